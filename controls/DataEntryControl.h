@@ -1,0 +1,144 @@
+#pragma once
+#include "core/Color.h"
+#include <QtCore/QPointer>
+#include <functional>
+
+class QFocusEvent;
+class QKeyEvent;
+class QWidget;
+
+// The contract every data-entry control of the kit shares (text edit, money
+// edit, lookup combo, date, time, memo, check box): the state colours, Enter
+// that moves on as Tab does, the check that runs when the user leaves the
+// control (skipped when the focus goes to a Cancel push button), and
+// read-only mode. A control derives from its Qt widget and from this class
+// and wires it up as follows:
+//
+//   class TMyEdit : public QLineEdit, public TDataEntryControl {
+//     TMyEdit(QWidget* p) : QLineEdit(p), TDataEntryControl(this) {}
+//     bool ValidationFailed() override;            // true = refused
+//     void focusInEvent(QFocusEvent* e) override {
+//       QLineEdit::focusInEvent(e);
+//       if (!BeginEnter()) return;                 // false while the kit refocuses after a refusal
+//       RememberColor(); SetColor(FocusColorByRequired()); selectAll(); emit OnEnter();
+//     }
+//     void focusOutEvent(QFocusEvent* e) override {
+//       QLineEdit::focusOutEvent(e);
+//       if (!IsLeaving(e)) return;                 // window deactivation, pop-ups
+//       SetColor(RememberedColor());
+//       if (LeaveCheck() == TLeaveResult::Passed) emit OnExit();
+//     }
+//     void keyPressEvent(QKeyEvent* e) override {
+//       if (IsPlainEnter(e)) { emit OnClickEnter(); MoveToNextControl(); return; }
+//       ...
+//     }
+//   };
+//
+// ValidationFailed shows its refusal with ShowRefusal(), which takes the
+// focus back, paints the control red with a white font while the message is
+// shown, and restores the colours. Colours are TColor values ($00BBGGRR or
+// system colours) applied to the widget's palette (Base/Window background,
+// Text/WindowText/ButtonText font).
+class TDataEntryControl {
+public:
+  static constexpr TColor FocusColor = clAqua;                  // $FFFF00
+  static constexpr TColor FocusRequiredColor = TColor(0xFFD900); // RGB 0, 217, 255
+  static constexpr TColor ErrorColor = clRed;                   // $0000FF
+  static constexpr TColor ErrorFontColor = clWhite;
+
+  enum class TLeaveResult { Passed, Refused, Skipped };
+  // Which test decides first when both apply (read-only writers test
+  // read-only first, the other writers the focus first).
+  enum class TColorOrder { ReadOnlyFirst, FocusFirst };
+
+  virtual ~TDataEntryControl();
+  TDataEntryControl(const TDataEntryControl&) = delete;
+  TDataEntryControl& operator=(const TDataEntryControl&) = delete;
+
+  // True when the current value is not acceptable; before returning true the
+  // control has shown its message and holds the focus.
+  virtual bool ValidationFailed() = 0;
+
+  bool Required() const { return required_; }
+  bool ReadOnly() const { return readOnly_; }
+  QWidget* Control() const { return control_; }
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TColor FontColor() const { return fontColor_; }
+  void SetFontColor(TColor color);
+
+  // $FFD900 when Required, else $FFFF00.
+  TColor FocusColorByRequired() const;
+  // The colour of an unfocused, writable control: clYellow when Required,
+  // else clWindow (controls may add their own, e.g. the money colour).
+  virtual TColor UnfocusedColor() const;
+  // clBtnFace when read-only, the focus colour when focused, else the
+  // unfocused colour; `order` says which of the first two wins.
+  TColor StateColor(TColorOrder order) const;
+
+  // Whether the control can take the focus: visible, enabled, in a visible
+  // and enabled window, and accepting focus.
+  bool CanFocus() const;
+
+  // Takes the focus back (unless the control has it), paints red/white, runs
+  // `show` (the message), and puts the colours of before back.
+  void ShowRefusal(const std::function<void()>& show);
+  // Red/white while `show` runs, then the colours of before, without moving
+  // the focus.
+  void WithErrorColors(const std::function<void()>& show);
+
+  // Call first in focusInEvent: false while the control takes the focus back
+  // after a refusal (the entering steps must not run again then).
+  bool BeginEnter() const { return !refocusing_; }
+  void RememberColor() { remembered_ = color_; }
+  TColor RememberedColor() const { return remembered_; }
+
+  // True when a focus-out means the user leaves the control within its
+  // window (not a window deactivation or a pop-up).
+  static bool IsLeaving(const QFocusEvent* event);
+  // True when the focus goes to a push button of the kit whose Cancel
+  // property is set: the leaving check is skipped then.
+  static bool BypassesCheck(const QWidget* newFocus);
+  // The leaving check: Skipped (Cancel button; the caller fires nothing),
+  // Refused (the control has the focus back in its focus colour) or Passed
+  // (the caller fires OnExit). When the focus went nowhere in the window, the
+  // control takes it back, or says "nie je mozne nastavit fokus" when it
+  // cannot.
+  TLeaveResult LeaveCheck();
+  // Leaving checks of all kit controls are skipped while a guard lives (the
+  // money edit's Enter has already checked before it moves on).
+  class TSkipChecks {
+  public:
+    TSkipChecks();
+    ~TSkipChecks();
+    TSkipChecks(const TSkipChecks&) = delete;
+    TSkipChecks& operator=(const TSkipChecks&) = delete;
+  };
+  static bool ChecksSkipped();
+
+  // Enter without modifiers / Ctrl+Enter (either Enter key).
+  static bool IsPlainEnter(const QKeyEvent* event);
+  static bool IsCtrlEnter(const QKeyEvent* event);
+  // Moves the focus to the next control in tab order, as Tab does (which
+  // runs this control's leaving check).
+  void MoveToNextControl();
+
+protected:
+  explicit TDataEntryControl(QWidget* control);
+  void SetRequiredFlag(bool on) { required_ = on; }
+  void SetReadOnlyFlag(bool on) { readOnly_ = on; }
+  void TakeFocusBack();
+
+private:
+  void ApplyPalette();
+  void RecoverLostFocus();
+
+  QWidget* control_;
+  TColor color_ = clWindow;
+  TColor fontColor_ = clWindowText;
+  TColor remembered_ = clWindow;
+  bool required_ = false;
+  bool readOnly_ = false;
+  bool refocusing_ = false;
+};
