@@ -1,0 +1,56 @@
+#pragma once
+#include "core/ui/Form.h"
+
+class QCheckBox;
+class TIBDatabase;
+class TIBQuery;
+class TIBTransaction;
+class TQPLBtn;
+class TUxFormPlacement;
+
+// The year rollover: copies the chosen per-year code lists from the year
+// before the working year into the working year, each row once (matched by
+// its identifying column, empty values included), all lists in one
+// transaction. Copied fishing grounds are pointed at the working year's
+// price rows of the same name.
+class TfrmSPrevodRoka : public TForm {
+  Q_OBJECT
+public:
+  // Works on the given connection and year (the main window's connection
+  // and the working year when null / 0).
+  explicit TfrmSPrevodRoka(QWidget* owner = nullptr, TIBDatabase* database = nullptr, int year = 0);
+
+  // Runs the rollover; closes with modal result 1 unless an unknown error
+  // is raised again.
+  void btnZapisClick();
+
+  QCheckBox *eReviry, *eDruhyDokladov, *eCeninyTlaciva, *eTypyBrigad, *eKrmiv;
+  TQPLBtn *btnZapis, *btnNezapis;
+  TIBTransaction* ibt1;
+  TIBQuery *ib1, *ib2;
+  TUxFormPlacement* fp;
+
+protected:
+  void FormShow() override;
+  bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+  struct TList {
+    QCheckBox* box;
+    const char* table;
+    const char* keyColumn;
+    bool allColumns; // false: NAZOV is the only data column
+  };
+  QList<TList> Lists() const;
+  // Copies the source year's rows that the working year lacks; returns the
+  // keys of the new rows.
+  QList<qint64> CopyAllColumns(const TList& list);
+  void CopyNames(const TList& list);
+  // Points the copied grounds' six price references at the working year's
+  // price rows of the same name (kept when the year has no such row).
+  void TranslatePriceReferences(const QList<qint64>& grounds);
+  void SetButtonsEnabled(bool on);
+
+  TIBDatabase* database_;
+  int year_;
+};
