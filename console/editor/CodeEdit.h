@@ -1,0 +1,371 @@
+#pragma once
+#include "console/editor/CodeEditBookMarkOpt.h"
+#include "console/editor/CodeEditGlyph.h"
+#include "console/editor/CodeEditGutter.h"
+#include "console/editor/CodeEditMark.h"
+#include "console/editor/CodeEditSearchCustom.h"
+#include "console/editor/CodeEditSelectedColor.h"
+#include "console/editor/CodeEditTypes.h"
+#include "console/editor/text/CodeEditFontStyle.h"
+#include "console/editor/text/CodeEditHighlighter.h"
+#include "console/editor/text/CodeEditKbdHandler.h"
+#include "console/editor/text/CodeEditKeyCmds.h"
+#include "console/editor/text/CodeEditStringList.h"
+#include "console/editor/text/CodeEditUndoList.h"
+#include "console/editor/text/CodeEditWordWrap.h"
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractScrollArea>
+#include <array>
+#include <memory>
+
+class TCodeInternalImage;
+class TheTextDrawer;
+class QPainter;
+
+// The custom-drawn multi-line editor of the service console. It keeps no text
+// of its own: it shows and edits its line buffer, colours it through an
+// optional highlighter, draws every character in a fixed cell through its text
+// drawer, maps keys to commands through its key bindings and can wrap long
+// lines. Positions are buffer positions (character, line) and display
+// positions (column, row), both 1-based. Caret, scroll-bar and status work
+// asked for inside a paint lock is done once, when the outermost lock ends.
+class TCustomCodeEdit : public QAbstractScrollArea, public ICodeWordWrapHost {
+  Q_OBJECT
+public:
+  explicit TCustomCodeEdit(QWidget* parent = nullptr);
+  ~TCustomCodeEdit() override;
+
+  // --- text
+  TCodeEditStringList& Lines() const override { return *lines_; }
+  // Copies the lines into the buffer.
+  void SetLines(const QStringList& lines);
+  QString Text() const;
+  void SetText(const QString& text);
+  // The caret's line ("" outside the text); writing replaces it.
+  QString CaretLineText() const;
+  void SetCaretLineText(const QString& text);
+
+  // --- settings
+  TCodeCustomHighlighter* Highlighter() const { return highlighter_; }
+  void SetHighlighter(TCodeCustomHighlighter* highlighter);
+  TCodeGutter& Gutter() { return gutter_; }
+  TCodeSelectedColor& SelectedColor() { return selectedColor_; }
+  TCodeBookMarkOpt& BookMarkOptions() { return bookMarkOptions_; }
+  TCodeGlyph& WordWrapGlyph() { return wordWrapGlyph_; }
+  TCodeEditMarkList& Marks() { return marks_; }
+  TCodeEditKeyStrokes& Keystrokes() { return keystrokes_; }
+  void SetKeystrokes(const TCodeEditKeyStrokes* keystrokes);
+  TCodeEditKbdHandler& KeyboardHandler() { return keyboardHandler_; }
+  TCodeEditorOptions Options() const { return options_; }
+  bool HasOption(TCodeEditorOption option) const { return options_ & Opt(option); }
+  void SetOptions(TCodeEditorOptions options);
+  // The control's font: a proportional font is replaced by a fixed-pitch one.
+  QFont Font() const { return font(); }
+  void SetFont(const QFont& font);
+  TColor FontColor() const { return fontColor_; }
+  void SetFontColor(TColor color);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TColor ActiveLineColor() const { return activeLineColor_; }
+  void SetActiveLineColor(TColor color);
+  int ExtraLineSpacing() const { return extraLineSpacing_; }
+  void SetExtraLineSpacing(int pixels);
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool value);
+  bool InsertMode() const { return insertMode_; }
+  void SetInsertMode(bool value);
+  TCodeEditCaretType InsertCaret() const { return insertCaret_; }
+  TCodeEditCaretType OverwriteCaret() const { return overwriteCaret_; }
+  void SetInsertCaret(TCodeEditCaretType type);
+  void SetOverwriteCaret(TCodeEditCaretType type);
+  int MaxScrollWidth() const { return maxScrollWidth_; }
+  void SetMaxScrollWidth(int width);
+  int MaxUndo() const { return activeUndoList_->MaxItems(); }
+  void SetMaxUndo(int items);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  int RightEdge() const { return rightEdge_; }
+  void SetRightEdge(int column);
+  TColor RightEdgeColor() const { return rightEdgeColor_; }
+  void SetRightEdgeColor(TColor color);
+  TColor ScrollHintColor() const { return scrollHintColor_; }
+  void SetScrollHintColor(TColor color) { scrollHintColor_ = color; }
+  TScrollHintFormat ScrollHintFormat() const { return scrollHintFormat_; }
+  void SetScrollHintFormat(TScrollHintFormat format) { scrollHintFormat_ = format; }
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle style);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TCodeSelectionMode SelectionMode() const { return selectionMode_; }
+  void SetSelectionMode(TCodeSelectionMode mode);
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int width);
+  bool WantReturns() const { return wantReturns_; }
+  void SetWantReturns(bool value) { wantReturns_ = value; }
+  bool WantTabs() const { return wantTabs_; }
+  void SetWantTabs(bool value) { wantTabs_ = value; }
+  bool WordWrap() const { return wrapPlugin_ != nullptr; }
+  void SetWordWrap(bool value);
+  TCodeEditSearchCustom* SearchEngine() const { return searchEngine_; }
+  void SetSearchEngine(TCodeEditSearchCustom* engine);
+
+  // --- state
+  TBufferCoord CaretPos() const { return {caretChar_, caretLine_}; }
+  int CaretChar() const { return caretChar_; }
+  int CaretLine() const { return caretLine_; }
+  int PreferredColumn() const { return preferredColumn_; }
+  int TopRow() const { return topRow_; }
+  int LeftColumn() const { return leftColumn_; }
+  int VisibleRows() const { return visibleRows_; }
+  int VisibleColumns() const override { return visibleColumns_; }
+  int CharCellWidth() const { return charCellWidth_; }
+  int RowHeight() const { return rowHeight_; }
+  int TextOriginX() const { return textOriginX_; }
+  int GutterPixelWidth() const { return gutterPixelWidth_; }
+  TBufferCoord SelectionAnchor() const { return selectionAnchor_; }
+  TBufferCoord SelectionActiveEnd() const { return selectionActiveEnd_; }
+  TCodeSelectionMode CurrentSelectionMode() const { return currentSelectionMode_; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool value);
+  bool StateFlag(TCodeEditorStateFlag flag) const { return stateFlags_ & flag; }
+  TCodeEditUndoList& UndoList() const { return *activeUndoList_; }
+  TCodeEditUndoList& RedoList() const { return *activeRedoList_; }
+  TCodeCharSet EditorIdentifierChars() const override;
+
+  // --- coordinates
+  TScreenCoord ToScreenCoord(const TBufferCoord& position) const;
+  TBufferCoord ToBufferCoord(const TScreenCoord& position) const;
+  int RowCount() const;
+  int RowOfLine(int line) const;
+  int LineOfRow(int row) const;
+  QPoint ScreenCoordToPixel(const TScreenCoord& position) const;
+  TScreenCoord PixelToScreenCoord(int x, int y) const;
+  TScreenCoord PixelToNearestScreenCoord(int x, int y) const;
+
+  // --- paint lock and status
+  void BeginPaintLock() { ++paintLockDepth_; }
+  void EndPaintLock();
+  void NotifyStatusChange(TCodeStatusChanges changes);
+
+  // --- caret and view
+  TScreenCoord CaretScreenPos() const;
+  int CaretColumn() const { return CaretScreenPos().Column; }
+  int CaretRow() const;
+  bool CaretIsVisible() const;
+  void MoveCaretTo(const TBufferCoord& position) { MoveCaretEx(true, position); }
+  virtual void MoveCaretEx(bool ensureVisible, const TBufferCoord& position);
+  virtual void MoveCaretCollapsing(const TBufferCoord& position);
+  void MoveCaretToScreenCoord(const TScreenCoord& position);
+  void MoveCaretToPixel(int x, int y);
+  void EnsureCaretVisible() { EnsureCaretVisibleEx(false); }
+  void EnsureCaretVisibleEx(bool centre);
+  void ScrollToRow(int row);
+  void ScrollToColumn(int column);
+  void UpdateScrollBarState();
+  // Where the drawn caret stands now (empty while it is not shown).
+  QRect CaretRect() const { return StateFlag(esCaretShown) ? caretRect_ : QRect(); }
+
+  // --- selection
+  TBufferCoord SelectionFirst() const;
+  TBufferCoord SelectionLast() const;
+  bool HasSelection() const;
+  bool SelectionSpansLines() const;
+  bool SelectionIsWholeLines() const;
+  bool IsInSelection(const TBufferCoord& position) const;
+  void SetSelectionAnchor(const TBufferCoord& position);
+  void SetSelectionActiveEnd(const TBufferCoord& position);
+  void SetCurrentSelectionMode(TCodeSelectionMode mode);
+  void PlaceCaretAndSelection(const TBufferCoord& caret, const TBufferCoord& anchor, const TBufferCoord& activeEnd);
+
+  // --- undo
+  void ClearUndo();
+
+  // --- painting
+  void InvalidateGutterRange(int firstLine, int lastLine);
+  void InvalidateLineRange(int firstLine, int lastLine);
+  void InvalidateOneLine(int line);
+  void InvalidateSelectionLines();
+  // Paints the part of the client area inside the clip rectangle.
+  void PaintClipArea(QPainter& painter, const QRect& clip);
+
+  // --- events
+  std::function<void(TCustomCodeEdit* sender)> OnChange;
+  std::function<void(TCustomCodeEdit* sender, TCodeStatusChanges changes)> OnStatusChange;
+  std::function<void(TCustomCodeEdit* sender, QPainter& canvas)> OnPaint;
+  std::function<void(TCustomCodeEdit* sender, QPainter& canvas, TTransientType type)> OnPaintTransient;
+  std::function<void(TCustomCodeEdit* sender, int line, bool& special, TColor& foreground, TColor& background)>
+      OnSpecialLineColors;
+  std::function<void(TCustomCodeEdit* sender, int line, QString& text)> OnGutterGetText;
+  std::function<void(TCustomCodeEdit* sender, int line, int x, int y)> OnGutterPaint;
+
+protected:
+  // The virtual operations of the control.
+  virtual void InvalidatePixels(const QRect& rect);
+  virtual void BufferChanged();
+  virtual void PaintGutter(QPainter& painter, const QRect& rect, int firstRow, int lastRow);
+  virtual void PaintTextRows(QPainter& painter, const QRect& rect, int firstRow, int lastRow, int firstColumn,
+                             int lastColumn);
+  virtual void FirePaint(QPainter& painter);
+  virtual void PaintTransient(TTransientType type, bool changeLock);
+  virtual bool SpecialLineColors(int line, TColor& foreground, TColor& background);
+  void PaintTransient(TTransientType type) { PaintTransient(type, false); }
+  virtual void FireStatusChange();
+  virtual void FireChange();
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  friend class TCodeEditPaintLock;
+  struct PaintState;
+  struct RowPaint;
+
+  // lifecycle and model (CodeEdit.cpp)
+  void WireBuffer();
+  void ApplyFontChange();
+  void MeasureCharCell();
+  void RecomputeViewSize(bool fontChanged);
+  void SetGutterPixelWidth(int width);
+  void BufferChanging();
+  void SetStateFlag(TCodeEditorStateFlag flag, bool on);
+
+  // painting (CodeEditPaint.cpp)
+  void AddInvalidRect(const QRect& rect);
+  TColor ColumnBackground(bool currentLine) const;
+  void PaintMarks(QPainter& painter, int firstLine, int lastLine, int firstRow, int lastRow);
+  void DrawMark(QPainter& painter, const TCodeEditMark& mark, int row, int& offset);
+  void PaintLine(QPainter& painter, PaintState& state, int line);
+  void PaintRow(QPainter& painter, PaintState& state, RowPaint& row);
+  void PaintRowTokens(QPainter& painter, PaintState& state, RowPaint& row);
+  void PaintRowPlain(PaintState& state, RowPaint& row);
+  void AddToken(QPainter& painter, PaintState& state, RowPaint& row, QStringView text, int column, TColor foreground,
+                TColor background, TFontStyles style);
+  void FlushToken(QPainter& painter, PaintState& state, RowPaint& row, bool fillToEnd);
+  void PaintPiece(RowPaint& row, const QString& text, int columnsBefore, int first, int last);
+  void SetPieceColors(PaintState& state, bool selected);
+  void DrawRightEdge(QPainter& painter, const PaintState& state, int top, int bottom);
+  void PaintCaret(QPainter& painter);
+
+  // caret and view (CodeEditCaret.cpp)
+  void RememberCaretColumn();
+  void CreateEditorCaret();
+  void UpdateCaretPosition();
+  void ShowEditorCaret();
+  void HideEditorCaret();
+  void BlinkCaret();
+  int HorizontalExtent();
+  int VerticalExtent() const;
+  void SetScrollBar(Qt::Orientation orientation, int extent, int page, int position);
+
+  // selection (CodeEditSelection.cpp)
+  TBufferCoord ClampedSelectionEnd(const TBufferCoord& position) const;
+
+  // text changes (CodeEditTextChanges.cpp)
+  void BufferCleared();
+  void BufferLinesDeleted(int index, int count);
+  void BufferLinesInserted(int index, int count);
+  void BufferLinesReplaced(int index, int count);
+  int RescanRangesFrom(int index);
+  void RescanAllRanges();
+  void MarkLinesInserted(int firstLine, int count);
+  void MarkLinesDeleted(int firstLine, int count);
+  void GrowMaxScrollWidthTo(int index);
+
+  // undo (CodeEditUndo.cpp)
+  void SyncModifiedWithUndo();
+  void UndoListItemAdded(TCodeEditUndoList* list);
+
+  // property changes (CodeEditProperties.cpp)
+  void HighlighterChanged(QObject* sender);
+  void GutterSettingsChanged();
+  void ShowBorder();
+
+  TBufferCoord selectionAnchor_{1, 1};
+  TBufferCoord selectionActiveEnd_{1, 1};
+  int caretChar_ = 1;
+  int preferredColumn_ = 1;
+  int caretLine_ = 1;
+  int visibleColumns_ = 0;
+  int charCellWidth_ = 0;
+  QFont substituteFont_;
+  bool caretTrailAdjusted_ = false;
+  bool insertMode_ = true;
+  TCodeEditStringList* lines_;
+  std::unique_ptr<TCodeEditStringList> ownBuffer_;
+  std::unique_ptr<TCodeEditUndoList> ownUndoList_;
+  std::unique_ptr<TCodeEditUndoList> ownRedoList_;
+  int visibleRows_ = 0;
+  int leftColumn_ = 1;
+  int maxScrollWidth_ = 1024;
+  int paintLockDepth_ = 0;
+  bool readOnly_ = false;
+  int rightEdge_ = 80;
+  TColor rightEdgeColor_ = clSilver;
+  TColor scrollHintColor_ = clInfoBk;
+  TScrollHintFormat scrollHintFormat_ = shfTopLineOnly;
+  TScrollStyle scrollBars_ = ssBoth;
+  int rowHeight_ = 0;
+  int textOriginX_ = 0;
+  int topRow_ = 1;
+  QPointer<TCodeCustomHighlighter> highlighter_;
+  TCodeSelectedColor selectedColor_;
+  TColor activeLineColor_ = clNone;
+  TCodeEditUndoList* activeUndoList_;
+  TCodeEditUndoList* activeRedoList_;
+  std::array<TCodeEditMark*, 10> bookmarks_{};
+  QPoint mouseDownPoint_;
+  TCodeBookMarkOpt bookMarkOptions_;
+  TBorderStyle borderStyle_ = bsSingle;
+  bool hideSelection_ = false;
+  int wheelRemainder_ = 0;
+  TCodeEditCaretType overwriteCaret_ = ctBlock;
+  TCodeEditCaretType insertCaret_ = ctVerticalLine;
+  QPoint caretOffset_;
+  QSize caretSize_;
+  TCodeEditKeyStrokes keystrokes_;
+  bool modified_ = false;
+  TCodeEditMarkList marks_;
+  int extraLineSpacing_ = 0;
+  TCodeSelectionMode selectionMode_ = smNormal;
+  TCodeSelectionMode currentSelectionMode_ = smNormal;
+  bool wantReturns_ = true;
+  bool wantTabs_ = false;
+  std::shared_ptr<ICodeEditBufferPlugin> wrapPlugin_;
+  TCodeGlyph wordWrapGlyph_;
+  mutable bool caretAtRowEnd_ = false;
+  TCodeGutter gutter_;
+  int tabWidth_ = 8;
+  std::unique_ptr<TheTextDrawer> textDrawer_;
+  QRect dirtyRect_;
+  quint16 stateFlags_ = 0;
+  TCodeEditorOptions options_ = kDefaultEditorOptions;
+  TCodeStatusChanges pendingStatusChanges_ = 0;
+  TCodeEditKbdHandler keyboardHandler_;
+  QPointer<TCodeEditSearchCustom> searchEngine_;
+  QTimer autoScrollTimer_;
+  QPoint autoScrollStep_;
+  bool specialCharsVisible_ = false;
+  int transientLockDepth_ = 0;
+  bool thumbTracking_ = false;
+  int gutterPixelWidth_ = 0;
+  std::unique_ptr<TCodeInternalImage> internalBookmarkImages_;
+  TColor color_ = clWindow;
+  TColor fontColor_ = clWindowText;
+  QRect caretRect_;
+  QTimer caretBlinkTimer_;
+  bool caretBlinkOn_ = true;
+  QPainter* paintingOn_ = nullptr;
+  bool constructed_ = false;
+};
+
+// The editor control as forms place it.
+class TCodeEdit : public TCustomCodeEdit {
+  Q_OBJECT
+public:
+  using TCustomCodeEdit::TCustomCodeEdit;
+};
