@@ -1,12 +1,13 @@
 #include "MemberListReport.h"
+#include "reports/engine/rpBand.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpMemoView.h"
 
 namespace {
 
-void AddText(TrpPage* page, int left, int top, int width, const QString& text) {
+void AddText(TrpPage* page, int left, int top, int width, const QString& text, int height = 18) {
   auto memo = std::make_unique<TrpMemoView>();
-  memo->SetBounds(left, top, width, 18);
+  memo->SetBounds(left, top, width, height);
   memo->Memo = QStringList{text};
   memo->Flags &= quint16(~mfStretched);
   page->Add(std::move(memo));
@@ -24,7 +25,7 @@ void AddBand(TrpPage* page, int type, int top, int height, quint16 flags, const 
 
 } // namespace
 
-void FillMembers(TUxMemoryData& data, int rows) {
+void FillMembers(TUxMemoryData& data, int rows, int membersPerTown) {
   TUxFieldDef name;
   name.Name = QStringLiteral("PRIEZVISKO");
   name.DataType = TUxFieldType::String;
@@ -41,7 +42,8 @@ void FillMembers(TUxMemoryData& data, int rows) {
   for (int i = 1; i <= rows; ++i) {
     data.Append();
     data.FieldByName(QStringLiteral("PRIEZVISKO")).SetValue(QStringLiteral("Rybár %1").arg(i));
-    data.FieldByName(QStringLiteral("OBEC")).SetValue(QStringLiteral("Obec %1").arg(i % 37));
+    data.FieldByName(QStringLiteral("OBEC")).SetValue(
+        QStringLiteral("Obec %1").arg(membersPerTown > 0 ? (i - 1) / membersPerTown : i % 37));
     data.FieldByName(QStringLiteral("POPLATOK")).SetValue(i % 50);
     data.Post();
   }
@@ -61,4 +63,26 @@ void AddMemberListPage(TrpReport& report) {
   AddText(page, 10, 300, 300, QStringLiteral("Strana [PAGE#] z [TOTALPAGES]"));
   AddBand(page, 1, 200, 20, 0, {});
   AddText(page, 10, 200, 300, QStringLiteral("Spolu [SUM([Clenovia.\"POPLATOK\"], Band5)]"));
+}
+
+void AddMemberGroupsPage(TrpReport& report) {
+  using L = TMemberGroupsLayout;
+  report.DoublePassReport = true;
+  TrpPage* page = report.Pages.GetPage(0);
+  page->TopMargin = L::kTopMargin;
+  page->BottomMargin = L::kBottomMargin;
+  AddBand(page, btPageHeader, 20, L::kPageHeader, 0, {});
+  AddText(page, 10, 20, 300, QStringLiteral("Zoznam členov podľa obcí"), L::kPageHeader);
+  AddBand(page, btGroupHeader, 60, L::kGroupHeader, 0, QStringLiteral("[Clenovia.\"OBEC\"]"));
+  AddText(page, 10, 60, 300, QStringLiteral("[Clenovia.\"OBEC\"]"), L::kGroupHeader);
+  AddBand(page, btMasterData, 100, L::kRow, 0, QStringLiteral("Clenovia"));
+  const QString rowTexts[4] = {QStringLiteral("[LINE#]"), QStringLiteral("[Clenovia.\"PRIEZVISKO\"]"),
+                               QStringLiteral("[Clenovia.\"OBEC\"]"), QStringLiteral("[Clenovia.\"POPLATOK\"]")};
+  for (int c = 0; c < 4; ++c) AddText(page, L::kRowColumns[c][0], 100, L::kRowColumns[c][1], rowTexts[c], L::kRow);
+  AddBand(page, btGroupFooter, 140, L::kGroupFooter, 0, {});
+  AddText(page, 340, 140, 320, QStringLiteral("Spolu za obec [SUM([Clenovia.\"POPLATOK\"], Band5)]"), L::kGroupFooter);
+  AddBand(page, btReportSummary, 200, L::kSummary, 0, {});
+  AddText(page, 340, 200, 320, QStringLiteral("Spolu [SUM([Clenovia.\"POPLATOK\"], Band5)]"), L::kSummary);
+  AddBand(page, btPageFooter, 300, L::kPageFooter, bfOnFirstPage | bfOnLastPage, {});
+  AddText(page, 10, 300, 300, QStringLiteral("Strana [PAGE#] z [TOTALPAGES]"), L::kPageFooter);
 }
