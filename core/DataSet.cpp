@@ -364,6 +364,7 @@ void TDataSet::Edit() {
   editBuffer_.clear();
   for (int i = 0; i < FieldCount(); ++i)
     editBuffer_ << DoValue(row_, i);
+  editBufferSet_ = true;
   editRow_ = row_;
   state_ = TDataSetState::Edit;
 }
@@ -372,7 +373,7 @@ void TDataSet::Append() {
   RequireBrowse("Append");
   if (!CanModify()) throw EDataSetError(QStringLiteral("Dátový zdroj je len na čítanie."));
   DoEdit(-1);
-  editBuffer_ = QVariantList(FieldCount());
+  UnsetEditBuffer();
   editRow_ = -1;
   state_ = TDataSetState::Insert;
 }
@@ -381,6 +382,7 @@ void TDataSet::SetFieldValue(int fieldIndex, const QVariant& value) {
   if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
     throw EDataSetError(QStringLiteral("Záznam nie je v režime úprav."));
   editBuffer_[fieldIndex] = CoerceToFieldType(value, fields_[fieldIndex]->DataType());
+  editBufferSet_ = true;
 }
 
 void TDataSet::Post() {
@@ -388,7 +390,7 @@ void TDataSet::Post() {
   const bool inserting = state_ == TDataSetState::Insert;
   const int row = DoPost(inserting ? -1 : editRow_, editBuffer_);
   state_ = TDataSetState::Browse;
-  editBuffer_.clear();
+  UnsetEditBuffer();
   SetCurrentRow(row);
   if (inserting) {
     NotifyChanged();
@@ -397,6 +399,14 @@ void TDataSet::Post() {
   } else {
     emit RecordChanged(row);
   }
+}
+
+void TDataSet::UnsetEditBuffer() {
+  if (editBufferSet_ || editBuffer_.size() != FieldCount()) {
+    editBuffer_.clear();
+    editBuffer_.resize(FieldCount());
+  }
+  editBufferSet_ = false;
 }
 
 void TDataSet::Cancel() {

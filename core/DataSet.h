@@ -176,6 +176,9 @@ protected:
   virtual QVariant DoValue(int row, int fieldIndex) const = 0;
   // Editing hooks; `row` is -1 for a new record. Return the row of the posted record.
   virtual int DoPost(int row, const QVariantList& values);
+  // False when no value of those DoPost gets can be set: a record filled by
+  // other means (an implementation's own setters) need not look at them.
+  bool EditValuesSet() const { return editBufferSet_; }
   virtual void DoDelete(int row);
   // Called before a record enters the edit or insert state (e.g. to lock it,
   // or to prepare the new record; throwing keeps the data set in browse
@@ -196,6 +199,9 @@ private:
   void NotifyChanged();
   void NotifyScrolled();
   bool RowMatches(int row, const QList<int>& fieldIndexes, const QVariantList& values, TLocateOptions options) const;
+  // One unset value a field; the list keeps its storage, so that a run of
+  // appends allocates nothing for it.
+  void UnsetEditBuffer();
 
   std::vector<std::unique_ptr<TField>> fields_;
   mutable QHash<QString, TField*> fieldsByName_;
@@ -206,6 +212,8 @@ private:
   int disableCount_ = 0;
   bool pendingChange_ = false;
   QVariantList editBuffer_;
+  // Whether a value of the edit buffer may be set (values read for an edit, or SetFieldValue).
+  bool editBufferSet_ = false;
   int editRow_ = -1;
 };
 

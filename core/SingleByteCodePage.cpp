@@ -52,7 +52,11 @@ QByteArray TSingleByteCodePage::Encode(QStringView text) const {
 
 QByteArray TSingleByteCodePage::EncodeLossy(QStringView text, char replacement, bool* lossless) const {
   QByteArray bytes(text.size(), Qt::Uninitialized);
-  char* out = bytes.data();
+  EncodeInto(text, bytes.data(), replacement, lossless);
+  return bytes;
+}
+
+void TSingleByteCodePage::EncodeInto(QStringView text, char* out, char replacement, bool* lossless) const {
   bool all = true;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const int b = FromUnicode(text[i].unicode());
@@ -60,7 +64,6 @@ QByteArray TSingleByteCodePage::EncodeLossy(QStringView text, char replacement, 
     out[i] = b < 0 ? replacement : static_cast<char>(b);
   }
   if (lossless) *lossless = all;
-  return bytes;
 }
 
 namespace {

@@ -27,6 +27,9 @@ public:
   // Puts `replacement` for every character the code page lacks; `lossless`
   // tells whether none was replaced.
   QByteArray EncodeLossy(QStringView text, char replacement, bool* lossless = nullptr) const;
+  // EncodeLossy into `out`, which holds text.size() bytes: for writers that
+  // place text straight into a record.
+  void EncodeInto(QStringView text, char* out, char replacement, bool* lossless = nullptr) const;
   // Like EncodeLossy, but a character the code page lacks becomes its
   // nearest plain one first (a dash "-", a typographic quote "'" or '"', a
   // letter without its accent); `replacement` only where none is near. One

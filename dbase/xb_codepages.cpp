@@ -3,6 +3,7 @@
 #include "core/CodePage852.h"
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 // Upper halves (bytes 0x80-0xFF) of the single-byte code pages that the
@@ -297,15 +298,21 @@ constexpr Table kTables[] = {
     {10006, &kCp10006}, {10007, &kCp10007}, {10029, &kCp10029},
 };
 
-// The code page of a number, its reverse table built on first use; nullptr when unknown.
+// The code page of a number, its reverse table built on first use (from any
+// thread: an index collates a large batch on several); nullptr when unknown.
 const TSingleByteCodePage* Find(int codePage) {
   if (codePage == 1250) return &Cp1250::CodePage();
   if (codePage == 852) return &Cp852::CodePage();
-  static std::array<std::unique_ptr<TSingleByteCodePage>, std::size(kTables)> pages;
+  static std::array<std::atomic<TSingleByteCodePage*>, std::size(kTables)> pages{};
   for (size_t i = 0; i < std::size(kTables); ++i) {
     if (kTables[i].codePage != codePage) continue;
-    if (!pages[i]) pages[i] = std::make_unique<TSingleByteCodePage>(codePage, *kTables[i].upper);
-    return pages[i].get();
+    TSingleByteCodePage* page = pages[i].load(std::memory_order_acquire);
+    if (!page) {
+      auto made = std::make_unique<TSingleByteCodePage>(codePage, *kTables[i].upper);
+      // When another thread was first, `page` becomes its table and ours goes.
+      if (pages[i].compare_exchange_strong(page, made.get(), std::memory_order_acq_rel)) page = made.release();
+    }
+    return page;
   }
   return nullptr;
 }
@@ -336,17 +343,21 @@ void DecodeInto(int codePage, QByteArrayView bytes, QString& text) {
 }
 
 QByteArray Encode(int codePage, QStringView text, char replacement, bool* lossless) {
-  if (const TSingleByteCodePage* page = Find(codePage)) return page->EncodeLossy(text, replacement, lossless);
-  // An unknown code page is read as Latin-1, so write Latin-1 back.
   QByteArray bytes(text.size(), Qt::Uninitialized);
+  EncodeInto(codePage, text, bytes.data(), replacement, lossless);
+  return bytes;
+}
+
+void EncodeInto(int codePage, QStringView text, char* out, char replacement, bool* lossless) {
+  if (const TSingleByteCodePage* page = Find(codePage)) return page->EncodeInto(text, out, replacement, lossless);
+  // An unknown code page is read as Latin-1, so write Latin-1 back.
   bool all = true;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i].unicode();
     if (ch >= 0x100) all = false;
-    bytes[i] = ch < 0x100 ? char(ch) : replacement;
+    out[i] = ch < 0x100 ? char(ch) : replacement;
   }
   if (lossless) *lossless = all;
-  return bytes;
 }
 
 } // namespace XbCodePages

@@ -20,5 +20,7 @@ QString Decode(int codePage, QByteArrayView bytes);
 void DecodeInto(int codePage, QByteArrayView bytes, QString& text);
 // Characters the code page lacks become `replacement`; `lossless` tells whether none did.
 QByteArray Encode(int codePage, QStringView text, char replacement = '?', bool* lossless = nullptr);
+// Encode into `out`, which holds text.size() bytes.
+void EncodeInto(int codePage, QStringView text, char* out, char replacement = '?', bool* lossless = nullptr);
 
 } // namespace XbCodePages

@@ -87,29 +87,29 @@ int ApplyCenturyWindow(int year) {
 }
 
 // The value with `decimals` fraction digits, as QByteArray::number(value, 'f',
-// decimals) writes it, into `text` (32 bytes); 0 when only that exact
+// decimals) writes it, at the end of `buffer`; empty when only that exact
 // conversion can tell: the value is large, or the scaled value lies so near a
 // half that the rounding of the scaling itself could decide the last digit.
-int QuickFixedText(double value, int decimals, char* text) {
+QByteArrayView QuickFixedText(double value, int decimals, char (&buffer)[32]) {
   static constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  if (decimals < 0 || decimals >= int(std::size(kPowers))) return 0;
-  const qint64 power = kPowers[decimals];
-  const double scaled = value * double(power);
-  if (!(std::fabs(scaled) < 2147483648.0)) return 0;
-  // Below 2^31 the product is within 2^-23 of the exact one.
-  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-6) return 0;
-  const qint64 units = std::llround(scaled);
-  if (units == 0 && std::signbit(value)) return 0;
-  const quint64 magnitude = quint64(units < 0 ? -units : units);
-  int length = 0;
-  if (units < 0) text[length++] = '-';
-  length += Int64ToText(qint64(magnitude / quint64(power)), text + length);
+  if (decimals < 0 || decimals >= int(std::size(kPowers))) return {};
+  const double scaled = value * double(kPowers[decimals]);
+  if (!(std::fabs(scaled) < 2147483648.0)) return {};
+  // Below 2^31 the product is within 2^-23 of the exact one, so away from a
+  // half adding one half and cutting rounds as llround does.
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-6) return {};
+  const qint64 units = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  if (units == 0 && std::signbit(value)) return {};
+  const quint64 magnitude = quint64(units < 0 ? -units : units), power = quint64(kPowers[decimals]);
+  char* const end = buffer + sizeof buffer;
+  char* out = end;
   if (decimals > 0) {
-    text[length++] = '.';
-    IntToTextWidth(int(magnitude % quint64(power)), decimals, text + length, '0');
-    length += decimals;
+    out = DigitsBackward(magnitude % power, end, decimals);
+    *--out = '.';
   }
-  return length;
+  out = DigitsBackward(magnitude / power, out);
+  if (units < 0) *--out = '-';
+  return QByteArrayView(out, end - out);
 }
 
 void WriteRightAligned(char* field, int size, QByteArrayView text) {
@@ -122,10 +122,10 @@ void WriteRightAligned(char* field, int size, QByteArrayView text) {
 // the field is refused.
 bool PutFloatText(char* field, int size, int decimals, double value) {
   if (!std::isfinite(value)) return false;
-  char quick[32];
-  const int quickLength = QuickFixedText(value, decimals, quick);
-  const QByteArray exact = quickLength > 0 ? QByteArray() : QByteArray::number(value, 'f', decimals);
-  QByteArrayView text = quickLength > 0 ? QByteArrayView(quick, quickLength) : QByteArrayView(exact);
+  char buffer[32];
+  const QByteArrayView quick = QuickFixedText(value, decimals, buffer);
+  const QByteArray exact = quick.isEmpty() ? QByteArray::number(value, 'f', decimals) : QByteArray();
+  QByteArrayView text = quick.isEmpty() ? QByteArrayView(exact) : quick;
   if (text.size() > size) {
     const qsizetype point = text.indexOf('.');
     if (point < 0 || point > size) return false;
@@ -325,11 +325,8 @@ bool PutIntegerText(const TXbFieldDef& field, TXbFieldType type, qint64 value, c
 
 bool PutDateText(const TXbFieldDef& field, QDate date, char* bytes) {
   int year = 0, month = 0, day = 0;
-  date.getDate(&year, &month, &day);
-  if (!date.isValid() || year < 0 || year > 9999 || field.Size() < 8) return false;
-  IntToTextWidth(year, 4, bytes, '0');
-  IntToTextWidth(month, 2, bytes + 4, '0');
-  IntToTextWidth(day, 2, bytes + 6, '0');
+  if (!date.isValid() || field.Size() < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
+  DigitsBackward(quint64(year) * 10000 + quint64(month) * 100 + quint64(day), bytes + 8, 8);
   return true;
 }
 
@@ -972,7 +969,7 @@ void TXbFile::WriteHeader() {
   if (HeaderSize() == 0) return;
   const THeaderLock lock(*this);
   int year = 0, month = 0, day = 0;
-  Today().getDate(&year, &month, &day);
+  if (!JulianDayToDate(Today().toJulianDay(), &year, &month, &day)) Today().getDate(&year, &month, &day);
   Header()[1] = char(year - 1900);
   Header()[2] = char(month);
   Header()[3] = char(day);

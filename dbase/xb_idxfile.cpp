@@ -8,7 +8,10 @@
 #include <QtCore/QtEndian>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 namespace {
 constexpr int kPageSize = 512;
@@ -805,6 +808,54 @@ void TIndexFile::InsertBatch(TTag& tag, const QByteArray& keys, const std::vecto
   WriteTagHeader(tag);
 }
 
+namespace {
+
+// A large batch is collated on every core: the sort keys and the sort are
+// most of the time an index takes to build.
+constexpr int kKeysPerPart = 32768;
+
+int PartsFor(int count) {
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(count / kKeysPerPart, 1, std::min(cores, 16));
+}
+
+std::size_t PartStart(std::size_t count, int parts, int part) { return count * std::size_t(part) / std::size_t(parts); }
+
+// work(part) for every part, part 0 on the calling thread and the others on
+// threads of their own (on the calling thread when one cannot be started).
+void RunParts(int parts, const std::function<void(int)>& work) {
+  std::vector<std::thread> threads;
+  for (int part = 1; part < parts; ++part) {
+    try {
+      threads.emplace_back(work, part);
+    } catch (const std::system_error&) {
+      work(part);
+    }
+  }
+  work(0);
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
+// A stable sort: the parts sorted at once, then merged pairwise (a merge
+// puts the left run's equal elements first).
+template <typename Less> void SortInParts(std::vector<int>& order, int parts, Less less) {
+  const std::size_t count = order.size();
+  auto at = [&](std::vector<int>& v, int part) { return v.begin() + std::ptrdiff_t(PartStart(count, parts, part)); };
+  RunParts(parts, [&](int part) { std::stable_sort(at(order, part), at(order, part + 1), less); });
+  std::vector<int> merged(parts > 1 ? count : 0);
+  for (int width = 1; width < parts; width *= 2) {
+    RunParts((parts + 2 * width - 1) / (2 * width), [&](int pair) {
+      const int first = pair * 2 * width, middle = std::min(first + width, parts),
+                last = std::min(first + 2 * width, parts);
+      std::merge(at(order, first), at(order, middle), at(order, middle), at(order, last), at(merged, first), less);
+    });
+    order.swap(merged);
+  }
+}
+
+} // namespace
+
 // The batch's keys in the tag's order, stable: compared by their collation
 // sort keys, made once each, where the locale collates.
 std::vector<int> TIndexFile::BatchOrder(const TTag& tag, const QByteArray& keys, int count) const {
@@ -812,15 +863,22 @@ std::vector<int> TIndexFile::BatchOrder(const TTag& tag, const QByteArray& keys,
   std::iota(order.begin(), order.end(), 0);
   auto keyAt = [&](int k) { return QByteArray::fromRawData(keys.constData() + qsizetype(k) * tag.KeyLen, tag.KeyLen); };
   if (tag.KeyType == 'C' && !byteCollation_) {
-    std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(std::size_t(count));
-    QString text;
-    for (int k = 0; k < count; ++k) {
-      CollationText(keyAt(k), text);
-      sortKeys.push_back(collator_.sortKey(text));
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const int r = sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]);
+    const int parts = PartsFor(count);
+    std::vector<std::optional<QCollatorSortKey>> sortKeys(static_cast<std::size_t>(count));
+    RunParts(parts, [&](int part) {
+      // A collator of its own: one is not to be used by two threads at once.
+      QCollator collator(collator_.locale());
+      collator.setCaseSensitivity(collator_.caseSensitivity());
+      collator.setNumericMode(collator_.numericMode());
+      collator.setIgnorePunctuation(collator_.ignorePunctuation());
+      QString text;
+      for (auto k = PartStart(count, parts, part); k < PartStart(count, parts, part + 1); ++k) {
+        CollationText(keyAt(int(k)), text);
+        sortKeys[k].emplace(collator.sortKey(text));
+      }
+    });
+    SortInParts(order, parts, [&](int a, int b) {
+      const int r = sortKeys[std::size_t(a)]->compare(*sortKeys[std::size_t(b)]);
       return tag.Descending ? r > 0 : r < 0;
     });
   } else {

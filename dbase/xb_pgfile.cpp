@@ -417,6 +417,7 @@ bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {
   if (pending_.isEmpty()) {
     if (offset + recordSize_ <= cachedSize_) return false; // not an append
     pendingAt_ = offset;
+    pending_.reserve(kPendingBytes + recordSize_);
   }
   pending_.append(buffer, recordSize_);
   if (pending_.size() >= kPendingBytes) FlushPending();
@@ -425,9 +426,8 @@ bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {
 
 void TPagedFile::FlushPending() {
   if (pending_.isEmpty()) return;
-  const QByteArray data = std::move(pending_);
-  pending_ = QByteArray();
-  if (RawWriteAt(pendingAt_, data.constData(), data.size()) != data.size()) writeFailed_ = true;
+  if (RawWriteAt(pendingAt_, pending_.constData(), pending_.size()) != pending_.size()) writeFailed_ = true;
+  pending_.resize(0); // keeps the storage for the next run of appends
 }
 
 int TPagedFile::ReadByte() {
@@ -523,38 +523,54 @@ QString CompleteFileName(const QString& base, const QString& fileName) {
 
 // ---- numbers ---------------------------------------------------------------
 
+char* DigitsBackward(quint64 value, char* end, int minimum) {
+  // Two digits a division: half the chain of dependent divisions.
+  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                   "8081828384858687888990919293949596979899";
+  char* out = end;
+  while (value >= 100) {
+    const unsigned pair = unsigned(value % 100) * 2;
+    value /= 100;
+    *--out = kPairs[pair + 1];
+    *--out = kPairs[pair];
+  }
+  if (value >= 10) {
+    *--out = kPairs[value * 2 + 1];
+    *--out = kPairs[value * 2];
+  } else {
+    *--out = char('0' + value);
+  }
+  while (end - out < minimum)
+    *--out = '0';
+  return out;
+}
+
 namespace {
 
-template <typename T> int DigitsOf(T value, char* destination) {
+template <typename T> std::make_unsigned_t<T> MagnitudeOf(T value) {
   using U = std::make_unsigned_t<T>;
-  U magnitude = value < 0 ? U(0) - U(value) : U(value);
+  return value < 0 ? U(0) - U(value) : U(value);
+}
+
+template <typename T> int DigitsOf(T value, char* destination) {
   char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  for (int i = 0; i < count; ++i)
-    destination[i] = digits[count - 1 - i];
-  return count;
+  char* const end = digits + sizeof digits;
+  const char* first = DigitsBackward(MagnitudeOf(value), end);
+  std::memcpy(destination, first, size_t(end - first));
+  return int(end - first);
 }
 
 // Fields are a few characters wide: plain loops, no library calls.
 template <typename T> bool ToTextWidth(T value, int width, char* destination, char pad) {
   if (width <= 0) return true;
-  using U = std::make_unsigned_t<T>;
-  U magnitude = value < 0 ? U(0) - U(value) : U(value);
   char digits[24];
   char* const end = digits + sizeof digits;
-  char* first = end;
-  do {
-    *--first = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const char* first = DigitsBackward(MagnitudeOf(value), end);
   const int count = int(end - first);
   if (count + (value < 0 ? 1 : 0) > width) return false;
   char* out = destination + width;
-  for (char* digit = end; digit > first;)
+  for (const char* digit = end; digit > first;)
     *--out = *--digit;
   while (out > destination)
     *--out = pad;
@@ -571,6 +587,24 @@ bool IntToTextWidth(qint32 value, int width, char* destination, char pad) {
 }
 bool Int64ToTextWidth(qint64 value, int width, char* destination, char pad) {
   return ToTextWidth(value, width, destination, pad);
+}
+
+bool JulianDayToDate(qint64 julianDay, int* year, int* month, int* day) {
+  constexpr qint64 kFirst = 1721426; // 0001-01-01
+  constexpr qint64 kLast = 5373484;  // 9999-12-31
+  if (julianDay < kFirst || julianDay > kLast) return false;
+  // Days counted from a March 1st, so that the leap day ends each cycle; in
+  // this range every product fits 32 bits.
+  const int a = int(julianDay) + 32044;
+  const int b = (4 * a + 3) / 146097;
+  const int c = a - 146097 * b / 4;
+  const int d = (4 * c + 3) / 1461;
+  const int e = c - 1461 * d / 4;
+  const int m = (5 * e + 2) / 153;
+  *day = e - (153 * m + 2) / 5 + 1;
+  *month = m + 3 - 12 * (m / 10);
+  *year = 100 * b + d - 4800 + m / 10;
+  return true;
 }
 
 quint32 SwapBytes32(quint32 value) { return qbswap(value); }

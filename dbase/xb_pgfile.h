@@ -234,6 +234,9 @@ QString CompletePath(const QString& base, const QString& path);
 QString CompleteFileName(const QString& base, const QString& fileName);
 } // namespace XbPath
 
+// The decimal digits of `value`, at least `minimum` of them (zeros in front),
+// written backward so that the last ends just before `end`; returns the first.
+char* DigitsBackward(quint64 value, char* end, int minimum = 1);
 // Decimal digits of |value| without sign; returns the count (at least 1).
 int IntToText(qint32 value, char* destination);
 int Int64ToText(qint64 value, char* destination);
@@ -242,6 +245,11 @@ int Int64ToText(qint64 value, char* destination);
 // writes nothing when the number with its sign does not fit the width.
 bool IntToTextWidth(qint32 value, int width, char* destination, char pad);
 bool Int64ToTextWidth(qint64 value, int width, char* destination, char pad);
+
+// The Gregorian year, month and day of a Julian day number, by integer
+// arithmetic; false outside the years 1-9999 (QDate has no year 0 and the
+// field none past 9999).
+bool JulianDayToDate(qint64 julianDay, int* year, int* month, int* day);
 
 quint32 SwapBytes32(quint32 value);
 void SwapBytes64(const void* source, void* destination);

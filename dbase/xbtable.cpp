@@ -552,12 +552,17 @@ QByteArray TXbTable::EncodeText(QStringView text) {
     if (length < 0) length = int(qstrnlen(translated.constData(), size_t(ansi.size())));
     return translated.left(length);
   }
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  EncodeTextInto(text, bytes.data());
+  return bytes;
+}
+
+void TXbTable::EncodeTextInto(QStringView text, char* out) const {
   bool lossless = true;
-  QByteArray bytes = XbCodePages::Encode(file_->UseCodePage, text, '?', &lossless);
+  XbCodePages::EncodeInto(file_->UseCodePage, text, out, '?', &lossless);
   if (!lossless)
     throw ECodePageError(
         QStringLiteral("Text „%1“ nemožno uložiť v kódovej stránke %2.").arg(text).arg(file_->UseCodePage));
-  return bytes;
 }
 
 int TXbTable::Translate(const char* source, char* destination, bool toOem) {
@@ -652,7 +657,14 @@ void TXbTable::StoreConverted(int field, const QVariant& value) {
 
 void TXbTable::SetFieldText(int field, QStringView text) {
   char* record = RecordToFill(field);
-  if (!file_->PutTextValue(file_->FieldDefs()[field], EncodeText(text), record)) StoreConverted(field, text.toString());
+  const TXbFieldDef& def = file_->FieldDefs()[field];
+  // Text that fits the field is encoded on the stack, without an allocation.
+  char encoded[256];
+  const bool direct = !OnTranslate && text.size() <= std::min<qsizetype>(def.Size(), qsizetype(sizeof encoded));
+  if (direct) EncodeTextInto(text, encoded);
+  const QByteArray bytes = direct ? QByteArray() : EncodeText(text);
+  const QByteArrayView stored = direct ? QByteArrayView(encoded, text.size()) : QByteArrayView(bytes);
+  if (!file_->PutTextValue(def, stored, record)) StoreConverted(field, text.toString());
 }
 
 void TXbTable::SetFieldNumber(int field, qint64 value) {
@@ -703,7 +715,7 @@ int TXbTable::DoPost(int row, const QVariantList& values) {
   auto at = [](const QVariantList& list, int i) -> const QVariant& { return i < list.size() ? list[i] : none; };
   if (row < 0) {
     char* record = editRecord_.data();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; EditValuesSet() && i < count; ++i)
       if (at(values, i).isValid()) StoreField(record, i, at(values, i), none);
     const int recNo = file_->AppendRecord(record);
     DropBuffer();

@@ -246,6 +246,9 @@ private:
   int RowOfRecord(int recNo) const;
   QString DecodeText(QByteArrayView bytes) const;
   QByteArray EncodeText(QStringView text);
+  // The text in the file's code page into `out` (text.size() bytes); throws
+  // ECodePageError when a character has no byte there.
+  void EncodeTextInto(QStringView text, char* out) const;
   // The buffer of the record being inserted or edited, for field `field`;
   // raises EDataSetError outside those states or for a field it lacks.
   char* RecordToFill(int field);

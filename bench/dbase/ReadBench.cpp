@@ -109,7 +109,19 @@ void Print(const char* what, int records, const char* baseline, Measure ours, Me
   std::fflush(stdout);
 }
 
-QString NameOf(int key) { return QStringLiteral("Člen %1").arg(key, 7, 10, QLatin1Char('0')); }
+// The key's seven digits into the end of a name made by NameOf: the write
+// makes its values this way, so that the timing is the table's, not QString::arg's.
+void PutKeyDigits(QString& name, int key) {
+  QChar* digit = name.data() + name.size();
+  for (int i = 0; i < 7; ++i, key /= 10)
+    *--digit = QChar(char16_t(u'0' + key % 10));
+}
+
+QString NameOf(int key) {
+  QString name = QStringLiteral("Člen 0000000");
+  PutKeyDigits(name, key);
+  return name;
+}
 
 // The keys in a scrambled order, so that key order and record order differ.
 std::vector<int> Keys(int records) {
@@ -150,9 +162,10 @@ double Write(const QString& path, int records, bool indexed, bool shared = false
   table.Open();
   const std::vector<int> keys = Keys(records);
   const QDate first(2000, 1, 1);
+  QString name = NameOf(0);
   for (int r = 0; r < records; ++r) {
     table.Append();
-    const QString name = NameOf(keys[std::size_t(r)]);
+    PutKeyDigits(name, keys[std::size_t(r)]);
     for (int i = 0; i < 4; ++i) {
       table.SetFieldText(4 * i, name);
       table.SetFieldNumber(4 * i + 1, r * 7 + i);

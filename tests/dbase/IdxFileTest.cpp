@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "dbase/xb_idxfile.h"
 #include "dbase/xbtable.h"
+#include <QtCore/QCollator>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -826,6 +827,51 @@ TEST(IndexCollationTest, GatheredKeysGiveTheTreeOfKeyByKeyInsertion) {
   const QByteArray keyByKey = indexBytes("sharedSorted");
   EXPECT_GT(keyByKey.size(), 2048 + 4 * 1024) << "the tree must have more than one level";
   EXPECT_TRUE(indexBytes("exclusiveSorted") == keyByKey);
+}
+
+// A batch large enough to be collated in parts on several cores walks in
+// the order one stable sort by the language's collation (Czech for driver
+// 0xC8: "ch" after "h", case sensitive) gives: equal names in record order.
+TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
+  QTemporaryDir dir;
+  TXbTable t;
+  t.SetTableName(dir.filePath(QStringLiteral("big.dbf")));
+  t.SetLanguageId(0xC8);
+  t.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, 12}};
+  TXbIndexDef& def = t.IndexDefs.Add();
+  def.SetIndexFile(QStringLiteral("NAME"));
+  def.SetSortField(QStringLiteral("NAME"));
+  t.CreateTable();
+  t.Exclusive = true;
+  t.Open();
+  const char* const stems[] = {"chata", "hrad", "čaj", "cesta", "Ábel", "abel", "Zora", "zora", "ďateľ", "dub", "Ch"};
+  struct Row {
+    QString name;
+    int rec;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> expected;
+  const int count = 3 * 32768 + 11; // more than three parts' worth, an odd part count where the cores allow
+  for (int i = 0; i < count; ++i) {
+    const QString name = QString::fromUtf8(stems[(i * 7) % 11]) + QString::number((i * 7919) % 4999);
+    t.Append();
+    t.SetFieldText(0, name);
+    t.Post();
+    expected.push_back({name, i + 1});
+  }
+  QCollator czech(QLocale(QLocale::Czech, QLocale::Czechia));
+  czech.setCaseSensitivity(Qt::CaseSensitive);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const Row& a, const Row& b) { return czech.compare(a.name, b.name) < 0; });
+
+  t.SetIndexName(QStringLiteral("NAME"));
+  std::vector<Row> walked;
+  for (t.First(); !t.Eof(); t.Next())
+    walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
+  ASSERT_EQ(walked.size(), expected.size());
+  for (std::size_t i = 0; i < walked.size(); ++i)
+    ASSERT_EQ(walked[i], expected[i]) << "at " << i << ": " << walked[i].name.toStdString() << " #" << walked[i].rec
+                                      << ", expected " << expected[i].name.toStdString() << " #" << expected[i].rec;
 }
 
 TEST(IndexCollationTest, LocaleAnswerMustBeUsable) {

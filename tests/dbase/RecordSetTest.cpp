@@ -189,11 +189,18 @@ TEST_P(RecordSetTest, TypedSettersStoreTheBytesOfValues) {
   t.SetFieldDate(3, QDate());
   EXPECT_THROW(t.SetFieldNumber(1, qint64(1) << 40), EXbError) << "wider than the field";
   EXPECT_THROW(t.SetFieldText(99, QStringLiteral("x")), EDataSetError);
+  // A text longer than its field is cut as a value is; one with a character
+  // the code page lacks is refused, short or long, and the field keeps its text.
+  const QString longName = QStringLiteral("Ďurovič-Kováčová Ľubomíra Žofia");
+  t.SetFieldText(0, longName);
+  for (const QString& text : QStringList{QStringLiteral("Kôň 😀"), QString(30, u'x') + QStringLiteral("😀")})
+    EXPECT_THROW(t.SetFieldText(0, text), ECodePageError) << text.toStdString();
   t.Post();
   t.Close();
   t.Open();
   t.First();
   EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SUMA")).AsFloat(), 99.5);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("MENO")).AsString(), longName.left(25));
   EXPECT_TRUE(t.FieldByName(QStringLiteral("NAR")).IsNull()) << "an invalid date clears the field";
   EXPECT_EQ(t.FieldByName(QStringLiteral("POCET")).AsInteger(), kRows[0].count);
   EXPECT_EQ(t.FieldByName(QStringLiteral("POZN")).AsString(), kRows[0].note);

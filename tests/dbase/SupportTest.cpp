@@ -1,6 +1,7 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_pgfile.h"
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,19 @@ TEST(XbNumbersTest, DigitsIntoAFixedWidth) {
   EXPECT_EQ(QByteArray(digits, 2), QByteArray("45"));
   EXPECT_EQ(IntToText(0, digits), 1);
   EXPECT_EQ(digits[0], '0');
+}
+
+// Every day a date field can hold, against Qt's own calendar; days outside it are refused.
+TEST(XbNumbersTest, JulianDaysSplitAsQDateSplitsThem) {
+  const qint64 first = QDate(1, 1, 1).toJulianDay(), last = QDate(9999, 12, 31).toJulianDay();
+  for (qint64 julianDay = first; julianDay <= last; ++julianDay) {
+    int year = 0, month = 0, day = 0;
+    ASSERT_TRUE(JulianDayToDate(julianDay, &year, &month, &day)) << julianDay;
+    ASSERT_EQ(QDate(year, month, day).toJulianDay(), julianDay) << year << '-' << month << '-' << day;
+  }
+  int year = 0, month = 0, day = 0;
+  for (qint64 outside : {first - 1, last + 1, qint64(0), qint64(-5000000)})
+    EXPECT_FALSE(JulianDayToDate(outside, &year, &month, &day)) << outside;
 }
 
 TEST(XbNumbersTest, TimeStampsAndByteOrder) {
