@@ -7,12 +7,6 @@ TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : n
     if (upper[i] != 0xFFFD && upper[i] >= 0x80) reverse_[upper[i]] = static_cast<unsigned char>(0x80 + i);
 }
 
-int TSingleByteCodePage::FromUnicode(char16_t ch) const {
-  if (ch < 0x80) return ch;
-  const unsigned char b = reverse_[ch];
-  return b == 0 ? -1 : int(b);
-}
-
 QString TSingleByteCodePage::Decode(QByteArrayView bytes) const {
   QString text(bytes.size(), Qt::Uninitialized);
   DecodeInto(bytes, text);

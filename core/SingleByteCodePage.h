@@ -17,7 +17,11 @@ public:
   int Number() const { return number_; }
   char16_t ToUnicode(unsigned char byte) const { return byte < 0x80 ? char16_t(byte) : upper_[byte - 0x80]; }
   // The byte of a character, or -1 when the code page lacks it.
-  int FromUnicode(char16_t ch) const;
+  int FromUnicode(char16_t ch) const {
+    if (ch < 0x80) return ch;
+    const unsigned char b = reverse_[ch];
+    return b == 0 ? -1 : int(b);
+  }
 
   QString Decode(QByteArrayView bytes) const;
   // Decodes into `text`, whose storage is kept for the next call: for comparisons in a loop.
