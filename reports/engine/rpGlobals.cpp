@@ -210,7 +210,20 @@ void rpEngineEnd() {
 bool rpEngineStarted() { return Instance() != nullptr; }
 
 // The registries and the printer belong to the running engine.
-TrpPrinter& rpPrinter() { return *rpGlobals().Printer; }
+TrpPrinter& rpPrinter() {
+  TrpGlobals& g = rpGlobals();
+  if (g.SystemPrinter) {
+    const auto source = std::exchange(g.SystemPrinter, nullptr);
+    g.Printer->SetPrinter(source());
+    g.DefaultPaperSize = g.Printer->PaperSize;
+  }
+  return *g.Printer;
+}
+
+int rpDefaultPaperSize() {
+  rpPrinter(); // the system printer's paper, once it is known
+  return rpGlobals().DefaultPaperSize;
+}
 
 bool rpAddExportFilter(QObject* filter, const QString& description, const QString& mask) {
   return rpGlobals().ExportFilters.Add(filter, description, mask);

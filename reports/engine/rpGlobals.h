@@ -23,6 +23,7 @@ class TrpPage;
 class TrpBandView;
 class TrpView;
 class TrpPrinter;
+class TrpSystemPrinter;
 
 // The hook by which prepared pages could be compressed; both operations do
 // nothing, so prepared pages are stored as they are.
@@ -64,8 +65,11 @@ public:
   TrpVariables Consts;    // sorted named constants
   std::unique_ptr<TrpCompressor> Compressor;
   std::unique_ptr<TrpPrinter> Printer; // the virtual printer until a system printer is set
-  int DefaultPaperSize = 9;            // the paper new report pages take
-  TrpFontCache Fonts;                  // what rpMakeQFont hands out
+  // The system's printers, set on the printer when rpPrinter() is first
+  // called: a print server may be slow to answer, and most starts print nothing.
+  std::function<std::shared_ptr<TrpSystemPrinter>()> SystemPrinter;
+  int DefaultPaperSize = 9; // the paper new report pages take: see rpDefaultPaperSize
+  TrpFontCache Fonts;       // what rpMakeQFont hands out
 
   // --- the engine's dialogs; the widget library installs the real ones.
   // An error message box (error icon); without a window library it is only logged.

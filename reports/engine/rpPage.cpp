@@ -299,7 +299,7 @@ int TrpPages::IndexOf(const TrpPage* page) const {
 }
 
 TrpPage* TrpPages::Add() {
-  pages_.push_back(std::make_unique<TrpPage>(this, rpGlobals().DefaultPaperSize, 0, 0, -1, 0));
+  pages_.push_back(std::make_unique<TrpPage>(this, rpDefaultPaperSize(), 0, 0, -1, 0));
   return pages_.back().get();
 }
 

@@ -109,3 +109,5 @@ private:
 
 // The engine's printer (created with the engine).
 TrpPrinter& rpPrinter();
+// The paper new report pages take: the current printer's when the engine started.
+int rpDefaultPaperSize();

@@ -35,7 +35,6 @@ void rpInstallEngineUi() {
   g.ShowDialogPage = &TrpDialogPageForm::ShowPage;
   g.HostFormHasComponent = &rpDialogFormHasComponent;
   rpInstallPrinting();
-  g.DefaultPaperSize = rpPrinter().PaperSize;
 }
 
 int rpShowMessageBox(const QString& text, const QString& title, int flags) {

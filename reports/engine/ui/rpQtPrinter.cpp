@@ -266,12 +266,16 @@ void TrpQtPrintDevice::Abort() {
 }
 
 void rpInstallPrinting() {
-  auto system = std::make_shared<TrpQtPrinter>();
-  rpPrinter().SetPrinter(system);
+  // Listed on the printer's first use (rpPrinter()), which sets `system`.
+  auto system = std::make_shared<std::shared_ptr<TrpQtPrinter>>();
   TrpGlobals& g = rpGlobals();
+  g.SystemPrinter = [system]() -> std::shared_ptr<TrpSystemPrinter> {
+    *system = std::make_shared<TrpQtPrinter>();
+    return *system;
+  };
   g.PrintDialog = rpExecPrintForm;
   g.OpenPrintDevice = [system](const QString& pdfFileName) -> std::unique_ptr<TrpPrintDevice> {
-    if (!rpPrinter().IsVirtual()) return std::make_unique<TrpQtPrintDevice>(*system);
+    if (!rpPrinter().IsVirtual()) return std::make_unique<TrpQtPrintDevice>(**system);
     QString fileName = pdfFileName;
     if (fileName.isEmpty())
       fileName = QFileDialog::getSaveFileName(nullptr, rpLoadStr(58094), QString(), rpLoadStr(58095));

@@ -8,6 +8,7 @@
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/ui/rpQtPrinter.h"
+#include "tests/reports/engine/ui/OnVirtualPrinter.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QProcess>
@@ -176,7 +177,8 @@ TEST_F(DesignerRoundTrip, ATextInsertedMovedAndResizedIsSavedByEveryCommandAndPr
 
   // The saved template, loaded from its file, prints its Slovak text.
   const QString pdftotext = QStandardPaths::findExecutable(RT("pdftotext"));
-  if (pdftotext.isEmpty() || !rpPrinter().IsVirtual()) GTEST_SKIP() << "no pdftotext or a real printer";
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const TOnVirtualPrinter virtualPrinter;
   TrpReport printed;
   ASSERT_TRUE(printed.LoadFromFile(copy));
   printed.ShowProgress = false;

@@ -118,6 +118,24 @@ TEST_F(RealPrinter, NothingChangesWhilePrinting) {
   EXPECT_EQ((QList<int>{printer.PaperSize, printer.Orientation}), (QList<int>{9, 0}));
 }
 
+// The system's printers are asked for once, when the printer is first used
+// (a print server may be slow, and a start of the program need not print);
+// new report pages then take the system printer's paper.
+TEST_F(RealPrinter, SystemPrintersAreListedOnFirstUse) {
+  system->settings.PaperSize = 11;
+  int asked = 0;
+  rpGlobals().SystemPrinter = [&]() -> std::shared_ptr<TrpSystemPrinter> {
+    ++asked;
+    return system;
+  };
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(rpDefaultPaperSize(), 11);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rpPrinter().Printers.size(), 3);
+  EXPECT_EQ(rpPrinter().PrinterIndex, 1);
+  EXPECT_EQ(asked, 1) << "listed once";
+}
+
 TEST_F(RealPrinter, DriverFailureSelectsTheVirtualPrinter) {
   system->failRead = true;
   TrpPrinter& printer = rpPrinter();

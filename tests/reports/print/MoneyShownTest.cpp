@@ -233,7 +233,7 @@ TEST_F(MoneyShownTest, TypedAmountsShowWithTwoDecimalsInTheListTheDialogAndThePr
     std::sort(fields.begin(), fields.end(), std::greater<>());
     EXPECT_EQ(cells, expected);
     EXPECT_EQ(fields, expected);
-    if (shown.Printed.isEmpty() && !HasFailure()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+    if (shown.Printed.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
     const QString printed = QString(shown.Printed).replace(QChar(0xA0), QLatin1Char(' '));
     for (const QString& amount : expected)
       EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(amount)).match(printed).hasMatch())
@@ -315,7 +315,7 @@ TEST_F(MoneyShownTest, PrintedVatSummariesAndTotalsAreTheSumsOfThePrintedLines) 
     ASSERT_TRUE(list.list.LocateKey(invoice));
     TfrmEFakturyTlac print(&list, list.list, list.TypOd);
     const QString text = PrintedText(QStringLiteral("doklad%1.pdf").arg(invoice), [&] { print.btn1->click(); });
-    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
     const TPrintedSums sums = SumPrintedInvoice(text, names);
     EXPECT_EQ(sums.SummaryBase, document.base) << text.toStdString();
     EXPECT_EQ(sums.SummaryVat, document.vat) << text.toStdString();

@@ -13,6 +13,7 @@
 #include "reports/print/fTlac.h"
 #include "reports/templates/TemplateDescription.h"
 #include "tests/registers/members/MembersTestSupport.h"
+#include "tests/reports/engine/ui/OnVirtualPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -95,18 +96,17 @@ protected:
   }
   // Prints on the virtual printer into a PDF file of the test's folder what
   // `print` starts (the next print form shown prints), and returns the text a
-  // PDF reader finds in it; empty when the machine cannot do it (skipped).
+  // PDF reader finds in it; empty without a PDF reader (skipped).
   QString PrintedText(const QString& name, const std::function<void()>& print, const TPdfReading& reading = {}) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) return {};
     rpInstallPrinting();
     TrpGlobals& g = rpGlobals();
+    const TOnVirtualPrinter virtualPrinter;
     auto restore = qScopeGuard([&g] {
       g.PrintDialog = {};
       g.OpenPrintDevice = {};
     });
-    // A machine with a real printer must not get this page.
-    if (!rpPrinter().IsVirtual()) return {};
     g.PrintDialog = [](TrpPrintSettings&, int) { return true; };
     const QString pdf = InFolder(name);
     if (reading.AnswerPrintForm) script.Then(PrintInto(pdf));

@@ -573,7 +573,7 @@ TEST_F(ShippedPdf, TheMemberListPrintsToAPdfFileWithItsDiacritics) {
   list.list.btnRefreshClick();
   TfrmCClenovTlac dialog(&list, list.list);
   const QString text = PrintedText(QStringLiteral("zoznam.pdf"), [&] { dialog.btn1->click(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   ExpectAll(text, {QStringLiteral("Zoznam členov"), QStringLiteral("Rok: 2026"), QStringLiteral("MO SRZ Žilina"),
                    QStringLiteral("Šťastný Ľubomír"), QStringLiteral("Čierny Ján"), QStringLiteral("Strana 1 z 1")});
 }
@@ -588,7 +588,7 @@ TEST_F(ShippedPdf, ANameWiderThanItsLabelPrintsWhole) {
   list.list.btnRefreshClick();
   TfrmCClenovTlac dialog(&list, list.list);
   const QString text = PrintedText(QStringLiteral("stitky.pdf"), [&] { dialog.btn2->click(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   // The labels stand three in a row, so the name's two lines lie among the
   // neighbours' texts: each part must be there whole.
   ExpectAll(text, {QStringLiteral("Ing. Ľudmila Alžbeta"), QStringLiteral("KOLÁROVIČOVÁ-ŠŤASTNOVSKÁ"),
@@ -602,7 +602,7 @@ TEST_F(ShippedPdf, TheStockingPrintsGoToPdfFilesWithSpeciesSourcesAndGround) {
   TfrmEZarybnovanieZdroj list(nullptr, 2026);
   list.list.btnRefreshClick();
   const QString stocking = PrintedText(QStringLiteral("zaryb.pdf"), [&] { list.list.btnTlacClick(); });
-  if (stocking.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (stocking.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   ExpectAll(stocking,
             {QStringLiteral("Zarybňovanie 2026"), QStringLiteral("Šťuka plôdik (Š)"), QStringLiteral("Rada Žilina"),
              QStringLiteral("100,00 %"), QStringLiteral("Štrkovisko Ľubochňa")});
@@ -626,7 +626,7 @@ TEST_F(ShippedPdf, TheCatchSummaryPrintsToAPdfWithAnglersGroundsAndTotals) {
     dialog.btnZapisClick();
   });
   const QString text = PrintedText(QStringLiteral("ulovky.pdf"), [&] { dialog.ShowModal(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   ExpectAll(text, {QStringLiteral("Sumarizácia úlovkov 2026"), QStringLiteral("za všetky revíry JUX"),
                    QStringLiteral("Šťastný Ľubomír"), QStringLiteral("Čierny Ján"), QStringLiteral("Šťuka severná"),
                    QStringLiteral("Spolu za rok 2026"), QStringLiteral("10,00"),
@@ -643,7 +643,7 @@ TEST_F(ShippedPdf, TheTrophyCatchesPrintToAPdfFileWithTheirAnglersAndTotals) {
   TfrmEUlovkyKapitalne list(nullptr, 2026);
   list.list.btnRefreshClick();
   const QString text = PrintedText(QStringLiteral("kapitalne.pdf"), [&] { list.list.btnTlacClick(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   ExpectAll(text, {QStringLiteral("Kapitálne úlovky"), QStringLiteral("MO SRZ Žilina, rok 2026"),
                    QStringLiteral("Štrkovisko Ľubochňa (Sever)"), QStringLiteral("Sumec veľký"),
                    QStringLiteral("Ďurica Ondrej, Trnava, Lesná 4"), QStringLiteral("Šťastný Ľubomír, Nitra, Hlavná 1"),
@@ -664,7 +664,7 @@ TEST_F(ShippedTemplates, MarkedInvoicesPrintToAPdfInMarkingOrderWithItemsAndVatL
     g.PrintDialog = {};
     g.OpenPrintDevice = {};
   });
-  if (!rpPrinter().IsVirtual()) GTEST_SKIP() << "a system printer is installed";
+  const TOnVirtualPrinter virtualPrinter;
   g.PrintDialog = [](TrpPrintSettings&, int) { return true; };
   Exec(QStringLiteral("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) "
                       "values (gen_id(c_druhy_dokladov_id,1),2026,'FV','Faktúry vystavené',11)"));
@@ -754,7 +754,7 @@ TEST_F(ShippedPdf, TheStockPrintsGoToPdfFilesWithTheKindsAndTheSums) {
     SCOPED_TRACE(print.button);
     Answer();
     const QString text = PrintedText(QStringLiteral("ceniny%1.pdf").arg(print.button), [&] { Ceniny(print.button); });
-    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
     for (const QString& expected : print.expected)
       EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
     Exec(QStringLiteral("delete from e_ceniny"));
@@ -777,7 +777,7 @@ TEST_F(ShippedPdf, AReceiptPrintsItsAmountsWithTheirCents) {
   const QString tag = QStringLiteral("FB1E244F-A9DE-4FD8");
   ASSERT_TRUE(TempSpracujClear(tag) && TempSpracujAdd(payment, tag));
   const QString text = PrintedText(QStringLiteral("potvrdenie.pdf"), [] { PrintBasicPermitPayment(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const QString nbsp(QChar(0xA0));
   const QString simplified = QString(text).replace(nbsp, QStringLiteral(" ")).simplified();
   ExpectAll(simplified, {QStringLiteral(" 25,50 "), QStringLiteral(" 1 234,56 "), QStringLiteral("Spolu 1 260,06 €")});
@@ -801,7 +801,7 @@ TEST_F(ShippedPdf, GuestReceiptsPrintTheirPricesWithTheirCents) {
     ASSERT_TRUE(TempSpracujAdd(payment, tag));
   }
   const QString text = PrintedText(QStringLiteral("hostovska.pdf"), [] { PrintHostPermitPayment(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   QStringList lines;
   for (const QString& line : QString(text).replace(QChar(0xA0), QLatin1Char(' ')).split(QLatin1Char('\n')))
     if (line.contains(QStringLiteral("Cena"))) lines.append(line.simplified());
@@ -839,7 +839,7 @@ TEST_F(ShippedPdf, AnInvoicesPrintedTotalsAreTheSumsOfItsPrintedLines) {
   ASSERT_TRUE(list.list.LocateKey(key));
   TfrmEFakturyTlac dialog(&list, list.list, list.TypOd);
   const QString text = PrintedText(QStringLiteral("faktura.pdf"), [&] { dialog.btn1->click(); });
-  if (text.isEmpty()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const TPrintedSums sums = SumPrintedInvoice(text, {QStringLiteral("Povolenka"), QStringLiteral("Známka")});
   // By hand: bases 1 200,00 and 50,00 (49,995), VAT 240,00 and 10,00; a
   // floating-point sum of the bases gives 1 249,99.
@@ -998,7 +998,7 @@ TEST_P(LongTextsPrintWhole, EveryLongTextIsOnThePaperWholeAndThePaperKeepsItsSiz
   printFormAnswer = PrintInto(pdf);
   const QString text = PrintedText(QStringLiteral("long.pdf"), [&] { c.print(*this); },
                                    {.AnswerPrintForm = false, .Reader = {QStringLiteral("-raw")}});
-  if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "no pdftotext, or a system printer is installed";
+  if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
   const QString joined = Joined(text);
   for (const QString& expected : c.texts)
     EXPECT_TRUE(joined.contains(Joined(expected))) << expected.toStdString() << " not whole in:\n"
