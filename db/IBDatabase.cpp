@@ -6,6 +6,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include <QtCore/QThread>
 #include <ibase.h>
 
 using namespace FbClient;
@@ -108,14 +109,31 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize) {
     dpb.Int(isc_dpb_page_size, pageSize);
   }
   const QByteArray name = databaseName_.toUtf8();
-  TStatus status;
   const TKeepSignalHandlers keepSignalHandlers;
   TRef<Firebird::IProvider> provider(Master()->getDispatcher());
-  Firebird::IAttachment* attachment =
-      create ? provider->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer())
-             : provider->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
-  status.Check();
-  return attachment;
+  for (int attempt = 1;; ++attempt) {
+    TStatus status;
+    Firebird::IAttachment* attachment =
+        create ? provider->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer())
+               : provider->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    try {
+      status.Check();
+      return attachment;
+    } catch (const EIBInterBaseError& error) {
+      if (!MayBeMomentarilyInUse(error, create) || attempt == kInUseAttempts) throw;
+    }
+    QThread::msleep(kInUseWaitMs);
+  }
+}
+
+// The engine locks a local file, closes it and opens it again while it
+// attaches. A child process forked meanwhile by another thread (Qt's D-Bus
+// thread starting dbus-launch, a QProcess) holds a copy of the locked
+// descriptor until it runs its program or ends, and the second open then
+// finds the file in use. Tried again for a moment; a file that another
+// program really holds stays refused.
+bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const {
+  return !create && !IsRemoteName(databaseName_) && error.ErrorCodes().contains(IBErrorCodes::AlreadyOpened);
 }
 
 void TIBDatabase::Close() {

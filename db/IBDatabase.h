@@ -9,6 +9,7 @@ namespace Firebird {
 class IAttachment;
 }
 class TIBTransaction;
+class EIBInterBaseError;
 
 // Asks for the user name and password of a connection (the database's name
 // shown); false when the user cancelled. Installed by the window side.
@@ -95,6 +96,10 @@ private:
     QString UserName, Password, Role;
   };
   Firebird::IAttachment* Connect(bool create, int pageSize);
+  // Whether an attach refused as "in use" is to be tried again (see Connect).
+  bool MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const;
+  static constexpr int kInUseAttempts = 10;
+  static constexpr int kInUseWaitMs = 20;
   // The user name, password and role the parameter lines and the login prompt give.
   TLogin LoginValues() const;
 

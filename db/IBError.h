@@ -46,6 +46,7 @@ private:
 namespace IBErrorCodes {
 constexpr int IoError = 335544344;
 constexpr int LockConflict = 335544345;
+constexpr int AlreadyOpened = 335545107; // the file is in use by another engine
 constexpr int UniqueIndex = 335544349;
 constexpr int ObjectInUse = 335544351;
 constexpr int ForeignKey = 335544466;

@@ -3,8 +3,13 @@
 #include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
 #include "tests/db/DbTestSupport.h"
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <chrono>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +102,41 @@ TEST(IBInfoAnswerTest, SplitsItemsAndRefusesDamagedAnswers) {
 } // namespace
 
 namespace {
+
+// A child forked by another thread keeps the engine's locked descriptor of
+// the file until it runs its program: a holder of the file's lock that lets
+// go within a moment only delays the attach; one that keeps it makes the
+// attach fail as "in use".
+TEST(EmbeddedAttachTest, WaitsOutAMomentaryHolderOfTheFilesLock) {
+  const FreshDatabase fresh(MakeDbTestDatabase);
+  const QByteArray path = QFile::encodeName(fresh.Path());
+  const int held = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  std::thread release([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ::close(held);
+  });
+  TIBDatabase momentary;
+  momentary.SetDatabaseName(fresh.Path());
+  EXPECT_NO_THROW(momentary.Open());
+  release.join();
+  EXPECT_TRUE(momentary.Connected());
+  momentary.Close();
+
+  const int kept = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(kept, LOCK_EX | LOCK_NB), 0) << "the engine let the file go when its attachment ended";
+  TIBDatabase refused;
+  refused.SetDatabaseName(fresh.Path());
+  try {
+    refused.Open();
+    ADD_FAILURE() << "a file another holder keeps locked opened";
+  } catch (const EIBInterBaseError& e) {
+    EXPECT_TRUE(e.ErrorCodes().contains(IBErrorCodes::AlreadyOpened)) << e.what();
+  }
+  ::close(kept);
+  EXPECT_FALSE(refused.Connected());
+}
 
 // The client library installs its own SIGTERM handler at the first attach of
 // a process, so the check runs in a process of its own where it is the first.
