@@ -76,7 +76,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-int RunVimek(QApplication& application) {
+int RunVimek(QApplication& application, const std::function<void()>& whileConnecting) {
   SetApplicationTitle(QStringLiteral("Palendrix - Tarnavo"));
   // Dates, month names and decimal commas are Slovak whatever the machine's
   // own locale is: the program, its users and its reports are Slovak.
@@ -93,6 +93,7 @@ int RunVimek(QApplication& application) {
   // The database attaches while the window builds its pages.
   TfrmMain window(nullptr, TMainStart::Connecting);
   QObject::connect(&window, &TfrmMain::Closed, &application, &QCoreApplication::quit);
+  if (whileConnecting) whileConnecting();
   RunGuarded([&] { window.FormCreate(); });
   // Refused by a start-up check: a normal end; no connection at all: a failure.
   if (TerminationRequested()) return window.IBD->Connected() ? 0 : 1;

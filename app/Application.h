@@ -1,6 +1,7 @@
 #pragma once
 #include <QtCore/QList>
 #include <QtWidgets/QApplication>
+#include <functional>
 
 class QTranslator;
 
@@ -17,7 +18,8 @@ public:
 // Runs the program: sets the title, creates the main window (which logs in
 // and checks the database) and runs the message loop until the main window
 // closes or termination is requested. Returns the process's exit code.
-int RunVimek(QApplication& application);
+// `whileConnecting` runs while the database attaches, before the window waits for it.
+int RunVimek(QApplication& application, const std::function<void()>& whileConnecting = {});
 
 // Installs the Slovak texts of Qt's own dialogs and buttons (owned by
 // `owner`); answers the installed translators.

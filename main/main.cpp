@@ -19,7 +19,8 @@
 #include "reports/print/RegisterPrintForm.h"
 
 // The libraries that build the main window's forms register them (see
-// app/FormRegistry.h) before RunVimek creates the main window.
+// app/FormRegistry.h) before RunVimek creates the main window; the report
+// engine's parts, which the window does not build from, while it connects.
 int main(int argc, char* argv[]) {
   // Before any thread starts, so that no thread of the database engine is
   // interrupted by a kill; the application then ends in order.
@@ -39,13 +40,16 @@ int main(int argc, char* argv[]) {
   RegisterCompetitionsForms();
   RegisterMemberImport();
   RegisterCatchSummaryExporter();
-  RegisterPrintForm();
-  RegisterReportObjects();
-  RegisterReportExports();
-  RegisterReportDesigner();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.
   TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
-  const int result = RunVimek(application);
+  // The report engine's parts register while the database attaches: drawing
+  // their tool pictures loads the fonts, which the attach need not wait for.
+  const int result = RunVimek(application, [] {
+    RegisterPrintForm();
+    RegisterReportObjects();
+    RegisterReportExports();
+    RegisterReportDesigner();
+  });
   RemoveCrashHandlers();
   return result;
 }
