@@ -812,7 +812,7 @@ namespace {
 
 // A large batch is collated on every core: the sort keys and the sort are
 // most of the time an index takes to build.
-constexpr int kKeysPerPart = 32768;
+constexpr int kKeysPerPart = 8192;
 
 int PartsFor(int count) {
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));

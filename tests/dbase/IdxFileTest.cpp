@@ -851,9 +851,9 @@ TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
     bool operator==(const Row&) const = default;
   };
   std::vector<Row> expected;
-  const int count = 3 * 32768 + 11; // more than three parts' worth, an odd part count where the cores allow
+  const int count = 3 * 8192 + 11; // three parts of a batch where the cores allow: an odd count to merge
   for (int i = 0; i < count; ++i) {
-    const QString name = QString::fromUtf8(stems[(i * 7) % 11]) + QString::number((i * 7919) % 4999);
+    const QString name = QString::fromUtf8(stems[(i * 7) % 11]) + QString::number((i * 7919) % 499);
     t.Append();
     t.SetFieldText(0, name);
     t.Post();
