@@ -723,18 +723,31 @@ TEST_F(NewIndexTest, EmptiedTagWalksNothing) {
   EXPECT_EQ(index.PhysicalRecNo(), 151) << "an emptied tree takes keys again";
 }
 
+// A table of one text field NAME of `width` characters in language 0xC8
+// (code page 1250, Czech collation) with an MDX tag on it, created.
+void CreateNamesTable(TXbTable& t, const QString& path, int width) {
+  t.SetTableName(path);
+  t.SetLanguageId(0xC8);
+  t.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, width}};
+  TXbIndexDef& def = t.IndexDefs.Add();
+  def.SetIndexFile(QStringLiteral("NAME"));
+  def.SetSortField(QStringLiteral("NAME"));
+  t.CreateTable();
+}
+
+// A name and its record, as an index walk gives them.
+struct TNamedRecord {
+  QString name;
+  int rec;
+  bool operator==(const TNamedRecord&) const = default;
+};
+
 // Character keys of an MDX file collate by the table language's locale:
 // case does not split the letters apart as byte order would.
 TEST(IndexCollationTest, KeysFollowTheLanguagesLocale) {
   QTemporaryDir dir;
   TXbTable t;
-  t.SetTableName(dir.filePath(QStringLiteral("c.dbf")));
-  t.SetLanguageId(0xC8);
-  t.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, 6}};
-  TXbIndexDef& def = t.IndexDefs.Add();
-  def.SetIndexFile(QStringLiteral("NAME"));
-  def.SetSortField(QStringLiteral("NAME"));
-  t.CreateTable();
+  CreateNamesTable(t, dir.filePath(QStringLiteral("c.dbf")), 6);
   t.Open();
   for (const char* name : {"abc", "Zora", "ABC", "abd"}) {
     t.Append();
@@ -756,24 +769,13 @@ TEST(IndexCollationTest, KeysFollowTheLanguagesLocale) {
 // order, the same index file.
 TEST(IndexCollationTest, GatheredKeysGiveTheTreeOfKeyByKeyInsertion) {
   QTemporaryDir dir;
-  struct Row {
-    QString name;
-    int rec;
-    bool operator==(const Row&) const = default;
-  };
   // Writes the names into a new table of its own folder; `edited`: the
   // record appended at that step is renamed at once, and a search runs
   // halfway, so that waiting keys meet a change and a read.
   auto write = [&](const QString& folder, bool exclusive, const QStringList& names, int edited) {
     QDir().mkpath(dir.filePath(folder));
     TXbTable t;
-    t.SetTableName(dir.filePath(folder + QStringLiteral("/c.dbf")));
-    t.SetLanguageId(0xC8);
-    t.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, 12}};
-    TXbIndexDef& def = t.IndexDefs.Add();
-    def.SetIndexFile(QStringLiteral("NAME"));
-    def.SetSortField(QStringLiteral("NAME"));
-    t.CreateTable();
+    CreateNamesTable(t, dir.filePath(folder + QStringLiteral("/c.dbf")), 12);
     t.Exclusive = exclusive;
     t.Open();
     for (int i = 0; i < names.size(); ++i) {
@@ -794,10 +796,10 @@ TEST(IndexCollationTest, GatheredKeysGiveTheTreeOfKeyByKeyInsertion) {
     t.Close();
     t.SetIndexName(QStringLiteral("NAME"));
     t.Open();
-    std::vector<Row> rows;
+    std::vector<TNamedRecord> rows;
     for (t.First(); !t.Eof(); t.Next())
       rows.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
-    for (const Row& row : rows)
+    for (const TNamedRecord& row : rows)
       EXPECT_TRUE(t.FindKey(row.name)) << row.name.toStdString();
     t.Close();
     return rows;
@@ -807,12 +809,12 @@ TEST(IndexCollationTest, GatheredKeysGiveTheTreeOfKeyByKeyInsertion) {
   for (int i = 0; i < 900; ++i)
     names << QString::fromUtf8(stems[(i * 7) % 10]) + QString::number((i * 37) % 61);
 
-  const std::vector<Row> shared = write(QStringLiteral("shared"), false, names, 300);
+  const std::vector<TNamedRecord> shared = write(QStringLiteral("shared"), false, names, 300);
   ASSERT_EQ(shared.size(), std::size_t(names.size()));
   EXPECT_EQ(write(QStringLiteral("exclusive"), true, names, 300), shared);
 
   QStringList sorted;
-  for (const Row& row : write(QStringLiteral("order"), true, names, -1))
+  for (const TNamedRecord& row : write(QStringLiteral("order"), true, names, -1))
     sorted << row.name;
   write(QStringLiteral("sharedSorted"), false, sorted, -1);
   write(QStringLiteral("exclusiveSorted"), true, sorted, -1);
@@ -835,22 +837,11 @@ TEST(IndexCollationTest, GatheredKeysGiveTheTreeOfKeyByKeyInsertion) {
 TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
   QTemporaryDir dir;
   TXbTable t;
-  t.SetTableName(dir.filePath(QStringLiteral("big.dbf")));
-  t.SetLanguageId(0xC8);
-  t.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, 12}};
-  TXbIndexDef& def = t.IndexDefs.Add();
-  def.SetIndexFile(QStringLiteral("NAME"));
-  def.SetSortField(QStringLiteral("NAME"));
-  t.CreateTable();
+  CreateNamesTable(t, dir.filePath(QStringLiteral("big.dbf")), 12);
   t.Exclusive = true;
   t.Open();
   const char* const stems[] = {"chata", "hrad", "čaj", "cesta", "Ábel", "abel", "Zora", "zora", "ďateľ", "dub", "Ch"};
-  struct Row {
-    QString name;
-    int rec;
-    bool operator==(const Row&) const = default;
-  };
-  std::vector<Row> expected;
+  std::vector<TNamedRecord> expected;
   const int count = 3 * 8192 + 11; // three parts of a batch where the cores allow: an odd count to merge
   for (int i = 0; i < count; ++i) {
     const QString name = QString::fromUtf8(stems[(i * 7) % 11]) + QString::number((i * 7919) % 499);
@@ -862,10 +853,10 @@ TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
   QCollator czech(QLocale(QLocale::Czech, QLocale::Czechia));
   czech.setCaseSensitivity(Qt::CaseSensitive);
   std::stable_sort(expected.begin(), expected.end(),
-                   [&](const Row& a, const Row& b) { return czech.compare(a.name, b.name) < 0; });
+                   [&](const TNamedRecord& a, const TNamedRecord& b) { return czech.compare(a.name, b.name) < 0; });
 
   t.SetIndexName(QStringLiteral("NAME"));
-  std::vector<Row> walked;
+  std::vector<TNamedRecord> walked;
   for (t.First(); !t.Eof(); t.Next())
     walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
   ASSERT_EQ(walked.size(), expected.size());
