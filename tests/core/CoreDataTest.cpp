@@ -256,6 +256,10 @@ TEST(DataSet, EditAppendDeleteAndNotifications) {
   ds->Append();
   ds->FieldByName(QStringLiteral("JEDIN")).SetValue(QStringLiteral("4"));
   ds->Post();
+  // The edit buffer is kept between posts: nothing of the edited record stays for the new one.
+  ASSERT_EQ(ds->rows.back().size(), ds->FieldCount());
+  EXPECT_EQ(ds->rows.back()[0].toInt(), 4);
+  EXPECT_FALSE(ds->rows.back()[1].isValid()) << ds->rows.back()[1].toString().toStdString();
   ds->Delete();
   EXPECT_EQ(changed.count(), 0);
   ds->EnableControls();

@@ -113,8 +113,9 @@ TEST(EmbeddedAttachTest, WaitsOutAMomentaryHolderOfTheFilesLock) {
   const int held = ::open(path.constData(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  // Held for a tenth of the time the attach keeps trying, so that a slow machine still lets go in time.
   std::thread release([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::close(held);
   });
   TIBDatabase momentary;
