@@ -8,10 +8,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QtEndian>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -86,30 +88,63 @@ int ApplyCenturyWindow(int year) {
   return year < base ? year + 100 : year;
 }
 
-// The value with `decimals` fraction digits, as QByteArray::number(value, 'f',
-// decimals) writes it, at the end of `buffer`; empty when only that exact
-// conversion can tell: the value is large, or the scaled value lies so near a
-// half that the rounding of the scaling itself could decide the last digit.
-QByteArrayView QuickFixedText(double value, int decimals, char (&buffer)[32]) {
-  static constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  if (decimals < 0 || decimals >= int(std::size(kPowers))) return {};
-  const double scaled = value * double(kPowers[decimals]);
-  if (!(std::fabs(scaled) < 2147483648.0)) return {};
+constexpr quint64 kPowersOfTen[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+
+// The count of decimal digits of `value` (1 for 0), from its bit width.
+int DecimalDigitCount(quint64 value) {
+  const int guess = (std::bit_width(value | 1) * 1233) >> 12;
+  return guess + (value >= kPowersOfTen[guess] ? 1 : 0);
+}
+
+// The value scaled by 10^decimals and rounded, as QByteArray::number(value,
+// 'f', decimals) rounds it; false when only that exact conversion can tell:
+// the value is large, it is a negative zero, or the scaled value lies so near
+// a half that the rounding of the scaling itself could decide the last digit.
+bool QuickScaledUnits(double value, int decimals, qint64* units) {
+  if (decimals < 0 || decimals > 9) return false;
+  const double scaled = value * double(kPowersOfTen[decimals]);
+  if (!(std::fabs(scaled) < 2147483648.0)) return false;
   // Below 2^31 the product is within 2^-23 of the exact one, so away from a
   // half adding one half and cutting rounds as llround does.
-  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-6) return {};
-  const qint64 units = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-  if (units == 0 && std::signbit(value)) return {};
-  const quint64 magnitude = quint64(units < 0 ? -units : units), power = quint64(kPowers[decimals]);
-  char* const end = buffer + sizeof buffer;
-  char* out = end;
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-6) return false;
+  *units = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  return *units != 0 || !std::signbit(value);
+}
+
+// Writes `magnitude` with its last `decimals` digits as the fraction straight
+// into the field, right-aligned with blanks before it; false, with the field
+// untouched, when the text is wider than the field.
+bool PutScaledDigits(char* field, int size, quint64 magnitude, bool negative, int decimals) {
+  const int digits = std::max(DecimalDigitCount(magnitude), decimals + 1);
+  if (digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0) > size) return false;
+  char* out = field + size;
   if (decimals > 0) {
-    out = DigitsBackward(magnitude % power, end, decimals);
+    out = DigitsBackward(magnitude % kPowersOfTen[decimals], out, decimals);
     *--out = '.';
   }
-  out = DigitsBackward(magnitude / power, out);
-  if (units < 0) *--out = '-';
-  return QByteArrayView(out, end - out);
+  out = DigitsBackward(magnitude / kPowersOfTen[decimals], out);
+  if (negative) *--out = '-';
+  std::memset(field, kBlank, size_t(out - field));
+  return true;
 }
 
 void WriteRightAligned(char* field, int size, QByteArrayView text) {
@@ -122,10 +157,12 @@ void WriteRightAligned(char* field, int size, QByteArrayView text) {
 // the field is refused.
 bool PutFloatText(char* field, int size, int decimals, double value) {
   if (!std::isfinite(value)) return false;
-  char buffer[32];
-  const QByteArrayView quick = QuickFixedText(value, decimals, buffer);
-  const QByteArray exact = quick.isEmpty() ? QByteArray::number(value, 'f', decimals) : QByteArray();
-  QByteArrayView text = quick.isEmpty() ? QByteArrayView(exact) : quick;
+  qint64 units = 0;
+  if (QuickScaledUnits(value, decimals, &units) &&
+      PutScaledDigits(field, size, units < 0 ? 0 - quint64(units) : quint64(units), units < 0, decimals))
+    return true;
+  const QByteArray exact = QByteArray::number(value, 'f', decimals);
+  QByteArrayView text(exact);
   if (text.size() > size) {
     const qsizetype point = text.indexOf('.');
     if (point < 0 || point > size) return false;
@@ -134,6 +171,17 @@ bool PutFloatText(char* field, int size, int decimals, double value) {
   }
   WriteRightAligned(field, size, text);
   return true;
+}
+
+// A whole number in a field with decimals, written exactly without passing
+// through a double; false when it needs the general path (too large to scale,
+// or too wide, where fraction digits may be cut).
+bool PutWholeAsFixed(char* field, int size, int decimals, qint64 value) {
+  const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+  if (decimals < 0 || decimals > 9 || magnitude >= (quint64(1) << 53) ||
+      magnitude > std::numeric_limits<quint64>::max() / kPowersOfTen[decimals])
+    return false;
+  return PutScaledDigits(field, size, magnitude * kPowersOfTen[decimals], value < 0, decimals);
 }
 
 [[noreturn]] void RaiseTooWide(const TXbFieldDef& field, const QVariant& value) {
@@ -326,7 +374,10 @@ bool PutIntegerText(const TXbFieldDef& field, TXbFieldType type, qint64 value, c
 bool PutDateText(const TXbFieldDef& field, QDate date, char* bytes) {
   int year = 0, month = 0, day = 0;
   if (!date.isValid() || field.Size() < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
-  DigitsBackward(quint64(year) * 10000 + quint64(month) * 100 + quint64(day), bytes + 8, 8);
+  // Each part on its own: four short divisions instead of a chain of long ones.
+  DigitsBackward(quint64(day), bytes + 8, 2);
+  DigitsBackward(quint64(month), bytes + 6, 2);
+  DigitsBackward(quint64(year), bytes + 4, 4);
   return true;
 }
 
@@ -1257,7 +1308,12 @@ bool TXbFile::PutTextValue(const TXbFieldDef& field, QByteArrayView text, char* 
 bool TXbFile::PutNumberValue(const TXbFieldDef& field, qint64 value, char* record) {
   const TXbFieldType type = TextStoredType(field);
   char* bytes = record + field.Offset;
-  if (type == ftFloat || type == ftCurrency) return PutNumberValue(field, double(value), record);
+  if (type == ftFloat || type == ftCurrency) {
+    if (!PutWholeAsFixed(bytes, field.Size(), field.Precision(), value))
+      return PutNumberValue(field, double(value), record);
+    if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
+    return true;
+  }
   if (type != ftSmallint && type != ftInteger && type != ftLargeint) return false;
   if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
   if (!PutIntegerText(field, type, value, bytes)) RaiseTooWide(field, value);

@@ -529,17 +529,25 @@ char* DigitsBackward(quint64 value, char* end, int minimum) {
                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                    "8081828384858687888990919293949596979899";
   char* out = end;
-  while (value >= 100) {
+  while (value > 0xFFFFFFFFu) {
     const unsigned pair = unsigned(value % 100) * 2;
     value /= 100;
     *--out = kPairs[pair + 1];
     *--out = kPairs[pair];
   }
-  if (value >= 10) {
-    *--out = kPairs[value * 2 + 1];
-    *--out = kPairs[value * 2];
+  // The rest in 32 bits, whose divisions by a constant are cheaper.
+  quint32 rest = quint32(value);
+  while (rest >= 100) {
+    const unsigned pair = unsigned(rest % 100) * 2;
+    rest /= 100;
+    *--out = kPairs[pair + 1];
+    *--out = kPairs[pair];
+  }
+  if (rest >= 10) {
+    *--out = kPairs[rest * 2 + 1];
+    *--out = kPairs[rest * 2];
   } else {
-    *--out = char('0' + value);
+    *--out = char('0' + rest);
   }
   while (end - out < minimum)
     *--out = '0';

@@ -3,7 +3,9 @@
 #include "dbase/xb_file.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -128,8 +130,11 @@ TEST_F(FieldValueTest, TextFieldsOfDbaseIII) {
     EXPECT_EQ(Bytes(1), QByteArray("-123")) << "the field keeps its value";
   }
 
-  Set(2, ftDate, DateTime::EncodeDate(2026, 2, 28));
-  EXPECT_EQ(Bytes(2), QByteArray("20260228"));
+  for (const auto& [y, m, d, text] : {std::tuple{1, 1, 1, "00010101"}, std::tuple{999, 10, 9, "09991009"},
+                                      std::tuple{9999, 12, 31, "99991231"}, std::tuple{2026, 2, 28, "20260228"}}) {
+    Set(2, ftDate, DateTime::EncodeDate(y, m, d));
+    EXPECT_EQ(Bytes(2), QByteArray(text));
+  }
   EXPECT_EQ(Get(2, ftDate).toDouble(), DateTime::EncodeDate(2026, 2, 28));
   record.replace(file.FieldDefs()[2].Offset, 8, "20260230");
   bool has = false;
@@ -202,6 +207,58 @@ TEST_F(FieldValueTest, NumbersAreRoundedFromTheExactValue) {
     for (const double v : {value, halfway}) {
       Set(f, ftFloat, v);
       EXPECT_EQ(Bytes(f), QByteArray::number(v, 'f', precisions[f]).rightJustified(20, ' ')) << v;
+    }
+  }
+}
+
+// A whole number put into a field with decimals is written without a double,
+// and must give the bytes the double gives: fraction digits cut where the
+// field is narrow, refused where the integer part does not fit.
+TEST_F(FieldValueTest, WholeNumbersInDecimalFieldsMatchTheirDouble) {
+  const struct { int size, decimals; } fields[] = {{20, 0}, {20, 2}, {20, 9}, {12, 2}, {6, 2}, {5, 3}, {3, 0}, {2, 1}};
+  Make(TableFormat::Dbase3, [&](TXbFieldDefs& d) {
+    for (const auto& f : fields)
+      d.Add(QStringLiteral("N%1_%2").arg(f.size).arg(f.decimals), ftFloat, f.size, f.decimals);
+  });
+  const qint64 values[] = {0,
+                           1,
+                           -1,
+                           9,
+                           10,
+                           -10,
+                           99,
+                           100,
+                           999,
+                           -999,
+                           1234,
+                           -1234,
+                           99999,
+                           123456,
+                           -123456,
+                           999999999,
+                           1000000000,
+                           qint64(1) << 52,
+                           (qint64(1) << 53) - 1,
+                           -(qint64(1) << 53) + 1,
+                           qint64(1) << 53,
+                           (qint64(1) << 62) + 1,
+                           std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max()};
+  auto attempt = [&](const std::function<void()>& put, int field) -> QByteArray {
+    record.fill('#');
+    try {
+      put();
+    } catch (const EXbError&) {
+      return QByteArray("refused ") + Bytes(field);
+    }
+    return Bytes(field);
+  };
+  for (int field = 0; field < int(std::size(fields)); ++field) {
+    const TXbFieldDef& def = file.FieldDefs()[field];
+    for (const qint64 value : values) {
+      const QByteArray whole = attempt([&] { file.PutNumberValue(def, value, record.data()); }, field);
+      const QByteArray viaDouble = attempt([&] { file.PutNumberValue(def, double(value), record.data()); }, field);
+      EXPECT_EQ(whole, viaDouble) << value << " in N(" << def.Size() << "," << def.Precision() << ")";
     }
   }
 }
