@@ -136,12 +136,16 @@ bool QuickScaledUnits(double value, int decimals, qint64* units) {
 bool PutScaledDigits(char* field, int size, quint64 magnitude, bool negative, int decimals) {
   const int digits = std::max(DecimalDigitCount(magnitude), decimals + 1);
   if (digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0) > size) return false;
-  char* out = field + size;
+  // All digits at once, then the integer part moved left over the point's
+  // place: no division by the field's varying power of ten.
+  char* out = DigitsBackward(magnitude, field + size, decimals + 1);
   if (decimals > 0) {
-    out = DigitsBackward(magnitude % kPowersOfTen[decimals], out, decimals);
-    *--out = '.';
+    char* const point = field + size - decimals - 1;
+    for (char* digit = out; digit <= point; ++digit)
+      digit[-1] = digit[0];
+    *point = '.';
+    --out;
   }
-  out = DigitsBackward(magnitude / kPowersOfTen[decimals], out);
   if (negative) *--out = '-';
   std::memset(field, kBlank, size_t(out - field));
   return true;
