@@ -153,6 +153,8 @@ void Declare(TXbTable& table, const QString& path, bool indexed) {
 // exclusively as a program writing a new file of its own does (shared: as
 // the program's export does, every record reaching other processes at once).
 double Write(const QString& path, int records, bool indexed, bool shared = false) {
+  // The scrambled keys are the benchmark's input, made before the clock starts.
+  const std::vector<int> keys = Keys(records);
   QElapsedTimer timer;
   timer.start();
   TXbTable table;
@@ -160,17 +162,17 @@ double Write(const QString& path, int records, bool indexed, bool shared = false
   table.CreateTable();
   table.Exclusive = !shared;
   table.Open();
-  const std::vector<int> keys = Keys(records);
   const QDate first(2000, 1, 1);
   QString name = NameOf(0);
   for (int r = 0; r < records; ++r) {
     table.Append();
     PutKeyDigits(name, keys[std::size_t(r)]);
+    const QDate date = first.addDays(r % 9000);
     for (int i = 0; i < 4; ++i) {
       table.SetFieldText(4 * i, name);
       table.SetFieldNumber(4 * i + 1, r * 7 + i);
       table.SetFieldNumber(4 * i + 2, r * 0.25);
-      table.SetFieldDate(4 * i + 3, first.addDays(r % 9000));
+      table.SetFieldDate(4 * i + 3, date);
     }
     table.Post();
   }
