@@ -1,18 +1,22 @@
 #include "reports/export/rpSpooler.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/engine/ui/rpCupsLibrary.h"
 #include <QtCore/QFile>
 #include <QtWidgets/QFileDialog>
-#include <cups/cups.h>
 
 TrpCupsSpooler::~TrpCupsSpooler() { ClosePrinter(); }
 
 bool TrpCupsSpooler::OpenPrinter(const QString& printerName) {
   printer_ = printerName.toUtf8();
-  cups_dest_t* destinations = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
-  const bool known = cupsGetDest(printer_.constData(), nullptr, count, destinations) != nullptr;
-  cupsFreeDests(count, destinations);
+  cups_ = TrpCupsLibrary::Get();
+  bool known = false;
+  if (cups_) {
+    cups_dest_t* destinations = nullptr;
+    const int count = cups_->GetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    known = cups_->GetDest(printer_.constData(), nullptr, count, destinations) != nullptr;
+    cups_->FreeDests(count, destinations);
+  }
   if (!known) printer_.clear();
   return known;
 }
@@ -20,31 +24,31 @@ bool TrpCupsSpooler::OpenPrinter(const QString& printerName) {
 bool TrpCupsSpooler::StartDocument(const QString& documentName, const QString& dataType) {
   if (printer_.isEmpty() || dataType != QLatin1String("RAW")) return false;
   const QByteArray title = documentName.toUtf8();
-  jobId_ = cupsCreateJob(CUPS_HTTP_DEFAULT, printer_.constData(), title.constData(), 0, nullptr);
+  jobId_ = cups_->CreateJob(CUPS_HTTP_DEFAULT, printer_.constData(), title.constData(), 0, nullptr);
   if (jobId_ <= 0) return false;
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, title.constData(), CUPS_FORMAT_RAW, 1) ==
+  if (cups_->StartDocument(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, title.constData(), CUPS_FORMAT_RAW, 1) ==
       HTTP_STATUS_CONTINUE)
     return true;
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, 0);
+  cups_->CancelJob2(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, 0);
   jobId_ = 0;
   return false;
 }
 
 bool TrpCupsSpooler::Write(const QByteArray& block) {
   return jobId_ > 0 &&
-         cupsWriteRequestData(CUPS_HTTP_DEFAULT, block.constData(), size_t(block.size())) == HTTP_STATUS_CONTINUE;
+         cups_->WriteRequestData(CUPS_HTTP_DEFAULT, block.constData(), size_t(block.size())) == HTTP_STATUS_CONTINUE;
 }
 
 bool TrpCupsSpooler::EndDocument() {
   if (jobId_ <= 0) return false;
-  const bool done = cupsFinishDocument(CUPS_HTTP_DEFAULT, printer_.constData()) == IPP_STATUS_OK;
+  const bool done = cups_->FinishDocument(CUPS_HTTP_DEFAULT, printer_.constData()) == IPP_STATUS_OK;
   jobId_ = 0;
   return done;
 }
 
 void TrpCupsSpooler::ClosePrinter() {
   // A document left open is not printed half.
-  if (jobId_ > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, 0);
+  if (jobId_ > 0) cups_->CancelJob2(CUPS_HTTP_DEFAULT, printer_.constData(), jobId_, 0);
   jobId_ = 0;
 }
 

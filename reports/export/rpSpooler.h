@@ -20,6 +20,8 @@ public:
   virtual void ClosePrinter() = 0;
 };
 
+class TrpCupsLibrary;
+
 // Raw jobs of the system's printers through CUPS.
 class TrpCupsSpooler : public TrpSpooler {
 public:
@@ -33,6 +35,7 @@ public:
   void ClosePrinter() override;
 
 private:
+  const TrpCupsLibrary* cups_ = nullptr; // loaded by the first printer opened
   QByteArray printer_;
   int jobId_ = 0;
 };

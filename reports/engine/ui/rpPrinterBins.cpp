@@ -1,12 +1,6 @@
 #include "reports/engine/ui/rpPrinterBins.h"
+#include "reports/engine/ui/rpCupsLibrary.h"
 #include <QtCore/QFile>
-#include <cups/cups.h>
-// The driver description is the only place CUPS keeps a queue's own source
-// names and their order; its reader is marked deprecated in favour of IPP
-// attributes that give neither.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
 
 namespace {
 
@@ -31,9 +25,9 @@ QString DecodePpdText(const ppd_file_t& ppd, const char* text) {
   return QString::fromLatin1(text);
 }
 
-TrpPrinterBins ReadBins(const ppd_file_t& ppd) {
+TrpPrinterBins ReadBins(const TrpCupsLibrary& cups, const ppd_file_t& ppd) {
   TrpPrinterBins result;
-  ppd_option_t* inputSlots = ppdFindOption(const_cast<ppd_file_t*>(&ppd), "InputSlot");
+  ppd_option_t* inputSlots = cups.FindPpdOption(const_cast<ppd_file_t*>(&ppd), "InputSlot");
   if (!inputSlots) return result;
   for (int i = 0; i < inputSlots->num_choices; ++i) {
     const ppd_choice_t& choice = inputSlots->choices[i];
@@ -63,18 +57,18 @@ int rpBinCodeOf(const QByteArray& keyword, int index) {
 }
 
 TrpPrinterBins rpReadPrinterBins(const QString& printerName) {
+  const TrpCupsLibrary* cups = TrpCupsLibrary::Get();
+  if (!cups) return {};
   const QByteArray name = printerName.toUtf8();
-  const char* fileName = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
+  const char* fileName = cups->GetPPD2(CUPS_HTTP_DEFAULT, name.constData());
   if (!fileName) return {};
   // CUPS hands out a temporary copy that is ours to remove.
   const QString copy = QFile::decodeName(fileName);
   TrpPrinterBins result;
-  if (ppd_file_t* ppd = ppdOpenFile(fileName)) {
-    result = ReadBins(*ppd);
-    ppdClose(ppd);
+  if (ppd_file_t* ppd = cups->OpenPpdFile(fileName)) {
+    result = ReadBins(*cups, *ppd);
+    cups->ClosePpd(ppd);
   }
   QFile::remove(copy);
   return result;
 }
-
-#pragma GCC diagnostic pop

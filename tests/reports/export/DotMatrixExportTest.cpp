@@ -399,3 +399,27 @@ TEST_F(DotMatrixPrintTest, APrinterThatCannotBeOpenedIsAFailure) {
 }
 
 } // namespace
+
+namespace {
+
+bool CupsLibraryMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcups.so");
+}
+
+} // namespace
+
+// CUPS is loaded when a raw printer is first opened, not with the program:
+// linked, its libraries cost every start some milliseconds. Run in a fresh
+// process, so that no earlier test has loaded it.
+TEST(CupsLibraryDeathTest, IsLoadedWhenARawPrinterIsFirstOpened) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool atStart = CupsLibraryMapped();
+        TrpCupsSpooler spooler;
+        const bool opened = spooler.OpenPrinter(QStringLiteral("Tlačiareň, ktorá nie je"));
+        std::exit(atStart ? 1 : opened ? 2 : !CupsLibraryMapped() ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
