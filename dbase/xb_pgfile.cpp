@@ -523,37 +523,6 @@ QString CompleteFileName(const QString& base, const QString& fileName) {
 
 // ---- numbers ---------------------------------------------------------------
 
-char* DigitsBackward(quint64 value, char* end, int minimum) {
-  // Two digits a division: half the chain of dependent divisions.
-  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                   "8081828384858687888990919293949596979899";
-  char* out = end;
-  while (value > 0xFFFFFFFFu) {
-    const unsigned pair = unsigned(value % 100) * 2;
-    value /= 100;
-    *--out = kPairs[pair + 1];
-    *--out = kPairs[pair];
-  }
-  // The rest in 32 bits, whose divisions by a constant are cheaper.
-  quint32 rest = quint32(value);
-  while (rest >= 100) {
-    const unsigned pair = unsigned(rest % 100) * 2;
-    rest /= 100;
-    *--out = kPairs[pair + 1];
-    *--out = kPairs[pair];
-  }
-  if (rest >= 10) {
-    *--out = kPairs[rest * 2 + 1];
-    *--out = kPairs[rest * 2];
-  } else {
-    *--out = char('0' + rest);
-  }
-  while (end - out < minimum)
-    *--out = '0';
-  return out;
-}
-
 namespace {
 
 template <typename T> std::make_unsigned_t<T> MagnitudeOf(T value) {

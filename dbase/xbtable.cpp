@@ -637,12 +637,10 @@ void TXbTable::StoreField(char* record, int index, const QVariant& value, const 
   file_->SetFieldValue(def, AccessType(def), converted.isValid() ? &converted : &value, record);
 }
 
-char* TXbTable::RecordToFill(int field) {
+void TXbTable::RaiseNotFillable(int field) const {
   if (State() != TDataSetState::Insert && State() != TDataSetState::Edit)
     throw EDataSetError(QStringLiteral("Záznam nie je v režime úprav."));
-  if (field < 0 || field >= file_->FieldDefs().Count())
-    throw EDataSetError(QStringLiteral("Pole číslo %1 neexistuje.").arg(field));
-  return editRecord_.data();
+  throw EDataSetError(QStringLiteral("Pole číslo %1 neexistuje.").arg(field));
 }
 
 void TXbTable::StoreConverted(int field, const QVariant& value) {

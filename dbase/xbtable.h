@@ -251,7 +251,14 @@ private:
   void EncodeTextInto(QStringView text, char* out) const;
   // The buffer of the record being inserted or edited, for field `field`;
   // raises EDataSetError outside those states or for a field it lacks.
-  char* RecordToFill(int field);
+  // Inline: each typed setter of each record asks it.
+  char* RecordToFill(int field) {
+    if ((State() != TDataSetState::Insert && State() != TDataSetState::Edit) || field < 0 ||
+        field >= file_->FieldDefs().Count())
+      RaiseNotFillable(field);
+    return editRecord_.data();
+  }
+  [[noreturn]] void RaiseNotFillable(int field) const;
   // A typed value that the record buffer does not take directly, stored as the data set's value.
   void StoreConverted(int field, const QVariant& value);
   void StoreField(char* record, int index, const QVariant& value, const QVariant& previous);
