@@ -136,8 +136,24 @@ void TPrivateCups::ReadPipe() {
     if (stopping_) return;
     if (document.isEmpty()) continue;
     const std::lock_guard<std::mutex> lock(mutex_);
-    documents_.append(document);
+    documents_.append(SplitDocuments(document));
   }
+}
+
+// A job that follows closely can open the pipe before the reader has seen the
+// end of the one before, and then both arrive as one stream: it is cut where
+// a line begins a PostScript document (an embedded one's header line goes on).
+QByteArrayList TPrivateCups::SplitDocuments(const QByteArray& stream) {
+  static const QByteArray kStart = QByteArrayLiteral("%!PS-Adobe-3.0\n");
+  QByteArrayList documents;
+  qsizetype begin = 0;
+  for (qsizetype at = stream.indexOf(kStart, 1); at > 0; at = stream.indexOf(kStart, at + 1)) {
+    if (stream[at - 1] != '\n' && stream[at - 1] != '\x04') continue;
+    documents.append(stream.mid(begin, at - begin));
+    begin = at;
+  }
+  documents.append(stream.mid(begin));
+  return documents;
 }
 
 QByteArrayList TPrivateCups::WaitForDocuments(int count, int timeoutMs) {

@@ -31,6 +31,7 @@ private:
   bool Start();
   void WriteConfiguration() const;
   void ReadPipe();
+  static QByteArrayList SplitDocuments(const QByteArray& stream);
   QString Path(const QString& name) const { return dir_.filePath(name); }
 
   QTemporaryDir dir_;
