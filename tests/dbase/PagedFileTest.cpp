@@ -120,8 +120,9 @@ TEST_F(PagedFileTest, AppendedRecordsAreSeenBeforeTheyAreWritten) {
       const QByteArray record(1000, char('A' + n % 26));
       file.WriteRecord(n, record.constData());
       expected += record;
-      if (mode == PagedFileMode::SharedExisting && n == 7)
+      if (mode == PagedFileMode::SharedExisting && n == 7) {
         EXPECT_EQ(DbfBytes::ReadFile(path).size(), 2 + 7 * 1000) << "a shared file writes each record at once";
+      }
     }
     EXPECT_EQ(file.RecordCount(), 300);
     const QByteArray changed(1000, 'z');

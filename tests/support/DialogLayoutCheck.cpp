@@ -35,11 +35,13 @@ void ExpectFitsTheScreen(const QWidget& form, const QString& name) {
   EXPECT_LE(form.width() + kFrameWidth, kSmallScreenWidth) << what << " " << form.width();
   EXPECT_LE(form.height() + kFrameHeight, kSmallScreenHeight) << what << " " << form.height();
   for (const QAbstractItemView* list : form.findChildren<QAbstractItemView*>())
-    if (list->isVisibleTo(&form))
+    if (list->isVisibleTo(&form)) {
       EXPECT_GE(list->height(), list->minimumHeight()) << what << " " << list->objectName().toStdString();
+    }
   for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
-    if (button->isVisibleTo(&form))
+    if (button->isVisibleTo(&form)) {
       EXPECT_TRUE(form.rect().contains(PlaceIn(form, *button))) << what << " " << button->objectName().toStdString();
+    }
 }
 
 QList<QWidget*> TabChain(QWidget& form) {
@@ -77,9 +79,10 @@ void ExpectTabGoesDownTheDialog(QWidget& form, const QString& name) {
   ASSERT_FALSE(chain.isEmpty()) << what;
   EXPECT_EQ(QSet<QWidget*>(chain.begin(), chain.end()).size(), chain.size()) << what;
   for (QWidget* w : form.findChildren<QWidget*>())
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->isEnabled() && !w->focusProxy())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->isEnabled() && !w->focusProxy()) {
       EXPECT_TRUE(chain.contains(w)) << what << ": Tab never reaches " << w->objectName().toStdString() << " in "
                                      << Describe(chain).toStdString();
+    }
   // The next control is further down, or on the same line to the right, or
   // at the top of a column to the right.
   for (int i = 1; i < chain.size(); ++i) {

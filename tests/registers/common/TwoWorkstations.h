@@ -106,7 +106,9 @@ protected:
     if (refusal == QLatin1String("changed")) expected.append(TDialogPattern::ChangedByOtherMessage);
     if (refusal == QLatin1String("gone")) expected.append(NumberedMessageText(1012));
     EXPECT_EQ(Messages(), expected);
-    if (outcome.open) EXPECT_EQ(outcome.kept, typed); // there to redo
+    if (outcome.open) {
+      EXPECT_EQ(outcome.kept, typed); // there to redo
+    }
   }
   // Each case from the rows `reset` lays down: `save` opens the dialogs and
   // saves through SaveAfterOther; then the answer and the rows `stored`

@@ -89,8 +89,9 @@ TEST_F(PreviousYearTest, EveryYearlyRegisterShowsLooksUpAndProposesItsOwnYear) {
     ExpectLookupsOfTheEarlierYear(*form, "list");
     script.Then([&](TForm& dialog) {
       ExpectLookupsOfTheEarlierYear(dialog, "dialog");
-      if (auto* mail = qobject_cast<TfrmEPostaPridaj*>(&dialog))
+      if (auto* mail = qobject_cast<TfrmEPostaPridaj*>(&dialog)) {
         EXPECT_EQ(mail->eDBCislo->Value(), 26) << "the number follows the year's last received item";
+      }
       Press(dialog, Qt::Key_Escape);
     });
     Key(list, Qt::Key_F2);

@@ -139,7 +139,9 @@ TEST_F(OrganisationPickerTest, TheSettingsDialogsButtonsPickTheOrganisationTheLi
     });
     ASSERT_TRUE(c.button->isVisible());
     c.button->click();
-    if (c.offered != 0) EXPECT_EQ(offered, c.offered);
+    if (c.offered != 0) {
+      EXPECT_EQ(offered, c.offered);
+    }
     EXPECT_EQ(c.combo->GetKeyValue().toInt(), c.chosen);
   }
 }

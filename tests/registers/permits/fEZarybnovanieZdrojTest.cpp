@@ -112,7 +112,7 @@ protected:
   }
   // A release pass: ground, quantity, then `key` (F11 goes on, F12 ends).
   std::function<void(TForm&)> EnterRelease(int revir, const QString& mnozstvo, int key) {
-    return [=](TForm& f) {
+    return [=, this](TForm& f) {
       TfrmEZarybnovanieRevirPridaj& r = Release(f);
       releaseDates.append(r.eDBDatum->Date());
       r.eDBRevir->FindIt(revir);
@@ -402,7 +402,9 @@ TEST_F(GroundReportTest, EachDataSetOfTheGroundAndNoDataClosesTheDialogToo) {
     EXPECT_EQ(printed[QStringLiteral("VYLOV")], c.vylov) << c.revir;
     EXPECT_EQ(printed[QStringLiteral("KRMIVO")], c.krmivo) << c.revir;
     EXPECT_EQ(Messages().value(0).contains(QStringLiteral("Nie sú údaje pre tlač.")), c.revir == 3) << c.revir;
-    if (c.revir == 1) EXPECT_EQ(printed[QStringLiteral("var Revir")], QStringList(QStringLiteral("'Váh'")));
+    if (c.revir == 1) {
+      EXPECT_EQ(printed[QStringLiteral("var Revir")], QStringList(QStringLiteral("'Váh'")));
+    }
   }
 }
 

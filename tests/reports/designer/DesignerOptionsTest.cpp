@@ -249,8 +249,9 @@ TEST_F(DesignerOptions, ThePasswordIsKeptOnlyWhenBothPromptsAgree) {
     const QString row = QString::fromUtf8(c.typedFirst) + OPT("/") + QString::fromUtf8(c.typedSecond);
     EXPECT_EQ(report->Info.AskPassword, c.protectedAfter) << row.toStdString();
     EXPECT_EQ(report->Info.Password, QString::fromUtf8(c.password)) << row.toStdString();
-    if (c.checked && !c.protectedBefore && c.first == Type)
+    if (c.checked && !c.protectedBefore && c.first == Type) {
       EXPECT_EQ(prompts, (QStringList{OPT("Enter password for opening report"), OPT("Retype password for validate")}));
+    }
   }
 }
 

@@ -106,7 +106,9 @@ TEST_P(Widths, OfTheColumns) {
   ASSERT_EQ(print.Report().Pages.Count(), 1);
   TrpPage& page = *print.Report().Pages.GetPage(0);
   const int active = page.PrintableRight() - page.PrintableLeft();
-  if (GetParam().widths) EXPECT_EQ(print.Widths(), GetParam().widths(active));
+  if (GetParam().widths) {
+    EXPECT_EQ(print.Widths(), GetParam().widths(active));
+  }
   EXPECT_EQ(print.Orientation, GetParam().orientation);
 }
 

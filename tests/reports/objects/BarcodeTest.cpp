@@ -78,7 +78,9 @@ TEST(Barcode, PatternsTextsAndErrorsOfEverySymbology) {
     SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.type).arg(QString::fromUtf8(c.text)).toStdString());
     const auto [pattern, text] = Build(c.type, QString::fromUtf8(c.text), c.checksum);
     EXPECT_EQ(pattern.isEmpty(), c.fails);
-    if (*c.pattern) EXPECT_EQ(pattern, QString::fromLatin1(c.pattern).remove(QLatin1Char(' ')));
+    if (*c.pattern) {
+      EXPECT_EQ(pattern, QString::fromLatin1(c.pattern).remove(QLatin1Char(' ')));
+    }
     EXPECT_EQ(text, QString::fromUtf8(c.stored));
   }
   // Without a check digit to add, EAN-8 has seven digits where eight are needed.

@@ -109,7 +109,9 @@ TEST(Gradient, EachStyleRunsFromTheFirstColourToTheLast) {
     rpGradientFill(&painter, 0, 0, c.size.width(), c.size.height(), red, blue, c.style);
     painter.end();
     const QColor first(image.pixel(c.firstAt));
-    if (c.exact) EXPECT_EQ(first, red);
+    if (c.exact) {
+      EXPECT_EQ(first, red);
+    }
     EXPECT_GT(first.red(), 230);
     EXPECT_LT(first.blue(), 25);
     EXPECT_GT(QColor(image.pixel(c.lastAt)).blue(), 240);
