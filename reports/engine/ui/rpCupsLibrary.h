@@ -8,8 +8,8 @@
 #include <cups/ppd.h>
 
 // The system's CUPS library, loaded when a printer's sources or a raw print
-// job first need it. Linked to the program, its TLS and discovery libraries
-// were loaded and initialised at every start (about 4 ms) although most runs
+// job first need it: linked to the program, it and its TLS and discovery
+// libraries would be loaded at every start (about 4 ms), although most runs
 // never print.
 class TrpCupsLibrary {
 public:
