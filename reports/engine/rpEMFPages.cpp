@@ -6,8 +6,11 @@
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUrlLink.h"
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
+#include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -33,14 +36,42 @@ QByteArray& TrpEMFPage::Stream() {
 
 QByteArray TrpEMFPage::Objects() const { return packed_ ? qUncompress(stream_) : stream_; }
 
-void TrpEMFPage::Pack() {
+void TrpEMFPage::Pack(TrpPagePacker& packer) {
   if (packed_) return;
-  QByteArray packed = qCompress(stream_, 1);
-  if (packed.size() >= stream_.size()) return; // a short page stays as it is
-  // The packer's buffer has the unpacked size.
-  packed.squeeze();
+  QByteArray packed = packer.Pack(stream_);
+  if (packed.isEmpty()) return; // a short page stays as it is
   stream_ = std::move(packed);
   packed_ = true;
+}
+
+struct TrpPagePacker::TState {
+  z_stream Stream{};
+  bool Ready = false;
+};
+
+TrpPagePacker::TrpPagePacker() : state_(std::make_unique<TState>()) {
+  state_->Ready = deflateInit(&state_->Stream, 1) == Z_OK;
+}
+
+TrpPagePacker::~TrpPagePacker() {
+  if (state_->Ready) deflateEnd(&state_->Stream);
+}
+
+QByteArray TrpPagePacker::Pack(const QByteArray& data) {
+  z_stream& z = state_->Stream;
+  if (!state_->Ready || data.size() <= 4 || data.size() > 0x7FFFFFFF || deflateReset(&z) != Z_OK) return {};
+  // Only a result shorter than the data is kept, so the output may stop there.
+  const uInt room = uInt(data.size() - 4);
+  if (scratch_.size() < qsizetype(room)) scratch_.resize(qsizetype(room));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  z.avail_in = uInt(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(scratch_.data());
+  z.avail_out = room;
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END || z.total_out >= room) return {};
+  QByteArray packed(4 + qsizetype(z.total_out), Qt::Uninitialized);
+  qToBigEndian(quint32(data.size()), packed.data());
+  std::memcpy(packed.data() + 4, scratch_.constData(), size_t(z.total_out));
+  return packed;
 }
 
 TrpEMFPage& TrpEMFPages::Insert(int index, const TrpPage& templatePage) {
@@ -63,13 +94,18 @@ TrpEMFPage& TrpEMFPages::Insert(int index, const TrpPage& templatePage) {
 
 TrpEMFPage& TrpEMFPages::Add(const TrpPage& templatePage) {
   // The build has gone on to a new page; the one before it is written rarely after (its page footer).
-  if (Count() > 0) pages_.back()->Pack();
+  if (Count() > 0) Pack(Count() - 1);
   TrpEMFPage& page = Insert(Count(), templatePage);
   if (OnPageAdded) OnPageAdded(rpRun().PageNumber);
   return page;
 }
 
 void TrpEMFPages::Delete(int index) { pages_.erase(pages_.begin() + index); }
+
+void TrpEMFPages::Pack(int index) {
+  if (!packer_) packer_ = std::make_unique<TrpPagePacker>();
+  GetPage(index).Pack(*packer_);
+}
 
 TrpPage& TrpEMFPages::LoadPageObjects(int index) {
   TrpEMFPage& entry = GetPage(index);

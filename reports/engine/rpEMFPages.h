@@ -7,6 +7,7 @@
 #include <vector>
 
 class TBinaryReader;
+class TrpPagePacker;
 class TBinaryWriter;
 class QPainter;
 
@@ -32,11 +33,32 @@ struct TrpEMFPage {
   // Packs the stream with fast zlib while nothing writes into it: a long
   // report keeps every prepared page, and the records of one page repeat
   // the same fonts, flags and frames (about a tenth of the bytes remains).
-  void Pack();
+  void Pack(TrpPagePacker& packer);
 
 private:
   QByteArray stream_;
   bool packed_ = false;
+};
+
+// Packs page streams as qCompress(data, 1) does (the unpacked size in four
+// bytes, big-endian, then a zlib stream), so that qUncompress reads them, with
+// one deflater kept for a whole build: qCompress set up and freed 256 KiB of
+// state for every page, and freeing it at the heap's top gave the memory back
+// to the system, to be faulted in again for the next page.
+class TrpPagePacker {
+public:
+  TrpPagePacker();
+  ~TrpPagePacker();
+  TrpPagePacker(const TrpPagePacker&) = delete;
+  TrpPagePacker& operator=(const TrpPagePacker&) = delete;
+
+  // The packed bytes; empty when they would not be shorter than the data.
+  QByteArray Pack(const QByteArray& data);
+
+private:
+  struct TState; // zlib's stream, kept out of this header
+  std::unique_ptr<TState> state_;
+  QByteArray scratch_; // the deflater's output, grown to the largest page
 };
 
 // The prepared pages of one report and the ".rpp" file that keeps them.
@@ -52,6 +74,8 @@ public:
   TrpEMFPage& Add(const TrpPage& templatePage);
   void Delete(int index);
   void Clear() { pages_.clear(); }
+  // Packs the entry's stream (see TrpEMFPage::Pack).
+  void Pack(int index);
 
   // Rebuilds the entry's page object from its stream (an unknown add-in class raises).
   TrpPage& LoadPageObjects(int index);
@@ -94,4 +118,5 @@ private:
   void TakePrinterPaper(TrpEMFPage& page);
 
   std::vector<std::unique_ptr<TrpEMFPage>> pages_;
+  std::unique_ptr<TrpPagePacker> packer_; // made when the first page is packed
 };

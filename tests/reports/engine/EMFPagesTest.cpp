@@ -133,10 +133,34 @@ TEST_F(EMFPagesTest, PagesBehindTheLastStayReadableAndWritable) {
   TrpPage& page = pages.LoadPageObjects(0);
   page.GetObject(0)->Memo = QStringList{QStringLiteral("Strana 1 z 3")};
   pages.StorePageObjects(0);
-  pages.GetPage(0).Pack();
+  pages.Pack(0);
   EXPECT_EQ(Objects(pages, 0).first(), QStringLiteral("0:30,20,200,18:Strana 1 z 3"));
   EXPECT_EQ(Objects(pages, 0).mid(1), objects.mid(1));
   EXPECT_EQ(Objects(pages, 2).first(), QStringLiteral("0:30,20,200,18:tretia"));
+}
+
+// One packer serves page after page and writes what qCompress writes, so that
+// qUncompress and files of earlier builds read the pages alike; a stream that
+// would not shrink is left to stay unpacked.
+TEST(PagePacker, PacksPageAfterPageAsQCompressDoes) {
+  TrpPagePacker packer;
+  QByteArray page;
+  for (int i = 0; i < 400; ++i)
+    page += QStringLiteral("Rybár %1, Žilina, povolenka %2;").arg(i).arg(i * 37 % 1000).toUtf8();
+  QByteArray noise(5000, Qt::Uninitialized);
+  quint32 seed = 20261211;
+  for (char& byte : noise)
+    byte = char((seed = seed * 1103515245u + 12345u) >> 24);
+  const QByteArray streams[] = {page, page.left(4000), page.left(300) + page.right(300), QByteArray(100000, 'x')};
+  for (int round = 0; round < 2; ++round) {
+    for (const QByteArray& stream : streams) {
+      const QByteArray packed = packer.Pack(stream);
+      EXPECT_EQ(packed, qCompress(stream, 1)) << stream.size();
+      EXPECT_EQ(qUncompress(packed), stream);
+    }
+    for (const QByteArray& stream : {noise, QByteArray("abc"), QByteArray(), QByteArray(12, 'a')})
+      EXPECT_TRUE(packer.Pack(stream).isEmpty()) << stream.size() << " bytes that do not shrink";
+  }
 }
 
 TEST_F(EMFPagesTest, FileWithoutVersionByteLoadsWithoutBinAndMargins) {
