@@ -173,6 +173,24 @@ TResult Run(const QString& kind, int rows) {
   return r;
 }
 
+// The fastest of three runs, each a process of its own: a single cold run of
+// either side moved by a fifth between runs at 2,000 rows. The peaks are the
+// largest of the three.
+TResult Best(const QString& kind, int rows) {
+  TResult best;
+  long peak = 0, dataPeak = 0;
+  for (int run = 0; run < 3; ++run) {
+    const TResult r = Run(kind, rows);
+    if (r.Seconds < 0) return r;
+    peak = std::max(peak, r.PeakKiB);
+    dataPeak = std::max(dataPeak, r.DataPeakKiB);
+    if (best.Seconds < 0 || r.Seconds < best.Seconds) best = r;
+  }
+  best.PeakKiB = peak;
+  best.DataPeakKiB = dataPeak;
+  return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,14 +199,14 @@ int main(int argc, char** argv) {
   if (argc == 3) return RunChild(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
 
   std::printf("Member list grouped by town (%d to a town), rows to a PDF file; peak MiB of each process, and its\n"
-              "peak after filling the rows (data) before the work began\n",
+              "peak after filling the rows (data) before the work began; times: best of three runs\n",
               kMembersPerTown);
   std::printf("%7s %-22s %6s %9s %9s %9s %9s %9s %8s %8s\n", "rows", "run", "pages", "build s", "total s", "KiB",
               "data MiB", "peak MiB", "x time", "x peak");
   bool failed = false;
   for (int rows : {2000, 20000, 200000}) {
-    const TResult qt = Run(QStringLiteral("qt"), rows);
-    const TResult ours = Run(QStringLiteral("ours"), rows);
+    const TResult qt = Best(QStringLiteral("qt"), rows);
+    const TResult ours = Best(QStringLiteral("ours"), rows);
     failed |= qt.Seconds < 0 || ours.Seconds < 0;
     std::printf("%7d %-22s %6d %9s %9.3f %9lld %9.1f %9.1f\n", rows, "baseline: QPdfWriter", qt.Pages, "-", qt.Seconds,
                 static_cast<long long>(qt.Bytes / 1024), qt.DataPeakKiB / 1024.0, qt.PeakKiB / 1024.0);
