@@ -209,6 +209,25 @@ QList<TElfDebugFacts::TUnitRange> UnitsOfStrayRoutines(const TElfDebugFacts& fac
   return stray;
 }
 
+// Rows that repeat, at a unit's start, the line row running there: a part
+// split off a routine often follows the one before it without a row of its
+// own, and a lookup reads only rows of the address's unit. `lines` in the
+// order the writer sorts them.
+QList<TElfDebugFacts::TLine> RowsAtUnitStarts(const QList<TElfDebugFacts::TLine>& lines,
+                                              const QList<TElfDebugFacts::TUnitRange>& units) {
+  QList<TElfDebugFacts::TLine> added;
+  for (const TElfDebugFacts::TUnitRange& unit : units) {
+    const auto after =
+        std::upper_bound(lines.begin(), lines.end(), unit.Start,
+                         [](quint64 address, const TElfDebugFacts::TLine& line) { return address < line.Address; });
+    if (after == lines.begin()) continue;
+    const TElfDebugFacts::TLine& running = *(after - 1);
+    if (running.Address < unit.Start && !running.EndSequence)
+      added.append({unit.Start, running.Line, running.File, false});
+  }
+  return added;
+}
+
 // True when the address lies where a running module's offsets can reach it.
 bool Storable(quint64 address, quint64 linkBase) {
   return address >= linkBase + 4096 && address - linkBase - 4096 <= 0x7FFFFFFEu;
@@ -275,9 +294,12 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
   // same address, the end goes first so the start wins. A row that repeats
   // the line before adds nothing, unless a unit starts there.
   QList<TElfDebugFacts::TLine> lines = facts.Lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+  const auto byAddress = [](const auto& a, const auto& b) {
     return a.Address != b.Address ? a.Address < b.Address : a.EndSequence > b.EndSequence;
-  });
+  };
+  std::stable_sort(lines.begin(), lines.end(), byAddress);
+  lines.append(RowsAtUnitStarts(lines, units));
+  std::stable_sort(lines.begin(), lines.end(), byAddress);
   QSet<quint64> unitStarts;
   for (const TElfDebugFacts::TUnitRange& unit : units)
     unitStarts.insert(unit.Start);

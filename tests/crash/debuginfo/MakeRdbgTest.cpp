@@ -68,4 +68,28 @@ TEST(MakeRdbgTest, WritesUnitsRoutinesAndLinesAtModuleOffsets) {
                 });
 }
 
+// A part split off a routine often starts inside the line row of the part
+// before it; the row still names its line and file there, in the next unit.
+TEST(MakeRdbgTest, AUnitStartingInsideALineRowKeepsThatRow) {
+  TElfDebugFacts facts;
+  facts.LinkBase = 0x400000;
+  const quint64 code = 0x401000; // offset 0
+  facts.Units = {{code, code + 0x50, QStringLiteral("First")}, {code + 0x50, code + 0x80, QStringLiteral("Second")}};
+  facts.Symbols = {{code, 0x50, QStringLiteral("first() [clone .cold]")},
+                   {code + 0x50, 0x30, QStringLiteral("second() [clone .cold]")}};
+  facts.Lines = {{code, 10, QStringLiteral("First.cpp"), false},
+                 {code + 0x40, 8, QStringLiteral("Shared.h"), false},
+                 {code + 0x60, 20, QStringLiteral("Second.cpp"), false},
+                 {code + 0x80, 21, QStringLiteral("Second.cpp"), true}};
+  const QByteArray data = BinaryDebugData(facts, QStringLiteral("Program"));
+  const TRtBinDebugScanner scanner(ViewOf(data));
+  ASSERT_TRUE(scanner.ValidFormat());
+  ExpectLookups([&scanner](quint32 offset) { return AskScanner(scanner, offset); },
+                {
+                    {0x44, "First", "first", 0x44, 8, 4, "Shared.h"},
+                    {0x54, "Second", "second", 4, 8, 4, "Shared.h"},
+                    {0x64, "Second", "second", 0x14, 20, 4, "Second.cpp"},
+                });
+}
+
 } // namespace
