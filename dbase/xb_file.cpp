@@ -1024,7 +1024,7 @@ void TXbFile::WriteHeader() {
   if (HeaderSize() == 0) return;
   const THeaderLock lock(*this);
   int year = 0, month = 0, day = 0;
-  if (!JulianDayToDate(Today().toJulianDay(), &year, &month, &day)) Today().getDate(&year, &month, &day);
+  Today().getDate(&year, &month, &day);
   Header()[1] = char(year - 1900);
   Header()[2] = char(month);
   Header()[3] = char(day);

@@ -267,6 +267,7 @@ inline char* DigitsBackward(quint64 value, char* end, int minimum = 1) {
     *--out = '0';
   return out;
 }
+
 // Decimal digits of |value| without sign; returns the count (at least 1).
 int IntToText(qint32 value, char* destination);
 int Int64ToText(qint64 value, char* destination);

@@ -109,5 +109,5 @@ private:
 
 // The engine's printer (created with the engine).
 TrpPrinter& rpPrinter();
-// The paper new report pages take: the current printer's when the engine started.
+// The paper new report pages take: the system printer's, listed on this first use.
 int rpDefaultPaperSize();
