@@ -298,8 +298,10 @@ constexpr Table kTables[] = {
     {10006, &kCp10006}, {10007, &kCp10007}, {10029, &kCp10029},
 };
 
-// The code page of a number, its reverse table built on first use (from any
-// thread: an index collates a large batch on several); nullptr when unknown.
+} // namespace
+
+// Each reverse table is built on first use (from any thread: an index
+// collates a large batch on several).
 const TSingleByteCodePage* Find(int codePage) {
   if (codePage == 1250) return &Cp1250::CodePage();
   if (codePage == 852) return &Cp852::CodePage();
@@ -316,8 +318,6 @@ const TSingleByteCodePage* Find(int codePage) {
   }
   return nullptr;
 }
-
-} // namespace
 
 bool IsKnown(int codePage) { return Find(codePage) != nullptr; }
 

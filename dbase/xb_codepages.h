@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class TSingleByteCodePage;
+
 // The single-byte code pages that dBASE language drivers name, as our own
 // tables (code page 1250 is core's). Multi-byte code pages are not known.
 namespace XbCodePages {
@@ -12,6 +14,8 @@ constexpr int kAnsiCodePage = 1250;
 constexpr int kOemCodePage = 852;
 
 bool IsKnown(int codePage);
+// The code page's table; null when it is not known.
+const TSingleByteCodePage* Find(int codePage);
 QList<int> KnownCodePages();
 
 // Unknown code pages decode as Latin-1 and encode lossily, so no byte is lost.

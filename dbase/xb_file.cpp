@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -124,11 +125,40 @@ bool QuickScaledUnits(double value, int decimals, qint64* units) {
   const double scaled = value * double(kPowersOfTen[decimals]);
   if (!(std::fabs(scaled) < 2147483648.0)) return false;
   // Below 2^31 the product is within 2^-23 of the exact one, so away from a
-  // half adding one half and cutting rounds as llround does.
-  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-6) return false;
-  *units = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  // half rounding its cut value (the conversion cuts toward zero, without a
+  // library call) rounds as llround does.
+  const qint64 whole = qint64(scaled);
+  const double fraction = std::fabs(scaled - double(whole));
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;
+  *units = fraction < 0.5 ? whole : whole + (scaled < 0 ? -1 : 1);
   return *units != 0 || !std::signbit(value);
 }
+
+// The digits of `magnitude` with its last `Decimals` of them after a point,
+// written backward to end just before `end`; returns the first. The field's
+// decimals as a constant make the split of the fraction a multiplication.
+template <int Decimals> char* FixedPointBackward(quint64 magnitude, char* end) {
+  if constexpr (Decimals == 0) {
+    return DigitsBackward(magnitude, end);
+  } else {
+    constexpr quint64 scale = kPowersOfTen[Decimals];
+    // Exactly `Decimals` fraction digits, a pair at a time: no loop to count.
+    quint64 fraction = magnitude % scale;
+    char* out = end;
+    for (int pair = 0; pair < Decimals / 2; ++pair, fraction /= 100)
+      PutDigitPair(out -= 2, unsigned(fraction % 100));
+    if constexpr (Decimals % 2 == 1) *--out = char('0' + fraction);
+    *--out = '.';
+    return DigitsBackward(magnitude / scale, out);
+  }
+}
+
+template <std::size_t... Decimals> constexpr auto FixedPointWriters(std::index_sequence<Decimals...>) {
+  return std::array<char* (*)(quint64, char*), sizeof...(Decimals)>{&FixedPointBackward<int(Decimals)>...};
+}
+
+// One writer for each count of decimals the quick paths take (0 to 9).
+constexpr auto kFixedPointWriters = FixedPointWriters(std::make_index_sequence<10>());
 
 // Writes `magnitude` with its last `decimals` digits as the fraction straight
 // into the field, right-aligned with blanks before it; false, with the field
@@ -136,16 +166,7 @@ bool QuickScaledUnits(double value, int decimals, qint64* units) {
 bool PutScaledDigits(char* field, int size, quint64 magnitude, bool negative, int decimals) {
   const int digits = std::max(DecimalDigitCount(magnitude), decimals + 1);
   if (digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0) > size) return false;
-  // All digits at once, then the integer part moved left over the point's
-  // place: no division by the field's varying power of ten.
-  char* out = DigitsBackward(magnitude, field + size, decimals + 1);
-  if (decimals > 0) {
-    char* const point = field + size - decimals - 1;
-    for (char* digit = out; digit <= point; ++digit)
-      digit[-1] = digit[0];
-    *point = '.';
-    --out;
-  }
+  char* out = kFixedPointWriters[std::size_t(decimals)](magnitude, field + size);
   if (negative) *--out = '-';
   std::memset(field, kBlank, size_t(out - field));
   return true;
@@ -378,17 +399,12 @@ bool PutIntegerText(const TXbFieldDef& field, TXbFieldType type, qint64 value, c
 bool PutDateText(const TXbFieldDef& field, QDate date, char* bytes) {
   int year = 0, month = 0, day = 0;
   if (!date.isValid() || field.Size() < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
-  // Each part on its own: four short divisions instead of a chain of long ones.
-  DigitsBackward(quint64(day), bytes + 8, 2);
-  DigitsBackward(quint64(month), bytes + 6, 2);
-  DigitsBackward(quint64(year), bytes + 4, 4);
+  // Each part below 10000, in pairs of digits: divisions by constants only.
+  PutDigitPair(bytes, unsigned(year) / 100);
+  PutDigitPair(bytes + 2, unsigned(year) % 100);
+  PutDigitPair(bytes + 4, unsigned(month));
+  PutDigitPair(bytes + 6, unsigned(day));
   return true;
-}
-
-void PutTextBytes(const TXbFieldDef& field, QByteArrayView text, char* bytes) {
-  const int n = std::min<int>(int(text.size()), field.Size());
-  std::memcpy(bytes, text.data(), size_t(n));
-  std::memset(bytes + n, kBlank, size_t(field.Size() - n));
 }
 
 void PutText(const TXbFieldDef& field, TXbFieldType type, const QVariant* source, char* bytes) {
@@ -420,34 +436,6 @@ void PutText(const TXbFieldDef& field, TXbFieldType type, const QVariant* source
     break;
   default:
     break;
-  }
-}
-
-// The record-set type in which a field stored as text takes a typed value:
-// ftUnknown for the fields that are not stored as text.
-TXbFieldType TextStoredType(const TXbFieldDef& field) {
-  switch (field.NativeFieldType()) {
-  case 'C':
-  case 'N':
-  case 'F':
-  case 'D':
-    break;
-  default:
-    return ftUnknown;
-  }
-  switch (field.FieldType()) {
-  case ftBCD:
-    return ftCurrency;
-  case ftString:
-  case ftSmallint:
-  case ftInteger:
-  case ftLargeint:
-  case ftFloat:
-  case ftCurrency:
-  case ftDate:
-    return field.FieldType();
-  default:
-    return ftUnknown;
   }
 }
 
@@ -1011,23 +999,22 @@ void TXbFile::CreateStructure(const TXbFieldDefs& defs, int memoBlockSize) {
   if (HasBlobFields() && !memo_) OpenMemoFile(true, memoBlockSize);
 }
 
-QDate TXbFile::Today() {
+const std::array<char, 3>& TXbFile::TodayStamp() {
   const qint64 second = std::time(nullptr);
   if (second != todayAtSecond_) {
-    today_ = QDate::currentDate();
+    int year = 0, month = 0, day = 0;
+    QDate::currentDate().getDate(&year, &month, &day);
+    todayStamp_ = {char(year - 1900), char(month), char(day)};
     todayAtSecond_ = second;
   }
-  return today_;
+  return todayStamp_;
 }
 
 void TXbFile::WriteHeader() {
   if (HeaderSize() == 0) return;
   const THeaderLock lock(*this);
-  int year = 0, month = 0, day = 0;
-  Today().getDate(&year, &month, &day);
-  Header()[1] = char(year - 1900);
-  Header()[2] = char(month);
-  Header()[3] = char(day);
+  const std::array<char, 3>& today = TodayStamp();
+  std::copy(today.begin(), today.end(), Header() + 1);
   // The count is that of the records in the file, whichever handle or process
   // appended them, so the end byte lands right after the last record and
   // never on one that another process has just written.
@@ -1302,15 +1289,8 @@ void TXbFile::SetFieldValue(const TXbFieldDef& field, TXbFieldType type, const Q
 
 // The typed writers take only the fields stored as text, of the value's own
 // kind; anything else is for SetFieldValue, which converts.
-bool TXbFile::PutTextValue(const TXbFieldDef& field, QByteArrayView text, char* record) {
-  if (TextStoredType(field) != ftString) return false;
-  if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
-  PutTextBytes(field, text, record + field.Offset);
-  return true;
-}
-
 bool TXbFile::PutNumberValue(const TXbFieldDef& field, qint64 value, char* record) {
-  const TXbFieldType type = TextStoredType(field);
+  const TXbFieldType type = field.TextStoredType();
   char* bytes = record + field.Offset;
   if (type == ftFloat || type == ftCurrency) {
     if (!PutWholeAsFixed(bytes, field.Size(), field.Precision(), value))
@@ -1325,7 +1305,7 @@ bool TXbFile::PutNumberValue(const TXbFieldDef& field, qint64 value, char* recor
 }
 
 bool TXbFile::PutNumberValue(const TXbFieldDef& field, double value, char* record) {
-  const TXbFieldType type = TextStoredType(field);
+  const TXbFieldType type = field.TextStoredType();
   if (type != ftFloat && type != ftCurrency) return false;
   if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
   if (!PutFloatText(record + field.Offset, field.Size(), field.Precision(), value)) RaiseTooWide(field, value);
@@ -1333,7 +1313,7 @@ bool TXbFile::PutNumberValue(const TXbFieldDef& field, double value, char* recor
 }
 
 bool TXbFile::PutDateValue(const TXbFieldDef& field, QDate date, char* record) {
-  if (TextStoredType(field) != ftDate || !date.isValid()) return false;
+  if (field.TextStoredType() != ftDate || !date.isValid()) return false;
   if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
   if (!PutDateText(field, date, record + field.Offset)) RaiseTooWide(field, date);
   return true;

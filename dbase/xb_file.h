@@ -6,6 +6,8 @@
 #include "dbase/xb_pgfile.h"
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <array>
+#include <cstring>
 #include <functional>
 
 // How dBASE 7 timestamps are read: milliseconds since 0001-01-01, or the date-time value itself.
@@ -27,12 +29,19 @@ private:
   TXbGlobals();
 };
 
+class TIndexFile;
+
+// The text into the field's bytes, cut to the field or padded with blanks.
+inline void PutTextBytes(const TXbFieldDef& field, QByteArrayView text, char* bytes) {
+  const qsizetype stored = std::min<qsizetype>(text.size(), field.Size());
+  std::memcpy(bytes, text.data(), size_t(stored));
+  std::memset(bytes + stored, ' ', size_t(field.Size() - stored));
+}
+
 // One dBASE table file (dBASE III, IV, 7 or FoxPro): header, field
 // descriptors, fixed-length records and the end-of-file byte. Keeps the field
 // definitions, owns the memo file and the attached index files, appends and
 // edits records under record locks, and encodes field values in record buffers.
-class TIndexFile;
-
 class TXbFile : public TPagedFile {
 public:
   TXbFile();
@@ -124,8 +133,14 @@ public:
   // Typed values written straight into a record buffer, for the fields stored
   // as text of the value's kind (character; number or float; date); false
   // leaves the field unchanged for SetFieldValue. Raise EXbError when a number
-  // does not fit the field.
-  bool PutTextValue(const TXbFieldDef& field, QByteArrayView text, char* record);
+  // does not fit the field. Text longer than the field is cut. Inline: every
+  // text field of every record an export writes comes this way.
+  bool PutTextValue(const TXbFieldDef& field, QByteArrayView text, char* record) {
+    if (field.TextStoredType() != ftString) return false;
+    if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
+    PutTextBytes(field, text, record + field.Offset);
+    return true;
+  }
   bool PutNumberValue(const TXbFieldDef& field, qint64 value, char* record);
   bool PutNumberValue(const TXbFieldDef& field, double value, char* record);
   bool PutDateValue(const TXbFieldDef& field, QDate date, char* record);
@@ -168,8 +183,9 @@ private:
   int DescriptorSize() const { return Format() == TableFormat::Dbase7 ? 48 : 32; }
   void SetHeaderRecordCount(int count);
   void WriteEndByte(int count);
-  // Today's date, asked of the clock once a second: every append stamps the header.
-  QDate Today();
+  // Today's date as the header stores it (years since 1900, month, day), asked
+  // of the clock once a second: every append stamps the header.
+  const std::array<char, 3>& TodayStamp();
   bool NullBitSet(const TXbFieldDef& field, const char* record) const;
   void SetNullBit(const TXbFieldDef& field, char* record, bool on) const;
 
@@ -184,7 +200,7 @@ private:
   int headerLockDepth_ = 0;
   bool endBytePending_ = false;
   qint64 todayAtSecond_ = -1;
-  QDate today_;
+  std::array<char, 3> todayStamp_{};
 };
 
 // The physical-order cursor: 0 before the first record, 1..count on a

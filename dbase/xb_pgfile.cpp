@@ -318,10 +318,16 @@ qint64 TPagedFile::RawWriteAt(qint64 offset, const char* buffer, qint64 length) 
 }
 
 void TPagedFile::NoteOffset(qint64 offset) {
-  if (offset > cachedSize_) {
-    cachedSize_ = offset;
+  if (offset <= cachedSize_) return;
+  // One page more, as each append gives, is counted without dividing the size.
+  const qint64 start = PagesStart(), page = pageSize_;
+  const bool onePageMore = !countStale_ && active_ && page != 0 && recordCount_ < std::numeric_limits<int>::max() &&
+                           offset >= start + page * (recordCount_ + 1) && offset < start + page * (recordCount_ + 2);
+  cachedSize_ = offset;
+  if (onePageMore)
+    ++recordCount_;
+  else
     countStale_ = true;
-  }
 }
 
 void TPagedFile::ReloadHeader() {
@@ -360,8 +366,7 @@ int TPagedFile::RecordCount() {
   }
   if (countStale_) {
     qint64 count = 0;
-    if (pageSize_ != 0 && active_)
-      count = pagesAfterHeader_ ? (cachedSize_ - headerSize_ - headerOffset_) / pageSize_ : cachedSize_ / pageSize_;
+    if (pageSize_ != 0 && active_) count = (cachedSize_ - PagesStart()) / pageSize_;
     recordCount_ = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
     countStale_ = false;
   }
@@ -419,7 +424,10 @@ bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {
     pendingAt_ = offset;
     pending_.reserve(kPendingBytes + recordSize_);
   }
-  pending_.append(buffer, recordSize_);
+  // Within the reserved room: a copy, without QByteArray's growth checks.
+  const qsizetype at = pending_.size();
+  pending_.resize(at + recordSize_);
+  std::memcpy(pending_.data() + at, buffer, size_t(recordSize_));
   if (pending_.size() >= kPendingBytes) FlushPending();
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -194,7 +195,10 @@ private:
   void OpenMemory();
   void TakeSharingLocks();
   bool PageLockRange(int page, quint32* offset, quint32* length) const;
+  // Takes a write ending at `offset`: the file's size, and its count of pages.
   void NoteOffset(qint64 offset);
+  // Where the counted pages begin: after the header, or at 0 when the header is page 0.
+  qint64 PagesStart() const { return pagesAfterHeader_ ? qint64(headerOffset_) + headerSize_ : 0; }
 
   QIODevice* stream_ = nullptr;
   std::unique_ptr<QFile> file_;
@@ -234,14 +238,21 @@ QString CompletePath(const QString& base, const QString& path);
 QString CompleteFileName(const QString& base, const QString& fileName);
 } // namespace XbPath
 
+// The two digits of each number below 100, one pair after another.
+inline constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940"
+    "4142434445464748495051525354555657585960616263646566676869707172737475767778798081"
+    "828384858687888990919293949596979899";
+
+// The two digits of `value` (below 100) at `out`.
+inline void PutDigitPair(char* out, unsigned value) { std::memcpy(out, kDigitPairs + 2 * value, 2); }
+
 // The decimal digits of `value`, at least `minimum` of them (zeros in front),
 // written backward so that the last ends just before `end`; returns the first.
 // Inline: every number and date written to a record goes through it.
 inline char* DigitsBackward(quint64 value, char* end, int minimum = 1) {
   // Two digits a division: half the chain of dependent divisions.
-  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                   "8081828384858687888990919293949596979899";
+  const char* const kPairs = kDigitPairs;
   char* out = end;
   while (value > 0xFFFFFFFFu) {
     const unsigned pair = unsigned(value % 100) * 2;

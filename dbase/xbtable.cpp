@@ -263,6 +263,8 @@ void TXbTable::DoOpen(QList<TFieldDef>& defs) {
     tableLevel_ = FormatToTableLevel(file_->Format());
     languageId_ = file_->LanguageId();
     BuildFieldDefs(*file_, defs);
+    blankRecord_ = QByteArray(file_->RecordSize(), Qt::Uninitialized);
+    file_->InitRecord(blankRecord_.data());
     DetermineTranslation();
     DropBuffer();
     try {
@@ -433,8 +435,10 @@ std::vector<bool> TXbTable::ShownRecords(int count, bool filtering) {
       take(i + 1, mapped.Bytes().data() + qsizetype(i) * size);
     return shown;
   }
-  const int chunk = std::max(1, (1 << 20) / size);
-  QByteArray buffer(qsizetype(chunk) * size, '\0');
+  // Up to 1 MiB a read, no more than the records need: an empty table reads nothing.
+  const int chunk = std::min(count, std::max(1, (1 << 20) / size));
+  if (chunk == 0) return shown;
+  QByteArray buffer(qsizetype(chunk) * size, Qt::Uninitialized);
   for (int first = 1; first <= count; first += chunk) {
     const int read = file_->ReadRecords(first, std::min(chunk, count - first + 1), buffer.data()) / size;
     for (int i = 0; i < read; ++i) {
@@ -559,7 +563,14 @@ QByteArray TXbTable::EncodeText(QStringView text) {
 
 void TXbTable::EncodeTextInto(QStringView text, char* out) const {
   bool lossless = true;
-  XbCodePages::EncodeInto(file_->UseCodePage, text, out, '?', &lossless);
+  if (file_->UseCodePage != codePageNumber_) {
+    codePage_ = XbCodePages::Find(file_->UseCodePage);
+    codePageNumber_ = file_->UseCodePage;
+  }
+  if (codePage_)
+    codePage_->EncodeInto(text, out, '?', &lossless);
+  else
+    XbCodePages::EncodeInto(codePageNumber_, text, out, '?', &lossless);
   if (!lossless)
     throw ECodePageError(
         QStringLiteral("Text „%1“ nemožno uložiť v kódovej stránke %2.").arg(text).arg(file_->UseCodePage));
@@ -658,25 +669,13 @@ void TXbTable::SetFieldText(int field, QStringView text) {
   const TXbFieldDef& def = file_->FieldDefs()[field];
   // Text that fits the field is encoded on the stack, without an allocation.
   char encoded[256];
-  const bool direct = !OnTranslate && text.size() <= std::min<qsizetype>(def.Size(), qsizetype(sizeof encoded));
-  if (direct) EncodeTextInto(text, encoded);
-  const QByteArray bytes = direct ? QByteArray() : EncodeText(text);
-  const QByteArrayView stored = direct ? QByteArrayView(encoded, text.size()) : QByteArrayView(bytes);
-  if (!file_->PutTextValue(def, stored, record)) StoreConverted(field, text.toString());
-}
-
-void TXbTable::SetFieldNumber(int field, qint64 value) {
-  if (!file_->PutNumberValue(file_->FieldDefs()[field], value, RecordToFill(field)))
-    StoreConverted(field, QVariant::fromValue(value));
-}
-
-void TXbTable::SetFieldNumber(int field, double value) {
-  if (!file_->PutNumberValue(file_->FieldDefs()[field], value, RecordToFill(field))) StoreConverted(field, value);
-}
-
-void TXbTable::SetFieldDate(int field, QDate date) {
-  if (!file_->PutDateValue(file_->FieldDefs()[field], date, RecordToFill(field)))
-    StoreConverted(field, date.isValid() ? QVariant(date) : QVariant());
+  if (!OnTranslate && text.size() <= std::min<qsizetype>(def.Size(), qsizetype(sizeof encoded))) {
+    EncodeTextInto(text, encoded);
+    if (file_->PutTextValue(def, QByteArrayView(encoded, text.size()), record)) return;
+  } else if (file_->PutTextValue(def, EncodeText(text), record)) {
+    return;
+  }
+  StoreConverted(field, text.toString());
 }
 
 // ---- editing --------------------------------------------------------------------------------------
@@ -685,9 +684,10 @@ bool TXbTable::CanModify() const { return file_ && !ReadOnly && translation_ != 
 
 void TXbTable::DoEdit(int row) {
   if (row < 0) {
-    // A new record is built in the buffer, without an allocation per append.
-    editRecord_.resize(file_->RecordSize());
-    file_->InitRecord(editRecord_.data());
+    // A new record starts as a copy of the blank one, in the same buffer:
+    // no allocation and no walk over the fields per append.
+    editRecord_.resize(blankRecord_.size());
+    std::memcpy(editRecord_.data(), blankRecord_.constData(), size_t(blankRecord_.size()));
     return;
   }
   const int recNo = rows_[std::size_t(row)];

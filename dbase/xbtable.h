@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class TSingleByteCodePage;
+
 enum class TXbOpenMode { omNormal, omAutoCreate, omTemporary };
 enum class TXbStorage { stoFile, stoMemory };
 // How text passes between the table's code page and the program's.
@@ -166,11 +168,24 @@ public:
   // way for exports writing many records. A field given a value through its
   // TField in the same record takes that value at Post instead.
   void SetFieldText(int field, QStringView text);
-  void SetFieldNumber(int field, qint64 value);
+  // Inline, as the typed writers they call: an export calls them for every
+  // field of every record. The record is asked first, as it checks the field.
+  void SetFieldNumber(int field, qint64 value) {
+    char* record = RecordToFill(field);
+    if (!file_->PutNumberValue(file_->FieldDefs()[field], value, record))
+      StoreConverted(field, QVariant::fromValue(value));
+  }
   void SetFieldNumber(int field, int value) { SetFieldNumber(field, qint64(value)); }
-  void SetFieldNumber(int field, double value);
+  void SetFieldNumber(int field, double value) {
+    char* record = RecordToFill(field);
+    if (!file_->PutNumberValue(file_->FieldDefs()[field], value, record)) StoreConverted(field, value);
+  }
   // An invalid date clears the field.
-  void SetFieldDate(int field, QDate date);
+  void SetFieldDate(int field, QDate date) {
+    char* record = RecordToFill(field);
+    if (!file_->PutDateValue(file_->FieldDefs()[field], date, record))
+      StoreConverted(field, date.isValid() ? QVariant(date) : QVariant());
+  }
   // The record buffer of the current row; null when there is none.
   const char* CurrentRecord() const;
 
@@ -296,6 +311,11 @@ private:
   mutable int cachedCount_ = -1;
   mutable std::vector<int> rowIndex_;
   QByteArray editRecord_;
+  // The code page of the file's text, found again when the file's choice changes.
+  mutable const TSingleByteCodePage* codePage_ = nullptr;
+  mutable int codePageNumber_ = -1;
+  // The record a new one starts from: blanks, zeros and defaults, made at open.
+  QByteArray blankRecord_;
   QVariantList editOriginal_;
   int editingRecNo_ = -1;
   QString indexName_;

@@ -102,6 +102,39 @@ TEST_F(PagedFileTest, RecordsReadWriteAndCount) {
   EXPECT_EQ(DbfBytes::ReadFile(path), QByteArray("HHaaaa"));
 }
 
+// The count follows every write that makes the file longer, one page more
+// or several, after a cut last page too, as a fresh handle counts the file.
+TEST_F(PagedFileTest, CountFollowsWritesBeyondTheEnd) {
+  const struct {
+    QByteArray pages; // after the 2-byte header
+    QList<int> written;
+  } cases[] = {{"", {1, 2, 3}}, {"", {3, 4}}, {"aa", {2, 3}}, {"aaaabb", {2, 3}}, {"aaaa", {1, 3, 4, 2}}};
+  for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+    for (const auto& c : cases) {
+      const QString path = MakeFile("count.bin", QByteArray("HH") + c.pages);
+      TPagedFile file;
+      file.SetFileName(path);
+      file.SetMode(mode);
+      file.Open();
+      file.SetHeaderSize(2);
+      file.SetRecordSize(4);
+      int end = int(c.pages.size()) / 4;
+      for (const int page : c.written) {
+        file.WriteRecord(page, "dddd");
+        end = std::max(end, page);
+        EXPECT_EQ(file.RecordCount(), end) << c.pages.constData() << " page " << page << " mode " << int(mode);
+      }
+      file.Close();
+      TPagedFile reread;
+      reread.SetFileName(path);
+      reread.Open();
+      reread.SetHeaderSize(2);
+      reread.SetRecordSize(4);
+      EXPECT_EQ(reread.RecordCount(), end) << c.pages.constData();
+    }
+  }
+}
+
 // Records appended to a file that no other process writes may be gathered,
 // but every read, rewrite and measure sees them, and the file holds them in
 // order after the close; a shared file has each one on disk at once.

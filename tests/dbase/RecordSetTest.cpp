@@ -181,6 +181,8 @@ TEST_P(RecordSetTest, TypedSettersStoreTheBytesOfValues) {
 
   TXbTable t;
   t.SetTableName(Name());
+  EXPECT_THROW(t.SetFieldNumber(1, 5), EDataSetError) << "closed";
+  EXPECT_THROW(t.SetFieldDate(3, QDate(2020, 1, 1)), EDataSetError) << "closed";
   t.Open();
   EXPECT_THROW(t.SetFieldNumber(1, 5), EDataSetError) << "not inserting or editing";
   t.First();
@@ -189,6 +191,9 @@ TEST_P(RecordSetTest, TypedSettersStoreTheBytesOfValues) {
   t.SetFieldDate(3, QDate());
   EXPECT_THROW(t.SetFieldNumber(1, qint64(1) << 40), EXbError) << "wider than the field";
   EXPECT_THROW(t.SetFieldText(99, QStringLiteral("x")), EDataSetError);
+  EXPECT_THROW(t.SetFieldNumber(99, 1.5), EDataSetError);
+  EXPECT_THROW(t.SetFieldNumber(-1, 7), EDataSetError);
+  EXPECT_THROW(t.SetFieldDate(1000000, QDate(2020, 1, 1)), EDataSetError);
   // A text longer than its field is cut as a value is; one with a character
   // the code page lacks is refused, short or long, and the field keeps its text.
   const QString longName = QStringLiteral("Ďurovič-Kováčová Ľubomíra Žofia");
@@ -458,6 +463,48 @@ TEST(XbTableTest, UnknownCodePageIsReadOnlyUnlessTheUserChooses) {
     t.Open();
     EXPECT_EQ(t.CanModify(), action != TXbLanguageAction::Keep);
     EXPECT_EQ(t.FieldByName(QStringLiteral("A")).AsString(), QStringLiteral("abc"));
+  }
+}
+
+// A record set keeps what its appends start from (the blank record, the code
+// page's table) while a table is open; opened on another table it must take
+// that table's layout and code page, not the first one's.
+TEST(XbTableTest, ReopenedOnAnotherTableAppendsInItsLayoutAndCodePage) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* file;
+    quint8 language;
+    QList<DbfBytes::Field> fields;
+    QByteArray appended; // the record the typed setters give "Čln" and 7
+  } cases[] = {
+      {"oem.dbf",
+       0x64,
+       {{"MENO", 'C', 5}, {"POCET", 'N', 4}},
+       QByteArray(" \xAC"
+                  "ln     7")},
+      {"ansi.dbf",
+       0xC8,
+       {{"POCET", 'N', 3}, {"MENO", 'C', 4}, {"DATUM", 'D', 8}},
+       QByteArray("   7\xC8"
+                  "ln         ")},
+  };
+  TXbTable t;
+  for (const Case& c : cases) {
+    DbfBytes::Table d;
+    d.language = c.language;
+    d.fields = c.fields;
+    const QString path = dir.filePath(QLatin1String(c.file));
+    DbfBytes::WriteFile(path, DbfBytes::Build(d));
+    t.SetTableName(path);
+    t.Open();
+    t.Append();
+    t.SetFieldText(t.FieldByName(QStringLiteral("MENO")).Index(), QStringLiteral("Čln"));
+    t.SetFieldNumber(t.FieldByName(QStringLiteral("POCET")).Index(), 7);
+    t.Post();
+    t.Close();
+    const DbfBytes::Contents written = DbfBytes::Read(DbfBytes::ReadFile(path));
+    ASSERT_EQ(written.records.size(), 1) << c.file;
+    EXPECT_EQ(written.records[0], c.appended) << c.file;
   }
 }
 
