@@ -109,17 +109,13 @@ void Print(const char* what, int records, const char* baseline, Measure ours, Me
   std::fflush(stdout);
 }
 
-// The key's seven digits into the end of a name made by NameOf: the write
-// makes its values this way, so that the timing is the table's, not QString::arg's.
-void PutKeyDigits(QString& name, int key) {
+// "Člen " and the key in seven digits, without QString::arg's cost: both
+// seek measurements make a name per key inside their clocks.
+QString NameOf(int key) {
+  QString name = QStringLiteral("Člen 0000000");
   QChar* digit = name.data() + name.size();
   for (int i = 0; i < 7; ++i, key /= 10)
     *--digit = QChar(char16_t(u'0' + key % 10));
-}
-
-QString NameOf(int key) {
-  QString name = QStringLiteral("Člen 0000000");
-  PutKeyDigits(name, key);
   return name;
 }
 
@@ -153,8 +149,14 @@ void Declare(TXbTable& table, const QString& path, bool indexed) {
 // exclusively as a program writing a new file of its own does (shared: as
 // the program's export does, every record reaching other processes at once).
 double Write(const QString& path, int records, bool indexed, bool shared = false) {
-  // The scrambled keys are the benchmark's input, made before the clock starts.
+  // The names of the scrambled keys are the benchmark's input, made before
+  // the clock starts: one text holding them all, read a name at a time.
   const std::vector<int> keys = Keys(records);
+  const qsizetype nameLength = NameOf(0).size();
+  QString names;
+  names.reserve(nameLength * records);
+  for (int key : keys)
+    names += NameOf(key);
   QElapsedTimer timer;
   timer.start();
   TXbTable table;
@@ -163,10 +165,9 @@ double Write(const QString& path, int records, bool indexed, bool shared = false
   table.Exclusive = !shared;
   table.Open();
   const QDate first(2000, 1, 1);
-  QString name = NameOf(0);
   for (int r = 0; r < records; ++r) {
     table.Append();
-    PutKeyDigits(name, keys[std::size_t(r)]);
+    const QStringView name = QStringView(names).sliced(r * nameLength, nameLength);
     const QDate date = first.addDays(r % 9000);
     for (int i = 0; i < 4; ++i) {
       table.SetFieldText(4 * i, name);
