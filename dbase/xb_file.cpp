@@ -1033,6 +1033,8 @@ void TXbFile::WriteEndByte(int count) {
 }
 
 void TXbFile::Close() {
+  if (Active() && headerDue_) WriteHeader();
+  headerDue_ = false;
   if (Active() && endBytePending_) WriteEndByte(RecordCount());
   endBytePending_ = false;
   TPagedFile::Close();
@@ -1136,7 +1138,12 @@ int TXbFile::AppendRecord(char* record) {
   }
   WriteLockStamp(record);
   WriteRecord(n, record);
-  WriteHeader();
+  // Another process learns of the record from the header at once; a file no
+  // other process writes takes its header, count and date, once at the close.
+  if (NeedsLocks() || IsMemoryMode(Mode()))
+    WriteHeader();
+  else
+    headerDue_ = true;
   UnlockPage(n);
   if (!WriteFailed()) return n;
   UndoIndexInserts(inserted, n, record);

@@ -199,6 +199,9 @@ private:
   int lockUserNameLength_ = 0;
   int headerLockDepth_ = 0;
   bool endBytePending_ = false;
+  // Records were appended since the header last counted them (a file no
+  // other process writes: its header is written at the close).
+  bool headerDue_ = false;
   qint64 todayAtSecond_ = -1;
   std::array<char, 3> todayStamp_{};
 };

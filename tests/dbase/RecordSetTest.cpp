@@ -466,6 +466,60 @@ TEST(XbTableTest, UnknownCodePageIsReadOnlyUnlessTheUserChooses) {
   }
 }
 
+// A table written by one program alone takes its header (count and date)
+// and end byte when it closes: another program opening it then finds every
+// record, as many as the header says.
+TEST(XbTableTest, ExclusiveAppendsAreCountedInTheHeaderAtTheClose) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("vypis.dbf"));
+  const int count = 20000; // some 400 KiB: records gathered and written in more than one piece
+  {
+    TXbTable t;
+    t.SetTableName(path);
+    t.SetTableLevel(4);
+    t.FieldDefs = {{QStringLiteral("MENO"), TFieldType::String, 12}, {QStringLiteral("CISLO"), TFieldType::Integer}};
+    t.CreateTable();
+    t.Exclusive = true;
+    t.Open();
+    for (int i = 1; i <= count; ++i) {
+      t.Append();
+      t.SetFieldText(0, QStringLiteral("Šťuka %1").arg(i));
+      t.SetFieldNumber(1, i);
+      t.Post();
+    }
+    EXPECT_EQ(t.RecordCount(), count);
+  }
+  const QByteArray bytes = DbfBytes::ReadFile(path);
+  const DbfBytes::Contents written = DbfBytes::Read(bytes);
+  EXPECT_EQ(written.headerCount, quint32(count));
+  EXPECT_EQ(written.records.size(), count);
+  EXPECT_EQ(written.byteAfterRecords, 0x1A);
+  EXPECT_EQ(QDate(1900 + quint8(bytes[1]), bytes[2], bytes[3]), QDate::currentDate());
+  TXbTable reader;
+  reader.SetTableName(path);
+  reader.Open();
+  ASSERT_EQ(reader.RecordCount(), count);
+  reader.Last();
+  EXPECT_EQ(reader.FieldByName(QStringLiteral("MENO")).AsString(), QStringLiteral("Šťuka 20000"));
+  EXPECT_EQ(reader.FieldByName(QStringLiteral("CISLO")).AsInteger(), count);
+  reader.Close();
+
+  // Appended through the table file alone, closed without a header of its own.
+  TXbFile file;
+  file.SetFileName(path);
+  file.SetMode(PagedFileMode::ExclusiveExisting);
+  file.OpenTable();
+  QByteArray record(file.RecordSize(), '\0');
+  file.InitRecord(record.data());
+  for (int i = 0; i < 3; ++i)
+    file.AppendRecord(record.data());
+  file.CloseTable();
+  const DbfBytes::Contents appended = DbfBytes::Read(DbfBytes::ReadFile(path));
+  EXPECT_EQ(appended.headerCount, quint32(count + 3));
+  EXPECT_EQ(appended.records.size(), count + 3);
+  EXPECT_EQ(appended.byteAfterRecords, 0x1A);
+}
+
 // A record set keeps what its appends start from (the blank record, the code
 // page's table) while a table is open; opened on another table it must take
 // that table's layout and code page, not the first one's.
