@@ -244,7 +244,7 @@ void TPagedFile::SetStreamSize(qint64 size) {
 // asked, no seek (a read beyond the end gives 0 bytes).
 qint64 TPagedFile::ReadAt(qint64 offset, char* buffer, qint64 length) {
   if (offset < 0) return 0;
-  if (!pending_.isEmpty() && offset + length > pendingAt_) FlushPending();
+  if (pendingLength_ > 0 && offset + length > pendingAt_) FlushPending();
   if (file_) {
     qint64 done = 0;
     while (done < length) {
@@ -289,13 +289,13 @@ TMappedBytes::~TMappedBytes() {
 // Appended records still gathered in memory reach the file first, so the mapping shows them.
 TMappedBytes TPagedFile::MapForReading(qint64 offset, qint64 length) {
   if (!file_) return {};
-  if (!pending_.isEmpty()) FlushPending();
+  if (pendingLength_ > 0) FlushPending();
   return TMappedBytes(file_->handle(), offset, length);
 }
 
 qint64 TPagedFile::WriteAt(qint64 offset, const char* buffer, qint64 length) {
   if (offset < 0) return 0;
-  if (!pending_.isEmpty() && offset + length > pendingAt_) FlushPending();
+  if (pendingLength_ > 0 && offset + length > pendingAt_) FlushPending();
   return RawWriteAt(offset, buffer, length);
 }
 
@@ -413,29 +413,28 @@ void TPagedFile::WriteRecord(int number, const char* buffer) {
 // file writes every record at once, so other processes see it.
 bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {
   if (!file_ || needsLocks_ || recordSize_ <= 0) return false;
-  const qint64 end = pendingAt_ + pending_.size();
-  if (!pending_.isEmpty() && offset >= pendingAt_ && offset + recordSize_ <= end) {
+  const qint64 end = pendingAt_ + pendingLength_;
+  if (pendingLength_ > 0 && offset >= pendingAt_ && offset + recordSize_ <= end) {
     std::memcpy(pending_.data() + (offset - pendingAt_), buffer, size_t(recordSize_));
     return true;
   }
-  if (!pending_.isEmpty() && offset != end) FlushPending();
-  if (pending_.isEmpty()) {
+  if (pendingLength_ > 0 && offset != end) FlushPending();
+  if (pendingLength_ == 0) {
     if (offset + recordSize_ <= cachedSize_) return false; // not an append
     pendingAt_ = offset;
-    pending_.reserve(kPendingBytes + recordSize_);
+    // The storage stays from one run of appends to the next.
+    if (pending_.size() < kPendingBytes + recordSize_) pending_.resize(kPendingBytes + recordSize_);
   }
-  // Within the reserved room: a copy, without QByteArray's growth checks.
-  const qsizetype at = pending_.size();
-  pending_.resize(at + recordSize_);
-  std::memcpy(pending_.data() + at, buffer, size_t(recordSize_));
-  if (pending_.size() >= kPendingBytes) FlushPending();
+  std::memcpy(pending_.data() + pendingLength_, buffer, size_t(recordSize_));
+  pendingLength_ += recordSize_;
+  if (pendingLength_ >= kPendingBytes) FlushPending();
   return true;
 }
 
 void TPagedFile::FlushPending() {
-  if (pending_.isEmpty()) return;
-  if (RawWriteAt(pendingAt_, pending_.constData(), pending_.size()) != pending_.size()) writeFailed_ = true;
-  pending_.resize(0); // keeps the storage for the next run of appends
+  if (pendingLength_ == 0) return;
+  if (RawWriteAt(pendingAt_, pending_.constData(), pendingLength_) != pendingLength_) writeFailed_ = true;
+  pendingLength_ = 0;
 }
 
 int TPagedFile::ReadByte() {

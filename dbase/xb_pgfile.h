@@ -225,7 +225,9 @@ private:
   QString fileName_;
   bool writeFailed_ = false;
   static constexpr qsizetype kPendingBytes = 256 * 1024;
+  // The records gathered (the first pendingLength_ bytes) and where they go.
   QByteArray pending_;
+  qsizetype pendingLength_ = 0;
   qint64 pendingAt_ = 0;
 };
 

@@ -686,7 +686,7 @@ void TXbTable::DoEdit(int row) {
   if (row < 0) {
     // A new record starts as a copy of the blank one, in the same buffer:
     // no allocation and no walk over the fields per append.
-    editRecord_.resize(blankRecord_.size());
+    if (editRecord_.size() != blankRecord_.size()) editRecord_.resize(blankRecord_.size());
     std::memcpy(editRecord_.data(), blankRecord_.constData(), size_t(blankRecord_.size()));
     return;
   }
