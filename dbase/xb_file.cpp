@@ -134,27 +134,53 @@ bool QuickScaledUnits(double value, int decimals, qint64* units) {
   return *units != 0 || !std::signbit(value);
 }
 
+// The eight decimal digits of `value` (below 10^8, zeros in front) as the
+// bytes of their text, the first digit in the lowest byte. Each step splits
+// every lane of the number in two at once (four digits, two, one), where a
+// loop would divide off one pair of digits after another.
+quint64 EightDigitsText(quint32 value) {
+  quint64 lanes = (value / 10000) | (quint64(value % 10000) << 32);
+  const quint64 hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full; // lane / 100 below 10^4
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const quint64 tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full; // lane / 10 below 100
+  lanes = tens | ((lanes - tens * 10) << 8);
+  return lanes | 0x3030303030303030ull;
+}
+
 // The digits of `magnitude` with its last `Decimals` of them after a point,
-// written backward to end just before `end`; returns the first. The field's
-// decimals as a constant make the split of the fraction a multiplication.
-template <int Decimals> char* FixedPointBackward(quint64 magnitude, char* end) {
-  if constexpr (Decimals == 0) {
-    return DigitsBackward(magnitude, end);
-  } else {
+// written to end just before `end`; the `room` bytes before `end` are the
+// field's. The field's decimals as a constant make the split of the fraction
+// a multiplication and its copy a fixed one.
+template <int Decimals> void WriteFixedPoint(quint64 magnitude, char* end, int room) {
+  constexpr int point = Decimals > 0 ? 1 : 0;
+  if (Decimals < 8 && magnitude < 100000000 && room >= 8 + point) {
+    // Eight digits with zeros in front (the blanks cover those), then the
+    // fraction's digits moved one place on to make room for the point.
+    char text[8];
+    qToLittleEndian(EightDigitsText(quint32(magnitude)), text);
+    std::memcpy(end - 8 - point, text, 8);
+    if constexpr (Decimals > 0) {
+      std::memcpy(end - Decimals, text + 8 - Decimals, Decimals);
+      end[-Decimals - 1] = '.';
+    }
+    return;
+  }
+  char* out = end;
+  if constexpr (Decimals > 0) {
     constexpr quint64 scale = kPowersOfTen[Decimals];
     // Exactly `Decimals` fraction digits, a pair at a time: no loop to count.
     quint64 fraction = magnitude % scale;
-    char* out = end;
     for (int pair = 0; pair < Decimals / 2; ++pair, fraction /= 100)
       PutDigitPair(out -= 2, unsigned(fraction % 100));
     if constexpr (Decimals % 2 == 1) *--out = char('0' + fraction);
     *--out = '.';
-    return DigitsBackward(magnitude / scale, out);
+    magnitude /= scale;
   }
+  DigitsBackward(magnitude, out);
 }
 
 template <std::size_t... Decimals> constexpr auto FixedPointWriters(std::index_sequence<Decimals...>) {
-  return std::array<char* (*)(quint64, char*), sizeof...(Decimals)>{&FixedPointBackward<int(Decimals)>...};
+  return std::array<void (*)(quint64, char*, int), sizeof...(Decimals)>{&WriteFixedPoint<int(Decimals)>...};
 }
 
 // One writer for each count of decimals the quick paths take (0 to 9).
@@ -165,10 +191,12 @@ constexpr auto kFixedPointWriters = FixedPointWriters(std::make_index_sequence<1
 // untouched, when the text is wider than the field.
 bool PutScaledDigits(char* field, int size, quint64 magnitude, bool negative, int decimals) {
   const int digits = std::max(DecimalDigitCount(magnitude), decimals + 1);
-  if (digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0) > size) return false;
-  char* out = kFixedPointWriters[std::size_t(decimals)](magnitude, field + size);
+  const int point = decimals > 0 ? 1 : 0;
+  if (digits + point + (negative ? 1 : 0) > size) return false;
+  kFixedPointWriters[std::size_t(decimals)](magnitude, field + size, size);
+  char* out = field + size - digits - point;
   if (negative) *--out = '-';
-  std::memset(field, kBlank, size_t(out - field));
+  FillBlanks(field, size_t(out - field));
   return true;
 }
 
@@ -198,14 +226,22 @@ bool PutFloatText(char* field, int size, int decimals, double value) {
   return true;
 }
 
+// The largest magnitude a whole number may have to be written with each
+// count of decimals (0 to 9): below 2^53, as a double's, and small enough to
+// be scaled within 64 bits. A table, where a division per number cost more.
+constexpr auto kLargestScalable = [] {
+  std::array<quint64, 10> largest{};
+  for (std::size_t decimals = 0; decimals < largest.size(); ++decimals)
+    largest[decimals] = std::min((quint64(1) << 53) - 1, std::numeric_limits<quint64>::max() / kPowersOfTen[decimals]);
+  return largest;
+}();
+
 // A whole number in a field with decimals, written exactly without passing
 // through a double; false when it needs the general path (too large to scale,
 // or too wide, where fraction digits may be cut).
 bool PutWholeAsFixed(char* field, int size, int decimals, qint64 value) {
   const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-  if (decimals < 0 || decimals > 9 || magnitude >= (quint64(1) << 53) ||
-      magnitude > std::numeric_limits<quint64>::max() / kPowersOfTen[decimals])
-    return false;
+  if (decimals < 0 || decimals > 9 || magnitude > kLargestScalable[std::size_t(decimals)]) return false;
   return PutScaledDigits(field, size, magnitude * kPowersOfTen[decimals], value < 0, decimals);
 }
 

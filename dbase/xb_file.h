@@ -35,7 +35,7 @@ class TIndexFile;
 inline void PutTextBytes(const TXbFieldDef& field, QByteArrayView text, char* bytes) {
   const qsizetype stored = std::min<qsizetype>(text.size(), field.Size());
   std::memcpy(bytes, text.data(), size_t(stored));
-  std::memset(bytes + stored, ' ', size_t(field.Size() - stored));
+  FillBlanks(bytes + stored, size_t(field.Size() - stored));
 }
 
 // One dBASE table file (dBASE III, IV, 7 or FoxPro): header, field

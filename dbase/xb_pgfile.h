@@ -249,6 +249,25 @@ inline constexpr char kDigitPairs[] =
 // The two digits of `value` (below 100) at `out`.
 inline void PutDigitPair(char* out, unsigned value) { std::memcpy(out, kDigitPairs + 2 * value, 2); }
 
+// `size` blanks at `out` by a few overlapping stores: fields are short, and for
+// them a call to memset costs more than the stores themselves.
+inline void FillBlanks(char* out, std::size_t size) {
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+      std::memcpy(out + at, kBlanks, 8);
+    std::memcpy(out + size - 8, kBlanks, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, kBlanks, 4);
+    std::memcpy(out + size - 4, kBlanks, 4);
+  } else if (size >= 2) {
+    std::memcpy(out, kBlanks, 2);
+    std::memcpy(out + size - 2, kBlanks, 2);
+  } else if (size == 1) {
+    *out = ' ';
+  }
+}
+
 // The decimal digits of `value`, at least `minimum` of them (zeros in front),
 // written backward so that the last ends just before `end`; returns the first.
 // Inline: every number and date written to a record goes through it.
