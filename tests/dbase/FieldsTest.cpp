@@ -215,7 +215,12 @@ TEST_F(FieldValueTest, NumbersAreRoundedFromTheExactValue) {
 // and must give the bytes the double gives: fraction digits cut where the
 // field is narrow, refused where the integer part does not fit.
 TEST_F(FieldValueTest, WholeNumbersInDecimalFieldsMatchTheirDouble) {
-  const struct { int size, decimals; } fields[] = {{20, 0}, {20, 2}, {20, 9}, {12, 2}, {6, 2}, {5, 3}, {3, 0}, {2, 1}};
+  // Up to eight digits are written at once where the field has room for
+  // them (and a point): the widths and decimals around that edge too.
+  const struct {
+    int size, decimals;
+  } fields[] = {{20, 0}, {20, 2}, {20, 9}, {12, 2}, {6, 2}, {5, 3},  {3, 0},
+                {2, 1},  {8, 0},  {9, 0},  {9, 1},  {9, 7}, {10, 7}, {8, 7}};
   Make(TableFormat::Dbase3, [&](TXbFieldDefs& d) {
     for (const auto& f : fields)
       d.Add(QStringLiteral("N%1_%2").arg(f.size).arg(f.decimals), ftFloat, f.size, f.decimals);
@@ -235,6 +240,13 @@ TEST_F(FieldValueTest, WholeNumbersInDecimalFieldsMatchTheirDouble) {
                            99999,
                            123456,
                            -123456,
+                           999999,
+                           1234567,
+                           9999999,
+                           10000000,
+                           12345678,
+                           99999999,
+                           100000000,
                            999999999,
                            1000000000,
                            qint64(1) << 52,
@@ -259,6 +271,15 @@ TEST_F(FieldValueTest, WholeNumbersInDecimalFieldsMatchTheirDouble) {
       const QByteArray whole = attempt([&] { file.PutNumberValue(def, value, record.data()); }, field);
       const QByteArray viaDouble = attempt([&] { file.PutNumberValue(def, double(value), record.data()); }, field);
       EXPECT_EQ(whole, viaDouble) << value << " in N(" << def.Size() << "," << def.Precision() << ")";
+      // Where the number fits and its double is exact, its plain text: the
+      // digits, then zeros after the point.
+      const qint64 exactLimit = qint64(1) << 53;
+      QByteArray text = QByteArray::number(value);
+      if (def.Precision() > 0) text += '.' + QByteArray(def.Precision(), '0');
+      if (text.size() <= def.Size() && value > -exactLimit && value < exactLimit) {
+        EXPECT_EQ(whole, text.rightJustified(def.Size(), ' '))
+            << value << " in N(" << def.Size() << "," << def.Precision() << ")";
+      }
     }
   }
 }

@@ -66,6 +66,16 @@ TEST(XbNumbersTest, DigitsIntoAFixedWidth) {
   EXPECT_EQ(digits[0], '0');
 }
 
+// Blanks of every width a field may have, and not one byte beyond them.
+TEST(XbNumbersTest, BlanksFillExactlyTheirWidth) {
+  for (std::size_t width = 0; width <= 40; ++width) {
+    QByteArray bytes(50, '#');
+    FillBlanks(bytes.data() + 3, width);
+    EXPECT_EQ(bytes, QByteArray(3, '#') + QByteArray(qsizetype(width), ' ') + QByteArray(47 - qsizetype(width), '#'))
+        << width;
+  }
+}
+
 // Every day a date field can hold, against Qt's own calendar; days outside it are refused.
 TEST(XbNumbersTest, JulianDaysSplitAsQDateSplitsThem) {
   const qint64 first = QDate(1, 1, 1).toJulianDay(), last = QDate(9999, 12, 31).toJulianDay();
