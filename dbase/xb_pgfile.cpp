@@ -408,7 +408,7 @@ void TPagedFile::WriteRecord(int number, const char* buffer) {
 }
 
 // A disk file that no other process writes gathers the records appended at
-// its end and writes them in one piece (when 256 KiB are gathered, and
+// its end and writes them in one piece (when 1 MiB is gathered, and
 // before anything reads, writes or measures beyond their start); a shared
 // file writes every record at once, so other processes see it.
 bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {

@@ -224,7 +224,7 @@ private:
   bool pageNumberLocks_ = true;
   QString fileName_;
   bool writeFailed_ = false;
-  static constexpr qsizetype kPendingBytes = 256 * 1024;
+  static constexpr qsizetype kPendingBytes = 1024 * 1024;
   // The records gathered (the first pendingLength_ bytes) and where they go.
   QByteArray pending_;
   qsizetype pendingLength_ = 0;
