@@ -56,33 +56,6 @@ public:
   void SetSize(int size);
   void SetPrecision(int precision);
   bool IsBlob() const { return native_ == 'B' || native_ == 'G' || native_ == 'M'; }
-  // The record-set type in which the field, stored as text, takes a typed
-  // value: ftUnknown for the fields not stored as text.
-  TXbFieldType TextStoredType() const {
-    switch (native_) {
-    case 'C':
-    case 'N':
-    case 'F':
-    case 'D':
-      break;
-    default:
-      return ftUnknown;
-    }
-    switch (fieldType_) {
-    case ftBCD:
-      return ftCurrency;
-    case ftString:
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftDate:
-      return fieldType_;
-    default:
-      return ftUnknown;
-    }
-  }
   QString DisplayName() const { return FieldName; }
 
   // Default, minimum and maximum values in the stored encoding (Size bytes);

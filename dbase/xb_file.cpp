@@ -432,9 +432,9 @@ bool PutIntegerText(const TXbFieldDef& field, TXbFieldType type, qint64 value, c
   return Int64ToTextWidth(value, field.Size(), bytes, pad);
 }
 
-bool PutDateText(const TXbFieldDef& field, QDate date, char* bytes) {
+bool PutDateText(int size, QDate date, char* bytes) {
   int year = 0, month = 0, day = 0;
-  if (!date.isValid() || field.Size() < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
+  if (!date.isValid() || size < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
   // Each part below 10000, in pairs of digits: divisions by constants only.
   PutDigitPair(bytes, unsigned(year) / 100);
   PutDigitPair(bytes + 2, unsigned(year) % 100);
@@ -451,7 +451,7 @@ void PutText(const TXbFieldDef& field, TXbFieldType type, const QVariant* source
   }
   switch (type) {
   case ftString:
-    PutTextBytes(field, source->toByteArray(), bytes);
+    PutTextBytes(size, source->toByteArray(), bytes);
     break;
   case ftSmallint:
   case ftInteger:
@@ -468,10 +468,38 @@ void PutText(const TXbFieldDef& field, TXbFieldType type, const QVariant* source
     break;
   }
   case ftDate:
-    if (!PutDateText(field, DateTime::ToDate(source->toDouble()), bytes)) RaiseTooWide(field, *source);
+    if (!PutDateText(size, DateTime::ToDate(source->toDouble()), bytes)) RaiseTooWide(field, *source);
     break;
   default:
     break;
+  }
+}
+
+// The record-set type in which a field stored as text takes a typed value:
+// ftUnknown for the fields that are not stored as text.
+TXbFieldType TextStoredType(const TXbFieldDef& field) {
+  switch (field.NativeFieldType()) {
+  case 'C':
+  case 'N':
+  case 'F':
+  case 'D':
+    break;
+  default:
+    return ftUnknown;
+  }
+  switch (field.FieldType()) {
+  case ftBCD:
+    return ftCurrency;
+  case ftString:
+  case ftSmallint:
+  case ftInteger:
+  case ftLargeint:
+  case ftFloat:
+  case ftCurrency:
+  case ftDate:
+    return field.FieldType();
+  default:
+    return ftUnknown;
   }
 }
 
@@ -726,6 +754,7 @@ void TXbFile::ReadFieldDescriptors() {
     lockUserNameLength_ = std::clamp(LockField->Size() - 8, 0, int(TXbGlobals::Instance().LockUserName.size()));
   CheckRecordLayout();
   if (Format() == TableFormat::Dbase7) ReadFieldProperties(position + 1);
+  BuildTypedSlots();
 }
 
 void TXbFile::CheckRecordLayout() const {
@@ -1006,6 +1035,7 @@ void TXbFile::CreateStructure(const TXbFieldDefs& defs, int memoBlockSize) {
   }
   Header()[fixed + count * step] = 0x0D;
   SetRecordSize(offset);
+  BuildTypedSlots();
   if (LockField) lockUserNameLength_ = std::clamp(LockField->Size() - 8, 0, int(globals.LockUserName.size()));
 
   unsigned char version = format == TableFormat::FoxPro ? 0x02 : format == TableFormat::Dbase7 ? 0x04 : 0x03;
@@ -1332,34 +1362,42 @@ void TXbFile::SetFieldValue(const TXbFieldDef& field, TXbFieldType type, const Q
 
 // The typed writers take only the fields stored as text, of the value's own
 // kind; anything else is for SetFieldValue, which converts.
-bool TXbFile::PutNumberValue(const TXbFieldDef& field, qint64 value, char* record) {
-  const TXbFieldType type = field.TextStoredType();
-  char* bytes = record + field.Offset;
-  if (type == ftFloat || type == ftCurrency) {
-    if (!PutWholeAsFixed(bytes, field.Size(), field.Precision(), value))
-      return PutNumberValue(field, double(value), record);
-    if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
+bool TXbFile::PutNumberValue(const TXbTypedSlot& slot, qint64 value, char* record) {
+  char* bytes = record + slot.offset;
+  switch (slot.type) {
+  case ftFloat:
+  case ftCurrency:
+    return PutWholeAsFixed(bytes, slot.size, slot.decimals, value) || PutNumberValue(slot, double(value), record);
+  case ftSmallint:
+  case ftInteger:
+  case ftLargeint:
+    if (!Int64ToTextWidth(value, slot.size, bytes, kBlank)) RaiseTooWide(*slot.field, value);
     return true;
+  default:
+    return false;
   }
-  if (type != ftSmallint && type != ftInteger && type != ftLargeint) return false;
-  if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
-  if (!PutIntegerText(field, type, value, bytes)) RaiseTooWide(field, value);
+}
+
+bool TXbFile::PutNumberValue(const TXbTypedSlot& slot, double value, char* record) {
+  if (slot.type != ftFloat && slot.type != ftCurrency) return false;
+  if (!PutFloatText(record + slot.offset, slot.size, slot.decimals, value)) RaiseTooWide(*slot.field, value);
   return true;
 }
 
-bool TXbFile::PutNumberValue(const TXbFieldDef& field, double value, char* record) {
-  const TXbFieldType type = field.TextStoredType();
-  if (type != ftFloat && type != ftCurrency) return false;
-  if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
-  if (!PutFloatText(record + field.Offset, field.Size(), field.Precision(), value)) RaiseTooWide(field, value);
+bool TXbFile::PutDateValue(const TXbTypedSlot& slot, QDate date, char* record) {
+  if (slot.type != ftDate || !date.isValid()) return false;
+  if (!PutDateText(slot.size, date, record + slot.offset)) RaiseTooWide(*slot.field, date);
   return true;
 }
 
-bool TXbFile::PutDateValue(const TXbFieldDef& field, QDate date, char* record) {
-  if (field.TextStoredType() != ftDate || !date.isValid()) return false;
-  if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
-  if (!PutDateText(field, date, record + field.Offset)) RaiseTooWide(field, date);
-  return true;
+void TXbFile::BuildTypedSlots() {
+  typedSlots_.clear();
+  for (int i = 0; i < defs_.Count(); ++i) {
+    const TXbFieldDef& def = defs_[i];
+    // A field with a null flag has its flag cleared by SetFieldValue.
+    const bool nullable = NullFlagsField && def.NullPosition >= 0;
+    typedSlots_.push_back({&def, def.Offset, def.Size(), def.Precision(), nullable ? ftUnknown : TextStoredType(def)});
+  }
 }
 
 QByteArrayView TXbFile::TextValue(const TXbFieldDef& field, const char* record) const {

@@ -31,12 +31,24 @@ private:
 
 class TIndexFile;
 
-// The text into the field's bytes, cut to the field or padded with blanks.
-inline void PutTextBytes(const TXbFieldDef& field, QByteArrayView text, char* bytes) {
-  const qsizetype stored = std::min<qsizetype>(text.size(), field.Size());
+// The text into a field's `size` bytes, cut to them or padded with blanks.
+inline void PutTextBytes(int size, QByteArrayView text, char* bytes) {
+  const qsizetype stored = std::min<qsizetype>(text.size(), size);
   std::memcpy(bytes, text.data(), size_t(stored));
-  FillBlanks(bytes + stored, size_t(field.Size() - stored));
+  FillBlanks(bytes + stored, size_t(size - stored));
 }
+
+// What a typed writer needs of a field, gathered for every field when the
+// table's fields are known: each value an export writes reads it.
+struct TXbTypedSlot {
+  const TXbFieldDef* field = nullptr; // for the message when a value does not fit
+  int offset = 0;
+  int size = 0;
+  int decimals = 0;
+  // The kind of value the field, stored as text, takes; ftUnknown for the
+  // fields that take none (binary or memo fields, fields with a null flag).
+  TXbFieldType type = ftUnknown;
+};
 
 // One dBASE table file (dBASE III, IV, 7 or FoxPro): header, field
 // descriptors, fixed-length records and the end-of-file byte. Keeps the field
@@ -130,20 +142,20 @@ public:
   void SetFieldValue(int index, TXbFieldType type, const QVariant* source, char* record) {
     SetFieldValue(defs_[index], type, source, record);
   }
-  // Typed values written straight into a record buffer, for the fields stored
-  // as text of the value's kind (character; number or float; date); false
-  // leaves the field unchanged for SetFieldValue. Raise EXbError when a number
-  // does not fit the field. Text longer than the field is cut. Inline: every
-  // text field of every record an export writes comes this way.
-  bool PutTextValue(const TXbFieldDef& field, QByteArrayView text, char* record) {
-    if (field.TextStoredType() != ftString) return false;
-    if (NullFlagsField && field.NullPosition >= 0) SetNullBit(field, record, false);
-    PutTextBytes(field, text, record + field.Offset);
+  const TXbTypedSlot& TypedSlot(int field) const { return typedSlots_[std::size_t(field)]; }
+  // Typed values written straight into a record buffer by the field's slot,
+  // for the fields stored as text of the value's kind (character; number or
+  // float; date); false leaves the field unchanged for SetFieldValue. Raise
+  // EXbError when a number does not fit the field. Text longer than the field
+  // is cut.
+  static bool PutTextValue(const TXbTypedSlot& slot, QByteArrayView text, char* record) {
+    if (slot.type != ftString) return false;
+    PutTextBytes(slot.size, text, record + slot.offset);
     return true;
   }
-  bool PutNumberValue(const TXbFieldDef& field, qint64 value, char* record);
-  bool PutNumberValue(const TXbFieldDef& field, double value, char* record);
-  bool PutDateValue(const TXbFieldDef& field, QDate date, char* record);
+  static bool PutNumberValue(const TXbTypedSlot& slot, qint64 value, char* record);
+  static bool PutNumberValue(const TXbTypedSlot& slot, double value, char* record);
+  static bool PutDateValue(const TXbTypedSlot& slot, QDate date, char* record);
   void InitRecord(char* record) const;
   // The stored bytes of a text field without trailing blanks; empty when it holds no value.
   QByteArrayView TextValue(const TXbFieldDef& field, const char* record) const;
@@ -184,12 +196,14 @@ private:
   void SetHeaderRecordCount(int count);
   void WriteEndByte(int count);
   // Today's date as the header stores it (years since 1900, month, day), asked
-  // of the clock once a second: every append stamps the header.
+  // of the clock once a second: a shared table stamps its header at every append.
   const std::array<char, 3>& TodayStamp();
+  void BuildTypedSlots();
   bool NullBitSet(const TXbFieldDef& field, const char* record) const;
   void SetNullBit(const TXbFieldDef& field, char* record, bool on) const;
 
   TXbFieldDefs defs_;
+  std::vector<TXbTypedSlot> typedSlots_;
   int languageId_ = 0;
   std::unique_ptr<TMemoFile> memo_;
   std::vector<std::unique_ptr<TXbIndexFile>> indexFiles_;

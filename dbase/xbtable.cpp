@@ -666,13 +666,13 @@ void TXbTable::StoreConverted(int field, const QVariant& value) {
 
 void TXbTable::SetFieldText(int field, QStringView text) {
   char* record = RecordToFill(field);
-  const TXbFieldDef& def = file_->FieldDefs()[field];
+  const TXbTypedSlot& slot = file_->TypedSlot(field);
   // Text that fits the field is encoded on the stack, without an allocation.
   char encoded[256];
-  if (!OnTranslate && text.size() <= std::min<qsizetype>(def.Size(), qsizetype(sizeof encoded))) {
+  if (!OnTranslate && text.size() <= std::min<qsizetype>(slot.size, qsizetype(sizeof encoded))) {
     EncodeTextInto(text, encoded);
-    if (file_->PutTextValue(def, QByteArrayView(encoded, text.size()), record)) return;
-  } else if (file_->PutTextValue(def, EncodeText(text), record)) {
+    if (TXbFile::PutTextValue(slot, QByteArrayView(encoded, text.size()), record)) return;
+  } else if (TXbFile::PutTextValue(slot, EncodeText(text), record)) {
     return;
   }
   StoreConverted(field, text.toString());

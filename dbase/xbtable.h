@@ -172,18 +172,18 @@ public:
   // field of every record. The record is asked first, as it checks the field.
   void SetFieldNumber(int field, qint64 value) {
     char* record = RecordToFill(field);
-    if (!file_->PutNumberValue(file_->FieldDefs()[field], value, record))
+    if (!TXbFile::PutNumberValue(file_->TypedSlot(field), value, record))
       StoreConverted(field, QVariant::fromValue(value));
   }
   void SetFieldNumber(int field, int value) { SetFieldNumber(field, qint64(value)); }
   void SetFieldNumber(int field, double value) {
     char* record = RecordToFill(field);
-    if (!file_->PutNumberValue(file_->FieldDefs()[field], value, record)) StoreConverted(field, value);
+    if (!TXbFile::PutNumberValue(file_->TypedSlot(field), value, record)) StoreConverted(field, value);
   }
   // An invalid date clears the field.
   void SetFieldDate(int field, QDate date) {
     char* record = RecordToFill(field);
-    if (!file_->PutDateValue(file_->FieldDefs()[field], date, record))
+    if (!TXbFile::PutDateValue(file_->TypedSlot(field), date, record))
       StoreConverted(field, date.isValid() ? QVariant(date) : QVariant());
   }
   // The record buffer of the current row; null when there is none.

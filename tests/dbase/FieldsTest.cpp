@@ -267,9 +267,10 @@ TEST_F(FieldValueTest, WholeNumbersInDecimalFieldsMatchTheirDouble) {
   };
   for (int field = 0; field < int(std::size(fields)); ++field) {
     const TXbFieldDef& def = file.FieldDefs()[field];
+    const TXbTypedSlot& slot = file.TypedSlot(field);
     for (const qint64 value : values) {
-      const QByteArray whole = attempt([&] { file.PutNumberValue(def, value, record.data()); }, field);
-      const QByteArray viaDouble = attempt([&] { file.PutNumberValue(def, double(value), record.data()); }, field);
+      const QByteArray whole = attempt([&] { TXbFile::PutNumberValue(slot, value, record.data()); }, field);
+      const QByteArray viaDouble = attempt([&] { TXbFile::PutNumberValue(slot, double(value), record.data()); }, field);
       EXPECT_EQ(whole, viaDouble) << value << " in N(" << def.Size() << "," << def.Precision() << ")";
       // Where the number fits and its double is exact, its plain text: the
       // digits, then zeros after the point.
