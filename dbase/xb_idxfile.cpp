@@ -301,7 +301,7 @@ void TIndexFile::ReadTagHeader(TTag& tag) {
   int entryLen = Le16(h, TagHeader::EntryLen);
   int perNode = Le16(h, TagHeader::KeysPerNode);
   const bool consistent = keyLen > 0 && keyLen <= kMaxKeyLength && entryLen >= keyLen + entryHeader_ && perNode >= 3 &&
-                          perNode * entryLen <= nodeSize_ - nodeHeader_;
+                          qint64(perNode) * entryLen <= nodeSize_ - nodeHeader_;
   if (!consistent) {
     keyLen = std::clamp(keyLen, 1, kMaxKeyLength);
     entryLen = (keyLen + entryHeader_ + 3) / 4 * 4;

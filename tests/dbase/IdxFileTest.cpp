@@ -570,6 +570,36 @@ TEST_F(ForeignIndexTest, DamagedIndexFiles) {
   }
 }
 
+// A header whose keys per node times entry length passes 2^31 describes no
+// node at all: the layout is worked out from the key, and records written
+// through the index then land in nodes of the file's size.
+TEST_F(ForeignIndexTest, NodeLayoutTooLargeToMultiplyIsWorkedOut) {
+  WriteTable(false);
+  QByteArray bytes = IdxBytes::Ndx({"", "NAME", 'C', 8, 0x10, NameKeys(), 3});
+  DbfBytes::PutLe16(bytes, 14, 0xFFFF); // keys per node
+  DbfBytes::PutLe16(bytes, 18, 0xFFFF); // entry length
+  DbfBytes::WriteFile(dir.filePath(QStringLiteral("big.ndx")), bytes);
+  QStringList expected = kByName;
+  {
+    TXbTable t;
+    t.SetTableName(dir.filePath(QStringLiteral("members.dbf")));
+    t.Exclusive = true;
+    t.IndexDefs.Add().SetIndexFile(QStringLiteral("big.ndx"));
+    t.SetIndexName(QStringLiteral("big.ndx"));
+    t.Open();
+    for (int i = 0; i < 60; ++i) {
+      t.Append();
+      t.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')));
+      t.Post();
+      expected << QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    t.Close();
+  }
+  std::sort(expected.begin(), expected.end());
+  Open(QStringLiteral("big.ndx"), {QStringLiteral("big.ndx")});
+  EXPECT_EQ(Names(), expected);
+}
+
 TEST_F(ForeignIndexTest, MdxOfAnotherLanguageIsNotReadWithoutAnAnswer) {
   WriteTable(true, 0x03, 0xC8);
   DbfBytes::WriteFile(dir.filePath(QStringLiteral("members.mdx")),
