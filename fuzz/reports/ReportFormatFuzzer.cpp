@@ -5,6 +5,7 @@
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
+#include "reports/engine/rpRunContext.h"
 #include <QtGui/QGuiApplication>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       memo.Flags = quint16(mfWordWrap | (data[1] & 1 ? mfWordBreak : 0));
       memo.Alignment = data[1] >> 4;
       memo.WorkLines = QStringList{text};
-      memo.WrapMemo();
+      memo.WrapMemo(rpRun());
     }
     }
   } catch (const Exception&) {
