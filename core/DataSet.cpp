@@ -323,10 +323,12 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 
 void TDataSet::DisableControls() { ++disableCount_; }
 
+void TDataSet::connectNotify(const QMetaMethod&) { watched_.store(true, std::memory_order_relaxed); }
+
 void TDataSet::EnableControls() {
   if (disableCount_ > 0 && --disableCount_ == 0 && pendingChange_) {
     pendingChange_ = false;
-    emit DataSetChanged();
+    if (Watched()) emit DataSetChanged();
   }
 }
 
@@ -335,7 +337,7 @@ void TDataSet::NotifyChanged() {
     pendingChange_ = true;
     return;
   }
-  emit DataSetChanged();
+  if (Watched()) emit DataSetChanged();
 }
 
 void TDataSet::NotifyScrolled() {
@@ -343,7 +345,7 @@ void TDataSet::NotifyScrolled() {
     pendingChange_ = true;
     return;
   }
-  emit Scrolled();
+  if (Watched()) emit Scrolled();
 }
 
 void TDataSet::RecordsReplaced() {
@@ -396,7 +398,7 @@ void TDataSet::Post() {
     NotifyChanged();
   } else if (disableCount_ > 0) {
     pendingChange_ = true;
-  } else {
+  } else if (Watched()) {
     emit RecordChanged(row);
   }
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,11 @@ protected:
   virtual void DoCancel(int row) {}
   // Called by a subclass that changed its records outside Open/Post/Delete.
   void RecordsReplaced();
+  // Whether anything was ever connected to a signal of this data set. One
+  // that nobody watches (an export appending many records) emits nothing:
+  // a signal without receivers still costs its lookup at every record.
+  bool Watched() const { return watched_.load(std::memory_order_relaxed); }
+  void connectNotify(const QMetaMethod& signal) override;
   // The 0-based current row, -1 when empty.
   int CurrentRow() const { return row_; }
   void SetCurrentRow(int row);
@@ -215,6 +221,8 @@ private:
   // Whether a value of the edit buffer may be set (values read for an edit, or SetFieldValue).
   bool editBufferSet_ = false;
   int editRow_ = -1;
+  // Set for good by the first connection: a connection may come from any thread.
+  std::atomic<bool> watched_{false};
 };
 
 // Converts a stored value to the field type's QVariant, for implementations.

@@ -707,7 +707,7 @@ void TXbTable::DoCancel(int row) {
 }
 
 int TXbTable::DoPost(int row, const QVariantList& values) {
-  emit BeforePost();
+  if (Watched()) emit BeforePost();
   const int count = file_->FieldDefs().Count();
   static const QVariant none;
   auto at = [](const QVariantList& list, int i) -> const QVariant& { return i < list.size() ? list[i] : none; };
