@@ -138,7 +138,7 @@ bool QuickScaledUnits(double value, int decimals, qint64* units) {
 // bytes of their text, the first digit in the lowest byte. Each step splits
 // every lane of the number in two at once (four digits, two, one), where a
 // loop would divide off one pair of digits after another.
-quint64 EightDigitsText(quint32 value) {
+inline quint64 EightDigitsText(quint32 value) {
   quint64 lanes = (value / 10000) | (quint64(value % 10000) << 32);
   const quint64 hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full; // lane / 100 below 10^4
   lanes = hundreds | ((lanes - hundreds * 100) << 16);
@@ -432,7 +432,7 @@ bool PutIntegerText(const TXbFieldDef& field, TXbFieldType type, qint64 value, c
   return Int64ToTextWidth(value, field.Size(), bytes, pad);
 }
 
-bool PutDateText(int size, QDate date, char* bytes) {
+inline bool PutDateText(int size, QDate date, char* bytes) {
   int year = 0, month = 0, day = 0;
   if (!date.isValid() || size < 8 || !JulianDayToDate(date.toJulianDay(), &year, &month, &day)) return false;
   // Each part below 10000, in pairs of digits: divisions by constants only.

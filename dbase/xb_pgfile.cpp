@@ -573,27 +573,6 @@ bool Int64ToTextWidth(qint64 value, int width, char* destination, char pad) {
   return ToTextWidth(value, width, destination, pad);
 }
 
-bool JulianDayToDate(qint64 julianDay, int* year, int* month, int* day) {
-  constexpr qint64 kFirst = 1721426; // 0001-01-01
-  constexpr qint64 kLast = 5373484;  // 9999-12-31
-  if (julianDay < kFirst || julianDay > kLast) return false;
-  // Days counted from a March 1st (so that the leap day ends each cycle) of
-  // a year moved far enough back that every quantity is unsigned; the
-  // divisions by odd constants are done as multiplications and shifts.
-  constexpr quint32 kShiftCycles = 82, kUnixEpoch = 2440588;
-  const quint32 days = quint32(julianDay - kUnixEpoch + 719468 + 146097 * kShiftCycles);
-  const quint32 n1 = 4 * days + 3;
-  const quint32 century = n1 / 146097, dayOfCentury = n1 % 146097 / 4;
-  const quint64 p2 = quint64(2939745) * (4 * dayOfCentury + 3);
-  const quint32 yearOfCentury = quint32(p2 >> 32), dayOfYear = quint32(p2) / 2939745 / 4;
-  const quint32 n3 = 2141 * dayOfYear + 197913;
-  const bool january = dayOfYear >= 306; // January or February: the next year
-  *year = int(100 * century + yearOfCentury) - int(400 * kShiftCycles) + (january ? 1 : 0);
-  *month = int(n3 / 65536) - (january ? 12 : 0);
-  *day = int(n3 % 65536 / 2141) + 1;
-  return true;
-}
-
 quint32 SwapBytes32(quint32 value) { return qbswap(value); }
 
 void SwapBytes64(const void* source, void* destination) {
