@@ -168,8 +168,8 @@ public:
   // way for exports writing many records. A field given a value through its
   // TField in the same record takes that value at Post instead.
   void SetFieldText(int field, QStringView text);
-  // Inline, as the typed writers they call: an export calls them for every
-  // field of every record. The record is asked first, as it checks the field.
+  // Inline: an export calls them for every field of every record. The record
+  // is asked first, as it checks the field.
   void SetFieldNumber(int field, qint64 value) {
     char* record = RecordToFill(field);
     if (!TXbFile::PutNumberValue(file_->TypedSlot(field), value, record))

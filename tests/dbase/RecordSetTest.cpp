@@ -128,7 +128,9 @@ TEST_P(RecordSetTest, CreateAppendEditDeletePack) {
   t.PackTable();
   EXPECT_EQ(t.DbfFile()->RecordCount(), 2);
   EXPECT_EQ(Names(t), QStringList({kRows[1].name, kRows[2].name}));
+  const QDate beforeClose = QDate::currentDate();
   t.Close();
+  const QDate afterClose = QDate::currentDate();
   const QByteArray file = DbfBytes::ReadFile(Name());
   const std::map<int, std::pair<quint8, quint8>> versionAndLanguage = {
       {3, {0x83, 0}}, {4, {0x8B, 0xC8}}, {7, {0x8C, 0xC8}}, {25, {0x30, 0xC8}}};
@@ -136,8 +138,9 @@ TEST_P(RecordSetTest, CreateAppendEditDeletePack) {
   EXPECT_EQ(quint8(file[29]), versionAndLanguage.at(GetParam().level).second) << "dBASE III records no language driver";
   EXPECT_EQ(DbfBytes::Le32(file.constData() + 4), 2u);
   EXPECT_EQ(file.back(), '\x1A');
-  const QDate today = QDate::currentDate();
-  EXPECT_EQ(QDate(1900 + quint8(file[1]), file[2], file[3]), today) << "a writable close stamps today's date";
+  // Today's date, whichever day the close fell on when it ran across midnight.
+  const QDate stamped(1900 + quint8(file[1]), file[2], file[3]);
+  EXPECT_TRUE(stamped == beforeClose || stamped == afterClose) << "a writable close stamps today's date";
 }
 
 // The typed setters store what the values through the fields store, byte for
@@ -473,6 +476,7 @@ TEST(XbTableTest, ExclusiveAppendsAreCountedInTheHeaderAtTheClose) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("vypis.dbf"));
   const int count = 20000; // some 400 KiB: records gathered and written in more than one piece
+  QDate beforeClose;
   {
     TXbTable t;
     t.SetTableName(path);
@@ -488,13 +492,16 @@ TEST(XbTableTest, ExclusiveAppendsAreCountedInTheHeaderAtTheClose) {
       t.Post();
     }
     EXPECT_EQ(t.RecordCount(), count);
+    beforeClose = QDate::currentDate();
   }
+  const QDate afterClose = QDate::currentDate();
   const QByteArray bytes = DbfBytes::ReadFile(path);
   const DbfBytes::Contents written = DbfBytes::Read(bytes);
   EXPECT_EQ(written.headerCount, quint32(count));
   EXPECT_EQ(written.records.size(), count);
   EXPECT_EQ(written.byteAfterRecords, 0x1A);
-  EXPECT_EQ(QDate(1900 + quint8(bytes[1]), bytes[2], bytes[3]), QDate::currentDate());
+  const QDate stamped(1900 + quint8(bytes[1]), bytes[2], bytes[3]);
+  EXPECT_TRUE(stamped == beforeClose || stamped == afterClose) << "the day of the close";
   TXbTable reader;
   reader.SetTableName(path);
   reader.Open();
