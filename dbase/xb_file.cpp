@@ -868,10 +868,17 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
   if (!index) {
     if (!exists && !create) return nullptr;
     const TXbIndexFactory factory = XbIndexFactory();
-    std::unique_ptr<TXbIndexFile> opened = factory ? factory(*this, fileName, !exists) : nullptr;
+    std::unique_ptr<TXbIndexFile> opened;
+    try {
+      opened = factory ? factory(*this, fileName, !exists) : nullptr;
+    } catch (...) {
+      if (!exists) QFile::remove(fileName); // made, then not opened
+      throw;
+    }
     index = dynamic_cast<TIndexFile*>(opened.get());
     if (!index) return nullptr;
     indexFiles_.push_back(std::move(opened));
+    if (!exists) madeIndexFiles_ << fileName;
     if (tag) {
       productionIndex_ = index;
       Header()[28] = 1;
@@ -925,6 +932,7 @@ void TXbFile::DropIndex(TIndexFile& index, const QString& tagName, bool newFile)
     WriteHeader();
   }
   std::erase_if(indexFiles_, [&](const auto& item) { return item.get() == &index; });
+  madeIndexFiles_.removeAll(fileName);
   QFile::remove(fileName);
 }
 

@@ -129,6 +129,9 @@ public:
   TXbIndexFile* ProductionIndex() const { return productionIndex_; }
   const std::vector<std::unique_ptr<TXbIndexFile>>& IndexFiles() const { return indexFiles_; }
   const QStringList& IndexNames() const { return indexNames_; }
+  // The index files this handle made on disk and still holds, for a failed
+  // creation to take back without touching files it found.
+  const QStringList& MadeIndexFiles() const { return madeIndexFiles_; }
 
   // Field values of a record buffer. Text fields give and take their stored
   // bytes (QByteArray); numbers int, qlonglong or double; dates double
@@ -209,6 +212,7 @@ private:
   std::vector<std::unique_ptr<TXbIndexFile>> indexFiles_;
   TXbIndexFile* productionIndex_ = nullptr;
   QStringList indexNames_;
+  QStringList madeIndexFiles_;
   QByteArray oldRecordImage_;
   int lockUserNameLength_ = 0;
   int headerLockDepth_ = 0;

@@ -218,6 +218,7 @@ void TXbTable::CreateTableWith(const TXbFieldDefs* defs) {
       own->Add(def.Name, XbType(def.DataType), def.Size, def.Precision);
     defs = own.get();
   }
+  refusedIndexes_.clear();
   if (Storage == TXbStorage::stoMemory && memoryStream_) memoryStream_->buffer().clear(); // a new table starts empty
   std::unique_ptr<TXbFile> file = PrepareTableFile(PagedFileMode::ExclusiveNew);
   file->SetFormat(TableLevelToFormat(tableLevel_));
@@ -232,9 +233,8 @@ void TXbTable::CreateTableWith(const TXbFieldDefs* defs) {
   } catch (...) {
     if (Storage == TXbStorage::stoFile) {
       // The new table's own files go with it.
-      QStringList names = {file->FileName()};
+      QStringList names = QStringList{file->FileName()} + file->MadeIndexFiles();
       if (file->MemoFile()) names << file->MemoFile()->FileName();
-      if (file->ProductionIndex()) names << file->ProductionIndex()->FileName();
       file.reset();
       for (const QString& name : names)
         QFile::remove(name);
@@ -818,9 +818,10 @@ QString TXbTable::IndexFileName(const QString& name) const {
   return QFileInfo(trimmed).suffix().isEmpty() ? trimmed : XbPath::CompleteFileName(filePathFull_, trimmed);
 }
 
-// A new table is made with the indexes that can be built: one whose key
-// cannot be (a date or logical key, an unknown field) is left out, taken back
-// by OpenIndex. A failed write still fails the creation.
+// A new table is made with the indexes that can be built: one that cannot be
+// (OpenIndex has taken it back) is listed with the reason. A logical field is
+// a one-letter text to the key expressions, so its index is built. A failed
+// write still fails the creation.
 void TXbTable::AttachIndexes(TXbFile& file, bool create) {
   for (int i = 0; i < IndexDefs.Count(); ++i) {
     const TXbIndexDef& def = IndexDefs[i];
@@ -829,8 +830,9 @@ void TXbTable::AttachIndexes(TXbFile& file, bool create) {
       file.OpenIndex(IndexFileName(def.IndexFile()), def.SortField(), def.Options, create);
     } catch (const EXbWriteError&) {
       throw;
-    } catch (const EXbError&) {
+    } catch (const Exception& e) {
       if (!create) throw;
+      refusedIndexes_ << TXbRefusedIndex{def.IndexFile(), e.Message()};
     }
   }
   if (!create) AddProductionIndexDefs(file);

@@ -43,6 +43,14 @@ private:
   std::vector<std::unique_ptr<TXbIndexDef>> items_;
 };
 
+// A declared index that a new table was made without, and why (the
+// library's message), for the caller to show.
+struct TXbRefusedIndex {
+  QString Name;
+  QString Reason;
+  bool operator==(const TXbRefusedIndex&) const = default;
+};
+
 class TXbTable;
 
 // The data link of a detail record set to its master record set: while the
@@ -201,9 +209,17 @@ public:
   // Handed to the table file: the answer to a production index that cannot collate (TXbFile::OnLocaleError).
   std::function<void(TXbFile&, int error, int& solution)> OnLocaleError;
 
-  // Creates the table from FieldDefs (or the given definitions) and leaves the record set closed.
+  // Creates the table from FieldDefs (or the given definitions) with every
+  // declared index that can be built, and leaves the record set closed. An
+  // index that cannot be built (its key is no text or number, names an
+  // unknown field, does not compile, its file cannot be made) is left out and
+  // listed in RefusedIndexes. A creation that fails as a whole (a field the
+  // format cannot hold, a failed write) raises and leaves none of the files
+  // it made behind.
   void CreateTable() { CreateTableWith(nullptr); }
   void CreateTableWith(const TXbFieldDefs* defs);
+  // The declared indexes the last CreateTable left out, in declaration order.
+  const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
   // Removes the deleted records; needs Exclusive.
   void PackTable();
   // True when the current record is marked deleted (shown with ShowDeleted).
@@ -320,5 +336,6 @@ private:
   int editingRecNo_ = -1;
   QString indexName_;
   TIndexFile* index_ = nullptr;
+  QList<TXbRefusedIndex> refusedIndexes_;
   TXbMasterLink masterLink_{*this};
 };

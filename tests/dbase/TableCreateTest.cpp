@@ -1,0 +1,243 @@
+#include "dbase/xb_indexseam.h"
+#include "dbase/xbtable.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A Python that has dbfread (the Python reader of dBASE tables): the
+// system's first, as a Python of the user's own may lack it. Empty when none.
+QString PythonWithDbfread() {
+  for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      return python;
+  }
+  return {};
+}
+
+// What dbfread makes of a table: its rows as JSON objects, dates as ISO
+// text; what it said when it could not read the file.
+QJsonArray RowsReadByDbfread(const QString& python, const QString& path, QString& error) {
+  const QString script = QStringLiteral("import json, sys, dbfread\n"
+                                        "rows = [dict(r) for r in dbfread.DBF(sys.argv[1])]\n"
+                                        "print(json.dumps(rows, default=str))\n");
+  QProcess process;
+  process.start(python, {QStringLiteral("-c"), script, path});
+  process.waitForFinished(30000);
+  error = QString::fromUtf8(process.readAllStandardError());
+  return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+}
+
+struct Person {
+  const char* name;
+  const char* city;
+  QDate born;
+  bool member;
+  int age;
+};
+
+const Person kPeople[] = {{"Adam", "Žilina", QDate(1990, 5, 1), true, 40},
+                          {"Cyril", "Brezno", QDate(1985, 1, 2), false, 50},
+                          {"Bela", "Senica", QDate(2001, 12, 31), true, 23}};
+
+// Fails the index creation it is asked for with a write error, as a full disk
+// would; every other index file is made as usual.
+QString failingIndexFile;
+std::unique_ptr<TXbIndexFile> FailingFactory(TXbFile& table, const QString& fileName, bool create) {
+  if (QFileInfo(fileName).fileName() == failingIndexFile) {
+    QFile(fileName).open(QIODevice::WriteOnly); // the file exists when the disk fills
+    throw EXbWriteError(QStringLiteral("Error while writing occurred. (Disk full?)"));
+  }
+  return CreateIndexFile(table, fileName, create);
+}
+
+class TableCreateTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  TXbTable table;
+
+  void SetUp() override {
+    table.SetTableName(dir.filePath(QStringLiteral("clenovia.dbf")));
+    table.SetTableLevel(4);
+    table.SetLanguageId(0xC8); // Windows 1250, which the readers know by this number
+    table.FieldDefs = {{QStringLiteral("NAME"), TFieldType::String, 10},
+                       {QStringLiteral("CITY"), TFieldType::String, 12},
+                       {QStringLiteral("BORN"), TFieldType::Date},
+                       {QStringLiteral("MEMBER"), TFieldType::Boolean},
+                       {QStringLiteral("AGE"), TFieldType::Integer}};
+  }
+  void TearDown() override { SetXbIndexFactory(CreateIndexFile); }
+  void Declare(const char* name, const char* expression) {
+    TXbIndexDef& def = table.IndexDefs.Add();
+    def.SetIndexFile(QLatin1String(name));
+    def.SetSortField(QLatin1String(expression));
+  }
+  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+  void AppendRows() {
+    for (const Person& row : kPeople) {
+      table.Append();
+      table.FieldByName(QStringLiteral("NAME")).SetValue(QString::fromUtf8(row.name));
+      table.FieldByName(QStringLiteral("CITY")).SetValue(QString::fromUtf8(row.city));
+      table.FieldByName(QStringLiteral("BORN")).SetValue(row.born);
+      table.FieldByName(QStringLiteral("MEMBER")).SetValue(row.member);
+      table.FieldByName(QStringLiteral("AGE")).SetValue(row.age);
+      table.Post();
+    }
+  }
+  QStringList NamesInOrder(const QString& index) {
+    table.SetIndexName(index);
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next())
+      names << table.FieldByName(QStringLiteral("NAME")).AsString();
+    return names;
+  }
+};
+
+// Each create declares a good tag and a good index file besides the index
+// under test: a bad one is left out and reported by name and reason, the
+// table and the good indexes are made, filled and read back by dbfread.
+TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReported) {
+  struct Case {
+    const char* label;
+    const char* name;
+    const char* expression;
+    const char* refusal; // part of the reason; null when the index is built
+    const char* order;   // the names in the built index's order
+  };
+  const Case cases[] = {
+      {"date field", "TBORN", "BORN", "Invalid index type", nullptr},
+      {"text function of a date", "TUPBORN", "UPPER(BORN)", "Argument type mismatch", nullptr},
+      {"date plus text", "TBORNNAME", "BORN+NAME", "Argument type mismatch", nullptr},
+      {"substring of a date", "TSUB", "SUBSTR(BORN,1,2)", "Argument type mismatch", nullptr},
+      {"date key in an NDX", "BORN.NDX", "UPPER(BORN)", "Argument type mismatch", nullptr},
+      {"text plus number", "TMIX", "NAME+AGE", "Argument type mismatch", nullptr},
+      {"comparison", "TCMP", "NAME = 'X'", "Invalid index type", nullptr},
+      {"unknown field", "TNONE", "NOFIELD", "Index based on unknown field \"NOFIELD\"", nullptr},
+      {"unknown field in an NDX", "NONE.NDX", "UPPER(NOFIELD)", "NOFIELD", nullptr},
+      {"unknown function", "TFUNC", "NOSUCH(NAME)", "NOSUCH", nullptr},
+      {"logical field, a one-letter text", "TMEMBER", "MEMBER", nullptr, "Cyril,Adam,Bela"},
+      {"date as text", "TDTOS", "DTOS(BORN)", nullptr, "Cyril,Adam,Bela"},
+      {"number", "TAGE", "AGE", nullptr, "Bela,Adam,Cyril"},
+      {"number in an NDX", "AGE.NDX", "AGE", nullptr, "Bela,Adam,Cyril"},
+      {"text expression, collated", "TCITY", "UPPER(CITY)", nullptr, "Cyril,Bela,Adam"},
+  };
+  const QString python = PythonWithDbfread();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const QString& file : Files())
+      QFile::remove(dir.filePath(file));
+    table.IndexDefs.Clear();
+    Declare("TNAME", "NAME");
+    Declare("CITY.NDX", "CITY");
+    Declare(c.name, c.expression);
+    ASSERT_NO_THROW(table.CreateTable());
+
+    const QString name = QString::fromLatin1(c.name).toUpper();
+    const bool ndx = name.endsWith(QLatin1String(".NDX"));
+    QStringList files = {QStringLiteral("CITY.NDX"), QStringLiteral("clenovia.dbf"), QStringLiteral("clenovia.mdx")};
+    if (c.refusal) {
+      ASSERT_EQ(table.RefusedIndexes().size(), 1);
+      EXPECT_EQ(table.RefusedIndexes()[0].Name, name);
+      EXPECT_TRUE(table.RefusedIndexes()[0].Reason.contains(QLatin1String(c.refusal)))
+          << table.RefusedIndexes()[0].Reason.toStdString();
+    } else {
+      EXPECT_TRUE(table.RefusedIndexes().isEmpty());
+      if (ndx) files << name;
+    }
+    files.sort();
+    EXPECT_EQ(Files(), files) << "no file of a refused index";
+
+    // Opened again: the production index brings its tags, the index files are declared.
+    table.IndexDefs.Clear();
+    Declare("CITY.NDX", "CITY");
+    if (!c.refusal && ndx) Declare(c.name, c.expression);
+    table.Open();
+    AppendRows();
+    QStringList indexes = table.DbfFile()->IndexNames();
+    indexes.sort();
+    QStringList expected = {QStringLiteral("TNAME"), table.IndexFileName(QStringLiteral("CITY.NDX"))};
+    if (!c.refusal) expected << (ndx ? table.IndexFileName(name) : name);
+    expected.sort();
+    EXPECT_EQ(indexes, expected);
+    EXPECT_EQ(NamesInOrder(QStringLiteral("TNAME")).join(QLatin1Char(',')), QStringLiteral("Adam,Bela,Cyril"));
+    EXPECT_EQ(NamesInOrder(QStringLiteral("CITY.NDX")).join(QLatin1Char(',')), QStringLiteral("Cyril,Bela,Adam"));
+    if (c.order) {
+      EXPECT_EQ(NamesInOrder(name).join(QLatin1Char(',')), QLatin1String(c.order));
+    }
+    table.Close();
+
+    if (python.isEmpty()) continue;
+    QString error;
+    const QJsonArray rows = RowsReadByDbfread(python, table.TableFileName(), error);
+    ASSERT_EQ(rows.size(), 3) << error.toStdString();
+    for (int i = 0; i < 3; ++i) {
+      const QJsonObject row = rows[i].toObject();
+      EXPECT_EQ(row[QStringLiteral("NAME")].toString(), QString::fromUtf8(kPeople[i].name));
+      EXPECT_EQ(row[QStringLiteral("CITY")].toString(), QString::fromUtf8(kPeople[i].city));
+      EXPECT_EQ(row[QStringLiteral("BORN")].toString(), kPeople[i].born.toString(Qt::ISODate));
+      EXPECT_EQ(row[QStringLiteral("MEMBER")].toBool(), kPeople[i].member);
+      EXPECT_EQ(row[QStringLiteral("AGE")].toInt(), kPeople[i].age);
+    }
+  }
+  if (python.isEmpty()) GTEST_SKIP() << "Python's dbfread is not installed (Debian: python3-dbfread)";
+}
+
+// A create that fails as a whole takes back every file it made, index files
+// included, and leaves alone the files it found.
+TEST_F(TableCreateTest, FailedCreateLeavesNoFileOfItsOwn) {
+  const QString foreign = dir.filePath(QStringLiteral("OLD.NDX"));
+  {
+    TXbTable other;
+    other.SetTableName(dir.filePath(QStringLiteral("ine.dbf")));
+    other.FieldDefs = {{QStringLiteral("CITY"), TFieldType::String, 12}};
+    TXbIndexDef& def = other.IndexDefs.Add();
+    def.SetIndexFile(QStringLiteral("OLD.NDX"));
+    def.SetSortField(QStringLiteral("CITY"));
+    other.CreateTable();
+  }
+  QFile::remove(dir.filePath(QStringLiteral("ine.dbf")));
+  const QByteArray foreignBytes = [&] {
+    QFile f(foreign);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(foreignBytes.isEmpty());
+
+  struct Case {
+    const char* label;
+    bool tooWideField;
+    const char* failingIndex;
+  };
+  const Case cases[] = {
+      {"a field the format cannot hold", true, nullptr},
+      {"a disk full while making the last index file", false, "FULL.NDX"},
+      {"a disk full while making the production index", false, "clenovia.mdx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    if (c.tooWideField) table.FieldDefs << TFieldDef{QStringLiteral("NOTE"), TFieldType::String, 300};
+    failingIndexFile = QLatin1String(c.failingIndex);
+    SetXbIndexFactory(FailingFactory);
+    table.IndexDefs.Clear();
+    Declare("CITY.NDX", "CITY");
+    Declare("OLD.NDX", "CITY");
+    Declare("TBAD", "UPPER(BORN)");
+    Declare("TNAME", "NAME");
+    Declare("FULL.NDX", "NAME");
+    EXPECT_THROW(table.CreateTable(), EXbError);
+    EXPECT_EQ(Files(), QStringList({QStringLiteral("OLD.NDX")}));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), foreignBytes) << "a file found is not changed";
+  }
+}
+
+} // namespace
