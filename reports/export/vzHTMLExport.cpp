@@ -204,16 +204,30 @@ void TVezoHTMLExport::WriteObjectDivs() {
         ExportFrames && item.FillColor != clNone ? "; background-color: #" + Hex(item.FillColor) : QByteArray();
     const QByteArray border = ExportFrames ? BorderStyle(item) : QByteArray();
     if (background.isEmpty() && border.isEmpty() && image.isEmpty()) continue;
-    page_ += "<DIV STYLE=\"font: 0pt Arial" + background + "; position: absolute; top: " + RoundedNum(item.Top) +
-             "px; left: " + RoundedNum(item.Left) + "px; width: " + RoundedNum(item.Width) +
-             "px; height: " + RoundedNum(item.Height) + "px" + border + ";\">" + image + "</DIV>" + kHtmlLineEnd;
+    const QRectF box = OnPage(QRectF(item.Left, item.Top, item.Width, item.Height));
+    if (box.isEmpty()) continue;
+    // The frame is drawn inside the box, so that a box at the page's edge keeps its frame on the page.
+    page_ += "<DIV STYLE=\"font: 0pt Arial" + background +
+             "; position: absolute; box-sizing: border-box; overflow: hidden; top: " + RoundedNum(box.top()) +
+             "px; left: " + RoundedNum(box.left()) + "px; width: " + RoundedNum(box.width()) +
+             "px; height: " + RoundedNum(box.height()) + "px" + border + ";\">" + image + "</DIV>" + kHtmlLineEnd;
   }
 }
 
+QRectF TVezoHTMLExport::OnPage(const QRectF& box) const {
+  // Whole pixels, as written; what lies beyond the page is cut off as the PDF's page cuts it.
+  const QRectF rounded(QPointF(rpRoundEven(box.left()), rpRoundEven(box.top())),
+                       QPointF(rpRoundEven(box.right()), rpRoundEven(box.bottom())));
+  const QRectF page(0, PageOffset(), rpRoundEven(PageWidth), rpRoundEven(PageHeight));
+  return rounded.intersected(page);
+}
+
 void TVezoHTMLExport::WriteTextLine(const TVezoTextRec& line) {
-  QByteArray style = "position: absolute; top: " + RoundedNum(line.Top + PageOffset()) +
-                     "px; left: " + RoundedNum(line.Left) + "px; width: " + RoundedNum(2.5 * line.TextWidth) +
-                     "px; font:";
+  // Room beyond the measured width for a browser's wider font, but not beyond the page; the line never wraps.
+  const QRectF box = OnPage(QRectF(line.Left, line.Top + PageOffset(), 2.5 * line.TextWidth, line.TextHeight));
+  if (box.isEmpty()) return;
+  QByteArray style = "position: absolute; white-space: nowrap; overflow: hidden; top: " + RoundedNum(box.top()) +
+                     "px; left: " + RoundedNum(box.left()) + "px; width: " + RoundedNum(box.width()) + "px; font:";
   if (line.Font.Italic()) style += " italic";
   if (line.Font.Bold()) style += " bold";
   style += ' ' + QByteArray::number(line.Font.Size) + "pt " + AttributeText(line.Font.Name);

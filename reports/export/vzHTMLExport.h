@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/export/vzExportFilter.h"
+#include <QtCore/QRectF>
 
 enum TVezoNavigatorType { ntFixedToScreen = 0, ntFixedToPage = 1 };
 
@@ -57,6 +58,8 @@ private:
   QByteArray LinkText(const QString& text) const;
   bool NavigatorShown() const;
   double PageOffset() const;
+  // The box (export units, the page's offset added) in whole pixels within the current page.
+  QRectF OnPage(const QRectF& box) const;
   void MeasureNavigator();
 
   QByteArray page_; // the page being written

@@ -882,6 +882,75 @@ TEST_F(PageExactExportsTest, RtfFramesAndFillsShowInWriterWhereThePreviewHasThem
 
 // --- HTML in detail
 
+TEST_F(PageExactExportsTest, HtmlBoxesStayOnTheirPage) {
+  // An A4 page is 757 report pixels wide: right-aligned amounts and a framed
+  // box up to its edge, a long line and a filled shape that run past it.
+  for (int page = 0; page < 2; ++page) {
+    std::vector<std::unique_ptr<TrpView>> views;
+    for (int row = 0; row < 5; ++row) {
+      TTestObject amount{600, 40 + 20 * row, 120, 18, QStringLiteral("1 234 567,%1 €").arg(10 + row)};
+      amount.Alignment = 1;
+      views.push_back(ExportFixture::TextView(amount));
+    }
+    views.push_back(Text(697, 160, 60, 20, QStringLiteral("Spolu"), true, 15));
+    views.push_back(Text(660, 200, 200, 18, QStringLiteral("Poznámka, ktorá presahuje okraj strany")));
+    views.push_back(Shape(730, 240, QStringLiteral("Znak")));
+    views.push_back(Text(700, 1080, 50, 40, QStringLiteral("Dole")));
+    AddViewsPage(std::move(views));
+  }
+  const double pageWidth = vzPaperInches(report.EMFPages.GetPage(0)).width() * ScreenPixelsPerInch();
+  const double pageHeight = vzPaperInches(report.EMFPages.GetPage(0)).height() * ScreenPixelsPerInch();
+  ASSERT_NEAR(pageWidth, 794, 0.5);
+  static const QRegularExpression div(QStringLiteral("<DIV STYLE=\"([^\"]*)\">([^<]*)"));
+  static const QRegularExpression number(QStringLiteral("(top|left|width|height): (-?\\d+)px"));
+  for (const bool separate : {true, false}) {
+    SCOPED_TRACE(separate ? "a file per page" : "one file");
+    TVezoHTMLExport filter;
+    filter.SeparateFilePerPage = separate;
+    filter.ShowNavigator = false;
+    filter.PageEndLines = false;
+    const QString name = separate ? QStringLiteral("strany.htm") : QStringLiteral("spolu.htm");
+    QString html = QString::fromLatin1(Export(filter, name));
+    if (separate) html += QString::fromLatin1(ReadFile(Path(QStringLiteral("strany0002.htm"))));
+    int boxes = 0, amounts = 0, cut = 0;
+    for (auto it = div.globalMatch(html); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      QMap<QString, int> box;
+      for (auto n = number.globalMatch(match.captured(1)); n.hasNext();) {
+        const QRegularExpressionMatch value = n.next();
+        box.insert(value.captured(1), value.captured(2).toInt());
+      }
+      ASSERT_TRUE(box.contains(QStringLiteral("left")) && box.contains(QStringLiteral("width")))
+          << match.captured(0).toStdString();
+      ++boxes;
+      const int left = box.value(QStringLiteral("left")), top = box.value(QStringLiteral("top"));
+      EXPECT_GE(left, 0);
+      EXPECT_LE(left + box.value(QStringLiteral("width")), std::lround(pageWidth)) << match.captured(0).toStdString();
+      // In one file the second page starts a page height and two pixels lower.
+      const int pageTop = separate || top < pageHeight ? 0 : rpRoundEven(pageHeight + 2);
+      EXPECT_GE(top, pageTop);
+      EXPECT_LE(top + box.value(QStringLiteral("height")), pageTop + std::lround(pageHeight))
+          << match.captured(0).toStdString();
+      if (match.captured(2).startsWith(QStringLiteral("1&nbsp;234&nbsp;567,"))) ++amounts;
+      if (match.captured(2).startsWith(QStringLiteral("Pozn"))) {
+        ++cut;
+        EXPECT_TRUE(match.captured(1).contains(QStringLiteral("white-space: nowrap; overflow: hidden")));
+      }
+    }
+    // Every amount and the cut line are there, and the shape's box too.
+    EXPECT_EQ(amounts, 10) << html.toStdString();
+    EXPECT_EQ(cut, 2);
+    EXPECT_GE(boxes, 2 * 9);
+    if (separate) continue;
+    QString output;
+    const int code =
+        RunProgram(QStringLiteral("tidy"), {QStringLiteral("-e"), QStringLiteral("-q"), Path(name)}, &output);
+    if (code != -1) {
+      EXPECT_LT(code, 2) << output.toStdString();
+    }
+  }
+}
+
 TEST_F(PageExactExportsTest, HtmlOnePageHasNoNavigator) {
   AddPage({{36, 36, 300, 18, QStringLiteral("sama")}});
   TVezoHTMLExport filter;
