@@ -289,7 +289,15 @@ void TfrmServis::FormDestroy() {
   StoreSqlCommand();
 }
 
-void TfrmServis::FormCloseQuery(bool& canClose) { canClose = btnGo->isEnabled(); }
+void TfrmServis::FormCloseQuery(bool& canClose) {
+  if (statementRunning_) {
+    // The window closes once the statement has stopped and rolled back.
+    canClose = false;
+    StopStatementToClose();
+    return;
+  }
+  canClose = btnGo->isEnabled();
+}
 
 bool TfrmServis::FormKeyDown(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;

@@ -1,13 +1,16 @@
 #pragma once
 #include "core/ui/Form.h"
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QGroupBox>
 #include <functional>
 
 class EIBError;
+class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class TCodeMemo;
 class TCodeSQLHighlighter;
 class TDbGridQPL;
@@ -42,8 +45,9 @@ public:
 // the server's statistics, the database's information block, and write mode,
 // sweep interval, page buffers and validation through the server's services.
 // The page "SQL editor" is the SQL console: one statement typed into the
-// editor runs on the form's query and transaction, the rows of a select show
-// in the result grid, and the list of the database's tables beside it runs
+// editor runs on the form's query and transaction (on a thread of its own,
+// so that the window stays alive and the statement can be stopped), the rows
+// of a select show in the result grid, and the list of the database's tables beside it runs
 // "select * from" a table on a double click.
 class TfrmServis : public TForm {
   Q_OBJECT
@@ -88,6 +92,9 @@ public:
   // the execute button for a text that is not blank; reloads the table list;
   // shows the rows of the table list's current table.
   void btnExecSQLClick();
+  // Stops the statement that runs; its work is rolled back.
+  void btnStopSQLClick();
+  bool StatementRunning() const { return statementRunning_; }
   void e21Change();
   void e24Click();
   void gr23DblClick();
@@ -123,6 +130,8 @@ public:
   TCodeMemo* e21;
   TCodeSQLHighlighter* CodeSQLHighlighter1;
   QStatusBar* sb23;
+  // Beside the status text while a statement runs.
+  QPushButton* btnStopSQL;
   TIBTransaction* ibt1;
   TIBQuery* ib1;
   TUxFormPlacement* fp;
@@ -173,6 +182,25 @@ private:
   void ReportRefusedStatement(const EIBError& error);
   // The key handler of both grids: F4 puts the focus into the console.
   void gr22KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+  // Runs the form's query, prepared with the console's text, on a thread of
+  // its own while the window goes on.
+  void RunConsoleStatement();
+  // While a statement runs the status line counts its seconds, the stop
+  // button shows, and what would use the connection meanwhile (the other
+  // pages, the table list) is disabled.
+  void SetStatementRunning(bool running);
+  void ShowRunningTime();
+  // After a stop: whatever the statement did is rolled back.
+  void FinishStoppedStatement();
+  // Closing during a run: asks, and stops the statement when the user
+  // agrees; the window closes after the rollback.
+  void StopStatementToClose();
 
   TIBDatabase* database_;
+  QTimer* runningTime_;
+  QElapsedTimer runningSince_;
+  bool statementRunning_ = false;
+  bool stopRequested_ = false;
+  // The window was asked to close during a run and agreed to stop it.
+  bool closeWhenStopped_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/ToolBar.h"
 #include "app/UnitOfWork.h"
 #include "console/CatalogueQueries.h"
+#include "console/StatementThread.h"
 #include "console/editor/CodeMemo.h"
 #include "console/editor/text/CodeEditHighlighterSQL.h"
 #include "console/editor/text/CodeEditKeyStreaming.h"
@@ -27,7 +28,9 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,6 +53,12 @@ bool WriteSqlCommandFile(const QString& text) {
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
+const QString statementRunning = QStringLiteral("SQL príkaz sa vykonáva… %1 s");
+const QString statementStopping = QStringLiteral("SQL príkaz sa zastavuje…");
+const QString statementStopped =
+    QStringLiteral("SQL príkaz bol zastavený, transakcia bola vrátená späť (rollback). Nič sa nezmenilo.");
+const QString closeWhileRunning =
+    QStringLiteral("SQL príkaz sa ešte vykonáva. Chcete ho zastaviť (jeho zmeny sa vrátia späť) a zavrieť okno?");
 
 // The console's key bindings: the standard ones with context help on Ctrl+F1
 // instead of F1.
@@ -145,6 +154,14 @@ QWidget* TfrmServis::CreateSqlConsolePage() {
   sb23 = new QStatusBar(page);
   sb23->setObjectName(QStringLiteral("sb23"));
   sb23->setSizeGripEnabled(false);
+  btnStopSQL = new QPushButton(QStringLiteral("Zastaviť príkaz"), sb23);
+  btnStopSQL->setObjectName(QStringLiteral("btnStopSQL"));
+  btnStopSQL->setToolTip(QStringLiteral("Zastavenie vykonávaného SQL príkazu, jeho zmeny sa vrátia späť"));
+  btnStopSQL->setVisible(false);
+  sb23->addPermanentWidget(btnStopSQL);
+  runningTime_ = new QTimer(this);
+  runningTime_->setInterval(1000);
+  connect(runningTime_, &QTimer::timeout, this, &TfrmServis::ShowRunningTime);
 
   auto* right = new QVBoxLayout;
   right->setSpacing(0);
@@ -159,6 +176,7 @@ QWidget* TfrmServis::CreateSqlConsolePage() {
   layout->addWidget(sb23);
 
   connect(btnExecSQL, &QToolButton::clicked, this, &TfrmServis::btnExecSQLClick);
+  connect(btnStopSQL, &QPushButton::clicked, this, &TfrmServis::btnStopSQLClick);
   connect(e24, &QCheckBox::clicked, this, &TfrmServis::e24Click);
   connect(e25, &QCheckBox::clicked, this, &TfrmServis::e24Click);
   connect(gr23, &QAbstractItemView::doubleClicked, this, &TfrmServis::gr23DblClick);
@@ -226,7 +244,7 @@ void TfrmServis::StoreSqlCommand() {
   fp->WriteString(sqlCommandValue, e21->Text());
 }
 
-void TfrmServis::e21Change() { btnExecSQL->setEnabled(!e21->Text().trimmed().isEmpty()); }
+void TfrmServis::e21Change() { btnExecSQL->setEnabled(!statementRunning_ && !e21->Text().trimmed().isEmpty()); }
 
 void TfrmServis::gr22KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_F4 && (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0)
@@ -264,28 +282,96 @@ void TfrmServis::ShowResultColumns() {
 // (only a select keeps its transaction), and a refusal shows the server's
 // text in the status bar whether or not the error handler knows it.
 void TfrmServis::btnExecSQLClick() {
+  // One statement at a time: a click, Ctrl+Enter or a table's double click
+  // during a run does nothing.
+  if (statementRunning_) return;
   const TSqlWaitCursor cursor;
   btnExecSQL->setEnabled(false);
   sb23->clearMessage();
-  const auto enable = qScopeGuard([this] { e21Change(); });
+  SetStatementRunning(true);
+  const auto end = qScopeGuard([this] {
+    SetStatementRunning(false);
+    e21Change();
+    if (std::exchange(closeWhenStopped_, false)) close();
+  });
   try {
     BeginTransaction(*ibt1);
     ib1->SetSQL(e21->Text());
-    if (ib1->ReturnsRows())
-      ib1->Open();
-    else
-      ib1->ExecSQL();
+    RunConsoleStatement();
+    if (stopRequested_) {
+      FinishStoppedStatement();
+      return;
+    }
     // A plain select keeps its transaction, so that the rows stay what it saw.
     if (ib1->StatementType() != TIBStatementType::Select) ibt1->Commit();
     sb23->showMessage(statementDone);
   } catch (const std::exception& error) {
+    const auto* refused = dynamic_cast<const EIBError*>(&error);
+    // The server's answer to a stop is the error of the stopped statement.
+    if (stopRequested_ && refused) {
+      FinishStoppedStatement();
+      return;
+    }
     sb23->showMessage(statementFailed);
     RollbackIfActive(*ibt1);
     // Anything but the refusal of the statement is a fault of the program.
-    const auto* refused = dynamic_cast<const EIBError*>(&error);
     if (!refused) throw;
     ReportRefusedStatement(*refused);
   }
+}
+
+void TfrmServis::RunConsoleStatement() {
+  ib1->SetClientCallRunner(RunOnStatementThread);
+  // Only the console's statement: the tasks and the table list use the query
+  // on this thread.
+  const auto direct = qScopeGuard([this] { ib1->SetClientCallRunner({}); });
+  if (ib1->ReturnsRows())
+    ib1->Open();
+  else
+    ib1->ExecSQL();
+}
+
+void TfrmServis::btnStopSQLClick() {
+  if (!statementRunning_ || stopRequested_) return;
+  stopRequested_ = true;
+  btnStopSQL->setEnabled(false);
+  sb23->showMessage(statementStopping);
+  database_->CancelOperation();
+}
+
+void TfrmServis::StopStatementToClose() {
+  if (closeWhenStopped_ || MessageDlg(closeWhileRunning, TMsgDlgType::Confirmation, mbYes | mbNo, mrNo) != mrYes)
+    return;
+  closeWhenStopped_ = true;
+  btnStopSQLClick();
+}
+
+void TfrmServis::FinishStoppedStatement() {
+  ib1->Close();
+  if (ibt1->InTransaction()) ibt1->Rollback();
+  sb23->showMessage(statementStopped);
+}
+
+void TfrmServis::SetStatementRunning(bool running) {
+  statementRunning_ = running;
+  stopRequested_ = false;
+  btnStopSQL->setEnabled(running);
+  btnStopSQL->setVisible(running);
+  // They would use the connection while the statement has it.
+  pTablesList->setEnabled(!running);
+  for (int page = 0; page < pc1->count(); ++page)
+    if (pc1->widget(page) != ts2) pc1->setTabEnabled(page, !running);
+  if (running) {
+    runningSince_.start();
+    ShowRunningTime();
+    runningTime_->start();
+  } else {
+    runningTime_->stop();
+  }
+}
+
+void TfrmServis::ShowRunningTime() {
+  if (!stopRequested_) sb23->showMessage(statementRunning.arg(runningSince_.elapsed() / 1000));
 }
 
 void TfrmServis::ReportRefusedStatement(const EIBError& error) {

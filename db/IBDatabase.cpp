@@ -155,6 +155,14 @@ Firebird::IAttachment* TIBDatabase::Attachment() const {
   return attachment_;
 }
 
+void TIBDatabase::CancelOperation() {
+  if (!attachment_) return;
+  TStatus status;
+  attachment_->cancelOperation(&status, fb_cancel_raise);
+  // Refused ("nothing to cancel") only when no call is running; the caller
+  // waits for the statement's end either way.
+}
+
 qint64 TIBDatabase::ConnectionId() const { return TIBDatabaseInfo(*this).AttachmentId(); }
 QStringList TIBDatabase::UserNames() const { return TIBDatabaseInfo(*this).UserNames(); }
 int TIBDatabase::PageSize() const { return TIBDatabaseInfo(*this).PageSize(); }

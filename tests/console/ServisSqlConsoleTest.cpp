@@ -7,7 +7,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "platform/base/Registry.h"
-#include "tests/app/AdminTestSupport.h"
+#include "tests/console/ServisTestSupport.h"
 #include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QDir>
@@ -18,9 +18,6 @@
 #include <QtWidgets/QTabWidget>
 
 namespace {
-
-const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
-const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
 
 class ServisSqlConsoleTest : public AdminTest {
 protected:
@@ -75,7 +72,7 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
   Write(form, QStringLiteral("select jedin, priezvisko, jedin from c_clenov\norder by 1"));
   EXPECT_TRUE(form.btnExecSQL->isEnabled());
   form.btnExecSQLClick();
-  EXPECT_EQ(Status(form), statementDone) << Status(form).toStdString();
+  EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
   EXPECT_TRUE(form.ibt1->InTransaction());
   // A result with two columns of one name shows each from its own place.
   EXPECT_EQ(ResultTitles(form),
@@ -88,7 +85,7 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
 
   Write(form, QStringLiteral("update c_clenov set meno = 'Ľudmila' where jedin = 2"));
   form.btnExecSQLClick();
-  EXPECT_EQ(Status(form), statementDone);
+  EXPECT_EQ(Status(form), consoleStatementDone);
   EXPECT_FALSE(form.ibt1->InTransaction());
   EXPECT_EQ(Scalar(QStringLiteral("select meno from c_clenov where jedin = 2")).toString(), QStringLiteral("Ľudmila"));
   EXPECT_EQ(form.gr22->ColumnCount(), 0);
@@ -96,7 +93,7 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
   // Data definition is committed too, so the new table can be used at once.
   Write(form, QStringLiteral("create table ZZ_KONZOLA (id integer)"));
   form.btnExecSQLClick();
-  EXPECT_EQ(Status(form), statementDone);
+  EXPECT_EQ(Status(form), consoleStatementDone);
   Write(form, QStringLiteral("insert into ZZ_KONZOLA values (7)"));
   form.btnExecSQLClick();
   EXPECT_EQ(Scalar(QStringLiteral("select id from ZZ_KONZOLA")).toInt(), 7);
@@ -125,7 +122,7 @@ TEST_F(ServisSqlConsoleTest, ARefusedStatementShowsItsMessageAndRaisesNothing) {
     const qsizetype shown = Messages().size();
     Write(form, QString::fromUtf8(c.sql));
     EXPECT_NO_THROW(form.btnExecSQLClick());
-    EXPECT_TRUE(Status(form).startsWith(statementFailed)) << Status(form).toStdString();
+    EXPECT_TRUE(Status(form).startsWith(consoleStatementFailed)) << Status(form).toStdString();
     EXPECT_TRUE(Status(form).contains(QString::fromUtf8(c.message))) << Status(form).toStdString();
     ASSERT_EQ(Messages().size(), shown + 1);
     EXPECT_TRUE(Messages().last().contains(QString::fromUtf8(c.message))) << Messages().last().toStdString();
@@ -149,7 +146,7 @@ TEST_F(ServisSqlConsoleTest, CtrlEnterRunsTheStatementOnlyWhenThereIsOne) {
   const QString statement = QStringLiteral("select count(*) as pocet from c_clenov");
   Write(form, statement);
   QTest::keyClick(form.e21, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_EQ(Status(form), statementDone);
+  EXPECT_EQ(Status(form), consoleStatementDone);
   EXPECT_EQ(ResultTitles(form), QStringList{QStringLiteral("POCET")});
   EXPECT_EQ(form.e21->Text(), statement);
   // Enter alone is a line break.
@@ -192,7 +189,7 @@ TEST_F(ServisSqlConsoleTest, ADoubleClickOnATableShowsItsRows) {
   ASSERT_TRUE(form.md23->Locate(QStringLiteral("TABULKA"), QStringLiteral("C_CLENOV"), loPartialKey));
   form.gr23DblClick();
   EXPECT_EQ(form.e21->Text(), QStringLiteral("select * from C_CLENOV"));
-  EXPECT_EQ(Status(form), statementDone);
+  EXPECT_EQ(Status(form), consoleStatementDone);
   EXPECT_EQ(form.gr22->model()->rowCount(), 2);
 
   ASSERT_TRUE(form.md23->Locate(QStringLiteral("TABULKA"), QStringLiteral("ryby 2"), loPartialKey));
@@ -207,7 +204,7 @@ TEST_F(ServisSqlConsoleTest, ADoubleClickOnATableShowsItsRows) {
   ASSERT_TRUE(form.md23->Locate(QStringLiteral("TABULKA"), QStringLiteral("ORDER"), loPartialKey));
   form.gr23DblClick();
   EXPECT_EQ(form.e21->Text(), QStringLiteral("select * from \"ORDER\""));
-  EXPECT_EQ(Status(form), statementDone);
+  EXPECT_EQ(Status(form), consoleStatementDone);
   EXPECT_TRUE(Messages().isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include "controls/IBMemo.h"
 #include "controls/QPLBtn.h"
 #include "db/IBDatabaseInfo.h"
-#include "tests/app/AdminTestSupport.h"
+#include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -21,63 +21,13 @@
 
 namespace {
 
-enum class TTarget { Embedded, Server };
-
 const QString doneMessage = QStringLiteral("OK, funkcia úspešne vykonaná.");
 constexpr int kPageSize = 8192;
 
 QStringList Lines(const TIBMemo* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
-// The service form on a fresh embedded database, or on the server database
-// that VIMEK_FB_DATABASE names (tests/support/TestServer.h). The server's database is made from the
-// schema when it cannot be opened, and its selection sets and members are
-// emptied before each test.
-class ServisTest : public AdminTest, public ::testing::WithParamInterface<TTarget> {
+class ServisTest : public TServisTargetTest {
 protected:
-  void SetUp() override {
-    AdminTest::SetUp();
-    if (GetParam() == TTarget::Server) ConnectToServer();
-  }
-  void TearDown() override {
-    form_.reset();
-    AdminTest::TearDown();
-    password_.reset();
-    user_.reset();
-  }
-
-  void ConnectToServer() {
-    VIMEK_REQUIRE_SERVER(server);
-    const QString name = server->Database;
-    // The client library logs in with these wherever no login is given.
-    user_.emplace("ISC_USER", server->User);
-    password_.emplace("ISC_PASSWORD", server->Password);
-    SetMainDatabase(nullptr);
-    db->Close();
-    db = std::make_unique<TIBDatabase>();
-    db->SetDatabaseName(name);
-    db->SetUserName(server->User);
-    db->SetPassword(server->Password);
-    try {
-      db->Open();
-    } catch (const std::exception&) {
-      MakeAdminDatabase(name);
-      db->Open();
-    }
-    SetMainDatabase(db.get());
-    Exec(QStringLiteral("delete from temp_spracuj"));
-    Exec(QStringLiteral("delete from c_clenov"));
-    // The emptied tables' indexes start from no selectivity, as on a new database.
-    for (const QVariantList& index : Rows(QStringLiteral("select trim(rdb$index_name) from rdb$indices where "
-                                                         "rdb$relation_name in ('C_CLENOV', 'TEMP_SPRACUJ')")))
-      Exec(QStringLiteral("set statistics index ") + index[0].toString());
-  }
-
-  // A new form; the one before is closed first, so its page is stored.
-  TfrmServis& Form() {
-    form_.reset();
-    form_ = std::make_unique<TfrmServis>(nullptr, db.get());
-    return *form_;
-  }
   qint64 Generator(const QString& name) {
     return Scalar(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(name)).toLongLong();
   }
@@ -104,9 +54,6 @@ protected:
     for (TIBCheckBox* box : {form.e1, form.e2, form.e3, form.e4})
       box->setChecked(true);
   }
-
-  std::unique_ptr<TfrmServis> form_;
-  std::optional<TScopedEnvironment> user_, password_;
 };
 
 TEST_P(ServisTest, TheFourTasksResetGeneratorsRecomputeIndexesCountRowsAndPurge) {
@@ -336,7 +283,7 @@ TEST_P(ServisTest, RefusalsAndServiceErrorsAreSlovakMessages) {
   EXPECT_EQ(Messages(), QStringList{TfrmServis::NothingTickedMessage});
   EXPECT_TRUE(db->Connected());
   EXPECT_TRUE(form.btnValidate->isEnabled());
-  if (GetParam() != TTarget::Server) return; // the embedded engine checks no password
+  if (GetParam() != TServisTarget::Server) return; // the embedded engine checks no password
   const QString password = db->Password();
   db->SetPassword(QStringLiteral("zle-heslo"));
   const auto restore = qScopeGuard([&] { db->SetPassword(password); });
@@ -383,10 +330,8 @@ TEST_P(ServisTest, ValidationOfACleanDatabaseSucceedsAndWaitsForOtherUsers) {
   EXPECT_TRUE(form.btnValidate->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(, ServisTest, ::testing::Values(TTarget::Embedded, TTarget::Server),
-                         [](const ::testing::TestParamInfo<TTarget>& info) {
-                           return info.param == TTarget::Embedded ? "Embedded" : "Server";
-                         });
+INSTANTIATE_TEST_SUITE_P(, ServisTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),
+                         ServisTargetName);
 
 // A data page of a table with rows, overwritten in its record index, is
 // reported by the validation, never called a success.

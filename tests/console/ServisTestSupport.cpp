@@ -1,0 +1,53 @@
+#include "tests/console/ServisTestSupport.h"
+#include "app/AppContext.h"
+#include "console/fServis.h"
+#include "tests/support/TestServer.h"
+
+void TServisTargetTest::SetUp() {
+  AdminTest::SetUp();
+  if (GetParam() == TServisTarget::Server) ConnectToServer();
+}
+
+void TServisTargetTest::TearDown() {
+  form_.reset();
+  AdminTest::TearDown();
+  password_.reset();
+  user_.reset();
+}
+
+void TServisTargetTest::ConnectToServer() {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name = server->Database;
+  // The client library logs in with these wherever no login is given.
+  user_.emplace("ISC_USER", server->User);
+  password_.emplace("ISC_PASSWORD", server->Password);
+  SetMainDatabase(nullptr);
+  db->Close();
+  db = std::make_unique<TIBDatabase>();
+  db->SetDatabaseName(name);
+  db->SetUserName(server->User);
+  db->SetPassword(server->Password);
+  try {
+    db->Open();
+  } catch (const std::exception&) {
+    MakeAdminDatabase(name);
+    db->Open();
+  }
+  SetMainDatabase(db.get());
+  Exec(QStringLiteral("delete from temp_spracuj"));
+  Exec(QStringLiteral("delete from c_clenov"));
+  // The emptied tables' indexes start from no selectivity, as on a new database.
+  for (const QVariantList& index : Rows(QStringLiteral("select trim(rdb$index_name) from rdb$indices where "
+                                                       "rdb$relation_name in ('C_CLENOV', 'TEMP_SPRACUJ')")))
+    Exec(QStringLiteral("set statistics index ") + index[0].toString());
+}
+
+TfrmServis& TServisTargetTest::Form() {
+  form_.reset();
+  form_ = std::make_unique<TfrmServis>(nullptr, db.get());
+  return *form_;
+}
+
+std::string ServisTargetName(const ::testing::TestParamInfo<TServisTarget>& info) {
+  return info.param == TServisTarget::Embedded ? "Embedded" : "Server";
+}

@@ -1,0 +1,102 @@
+#include "db/IBError.h"
+#include "tests/db/DbTestSupport.h"
+#include <QtCore/QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// A statement stopped from another thread than the one running it, as the
+// SQL console stops one: the run fails with the stop's code, its work is
+// undone, and the connection goes on working.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// About half a minute of work when nothing stops it.
+const QString slowCount = QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, "
+                                         "rdb$character_sets d where d.rdb$character_set_id < 6");
+// A change first, then a loop long enough to be stopped in.
+const QString slowChange = QStringLiteral("execute block as declare i integer = 0; begin "
+                                          "update t_parent set nazov = 'zmenené' where id = 1; "
+                                          "while (i < 2000000000) do i = i + 1; end");
+
+class IBCancelTest : public DbTest {
+protected:
+  // Runs the prepared statement's client calls on another thread and stops
+  // them from this one until they end; returns the error code they ended
+  // with (0 for none) and the time they took.
+  struct TStoppedRun {
+    int ErrorCode = 0;
+    qint64 Milliseconds = 0;
+  };
+  TStoppedRun RunStopped(TIBQuery& query, bool rows) {
+    TStoppedRun run;
+    query.SetClientCallRunner([this](const std::function<void()>& calls) {
+      std::atomic<bool> started = false, ended = false;
+      std::exception_ptr failure;
+      std::thread worker([&] {
+        started = true;
+        try {
+          calls();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        ended = true;
+      });
+      // Again until they end: a stop may come before the server has begun.
+      while (!ended) {
+        if (started) db->CancelOperation();
+        std::this_thread::sleep_for(20ms);
+      }
+      worker.join();
+      if (failure) std::rethrow_exception(failure);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      if (rows)
+        query.Open();
+      else
+        query.ExecSQL();
+    } catch (const EIBInterBaseError& error) {
+      run.ErrorCode =
+          error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+    }
+    run.Milliseconds = clock.elapsed();
+    query.SetClientCallRunner({});
+    return run;
+  }
+};
+
+TEST_F(IBCancelTest, AStatementStoppedFromAnotherThreadFailsAndItsWorkIsUndone) {
+  Exec(QStringLiteral("insert into t_parent (id, nazov) values (1, 'pôvodné')"));
+  const struct {
+    const QString& sql;
+    bool rows;
+  } cases[] = {{slowCount, true}, {slowChange, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    tr->StartTransaction();
+    TIBQuery query;
+    query.SetDatabase(db.get());
+    query.SetTransaction(tr.get());
+    query.SetSQL(c.sql);
+    query.Prepare();
+    const TStoppedRun run = RunStopped(query, c.rows);
+    EXPECT_EQ(run.ErrorCode, IBErrorCodes::Cancelled);
+    EXPECT_LT(run.Milliseconds, 10000);
+    EXPECT_FALSE(query.Active());
+    tr->Rollback();
+    // The connection goes on, and the change before the stop is gone.
+    EXPECT_EQ(Scalar(QStringLiteral("select nazov from t_parent where id = 1")).toString(), QStringLiteral("pôvodné"));
+  }
+}
+
+// A stop that finds nothing running must not stop the next statement.
+TEST_F(IBCancelTest, AStopThatFindsNothingRunningChangesNothing) {
+  db->CancelOperation();
+  EXPECT_EQ(Scalar(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+}
+
+} // namespace
