@@ -21,13 +21,14 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxkbc
 # for the paper-source tests' private printer, eu-addr2line (elfutils),
 # the crash reporter's lookup benchmark's baseline, the glibc charmaps
 # (locales: CP1250, for the Slovak Windows code page the Calc checks make a
-# locale of), python3, whose csv module reads the CSV exports, and
-# python3-dbfread, Python's reader of the dBASE tables the program writes.
+# locale of), python3, whose csv module reads the CSV exports,
+# python3-dbfread, Python's reader of the dBASE tables the program writes, and
+# python3-openpyxl, which reads the cell types of the spreadsheet exports.
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm poppler-utils qpdf libxml2-utils
   libreoffice-calc-nogui libreoffice-base-drivers desktop-file-utils tidy libreoffice-writer-nogui
   libreoffice-draw-nogui libwmf-bin fonts-urw-base35 fonts-dejavu-core zbar-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
-  python3-dbfread)
+  python3-dbfread python3-openpyxl)
 
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

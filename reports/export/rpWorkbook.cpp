@@ -1,4 +1,5 @@
 #include "reports/export/rpWorkbook.h"
+#include "reports/export/rpCellValue.h"
 #include "reports/export/rpExcel.h"
 #include "reports/export/rpXMLExcelExport.h"
 #include "reports/export/rpZipWriter.h"
@@ -96,7 +97,11 @@ QByteArray TRpWorkbook::SheetXml(QList<QByteArray>& cellFormats) const {
     out += ">";
     for (quint64 key : row.value()) {
       const int column = int(key & 0xFFFFFFFF);
-      const QByteArray format = cellStyles_.value(key).toUtf8() + '|' + QByteArray::number(borders_.value(key));
+      const QString text = values_.value(key);
+      // As a spreadsheet takes typed texts: numbers and dates become values shown as the report showed them.
+      const TrpCellValue value = TrpCellValue::Of(text);
+      const QByteArray format =
+          cellStyles_.value(key).toUtf8() + '|' + QByteArray::number(borders_.value(key)) + '|' + value.Format.toUtf8();
       qsizetype formatIndex = cellFormats.indexOf(format);
       if (formatIndex < 0) {
         cellFormats.append(format);
@@ -104,11 +109,12 @@ QByteArray TRpWorkbook::SheetXml(QList<QByteArray>& cellFormats) const {
       }
       out +=
           "<c r=\"" + TRpExcel::CellName(column, row.key()).toLatin1() + "\" s=\"" + XmlNumber(formatIndex + 1) + "\"";
-      const QString value = values_.value(key);
-      if (value.isEmpty())
+      if (text.isEmpty())
         out += "/>";
+      else if (value.Kind != TrpCellValue::Text)
+        out += "><v>" + value.ValueText().toLatin1() + "</v></c>";
       else
-        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Xml(value) + "</t></is></c>";
+        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Xml(text) + "</t></is></c>";
     }
     out += "</row>";
   }
@@ -170,10 +176,14 @@ QByteArray TRpWorkbook::StylesXml(const QList<QByteArray>& cellFormats) const {
     cellStyles += "<cellStyle name=\"" + Xml(it.key()) + "\" xfId=\"" + XmlNumber(styleXfs.size() - 1) + "\"/>";
   }
   QList<QByteArray> cellXfs{"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"};
+  // Number formats of our own are numbered from 164 on; the ones below are the spreadsheet's own.
+  QList<QByteArray> numberFormats;
   for (const QByteArray& format : cellFormats) {
-    const qsizetype bar = format.lastIndexOf('|');
-    const QString name = QString::fromUtf8(format.left(bar));
-    const int flags = format.mid(bar + 1).toInt();
+    const QList<QByteArray> parts = format.split('|');
+    const QString name = QString::fromUtf8(parts[0]);
+    const int flags = parts[1].toInt();
+    QByteArray numberFormatId = "0";
+    if (!parts[2].isEmpty()) numberFormatId = XmlNumber(164 + indexOf(numberFormats, parts[2]).toInt());
     QByteArray border = "<border>";
     border += flags & 4 ? "<left style=\"thin\"><color auto=\"1\"/></left>" : "<left/>";
     border += flags & 1 ? "<right style=\"thin\"><color auto=\"1\"/></right>" : "<right/>";
@@ -183,17 +193,27 @@ QByteArray TRpWorkbook::StylesXml(const QList<QByteArray>& cellFormats) const {
     const QByteArray borderId = indexOf(borders, border);
     QByteArray fontId = "0", fillId = "0", alignment = WrapText ? "<alignment wrapText=\"1\"/>" : "";
     if (styles_.contains(name)) styleParts(styles_.value(name), fontId, fillId, alignment);
-    cellXfs.append("<xf numFmtId=\"0\" fontId=\"" + fontId + "\" fillId=\"" + fillId + "\" borderId=\"" + borderId +
-                   "\" xfId=\"" + XmlNumber(styleXfOf.value(name, 0)) +
-                   "\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\">" + alignment + "</xf>");
+    cellXfs.append(
+        "<xf numFmtId=\"" + numberFormatId + "\" fontId=\"" + fontId + "\" fillId=\"" + fillId + "\" borderId=\"" +
+        borderId + "\" xfId=\"" + XmlNumber(styleXfOf.value(name, 0)) +
+        "\" applyNumberFormat=\"1\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\">" +
+        alignment + "</xf>");
   }
+  QByteArray numberFormatsBlock;
+  for (qsizetype i = 0; i < numberFormats.size(); ++i)
+    numberFormatsBlock += "<numFmt numFmtId=\"" + XmlNumber(164 + i) + "\" formatCode=\"" +
+                          Xml(QString::fromUtf8(numberFormats[i])) + "\"/>";
+  if (!numberFormats.isEmpty())
+    numberFormatsBlock =
+        "<numFmts count=\"" + XmlNumber(numberFormats.size()) + "\">" + numberFormatsBlock + "</numFmts>";
   const auto block = [](const char* tag, const QList<QByteArray>& items) -> QByteArray {
     return "<" + QByteArray(tag) + " count=\"" + XmlNumber(items.size()) + "\">" + items.join() + "</" +
            QByteArray(tag) + ">";
   };
-  return kHead + "<styleSheet xmlns=\"" + kMain + "\">" + block("fonts", fonts) + block("fills", fills) +
-         block("borders", borders) + block("cellStyleXfs", styleXfs) + block("cellXfs", cellXfs) +
-         "<cellStyles count=\"" + XmlNumber(styles_.size() + 1) + "\">" + cellStyles + "</cellStyles></styleSheet>";
+  return kHead + "<styleSheet xmlns=\"" + kMain + "\">" + numberFormatsBlock + block("fonts", fonts) +
+         block("fills", fills) + block("borders", borders) + block("cellStyleXfs", styleXfs) +
+         block("cellXfs", cellXfs) + "<cellStyles count=\"" + XmlNumber(styles_.size() + 1) + "\">" + cellStyles +
+         "</cellStyles></styleSheet>";
 }
 
 QByteArray TRpWorkbook::DrawingXml() const {

@@ -2,6 +2,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/export/rpCellValue.h"
 #include "reports/export/rpProgress.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -10,6 +11,18 @@
 namespace {
 
 QString XmlSheetNumber(double value) { return QString::number(value, 'g', 15); }
+
+// The type attribute's value, the tag's end and the cell's data.
+QString DataElement(const TrpCellValue& value, const QString& text) {
+  switch (value.Kind) {
+  case TrpCellValue::Number:
+    return QStringLiteral("Number\">") + value.ValueText();
+  case TrpCellValue::Date:
+    return QStringLiteral("DateTime\">") + value.IsoMoment();
+  default:
+    return QStringLiteral("String\">") + rpXmlText(text);
+  }
+}
 
 QString CellColor(TColor color) { return color == clNone ? QStringLiteral("#FFFFFF") : rpColorToHTML(color); }
 
@@ -81,9 +94,9 @@ std::unique_ptr<TrpGridExportForm> TrpXMLExcelExport::CreateDialog() { return st
 
 void TrpXMLExcelExport::BeginDocument() { StartDocument(false, 511.25, 0.5, false); }
 
-QString TrpXMLExcelExport::StyleElement(int index) const {
+QString TrpXMLExcelExport::StyleElement(int index, const QString& id, const QString& numberFormat) const {
   const TrpIEMStyle& s = matrix_->Style(index);
-  QString out = QStringLiteral("<Style ss:ID=\"s%1\">").arg(index);
+  QString out = QStringLiteral("<Style ss:ID=\"") + id + QStringLiteral("\">");
   out += QStringLiteral("<Font ss:FontName=\"") + rpXmlText(s.Font.Name) + QStringLiteral("\" ss:Size=\"") +
          QString::number(s.Font.Size) + QStringLiteral("\" ss:Color=\"") + CellColor(s.Font.Color) + QLatin1Char('"');
   if (s.Font.Style.Bold) out += QStringLiteral(" ss:Bold=\"1\"");
@@ -109,7 +122,48 @@ QString TrpXMLExcelExport::StyleElement(int index) const {
                 .arg(CellColor(s.FrameColor));
     out += QStringLiteral("</Borders>");
   }
-  return out + QStringLiteral("</Style>");
+  return out + NumberFormatElement(numberFormat) + QStringLiteral("</Style>");
+}
+
+QString TrpXMLExcelExport::NumberFormatElement(const QString& format) {
+  if (format.isEmpty()) return {};
+  // Calc reads a number format of this file with a blank in it by English
+  // rules ("1.68 %"); without the blank it shows its own "1,68 %".
+  const QString portable = QString(format).replace(QStringLiteral(" %"), QStringLiteral("%"));
+  return QStringLiteral("<NumberFormat ss:Format=\"") + rpXmlText(portable) + QStringLiteral("\"/>");
+}
+
+QString TrpXMLExcelExport::CellStyleId(int styleIndex, const QString& numberFormat) {
+  if (numberFormat.isEmpty()) return Styles ? QStringLiteral("s%1").arg(styleIndex) : QString();
+  const std::pair<int, QString> key{Styles ? styleIndex : -1, numberFormat};
+  qsizetype at = numberStyles_.indexOf(key);
+  if (at < 0) {
+    numberStyles_.append(key);
+    at = numberStyles_.size() - 1;
+  }
+  return Styles ? QStringLiteral("s%1n%2").arg(styleIndex).arg(at) : QStringLiteral("n%1").arg(at);
+}
+
+QString TrpXMLExcelExport::StylesElement() const {
+  QString out = QStringLiteral("<Styles>");
+  // LibreOffice gives a style without borders the borders of the style
+  // before it, so the styles without borders come first.
+  const auto framed = [this](int index) { return (matrix_->Style(index).FrameTyp & 15) != 0; };
+  for (const bool withFrame : {false, true}) {
+    for (int i = 0; i < matrix_->StyleCount() && Styles; ++i)
+      if (framed(i) == withFrame) out += StyleElement(i, QStringLiteral("s%1").arg(i), {});
+    for (qsizetype n = 0; n < numberStyles_.size(); ++n) {
+      const auto& [index, format] = numberStyles_[n];
+      if (index < 0) {
+        if (!withFrame)
+          out +=
+              QStringLiteral("<Style ss:ID=\"n%1\">").arg(n) + NumberFormatElement(format) + QStringLiteral("</Style>");
+      } else if (framed(index) == withFrame) {
+        out += StyleElement(index, QStringLiteral("s%1n%2").arg(index).arg(n), format);
+      }
+    }
+  }
+  return out + QStringLiteral("</Styles>");
 }
 
 void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks) {
@@ -144,8 +198,10 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks) {
       out += QStringLiteral("<Cell") + index;
       if (dx >= 2) out += QStringLiteral("ss:MergeAcross=\"%1\" ").arg(dx - 1);
       if (dy >= 2) out += QStringLiteral("ss:MergeDown=\"%1\" ").arg(dy - 1);
-      if (Styles) out += QStringLiteral("ss:StyleID=\"s%1\" ").arg(object->StyleIndex);
-      out += QStringLiteral("><Data ss:Type=\"String\">") + rpXmlText(text) + QStringLiteral("</Data></Cell>");
+      const TrpCellValue value = Numbers ? TrpCellValue::Of(text) : TrpCellValue();
+      const QString style = CellStyleId(object->StyleIndex, value.Format);
+      if (!style.isEmpty()) out += QStringLiteral("ss:StyleID=\"") + style + QStringLiteral("\" ");
+      out += QStringLiteral("><Data ss:Type=\"") + DataElement(value, text) + QStringLiteral("</Data></Cell>");
     }
     out += QStringLiteral("</Row>");
   }
@@ -175,15 +231,12 @@ QString TrpXMLExcelExport::Workbook() {
          QStringLiteral("</Version></DocumentProperties>");
   out += QStringLiteral("<ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\"><ProtectStructure>False</"
                         "ProtectStructure><ProtectWindows>False</ProtectWindows></ExcelWorkbook>");
-  if (Styles) {
-    out += QStringLiteral("<Styles>");
-    // LibreOffice gives a style without borders the borders of the style
-    // before it, so the styles without borders come first.
-    for (const bool framed : {false, true})
-      for (int i = 0; i < matrix_->StyleCount(); ++i)
-        if (((matrix_->Style(i).FrameTyp & 15) != 0) == framed) out += StyleElement(i);
-    out += QStringLiteral("</Styles>");
-  }
+  // The rows first: they name the styles of their numbers and dates.
+  numberStyles_.clear();
+  QString rows;
+  QList<int> rowBreaks;
+  AppendRows(rows, rowBreaks);
+  if (Styles || !numberStyles_.isEmpty()) out += StylesElement();
   const QString sheet = report.Info.Name.isEmpty() ? QStringLiteral("Page1") : report.Info.Name;
   out += QStringLiteral("<Worksheet ss:Name=\"") + rpXmlText(sheet) + QStringLiteral("\">");
   out += QStringLiteral("<Table ss:ExpandedColumnCount=\"%1\" ss:ExpandedRowCount=\"%2\" x:FullColumns=\"1\" "
@@ -193,8 +246,7 @@ QString TrpXMLExcelExport::Workbook() {
   for (int i = 1; i <= matrix_->Width() - 1; ++i)
     out += QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"") +
            XmlSheetNumber((matrix_->XPos(i) - matrix_->XPos(i - 1)) * HorizontalScale / 1.36) + QStringLiteral("\"/>");
-  QList<int> rowBreaks;
-  AppendRows(out, rowBreaks);
+  out += rows;
   out += QStringLiteral("</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>");
   if (report.EMFPages.Count() > 0) {
     const TrpEMFPage& first = report.EMFPages.GetPage(0);

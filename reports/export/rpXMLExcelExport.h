@@ -20,7 +20,9 @@ public:
   int OptionsDialog() override;
   void BeginDocument() override;
 
-  bool WrapWords = true, Borders = true, PageBreaks = true, Styles = true, Numbers = true;
+  bool WrapWords = true, Borders = true, PageBreaks = true, Styles = true;
+  // Numbers and dates in the report's display format are written as numbers and dates.
+  bool Numbers = true;
   bool OpenExcelAfterExport = false;
   bool XmlMode = false; // the target's extension is ".xml": no spreadsheet program is offered
   // The creation time written into the workbook; the clock by default.
@@ -32,11 +34,18 @@ protected:
 
 private:
   QString Workbook();
-  QString StyleElement(int index) const;
+  QString StylesElement() const;
+  // The matrix style `index` under the id, with the number format when there is one.
+  QString StyleElement(int index, const QString& id, const QString& numberFormat) const;
+  static QString NumberFormatElement(const QString& format);
+  // The style a cell names: its matrix style (with the Styles option) and its number format.
+  QString CellStyleId(int styleIndex, const QString& numberFormat);
   // The rows, recording the rows that start a page.
   void AppendRows(QString& out, QList<int>& rowBreaks);
 
   std::unique_ptr<TrpProgress> progress_;
+  // The matrix style (-1 without the Styles option) and number format of each numbered style of the run.
+  QList<std::pair<int, QString>> numberStyles_;
   bool xmlRegistered_ = false;
 };
 
