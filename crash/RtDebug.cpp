@@ -216,7 +216,7 @@ std::unique_ptr<TRtStackInfoList> TRtStackInfoList::Copy() const {
 void TRtStackInfoList::AppendLines(QStringList& lines, bool withModuleName, bool withAddressOffset,
                                    bool withProcedureLineOffset) const {
   for (const TRtStackInfo& item : items_)
-    lines.append(LocationText(item.CallerAddress, withModuleName, withAddressOffset, withProcedureLineOffset));
+    lines.append(LocationLines(item.CallerAddress, withModuleName, withAddressOffset, withProcedureLineOffset));
 }
 
 void TRtStackInfoList::TrimHookFrames(bool keepFirst) {
@@ -324,38 +324,61 @@ bool LocationOfAddress(quintptr address, TRtLocationInfo& location) {
   return false;
 }
 
-QString FormatLocationText(quintptr address, const TRtLocationInfo* location, int startLine, const QString& moduleName,
-                           bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset) {
-  const QString bracketed = QLatin1Char('[') + Hex16(address) + QLatin1Char(']');
-  QString text = bracketed;
-  if (location && location->Line <= 0) {
-    const QString offset =
-        withAddressOffset ? QStringLiteral(" + $%1").arg(location->ProcedureOffset, 0, 16) : QString();
-    text += location->Unit.isEmpty() ? QStringLiteral(" %1%2").arg(location->Procedure, offset)
-                                     : QStringLiteral(" %1.%2%3").arg(location->Unit, location->Procedure, offset);
-  } else if (location) {
-    const QString procedureLine =
-        withProcedureLineOffset && startLine > 0 ? QStringLiteral(" + %1").arg(location->Line - startLine) : QString();
-    QString offset;
-    if (withAddressOffset)
-      offset = location->LineOffset < 0 ? QStringLiteral(" - $%1").arg(-location->LineOffset, 0, 16)
-                                        : QStringLiteral(" + $%1").arg(location->LineOffset, 0, 16);
-    text += QStringLiteral(" %1.%2 (Line %3, \"%4\"%5)%6")
-                .arg(location->Unit, location->Procedure)
-                .arg(location->Line)
-                .arg(location->SourceFile, procedureLine, offset);
-  }
-  if (withModuleName) text.insert(bracketed.size(), QStringLiteral("{%1}").arg(moduleName, -12));
-  return text;
+namespace {
+
+// "Unit.Procedure (Line n, "file" + k)", or "Unit.Procedure" without a line.
+QString FrameText(const QString& unit, const QString& procedure, int line, const QString& sourceFile,
+                  const QString& procedureLine) {
+  const QString name = unit.isEmpty() ? procedure : unit + QLatin1Char('.') + procedure;
+  if (line <= 0) return name;
+  return QStringLiteral("%1 (Line %2, \"%3\"%4)").arg(name).arg(line).arg(sourceFile, procedureLine);
 }
 
-QString LocationText(quintptr address, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset) {
+} // namespace
+
+QStringList FormatLocationLines(quintptr address, const TRtLocationInfo* location, int startLine,
+                                const QString& moduleName, bool withModuleName, bool withAddressOffset,
+                                bool withProcedureLineOffset) {
+  QString head = QLatin1Char('[') + Hex16(address) + QLatin1Char(']');
+  if (withModuleName) head += QStringLiteral("{%1}").arg(moduleName, -12);
+  if (!location) return {head};
+  // The procedure's own frame: its line counted from the procedure's start.
+  const QString procedureLine = withProcedureLineOffset && startLine > 0 && location->Line > 0
+                                    ? QStringLiteral(" + %1").arg(location->Line - startLine)
+                                    : QString();
+  const QString ownFrame =
+      FrameText(location->Unit, location->Procedure, location->Line, location->SourceFile, procedureLine);
+  // The first line is the innermost frame's; the offsets count from its line, or
+  // from the procedure's start when it is the procedure's frame without a line.
+  const bool inlined = !location->Inlined.isEmpty();
+  const int firstLine = inlined ? location->Inlined.first().Line : location->Line;
+  QString offset;
+  if (withAddressOffset && firstLine > 0)
+    offset = location->LineOffset < 0 ? QStringLiteral(" - $%1").arg(-location->LineOffset, 0, 16)
+                                      : QStringLiteral(" + $%1").arg(location->LineOffset, 0, 16);
+  else if (withAddressOffset && !inlined)
+    offset = QStringLiteral(" + $%1").arg(location->ProcedureOffset, 0, 16);
+  if (!inlined) return {head + QLatin1Char(' ') + ownFrame + offset};
+  QStringList frames;
+  for (const TRtInlineFrame& frame : location->Inlined)
+    frames.append(FrameText(location->Unit, frame.Procedure, frame.Line, frame.SourceFile, QString()));
+  frames.append(ownFrame);
+  QStringList lines{head + QLatin1Char(' ') + frames.first() + offset};
+  const QString callerIndent = QString(head.size() + 1, QLatin1Char(' ')) + QStringLiteral("inlined in ");
+  for (qsizetype i = 1; i < frames.size(); ++i)
+    lines.append(callerIndent + frames[i]);
+  return lines;
+}
+
+QStringList LocationLines(quintptr address, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset) {
   TRtLocationInfo location;
   const bool found = LocationOfAddress(address, location);
   int startLine = 0;
   if (found && location.Line > 0 && withProcedureLineOffset) {
     TRtLocationInfo start;
-    if (LocationOfAddress(address - location.ProcedureOffset, start)) startLine = start.Line;
+    // A line of another file at the start (a callee's code put there) is no line of the procedure.
+    if (LocationOfAddress(address - location.ProcedureOffset, start) && start.SourceFile == location.SourceFile)
+      startLine = start.Line;
   }
   QString moduleName;
   if (withModuleName) {
@@ -363,8 +386,12 @@ QString LocationText(quintptr address, bool withModuleName, bool withAddressOffs
     TLocationLock locker(state);
     moduleName = QFileInfo(state.resolver(address).FileName).fileName();
   }
-  return FormatLocationText(address, found ? &location : nullptr, startLine, moduleName, withModuleName,
-                            withAddressOffset, withProcedureLineOffset);
+  return FormatLocationLines(address, found ? &location : nullptr, startLine, moduleName, withModuleName,
+                             withAddressOffset, withProcedureLineOffset);
+}
+
+QString LocationText(quintptr address, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset) {
+  return LocationLines(address, withModuleName, withAddressOffset, withProcedureLineOffset).join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------- tracking

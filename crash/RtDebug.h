@@ -119,7 +119,7 @@ public:
   quintptr StackTop() const { return stackTop_; }
   quintptr StackBottom() const { return stackBottom_; }
 
-  // One line per entry: the location text of its caller address.
+  // The location lines of each entry's caller address, entry by entry.
   void AppendLines(QStringList& lines, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset) const;
   // Deletes the raise hook's own entries (and those above them) from the top;
   // with keepFirst the first entry (a fault's address) stays.
@@ -178,12 +178,19 @@ TRtStackInfoList* StackListOfThread();
 
 // Where an address lies. Lookups are serialised; a failing lookup answers false.
 bool LocationOfAddress(quintptr address, TRtLocationInfo& location);
-// "[address] Unit.Procedure (Line n, "file" + k) + $offset" and its shorter forms.
+// "[address] Unit.Procedure (Line n, "file" + k) + $offset" and its shorter
+// forms; where routines were inlined at the address, their frames first,
+// innermost first, each further frame on a line of its own:
+//   [address] Unit.Callee (Line n, "file") + $offset
+//             inlined in Unit.Procedure (Line m, "file" + k)
+QStringList LocationLines(quintptr address, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset);
+// The same lines as one text.
 QString LocationText(quintptr address, bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset);
-// The text of a location (for LocationText); startLine is the line of the
-// procedure's start (0 when unknown).
-QString FormatLocationText(quintptr address, const TRtLocationInfo* location, int startLine, const QString& moduleName,
-                           bool withModuleName, bool withAddressOffset, bool withProcedureLineOffset);
+// The lines of a location (for LocationLines); startLine is the line of the
+// procedure's start in its own source file (0 when unknown).
+QStringList FormatLocationLines(quintptr address, const TRtLocationInfo* location, int startLine,
+                                const QString& moduleName, bool withModuleName, bool withAddressOffset,
+                                bool withProcedureLineOffset);
 // The module lookups use: by default the process module that holds an
 // address. A crash report of another process resolves through that
 // process's module map.

@@ -1,23 +1,22 @@
 // Names 1,000 code addresses of the program (default: Vimek; any ELF program
 // as the first argument) through its binary debug file, as a crash log does,
-// against eu-addr2line naming the same addresses of the same file in one run.
-// Then the 50 lines of a crash log's stack, from cold. Prints times, peak
-// memory (ours: this process; the baseline: its own process) and how many
-// of the routines, files and lines that eu-addr2line names we name alike.
+// with the chains of inlined calls, against eu-addr2line -a -f -i naming the
+// same addresses of the same file in one run. Then the 50 lines of a crash
+// log's stack, from cold. Prints times, peak memory (ours: this process; the
+// baseline: its own process), the debug file's size and how many addresses
+// both name alike, frame by frame.
 #include "bench/support/BenchSides.h"
 #include "crash/RtDebug.h"
 #include "crash/debuginfo/RtModules.h"
-#include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
+#include "crash/debuginfo/makerdbg/ToolFrames.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <gelf.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,63 +30,6 @@ namespace {
 constexpr int kAddresses = 1000;
 constexpr int kLogFrames = 50;
 constexpr int kRuns = 3;
-
-struct TFunction {
-  quint64 Start, Size;
-};
-
-struct TProgram {
-  quint64 LinkBase = 0;
-  std::vector<TFunction> Functions;
-};
-
-// The program's function symbols and its link base, straight from its symbol table.
-bool ReadProgram(const QString& fileName, TProgram& program) {
-  elf_version(EV_CURRENT);
-  const int fd = open(QFile::encodeName(fileName).constData(), O_RDONLY);
-  if (fd < 0) return false;
-  Elf* elf = elf_begin(fd, ELF_C_READ, nullptr);
-  size_t headers = 0;
-  quint64 lowest = ~quint64(0);
-  if (elf && elf_getphdrnum(elf, &headers) == 0)
-    for (size_t i = 0; i < headers; ++i) {
-      GElf_Phdr header;
-      if (gelf_getphdr(elf, int(i), &header) && header.p_type == PT_LOAD)
-        lowest = qMin<quint64>(lowest, header.p_vaddr);
-    }
-  program.LinkBase = lowest & ~quint64(kRtModulePageSize - 1);
-  for (Elf_Scn* section = elf ? elf_nextscn(elf, nullptr) : nullptr; section; section = elf_nextscn(elf, section)) {
-    GElf_Shdr header;
-    if (!gelf_getshdr(section, &header) || header.sh_type != SHT_SYMTAB || header.sh_entsize == 0) continue;
-    Elf_Data* data = elf_getdata(section, nullptr);
-    for (size_t i = 0; data && i < header.sh_size / header.sh_entsize; ++i) {
-      GElf_Sym symbol;
-      if (gelf_getsym(data, int(i), &symbol) && GELF_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_size > 0 &&
-          symbol.st_shndx != SHN_UNDEF)
-        program.Functions.push_back({symbol.st_value, symbol.st_size});
-    }
-  }
-  if (elf) elf_end(elf);
-  close(fd);
-  std::sort(program.Functions.begin(), program.Functions.end(),
-            [](const TFunction& a, const TFunction& b) { return a.Start < b.Start; });
-  return !program.Functions.empty();
-}
-
-// Addresses inside the program's functions, spread by a fixed sequence.
-std::vector<quint64> PickAddresses(const TProgram& program) {
-  std::vector<quint64> addresses;
-  quint64 state = 0x9E3779B97F4A7C15ull;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
-  for (int i = 0; i < kAddresses; ++i) {
-    const TFunction& function = program.Functions[next() % program.Functions.size()];
-    addresses.push_back(function.Start + next() % function.Size);
-  }
-  return addresses;
-}
 
 struct TChild {
   double Seconds = 0;
@@ -122,65 +64,20 @@ TChild Run(const QStringList& command, const QString& outputFile) {
   return child;
 }
 
-struct TNamed {
-  QString Procedure, File;
-  int Line = 0;
-};
-
-// eu-addr2line -f prints two lines per address: the routine ("??" when
-// unknown) and "file:line[:column]" ("??:0" when unknown).
-std::vector<TNamed> ParseBaseline(const QString& fileName) {
-  QFile file(fileName);
-  std::vector<TNamed> named;
-  if (!file.open(QIODevice::ReadOnly)) return named;
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-  for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-    TNamed entry;
-    if (lines[i] != QLatin1String("??")) {
-      // "inner inlined at file:line in outer": the frame's routine is the outer one.
-      QString routine = lines[i];
-      if (routine.contains(QLatin1String(" inlined at ")))
-        routine = routine.mid(routine.lastIndexOf(QLatin1String(" in ")) + 4);
-      const auto [scope, name] = SplitQualifiedName(routine);
-      entry.Procedure = name.isEmpty() ? scope : scope + QLatin1Char('.') + name;
-    }
-    const QStringList place = lines[i + 1].split(QLatin1Char(':'));
-    if (place.size() >= 2 && place[0] != QLatin1String("??")) {
-      entry.File = QFileInfo(place[0]).fileName();
-      entry.Line = place[1].toInt();
-    }
-    named.push_back(entry);
-  }
-  return named;
-}
-
-// eu-addr2line names a routine by its debug information's name: sometimes
-// with its scope, sometimes without ("_M_invoke"). The same routine when the
-// own names agree and, where it gives one, the scope too.
-bool SameRoutine(const QString& ours, const QString& baseline) {
-  if (ours == baseline) return true;
-  const qsizetype ownDot = ours.lastIndexOf(QLatin1Char('.')), baselineDot = baseline.lastIndexOf(QLatin1Char('.'));
-  if (ours.mid(ownDot + 1) != baseline.mid(baselineDot + 1)) return false;
-  return baselineDot < 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   const QString program =
       QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VIMEK_PROGRAM)).absoluteFilePath();
-  TProgram facts;
-  if (!ReadProgram(program, facts)) {
+  const std::optional<TSampledProgram> sampled = SampleCodeAddresses(program, kAddresses);
+  if (!sampled) {
     std::fprintf(stderr, "no ELF program with function symbols: %s\n", qPrintable(program));
     return 1;
   }
-  const std::vector<quint64> addresses = PickAddresses(facts);
+  const std::vector<quint64>& addresses = sampled->Addresses;
   QTemporaryDir folder;
-  QStringList baselineCommand{QStringLiteral("eu-addr2line"), QStringLiteral("-f"), QStringLiteral("-C"),
-                              QStringLiteral("-e"), program};
-  for (quint64 address : addresses)
-    baselineCommand << QStringLiteral("0x%1").arg(address, 0, 16);
+  const QStringList baselineCommand = ToolCommand(program, addresses);
 
   // The baseline first, so that no other child's memory is counted.
   const QString baselineOutput = folder.filePath(QStringLiteral("baseline.txt"));
@@ -208,7 +105,7 @@ int main(int argc, char* argv[]) {
   // Loaded at some base, as in a crash report of an ended run.
   const TRtModule module{0x500000000000, moduleFile, 0};
   SetLocationModuleResolver([module](quintptr) { return module; });
-  auto loaded = [&](quint64 address) { return quintptr(module.Base + (address - facts.LinkBase)); };
+  auto loaded = [&](quint64 address) { return quintptr(module.Base + (address - sampled->LinkBase)); };
 
   std::vector<TRtLocationInfo> ours(addresses.size());
   double oursSeconds = 0;
@@ -235,37 +132,48 @@ int main(int argc, char* argv[]) {
   }
   const long oursPeak = OwnPeakKiB();
 
-  const std::vector<TNamed> named = ParseBaseline(baselineOutput);
-  int routines = 0, routinesAlike = 0, routinesMissing = 0, lines = 0, linesAlike = 0, shown = 0;
-  for (size_t i = 0; i < named.size() && i < ours.size(); ++i) {
-    if (!named[i].Procedure.isEmpty()) {
-      ++routines;
-      if (ours[i].Procedure.isEmpty()) ++routinesMissing;
-      if (SameRoutine(ours[i].Procedure, named[i].Procedure))
-        ++routinesAlike;
-      else if (shown++ < 8 || ours[i].Procedure.isEmpty())
-        std::printf("  routine differs at 0x%llx: ours \"%s\", eu-addr2line \"%s\"\n", addresses[i],
-                    qPrintable(ours[i].Procedure), qPrintable(named[i].Procedure));
-    }
-    if (named[i].Line > 0) {
-      ++lines;
-      if (ours[i].Line == named[i].Line && ours[i].SourceFile == named[i].File)
-        ++linesAlike;
-      else if (shown++ < 5)
-        std::printf("  line differs at 0x%llx: ours %s:%d, eu-addr2line %s:%d\n", addresses[i],
-                    qPrintable(ours[i].SourceFile), ours[i].Line, qPrintable(named[i].File), named[i].Line);
+  QFile baselineFile(baselineOutput);
+  const QList<QList<TCodeFrame>> named =
+      ParseToolFrames(baselineFile.open(QIODevice::ReadOnly) ? baselineFile.readAll() : QByteArray());
+  int alike = 0, withInlines = 0, frames = 0;
+  std::vector<quint64> otherwise;
+  QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>> otherwiseFrames; // ours, eu-addr2line's
+  for (qsizetype i = 0; i < named.size() && size_t(i) < ours.size(); ++i) {
+    const QList<TCodeFrame> own = LocationFrames(ours[size_t(i)]);
+    frames += int(own.size());
+    if (own.size() > 1) ++withInlines;
+    if (SameFrames(own, named[i])) {
+      ++alike;
+    } else {
+      otherwise.push_back(addresses[size_t(i)]);
+      otherwiseFrames.append({own, named[i]});
     }
   }
+  // Where the two differ, the DWARF data read directly decides.
+  const QList<QList<TCodeFrame>> inData = DwarfFrames(program, otherwise);
+  int asInData = 0, shown = 0;
+  for (qsizetype i = 0; i < otherwiseFrames.size(); ++i) {
+    const auto& [own, tool] = otherwiseFrames[i];
+    if (!tool.isEmpty() && SameFramesAsDwarf(own, inData[i], tool.first().Line))
+      ++asInData;
+    else if (shown++ < 8)
+      std::printf("  differs at 0x%llx:\n    ours          %s\n    eu-addr2line  %s\n    DWARF data    %s\n",
+                  otherwise[size_t(i)], qPrintable(FramesText(own)), qPrintable(FramesText(tool)),
+                  qPrintable(FramesText(inData[i])));
+  }
 
-  std::printf("program %s: %zu function symbols, %d addresses, best of %d, cold\n", qPrintable(program),
-              facts.Functions.size(), kAddresses, kRuns);
+  std::printf("program %s: %lld function symbols, %d addresses, best of %d, cold\n", qPrintable(program),
+              static_cast<long long>(sampled->Routines), kAddresses, kRuns);
   std::printf("%-40s %10s %12s\n", "", "seconds", "peak KiB");
-  std::printf("%-40s %10.3f %12ld\n", "eu-addr2line -f -C, one run", baseline.Seconds, baseline.PeakKiB);
+  std::printf("%-40s %10.3f %12ld\n", "eu-addr2line -a -f -i, one run", baseline.Seconds, baseline.PeakKiB);
   std::printf("%-40s %10.3f %12ld\n", "ours: binary debug file lookups", oursSeconds, oursPeak);
   std::printf("%-40s %10.3f\n", "ratio ours / eu-addr2line", oursSeconds / baseline.Seconds);
   std::printf("%-40s %10.3f\n", "crash log of 50 frames (ours)", logSeconds);
   std::printf("%-40s %10.3f %12ld\n", "(debug file written at link time)", maker.Seconds, maker.PeakKiB);
-  std::printf("routines named alike: %d of %d (%d unnamed by us); file and line alike: %d of %d\n", routinesAlike,
-              routines, routinesMissing, linesAlike, lines);
+  std::printf("debug file: %lld bytes\n",
+              static_cast<long long>(QFileInfo(ModuleSideFileName(moduleFile, QStringLiteral(".rdbg"))).size()));
+  std::printf("addresses named alike in every frame: %d of %lld (ours: %d with inlined calls, %d frames)\n", alike,
+              static_cast<long long>(named.size()), withInlines, frames);
+  std::printf("where eu-addr2line reads the DWARF data otherwise, named as the data has it: %d\n", asInData);
   return 0;
 }

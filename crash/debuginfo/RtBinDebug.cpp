@@ -226,6 +226,81 @@ QString TRtBinDebugScanner::SourceName(quint32 offset) const {
   return source ? DecodeName(source->Value) : QString();
 }
 
+QString TRtBinDebugScanner::JoinedName(quint32 first, quint32 second) const {
+  const std::optional<QString> a = TryDecodeName(first), b = TryDecodeName(second);
+  if (!a || !b) return {};
+  return second != 0 ? *a + QLatin1Char('.') + *b : *a;
+}
+
+std::optional<TRtBinDebugScanner::TInlineData> TRtBinDebugScanner::ReadInlineData() const {
+  if (!valid_ || data_.Size() < kHeaderSize + kInlineTrailerSize) return std::nullopt;
+  const quint64 trailer = data_.Size() - kInlineTrailerSize;
+  if (*data_.U32(trailer + 4) != kInlineSignature) return std::nullopt;
+  quint64 pos = *data_.U32(trailer);
+  if (pos < kHeaderSize || pos >= trailer) return std::nullopt;
+  const TRtByteView block = data_.Sub(0, trailer);
+  auto next = [&block, &pos](quint32& value) { return ReadBinDebugNumber(block, pos, value); };
+  TInlineData inlined;
+  quint32 count = 0;
+  if (!next(count)) return std::nullopt;
+  for (quint32 i = 0; i < count; ++i) {
+    quint32 file = 0;
+    if (!next(file)) return std::nullopt;
+    inlined.Files.push_back(file);
+  }
+  if (!next(count)) return std::nullopt;
+  for (quint32 i = 0; i < count; ++i) {
+    quint32 first = 0, second = 0;
+    if (!next(first) || !next(second)) return std::nullopt;
+    inlined.Routines.emplace_back(first, second);
+  }
+  if (!next(count)) return std::nullopt;
+  for (quint32 number = 1; number <= count; ++number) {
+    quint32 distance = 0;
+    TInlineNode node{};
+    if (!next(distance) || !next(node.Routine) || !next(node.File) || !next(node.Line)) return std::nullopt;
+    // A caller comes before its callees, so that every chain ends.
+    if (distance >= number || node.Routine >= inlined.Routines.size() || node.File >= inlined.Files.size())
+      return std::nullopt;
+    node.Caller = distance ? number - distance : 0;
+    inlined.Nodes.push_back(node);
+  }
+  TEntry running{0, 0, 0};
+  for (;;) {
+    quint32 delta = 0;
+    if (!next(delta)) return std::nullopt;
+    if (delta == kTableEnd) return inlined;
+    if (!inlined.Ranges.empty() && (delta == 0 || running.Address + delta < running.Address)) return std::nullopt;
+    running.Address += delta;
+    quint32 change = 0;
+    if (!next(change)) return std::nullopt;
+    const qint64 node = qint64(running.Value) + ((change & 1) ? -qint64(change / 2) - 1 : qint64(change / 2));
+    if (node < 0 || quint64(node) > inlined.Nodes.size()) return std::nullopt;
+    running.Value = quint32(node);
+    inlined.Ranges.push_back(running);
+  }
+}
+
+const TRtBinDebugScanner::TInlineData& TRtBinDebugScanner::CachedInlineData() const {
+  // Data without the block, or with a damaged one, has no inlined calls.
+  if (!inlineData_) inlineData_ = ReadInlineData().value_or(TInlineData());
+  return *inlineData_;
+}
+
+QList<TRtBinDebugInlinedCall> TRtBinDebugScanner::InlinedCalls(quint32 offset) const {
+  const TInlineData& inlined = CachedInlineData();
+  const auto after = std::upper_bound(inlined.Ranges.begin(), inlined.Ranges.end(), offset,
+                                      [](quint32 value, const TEntry& entry) { return value < entry.Address; });
+  QList<TRtBinDebugInlinedCall> calls;
+  for (quint32 number = after == inlined.Ranges.begin() ? 0 : (after - 1)->Value; number != 0;) {
+    const TInlineNode& node = inlined.Nodes[number - 1];
+    const auto& [first, second] = inlined.Routines[node.Routine];
+    calls.append({JoinedName(first, second), DecodeName(inlined.Files[node.File]), int(node.Line)});
+    number = node.Caller;
+  }
+  return calls;
+}
+
 // ---------------------------------------------------------------- writer
 
 void TRtBinDebugWriter::AppendNumber(QByteArray& out, quint32 value) {
@@ -264,6 +339,60 @@ QByteArray TRtBinDebugWriter::EncodeName(const QString& name) {
     stored.append(char(uchar(b) == kNameScramble ? b : char(uchar(b) ^ kNameScramble)));
   stored.append('\0');
   return stored;
+}
+
+quint32 TRtBinDebugWriter::AddInlineNode(quint32 caller, const QString& first, const QString& second,
+                                         const QString& callFile, quint32 callLine) {
+  const std::pair<quint32, quint32> routine{NameReference(first), NameReference(second)};
+  auto routineIndex = inlineRoutineIndex_.constFind(routine);
+  if (routineIndex == inlineRoutineIndex_.constEnd()) {
+    routineIndex = inlineRoutineIndex_.insert(routine, quint32(inlineRoutines_.size()));
+    inlineRoutines_.push_back(routine);
+  }
+  const quint32 file = NameReference(callFile);
+  auto fileIndex = inlineFileIndex_.constFind(file);
+  if (fileIndex == inlineFileIndex_.constEnd()) {
+    fileIndex = inlineFileIndex_.insert(file, quint32(inlineFiles_.size()));
+    inlineFiles_.push_back(file);
+  }
+  const std::array<quint32, 4> node{caller, *routineIndex, *fileIndex, callLine};
+  const auto [known, added] = inlineNodeNumbers_.emplace(node, quint32(inlineNodes_.size() + 1));
+  if (added) inlineNodes_.push_back(node);
+  return known->second;
+}
+
+QByteArray TRtBinDebugWriter::InlineBlock() const {
+  QByteArray block;
+  AppendNumber(block, quint32(inlineFiles_.size()));
+  for (quint32 file : inlineFiles_)
+    AppendNumber(block, file);
+  AppendNumber(block, quint32(inlineRoutines_.size()));
+  for (const auto& [first, second] : inlineRoutines_) {
+    AppendNumber(block, first);
+    AppendNumber(block, second);
+  }
+  AppendNumber(block, quint32(inlineNodes_.size()));
+  for (size_t i = 0; i < inlineNodes_.size(); ++i) {
+    const auto& [caller, routine, file, line] = inlineNodes_[i];
+    AppendNumber(block, caller ? quint32(i + 1) - caller : 0);
+    AppendNumber(block, routine);
+    AppendNumber(block, file);
+    AppendNumber(block, line);
+  }
+  std::vector<TEntry> ranges = inlineRanges_;
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const TEntry& a, const TEntry& b) { return a.Address < b.Address; });
+  // Code that follows in the address order mostly holds entries made one
+  // after another: the entry is stored as its change.
+  quint32 address = 0, node = 0;
+  for (const TEntry& range : ranges) {
+    AppendNumber(block, range.Address - address);
+    AppendNumber(block, range.First >= node ? 2 * (range.First - node) : 2 * (node - range.First) - 1);
+    address = range.Address;
+    node = range.First;
+  }
+  AppendNumber(block, kTableEnd);
+  return block;
 }
 
 quint32 TRtBinDebugWriter::NameReference(const QString& name) {
@@ -313,6 +442,15 @@ QByteArray TRtBinDebugWriter::Data(bool withChecksum) {
   put32(kModuleNameOffset, moduleName);
   while (data.size() % 4)
     data.append('\0');
+  if (!inlineRanges_.empty()) {
+    const quint32 blockOffset = quint32(data.size());
+    data.append(InlineBlock());
+    while (data.size() % 4)
+      data.append('\0');
+    data.append(QByteArray(kInlineTrailerSize, '\0'));
+    put32(quint32(data.size()) - kInlineTrailerSize, blockOffset);
+    put32(quint32(data.size()) - 4, kInlineSignature);
+  }
   if (withChecksum) {
     data[kChecksumPresentOffset] = 1;
     put32(kChecksumOffset,

@@ -2,7 +2,10 @@
 #include "crash/debuginfo/RtByteView.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -14,6 +17,18 @@
 //   25 module-name reference, 29 checksum, 33 checksum present.
 // Tables are runs of variable-length numbers, each a delta to a running total
 // from 0; 0x7FFFFFFF ends a table.
+//
+// Calls the compiler inlined follow the names area, in a block that readers
+// of the format without it never reach: the data then ends with the block's
+// offset and "JINL" (data without the block always ends in a byte below 4).
+// The block holds variable-length numbers: the count and name references of
+// the source files; the count and the two name references of the routines;
+// the count of the chain entries and for each the distance back to the entry
+// of its caller (0: called from the routine's own code), the routine called
+// (0-based), the file of the call (0-based) and its line; then pairs of an
+// address delta and the change of the entry (1-based; 0: none) whose call
+// the code from that address on was inlined by, ended by 0x7FFFFFFF. A change
+// d is stored as 2d, a change -d as 2d - 1.
 namespace RtBinDebug {
 constexpr quint32 kSignature = 0x4742444A; // "JDBG"
 constexpr quint8 kVersion = 1;
@@ -24,7 +39,16 @@ constexpr quint32 kUnitsOffset = 5, kSourceNamesOffset = 9, kSymbolsOffset = 13,
 // Names stored byte by byte are combined with this value.
 constexpr uchar kNameScramble = 0x5C;
 constexpr int kMaxPackedNameLength = 255;
+constexpr quint32 kInlineSignature = 0x4C4E494A; // "JINL"
+constexpr quint32 kInlineTrailerSize = 8;
 } // namespace RtBinDebug
+
+// A call whose callee was put into its caller's code.
+struct TRtBinDebugInlinedCall {
+  QString Procedure; // the callee, "first.second" as ProcedureName gives it
+  QString CallFile;  // where the call stands in the caller
+  int CallLine = 0;
+};
 
 // Reads the variable-length number at pos and moves past it: low 7 bits per
 // byte, least significant first, bit 7 set when another byte follows. False
@@ -55,6 +79,9 @@ public:
   QString ProcedureName(quint32 offset, quint32& procedureOffset) const;
   int LineNumber(quint32 offset, quint32& lineOffset) const;
   QString SourceName(quint32 offset) const;
+  // The inlined calls whose code holds the offset, innermost first; none
+  // when the data has no inlined calls there.
+  QList<TRtBinDebugInlinedCall> InlinedCalls(quint32 offset) const;
 
 private:
   struct TEntry {
@@ -78,12 +105,29 @@ private:
   const TEntry* EntryInUnit(const TTable& table, quint32 offset) const;
   const TTable& Cached(std::optional<TTable>& cache, quint32 headerField, int width) const;
 
+  // The inlined calls' block, decoded.
+  struct TInlineNode {
+    quint32 Caller; // 1-based; 0 for none
+    quint32 Routine, File, Line;
+  };
+  struct TInlineData {
+    std::vector<quint32> Files;                        // name references
+    std::vector<std::pair<quint32, quint32>> Routines; // first and second name references
+    std::vector<TInlineNode> Nodes;
+    std::vector<TEntry> Ranges; // Value: the node, 1-based
+  };
+  // None when the data has no block or the block is damaged.
+  std::optional<TInlineData> ReadInlineData() const;
+  const TInlineData& CachedInlineData() const;
+  QString JoinedName(quint32 first, quint32 second) const;
+
   TRtByteView data_;
   bool cacheData_;
   bool valid_ = false;
   // A crash log looks up dozens of addresses of one module: every table is
   // decoded once per module.
   mutable std::optional<TTable> units_, sources_, procedures_, lines_;
+  mutable std::optional<TInlineData> inlineData_;
 };
 
 // Writes the format. Entries may be added in any order; each table is written
@@ -98,6 +142,14 @@ public:
     symbols_.push_back({address, NameReference(first), NameReference(second)});
   }
   void AddLine(quint32 address, quint32 line) { lines_.push_back({address, line, 0}); }
+  // An entry of an inlined call's chain: the routine called (its name in two
+  // parts, as AddSymbol), where the call stands, and the entry of the call
+  // that holds it (0: none). Equal entries are stored once; the result
+  // (from 1) names the entry.
+  quint32 AddInlineNode(quint32 caller, const QString& first, const QString& second, const QString& callFile,
+                        quint32 callLine);
+  // From the address on, code inlined by the entry's call (0: none).
+  void AddInlineRange(quint32 address, quint32 node) { inlineRanges_.push_back({address, node, 0}); }
 
   // The whole data, padded to whole words, with or without its checksum.
   QByteArray Data(bool withChecksum = true);
@@ -113,9 +165,18 @@ private:
   };
   quint32 NameReference(const QString& name);
   static QByteArray Table(std::vector<TEntry> entries, int width);
+  QByteArray InlineBlock() const;
 
   QString moduleName_;
   std::vector<TEntry> units_, sources_, symbols_, lines_;
   QByteArray names_;
   QHash<QString, quint32> nameReferences_;
+  // Inlined calls: files and routines by index, chain entries from 1.
+  std::vector<quint32> inlineFiles_;
+  QHash<quint32, quint32> inlineFileIndex_;
+  std::vector<std::pair<quint32, quint32>> inlineRoutines_;
+  QHash<std::pair<quint32, quint32>, quint32> inlineRoutineIndex_;
+  std::vector<std::array<quint32, 4>> inlineNodes_; // caller, routine, file, line
+  std::map<std::array<quint32, 4>, quint32> inlineNodeNumbers_;
+  std::vector<TEntry> inlineRanges_;
 };

@@ -22,6 +22,7 @@ protected:
   }
   int LineAt(quint32 offset, quint32& lineOffset) const override { return scanner_->LineNumber(offset, lineOffset); }
   QString SourceNameAt(quint32 offset) const override { return scanner_->SourceName(offset); }
+  void AddInlineFrames(quint32 offset, TRtLocationInfo& info) const override;
 
 private:
   TFileMapping sideFile_;

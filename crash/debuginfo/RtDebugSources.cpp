@@ -31,6 +31,7 @@ bool TRtDebugInfoScannedSource::Locate(quintptr address, TRtLocationInfo& info) 
   info.Line = LineAt(*offset, lineOffset);
   info.LineOffset = qint32(lineOffset);
   info.SourceFile = SourceNameAt(*offset);
+  AddInlineFrames(*offset, info);
   info.Source = this;
   return true;
 }
@@ -50,6 +51,16 @@ bool TRtDebugInfoBinary::Initialize() {
   // A side file must have been written for this very module.
   return !IsSideFile() ||
          scanner_->ModuleName().compare(QFileInfo(Module().FileName).completeBaseName(), Qt::CaseInsensitive) == 0;
+}
+
+void TRtDebugInfoBinary::AddInlineFrames(quint32 offset, TRtLocationInfo& info) const {
+  // The line table names the line in the innermost callee; each call stands
+  // on a line of the routine that holds it.
+  for (const TRtBinDebugInlinedCall& call : scanner_->InlinedCalls(offset)) {
+    info.Inlined.append({call.Procedure, info.Line, info.SourceFile});
+    info.Line = call.CallLine;
+    info.SourceFile = call.CallFile;
+  }
 }
 
 // ---------------------------------------------------------------- TD32, map

@@ -1,5 +1,6 @@
 #pragma once
 #include "crash/debuginfo/RtModules.h"
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <map>
 #include <memory>
@@ -16,7 +17,19 @@ class TRtDebugInfoSource;
 // The readable form of a symbol name; the name itself when it is not mangled.
 QString DemangledName(const char* name);
 
-// Where an address lies.
+// The frame of a routine whose code the compiler put into its caller's: the
+// routine and the line in it.
+struct TRtInlineFrame {
+  QString Procedure;
+  int Line = 0;
+  QString SourceFile;
+};
+
+// Where an address lies. Procedure is the routine whose code holds it, and
+// Line and SourceFile the line in that routine. Where the compiler put other
+// routines' code there, Inlined lists their frames innermost first: the first
+// at the line that LineOffset counts from, each further one at the call of
+// the one before, and Line in Procedure is the call of the last.
 struct TRtLocationInfo {
   quintptr Address = 0;
   QString Unit;
@@ -25,6 +38,7 @@ struct TRtLocationInfo {
   int Line = 0;                // 0 when unknown
   qint32 LineOffset = 0;       // bytes from the line's first address
   QString SourceFile;
+  QList<TRtInlineFrame> Inlined;
   TRtDebugInfoSource* Source = nullptr;
 };
 
@@ -62,6 +76,12 @@ protected:
   virtual QString ProcedureAt(quint32 offset, quint32& procedureOffset) const = 0;
   virtual int LineAt(quint32 offset, quint32& lineOffset) const = 0;
   virtual QString SourceNameAt(quint32 offset) const = 0;
+  // Moves the line found into the frames of the calls inlined at the offset,
+  // for data that knows them.
+  virtual void AddInlineFrames(quint32 offset, TRtLocationInfo& info) const {
+    Q_UNUSED(offset);
+    Q_UNUSED(info);
+  }
 };
 
 // Creates and keeps at most one source per module.

@@ -1,5 +1,5 @@
 // Reads the input as binary debug data (with and without its checksum
-// checked) and asks every lookup and name.
+// checked) and asks every lookup and name, the inlined calls' too.
 #include "crash/debuginfo/RtBinDebug.h"
 #include <QtCore/QByteArray>
 
@@ -15,6 +15,7 @@ void Probe(const TRtBinDebugScanner& scanner) {
     (void)scanner.ProcedureName(offset, procedureOffset);
     (void)scanner.LineNumber(offset, lineOffset);
     (void)scanner.SourceName(offset);
+    (void)scanner.InlinedCalls(offset);
   }
   for (quint32 reference = 1; reference < 64; reference += 7)
     (void)scanner.DecodeName(reference);

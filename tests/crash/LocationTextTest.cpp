@@ -23,6 +23,10 @@ TEST(LocationTextTest, FormatsEveryForm) {
   const TRtLocationInfo before = Location("Unit", "TForm.Run", 0x20, 14, -3, "unit.pas");
   const TRtLocationInfo noLine = Location("Unit", "TForm.Run", 0x1a, 0, 0, "");
   const TRtLocationInfo noUnit = Location("", "qVersion()", 2, 0, 0, "");
+  // Two routines inlined into TForm.Run, which calls the outer one on its line 14.
+  TRtLocationInfo inlined = Location("Unit", "TForm.Run", 0x20, 14, 6, "unit.pas");
+  inlined.Inlined = {{QStringLiteral("TList.Get"), 40, QStringLiteral("list.h")},
+                     {QStringLiteral("TForm.Item"), 9, QStringLiteral("form.h")}};
   struct Case {
     const char* what;
     const TRtLocationInfo* location;
@@ -46,10 +50,21 @@ TEST(LocationTextTest, FormatsEveryForm) {
       {"with the module", &inLine, 10, true, true, false,
        "[00005555DEADBEEF]{Vimek       } Unit.TForm.Run (Line 14, \"unit.pas\") + $6"},
       {"with the module, no location", nullptr, 0, true, true, true, "[00005555DEADBEEF]{Vimek       }"},
+      // Innermost first; the offsets count from the innermost line, the
+      // routine's own line from its start.
+      {"inlined routines", &inlined, 10, false, true, true,
+       "[00005555DEADBEEF] Unit.TList.Get (Line 40, \"list.h\") + $6\n"
+       "                   inlined in Unit.TForm.Item (Line 9, \"form.h\")\n"
+       "                   inlined in Unit.TForm.Run (Line 14, \"unit.pas\" + 4)"},
+      {"inlined routines with the module, no offsets", &inlined, 10, true, false, false,
+       "[00005555DEADBEEF]{Vimek       } Unit.TList.Get (Line 40, \"list.h\")\n"
+       "                                 inlined in Unit.TForm.Item (Line 9, \"form.h\")\n"
+       "                                 inlined in Unit.TForm.Run (Line 14, \"unit.pas\")"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatLocationText(address, c.location, c.startLine, QStringLiteral("Vimek"), c.module, c.addressOffset,
-                                 c.lineOffset),
+    EXPECT_EQ(FormatLocationLines(address, c.location, c.startLine, QStringLiteral("Vimek"), c.module, c.addressOffset,
+                                  c.lineOffset)
+                  .join(QLatin1Char('\n')),
               QLatin1String(c.text))
         << c.what;
 }

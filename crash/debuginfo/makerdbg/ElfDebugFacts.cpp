@@ -2,6 +2,7 @@
 #include "crash/debuginfo/RtBinDebug.h"
 #include "crash/debuginfo/RtDebugSources.h"
 #include "crash/debuginfo/RtModules.h"
+#include "crash/debuginfo/makerdbg/DwarfInlineCalls.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -12,6 +13,7 @@
 #include <elfutils/libdw.h>
 #include <fcntl.h>
 #include <gelf.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +54,7 @@ void ReadSymbols(Elf* elf, QList<TElfDebugFacts::TSymbol>& symbols) {
       if (!gelf_getsym(data, int(i), &symbol)) continue;
       if (GELF_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF) continue;
       const char* name = elf_strptr(elf, header.sh_link, symbol.st_name);
-      if (name && *name) symbols.append({symbol.st_value, symbol.st_size, DemangledName(name)});
+      if (name && *name) symbols.append({symbol.st_value, symbol.st_size, DemangledName(name), QByteArray(name)});
     }
   }
 }
@@ -155,7 +157,7 @@ void AddSourceFileUnits(const QList<TElfDebugFacts::TLine>& lines, TElfDebugFact
   }
 }
 
-void ReadUnit(Dwarf_Die& unit, TElfDebugFacts& facts) {
+void ReadUnit(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts) {
   const QString name =
       QFileInfo(QFile::decodeName(dwarf_diename(&unit) ? dwarf_diename(&unit) : "")).completeBaseName();
   const QList<TElfDebugFacts::TLine> lines = ReadLines(unit);
@@ -167,6 +169,7 @@ void ReadUnit(Dwarf_Die& unit, TElfDebugFacts& facts) {
       if (end > start) facts.Units.append({start, end, name});
   }
   facts.Lines.append(lines);
+  ReadInlinedCode(dwarf, unit, facts);
 }
 
 void ReadDwarf(Dwarf* dwarf, TElfDebugFacts& facts) {
@@ -175,7 +178,22 @@ void ReadDwarf(Dwarf* dwarf, TElfDebugFacts& facts) {
   uint8_t unitType = 0;
   Dwarf_Die unitDie, subDie;
   while (dwarf_get_units(dwarf, unit, &unit, &version, &unitType, &unitDie, &subDie) == 0)
-    if (unitType == DW_UT_compile) ReadUnit(unitDie, facts);
+    if (unitType == DW_UT_compile) ReadUnit(dwarf, unitDie, facts);
+}
+
+// Of the symbols that start where a routine of the DWARF data starts (the
+// compiler folded identical routines into one and kept each name), the one
+// that the first such routine names goes first: the lines there are its.
+void SortSymbolsDwarfNamesFirst(QList<TElfDebugFacts::TSymbol>& symbols,
+                                const QList<TElfDebugFacts::TRoutine>& routines) {
+  QHash<quint64, QByteArray> linkageNames;
+  for (const TElfDebugFacts::TRoutine& routine : routines)
+    if (!linkageNames.contains(routine.Entry)) linkageNames.insert(routine.Entry, routine.LinkageName);
+  std::stable_sort(symbols.begin(), symbols.end(), [&linkageNames](const auto& a, const auto& b) {
+    if (a.Start != b.Start) return a.Start < b.Start;
+    const QByteArray named = linkageNames.value(a.Start);
+    return !named.isEmpty() && a.Raw == named && b.Raw != named;
+  });
 }
 
 // The unit (from units in start order) whose range holds the address; null when none does.
@@ -233,6 +251,58 @@ bool Storable(quint64 address, quint64 linkBase) {
   return address >= linkBase + 4096 && address - linkBase - 4096 <= 0x7FFFFFFEu;
 }
 
+// Who owns the code from each address on: nobody (0), a routine (-1 - its
+// index) or an inlined call (1 + its index).
+class TCodeOwners {
+public:
+  // Hands the part of [start, end) that `from` owns to `to`.
+  void Hand(quint64 start, quint64 end, qint64 from, qint64 to) {
+    Split(start);
+    Split(end);
+    for (auto it = owners_.find(start); it != owners_.end() && it->first < end; ++it)
+      if (it->second == from) it->second = to;
+  }
+  const std::map<quint64, qint64>& Starts() const { return owners_; }
+
+private:
+  void Split(quint64 at) {
+    const auto after = owners_.upper_bound(at);
+    if (after != owners_.begin() && std::prev(after)->first == at) return;
+    owners_.emplace_hint(after, at, after == owners_.begin() ? 0 : std::prev(after)->second);
+  }
+  std::map<quint64, qint64> owners_;
+};
+
+// The inlined calls: each an entry of the chain of its caller, and over its
+// code that entry. A routine takes the code nobody owns; a call takes the
+// part of its code that its caller owns, so that a call inside another finds
+// its chain and, of two that claim the same code, the first in the data keeps
+// it (as of two routines).
+void AddInlineCalls(const TElfDebugFacts& facts, TRtBinDebugWriter& writer) {
+  TCodeOwners owners;
+  for (qsizetype r = 0; r < facts.Routines.size(); ++r)
+    for (const auto& [start, end] : facts.Routines[r].Ranges)
+      owners.Hand(start, end, 0, -1 - r);
+  std::vector<quint32> nodes(size_t(facts.InlineCalls.size()));
+  for (qsizetype i = 0; i < facts.InlineCalls.size(); ++i) {
+    const TElfDebugFacts::TInlineCall& call = facts.InlineCalls[i];
+    const quint32 caller = call.Caller >= 0 ? nodes[size_t(call.Caller)] : 0;
+    nodes[size_t(i)] = writer.AddInlineNode(caller, call.Scope.isEmpty() ? call.Name : call.Scope,
+                                            call.Scope.isEmpty() ? QString() : call.Name, call.CallFile,
+                                            quint32(qMax(0, call.CallLine)));
+    const qint64 callerOwner = call.Caller >= 0 ? 1 + call.Caller : -1 - call.Routine;
+    for (const auto& [start, end] : call.Ranges)
+      owners.Hand(start, end, callerOwner, 1 + i);
+  }
+  quint32 last = 0;
+  for (const auto& [address, owner] : owners.Starts()) {
+    const quint32 node = owner > 0 ? nodes[size_t(owner - 1)] : 0;
+    if (node == last || !Storable(address, facts.LinkBase)) continue;
+    writer.AddInlineRange(quint32(address - facts.LinkBase - 4096), node);
+    last = node;
+  }
+}
+
 } // namespace
 
 bool ReadElfDebugFacts(const QString& fileName, TElfDebugFacts& facts, QString& error) {
@@ -276,7 +346,7 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
 
   // Routines, likewise ended where no routine follows at once.
   QList<TElfDebugFacts::TSymbol> symbols = facts.Symbols;
-  std::stable_sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  SortSymbolsDwarfNamesFirst(symbols, facts.Routines);
   for (qsizetype i = 0; i < symbols.size(); ++i) {
     const quint64 end = symbols[i].Start + symbols[i].Size;
     if ((i > 0 && symbols[i].Start == symbols[i - 1].Start) || !Storable(symbols[i].Start, facts.LinkBase) ||
@@ -318,6 +388,7 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
     lastNumber = number;
     lastFile = file;
   }
+  AddInlineCalls(facts, writer);
   return writer.Data(true);
 }
 

@@ -5,8 +5,9 @@
 #include <utility>
 
 // What the binary debug file of an ELF program is made from: its compilation
-// units' code ranges, its function symbols and its line table, read from the
-// symbol table and the DWARF data with elfutils.
+// units' code ranges, its function symbols, its line table and the calls the
+// compiler inlined, read from the symbol table and the DWARF data with
+// elfutils.
 
 struct TElfDebugFacts {
   struct TUnitRange {
@@ -15,7 +16,8 @@ struct TElfDebugFacts {
   };
   struct TSymbol {
     quint64 Start = 0, Size = 0;
-    QString Name; // demangled
+    QString Name;   // demangled
+    QByteArray Raw; // as the symbol table has it
   };
   struct TLine {
     quint64 Address = 0;
@@ -23,11 +25,38 @@ struct TElfDebugFacts {
     QString File; // without folder
     bool EndSequence = false;
   };
+  using TRanges = QList<std::pair<quint64, quint64>>; // [start, end), ascending
+  // A routine with code of its own, as the DWARF data describes it.
+  struct TRoutine {
+    TRanges Ranges;
+    quint64 Entry = 0;
+    QByteArray LinkageName; // mangled; empty when the data has none
+  };
+  // A call whose callee the compiler put into the caller's code.
+  struct TInlineCall {
+    TRanges Ranges;        // the callee's code here, within its caller's
+    qsizetype Routine = 0; // the routine whose code holds it
+    qsizetype Caller = -1; // the inlined call whose code holds it; -1 for the routine's own code
+    QString Scope, Name;   // the callee, as SplitQualifiedName parts
+    QString CallFile;      // where the call stands: file without folder, and line
+    int CallLine = 0;
+  };
   quint64 LinkBase = 0; // the lowest loaded segment's address, rounded down to its page
   QList<TUnitRange> Units;
   QList<TSymbol> Symbols; // in address order
   QList<TLine> Lines;
+  // In the order of the DWARF data, where code that two routines claim (the
+  // compiler folded identical routines into one) is the first one's.
+  QList<TRoutine> Routines;
+  QList<TInlineCall> InlineCalls; // each after the call that holds it
 };
+
+// Qt's containers move these by their bytes: a large program has millions of them.
+Q_DECLARE_TYPEINFO(TElfDebugFacts::TUnitRange, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TElfDebugFacts::TSymbol, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TElfDebugFacts::TLine, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TElfDebugFacts::TRoutine, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TElfDebugFacts::TInlineCall, Q_RELOCATABLE_TYPE);
 
 // Reads the facts of the ELF file; false with a reason when it is no ELF file.
 bool ReadElfDebugFacts(const QString& fileName, TElfDebugFacts& facts, QString& error);

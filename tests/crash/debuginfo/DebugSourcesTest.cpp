@@ -183,6 +183,29 @@ TEST(OwnProgramTest, ResolvesInlineAndTemplateRoutinesOfHeaders) {
   }
 }
 
+// A routine inlined into one inlined into its caller: the frames name each
+// routine with the line in it, innermost first, and the caller keeps the
+// line of its own call.
+TEST(OwnProgramTest, ResolvesRoutinesInlinedIntoTheirCallers) {
+  const TInlinedSites sites = resolvetargets::CallsInlinedRoutines();
+  TRtDebugInfoList list;
+  TRtDebugInfoSource* source = list.SourceForModule(ProcessModuleOfAddress(quintptr(sites.Callee.Address)));
+  ASSERT_TRUE(dynamic_cast<TRtDebugInfoBinary*>(source));
+  TRtLocationInfo info;
+  ASSERT_TRUE(source->Locate(quintptr(sites.Callee.Address), info));
+  EXPECT_EQ(info.Unit, QStringLiteral("ResolveTargets"));
+  EXPECT_EQ(info.Procedure, QStringLiteral("resolvetargets.CallsInlinedRoutines"));
+  EXPECT_EQ(info.Line, sites.OuterLine);
+  EXPECT_EQ(info.SourceFile, QStringLiteral("ResolveTargets.cpp"));
+  ASSERT_EQ(info.Inlined.size(), 2);
+  EXPECT_EQ(info.Inlined[0].Procedure, QStringLiteral("resolvetargets.InlinedCallee"));
+  EXPECT_EQ(info.Inlined[0].Line, sites.Callee.Line);
+  EXPECT_EQ(info.Inlined[0].SourceFile, QStringLiteral("InlineTargets.h"));
+  EXPECT_EQ(info.Inlined[1].Procedure, QStringLiteral("resolvetargets.InlinedMiddle"));
+  EXPECT_EQ(info.Inlined[1].Line, sites.MiddleLine);
+  EXPECT_EQ(info.Inlined[1].SourceFile, QStringLiteral("InlineTargets.h"));
+}
+
 TEST(OwnProgramTest, ResolvesALibraryAddressThroughItsDynamicSymbols) {
   void* version = dlsym(RTLD_DEFAULT, "qVersion");
   ASSERT_TRUE(version);

@@ -2,6 +2,7 @@
 #include "crash/debuginfo/RtBinDebug.h"
 #include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,112 @@ TEST(MakeRdbgTest, AUnitStartingInsideALineRowKeepsThatRow) {
                     {0x54, "Second", "second", 4, 8, 4, "Shared.h"},
                     {0x64, "Second", "second", 0x14, 20, 4, "Second.cpp"},
                 });
+}
+
+// "Procedure@file:line <- ..." of the inlined calls at an offset, innermost first.
+std::string InlinedText(const TRtBinDebugScanner& scanner, quint32 offset) {
+  QStringList calls;
+  for (const TRtBinDebugInlinedCall& call : scanner.InlinedCalls(offset))
+    calls << QStringLiteral("%1@%2:%3").arg(call.Procedure, call.CallFile).arg(call.CallLine);
+  return calls.join(QLatin1String(" <- ")).toStdString();
+}
+
+// Calls inlined into calls: an address finds the innermost call whose code
+// holds it, with the calls around it; a call inlined at two places keeps
+// each place, and code after the calls has none. Of two calls that claim the
+// same code, and of two routines (the compiler folded identical routines
+// into one and kept both names), the first in the data keeps it, and the
+// routine's name is the one the first routine's data gives.
+TEST(MakeRdbgTest, WritesTheChainsOfInlinedCalls) {
+  TElfDebugFacts facts;
+  facts.LinkBase = 0x400000;
+  const quint64 code = 0x401000; // offset 0
+  auto range = [code](quint64 start, quint64 end) { return std::pair<quint64, quint64>{code + start, code + end}; };
+  facts.Units = {{code, code + 0x100, QStringLiteral("Outer")}};
+  facts.Symbols = {{code, 0x100, QStringLiteral("ns::Folded()"), "_ZN2ns6FoldedEv"},
+                   {code, 0x100, QStringLiteral("ns::Outer()"), "_ZN2ns5OuterEv"}};
+  facts.Lines = {{code, 10, QStringLiteral("Outer.cpp"), false}, {code + 0x100, 11, QStringLiteral("Outer.cpp"), true}};
+  facts.Routines = {{{range(0, 0x100)}, code, "_ZN2ns5OuterEv"}, {{range(0, 0x100)}, code, "_ZN2ns6FoldedEv"}};
+  const QString outerCpp = QStringLiteral("Outer.cpp"), middleH = QStringLiteral("Middle.h");
+  facts.InlineCalls = {
+      {{range(0x10, 0x40)}, 0, -1, QStringLiteral("ns"), QStringLiteral("Middle"), outerCpp, 20},
+      {{range(0x18, 0x20), range(0x30, 0x38)}, 0, 0, QString(), QStringLiteral("Inner"), middleH, 7},
+      {{range(0x1C, 0x24)}, 0, 0, QString(), QStringLiteral("Other"), middleH, 8}, // overlaps Inner
+      {{range(0x60, 0x70)}, 0, -1, QStringLiteral("ns"), QStringLiteral("Middle"), outerCpp, 25},
+      {{range(0x80, 0x90)}, 0, -1, QStringLiteral("ns"), QStringLiteral("Middle"), outerCpp, 20},
+      {{range(0x00, 0x100)}, 1, -1, QString(), QStringLiteral("FoldedCallee"), outerCpp, 3},
+  };
+  const QByteArray data = BinaryDebugData(facts, QStringLiteral("Program"));
+  const TRtBinDebugScanner scanner(ViewOf(data));
+  ASSERT_TRUE(scanner.ValidFormat());
+  const struct {
+    quint32 offset;
+    const char* calls;
+  } cases[] = {
+      {0x08, ""},
+      {0x10, "ns.Middle@Outer.cpp:20"},
+      {0x1F, "Inner@Middle.h:7 <- ns.Middle@Outer.cpp:20"},
+      {0x20, "Other@Middle.h:8 <- ns.Middle@Outer.cpp:20"},
+      {0x24, "ns.Middle@Outer.cpp:20"},
+      {0x34, "Inner@Middle.h:7 <- ns.Middle@Outer.cpp:20"},
+      {0x3F, "ns.Middle@Outer.cpp:20"},
+      {0x40, ""},
+      {0x64, "ns.Middle@Outer.cpp:25"},
+      {0x8F, "ns.Middle@Outer.cpp:20"},
+      {0x90, ""},
+      {0x200, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(InlinedText(scanner, c.offset), c.calls) << "offset 0x" << std::hex << c.offset;
+  // The routine, line and file lookups are those of the data without the calls.
+  quint32 procedureOffset = 0;
+  EXPECT_EQ(scanner.ProcedureName(0x34, procedureOffset), QStringLiteral("ns.Outer"));
+  EXPECT_EQ(procedureOffset, 0x34u);
+}
+
+// Data without inlined calls is the format as it was; a damaged block of
+// calls answers no calls and leaves every other lookup alone.
+TEST(MakeRdbgTest, DataWithoutOrWithADamagedBlockOfCallsAnswersNone) {
+  TElfDebugFacts facts;
+  facts.LinkBase = 0x400000;
+  const quint64 code = 0x401000;
+  facts.Units = {{code, code + 0x100, QStringLiteral("Outer")}};
+  facts.Symbols = {{code, 0x100, QStringLiteral("Outer()")}};
+  const QByteArray plain = BinaryDebugData(facts, QStringLiteral("Program"));
+  EXPECT_FALSE(plain.endsWith("JINL"));
+  EXPECT_LT(uchar(plain.back()), 4);
+  EXPECT_TRUE(TRtBinDebugScanner(ViewOf(plain)).InlinedCalls(0x10).isEmpty());
+
+  facts.Routines = {{{{code, code + 0x100}}, code, "_Z5Outerv"}};
+  facts.InlineCalls = {
+      {{{code + 0x10, code + 0x20}}, 0, -1, QString(), QStringLiteral("Inner"), QStringLiteral("Outer.cpp"), 5}};
+  const QByteArray good = BinaryDebugData(facts, QStringLiteral("Program"));
+  ASSERT_TRUE(good.endsWith("JINL"));
+  ASSERT_EQ(TRtBinDebugScanner(ViewOf(good)).InlinedCalls(0x10).size(), 1);
+  const qsizetype trailer = good.size() - 8;
+  const quint32 block = quint32(uchar(good[trailer])) | quint32(uchar(good[trailer + 1])) << 8;
+  const struct {
+    const char* what;
+    qsizetype at;
+    char value;
+  } damages[] = {
+      {"the block's offset past the data", trailer + 2, char(0x7F)},
+      // The block: 1 file and its name; 1 routine and its two names; 1 entry:
+      // the distance to its caller, its routine, file and line; the ranges.
+      {"a caller that is not before its callee", block + 6, char(1)},
+      {"a routine that is not listed", block + 7, char(3)},
+      {"a range of an entry that is not listed", block + 11, char(4)},
+  };
+  for (const auto& damage : damages) {
+    QByteArray damaged = good;
+    damaged[RtBinDebug::kChecksumPresentOffset] = 0;
+    damaged[damage.at] = damage.value;
+    const TRtBinDebugScanner scanner(ViewOf(damaged));
+    ASSERT_TRUE(scanner.ValidFormat()) << damage.what;
+    EXPECT_TRUE(scanner.InlinedCalls(0x10).isEmpty()) << damage.what;
+    quint32 procedureOffset = 0;
+    EXPECT_EQ(scanner.ProcedureName(0x10, procedureOffset), QStringLiteral("Outer")) << damage.what;
+  }
 }
 
 } // namespace

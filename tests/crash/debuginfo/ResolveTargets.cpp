@@ -1,4 +1,5 @@
 #include "ResolveTargets.h"
+#include "InlineTargets.h"
 
 namespace resolvetargets {
 
@@ -7,6 +8,15 @@ __attribute__((noinline)) const void* ReturnAddressInCall() {
 }
 
 TCallSite FreeFunction() { return {ReturnAddressInCall(), __LINE__}; }
+
+namespace {
+TInlinedSites WithOuterLine(TInlinedSites sites, int line) {
+  sites.OuterLine = line;
+  return sites;
+}
+} // namespace
+
+__attribute__((noinline)) TInlinedSites CallsInlinedRoutines() { return WithOuterLine(InlinedMiddle(), __LINE__); }
 
 TCallSite TTarget::Method() { return {ReturnAddressInCall(), __LINE__}; }
 

@@ -1,0 +1,250 @@
+#include "crash/debuginfo/makerdbg/ToolFrames.h"
+#include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <algorithm>
+#include <dwarf.h>
+#include <elfutils/libdw.h>
+#include <fcntl.h>
+#include <gelf.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRoutine {
+  quint64 Start, Size;
+};
+
+// The function symbols and the link base, straight from the symbol table.
+bool ReadRoutines(const QString& fileName, quint64& linkBase, std::vector<TRoutine>& routines) {
+  elf_version(EV_CURRENT);
+  const int fd = open(QFile::encodeName(fileName).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  Elf* elf = elf_begin(fd, ELF_C_READ, nullptr);
+  size_t headers = 0;
+  quint64 lowest = ~quint64(0);
+  if (elf && elf_getphdrnum(elf, &headers) == 0)
+    for (size_t i = 0; i < headers; ++i) {
+      GElf_Phdr header;
+      if (gelf_getphdr(elf, int(i), &header) && header.p_type == PT_LOAD)
+        lowest = qMin<quint64>(lowest, header.p_vaddr);
+    }
+  linkBase = lowest & ~quint64(kRtModulePageSize - 1);
+  for (Elf_Scn* section = elf ? elf_nextscn(elf, nullptr) : nullptr; section; section = elf_nextscn(elf, section)) {
+    GElf_Shdr header;
+    if (!gelf_getshdr(section, &header) || header.sh_type != SHT_SYMTAB || header.sh_entsize == 0) continue;
+    Elf_Data* data = elf_getdata(section, nullptr);
+    for (size_t i = 0; data && i < header.sh_size / header.sh_entsize; ++i) {
+      GElf_Sym symbol;
+      if (gelf_getsym(data, int(i), &symbol) && GELF_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_size > 0 &&
+          symbol.st_shndx != SHN_UNDEF)
+        routines.push_back({symbol.st_value, symbol.st_size});
+    }
+  }
+  if (elf) elf_end(elf);
+  close(fd);
+  std::sort(routines.begin(), routines.end(), [](const TRoutine& a, const TRoutine& b) { return a.Start < b.Start; });
+  return !routines.empty();
+}
+
+// A routine's name as printed: mangled names (linkage names, symbols) are
+// demangled and shown as a crash log shows them; a DWARF name stays as it is.
+QString RoutineText(const QString& printed) {
+  if (printed == QLatin1String("??")) return {};
+  if (!printed.startsWith(QLatin1String("_Z"))) return printed;
+  const auto [scope, name] = SplitQualifiedName(DemangledName(printed.toUtf8().constData()));
+  return name.isEmpty() ? scope : scope + QLatin1Char('.') + name;
+}
+
+// "file:line[:column]", "??:0" when unknown.
+void ReadPlace(const QString& printed, TCodeFrame& frame) {
+  const QStringList parts = printed.split(QLatin1Char(':'));
+  if (parts.size() < 2 || parts[0] == QLatin1String("??")) return;
+  frame.Line = parts[1].toInt();
+  if (frame.Line > 0) frame.SourceFile = QFileInfo(parts[0]).fileName();
+}
+
+// Where the own name starts in "scope.name": after the last "." outside brackets.
+qsizetype OwnNameStart(const QString& name) {
+  int depth = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c == QLatin1Char('<') || c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char('>') || c == QLatin1Char(')')) depth = qMax(0, depth - 1);
+    if (depth == 0 && c == QLatin1Char('.')) start = i + 1;
+  }
+  return start;
+}
+
+// The name without template arguments ("f<int>" gives "f"); an operator's stays.
+QString WithoutTemplateArguments(const QString& name) {
+  if (name.startsWith(QLatin1String("operator"))) return name;
+  QString bare;
+  int depth = 0;
+  for (const QChar c : name) {
+    if (c == QLatin1Char('<')) ++depth;
+    if (depth == 0) bare += c;
+    if (c == QLatin1Char('>')) depth = qMax(0, depth - 1);
+  }
+  return bare;
+}
+
+// The first routine DIE under `parent` whose code holds the address, and the
+// inlined calls in it that hold it: the DIEs from the routine inwards.
+bool FindCodeChain(Dwarf_Die& parent, Dwarf_Addr address, bool inCode, QList<Dwarf_Die>& chain) {
+  Dwarf_Die child;
+  if (dwarf_child(&parent, &child) != 0) return false;
+  do {
+    const int tag = dwarf_tag(&child);
+    const bool holds = dwarf_haspc(&child, address) == 1;
+    if (tag == DW_TAG_subprogram && !inCode && holds) {
+      chain.append(child);
+      FindCodeChain(child, address, true, chain);
+      return true;
+    }
+    if (tag == DW_TAG_inlined_subroutine && inCode && holds) {
+      chain.append(child);
+      FindCodeChain(child, address, true, chain);
+      return true;
+    }
+    const bool scope = tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type ||
+                       (tag == DW_TAG_subprogram && !inCode);
+    const bool block =
+        inCode && (tag == DW_TAG_lexical_block || tag == DW_TAG_try_block || tag == DW_TAG_catch_block) && holds;
+    if ((scope || block) && FindCodeChain(child, address, inCode, chain)) return true;
+  } while (dwarf_siblingof(&child, &child) == 0);
+  return false;
+}
+
+QList<TCodeFrame> DwarfFramesAt(Dwarf* dwarf, Dwarf_Addr address) {
+  Dwarf_Die unit;
+  QList<Dwarf_Die> chain;
+  if (!dwarf_addrdie(dwarf, address, &unit) || !FindCodeChain(unit, address, false, chain)) return {};
+  Dwarf_Files* files = nullptr;
+  size_t count = 0;
+  if (dwarf_getsrcfiles(&unit, &files, &count) != 0) files = nullptr;
+  QList<TCodeFrame> frames;
+  for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+    TCodeFrame frame;
+    const char* name = dwarf_diename(&chain[i]);
+    frame.Procedure = QString::fromUtf8(name ? name : "??");
+    if (i + 1 < chain.size()) {
+      Dwarf_Attribute attribute;
+      Dwarf_Word value = 0;
+      if (dwarf_formudata(dwarf_attr(&chain[i + 1], DW_AT_call_line, &attribute), &value) == 0) frame.Line = int(value);
+      const char* file = files && dwarf_formudata(dwarf_attr(&chain[i + 1], DW_AT_call_file, &attribute), &value) == 0
+                             ? dwarf_filesrc(files, value, nullptr, nullptr)
+                             : nullptr;
+      if (file && frame.Line > 0) frame.SourceFile = QFileInfo(QFile::decodeName(file)).fileName();
+    }
+    frames.append(frame);
+  }
+  return frames;
+}
+
+} // namespace
+
+QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<quint64>& addresses) {
+  QList<QList<TCodeFrame>> frames;
+  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY);
+  Dwarf* dwarf = fd >= 0 ? dwarf_begin(fd, DWARF_C_READ) : nullptr;
+  for (quint64 address : addresses)
+    frames.append(dwarf ? DwarfFramesAt(dwarf, address) : QList<TCodeFrame>());
+  if (dwarf) dwarf_end(dwarf);
+  if (fd >= 0) close(fd);
+  return frames;
+}
+
+std::optional<TSampledProgram> SampleCodeAddresses(const QString& program, int count) {
+  TSampledProgram sampled;
+  std::vector<TRoutine> routines;
+  if (!ReadRoutines(program, sampled.LinkBase, routines)) return std::nullopt;
+  sampled.Routines = qsizetype(routines.size());
+  quint64 state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < count; ++i) {
+    const TRoutine& routine = routines[next() % routines.size()];
+    sampled.Addresses.push_back(routine.Start + next() % routine.Size);
+  }
+  return sampled;
+}
+
+QStringList ToolCommand(const QString& program, const std::vector<quint64>& addresses) {
+  // Names as the data has them (mangled where they are): a DWARF name and a
+  // demangled linkage name would look alike otherwise.
+  QStringList command{QStringLiteral("eu-addr2line"), QStringLiteral("-a"), QStringLiteral("-f"),
+                      QStringLiteral("-i"),           QStringLiteral("-e"), program};
+  for (quint64 address : addresses)
+    command << QStringLiteral("0x%1").arg(address, 0, 16);
+  return command;
+}
+
+QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output) {
+  // Per address: the address; then pairs of a routine line and a place line,
+  // innermost first. The first routine line of an inline chain reads
+  // "callee inlined at file:line in routine".
+  QList<QList<TCodeFrame>> frames;
+  bool routineNext = false;
+  for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1String("0x"))) {
+      frames.emplaceBack();
+      routineNext = true;
+    } else if (frames.isEmpty() || line.isEmpty()) {
+      continue;
+    } else if (routineNext) {
+      const qsizetype inlined = line.indexOf(QLatin1String(" inlined at "));
+      frames.last().append({RoutineText(inlined < 0 ? line : line.left(inlined)), QString(), 0});
+      routineNext = false;
+    } else {
+      ReadPlace(line, frames.last().last());
+      routineNext = true;
+    }
+  }
+  return frames;
+}
+
+QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location) {
+  QList<TCodeFrame> frames;
+  for (const TRtInlineFrame& frame : location.Inlined)
+    frames.append({frame.Procedure, frame.Line > 0 ? frame.SourceFile : QString(), qMax(0, frame.Line)});
+  frames.append({location.Procedure, location.Line > 0 ? location.SourceFile : QString(), qMax(0, location.Line)});
+  return frames;
+}
+
+bool SameRoutine(const QString& ours, const QString& tool) {
+  if (ours == tool) return true;
+  if (OwnNameStart(tool) != 0) return false;
+  // A DWARF name spells template arguments otherwise than the demangled
+  // symbol names ("const QString&" for "QString const&").
+  const QString own = ours.mid(OwnNameStart(ours));
+  return own == tool || WithoutTemplateArguments(own) == WithoutTemplateArguments(tool);
+}
+
+bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {
+  if (ours.size() != tool.size()) return false;
+  for (qsizetype i = 0; i < ours.size(); ++i) {
+    if (!SameRoutine(ours[i].Procedure, tool[i].Procedure) || ours[i].Line != tool[i].Line) return false;
+    if (tool[i].Line > 0 && ours[i].SourceFile != tool[i].SourceFile) return false;
+  }
+  return true;
+}
+
+bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf, int innermostLine) {
+  if (ours.size() != dwarf.size() || ours.isEmpty() || ours.first().Line != innermostLine) return false;
+  for (qsizetype i = 0; i < ours.size(); ++i) {
+    if (!SameRoutine(ours[i].Procedure, dwarf[i].Procedure)) return false;
+    if (i > 0 && (ours[i].Line != dwarf[i].Line || ours[i].SourceFile != dwarf[i].SourceFile)) return false;
+  }
+  return true;
+}
+
+QString FramesText(const QList<TCodeFrame>& frames) {
+  QStringList parts;
+  for (const TCodeFrame& frame : frames)
+    parts << QStringLiteral("%1 %2:%3").arg(frame.Procedure, frame.SourceFile).arg(frame.Line);
+  return parts.join(QLatin1String(" <- "));
+}
