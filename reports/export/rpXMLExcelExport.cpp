@@ -144,6 +144,20 @@ QString TrpXMLExcelExport::CellStyleId(int styleIndex, const QString& numberForm
   return Styles ? QStringLiteral("s%1n%2").arg(styleIndex).arg(at) : QStringLiteral("n%1").arg(at);
 }
 
+QString TrpXMLExcelExport::CellText(const TrpIEMObject& object) {
+  QString text = object.Memo.join(QStringLiteral("\r\n"));
+  text.remove(QChar(1));
+  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+  return text;
+}
+
+void TrpXMLExcelExport::CollectNumberStyles() {
+  numberStyles_.clear();
+  for (int i = 0; i < matrix_->ObjectCount() && Numbers; ++i)
+    if (const TrpIEMObject* object = matrix_->ObjectByIndex(i); object && object->IsText)
+      CellStyleId(object->StyleIndex, TrpCellValue::Of(CellText(*object)).Format);
+}
+
 QString TrpXMLExcelExport::StylesElement() const {
   QString out = QStringLiteral("<Styles>");
   // LibreOffice gives a style without borders the borders of the style
@@ -192,9 +206,7 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks) {
       object->Exported = 1;
       int x, y, dx, dy;
       matrix_->ObjectBounds(cell, x, y, dx, dy);
-      QString text = object->Memo.join(QStringLiteral("\r\n"));
-      text.remove(QChar(1));
-      if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+      const QString text = CellText(*object);
       out += QStringLiteral("<Cell") + index;
       if (dx >= 2) out += QStringLiteral("ss:MergeAcross=\"%1\" ").arg(dx - 1);
       if (dy >= 2) out += QStringLiteral("ss:MergeDown=\"%1\" ").arg(dy - 1);
@@ -231,11 +243,7 @@ QString TrpXMLExcelExport::Workbook() {
          QStringLiteral("</Version></DocumentProperties>");
   out += QStringLiteral("<ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\"><ProtectStructure>False</"
                         "ProtectStructure><ProtectWindows>False</ProtectWindows></ExcelWorkbook>");
-  // The rows first: they name the styles of their numbers and dates.
-  numberStyles_.clear();
-  QString rows;
-  QList<int> rowBreaks;
-  AppendRows(rows, rowBreaks);
+  CollectNumberStyles();
   if (Styles || !numberStyles_.isEmpty()) out += StylesElement();
   const QString sheet = report.Info.Name.isEmpty() ? QStringLiteral("Page1") : report.Info.Name;
   out += QStringLiteral("<Worksheet ss:Name=\"") + rpXmlText(sheet) + QStringLiteral("\">");
@@ -246,7 +254,8 @@ QString TrpXMLExcelExport::Workbook() {
   for (int i = 1; i <= matrix_->Width() - 1; ++i)
     out += QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"") +
            XmlSheetNumber((matrix_->XPos(i) - matrix_->XPos(i - 1)) * HorizontalScale / 1.36) + QStringLiteral("\"/>");
-  out += rows;
+  QList<int> rowBreaks;
+  AppendRows(out, rowBreaks);
   out += QStringLiteral("</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>");
   if (report.EMFPages.Count() > 0) {
     const TrpEMFPage& first = report.EMFPages.GetPage(0);

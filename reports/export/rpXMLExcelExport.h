@@ -40,6 +40,10 @@ private:
   static QString NumberFormatElement(const QString& format);
   // The style a cell names: its matrix style (with the Styles option) and its number format.
   QString CellStyleId(int styleIndex, const QString& numberFormat);
+  // The styles of the numbers and dates among the cells, known before the styles are written.
+  void CollectNumberStyles();
+  // A text object's cell text: without paragraph marks and the last line break.
+  static QString CellText(const TrpIEMObject& object);
   // The rows, recording the rows that start a page.
   void AppendRows(QString& out, QList<int>& rowBreaks);
 
