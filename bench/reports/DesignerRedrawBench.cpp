@@ -6,6 +6,7 @@
 #include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpDesignerSelection.h"
 #include "reports/designer/rpDesignerSettings.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReport.h"

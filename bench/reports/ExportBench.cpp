@@ -12,6 +12,7 @@
 // Every run is a process of its own: seconds, output size, the process's peak
 // memory and the peak's growth during the timed work.
 #include "MemberListReport.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/rpTextExport.h"

@@ -6,6 +6,7 @@
 // from a layout pass that draws nothing). At 2,000, 20,000 and 200,000 rows,
 // each side in a process of its own so that each peak memory is its own.
 #include "MemberListReport.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/export/vzPDFExport.h"

@@ -5,6 +5,7 @@
 // so that each one's peak memory is its own: seconds, size, peak memory and
 // the ratios to the baseline.
 #include "MemberListReport.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"

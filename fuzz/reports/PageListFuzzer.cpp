@@ -2,6 +2,7 @@
 // odd/even choice taken from the first bytes. Every refusal must be an
 // exception of the engine, and a plan never names a page the report lacks.
 #include "core/Exception.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrintJob.h"
 #include <cstddef>

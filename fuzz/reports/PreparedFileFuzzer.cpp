@@ -4,6 +4,7 @@
 // older layout's recorded drawings included); nothing reads outside the data.
 #include "core/BinaryStream.h"
 #include "reports/engine/rpEMFPages.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>

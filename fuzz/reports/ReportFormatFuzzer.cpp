@@ -3,6 +3,7 @@
 // that no format string or text can crash or hang the printing of a report.
 #include "core/Exception.h"
 #include "reports/engine/rpDisplayFormat.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpRunContext.h"

@@ -2,6 +2,7 @@
 // file gives them: every load ends with a report of at least one page,
 // whatever the bytes hold, and never reads outside the data.
 #include "db/IBDatabase.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include "reports/objects/RegisterReportObjects.h"

@@ -513,7 +513,7 @@ void TrpBand::CheckCrossWidth(int cellWidth) {
   build.crossX = build.page.PrintableLeft();
   ++g.PageNumber;
   if (g.PageNumber >= build.prepared.Count()) {
-    build.prepared.Add(build.page);
+    build.prepared.Add(build.page, build.context);
     // The new page gets its overlay and page header; the row and its column keep going.
     const int keptY = build.curY, keptColumn = build.crossColumn, keptX = build.crossX;
     TrpBand* keptBand = build.currentBand;
@@ -527,7 +527,7 @@ void TrpBand::CheckCrossWidth(int cellWidth) {
     build.crossColumn = keptColumn;
     build.crossX = keptX;
     build.currentBand = keptBand;
-    build.report.ReportProgress(g.PageNumber);
+    build.report.ReportProgress(g, g.PageNumber);
   }
   if (TrpBand* header = build.Band(btCrossHeader); header->view && (header->flags & bfRepeatHeader)) {
     OutputCrossCell(header, build.page.PrintableLeft());

@@ -11,10 +11,10 @@ QList<TrpReport*> TrpCompositeReport::Members() const {
 
 QList<TrpReport*> TrpCompositeReport::TemplateReports() { return Members(); }
 
-void TrpCompositeReport::EndBuild() {
-  TrpReport::EndBuild();
+void TrpCompositeReport::EndBuild(TrpRunContext& run) {
+  TrpReport::EndBuild(run);
   for (TrpReport* member : Members())
-    member->EndBuild();
+    member->EndBuild(run);
 }
 
 bool TrpCompositeReport::MayAppend(TrpReport& member, TrpReport& next) const {
@@ -30,8 +30,7 @@ bool TrpCompositeReport::MayAppend(TrpReport& member, TrpReport& next) const {
   return last.Orientation == first.Orientation && last.PaperSize == first.PaperSize;
 }
 
-void TrpCompositeReport::BuildPages() {
-  TrpRunContext& g = rpRun();
+void TrpCompositeReport::BuildPages(TrpRunContext& g) {
   CanRebuild = true;
   g.PageNumber = 0;
   TrpDataset* data = Dataset();
@@ -47,7 +46,7 @@ void TrpCompositeReport::BuildPages() {
       const QByteArray kept = data ? member.SaveToStream() : QByteArray();
       g.AppendNextReport = i + 1 < members.size() && MayAppend(member, *members[i + 1]);
       member.Terminated = false;
-      member.BuildPages();
+      member.BuildPages(g);
       if (member.Terminated || g.BuildAborted) Terminated = true;
       if (data) member.LoadFromStream(kept, false);
       g.AppendPage = g.AppendNextReport;

@@ -13,8 +13,8 @@ class TrpCompositeReport : public TrpReport {
 public:
   using TrpReport::TrpReport;
 
-  void BuildPages() override;
-  void EndBuild() override;
+  void BuildPages(TrpRunContext& run) override;
+  void EndBuild(TrpRunContext& run) override;
 
   QList<QPointer<TrpReport>> MemberReports;
 

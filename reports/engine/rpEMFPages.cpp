@@ -92,13 +92,15 @@ TrpEMFPage& TrpEMFPages::Insert(int index, const TrpPage& templatePage) {
   return **pages_.insert(pages_.begin() + qsizetype(at), std::move(page));
 }
 
-TrpEMFPage& TrpEMFPages::Add(const TrpPage& templatePage) {
+TrpEMFPage& TrpEMFPages::Add(const TrpPage& templatePage, const TrpRunContext& run) {
   // The build has gone on to a new page; the one before it is written rarely after (its page footer).
   if (Count() > 0) Pack(Count() - 1);
   TrpEMFPage& page = Insert(Count(), templatePage);
-  if (OnPageAdded) OnPageAdded(rpRun().PageNumber);
+  if (OnPageAdded) OnPageAdded(run);
   return page;
 }
+
+TrpEMFPage& TrpEMFPages::Add(const TrpPage& templatePage) { return Add(templatePage, rpRun()); }
 
 void TrpEMFPages::Delete(int index) { pages_.erase(pages_.begin() + index); }
 

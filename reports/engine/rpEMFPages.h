@@ -70,7 +70,9 @@ public:
   TrpEMFPage& GetPage(int index) const { return *pages_.at(size_t(index)); }
   // A new entry with the template page's paper, margins and printer info, appended when index >= Count.
   TrpEMFPage& Insert(int index, const TrpPage& templatePage);
-  // Insert at the end, then the reports' begin-page hook.
+  // Insert at the end, then the reports' begin-page hook with the run that
+  // builds the page; without one, the engine's current run.
+  TrpEMFPage& Add(const TrpPage& templatePage, const TrpRunContext& run);
   TrpEMFPage& Add(const TrpPage& templatePage);
   void Delete(int index);
   void Clear() { pages_.clear(); }
@@ -107,8 +109,8 @@ public:
 
   // The byte written after the last page (the report's info marker).
   quint8 InfoMarker = 88;
-  // Called with the page number after Add (the report component sets it).
-  std::function<void(int pageNumber)> OnPageAdded;
+  // Called after Add with the run whose PageNumber is the new page's (the report component sets it).
+  std::function<void(const TrpRunContext& run)> OnPageAdded;
 
 private:
   void LoadCurrentLayout(TBinaryReader& stream, int version, bool compressed);

@@ -1,10 +1,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "core/Color.h"
 #include "reports/engine/rpLocale.h"
-#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
-#include "reports/engine/rpQPLFunctionLibrary.h"
-#include "reports/engine/rpStdFunctionLibrary.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QHash>
@@ -189,18 +186,14 @@ void TrpGlobals::PutConstants() {
   Consts.SetVariable(QStringLiteral("Null"), QVariant());
 }
 
-void rpEngineStart() {
-  if (startCount++ > 0) return;
+bool rpStartGlobals() {
+  if (startCount++ > 0) return false;
   Instance() = std::make_unique<TrpGlobals>();
   rpSetEngineRunContext(&Instance()->EngineRun);
-  // The libraries record their descriptions through the running engine, so
-  // they are registered once the globals exist.
-  rpAddFunctionLibrary(TrpStdFunctionLibrary::staticMetaObject);
-  rpAddFunctionLibrary(TDatabaseFunctionLibrary::staticMetaObject);
-  rpAddFunctionLibrary(TQPLFunctionLibrary::staticMetaObject);
+  return true;
 }
 
-void rpEngineEnd() {
+void rpEndGlobals() {
   if (startCount == 0 || --startCount > 0) return;
   rpSetEngineRunContext(nullptr);
   Instance().reset();

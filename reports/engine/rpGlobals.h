@@ -142,10 +142,11 @@ struct TrpNamedColor {
 };
 const QList<TrpNamedColor>& rpColorTable();
 
-// Starts the engine once (later calls only count); rpEngineEnd frees it with
-// the last call.
-void rpEngineStart();
-void rpEngineEnd();
+// The engine's globals, made by the first start and freed by the last end
+// (rpEngineStart in rpEngine.h, which also registers what the engine holds);
+// rpStartGlobals is true when it made them.
+bool rpStartGlobals();
+void rpEndGlobals();
 bool rpEngineStarted();
 // The running engine's globals; raises Exception when the engine is not started.
 TrpGlobals& rpGlobals();

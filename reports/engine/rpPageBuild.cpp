@@ -364,7 +364,7 @@ void TrpPageBuild::Rewind() {
   context.Aggregates = this;
 }
 
-void TrpPageBuild::AddPreparedPage() { prepared.Add(page); }
+void TrpPageBuild::AddPreparedPage() { prepared.Add(page, context); }
 
 void TrpPageBuild::RunPageScript() {
   if (page.Script.isEmpty()) return;
@@ -706,7 +706,7 @@ void TrpPageBuild::ResetBandCounter(TrpBand* band, int n) {
 
 void TrpPageBuild::NewPage() {
   TrpRunContext& g = context;
-  report.ReportProgress(g.PageNumber + 1);
+  report.ReportProgress(g, g.PageNumber + 1);
   if (!inSummary) ShowBand(bands_[btColumnFooter]);
   FinishPages();
   const TrpBand* footer = bands_[btPageFooter];

@@ -58,11 +58,11 @@ TrpReport::TrpReport(QObject* owner)
   runContext_.Parser = std::make_shared<TrpParser>();
   runContext_.Interpreter = std::make_shared<TInterpretator>(runContext_);
   Pages.Add();
-  EMFPages.OnPageAdded = [this](int pageNumber) {
+  EMFPages.OnPageAdded = [this](const TrpRunContext& run) {
     // The report being built hears of the page first, then this one (a composite) when it differs.
-    auto* current = rpEngineStarted() ? dynamic_cast<TrpReport*>(rpRun().CurrentReport) : nullptr;
-    if (current && current != this && current->OnBeginPage) current->OnBeginPage(pageNumber);
-    if (OnBeginPage) OnBeginPage(pageNumber);
+    auto* current = dynamic_cast<TrpReport*>(run.CurrentReport);
+    if (current && current != this && current->OnBeginPage) current->OnBeginPage(run.PageNumber);
+    if (OnBeginPage) OnBeginPage(run.PageNumber);
   };
 }
 
@@ -117,7 +117,7 @@ TrpView* TrpReport::FindObject(const QString& name) const {
 void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& run = rpRun();
-  TrpReport::EndBuild(); // page builds refer to the pages about to be replaced
+  TrpReport::EndBuild(run); // page builds refer to the pages about to be replaced
   run.CurrentReport = this;
   run.EngineMode = false;
   Dictionary.Clear();
@@ -687,7 +687,7 @@ bool TrpReport::BuildPreparedPages() {
     if (report != this && report->OnBeginDoc) report->OnBeginDoc();
   }
   if (OnBeginDoc) OnBeginDoc();
-  bool result = RunPreparePassesShown();
+  bool result = RunPreparePassesShown(runContext);
   if (OnEndDoc) OnEndDoc();
   const bool failed = runContext.LoadErrorFlag;
   const QString errorText = runContext.LoadErrorText;
@@ -713,8 +713,7 @@ bool TrpReport::BuildPreparedPages() {
   return result;
 }
 
-bool TrpReport::RunPreparePasses() {
-  TrpRunContext& g = rpRun();
+bool TrpReport::RunPreparePasses(TrpRunContext& g) {
   Terminated = false;
   g.AppendPage = false;
   g.SuppressDrawing = false;
@@ -726,20 +725,20 @@ bool TrpReport::RunPreparePasses() {
     if (DoublePassReport) {
       g.SuppressDrawing = true;
       FinalPass = false;
-      BuildPages();
+      BuildPages(g);
       g.TotalPages = EMFPages.Count();
       EMFPages.Clear();
       g.SuppressDrawing = false;
       FinalPass = true;
       g.PageNumber = 0;
-      if (!Terminated) BuildPages();
+      if (!Terminated) BuildPages(g);
     } else {
-      BuildPages();
+      BuildPages(g);
     }
   } catch (const Exception& error) {
     rpReportObjectError(g, error);
   }
-  EndBuild();
+  EndBuild(g);
   g.Run = nullptr;
   g.Aggregates = nullptr;
   if (Terminated) EMFPages.Clear();
@@ -753,20 +752,19 @@ TrpPageBuild* TrpReport::SubreportBuild(int pageIndex) const {
   return nullptr;
 }
 
-void TrpReport::EndBuild() {
+void TrpReport::EndBuild(TrpRunContext& g) {
   running_ = nullptr;
   if (builds_.empty()) return;
   builds_.clear();
-  rpRun().WatchList.clear(); // the watchers belong to the pages of the run
+  g.WatchList.clear(); // the watchers belong to the pages of the run
 }
 
-void TrpReport::CreateBuilds() {
-  TrpRunContext& g = rpRun();
+void TrpReport::CreateBuilds(TrpRunContext& g) {
   auto* run = dynamic_cast<TrpReport*>(g.RunReport);
   TrpEMFPages& target = run ? run->EMFPages : EMFPages;
   builds_.clear();
   for (int i = 0; i < Pages.Count(); ++i)
-    builds_.push_back(std::make_unique<TrpPageBuild>(*this, *Pages.GetPage(i), target, rpRun()));
+    builds_.push_back(std::make_unique<TrpPageBuild>(*this, *Pages.GetPage(i), target, g));
   // Pages shown by subreport objects are never built on their own.
   for (const auto& build : builds_)
     for (int i = 0; i < build->page.Count(); ++i)
@@ -774,8 +772,7 @@ void TrpReport::CreateBuilds() {
         if (TrpPageBuild* shown = SubreportBuild(sub->SubPage)) shown->subreportPage = true;
 }
 
-void TrpReport::BuildPages() {
-  TrpRunContext& g = rpRun();
+void TrpReport::BuildPages(TrpRunContext& g) {
   auto* run = dynamic_cast<TrpReport*>(g.RunReport);
   CanRebuild = true;
   g.EngineMode = true;
@@ -789,22 +786,21 @@ void TrpReport::BuildPages() {
   }
   // The final pass of a two-pass run reuses the bands, links and aggregates of the first.
   const bool rewind = run && run->DoublePassReport && run->FinalPass && !builds_.empty();
-  if (!rewind) StartDialogPages();
+  if (!rewind) StartDialogPages(g);
   if (!g.BuildAborted) {
-    StartReportPages(rewind);
-    BuildReportPages(multiple);
+    StartReportPages(g, rewind);
+    BuildReportPages(g, multiple);
   }
   running_ = nullptr;
   if (multiple) dataset_->Exit();
   // The first pass of a two-pass run keeps its builds for the final pass.
-  if (!(run && run->DoublePassReport && !run->FinalPass)) EndBuild();
+  if (!(run && run->DoublePassReport && !run->FinalPass)) EndBuild(g);
 }
 
-void TrpReport::StartDialogPages() {
-  TrpRunContext& g = rpRun();
+void TrpReport::StartDialogPages(TrpRunContext& g) {
   g.WatchList.clear();
   g.BuildAborted = false;
-  CreateBuilds();
+  CreateBuilds(g);
   for (const auto& build : builds_)
     if (build->page.PageType == 1) {
       running_ = build.get();
@@ -813,12 +809,12 @@ void TrpReport::StartDialogPages() {
     }
 }
 
-void TrpReport::StartReportPages(bool rewind) {
+void TrpReport::StartReportPages(TrpRunContext& run, bool rewind) {
   if (!rewind && OnBeforeBuild) {
     try {
       OnBeforeBuild();
     } catch (const Exception& error) {
-      rpReportObjectError(rpRun(), error);
+      rpReportObjectError(run, error);
       Terminated = true;
     }
   }
@@ -836,15 +832,14 @@ void TrpReport::StartReportPages(bool rewind) {
     }
 }
 
-void TrpReport::BuildReportPages(bool multiple) {
-  TrpRunContext& g = rpRun();
+void TrpReport::BuildReportPages(TrpRunContext& g, bool multiple) {
   // A page continuing the previous report of a composite keeps the place where that one ended.
   if (!g.AppendPage) g.AppendPlace = {};
   QList<TrpPageBuild*> pages;
   for (const auto& build : builds_)
     if (build->page.PageType == 0 && !build->subreportPage) pages.append(build.get());
   do {
-    ReportProgress(g.PageNumber + 1);
+    ReportProgress(g, g.PageNumber + 1);
     for (qsizetype i = 0; i < pages.size() && !Terminated; ++i) {
       TrpPageBuild* build = pages[i];
       running_ = build;
@@ -860,10 +855,10 @@ void TrpReport::BuildReportPages(bool multiple) {
         g.AppendPage = true;
       } else {
         g.PageNumber = build->prepared.Count();
-        ReportProgress(g.PageNumber);
+        ReportProgress(g, g.PageNumber);
       }
     }
-    ReportProgress(g.PageNumber);
+    ReportProgress(g, g.PageNumber);
     if (multiple) dataset_->Next();
   } while (!Terminated && multiple && !dataset_->Eof());
 }

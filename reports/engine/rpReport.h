@@ -127,9 +127,9 @@ public:
   // One pass of the build into the prepared pages of RunReport: dialog pages
   // first (a cancelled one stops the build), then the report pages, once or
   // once per record of Dataset with rtMultiple. The composite report builds its members.
-  virtual void BuildPages();
+  virtual void BuildPages(TrpRunContext& run);
   // Frees the page builds that a two-pass run keeps between its passes.
-  virtual void EndBuild();
+  virtual void EndBuild(TrpRunContext& run);
 
   TrpReportType ReportType = rtSimple;
   // Replaces the data walk and the summary of every report page: the handler
@@ -157,7 +157,7 @@ public:
   // assigned it replaces the progress window.
   std::function<void(int pageNumber)> OnProgress;
   // OnProgress, else the progress window's line (ProgressText) while it shows.
-  void ReportProgress(int pageNumber);
+  void ReportProgress(const TrpRunContext& run, int pageNumber);
   // Once per row of cross cells of a horizontal band.
   std::function<void(class TrpBand* band)> OnBeginColumn;
   // Before each cross data cell; a changed width stays for the following cells.
@@ -185,7 +185,7 @@ public:
   void BuildAndShow();
   // The progress line for a page: the pass's prefix, two blanks and the
   // number, with " z " and the page total in the final pass of two.
-  QString ProgressText(int pageNumber) const;
+  QString ProgressText(int pageNumber, int totalPages) const;
 
   // --- printing and exporting prepared pages (rpReportPrint.cpp)
   // The print dialog (TrpGlobals::PrintDialog, preset with DefaultCopies and
@@ -249,15 +249,15 @@ public:
   std::function<TDateTime()> Now;
 
 private:
-  bool RunPreparePasses();
+  bool RunPreparePasses(TrpRunContext& run);
   // RunPreparePasses inside the progress window when one is wanted; false when cancelled.
-  bool RunPreparePassesShown();
-  void CreateBuilds();
+  bool RunPreparePassesShown(TrpRunContext& run);
+  void CreateBuilds(TrpRunContext& run);
   // Shows the dialog pages in order until one is cancelled (BuildAborted).
-  void StartDialogPages();
+  void StartDialogPages(TrpRunContext& run);
   // Links and prepares the report pages, or rewinds them for the final pass.
-  void StartReportPages(bool rewind);
-  void BuildReportPages(bool multiple);
+  void StartReportPages(TrpRunContext& run, bool rewind);
+  void BuildReportPages(TrpRunContext& run, bool multiple);
 
   TrpRunContext runContext_;
   QPointer<TrpDataset> dataset_; // cleared when the data set is destroyed

@@ -13,34 +13,34 @@ QString CaptionWithTitle(const QString& caption, const QString& title) {
 
 } // namespace
 
-void TrpReport::ReportProgress(int pageNumber) {
+void TrpReport::ReportProgress(const TrpRunContext& run, int pageNumber) {
   if (OnProgress) {
     OnProgress(pageNumber);
     return;
   }
   TrpGlobals& g = rpGlobals();
   if (!ShowProgress || !g.ProgressText) return;
-  g.ProgressText(ProgressText(pageNumber));
+  g.ProgressText(ProgressText(pageNumber, run.TotalPages));
   // The window's cancel button must be heard while pages build.
   QCoreApplication::processEvents();
 }
 
-QString TrpReport::ProgressText(int pageNumber) const {
+QString TrpReport::ProgressText(int pageNumber, int totalPages) const {
   const bool firstOfTwo = DoublePassReport && !FinalPass;
   QString text = (firstOfTwo ? QStringLiteral("Uskutočňujem 1. skok:") : QStringLiteral("Generovanie strany:")) +
                  QStringLiteral("  ") + QString::number(pageNumber);
-  if (DoublePassReport && FinalPass) text += QStringLiteral(" z ") + QString::number(rpRun().TotalPages);
+  if (DoublePassReport && FinalPass) text += QStringLiteral(" z ") + QString::number(totalPages);
   return text;
 }
 
-bool TrpReport::RunPreparePassesShown() {
+bool TrpReport::RunPreparePassesShown(TrpRunContext& run) {
   TrpGlobals& g = rpGlobals();
-  if (OnProgress || !ShowProgress || !g.ProgressWindow) return RunPreparePasses();
+  if (OnProgress || !ShowProgress || !g.ProgressWindow) return RunPreparePasses(run);
   bool result = false;
   const bool completed =
-      g.ProgressWindow(*this, CaptionWithTitle(QStringLiteral("Príprava zostavy"), Title), [this, &result] {
-        ReportProgress(1);
-        result = RunPreparePasses();
+      g.ProgressWindow(*this, CaptionWithTitle(QStringLiteral("Príprava zostavy"), Title), [this, &run, &result] {
+        ReportProgress(run, 1);
+        result = RunPreparePasses(run);
       });
   if (!completed) {
     // A cancel that came after the last page still discards the pages.

@@ -5,18 +5,15 @@
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpInterpretator.h"
-#include "reports/engine/rpLineView.h"
-#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
-#include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
-#include "reports/engine/rpSubReportView.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QLocale>
 #include <QtGui/QPainter>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -30,6 +27,13 @@ bool IsTemplateMode(const TrpView& view) { return view.RecordMode == 0; }
 QList<TrpAddInObjectInfo>& Registry() {
   static QList<TrpAddInObjectInfo> entries;
   return entries;
+}
+
+// The engine's own object types by type code (text, picture, band, subreport, line).
+constexpr int kBuiltInKinds = 5;
+std::array<TrpViewFactory, kBuiltInKinds>& BuiltInFactories() {
+  static std::array<TrpViewFactory, kBuiltInKinds> factories;
+  return factories;
 }
 
 bool AddClass(const QString& className, TrpViewFactory create, const QImage& bitmap, const QString& hint,
@@ -436,25 +440,15 @@ void rpRemoveObjectClass(const QString& className) {
 
 const QList<TrpAddInObjectInfo>& rpAddInObjects() { return Registry(); }
 
+void rpAddBuiltInObject(int kind, TrpViewFactory create) {
+  if (kind >= 0 && kind < kBuiltInKinds) BuiltInFactories()[size_t(kind)] = std::move(create);
+}
+
 std::unique_ptr<TrpView> rpNewObjectOfType(int kind, const QString& className) {
   std::unique_ptr<TrpView> view;
-  switch (kind) {
-  case 0:
-    view = std::make_unique<TrpMemoView>();
-    break;
-  case 1:
-    view = std::make_unique<TrpPictureView>();
-    break;
-  case 2:
-    view = std::make_unique<TrpBandView>();
-    break;
-  case 3:
-    view = std::make_unique<TrpSubReportView>();
-    break;
-  case 4:
-    view = std::make_unique<TrpLineView>();
-    break;
-  case 10:
+  if (kind >= 0 && kind < kBuiltInKinds) {
+    if (const TrpViewFactory& create = BuiltInFactories()[size_t(kind)]) view.reset(create());
+  } else if (kind == 10) {
     for (const TrpAddInObjectInfo& e : Registry())
       if (e.ClassName == className) {
         view.reset(e.Create());
@@ -462,9 +456,6 @@ std::unique_ptr<TrpView> rpNewObjectOfType(int kind, const QString& className) {
         view->className_ = className;
         break;
       }
-    break;
-  default:
-    break;
   }
   if (view) view->ObjectId = rpGlobals().NextObjectId++;
   return view;

@@ -276,9 +276,12 @@ bool rpAddControlClass(const QString& className, TrpViewFactory create, const QI
 void rpRemoveObjectClass(const QString& className);
 const QList<TrpAddInObjectInfo>& rpAddInObjects();
 
-// A new object of the type code (0 text, 1 picture, 2 band, 3 subreport, 4
-// line, 10 the registered class of exactly that name) with the next object
-// id; null for any other code or an unregistered class.
+// The factory of one of the engine's own types (0 text, 1 picture, 2 band,
+// 3 subreport, 4 line); the engine start registers them.
+void rpAddBuiltInObject(int kind, TrpViewFactory create);
+// A new object of the type code (0-4 the engine's own types, 10 the
+// registered class of exactly that name) with the next object id; null for
+// any other code or an unregistered class.
 std::unique_ptr<TrpView> rpNewObjectOfType(int kind, const QString& className);
 
 // Appends ` name="value"` with the value escaped for XML.

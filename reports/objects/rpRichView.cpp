@@ -15,12 +15,6 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QPainter>
 
-TrpRichText& rpRichWorkArea() {
-  // Shared by every object and needed until the last report is freed.
-  static TrpRichText* area = new TrpRichText;
-  return *area;
-}
-
 TrpRichView::TrpRichView() { SetKind(10, QStringLiteral("Rich"), QStringLiteral("TrpRichView")); }
 
 void TrpRichView::WriteProperty(const QString& name, const QVariant& value) {
@@ -52,17 +46,16 @@ void TrpRichView::LoadFromBlobField(TField* field) {
   text_.LoadRtf(bytes.data());
 }
 
-void TrpRichView::ExpandExpressions(TrpRichText& text) {
-  TrpRunContext& g = rpRun();
-  g.CurrentObject = this;
-  auto* report = dynamic_cast<TrpReport*>(g.CurrentReport);
+void TrpRichView::ExpandExpressions(TrpRunContext& run, TrpRichText& text) {
+  run.CurrentObject = this;
+  auto* report = dynamic_cast<TrpReport*>(run.CurrentReport);
   int pos = text.Find(QStringLiteral("["), 0) + 1; // 1-based; 0: none
   while (pos > 0) {
     qsizetype finish = 0;
     const QString expression = rpGetBracketedText(text.Text(), pos - 1, finish);
     if (finish >= text.Length()) return; // an unclosed bracket stays as it is
     QString value;
-    if (report) report->GetFormattedValue(rpRun(), expression, value);
+    if (report) report->GetFormattedValue(run, expression, value);
     text.ReplaceRange(pos - 1, int(finish), value);
     // The search goes on after the value, so its own brackets stay as they are.
     pos += int(value.size()) - 1;
@@ -71,14 +64,14 @@ void TrpRichView::ExpandExpressions(TrpRichText& text) {
   }
 }
 
-void TrpRichView::PrepareWorkArea() {
-  TrpRichText& work = rpRichWorkArea();
-  work.CopyFrom(text_);
-  if (!(Flags & mfTextOnly)) ExpandExpressions(work);
+void TrpRichView::PrepareWorkArea(TrpRunContext& run) {
+  expanded_.CopyFrom(text_);
+  if (!(Flags & mfTextOnly)) ExpandExpressions(run, expanded_);
+  RestoreWorkArea();
 }
 
-int TrpRichView::Measure() {
-  const TrpRichText& work = rpRichWorkArea();
+int TrpRichView::Measure() const {
+  const TrpRichText& work = work_;
   const int width = Width - 2 * GapX;
   int lo = 0, hi = 1000000;
   while (hi - lo >= 2) {
@@ -120,15 +113,16 @@ int TrpRichView::CalcHeight(TrpRunContext& run) {
   if (!Visible) return 0;
   WorkLines = Memo;
   if (auto* report = dynamic_cast<TrpReport*>(run.CurrentReport)) report->FireBeforePrint(WorkLines, this);
-  PrepareWorkArea();
+  PrepareWorkArea(run);
   Start = 0;
   return Measure();
 }
 
 int TrpRichView::RemainingHeight() {
-  PrepareWorkArea();
+  // The text CalcHeight expanded for this band, cut at the same place.
+  RestoreWorkArea();
   const qint32 keptEnd = End, keptPrinted = Printed;
-  TrpRichText& work = rpRichWorkArea();
+  TrpRichText& work = work_;
   Start = 0;
   work.Remove(0, End);
   End = work.FitRange(Start, TextArea());
@@ -144,10 +138,10 @@ int TrpRichView::RemainingHeight() {
 void TrpRichView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
   QString keptTag;
   if (!BeginPreparedWrite(run, keptTag)) return;
-  PrepareWorkArea();
+  PrepareWorkArea(run);
   if (SplitMode == 2) {
     // This part holds what fits after the characters printed before.
-    TrpRichText& work = rpRichWorkArea();
+    TrpRichText& work = work_;
     Start = End;
     End = work.FitRange(Start, TextArea());
     work.Remove(End, work.Length());
@@ -168,7 +162,7 @@ void TrpRichView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
 
 void TrpRichView::SaveToStream(TBinaryWriter& stream) {
   TrpStretcheable::SaveToStream(stream);
-  const TrpRichText& source = savingPrepared_ ? rpRichWorkArea() : text_;
+  const TrpRichText& source = savingPrepared_ ? work_ : text_;
   const bool hasText = !source.IsEmpty();
   rpWriteByte(stream, hasText ? 1 : 0);
   const qsizetype endField = stream.Size();

@@ -5,8 +5,8 @@
 // Formatted text (RTF) whose [expressions] are filled in while the report is
 // prepared, keeping the formatting around them; it grows with its band and
 // is split across pages, each part holding only the characters not printed
-// before. The expanded text is prepared in one work area shared by every
-// rich-text object (rpRichWorkArea), one object at a time.
+// before. Each object expands and measures its text in a work area of its
+// own, so one object's part cannot take another's text.
 class TrpRichView : public TrpStretcheable {
 public:
   TrpRichView();
@@ -33,26 +33,27 @@ public:
 
   TrpRichText& Text() { return text_; }
   const TrpRichText& Text() const { return text_; }
-  // Fills in every [expression] of the text with its formatted value; a
-  // value's own brackets are not expanded again.
-  void ExpandExpressions(TrpRichText& text);
+  // Fills in every [expression] of the text with its formatted value in the
+  // run's report; a value's own brackets are not expanded again.
+  void ExpandExpressions(TrpRunContext& run, TrpRichText& text);
   // The height the work area's text from Start needs at the current width.
-  int Measure();
+  int Measure() const;
 
   qint32 Printed = 0; // characters printed by the parts written so far
   qint32 End = 0;     // the first character the last formatting pass did not place
   qint32 Start = 0;   // where the next formatting pass begins
 
 private:
-  // Copies the text into the work area and expands it unless TextOnly.
-  void PrepareWorkArea();
+  // Copies the text into the work area and expands it unless TextOnly; the
+  // expanded text is kept for the parts of a split (RemainingHeight).
+  void PrepareWorkArea(TrpRunContext& run);
+  // The work area again from the text expanded last.
+  void RestoreWorkArea() { work_.CopyFrom(expanded_); }
   // The size the text is laid out in: the current width and height less the gaps.
   QSize TextArea() const { return QSize(Width - 2 * GapX, Height - 2 * GapY); }
 
   TrpRichText text_;
+  TrpRichText expanded_; // the text as the last CalcHeight or WritePrepared expanded it
+  TrpRichText work_;     // expanded_ cut to the part being measured or written
   bool savingPrepared_ = false;
 };
-
-// The area in which rich text is expanded and measured while a report is
-// prepared; it lives until the program ends.
-TrpRichText& rpRichWorkArea();

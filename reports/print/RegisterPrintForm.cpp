@@ -1,5 +1,6 @@
 #include "reports/print/RegisterPrintForm.h"
 #include "controls/DbGridQPL.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/ui/rpEngineUi.h"
 #include "reports/print/fTlac.h"

@@ -1,5 +1,6 @@
 // vimek-maketemplate <description.json> <template.rpf>: writes the report
 // template a description names, with the report engine's own writer.
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/templates/TemplateDescription.h"
 #include <QtGui/QGuiApplication>

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 
 // Runs the report engine for a fixture's life: declared before the fixture's

@@ -1,5 +1,6 @@
 #include "DesignerFixture.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpSubReportView.h"

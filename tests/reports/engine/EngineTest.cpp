@@ -1,5 +1,6 @@
 #include "core/Exception.h"
 #include "reports/engine/rpDataset.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpLocale.h"
 #include "reports/engine/rpQPLFunctionLibrary.h"

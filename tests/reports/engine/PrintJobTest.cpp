@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "core/Exception.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrintJob.h"

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "reports/engine/rpEngine.h"
 
 ReportFixture::ReportFixture() {
   rpEngineStart();

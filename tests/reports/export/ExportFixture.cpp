@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"

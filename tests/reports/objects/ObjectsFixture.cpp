@@ -1,4 +1,5 @@
 #include "ObjectsFixture.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpPage.h"
 #include "reports/objects/RegisterReportObjects.h"
 

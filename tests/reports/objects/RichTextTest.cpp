@@ -253,6 +253,28 @@ TEST_F(RichReport, ValuesKeepTheirFormatAndAreNotExpandedAgain) {
   EXPECT_EQ(pages[0][3]->Text().Text(), QStringLiteral("Ostane [1+2]"));
 }
 
+// A report's part written while another run is current (a report printed
+// from another's event) takes its values from the run it was handed.
+TEST_F(RichReport, ExpandsItsTextInTheRunItIsGiven) {
+  TrpRichView* rich = AddRich(55, 30, "{\\rtf1 Strana [PAGE#]}");
+  TrpRunContext& run = report.RunContext();
+  report.BindParser(run);
+  run.CurrentReport = &report;
+  run.EngineMode = true;
+  run.PageNumber = 6;
+  rpRun().PageNumber = 0;
+  ASSERT_GT(rich->CalcHeight(run), 0);
+  TBinaryWriter stream;
+  rich->WritePrepared(run, stream);
+  rpRun().StreamVersion = TrpReport::kStreamVersion;
+  TBinaryReader reader(stream.Data());
+  ASSERT_EQ(reader.ReadByte(), 10); // an add-in object's record: its class name follows
+  ASSERT_EQ(rpReadString(reader), QStringLiteral("TrpRichView"));
+  TrpRichView written;
+  written.LoadFromStream(reader);
+  EXPECT_EQ(written.Text().Text(), QStringLiteral("Strana 7"));
+}
+
 // What a PDF reader finds in the page printed at a printer's resolution.
 QString PrintedText(TrpReport& report, const QString& folder) {
   const QString file = folder + QStringLiteral("/tlac.pdf");

@@ -5,6 +5,7 @@
 #include "registers/common/PrintProtocol.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/fCClenov.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"

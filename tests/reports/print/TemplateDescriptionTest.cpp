@@ -1,5 +1,6 @@
 #include "reports/templates/TemplateDescription.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReport.h"

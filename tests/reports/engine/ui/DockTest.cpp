@@ -1,4 +1,5 @@
 #include "platform/base/Registry.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/ui/rpDock.h"
 #include "tests/support/ConfigFolder.h"

@@ -1,4 +1,5 @@
 #include "reports/engine/rpDisplayFormat.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/ui/rpFmtForm.h"

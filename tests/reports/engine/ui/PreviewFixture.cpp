@@ -1,4 +1,5 @@
 #include "PreviewFixture.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/ui/rpEngineUi.h"
 
 PreviewFixture::TEngineRun::TEngineRun() {

@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 #include "db/IBDatabase.h"
+#include "reports/engine/rpEngine.h"
 #include "reports/engine/rpStream.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "tests/support/SqlTestRoutines.h"
