@@ -1,5 +1,6 @@
 #include "app/MyUnits.h"
 #include "app/QPLUnit.h"
+#include "app/ReferenceRefusal.h"
 #include "db/IBError.h"
 #include <initializer_list>
 #include <utility>
@@ -22,6 +23,23 @@ int ShowByName(const QString& message, std::initializer_list<Rule> rules, TMsgDl
 
 void ShowPlain(const QString& text) { MessageDlg(text, TMsgDlgType::Error, mbOK, mrOk); }
 
+// The status code that follows a foreign-key violation of a row whose
+// referenced record does not exist (deleted by another workstation meanwhile).
+constexpr int kReferencedRecordMissing = 335544838;
+
+// A foreign-key violation: a record that rows of another register refer to
+// is refused with a message naming that register; a row referring to a
+// record that is gone is refused as a value not in the code list.
+int ShowForeignKeyRefusal(const EIBInterBaseError& error) {
+  if (error.ErrorCodes().contains(kReferencedRecordMissing)) {
+    ShowNumberedMessage(1019, TMsgDlgType::Warning);
+    return 1019;
+  }
+  const TReferenceRefusal refusal = ReferenceRefusal(error.ConstraintName());
+  MessageDlg(refusal.Text, TMsgDlgType::Warning, mbOK, mrOk);
+  return refusal.Number;
+}
+
 } // namespace
 
 int HandleDatabaseError(const std::exception& error) {
@@ -42,9 +60,7 @@ int HandleDatabaseError(const std::exception& error) {
   case C::UniqueIndex:
     return 0;
   case C::ForeignKey:
-    return ShowByName(
-        message, {{"FK_E_POKLADNA_CLEN", 2002}, {"FK_E_POVOLENKY_CLEN", 2003}, {"FK_E_RS_KONTROLORI_CLEN_RS", 2006}},
-        TMsgDlgType::Warning);
+    return ShowForeignKeyRefusal(*serverError);
   case C::Login:
     ShowDatabaseErrorMessage(code, TMsgDlgType::Warning);
     return -1;

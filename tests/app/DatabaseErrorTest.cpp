@@ -112,7 +112,14 @@ const HandlerCase kCases[] = {
      TMsgDlgType::Warning, 1},
     {"delete from c_clenov where jedin=2", 335544466, 2003, "Hlásenie #2003\r\n\r\n", TMsgDlgType::Warning, 1},
     {"delete from c_clenov_rs where jedin=1", 335544466, 2006, "Hlásenie #2006\r\n\r\n", TMsgDlgType::Warning, 1},
-    {"insert into other_child values (2, 77)", 335544466, 0, nullptr, TMsgDlgType::Warning, 0},
+    // A reference the program does not name is still refused in words, not left to the crash report.
+    {"delete from c_clenov where jedin=3", 335544466, 2008,
+     "Hlásenie #2008\r\n\r\nNie je možné vymazať alebo opraviť záznam, lebo má náväznosť v inej evidencii.",
+     TMsgDlgType::Warning, 1},
+    // A row referring to a record that another workstation deleted meanwhile.
+    {"insert into other_child values (2, 77)", 335544466, 1019,
+     "Hlásenie #1019\r\n\r\nZadaný údaj sa nenachádza v číselníku!", TMsgDlgType::Warning, 1},
+    {"insert into e_pokladna values (2, 77)", 335544466, 1019, "Hlásenie #1019\r\n\r\n", TMsgDlgType::Warning, 1},
     {"insert into e_povolenky values (2, 2, 2008, 5, 0)", 335544665, 2001,
      "Hlásenie #2001\r\n\r\nDuplicita čísla platby", TMsgDlgType::Error, 1},
     {"insert into c_clenov_prerusene_roky values (2, 1, 2008)", 335544665, 2005, "Hlásenie #2005\r\n\r\n",
