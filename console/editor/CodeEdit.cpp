@@ -140,12 +140,18 @@ void TCustomCodeEdit::MeasureCharCell() {
   rowHeight_ = 0;
   charCellWidth_ = 0;
   textDrawer_->SetBaseFont(font());
+  TFontStyles widest = 0;
   for (TFontStyles style = 0; style < 4; ++style) {
     if (!used[style]) continue;
     textDrawer_->SetBaseStyle(style);
     rowHeight_ = qMax(rowHeight_, textDrawer_->CharHeight());
-    charCellWidth_ = qMax(charCellWidth_, textDrawer_->CharWidth());
+    if (textDrawer_->CharWidth() > charCellWidth_) {
+      charCellWidth_ = textDrawer_->CharWidth();
+      widest = style;
+    }
   }
+  // The drawer writes in the cell the caret and the mouse count with.
+  textDrawer_->SetBaseStyle(widest);
   rowHeight_ += extraLineSpacing_;
 }
 

@@ -2,6 +2,7 @@
 #include "core/gui/ColorConvert.h"
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QPainter>
 
 TFontStyles StyleOf(const QFont& font) {
@@ -80,6 +81,8 @@ void TheFontStock::SetStyle(TFontStyles style) {
   const QFontMetrics metrics(font);
   data.Font = font;
   data.Advance = metrics.horizontalAdvance(u'M');
+  data.ExactAdvance = QFontMetricsF(font).horizontalAdvance(u'M');
+  data.Glyphs = QRawFont::fromFont(font);
   data.Height = metrics.height();
   data.Ascent = metrics.ascent();
 }
@@ -110,7 +113,8 @@ void TheTextDrawer::SetStyle(TFontStyles style) {
   stock_.SetStyle(style);
   currentFont_ = stock_.CurrentFont();
   ascent_ = stock_.CharAscent();
-  fitsCells_ = QFontInfo(currentFont_).fixedPitch() && stock_.CharAdvance() == cellWidth_;
+  // Rounded to the cell, 7.8 px letters drift from it by a cell in 40.
+  fitsCells_ = QFontInfo(currentFont_).fixedPitch() && stock_.ExactCharAdvance() == qreal(cellWidth_);
   if (painter_) painter_->setFont(currentFont_);
 }
 
@@ -145,7 +149,8 @@ void TheTextDrawer::SpacedTextOut(int x, int y, bool opaque, const QRect& clip, 
   const int cell = CharWidth();
   if (fitsCells_ && charExtra_ == 0 && FitsTheGrid(text)) {
     painter.drawText(QPoint(x, baseline), text.toString());
-  } else {
+  } else if (charExtra_ != 0 || !WriteGlyphsInCells(painter, x, baseline, text)) {
+    // Letter by letter, so that another font stands in for a missing glyph.
     for (qsizetype i = 0; i < text.size(); ++i) {
       const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
       painter.drawText(QPoint(x + int(i) * cell, baseline), text.mid(i, pair ? 2 : 1).toString());
@@ -156,6 +161,29 @@ void TheTextDrawer::SpacedTextOut(int x, int y, bool opaque, const QRect& clip, 
     painter.restore();
   else
     painter.setClipping(false);
+}
+
+bool TheTextDrawer::WriteGlyphsInCells(QPainter& painter, int x, int baseline, QStringView text) const {
+  const QRawFont& font = stock_.CurrentGlyphs();
+  if (!font.isValid()) return false;
+  const QList<quint32> glyphs = font.glyphIndexesForString(text.toString());
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  const int cell = CharWidth();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    positions.append(QPointF(x + int(i) * cell, baseline));
+    // A character of two units takes two cells, as the caret counts it.
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  }
+  if (glyphs.size() != positions.size() || glyphs.contains(0u)) return false;
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(currentFont_.underline());
+  run.setStrikeOut(currentFont_.strikeOut());
+  painter.drawGlyphRun(QPointF(0, 0), run);
+  return true;
 }
 
 int TheTextDrawer::Overhang(QChar c) const {

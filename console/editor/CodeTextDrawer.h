@@ -2,6 +2,7 @@
 #include "console/editor/text/CodeEditFontStyle.h"
 #include "core/Color.h"
 #include <QtGui/QFont>
+#include <QtGui/QRawFont>
 #include <array>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@ class QPainter;
 // The measures of one style variant of a font: made on first use.
 struct TStyleFontData {
   std::optional<QFont> Font;
-  int Advance = 0; // of "M": the cell width
-  int Height = 0;  // ascent + descent: the cell height
+  int Advance = 0;          // of "M" in whole pixels: the cell width
+  qreal ExactAdvance = 0.0; // of "M" as the text is laid out
+  QRawFont Glyphs;          // the glyphs of the font itself, without stand-ins
+  int Height = 0;           // ascent + descent: the cell height
   int Ascent = 0;
 };
 
@@ -54,7 +57,9 @@ public:
   // Makes the variant current, creating and measuring it on first use.
   void SetStyle(TFontStyles style);
   const QFont& CurrentFont() const { return *current_->Font; }
+  const QRawFont& CurrentGlyphs() const { return current_->Glyphs; }
   int CharAdvance() const { return current_->Advance; }
+  qreal ExactCharAdvance() const { return current_->ExactAdvance; }
   int CharHeight() const { return current_->Height; }
   int CharAscent() const { return current_->Ascent; }
   const TStyleFontData& StyleData(TFontStyles style) const { return info_->Styles[style]; }
@@ -67,7 +72,10 @@ private:
 
 // Writes runs of characters in fixed cells, one cell per character, so that
 // bold and italic text stays on the editor's grid; its measuring style
-// defines the cell.
+// defines the cell. A font whose letters advance by a fraction of a pixel
+// (Liberation Mono at 13 px: 7.8) has its glyphs placed at the cells, as the
+// caret and the mouse count them; only a run whose letters advance by
+// exactly the cell is written as it lays itself out.
 class TheTextDrawer {
 public:
   TheTextDrawer(TFontStyles measuringStyle, const QFont& font);
@@ -101,6 +109,10 @@ private:
   TFontStyles measuringStyle_;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
+  // Writes the characters one to a cell in one call with the current style's
+  // own glyphs; false when it lacks one of them.
+  bool WriteGlyphsInCells(QPainter& painter, int x, int baseline, QStringView text) const;
+
   QFont currentFont_;
   int ascent_ = 0;
   bool fitsCells_ = false;

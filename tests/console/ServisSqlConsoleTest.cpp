@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <functional>
 
 namespace {
 
@@ -317,6 +318,48 @@ TEST_F(ServisSqlConsoleTest, F4InEitherGridFocusesTheConsoleAndScreenReadersRead
   int start = -1, end = -1;
   text->selection(0, &start, &end);
   EXPECT_EQ(text->text(start, end), QStringLiteral("from"));
+}
+
+// The long lines in the console's own font and colours: the red run
+// of 102 digits and the blue string end in the cells where the caret after
+// them stands (written in one piece, 7.8 px letters ended 20 px short).
+TEST_F(ServisSqlConsoleTest, TheLettersOfALongLineStandWhereTheCaretCounts) {
+  TfrmServis& form = Console();
+  form.resize(1400, 520);
+  form.show();
+  QString digits;
+  for (int i = 0; i < 102; ++i)
+    digits += QChar(u'0' + (i + 1) % 10);
+  const QString first = QStringLiteral("select ") + digits + QStringLiteral("+jedin from c_clenov");
+  const QString second = QStringLiteral("where 'Šťastný Žabka' = meno");
+  Write(form, first + QStringLiteral("\r\n") + second);
+  ASSERT_GT(form.e21->VisibleColumns(), int(first.size()));
+  const QImage picture = form.e21->grab().toImage();
+  const int rowHeight = form.e21->RowHeight();
+  const int top = form.e21->viewport()->geometry().top();
+  // The right edge of the ink of one colour in the middle half of a row.
+  const auto inkRight = [&](int row, const std::function<bool(QColor)>& colour) {
+    int right = -1;
+    for (int y = top + (row - 1) * rowHeight + rowHeight / 4; y < top + (row - 1) * rowHeight + 3 * rowHeight / 4; ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (colour(picture.pixelColor(x, y))) right = qMax(right, x + 1);
+    return right;
+  };
+  const auto caretX = [&](int character, int line) {
+    form.e21->MoveCaretTo({character, line});
+    const QWidget& editor = *form.e21;
+    return editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  };
+  const int cell = form.e21->CharCellWidth();
+  const int red = inkRight(1, [](QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; });
+  const int afterDigits = caretX(8 + 102, 1);
+  EXPECT_GT(red, afterDigits - cell);
+  EXPECT_LE(red, afterDigits + 1);
+  const int blue = inkRight(2, [](QColor c) { return c.blue() > 150 && c.red() < 110 && c.green() < 110; });
+  const int afterString = caretX(int(second.indexOf(QStringLiteral(" = meno"))) + 1, 2);
+  EXPECT_GT(blue, afterString - cell);
+  EXPECT_LE(blue, afterString + 1);
+  SaveScreenshot(&form, QStringLiteral("servis-sql-long-line"));
 }
 
 // The console keeps the standard key bindings but for context help, which is

@@ -16,7 +16,8 @@ using Span = std::pair<int, int>; // [from, to) in pixels
 class CodeEditPaintTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    edit.SetFont(EditorTestFont(10));
+    // The runs are read as the texts written.
+    edit.SetFont(EditorTestFontOfWholeCells());
     edit.SetBorderStyle(bsNone);
     edit.SetScrollBars(ssNone);
     edit.SetColor(clWhite);

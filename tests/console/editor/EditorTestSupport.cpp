@@ -34,6 +34,12 @@ void ShowEditor(TCustomCodeEdit& edit, int width, int height) {
   edit.show();
 }
 
+QFont EditorTestFontOfWholeCells() {
+  QFont font = EditorTestFont();
+  font.setPixelSize(15);
+  return font;
+}
+
 QStringList EditorLines(const TCustomCodeEdit& edit) {
   QStringList lines;
   for (int i = 0; i < edit.Lines().Count(); ++i)

@@ -11,6 +11,10 @@
 // The fixed-pitch font the editor tests measure: Liberation Mono, loaded from
 // its files so that every machine measures the same cells.
 QFont EditorTestFont(int pointSize = 10);
+// The same font at 15 px, whose letters advance by exactly 9 px: the text
+// drawer writes a run of it in one piece (at 13 px, 7.8 px a letter, it
+// writes letter by letter).
+QFont EditorTestFontOfWholeCells();
 
 // One drawing call a painter made.
 struct TPaintOp {
