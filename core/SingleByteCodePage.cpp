@@ -7,15 +7,19 @@ TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : n
     if (upper[i] != 0xFFFD && upper[i] >= 0x80) reverse_[upper[i]] = static_cast<unsigned char>(0x80 + i);
 }
 
+// A new text is filled as made, without the resize that DecodeInto needs.
 QString TSingleByteCodePage::Decode(QByteArrayView bytes) const {
   QString text(bytes.size(), Qt::Uninitialized);
-  DecodeInto(bytes, text);
+  DecodeTo(bytes, text.data());
   return text;
 }
 
 void TSingleByteCodePage::DecodeInto(QByteArrayView bytes, QString& text) const {
   text.resize(bytes.size());
-  QChar* out = text.data();
+  DecodeTo(bytes, text.data());
+}
+
+void TSingleByteCodePage::DecodeTo(QByteArrayView bytes, QChar* out) const {
   for (qsizetype i = 0; i < bytes.size(); ++i)
     out[i] = QChar(ToUnicode(static_cast<unsigned char>(bytes[i])));
 }

@@ -46,6 +46,9 @@ public:
   static QString CharacterName(QStringView text, qsizetype index);
 
 private:
+  // bytes.size() characters into `out`.
+  void DecodeTo(QByteArrayView bytes, QChar* out) const;
+
   int number_;
   const UpperHalf& upper_;
   // Character -> byte for the upper half, 0 for "none": one load per character.

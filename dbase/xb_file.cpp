@@ -43,6 +43,47 @@ template <typename T> T TextToIntOr(const char* text, int length, T fallback) {
   return ec == std::errc() && ptr == end && begin < end ? value : fallback;
 }
 
+// The powers of ten that a double holds exactly, up to the 15 digits it holds exactly.
+constexpr double kExactPowersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A number's text without its blanks in the plain form writers give it: an
+// optional sign, digits with at most one point, at most 15 digits (exact in
+// a double). False for anything else, which the general conversions decide.
+struct TPlainNumber {
+  qint64 mantissa = 0;
+  int digits = 0;
+  int decimals = -1; // digits after the point; -1 without a point
+  bool negative = false;
+};
+
+bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
+  // Locals, not the result's members: a store through `n` could change the text.
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (end - p > 16) return false; // more than 15 digits and a point: no overflow below
+  qint64 mantissa = 0;
+  const char* digitsStart = p;
+  for (; p < end && unsigned(*p) - '0' <= 9; ++p)
+    mantissa = mantissa * 10 + (*p - '0');
+  int digits = int(p - digitsStart), decimals = -1;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    for (; p < end && unsigned(*p) - '0' <= 9; ++p)
+      mantissa = mantissa * 10 + (*p - '0');
+    decimals = int(p - fraction);
+    digits += decimals;
+  }
+  if (p != end || digits == 0 || digits > 15) return false;
+  n.mantissa = mantissa, n.digits = digits, n.decimals = decimals, n.negative = negative;
+  return true;
+}
+
+double PlainValue(const TPlainNumber& n) {
+  const double value = double(n.mantissa) / kExactPowersOfTen[std::max(n.decimals, 0)];
+  return n.negative ? -value : value;
+}
+
 // Reads a decimal number with "." as the separator; 0 when unreadable.
 double TextToXbFloat(const char* text, int length) {
   const char* begin = text;
@@ -51,31 +92,11 @@ double TextToXbFloat(const char* text, int length) {
     ++begin;
   while (end > begin && end[-1] == kBlank)
     --end;
-  if (begin < end && *begin == '+') ++begin;
   // Plain fixed-point text of up to 15 digits is exact as an integer, and one
   // division by an exact power of ten rounds it correctly: the common case.
-  const char* p = begin;
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  qint64 mantissa = 0;
-  int digits = 0, decimals = -1;
-  for (; p < end && digits <= 15; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      mantissa = mantissa * 10 + (*p - '0');
-      ++digits;
-      if (decimals >= 0) ++decimals;
-    } else if (*p == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
-  }
-  if (p == end && digits > 0 && digits <= 15) {
-    static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double value = double(mantissa) / kPowers[std::max(decimals, 0)];
-    return negative ? -value : value;
-  }
+  TPlainNumber plain;
+  if (ReadPlainNumber(begin, end, plain)) return PlainValue(plain);
+  if (begin < end && *begin == '+') ++begin;
   double value = 0;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
   return ec == std::errc() && ptr == end ? value : 0.0;
@@ -382,6 +403,30 @@ double ReadDateText(const char* bytes) {
   if (year < 100 && bytes[0] == kBlank && bytes[1] == kBlank) year = ApplyCenturyWindow(year);
   const QDate date(year, TextToIntOr<int>(bytes + 4, 2, 1), TextToIntOr<int>(bytes + 6, 2, 1));
   return date.isValid() ? DateTime::FromDate(date) : 0.0;
+}
+
+// The day of yyyyMMdd text of a valid date of the years 1-9999; false for
+// anything else (blanks, a two-digit year, no such day), which ReadDateText decides.
+bool ReadPlainDate(const char* bytes, QDate* date) {
+  unsigned part[8];
+  for (int i = 0; i < 8; ++i) {
+    part[i] = unsigned(bytes[i]) - '0';
+    if (part[i] > 9) return false;
+  }
+  const int year = int(part[0] * 1000 + part[1] * 100 + part[2] * 10 + part[3]);
+  const unsigned month = part[4] * 10 + part[5], day = part[6] * 10 + part[7];
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1u : 0u)) return false;
+  // Days from the civil date, counted from a March 1st so that the leap day ends each cycle.
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = y / 400, yearOfEra = y - era * 400;
+  const int dayOfYear = int((153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1);
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  constexpr qint64 kJulianDayOfEraStart = 1721120; // 0000-03-01
+  *date = QDate::fromJulianDay(kJulianDayOfEraStart + qint64(era) * 146097 + dayOfEra);
+  return true;
 }
 
 // Every text type: trailing blanks never count; leading blanks count for strings only.
@@ -1406,6 +1451,77 @@ void TXbFile::BuildTypedSlots() {
     const bool nullable = NullFlagsField && def.NullPosition >= 0;
     typedSlots_.push_back({&def, def.Offset, def.Size(), def.Precision(), nullable ? ftUnknown : TextStoredType(def)});
   }
+}
+
+namespace {
+// A number or date field's characters without the blanks around them; empty when blank.
+QByteArrayView NumberText(const TXbTypedSlot& slot, const char* record) {
+  const char* bytes = record + slot.offset;
+  const char* end = bytes + TrimmedLength(bytes, slot.size);
+  while (bytes < end && *bytes == kBlank)
+    ++bytes;
+  return QByteArrayView(bytes, end);
+}
+
+qint32 WholeNumber(QByteArrayView text) {
+  TPlainNumber plain;
+  if (ReadPlainNumber(text.begin(), text.end(), plain) && plain.decimals < 0 && plain.digits <= 9)
+    return qint32(plain.negative ? -plain.mantissa : plain.mantissa);
+  return TextToIntOr<qint32>(text.data(), int(text.size()), 0);
+}
+
+double FloatNumber(QByteArrayView text) {
+  TPlainNumber plain;
+  return ReadPlainNumber(text.begin(), text.end(), plain) ? PlainValue(plain)
+                                                          : TextToXbFloat(text.data(), int(text.size()));
+}
+
+// A date field that is not blank.
+QDate DateOf(const TXbTypedSlot& slot, const char* bytes) {
+  QDate date;
+  if (slot.size >= 8 && ReadPlainDate(bytes, &date)) return date;
+  return DateTime::ToDate(slot.size >= 8 ? ReadDateText(bytes) : 0.0);
+}
+} // namespace
+
+QVariant TXbFile::TypedValue(const TXbTypedSlot& slot, const char* record) {
+  const QByteArrayView text = NumberText(slot, record);
+  if (text.isEmpty()) return {};
+  switch (slot.type) {
+  case ftSmallint:
+  case ftInteger:
+    return WholeNumber(text);
+  case ftLargeint:
+    return qlonglong(TextToIntOr<qint64>(text.data(), int(text.size()), 0));
+  case ftFloat:
+  case ftCurrency:
+    return FloatNumber(text);
+  case ftDate:
+    return DateOf(slot, record + slot.offset);
+  default:
+    return {};
+  }
+}
+
+double TXbFile::NumberValue(const TXbTypedSlot& slot, const char* record) {
+  const QByteArrayView text = NumberText(slot, record);
+  switch (slot.type) {
+  case ftSmallint:
+  case ftInteger:
+    return text.isEmpty() ? 0.0 : double(WholeNumber(text));
+  case ftLargeint:
+    return text.isEmpty() ? 0.0 : double(TextToIntOr<qint64>(text.data(), int(text.size()), 0));
+  case ftFloat:
+  case ftCurrency:
+    return text.isEmpty() ? 0.0 : FloatNumber(text);
+  default:
+    return 0.0;
+  }
+}
+
+QDate TXbFile::DateValue(const TXbTypedSlot& slot, const char* record) {
+  if (slot.type != ftDate || NumberText(slot, record).isEmpty()) return {};
+  return DateOf(slot, record + slot.offset);
 }
 
 QByteArrayView TXbFile::TextValue(const TXbFieldDef& field, const char* record) const {

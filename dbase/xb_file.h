@@ -159,6 +159,14 @@ public:
   static bool PutNumberValue(const TXbTypedSlot& slot, qint64 value, char* record);
   static bool PutNumberValue(const TXbTypedSlot& slot, double value, char* record);
   static bool PutDateValue(const TXbTypedSlot& slot, QDate date, char* record);
+  // The value of a number or date field stored as text, read by its slot as
+  // GetFieldValue reads it (int, qlonglong, double; a QDate for a date);
+  // invalid when the field is blank. Not for text fields or slots of type ftUnknown.
+  static QVariant TypedValue(const TXbTypedSlot& slot, const char* record);
+  // The same for the typed readers: a number (0 when blank or not a number
+  // field), a date (invalid when blank or not a date field).
+  static double NumberValue(const TXbTypedSlot& slot, const char* record);
+  static QDate DateValue(const TXbTypedSlot& slot, const char* record);
   void InitRecord(char* record) const;
   // The stored bytes of a text field without trailing blanks; empty when it holds no value.
   QByteArrayView TextValue(const TXbFieldDef& field, const char* record) const;

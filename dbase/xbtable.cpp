@@ -428,11 +428,10 @@ std::vector<bool> TXbTable::ShownRecords(int count, bool filtering) {
     shown[std::size_t(recNo)] = (showDeleted_ || record[0] != '*') && (!filtering || FilterAccepts(record));
   };
   // A table on disk is looked at in place, without copying its records.
-  const TMappedBytes mapped = file_->MapForReading(file_->PageOffset(1), qint64(count) * size);
-  if (!mapped.Bytes().isNull()) {
-    const int mappedCount = int(mapped.Bytes().size() / size);
-    for (int i = 0; i < mappedCount; ++i)
-      take(i + 1, mapped.Bytes().data() + qsizetype(i) * size);
+  if (MapRecords(count)) {
+    const char* records = mappedRecords_->Bytes().data();
+    for (int i = 0; i < mappedCount_; ++i)
+      take(i + 1, records + qsizetype(i) * size);
     return shown;
   }
   // Up to 1 MiB a read, no more than the records need: an empty table reads nothing.
@@ -462,13 +461,34 @@ int TXbTable::PhysicalRecNo() const {
 
 const char* TXbTable::RecordOf(int row) const { return BufferedRecord(rows_[std::size_t(row)]); }
 
+bool TXbTable::MapRecords(int count) const {
+  if (mappedRecords_ && mappedCount_ >= count) return true;
+  const int size = std::max(file_->RecordSize(), 1);
+  mappedRecords_ = std::make_unique<TMappedBytes>(file_->MapForReading(file_->PageOffset(1), qint64(count) * size));
+  mappedCount_ = int(mappedRecords_->Bytes().size() / size);
+  if (mappedRecords_->Bytes().isNull()) mappedRecords_.reset();
+  return mappedRecords_ && mappedCount_ >= count;
+}
+
+// A table on disk is read in place through the mapping of its records: the
+// system's file cache holds them, and a record set reading every field of
+// every record copies nothing. A table in memory, or a record beyond the
+// mapping that the file does not hold either, goes the way below.
+//
 // Records are read in blocks of about 4 KiB, kept up to a bound; a block
 // that follows the one read last starts a read-ahead of 64 KiB, so a scan in
 // record order reads in large pieces and one in another order reads little
 // more than it needs. A shared table's blocks go when another handle
 // appends.
 const char* TXbTable::BufferedRecord(int recNo) const {
+  // Each field of a row asks for the same record: the last one is at hand.
+  if (recNo == lastRecNo_) return lastRecord_;
   const int size = std::max(file_->RecordSize(), 1);
+  if (recNo >= 1 && (recNo <= mappedCount_ || MapRecords(std::max(recNo, file_->RecordCount())))) {
+    lastRecNo_ = recNo;
+    lastRecord_ = mappedRecords_->Bytes().data() + qsizetype(recNo - 1) * size;
+    return lastRecord_;
+  }
   const int perBlock = std::max(1, 4096 / size);
   if (recNo < 1) throw EXbError(XbMessages::InvalidDbfFile());
   const std::size_t block = std::size_t((recNo - 1) / perBlock);
@@ -485,7 +505,9 @@ const char* TXbTable::BufferedRecord(int recNo) const {
   const QByteArray& data = blocks_[block];
   const qsizetype at = qsizetype((recNo - 1) % perBlock) * size;
   if (at + size > data.size()) throw EXbError(XbMessages::InvalidDbfFile());
-  return data.constData() + at;
+  lastRecNo_ = recNo;
+  lastRecord_ = data.constData() + at;
+  return lastRecord_;
 }
 
 void TXbTable::ReadBlocks(std::size_t block, int perBlock, int size, int count) const {
@@ -497,6 +519,7 @@ void TXbTable::ReadBlocks(std::size_t block, int perBlock, int size, int count) 
     ++blocks;
   const int first = int(block) * perBlock + 1;
   const int records = std::min(int(blocks) * perBlock, count - first + 1);
+  lastRecNo_ = -1; // its block may give way
   QByteArray buffer(qsizetype(records) * size, Qt::Uninitialized);
   const int read = file_->ReadRecords(first, records, buffer.data()) / size;
   for (std::size_t b = 0; b < blocks && int(b) * perBlock < read; ++b) {
@@ -516,6 +539,9 @@ void TXbTable::ReadBlocks(std::size_t block, int perBlock, int size, int count) 
 }
 
 void TXbTable::DropBuffer() const {
+  lastRecNo_ = -1;
+  mappedRecords_.reset();
+  mappedCount_ = 0;
   blocks_.clear();
   resident_.clear();
   clockHand_ = 0;
@@ -548,6 +574,30 @@ QString TXbTable::DecodeText(QByteArrayView bytes) const {
   return Cp1250::Decode(QByteArrayView(translated.constData(), std::min<qsizetype>(length, bytes.size())));
 }
 
+const TSingleByteCodePage* TXbTable::TextCodePage() const {
+  if (file_->UseCodePage != codePageNumber_) {
+    codePage_ = XbCodePages::Find(file_->UseCodePage);
+    codePageNumber_ = file_->UseCodePage;
+  }
+  return codePage_;
+}
+
+QByteArrayView TXbTable::StoredText(int field, const char* record) const {
+  const TXbTypedSlot& slot = file_->TypedSlot(field);
+  const char* bytes = record + slot.offset;
+  int size = slot.size;
+  while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == 0))
+    --size;
+  return QByteArrayView(bytes, size);
+}
+
+QVariant TXbTable::DecodedText(int field, const char* record) const {
+  const QByteArrayView bytes = StoredText(field, record);
+  if (bytes.isEmpty()) return {};
+  const TSingleByteCodePage* page = TextCodePage();
+  return page ? page->Decode(bytes) : XbCodePages::Decode(codePageNumber_, bytes);
+}
+
 QByteArray TXbTable::EncodeText(QStringView text) {
   if (OnTranslate) {
     const QByteArray ansi = Cp1250::Encode(text);
@@ -563,11 +613,7 @@ QByteArray TXbTable::EncodeText(QStringView text) {
 
 void TXbTable::EncodeTextInto(QStringView text, char* out) const {
   bool lossless = true;
-  if (file_->UseCodePage != codePageNumber_) {
-    codePage_ = XbCodePages::Find(file_->UseCodePage);
-    codePageNumber_ = file_->UseCodePage;
-  }
-  if (codePage_)
+  if (TextCodePage())
     codePage_->EncodeInto(text, out, '?', &lossless);
   else
     XbCodePages::EncodeInto(codePageNumber_, text, out, '?', &lossless);
@@ -586,6 +632,11 @@ int TXbTable::Translate(const char* source, char* destination, bool toOem) {
 }
 
 QVariant TXbTable::ValueOf(const char* record, int index) const {
+  // Text, numbers and dates stored as text are read by the field's slot: the
+  // exports and the import read every field of every record.
+  const TXbTypedSlot& slot = file_->TypedSlot(index);
+  if (slot.type == ftString && !OnTranslate) return DecodedText(index, record);
+  if (slot.type != ftUnknown && slot.type != ftString) return TXbFile::TypedValue(slot, record);
   const TXbFieldDef& def = file_->FieldDefs()[index];
   QVariant value;
   if (def.IsBlob()) {
@@ -990,6 +1041,39 @@ bool TXbTable::LocateMatchField(const TField& field, int row, const QVariant& va
 const char* TXbTable::CurrentRecord() const {
   const int row = RecNo() - 1;
   return Active() && row >= 0 && row < int(rows_.size()) ? RecordOf(row) : nullptr;
+}
+
+const char* TXbTable::BrowsedRecord(int row, int field) const {
+  if (!file_ || State() != TDataSetState::Browse || row < 0 || row >= int(rows_.size()) || field < 0 ||
+      field >= file_->FieldDefs().Count())
+    return nullptr;
+  return RecordOf(row);
+}
+
+void TXbTable::FieldTextInto(int row, int field, QString& text) const {
+  const char* record = BrowsedRecord(row, field);
+  if (!record || file_->TypedSlot(field).type != ftString || OnTranslate) {
+    text = ValueAt(row, field).toString();
+    return;
+  }
+  const QByteArrayView bytes = StoredText(field, record);
+  if (const TSingleByteCodePage* page = TextCodePage())
+    page->DecodeInto(bytes, text);
+  else
+    XbCodePages::DecodeInto(codePageNumber_, bytes, text);
+}
+
+double TXbTable::FieldNumber(int row, int field) const {
+  const char* record = BrowsedRecord(row, field);
+  const TXbFieldType type = record ? file_->TypedSlot(field).type : ftUnknown;
+  if (type == ftUnknown || type == ftString || type == ftDate) return ValueAt(row, field).toDouble();
+  return TXbFile::NumberValue(file_->TypedSlot(field), record);
+}
+
+QDate TXbTable::FieldDate(int row, int field) const {
+  const char* record = BrowsedRecord(row, field);
+  if (!record || file_->TypedSlot(field).type != ftDate) return ValueAt(row, field).toDate();
+  return TXbFile::DateValue(file_->TypedSlot(field), record);
 }
 
 bool TXbTable::FindRecord(bool restart, bool forward) {

@@ -196,6 +196,14 @@ public:
   }
   // The record buffer of the current row; null when there is none.
   const char* CurrentRecord() const;
+  // Values of a row (0-based) by field number, read straight from its record
+  // without a value object per field: the way for exports and imports reading
+  // many records. A blank field gives an empty text, 0 or an invalid date;
+  // a field of another kind gives its value converted. The text is decoded
+  // into `text`, whose storage serves the next call.
+  void FieldTextInto(int row, int field, QString& text) const;
+  double FieldNumber(int row, int field) const;
+  QDate FieldDate(int row, int field) const;
 
   // Field definitions used by CreateTable when no dBASE definitions are given.
   QList<TFieldDef> FieldDefs;
@@ -272,10 +280,20 @@ private:
   const char* BufferedRecord(int recNo) const;
   void ReadBlocks(std::size_t block, int perBlock, int size, int count) const;
   void DropBuffer() const;
+  // Maps at least `count` records of a table on disk (all the file holds);
+  // false when it holds fewer or cannot be mapped.
+  bool MapRecords(int count) const;
   std::vector<bool> ShownRecords(int count, bool filtering);
   // The row showing the record, -1 when none does.
   int RowOfRecord(int recNo) const;
   QString DecodeText(QByteArrayView bytes) const;
+  // The file's code page for text, found again when the file's choice changes; null when it is none of ours.
+  const TSingleByteCodePage* TextCodePage() const;
+  // A text field's stored bytes without trailing blanks (and zero bytes some writers pad with).
+  QByteArrayView StoredText(int field, const char* record) const;
+  // The text field decoded from the file's code page; invalid when blank.
+  // Not for tables that translate text themselves.
+  QVariant DecodedText(int field, const char* record) const;
   QByteArray EncodeText(QStringView text);
   // The text in the file's code page into `out` (text.size() bytes); throws
   // ECodePageError when a character has no byte there.
@@ -290,6 +308,9 @@ private:
     return editRecord_.data();
   }
   [[noreturn]] void RaiseNotFillable(int field) const;
+  // The record of a shown row for the typed readers; null when the data set
+  // holds the row's values elsewhere (an edit) or there is no such row or field.
+  const char* BrowsedRecord(int row, int field) const;
   // A typed value that the record buffer does not take directly, stored as the data set's value.
   void StoreConverted(int field, const QVariant& value);
   void StoreField(char* record, int index, const QVariant& value, const QVariant& previous);
@@ -324,6 +345,10 @@ private:
   mutable std::vector<std::size_t> resident_;
   mutable std::size_t clockHand_ = 0;
   mutable std::size_t lastBlockRead_ = std::size_t(-2);
+  mutable std::unique_ptr<TMappedBytes> mappedRecords_;
+  mutable int mappedCount_ = 0;
+  mutable int lastRecNo_ = -1;
+  mutable const char* lastRecord_ = nullptr;
   mutable int cachedCount_ = -1;
   mutable std::vector<int> rowIndex_;
   QByteArray editRecord_;

@@ -90,6 +90,67 @@ TEST_F(ForeignTableTest, DbaseIIIWithMemo) {
       << "a read-only table is left untouched";
 }
 
+// Numbers, dates and texts as other programs store them, read through the
+// record set by value and by the typed readers: signs, blanks, text that is
+// no number, impossible days, years of two digits, zero bytes after a text.
+TEST_F(ForeignTableTest, StoredNumbersAndDatesReadAsWritten) {
+  DbfBytes::Table t;
+  t.fields = {{"MALE", 'N', 4},     {"CISLO", 'N', 9}, {"VELKE", 'N', 18},
+              {"SUMA", 'N', 10, 2}, {"DATUM", 'D', 8}, {"MENO", 'C', 12}};
+  struct Case {
+    const char* label;
+    QList<QByteArray> stored;
+    QVariantList expected;
+  };
+  const int year = QDate::currentDate().year();
+  const QDate windowed(year - year % 100 + 24 < year - 50 ? year - year % 100 + 124 : year - year % 100 + 24, 3, 15);
+  const Case cases[] = {
+      {"plain",
+       {"  42", "123456789", "123456789012345678", "  12345.67", "20240229", Cp(1250, "Ďurovič")},
+       {42, 123456789, qlonglong(123456789012345678), 12345.67, QDate(2024, 2, 29), QString::fromUtf8("Ďurovič")}},
+      {"signs",
+       {" +42", "-12345678", "            -00042", "     -0.25", "99991231", "  two  words"},
+       {42, -12345678, qlonglong(-42), -0.25, QDate(9999, 12, 31), QStringLiteral("  two  words")}},
+      {"a sign alone and blanks",
+       {"   -", "       +", "", "", "        ", ""},
+       {0, 0, QVariant(), QVariant(), QVariant(), QVariant()}},
+      {"no number, no such day",
+       {"  x1", "12 34", "1e5", "  1.2.3", "20230229", QByteArray("ab\0\0", 4)},
+       {0, 0, qlonglong(0), 0.0, QDate(1899, 12, 30), QStringLiteral("ab")}},
+      {"leading zeros, year 0",
+       {"0042", "000000007", "999999999999999999", "1e2", "00000101", "x"},
+       {42, 7, qlonglong(999999999999999999LL), 100.0, QDate(1899, 12, 30), QStringLiteral("x")}},
+      {"two-digit year, padded text",
+       {"+-4", "  -000001", "  +1", "+12.5", "  240315", "x"},
+       {-4, -1, qlonglong(1), 12.5, windowed, QStringLiteral("x")}},
+  };
+  for (const Case& c : cases)
+    t.records << DbfBytes::Record(t, c.stored);
+  Put("cisla.dbf", DbfBytes::Build(t));
+  table.UseFloatFields = false; // whole numbers as integers
+  OpenReadOnly("cisla.dbf");
+  ASSERT_EQ(table.RecordCount(), int(std::size(cases)));
+  ASSERT_EQ(table.FieldCount(), 6);
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    SCOPED_TRACE(cases[row].label);
+    for (int field = 0; field < table.FieldCount(); ++field) {
+      const QVariant value = table.ValueAt(row, field);
+      const QVariant& expected = cases[row].expected[field];
+      EXPECT_EQ(value.typeId(), expected.typeId()) << field;
+      EXPECT_EQ(value, expected) << field << ": " << value.toString().toStdString();
+    }
+    // The typed readers give the same values without a value object.
+    for (int field = 0; field < 4; ++field)
+      EXPECT_EQ(table.FieldNumber(row, field), cases[row].expected[field].toDouble()) << field;
+    EXPECT_EQ(table.FieldDate(row, 4), cases[row].expected[4].toDate());
+    QString text = QStringLiteral("left from before");
+    table.FieldTextInto(row, 5, text);
+    EXPECT_EQ(text, cases[row].expected[5].toString());
+    EXPECT_EQ(table.FieldNumber(row, 5), 0.0) << "a text is no number";
+    EXPECT_FALSE(table.FieldDate(row, 0).isValid()) << "a number is no date";
+  }
+}
+
 TEST_F(ForeignTableTest, DbaseIVInCodePage852WithAndWithoutProductionIndex) {
   for (const quint8 flag : {0, 1}) {
     DbfBytes::Table t;
