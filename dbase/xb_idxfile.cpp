@@ -587,11 +587,23 @@ QByteArray TIndexFile::ExtractKey(const char* record) {
 
 QByteArray TIndexFile::KeyToBuffer(const QVariant& value) const {
   if (KeyType() == 'N') {
+    // A whole number takes the integer way, which gives the same key as
+    // its double without formatting it.
     TExprValue number;
-    number.Type = etFloat;
-    number.Float = value.toDouble();
+    bool whole = false;
+    const qlonglong integer = value.toLongLong(&whole);
+    if (whole && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float &&
+        value.typeId() != QMetaType::QString && std::abs(integer) < 1000000000000000LL) {
+      number.Type = etLargeInt;
+      number.Large = integer;
+    } else {
+      number.Type = etFloat;
+      number.Float = value.toDouble();
+    }
     return PrepareKey(number);
   }
+  // A date is sought as DTOS gives it, the text key dBASE makes of a date.
+  if (value.typeId() == QMetaType::QDate) return Fit(value.toDate().toString(u"yyyyMMdd").toLatin1(), KeyLen(), ' ');
   return Fit(XbCodePages::Encode(table_.UseCodePage, value.toString()), KeyLen(), ' ');
 }
 
@@ -671,24 +683,41 @@ TIndexFile::TNode& TIndexFile::NodeToChange(int page, const TTag& tag, TNode& lo
 }
 
 TIndexFile::TNode TIndexFile::DecodeNode(int page, const TTag& tag) {
+  QByteArray buffer(nodeSize_, '\0');
+  if (!ReadNodeBuffer(page, buffer.data())) {
+    TNode node;
+    node.Page = page;
+    return node;
+  }
+  if (CachesNodes()) return DecodeBuffer(page, tag, buffer);
+  const auto seen = seenNodes_.find(page);
+  if (seen != seenNodes_.end() && seen->second.Image == buffer && seen->second.KeyLen == tag.KeyLen &&
+      seen->second.EntryLen == tag.EntryLen && seen->second.KeysPerNode == tag.KeysPerNode)
+    return seen->second.Node;
+  TNode node = DecodeBuffer(page, tag, buffer);
+  // Every search passes the few inner nodes; a leaf is seldom read again.
+  if (!node.Inner) return node;
+  if (seenNodes_.size() >= kSeenNodes) seenNodes_.clear();
+  seenNodes_[page] = {buffer, tag.KeyLen, tag.EntryLen, tag.KeysPerNode, node};
+  return node;
+}
+
+TIndexFile::TNode TIndexFile::DecodeBuffer(int page, const TTag& tag, const QByteArray& buffer) const {
   TNode node;
   node.Page = page;
-  QByteArray buffer(nodeSize_, '\0');
-  if (ReadNodeBuffer(page, buffer.data())) {
-    const int entries = NodeEntries(buffer.constData(), tag, &node.Inner);
-    const int count = entries - (node.Inner ? 1 : 0);
-    node.Entries.resize(std::size_t(entries));
-    for (int i = 0; i < entries; ++i) {
-      TEntry& e = node.Entries[std::size_t(i)];
-      const int o = nodeHeader_ + i * tag.EntryLen;
-      if (mdx_) {
-        (node.Inner ? e.Child : e.Rec) = Le32(buffer, o);
-      } else {
-        e.Child = Le32(buffer, o);
-        e.Rec = Le32(buffer, o + 4);
-      }
-      if (i < count) e.Key = buffer.mid(o + entryHeader_, tag.KeyLen);
+  const int entries = NodeEntries(buffer.constData(), tag, &node.Inner);
+  const int count = entries - (node.Inner ? 1 : 0);
+  node.Entries.resize(std::size_t(entries));
+  for (int i = 0; i < entries; ++i) {
+    TEntry& e = node.Entries[std::size_t(i)];
+    const int o = nodeHeader_ + i * tag.EntryLen;
+    if (mdx_) {
+      (node.Inner ? e.Child : e.Rec) = Le32(buffer, o);
+    } else {
+      e.Child = Le32(buffer, o);
+      e.Rec = Le32(buffer, o + 4);
     }
+    if (i < count) e.Key = buffer.mid(o + entryHeader_, tag.KeyLen);
   }
   return node;
 }
@@ -1553,12 +1582,13 @@ bool TIndexFile::SearchKey(const QByteArray& key, TSearchKind kind) {
   // The search reads its path afresh from the root: only the headers first.
   RefreshHeaders();
   TTag& tag = Tag();
-  const std::vector<TLevel> path = tag.Path;
+  // Seek makes a new path; the old one comes back when nothing is found.
+  std::vector<TLevel> path = std::move(tag.Path);
   const TWhere where = tag.Where;
   bool found = Seek(key, kind == SearchGreater);
   if (found && kind == SearchEqual) found = CompareKeys(CurrentKey(), key) == 0;
   if (!found) {
-    tag.Path = path;
+    tag.Path = std::move(path);
     tag.Where = where;
   }
   return found;

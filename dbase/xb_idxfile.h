@@ -92,7 +92,8 @@ public:
 
   QByteArray ExtractKey(const char* record);
   QByteArray PrepareKey(const TExprValue& value) const;
-  // A search value of the record set as a key of the selected tag.
+  // A search value of the record set as a key of the selected tag; a date
+  // on a text tag as DTOS gives it (yyyyMMdd).
   QByteArray KeyToBuffer(const QVariant& value) const;
 
   void Close() override;
@@ -197,6 +198,7 @@ private:
   bool ReadNodeBuffer(int page, char* buffer);
   TNode ReadNode(int page, const TTag& tag) const;
   TNode DecodeNode(int page, const TTag& tag);
+  TNode DecodeBuffer(int page, const TTag& tag, const QByteArray& buffer) const;
   TNode& NodeToChange(int page, const TTag& tag, TNode& local);
   void WriteNode(const TNode& node, const TTag& tag);
   void StoreNode(const TNode& node, const TTag& tag);
@@ -268,6 +270,17 @@ private:
   static constexpr std::size_t kBatchKeys = 1 << 20;
   std::unordered_map<int, TNode> nodes_;
   std::unordered_map<int, const TTag*> changed_;
+  // The inner nodes of a shared file as last read: the bytes and what they
+  // were decoded into, for the tag's layout. Another process may change any
+  // node, so a node is still read every time, and decoded again only when
+  // its bytes or the layout differ. Emptied when full.
+  struct TSeenNode {
+    QByteArray Image;
+    int KeyLen = 0, EntryLen = 0, KeysPerNode = 0;
+    TNode Node;
+  };
+  static constexpr std::size_t kSeenNodes = 1024;
+  std::unordered_map<int, TSeenNode> seenNodes_;
   TXbFile& table_;
   bool mdx_ = false;
   bool dbase7_ = false;

@@ -6,7 +6,8 @@
 // - open order: `cat` of the index file (what reading the index once costs),
 //   and of the table and index files (the order also learns which records
 //   are deleted);
-// - seek: a binary search over the same keys held sorted in memory;
+// - seek on a text, a number and a date tag, the found record's field read
+//   by name: a binary search over the same keys held sorted in memory;
 // - index-order scan: the same record set scanned in record order.
 // Every figure is measured in a child process of its own, so each has its own
 // peak memory (resident set high-water mark, KiB).
@@ -90,14 +91,14 @@ Measure Cat(const QStringList& files, const QString& output = QStringLiteral("/d
   return {ms, usage.ru_maxrss};
 }
 
-// The best of three runs: the figures of a shared machine vary.
-template <typename F> Measure Best(F run) {
-  Measure best{1e300, 0};
-  for (int i = 0; i < 3; ++i) {
-    const Measure m = run();
-    if (m.ms < best.ms) best = m;
-  }
-  return best;
+// The median of five runs: the figures of a shared machine vary, and a run
+// slowed by the others' work falls to one end.
+template <typename F> Measure Median(F run) {
+  std::vector<Measure> runs;
+  for (int i = 0; i < 5; ++i)
+    runs.push_back(run());
+  std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
+  return runs[runs.size() / 2];
 }
 
 void Print(const char* what, int records, const char* baseline, Measure ours, Measure base, double goal = 0,
@@ -128,8 +129,21 @@ std::vector<int> Keys(int records) {
   return keys;
 }
 
-// The table of the earlier measurements: 16 fields, 197 bytes a record.
-void Declare(TXbTable& table, const QString& path, bool indexed) {
+// The tags of the production index, each on the first field of its kind:
+// a text, a number and a date (as text: DTOS, dBASE's key of a date).
+enum class TTag { Text, Number, Date };
+constexpr TTag kTags[] = {TTag::Text, TTag::Number, TTag::Date};
+const char* TagName(TTag tag) { return tag == TTag::Text ? "MENO" : tag == TTag::Number ? "CISLO" : "DATUM"; }
+const char* TagExpression(TTag tag) {
+  return tag == TTag::Text ? "MENO0" : tag == TTag::Number ? "CISLO0" : "DTOS(DATUM0)";
+}
+
+// The date of record r (counted from 0): 9000 days, then again.
+QDate DateOf(int r) { return QDate(2000, 1, 1).addDays(r % 9000); }
+
+// The table of the earlier measurements: 16 fields, 197 bytes a record;
+// with the first `tags` of the tags above.
+void Declare(TXbTable& table, const QString& path, int tags) {
   table.SetTableName(path);
   table.SetTableLevel(4);
   for (int i = 0; i < 4; ++i)
@@ -137,10 +151,10 @@ void Declare(TXbTable& table, const QString& path, bool indexed) {
                     << TFieldDef{QStringLiteral("CISLO%1").arg(i), TFieldType::Integer}
                     << TFieldDef{QStringLiteral("SUMA%1").arg(i), TFieldType::Float, 12, 2}
                     << TFieldDef{QStringLiteral("DATUM%1").arg(i), TFieldType::Date};
-  if (indexed) {
+  for (int i = 0; i < tags; ++i) {
     TXbIndexDef& def = table.IndexDefs.Add();
-    def.SetIndexFile(QStringLiteral("MENO"));
-    def.SetSortField(QStringLiteral("MENO0"));
+    def.SetIndexFile(QLatin1String(TagName(kTags[i])));
+    def.SetSortField(QLatin1String(TagExpression(kTags[i])));
   }
 }
 
@@ -148,7 +162,7 @@ void Declare(TXbTable& table, const QString& path, bool indexed) {
 // setters (as the program's exports write), opened
 // exclusively as a program writing a new file of its own does (shared: as
 // the program's export does, every record reaching other processes at once).
-double Write(const QString& path, int records, bool indexed, bool shared = false) {
+double Write(const QString& path, int records, int tags, bool shared = false) {
   // The names of the scrambled keys are the benchmark's input, made before
   // the clock starts: one text holding them all, read a name at a time.
   const std::vector<int> keys = Keys(records);
@@ -160,15 +174,14 @@ double Write(const QString& path, int records, bool indexed, bool shared = false
   QElapsedTimer timer;
   timer.start();
   TXbTable table;
-  Declare(table, path, indexed);
+  Declare(table, path, tags);
   table.CreateTable();
   table.Exclusive = !shared;
   table.Open();
-  const QDate first(2000, 1, 1);
   for (int r = 0; r < records; ++r) {
     table.Append();
     const QStringView name = QStringView(names).sliced(r * nameLength, nameLength);
-    const QDate date = first.addDays(r % 9000);
+    const QDate date = DateOf(r);
     for (int i = 0; i < 4; ++i) {
       table.SetFieldText(4 * i, name);
       table.SetFieldNumber(4 * i + 1, r * 7 + i);
@@ -194,6 +207,30 @@ double Scan(const QString& path, const QString& index) {
   for (int row = 0; row < rows; ++row)
     for (int f = 0; f < fields; ++f)
       values += table.ValueAt(row, f).isValid();
+  const double ms = timer.nsecsElapsed() / 1e6;
+  if (values == 0) std::puts("nothing read");
+  return ms;
+}
+
+// The same through the record set's typed readers, as an export or import
+// that knows its fields reads: text into one reused string, numbers, dates.
+double ScanTyped(const QString& path) {
+  QElapsedTimer timer;
+  timer.start();
+  TXbTable table;
+  table.SetTableName(path);
+  table.Open();
+  qint64 values = 0;
+  QString text;
+  const int rows = table.RecordCount();
+  for (int row = 0; row < rows; ++row)
+    for (int i = 0; i < 4; ++i) {
+      table.FieldTextInto(row, 4 * i, text);
+      values += text.size();
+      values += table.FieldNumber(row, 4 * i + 1) != 0;
+      values += table.FieldNumber(row, 4 * i + 2) != 0;
+      values += table.FieldDate(row, 4 * i + 3).isValid();
+    }
   const double ms = timer.nsecsElapsed() / 1e6;
   if (values == 0) std::puts("nothing read");
   return ms;
@@ -237,38 +274,62 @@ std::vector<int> SeekKeys(int records) {
   return keys;
 }
 
-// Microseconds per FindKey of an existing key.
-double Seek(const QString& path, int records) {
+// Microseconds per FindKey of an existing key on the tag, the found
+// record's field read by name and checked.
+double Seek(const QString& path, int records, TTag tag) {
   TXbTable table;
   table.SetTableName(path);
-  table.SetIndexName(QStringLiteral("MENO"));
+  table.SetIndexName(QLatin1String(TagName(tag)));
   table.Open();
   const std::vector<int> keys = SeekKeys(records);
+  const QString text = QStringLiteral("MENO0"), number = QStringLiteral("CISLO0"), date = QStringLiteral("DATUM0");
   QElapsedTimer timer;
   timer.start();
   int found = 0;
-  for (int k : keys)
-    found += table.FindKey(NameOf(k));
+  for (int k : keys) {
+    switch (tag) {
+    case TTag::Text:
+      found += table.FindKey(NameOf(k)) && table.FieldByName(text).AsString().size() == 12;
+      break;
+    case TTag::Number: // record k holds k * 7 in CISLO0
+      found += table.FindKey(k * 7) && table.FieldByName(number).AsInteger() == k * 7;
+      break;
+    case TTag::Date:
+      found += table.FindKey(DateOf(k)) && DateTime::ToDate(table.FieldByName(date).AsDateTime()) == DateOf(k);
+      break;
+    }
+  }
   const double us = timer.nsecsElapsed() / 1e3 / kSeeks;
   if (found != kSeeks) std::printf("only %d of %d keys found\n", found, kSeeks);
   return us;
 }
 
-// The same keys sorted in memory, found by binary search.
-double SeekInMemory(int records) {
-  std::vector<QByteArray> sorted;
-  sorted.reserve(std::size_t(records));
-  for (int i = 0; i < records; ++i)
-    sorted.push_back(NameOf(i).toUtf8());
-  std::sort(sorted.begin(), sorted.end());
+// The same keys sorted in memory, found by binary search; the text keys as
+// their bytes, the numbers and the dates (their day numbers) as integers.
+double SeekInMemory(int records, TTag tag) {
+  std::vector<QByteArray> names;
+  std::vector<qint64> numbers;
+  for (int i = 0; i < records; ++i) {
+    if (tag == TTag::Text) names.push_back(NameOf(i).toUtf8());
+    if (tag == TTag::Number) numbers.push_back(qint64(i) * 7);
+    if (tag == TTag::Date) numbers.push_back(DateOf(i).toJulianDay());
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(numbers.begin(), numbers.end());
   const std::vector<int> keys = SeekKeys(records);
   QElapsedTimer timer;
   timer.start();
   int found = 0;
   for (int k : keys) {
-    const QByteArray key = NameOf(k).toUtf8();
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), key);
-    found += at != sorted.end() && *at == key;
+    if (tag == TTag::Text) {
+      const QByteArray key = NameOf(k).toUtf8();
+      const auto at = std::lower_bound(names.begin(), names.end(), key);
+      found += at != names.end() && *at == key;
+    } else {
+      const qint64 key = tag == TTag::Number ? qint64(k) * 7 : DateOf(k).toJulianDay();
+      const auto at = std::lower_bound(numbers.begin(), numbers.end(), key);
+      found += at != numbers.end() && *at == key;
+    }
   }
   const double us = timer.nsecsElapsed() / 1e3 / kSeeks;
   if (found != kSeeks) std::puts("binary search missed keys");
@@ -288,43 +349,51 @@ void Run(int records) {
   const QString copy = dir.filePath(QStringLiteral("copy"));
 
   if (Wanted("write")) {
-    const Measure write = Best([&] { return InChild([&] { return Write(plain, records, false); }); });
-    const Measure copyPlain = Best([&] { return Cat({plain}, copy); });
+    const Measure write = Median([&] { return InChild([&] { return Write(plain, records, 0); }); });
+    const Measure copyPlain = Median([&] { return Cat({plain}, copy); });
     Print("write", records, "cat copy", write, copyPlain, 5);
-    const Measure writeIndexed = Best([&] { return InChild([&] { return Write(indexed, records, true); }); });
-    const Measure copyIndexed = Best([&] {
+    const Measure writeIndexed = Median([&] { return InChild([&] { return Write(indexed, records, 1); }); });
+    const Measure copyIndexed = Median([&] {
       const Measure a = Cat({indexed}, copy), b = Cat({mdx}, copy + QStringLiteral("2"));
       return Measure{a.ms + b.ms, std::max(a.peakKiB, b.peakKiB)};
     });
     Print("write, one index", records, "cat copy of dbf + mdx", writeIndexed, copyIndexed, 10);
     const QString shared = dir.filePath(QStringLiteral("shared.dbf"));
-    const Measure writeShared = Best([&] { return InChild([&] { return Write(shared, records, false, true); }); });
-    Print("write, shared", records, "cat copy", writeShared, Best([&] { return Cat({shared}, copy); }));
+    const Measure writeShared = Median([&] { return InChild([&] { return Write(shared, records, 0, true); }); });
+    Print("write, shared", records, "cat copy", writeShared, Median([&] { return Cat({shared}, copy); }));
   } else {
-    InChild([&] { return Write(plain, records, false); });
-    InChild([&] { return Write(indexed, records, true); });
+    InChild([&] { return Write(plain, records, 0); });
+    InChild([&] { return Write(indexed, records, 1); });
   }
   if (Wanted("read")) {
-    const Measure read = Best([&] { return InChild([&] { return Scan(plain, QString()); }); });
-    Print("read all fields", records, "cat of the dbf", read, Best([&] { return Cat({plain}); }));
-    Print("read all fields", records, "plain read loop", read,
-          Best([&] { return InChild([&] { return PlainReadLoop(plain); }); }));
+    const Measure read = Median([&] { return InChild([&] { return Scan(plain, QString()); }); });
+    Print("read all fields", records, "cat of the dbf", read, Median([&] { return Cat({plain}); }));
+    const Measure plainLoop = Median([&] { return InChild([&] { return PlainReadLoop(plain); }); });
+    Print("read all fields", records, "plain read loop", read, plainLoop);
+    const Measure typed = Median([&] { return InChild([&] { return ScanTyped(plain); }); });
+    Print("read, typed", records, "cat of the dbf", typed, Median([&] { return Cat({plain}); }), 6);
+    Print("read, typed", records, "plain read loop", typed, plainLoop);
   }
   if (Wanted("open")) {
-    const Measure open = Best([&] { return InChild([&] { return OpenOrder(indexed); }); });
-    Print("open index order", records, "cat of the mdx", open, Best([&] { return Cat({mdx}); }), 3);
+    const Measure open = Median([&] { return InChild([&] { return OpenOrder(indexed); }); });
+    Print("open index order", records, "cat of the mdx", open, Median([&] { return Cat({mdx}); }), 3);
     // Which records are deleted is learnt from the table: both files read once.
-    Print("open index order", records, "cat of the dbf and mdx", open, Best([&] { return Cat({indexed, mdx}); }));
+    Print("open index order", records, "cat of the dbf and mdx", open, Median([&] { return Cat({indexed, mdx}); }));
   }
   if (Wanted("seek")) {
-    const Measure seek = Best([&] { return InChild([&] { return Seek(indexed, records); }); });
-    Print("seek (per key)", records, "binary search in memory", seek,
-          Best([&] { return InChild([&] { return SeekInMemory(records); }); }), 0, "us");
+    const QString tagged = dir.filePath(QStringLiteral("tagged.dbf"));
+    InChild([&] { return Write(tagged, records, 3); });
+    for (TTag tag : kTags) {
+      const Measure seek = Median([&] { return InChild([&] { return Seek(tagged, records, tag); }); });
+      const std::string what = std::string("seek ") + TagName(tag);
+      Print(what.c_str(), records, "binary search in memory", seek,
+            Median([&] { return InChild([&] { return SeekInMemory(records, tag); }); }), 20, "us");
+    }
   }
   if (Wanted("scan")) {
-    const Measure ordered = Best([&] { return InChild([&] { return Scan(indexed, QStringLiteral("MENO")); }); });
+    const Measure ordered = Median([&] { return InChild([&] { return Scan(indexed, QStringLiteral("MENO")); }); });
     Print("index-order scan", records, "record-order scan", ordered,
-          Best([&] { return InChild([&] { return Scan(indexed, QString()); }); }), 2);
+          Median([&] { return InChild([&] { return Scan(indexed, QString()); }); }), 2);
   }
 }
 

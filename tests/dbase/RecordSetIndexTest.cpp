@@ -466,6 +466,47 @@ TEST_F(RecordSetIndexTest, CreationLeavesOutADateTag) {
   EXPECT_EQ(Column(t, "ID"), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
+// A search value is taken as the tag's key: a whole number given as an int,
+// a 64-bit number or a double on a numeric tag, a date on a text tag made by
+// DTOS; the found record's fields are read by name.
+TEST_F(RecordSetIndexTest, FindKeyTakesNumbersAndDatesAsTheirKeys) {
+  TXbTable t;
+  t.SetTableName(dir.filePath(QStringLiteral("ulovok.dbf")));
+  t.FieldDefs = {{QStringLiteral("KUSY"), TFieldType::Integer},
+                 {QStringLiteral("VAHA"), TFieldType::Float, 10, 2},
+                 {QStringLiteral("DATUM"), TFieldType::Date}};
+  AddIndex(t, "KUSY", "KUSY");
+  AddIndex(t, "VAHA", "VAHA");
+  AddIndex(t, "DATUM", "DTOS(DATUM)");
+  t.CreateTable();
+  t.Open();
+  // Enough records for inner nodes, so that a search descends.
+  for (int i = 0; i < 300; ++i) {
+    t.Append();
+    t.FieldByName(QStringLiteral("KUSY")).SetValue(i * 1000 - 150000);
+    t.FieldByName(QStringLiteral("VAHA")).SetValue(i * 0.25);
+    t.FieldByName(QStringLiteral("DATUM")).SetValue(QDate(2020, 1, 1).addDays(i));
+    t.Post();
+  }
+  t.SetIndexName(QStringLiteral("KUSY"));
+  for (const QVariant& key : {QVariant(-150000), QVariant(qlonglong(0)), QVariant(149000.0), QVariant(7000u)}) {
+    EXPECT_TRUE(t.FindKey(key)) << key.toString().toStdString();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("KUSY")).AsInteger(), key.toInt());
+  }
+  EXPECT_FALSE(t.FindKey(500)) << "no such number";
+  EXPECT_FALSE(t.FindKey(1000.5));
+  t.SetIndexName(QStringLiteral("VAHA"));
+  EXPECT_TRUE(t.FindKey(12.25));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("KUSY")).AsInteger(), 49 * 1000 - 150000);
+  EXPECT_TRUE(t.FindKey(3));
+  EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("VAHA")).AsFloat(), 3.0);
+  t.SetIndexName(QStringLiteral("DATUM"));
+  EXPECT_TRUE(t.FindKey(QDate(2020, 3, 1)));
+  EXPECT_EQ(DateTime::ToDate(t.FieldByName(QStringLiteral("DATUM")).AsDateTime()), QDate(2020, 3, 1));
+  EXPECT_TRUE(t.FindKey(QStringLiteral("20200301"))) << "the key's own text finds it too";
+  EXPECT_FALSE(t.FindKey(QDate(2019, 12, 31)));
+}
+
 // Two handles of one table: keys the first appends (splitting nodes and
 // moving the root) are seen by the second.
 TEST_F(RecordSetIndexTest, SharedHandlesSeeEachOthersKeys) {
