@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <dwarf.h>
+#include <tuple>
 
 namespace {
 
@@ -131,6 +132,8 @@ private:
       const char* linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_linkage_name, &attribute));
       if (!linkage) linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_MIPS_linkage_name, &attribute));
       routine.LinkageName = linkage;
+      // A symbol that does not demangle is named by this.
+      if (!linkage) std::tie(routine.Scope, routine.Name) = NameOf(die);
       inside.CodeRoutine = routines_.size();
       routines_.append(routine);
     }

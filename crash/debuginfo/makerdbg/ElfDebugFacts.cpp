@@ -157,6 +157,44 @@ void AddSourceFileUnits(const QList<TElfDebugFacts::TLine>& lines, TElfDebugFact
   }
 }
 
+// A row at the start of each code range of a compilation unit: the row of
+// the unit's own sequences running there, else one without a line. The line
+// of an address is its unit's; in the rows of all units merged, the row of
+// another unit's sequence that spans this code (a part split off a routine
+// lies among other units' parts) would run on, or its end stop this unit's.
+QList<TElfDebugFacts::TLine> RowsAtRangeStarts(const QList<TElfDebugFacts::TLine>& lines, Dwarf_Die& unit) {
+  struct TSequence {
+    qsizetype First, End; // its rows, the end row included
+  };
+  std::vector<TSequence> sequences;
+  for (qsizetype i = 0, first = 0; i < lines.size(); ++i)
+    if (lines[i].EndSequence) {
+      if (i > first) sequences.push_back({first, i});
+      first = i + 1;
+    }
+  std::sort(sequences.begin(), sequences.end(), [&lines](const TSequence& a, const TSequence& b) {
+    return lines[a.First].Address < lines[b.First].Address;
+  });
+  QList<TElfDebugFacts::TLine> added;
+  Dwarf_Addr base = 0, start = 0, end = 0;
+  for (ptrdiff_t offset = 0; (offset = dwarf_ranges(&unit, offset, &base, &start, &end)) > 0;) {
+    if (end <= start) continue;
+    TElfDebugFacts::TLine row{start, 0, QString(), true};
+    // The last sequence that starts at or before the range (sequences do not overlap).
+    const auto next =
+        std::upper_bound(sequences.begin(), sequences.end(), start,
+                         [&lines](quint64 address, const TSequence& s) { return address < lines[s.First].Address; });
+    if (next != sequences.begin() && lines[(next - 1)->End].Address > start) {
+      const auto after =
+          std::upper_bound(lines.begin() + (next - 1)->First, lines.begin() + (next - 1)->End, start,
+                           [](quint64 address, const TElfDebugFacts::TLine& line) { return address < line.Address; });
+      row = {start, (after - 1)->Line, (after - 1)->File, false};
+    }
+    added.append(row);
+  }
+  return added;
+}
+
 void ReadUnit(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts) {
   const QString name =
       QFileInfo(QFile::decodeName(dwarf_diename(&unit) ? dwarf_diename(&unit) : "")).completeBaseName();
@@ -169,6 +207,7 @@ void ReadUnit(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts) {
       if (end > start) facts.Units.append({start, end, name});
   }
   facts.Lines.append(lines);
+  facts.Lines.append(RowsAtRangeStarts(lines, unit));
   ReadInlinedCode(dwarf, unit, facts);
 }
 
@@ -194,6 +233,21 @@ void SortSymbolsDwarfNamesFirst(QList<TElfDebugFacts::TSymbol>& symbols,
     const QByteArray named = linkageNames.value(a.Start);
     return !named.isEmpty() && a.Raw == named && b.Raw != named;
   });
+}
+
+// A symbol's name as scope and own name; a symbol that does not demangle
+// takes the DWARF name of its routine where the data gives one.
+std::pair<QString, QString> RoutineName(const TElfDebugFacts::TSymbol& symbol,
+                                        const QHash<quint64, const TElfDebugFacts::TRoutine*>& dwarfNames) {
+  const bool demangled = symbol.Name != QString::fromUtf8(symbol.Raw);
+  const TElfDebugFacts::TRoutine* routine = dwarfNames.value(symbol.Start);
+  if (routine && !demangled && symbol.Raw.startsWith("_Z"))
+    return routine->Scope.isEmpty() ? std::pair{routine->Name, QString()} : std::pair{routine->Scope, routine->Name};
+  // A part the compiler split off a routine of a plain name keeps the name
+  // ("f.cold", "f.part.0"); a demangled name says " [clone .cold]".
+  static const QRegularExpression cloneSuffix(QStringLiteral("(\\.(cold|part|isra|constprop)(\\.\\d+)?)+$"));
+  if (!demangled) return {QString(symbol.Name).remove(cloneSuffix), QString()};
+  return SplitQualifiedName(symbol.Name);
 }
 
 // The unit (from units in start order) whose range holds the address; null when none does.
@@ -347,12 +401,15 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
   // Routines, likewise ended where no routine follows at once.
   QList<TElfDebugFacts::TSymbol> symbols = facts.Symbols;
   SortSymbolsDwarfNamesFirst(symbols, facts.Routines);
+  QHash<quint64, const TElfDebugFacts::TRoutine*> dwarfNames;
+  for (const TElfDebugFacts::TRoutine& routine : facts.Routines)
+    if (!routine.Name.isEmpty() && !dwarfNames.contains(routine.Entry)) dwarfNames.insert(routine.Entry, &routine);
   for (qsizetype i = 0; i < symbols.size(); ++i) {
     const quint64 end = symbols[i].Start + symbols[i].Size;
     if ((i > 0 && symbols[i].Start == symbols[i - 1].Start) || !Storable(symbols[i].Start, facts.LinkBase) ||
         !Storable(end, facts.LinkBase))
       continue; // an alias of the routine before
-    const auto [scope, name] = SplitQualifiedName(symbols[i].Name);
+    const auto [scope, name] = RoutineName(symbols[i], dwarfNames);
     if (scope.isEmpty())
       writer.AddSymbol(offset(symbols[i].Start), name, QString());
     else
@@ -414,15 +471,20 @@ std::pair<QString, QString> SplitQualifiedName(const QString& demangled) {
   int depth = 0;
   for (qsizetype i = 0; i < head.size(); ++i) {
     const QChar c = head[i];
+    // An operator whose parameters "::" follows is the scope of a local
+    // entity (a lambda in an operator()); otherwise its name ends the scan.
     if (depth == 0 && head.mid(i, 8) == QLatin1String("operator") &&
         (i == 0 || head[i - 1] == QLatin1Char(':') || head[i - 1] == QLatin1Char(' ')) &&
-        (i + 8 >= head.size() || !(head[i + 8].isLetterOrNumber() || head[i + 8] == QLatin1Char('_'))))
+        (i + 8 >= head.size() || !(head[i + 8].isLetterOrNumber() || head[i + 8] == QLatin1Char('_'))) &&
+        head.indexOf(QLatin1String(")::"), i) < 0 && head.indexOf(QLatin1String(") const::"), i) < 0)
       break;
     if (c == QLatin1Char('<') || c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) ++depth;
     if (c == QLatin1Char('>') || c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'))
       depth = qMax(0, depth - 1);
     if (depth != 0) continue;
-    if (c == QLatin1Char(' ')) start = ownName = i + 1;
+    // The blank of "f() const::" (a scope's qualifier) separates no return type.
+    const bool qualifier = i > 0 && head[i - 1] == QLatin1Char(')') && head.mid(i + 1, 5) == QLatin1String("const");
+    if (c == QLatin1Char(' ') && !qualifier) start = ownName = i + 1;
     if (c == QLatin1Char(':') && i + 1 < head.size() && head[i + 1] == QLatin1Char(':')) ownName = ++i + 1;
   }
   if (ownName == start) return {head.mid(start), QString()};

@@ -31,6 +31,7 @@ struct TElfDebugFacts {
     TRanges Ranges;
     quint64 Entry = 0;
     QByteArray LinkageName; // mangled; empty when the data has none
+    QString Scope, Name;    // without linkage name: the DWARF name, as SplitQualifiedName parts
   };
   // A call whose callee the compiler put into the caller's code.
   struct TInlineCall {

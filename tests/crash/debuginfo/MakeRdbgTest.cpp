@@ -28,6 +28,10 @@ TEST(MakeRdbgTest, SplitsDemangledNamesIntoScopeAndName) {
       {"ns::f()::{lambda(int)#1}::operator()(int) const", "ns::f()::{lambda(int)#1}", "operator()"},
       {"ns::TClass::~TClass()", "ns::TClass", "~TClass"},
       {"Run(int) [clone .cold]", "Run", ""},
+      {"ns::T::Styles() const::{lambda(int)#2}::operator()(int) const", "ns::T::Styles() const::{lambda(int)#2}",
+       "operator()"},
+      {"ns::f()::{lambda()#1}::operator()() const::{lambda(int)#3}::_FUN(int)",
+       "ns::f()::{lambda()#1}::operator()() const::{lambda(int)#3}", "_FUN"},
   };
   for (const Case& c : cases) {
     const auto [first, second] = SplitQualifiedName(QLatin1String(c.demangled));

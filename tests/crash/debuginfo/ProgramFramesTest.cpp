@@ -64,7 +64,7 @@ TEST(ProgramFramesTest, NameEverySampledAddressAsEuAddr2line) {
   // The sample reaches inlined code (about half of the addresses), and the
   // tool is the reference for nearly all of them.
   EXPECT_GT(inlined, 200);
-  EXPECT_LT(toolMisreads, 100);
+  EXPECT_LT(toolMisreads * 10, named.size());
 }
 
 } // namespace
