@@ -106,39 +106,39 @@ bool TrpBand::PrintBand() {
   const bool keptBreaked = breaked;
   g.CurrentObject = view;
   g.CurrentBand = view;
-  build.currentBand = this;
+  build.SetCurrentBand(this);
   calculatedHeight = -1;
   pendingNewPages = pendingNewColumns = 0;
   if (build.report.OnBeginBand) build.report.OnBeginBand(this);
-  TrpBand* lastPrinted = build.lastPrintedBand;
+  TrpBand* lastPrinted = build.LastPrintedBand();
   if (lastPrinted && lastPrinted != this && lastPrinted->Exists() && lastPrinted->columnCounter > 1) {
-    build.pageX = lastPrinted->columnStartX;
-    build.curY += lastPrinted->height;
+    build.SetPageX(lastPrinted->columnStartX);
+    build.MoveDown(lastPrinted->height);
     lastPrinted->columnCounter = 1;
   }
   yChangedByScript = false;
   if (!scriptDone) RunBandScript();
   scriptDone = false;
-  const int oldY = build.curY;
+  const int oldY = build.CurY();
   if (build.report.Terminated) return false;
   for (int i = 0; i < pendingNewPages; ++i) {
-    build.columnIndex = build.ColumnCount() - 1;
+    build.ToLastColumn();
     build.NewColumn(this);
   }
   for (int i = 0; i < pendingNewColumns; ++i)
     build.NewColumn(this);
-  if (yChangedByScript) build.curY = oldY;
+  if (yChangedByScript) build.PlaceAt(oldY);
   bool result = false;
   if (visible) {
-    if (kind == btColumnHeader) build.columnStartY = build.curY;
-    if (kind == btPageFooter) y = build.pageBottom;
+    if (kind == btColumnHeader) build.MarkColumnStart();
+    if (kind == btPageFooter) y = build.BottomLimit();
     if (Exists()) {
       calculatedHeight = std::max(calculatedHeight, height);
       if (kind != btPageFooter && kind != btOverlay && kind != btColumnFooter && kind != btNone) {
         const int h = TotalHeight();
-        if (build.curY + h > build.pageBottom && !breaked) {
-          if (build.pageBottom - build.page.PrintableTop() >= h || build.curY != build.page.PrintableTop()) {
-            if (build.subreportPage) {
+        if (build.CurY() + h > build.BottomLimit() && !breaked) {
+          if (build.BottomLimit() - build.page.PrintableTop() >= h || build.CurY() != build.page.PrintableTop()) {
+            if (build.IsSubreportPage()) {
               breaked = keptBreaked;
               return true;
             }
@@ -223,24 +223,24 @@ int TrpBand::MeasureCrossHeight() {
   };
   // The band's own objects, then every object once per column's record.
   int result = measure(false);
-  build.crossColumn = 1;
+  build.RestartCrossColumns();
   if (build.report.OnBeginColumn) build.report.OnBeginColumn(this);
   TrpDataset* source = build.Band(btCrossData)->view ? VerticalDataSource() : nullptr;
   if (!source) return result;
   for (source->First(); !source->Eof() && !build.report.Terminated; source->Next()) {
     if (build.report.OnPrintColumn) {
       int discarded = 0;
-      build.report.OnPrintColumn(build.crossColumn, discarded);
+      build.report.OnPrintColumn(build.CrossColumn(), discarded);
     }
     result = std::max(result, measure(true));
-    ++build.crossColumn;
+    build.NextCrossColumn();
   }
   return result;
 }
 
 bool TrpBand::CheckFit(int atY, int bandHeight, bool noBreak) {
   if (kind == btColumnFooter) return false;
-  if (atY + build.ColumnFooterHeight() + bandHeight <= build.pageBottom) return false;
+  if (atY + build.ColumnFooterHeight() + bandHeight <= build.BottomLimit()) return false;
   if (!noBreak) build.NewColumn(this);
   return true;
 }
@@ -248,7 +248,7 @@ bool TrpBand::CheckFit(int atY, int bandHeight, bool noBreak) {
 void TrpBand::OutputBody() {
   if (!Exists()) return;
   const int keptY = y;
-  if (!IsFixedKind()) y = build.curY;
+  if (!IsFixedKind()) y = build.CurY();
   if (stretched) {
     const int h = calculatedHeight;
     QList<TKeptRect> kept;
@@ -261,7 +261,7 @@ void TrpBand::OutputBody() {
     int grow = h;
     if (!breaked) {
       CheckFit(y, h, false);
-      y = build.curY;
+      y = build.CurY();
     }
     if (breaked) {
       OutputSplit();
@@ -272,11 +272,11 @@ void TrpBand::OutputBody() {
     }
     for (const TKeptRect& k : kept)
       k.object->Height = k.height;
-    build.curY += grow;
+    build.MoveDown(grow);
   } else {
     if (!IsFixedKind()) {
       if (!breaked) CheckFit(y, height, false);
-      y = build.curY;
+      y = build.CurY();
     }
     if (breaked) {
       maximumHeight = calculatedHeight;
@@ -284,11 +284,11 @@ void TrpBand::OutputBody() {
     } else {
       const bool subreportsRan = OutputObjects();
       if (hasCrossObjects) OutputCrossCells();
-      if (!subreportsRan && !IsFixedKind()) build.curY += height;
+      if (!subreportsRan && !IsFixedKind()) build.MoveDown(height);
     }
   }
-  if (build.lastPrintedBand != this) columnCounter = 1;
-  build.lastPrintedBand = this;
+  if (build.LastPrintedBand() != this) columnCounter = 1;
+  build.SetLastPrintedBand(this);
   AdvanceColumns();
   y = keptY;
   if (IsDataBand()) Accumulate();
@@ -296,15 +296,15 @@ void TrpBand::OutputBody() {
 
 void TrpBand::AdvanceColumns() {
   if (!view || view->Columns <= 1 || view->NewColumnAfter != 1) return;
-  if (columnCounter == 1) columnStartX = build.pageX;
+  if (columnCounter == 1) columnStartX = build.PageX();
   const int n = columnCounter;
   columnCounter = n + 1;
   if (columnCounter > view->Columns) {
-    build.pageX = columnStartX;
+    build.SetPageX(columnStartX);
     columnCounter = 1;
   } else {
-    build.pageX = columnStartX + (view->ColumnWidth + view->ColumnGap) * n;
-    build.curY -= std::max(calculatedHeight, height);
+    build.SetPageX(columnStartX + (view->ColumnWidth + view->ColumnGap) * n);
+    build.MoveDown(-std::max(calculatedHeight, height));
   }
 }
 
@@ -313,12 +313,12 @@ bool TrpBand::OutputObjects() {
     if (build.report.Terminated) return false;
     if (auto* sub = dynamic_cast<TrpSubReportView*>(objects[i]); sub && sub->Visible) {
       TrpRunContext& g = build.context;
-      int limit = build.curY + height;
+      int limit = build.CurY() + height;
       if (limit < 1) limit = 0;
       const int keptPage = g.PageNumber;
       StartSubreports(i);
       RunSubreports();
-      if (g.PageNumber == keptPage && build.curY < limit) build.curY = limit;
+      if (g.PageNumber == keptPage && build.CurY() < limit) build.PlaceAt(limit);
       return true;
     }
     OutputObject(objects[i]);
@@ -332,16 +332,9 @@ void TrpBand::StartSubreports(int index) {
     auto* sub = dynamic_cast<TrpSubReportView*>(objects[i]);
     TrpPageBuild* shown = sub && sub->Visible ? build.report.SubreportBuild(sub->SubPage) : nullptr;
     if (!shown) continue;
-    shown->delayed = true;
-    shown->actions.clear();
-    shown->BuildPage();
-    shown->curY = sub->Top + y;
-    shown->pageBottom = build.pageBottom;
-    shown->pageX = build.pageX + sub->Left;
-    shown->replayPosition = 0;
-    shown->unfinished = true;
+    shown->RecordWalkAt(sub->Top + y, build.PageX() + sub->Left, build.BottomLimit());
   }
-  build.pendingSubreportBand = nullptr;
+  build.SetPendingSubreportBand(nullptr);
 }
 
 void TrpBand::RunSubreports() {
@@ -350,41 +343,37 @@ void TrpBand::RunSubreports() {
   for (int i = subreportIndex; i >= 0 && i < objects.size(); ++i)
     if (auto* sub = dynamic_cast<TrpSubReportView*>(objects[i]); sub && sub->Visible)
       if (TrpPageBuild* page = build.report.SubreportBuild(sub->SubPage)) shown.append(page);
-  int lowest = build.curY;
+  int lowest = build.CurY();
   while (!build.report.Terminated) {
     if (!printed)
-      for (TrpPageBuild* page : shown) {
-        page->curY = build.curY;
-        page->pageBottom = build.pageBottom;
-      }
+      for (TrpPageBuild* page : shown)
+        page->ContinueAt(build.CurY(), build.BottomLimit());
     printed = true;
-    lowest = build.curY;
+    lowest = build.CurY();
     for (TrpPageBuild* page : shown) {
-      if (!page->unfinished) continue;
+      if (!page->Unfinished()) continue;
       if (page->PlayDelayedActions()) {
         printed = false;
       } else {
-        page->unfinished = false;
-        lowest = std::max(lowest, page->curY);
+        page->MarkFinished();
+        lowest = std::max(lowest, page->CurY());
       }
     }
     if (printed) break;
-    if (build.subreportPage) {
-      build.pendingSubreportBand = this; // the outer level starts the new page
+    if (build.IsSubreportPage()) {
+      build.SetPendingSubreportBand(this); // the outer level starts the new page
       return;
     }
     scriptDone = true;
     build.NewPage();
   }
-  for (TrpPageBuild* page : shown) {
-    page->actions.clear();
-    page->delayed = false;
-  }
+  for (TrpPageBuild* page : shown)
+    page->EndRecordedWalk();
   g.Run = &build;
   g.Aggregates = &build;
-  build.currentBand = this;
-  build.curY += std::max(lowest - build.curY, calculatedHeight);
-  build.pendingSubreportBand = nullptr;
+  build.SetCurrentBand(this);
+  build.MoveDown(std::max(lowest - build.CurY(), calculatedHeight));
+  build.SetPendingSubreportBand(nullptr);
 }
 
 void TrpBand::OutputObject(TrpView* object) {
@@ -392,7 +381,7 @@ void TrpBand::OutputObject(TrpView* object) {
   g.CurrentPage = &build.page;
   g.CurrentBand = view;
   g.CurrentObject = object;
-  build.currentBand = this;
+  build.SetCurrentBand(this);
   if (build.CrossBandOf(object)) return; // a cell prints with its row of cross cells
   try {
     auto* memo = dynamic_cast<TrpMemoView*>(object);
@@ -401,7 +390,7 @@ void TrpBand::OutputObject(TrpView* object) {
       if (!(memo && memo->SplitMode != 0)) RunObjectScript(*build.context.Interpreter, object);
       return;
     }
-    WriteObjectAt(object, build.pageX - build.page.PrintableLeft(), y);
+    WriteObjectAt(object, build.PageX() - build.page.PrintableLeft(), y);
   } catch (const Exception& error) {
     rpReportObjectError(build.context, error);
   }
@@ -438,17 +427,15 @@ void TrpBand::OutputCrossCells() {
   if (kind == btPageFooter) return;
   TrpRunContext& g = build.context;
   const int keptPage = g.PageNumber;
-  build.crossRowPage = keptPage;
-  build.crossColumn = 1;
-  build.crossX = 0;
+  build.StartCrossRow(keptPage);
   if (build.report.OnBeginColumn) build.report.OnBeginColumn(this);
   if (TrpBand* header = build.Band(btCrossHeader); header->view) {
     header->RunBandScript();
     OutputCrossCell(header, header->x);
-    build.crossX = header->x + header->width;
+    build.SetCrossX(header->x + header->width);
   }
   if (TrpBand* data = build.Band(btCrossData); data->view) {
-    if (build.crossX == 0) build.crossX = data->x;
+    if (build.CrossX() == 0) build.SetCrossX(data->x);
     TrpDataset* source = VerticalDataSource();
     if (source) source->First();
     // A master footer below an exhausted source still prints as many cells as the widest row had.
@@ -462,33 +449,32 @@ void TrpBand::OutputCrossCells() {
     }
     while (source && !source->Eof() && !build.report.Terminated) {
       g.CurrentObject = data->view;
-      if (build.report.OnPrintColumn) build.report.OnPrintColumn(build.crossColumn, data->width);
+      if (build.report.OnPrintColumn) build.report.OnPrintColumn(build.CrossColumn(), data->width);
       data->RunBandScript();
       CheckCrossWidth(data->width);
-      OutputCrossCell(data, build.crossX);
+      OutputCrossCell(data, build.CrossX());
       data->Accumulate();
       if (IsDataBand()) Accumulate(true);
-      build.crossX += data->width;
-      ++build.crossColumn;
+      build.NextCrossCell(data->width);
       source->Next();
     }
     if (source) data->maxCrossColumns = std::max(data->maxCrossColumns, source->RecNo());
   }
   if (TrpBand* footer = build.Band(btCrossFooter); footer->view) {
-    if (build.crossX == 0) build.crossX = footer->x;
+    if (build.CrossX() == 0) build.SetCrossX(footer->x);
     footer->RunBandScript();
     CheckCrossWidth(footer->width);
-    OutputCrossCell(footer, build.crossX);
+    OutputCrossCell(footer, build.CrossX());
     footer->ResetAggregates();
   }
   g.PageNumber = keptPage;
   g.CurrentBand = view;
-  build.currentBand = this;
+  build.SetCurrentBand(this);
 }
 
 void TrpBand::OutputCrossCell(TrpBand* cross, int atX) {
   TrpRunContext& g = build.context;
-  build.currentBand = cross;
+  build.SetCurrentBand(cross);
   g.CurrentBand = cross->view;
   cross->lineCounter = lineCounter;
   cross->runningCounter = runningCounter;
@@ -508,30 +494,26 @@ void TrpBand::OutputCrossCell(TrpBand* cross, int atX) {
 }
 
 void TrpBand::CheckCrossWidth(int cellWidth) {
-  if (build.crossX + cellWidth <= build.page.PrintableRight()) return;
+  if (build.CrossX() + cellWidth <= build.page.PrintableRight()) return;
   TrpRunContext& g = build.context;
-  build.crossX = build.page.PrintableLeft();
+  build.SetCrossX(build.page.PrintableLeft());
   ++g.PageNumber;
   if (g.PageNumber >= build.prepared.Count()) {
     build.prepared.Add(build.page, build.context);
     // The new page gets its overlay and page header; the row and its column keep going.
-    const int keptY = build.curY, keptColumn = build.crossColumn, keptX = build.crossX;
-    TrpBand* keptBand = build.currentBand;
+    const TrpPageBuild::TCrossPlace kept = build.CrossPlace();
     build.ShowBand(build.Band(btOverlay));
     TrpBand* pageHeader = build.Band(btPageHeader);
-    if (pageHeader->Exists() && (build.crossRowPage > 0 || (pageHeader->flags & bfOnFirstPage))) {
-      build.curY = build.page.PrintableTop();
+    if (pageHeader->Exists() && (build.CrossRowPage() > 0 || (pageHeader->flags & bfOnFirstPage))) {
+      build.PlaceAt(build.page.PrintableTop());
       build.ShowBand(pageHeader);
     }
-    build.curY = keptY;
-    build.crossColumn = keptColumn;
-    build.crossX = keptX;
-    build.currentBand = keptBand;
+    build.RestoreCrossPlace(kept);
     build.report.ReportProgress(g, g.PageNumber);
   }
   if (TrpBand* header = build.Band(btCrossHeader); header->view && (header->flags & bfRepeatHeader)) {
     OutputCrossCell(header, build.page.PrintableLeft());
-    build.crossX = build.page.PrintableLeft() + header->width;
+    build.SetCrossX(build.page.PrintableLeft() + header->width);
   }
 }
 
@@ -558,7 +540,7 @@ void TrpBand::OutputSplit() {
   } else {
     int used = 0;
     do {
-      const int room = build.pageBottom - build.ColumnFooterHeight() - y - 2;
+      const int room = build.BottomLimit() - build.ColumnFooterHeight() - y - 2;
       used = 0;
       for (TPart& part : parts) {
         if (!part.pending) continue;
@@ -620,7 +602,7 @@ void TrpBand::OutputSplit() {
         }
       if (!anyPending) break;
       CheckFit(y, 10000, false);
-      y = build.curY;
+      y = build.CurY();
     } while (!build.report.Terminated);
     maximumHeight = used;
   }
@@ -634,7 +616,7 @@ void TrpBand::OutputSplit() {
     part.object->Height = part.height;
     if (auto* stretchable = dynamic_cast<TrpStretcheable*>(part.object)) stretchable->SplitMode = 0;
   }
-  build.curY += maximumHeight;
+  build.MoveDown(maximumHeight);
 }
 
 // --- aggregates
@@ -674,7 +656,7 @@ void TrpBand::ResetAggregates() {
 }
 
 void TrpBand::Accumulate(bool inCrossCell) {
-  const QString column = QString::number(build.crossColumn);
+  const QString column = QString::number(build.CrossColumn());
   if (inCrossCell) {
     // Each column totals in its own copy of an entry registered for column "0".
     for (qsizetype i = 0, count = values.size(); i < count; ++i) {

@@ -71,7 +71,7 @@ void TrpPageBuild::StartBuild() {
     bands_[kind] = owned_.back().get();
   }
   LinkBands();
-  currentRecord = 1;
+  currentRecord_ = 1;
   built_ = true;
 }
 
@@ -99,7 +99,7 @@ void TrpPageBuild::LinkBands() {
         band = owned_.back().get();
         tail->next = band;
       }
-      band->TakeView(bandView, subreportPage);
+      band->TakeView(bandView, subreportPage_);
       tail = band;
       AttachObjects(band, unattached);
     }
@@ -133,7 +133,7 @@ void TrpPageBuild::LinkCrossBands(QList<TrpView*>& unattached) {
     if (kind != btCrossHeader && kind != btCrossData && kind != btCrossFooter) continue;
     TrpBand* band = bands_[kind];
     band->ReleaseDataSets();
-    band->TakeView(bandView, subreportPage);
+    band->TakeView(bandView, subreportPage_);
   }
   for (int kind : {btCrossHeader, btCrossData, btCrossFooter}) {
     TrpBand* band = bands_[kind];
@@ -313,14 +313,14 @@ void TrpPageBuild::RegisterBand(TrpBand* band) {
     splitter.Split(object->Script.join(QLatin1Char('\n')));
   }
   scannedBand_ = band;
-  currentBand = band;
+  currentBand_ = band;
   for (const QString& call : calls)
     context.Parser->Calc(call);
   scannedBand_ = nullptr;
 }
 
-int TrpPageBuild::CallBandType() const { return currentBand ? currentBand->kind : -1; }
-QString TrpPageBuild::CallBandName() const { return currentBand ? currentBand->name : QString(); }
+int TrpPageBuild::CallBandType() const { return currentBand_ ? currentBand_->kind : -1; }
+QString TrpPageBuild::CallBandName() const { return currentBand_ ? currentBand_->name : QString(); }
 int TrpPageBuild::AggregateBandType() const { return aggregateBand_ ? aggregateBand_->kind : -1; }
 QString TrpPageBuild::AggregateBandName() const { return aggregateBand_ ? aggregateBand_->name : QString(); }
 
@@ -331,15 +331,15 @@ void TrpPageBuild::Register(const QString& key, const QVariant& start) {
 }
 
 TrpBand* TrpPageBuild::AggregateSource(QString& name) const {
-  if (!currentBand || !currentBand->aggregateOwner) return nullptr;
-  if (currentBand->kind != btCrossData) {
-    name = currentBand->name;
-    return currentBand->aggregateOwner;
+  if (!currentBand_ || !currentBand_->aggregateOwner) return nullptr;
+  if (currentBand_->kind != btCrossData) {
+    name = currentBand_->name;
+    return currentBand_->aggregateOwner;
   }
   // A cross data cell reads the column's copy in the entries its horizontal band shows.
-  const TrpBand* row = currentBand->aggregateOwner;
+  const TrpBand* row = currentBand_->aggregateOwner;
   if (!row->aggregateOwner) return nullptr;
-  name = QString::number(crossColumn) + QChar(1) + row->name;
+  name = QString::number(crossColumn_) + QChar(1) + row->name;
   return row->aggregateOwner;
 }
 
@@ -418,11 +418,11 @@ bool TrpPageBuild::SetModalResult(int result) {
 
 void TrpPageBuild::BindFieldObjects() {
   for (const auto& band : owned_) {
-    currentBand = band.get();
+    currentBand_ = band.get();
     for (TrpView* object : band->objects)
       BindField(object);
   }
-  currentBand = nullptr;
+  currentBand_ = nullptr;
 }
 
 void TrpPageBuild::BindField(TrpView* object) {
@@ -461,8 +461,8 @@ void TrpPageBuild::BuildPage() {
   g.CurrentPage = &page;
   TrpRunContext::TAppendPlace& shared = context.AppendPlace;
   TrpBand* master = bands_[btMasterData];
-  if (delayed) {
-    inSummary = false;
+  if (delayed_) {
+    inSummary_ = false;
     pending_.clear();
     deepestLevel_ = DeepestLevel();
     WalkDataBands(1);
@@ -483,7 +483,7 @@ void TrpPageBuild::BuildPage() {
       return;
     }
   }
-  inSummary = false;
+  inSummary_ = false;
   RunPageScript();
   if (g.AppendPage && shared.savedCurY == shared.savedPageBottom) {
     g.AppendPage = false;
@@ -491,16 +491,16 @@ void TrpPageBuild::BuildPage() {
     g.PageNumber = prepared.Count();
   }
   const TrpBand* footer = bands_[btPageFooter];
-  pageBottom = g.AppendPage && shared.footerPrinted ? shared.savedPageBottom
-                                                    : page.PrintableBottom() - (footer->Exists() ? footer->height : 0);
-  columnIndex = 0;
-  pageX = page.PrintableLeft();
+  pageBottom_ = g.AppendPage && shared.footerPrinted ? shared.savedPageBottom
+                                                     : page.PrintableBottom() - (footer->Exists() ? footer->height : 0);
+  columnIndex_ = 0;
+  pageX_ = page.PrintableLeft();
   if (g.AppendPage) {
-    curY = shared.savedCurY;
+    curY_ = shared.savedCurY;
   } else {
     g.PageNumber = prepared.Count();
     AddPreparedPage();
-    curY = page.PrintableTop();
+    curY_ = page.PrintableTop();
     ShowBand(bands_[btOverlay]);
     ShowBand(bands_[btNone]);
   }
@@ -517,19 +517,19 @@ void TrpPageBuild::BuildPage() {
     pending_.clear();
     deepestLevel_ = DeepestLevel();
     WalkDataBands(1);
-    inSummary = true;
+    inSummary_ = true;
     ShowBand(bands_[btColumnFooter]);
     TrpBand* columnFooter = bands_[btColumnFooter];
     const int keptFooterHeight = columnFooter->height;
     columnFooter->height = 0;
     ShowBand(bands_[btReportSummary]);
     columnFooter->height = keptFooterHeight;
-    inSummary = false;
+    inSummary_ = false;
   }
-  shared.savedCurY = columnIndex > 0 ? page.PrintableBottom() : curY;
-  shared.savedPageBottom = pageBottom;
-  columnIndex = 0;
-  pageX = page.PrintableLeft();
+  shared.savedCurY = columnIndex_ > 0 ? page.PrintableBottom() : curY_;
+  shared.savedPageBottom = pageBottom_;
+  columnIndex_ = 0;
+  pageX_ = page.PrintableLeft();
   const int keptNumber = g.PageNumber;
   int number = keptNumber;
   shared.footerPrinted = false;
@@ -547,13 +547,13 @@ void TrpPageBuild::BuildPage() {
   FireEndPage(number);
   // The page after the last one this template filled; a template that prints on the previous page steps back from it.
   g.PageNumber = keptNumber + 1;
-  lastPrintedBand = nullptr;
+  lastPrintedBand_ = nullptr;
 }
 
 void TrpPageBuild::ShowBand(TrpBand* band) {
   if (!band) return;
-  if (delayed)
-    actions.append({band, 0});
+  if (delayed_)
+    actions_.append({band, 0});
   else
     band->PrintBand();
 }
@@ -563,23 +563,23 @@ bool TrpPageBuild::PlayDelayedActions() {
   g.Run = this;
   g.Aggregates = this;
   g.CurrentPage = &page;
-  while (replayPosition < actions.size()) {
-    const TAction& a = actions[replayPosition];
+  while (replayPosition_ < actions_.size()) {
+    const TAction& a = actions_[replayPosition_];
     if (a.action == 1) {
       a.band->dataSource->First();
       ResetBandCounter(a.band, 1);
     } else if (a.action == 2) {
       a.band->dataSource->Next();
-      ++currentRecord;
+      ++currentRecord_;
       ++a.band->runningCounter;
       ++a.band->lineCounter;
-    } else if (pendingSubreportBand) {
-      pendingSubreportBand->RunSubreports();
-      if (pendingSubreportBand) return true;
+    } else if (pendingSubreportBand_) {
+      pendingSubreportBand_->RunSubreports();
+      if (pendingSubreportBand_) return true;
     } else if (a.band->PrintBand()) {
       return true;
     }
-    ++replayPosition;
+    ++replayPosition_;
   }
   return false;
 }
@@ -618,8 +618,8 @@ void TrpPageBuild::WalkDataBands(int level) {
     TrpDataset* data = b->dataSource;
     if (!data) continue;
     data->First();
-    if (delayed) {
-      actions.append({b, 1});
+    if (delayed_) {
+      actions_.append({b, 1});
     } else {
       ResetBandCounter(b, 1);
       b->runningCounter = 1;
@@ -682,10 +682,10 @@ void TrpPageBuild::WalkDataBands(int level) {
           ResetBandCounter(b, 0);
         }
       }
-      if (delayed) {
-        actions.append({b, 2});
+      if (delayed_) {
+        actions_.append({b, 2});
       } else if (counted) {
-        ++currentRecord;
+        ++currentRecord_;
         ++b->runningCounter;
         ++b->lineCounter;
         if (b->visible && b->newPageAfter && !data->Eof()) NewPage();
@@ -698,6 +698,17 @@ void TrpPageBuild::WalkDataBands(int level) {
   }
 }
 
+void TrpPageBuild::RecordWalkAt(int y, int x, int bottom) {
+  delayed_ = true;
+  actions_.clear();
+  BuildPage();
+  curY_ = y;
+  pageBottom_ = bottom;
+  pageX_ = x;
+  replayPosition_ = 0;
+  unfinished_ = true;
+}
+
 void TrpPageBuild::ResetBandCounter(TrpBand* band, int n) {
   band->lineCounter = n;
   for (TrpView* object : band->objects)
@@ -707,30 +718,30 @@ void TrpPageBuild::ResetBandCounter(TrpBand* band, int n) {
 void TrpPageBuild::NewPage() {
   TrpRunContext& g = context;
   report.ReportProgress(g, g.PageNumber + 1);
-  if (!inSummary) ShowBand(bands_[btColumnFooter]);
+  if (!inSummary_) ShowBand(bands_[btColumnFooter]);
   FinishPages();
   const TrpBand* footer = bands_[btPageFooter];
-  pageBottom = page.PrintableBottom() - (footer->Exists() ? footer->height : 0);
+  pageBottom_ = page.PrintableBottom() - (footer->Exists() ? footer->height : 0);
   g.PageNumber = prepared.Count();
   AddPreparedPage();
   g.AppendPage = false;
   ShowBand(bands_[btOverlay]);
-  curY = page.PrintableTop();
+  curY_ = page.PrintableTop();
   ShowBand(bands_[btPageHeader]);
   ShowBand(bands_[btColumnHeader]);
 }
 
 void TrpPageBuild::NewColumn(TrpBand* band) {
-  if (columnIndex < ColumnCount() - 1) {
+  if (columnIndex_ < ColumnCount() - 1) {
     ShowBand(bands_[btColumnFooter]);
-    ++columnIndex;
-    pageX += page.ColumnWidth + page.ColumnGap;
-    curY = columnStartY;
+    ++columnIndex_;
+    pageX_ += page.ColumnWidth + page.ColumnGap;
+    curY_ = columnStartY_;
     ShowBand(bands_[btColumnHeader]);
   } else {
     NewPage();
   }
-  if (!inSummary)
+  if (!inSummary_)
     for (TrpBand* g = bands_[btGroupHeader]; g && g->Exists() && g != band; g = g->next)
       if (g->flags & bfRepeatHeader) {
         g->noValueReset = true;
@@ -746,8 +757,8 @@ void TrpPageBuild::NewColumn(TrpBand* band) {
 
 void TrpPageBuild::FinishPages() {
   TrpRunContext& g = context;
-  columnIndex = 0;
-  pageX = page.PrintableLeft();
+  columnIndex_ = 0;
+  pageX_ = page.PrintableLeft();
   TrpBand* footer = bands_[btPageFooter];
   if (g.PageNumber != 0 || (footer->flags & bfOnFirstPage)) {
     for (int number = g.PageNumber; number < prepared.Count(); ++number) {
@@ -784,15 +795,15 @@ void TrpPageBuild::WritePrepared(TrpView* object) {
 // --- run state
 
 qint64 TrpPageBuild::RowNumber(bool throughReport) const {
-  const TrpBand* band = currentBand ? currentBand->CounterBand() : nullptr;
+  const TrpBand* band = currentBand_ ? currentBand_->CounterBand() : nullptr;
   if (!band) return 0;
   return throughReport ? band->runningCounter : band->lineCounter;
 }
 
 void TrpPageBuild::SetCurY(int y) {
-  curY = y;
-  if (currentBand && (currentBand->pendingNewPages > 0 || currentBand->pendingNewColumns > 0))
-    currentBand->yChangedByScript = true;
+  curY_ = y;
+  if (currentBand_ && (currentBand_->pendingNewPages > 0 || currentBand_->pendingNewColumns > 0))
+    currentBand_->yChangedByScript = true;
 }
 
 bool TrpPageBuild::OnNoBand(const TrpView* object) const {
@@ -801,8 +812,8 @@ bool TrpPageBuild::OnNoBand(const TrpView* object) const {
 }
 
 int TrpPageBuild::BandPrintedHeight() const {
-  if (!currentBand) return 0;
-  return std::max(currentBand->calculatedHeight, currentBand->height);
+  if (!currentBand_) return 0;
+  return std::max(currentBand_->calculatedHeight, currentBand_->height);
 }
 
 bool TrpPageBuild::FinalPass() const {
@@ -814,11 +825,11 @@ bool TrpPageBuild::FinalPass() const {
 void TrpPageBuild::Terminate() { report.Terminated = true; }
 
 void TrpPageBuild::RequestNewPage() {
-  if (currentBand) ++currentBand->pendingNewPages;
+  if (currentBand_) ++currentBand_->pendingNewPages;
 }
 
 void TrpPageBuild::RequestNewColumn() {
-  if (currentBand) ++currentBand->pendingNewColumns;
+  if (currentBand_) ++currentBand_->pendingNewColumns;
 }
 
 void TrpPageBuild::ShowBand(const QString& name) {

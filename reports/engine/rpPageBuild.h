@@ -52,26 +52,72 @@ public:
   TrpEMFPages& prepared;
   TrpRunContext& context;
 
-  // --- build state
-  int curY = 0, pageBottom = 0, pageX = 0, columnIndex = 0, columnStartY = 0;
-  TrpBand* lastPrintedBand = nullptr;
-  TrpBand* currentBand = nullptr;
-  bool inSummary = false;
-  bool subreportPage = false;
-  // A subreport page records its walk instead of printing it: 0 print the band, 1 First, 2 Next.
-  bool delayed = false;
-  struct TAction {
+  // --- where the build stands, moved by the band engine
+  void MoveDown(int dy) { curY_ += dy; }
+  // Places the next band at `y` (SetCurY is a script's request, which also marks the band moved).
+  void PlaceAt(int y) { curY_ = y; }
+  int PageX() const { return pageX_; }
+  void SetPageX(int x) { pageX_ = x; }
+  // The next new column opens a new page.
+  void ToLastColumn() { columnIndex_ = ColumnCount() - 1; }
+  // A column header starts the columns the page's later columns begin at.
+  void MarkColumnStart() { columnStartY_ = curY_; }
+  TrpBand* LastPrintedBand() const { return lastPrintedBand_; }
+  void SetLastPrintedBand(TrpBand* band) { lastPrintedBand_ = band; }
+  TrpBand* CurrentBand() const { return currentBand_; }
+  void SetCurrentBand(TrpBand* band) { currentBand_ = band; }
+
+  // --- a page shown by subreport objects: its walk is recorded, then replayed
+  // into the room the outer band gives it.
+  bool IsSubreportPage() const { return subreportPage_; }
+  void MarkSubreportPage() { subreportPage_ = true; }
+  // Records the page's walk and places it at `y` below `x` on the outer page.
+  void RecordWalkAt(int y, int x, int bottom);
+  // The replay goes on at the outer build's place after a new page.
+  void ContinueAt(int y, int bottom) {
+    curY_ = y;
+    pageBottom_ = bottom;
+  }
+  bool Unfinished() const { return unfinished_; }
+  void MarkFinished() { unfinished_ = false; }
+  void EndRecordedWalk() {
+    actions_.clear();
+    delayed_ = false;
+  }
+  // The band whose subreports wait for the outer level's new page.
+  TrpBand* PendingSubreportBand() const { return pendingSubreportBand_; }
+  void SetPendingSubreportBand(TrpBand* band) { pendingSubreportBand_ = band; }
+
+  // --- the row of cross cells of a horizontal band
+  int CrossColumn() const { return crossColumn_; }
+  int CrossX() const { return crossX_; }
+  int CrossRowPage() const { return crossRowPage_; }
+  void StartCrossRow(int preparedPage) {
+    crossRowPage_ = preparedPage;
+    crossColumn_ = 1;
+    crossX_ = 0;
+  }
+  void RestartCrossColumns() { crossColumn_ = 1; }
+  void NextCrossColumn() { ++crossColumn_; }
+  void SetCrossX(int x) { crossX_ = x; }
+  // After a cell `width` wide.
+  void NextCrossCell(int width) {
+    crossX_ += width;
+    ++crossColumn_;
+  }
+  // Where a row of cross cells stands, kept while page bands print between its cells.
+  struct TCrossPlace {
+    int y, column, x;
     TrpBand* band;
-    int action;
   };
-  QList<TAction> actions;
-  int replayPosition = 0;
-  bool unfinished = false;
-  TrpBand* pendingSubreportBand = nullptr;
-  int currentRecord = 1;
-  int crossColumn = 1;  // COLUMN#: the cross column being printed
-  int crossX = 0;       // where the next cross cell prints
-  int crossRowPage = 0; // the prepared page the row of cross cells started on
+  TCrossPlace CrossPlace() const { return {curY_, crossColumn_, crossX_, currentBand_}; }
+  void RestoreCrossPlace(const TCrossPlace& place) {
+    curY_ = place.y;
+    crossColumn_ = place.column;
+    crossX_ = place.x;
+    currentBand_ = place.band;
+  }
+
   // The cross band a cell object belongs to; null for any other object.
   TrpBand* CrossBandOf(const TrpView* object) const { return crossBandOf_.value(object); }
   int ColumnCount() const { return page.ColumnCount > 1 ? page.ColumnCount : 1; }
@@ -79,11 +125,11 @@ public:
 
   // --- TrpRunState
   qint64 RowNumber(bool throughReport) const override;
-  qint64 ColumnNumber() const override { return crossColumn; }
-  qint64 CurrentRow() const override { return currentRecord; }
-  int CurY() const override { return curY; }
+  qint64 ColumnNumber() const override { return crossColumn_; }
+  qint64 CurrentRow() const override { return currentRecord_; }
+  int CurY() const override { return curY_; }
   void SetCurY(int y) override;
-  int BottomLimit() const override { return pageBottom; }
+  int BottomLimit() const override { return pageBottom_; }
   int BandPrintedHeight() const override;
   bool OnNoBand(const TrpView* object) const override;
   bool FinalPass() const override;
@@ -97,7 +143,7 @@ public:
   // --- TrpAggregateBands
   int CallBandType() const override;
   QString CallBandName() const override;
-  bool CallBandHasCrossObjects() const override { return currentBand && currentBand->HasCrossObjects(); }
+  bool CallBandHasCrossObjects() const override { return currentBand_ && currentBand_->HasCrossObjects(); }
   int AggregateBandType() const override;
   QString AggregateBandName() const override;
   void Register(const QString& key, const QVariant& start) override;
@@ -126,6 +172,27 @@ private:
   void BindFieldObjects();
   void BindField(TrpView* object);
   void FireEndPage(int number);
+
+  // --- build state
+  int curY_ = 0, pageBottom_ = 0, pageX_ = 0, columnIndex_ = 0, columnStartY_ = 0;
+  TrpBand* lastPrintedBand_ = nullptr;
+  TrpBand* currentBand_ = nullptr;
+  bool inSummary_ = false;
+  bool subreportPage_ = false;
+  // A subreport page records its walk instead of printing it: 0 print the band, 1 First, 2 Next.
+  bool delayed_ = false;
+  struct TAction {
+    TrpBand* band;
+    int action;
+  };
+  QList<TAction> actions_;
+  int replayPosition_ = 0;
+  bool unfinished_ = false;
+  TrpBand* pendingSubreportBand_ = nullptr;
+  int currentRecord_ = 1;
+  int crossColumn_ = 1;  // COLUMN#: the cross column being printed
+  int crossX_ = 0;       // where the next cross cell prints
+  int crossRowPage_ = 0; // the prepared page the row of cross cells started on
 
   std::vector<std::unique_ptr<TrpBand>> owned_;
   TrpBand* bands_[btKindCount] = {};

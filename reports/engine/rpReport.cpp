@@ -652,7 +652,10 @@ void TInterpretator::SetValue(const QString& name, const QVariant& value) {
 
 // --- building prepared pages
 
-int TrpReport::CurrentBandType() const { return running_ && running_->currentBand ? running_->currentBand->kind : -1; }
+int TrpReport::CurrentBandType() const {
+  const TrpBand* band = running_ ? running_->CurrentBand() : nullptr;
+  return band ? band->kind : -1;
+}
 
 TrpDataset* TrpReport::PageDataBandDataSet(int dataBandType) const {
   if (!running_ || dataBandType < 0 || dataBandType >= btKindCount) return nullptr;
@@ -769,7 +772,7 @@ void TrpReport::CreateBuilds(TrpRunContext& g) {
   for (const auto& build : builds_)
     for (int i = 0; i < build->page.Count(); ++i)
       if (auto* sub = dynamic_cast<TrpSubReportView*>(build->page.GetObject(i)))
-        if (TrpPageBuild* shown = SubreportBuild(sub->SubPage)) shown->subreportPage = true;
+        if (TrpPageBuild* shown = SubreportBuild(sub->SubPage)) shown->MarkSubreportPage();
 }
 
 void TrpReport::BuildPages(TrpRunContext& g) {
@@ -837,7 +840,7 @@ void TrpReport::BuildReportPages(TrpRunContext& g, bool multiple) {
   if (!g.AppendPage) g.AppendPlace = {};
   QList<TrpPageBuild*> pages;
   for (const auto& build : builds_)
-    if (build->page.PageType == 0 && !build->subreportPage) pages.append(build.get());
+    if (build->page.PageType == 0 && !build->IsSubreportPage()) pages.append(build.get());
   do {
     ReportProgress(g, g.PageNumber + 1);
     for (qsizetype i = 0; i < pages.size() && !Terminated; ++i) {
