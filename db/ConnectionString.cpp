@@ -45,6 +45,12 @@ QString TConnectionString::ServerAt(const QString& host) const {
   return written + (port_.isEmpty() ? QString() : QLatin1Char('/') + port_);
 }
 
+QString TConnectionString::WithPath(const QString& path) const {
+  if (!Remote()) return path;
+  // The URL forms end their server part before a slash, the others before a colon.
+  return server_ + (scheme_.isEmpty() ? QLatin1Char(':') : QLatin1Char('/')) + path;
+}
+
 QString TConnectionString::ServiceManager(const QString& server) {
   if (server.isEmpty()) return {};
   // The URL forms end their server part before a slash, the others before a colon.

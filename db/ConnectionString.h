@@ -28,6 +28,8 @@ public:
   // The same server part with another host (scheme and port kept); empty
   // for a local file.
   QString ServerAt(const QString& host) const;
+  // The name of another file on the same server (or another local file).
+  QString WithPath(const QString& path) const;
 
   // The service manager's name on the server a server part names (as
   // Server() gives it); empty for the engine of this process.

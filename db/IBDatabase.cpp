@@ -150,6 +150,15 @@ void TIBDatabase::Close() {
   attachment_ = nullptr;
 }
 
+void TIBDatabase::DropDatabase() {
+  Firebird::IAttachment* attachment = Attachment();
+  emit BeforeDisconnect();
+  TStatus status;
+  attachment->dropDatabase(&status);
+  status.Check();        // the connection stays when the server refuses
+  attachment_ = nullptr; // dropDatabase() released it
+}
+
 Firebird::IAttachment* TIBDatabase::Attachment() const {
   if (!attachment_) throw EIBError(QStringLiteral("Databáza nie je pripojená."));
   return attachment_;

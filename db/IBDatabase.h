@@ -59,6 +59,8 @@ public:
   // Creates a new database file (WIN1250 default character set, dialect 3,
   // `pageSize` bytes per page) and stays connected to it.
   void CreateDatabase(int pageSize = 8192);
+  // Deletes the connected database's file and ends the connection.
+  void DropDatabase();
 
   // True when the name has a server part ("host:path"); false for a local file.
   static bool IsRemoteName(const QString& name);

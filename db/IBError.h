@@ -18,6 +18,13 @@ public:
   using EIBError::EIBError;
 };
 
+// A file of this computer that a service streams into or out of could not
+// be written or read (a full disk, no access).
+class EServiceFileError : public EIBError {
+public:
+  using EIBError::EIBError;
+};
+
 // An error the server (or the client library) reported. Carries the first
 // significant error code of the status vector (e.g. 335544345 for a lock
 // conflict), the SQL code, the full message text and, for a violated

@@ -3,6 +3,7 @@
 #include "db/ConnectionString.h"
 #include "db/FbClient.h"
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QThread>
 #include <ibase.h>
 
@@ -71,7 +72,64 @@ void TIBServices::SetServerOf(const QString& databaseName) {
   server_ = TConnectionString::Parse(databaseName).Server();
 }
 
-void TIBServices::Run(const QByteArray& startBlock) {
+namespace {
+
+// One chunk of a stream (well below the 16-bit lengths of the service protocol).
+constexpr qint64 kStreamChunk = 30000;
+
+// The next item of a service's answer: its code, and for the items that
+// carry one (lines, stream data) the value's position and length.
+struct TAnswerItem {
+  unsigned char Code = isc_info_end;
+  qsizetype Pos = 0;
+  int Length = 0;
+};
+
+class TAnswerReader {
+public:
+  explicit TAnswerReader(QByteArrayView answer) : answer_(answer) {}
+  // False at isc_info_end or the end of the buffer.
+  bool Next(TAnswerItem& item) {
+    if (pos_ >= answer_.size()) return false;
+    item = {static_cast<unsigned char>(answer_[pos_++]), 0, 0};
+    switch (item.Code) {
+    case isc_info_end:
+      return false;
+    case isc_info_svc_line:
+    case isc_info_svc_to_eof:
+    case isc_info_svc_server_version:
+      if (pos_ + 2 > answer_.size()) throw EIBError(QStringLiteral("Odpoveď služby je neúplná."));
+      item.Length = InfoLength(answer_, pos_);
+      item.Pos = pos_ + 2;
+      pos_ = item.Pos + item.Length;
+      if (pos_ > answer_.size()) throw EIBError(QStringLiteral("Odpoveď služby je neúplná."));
+      return true;
+    case isc_info_svc_stdin:
+      if (pos_ + 4 > answer_.size()) throw EIBError(QStringLiteral("Odpoveď služby je neúplná."));
+      item.Length = int(InfoInteger(answer_.sliced(pos_, 4)));
+      pos_ += 4;
+      return true;
+    case isc_info_truncated:
+    case isc_info_data_not_ready:
+    case isc_info_svc_timeout:
+      return true;
+    default:
+      throw EIBError(QStringLiteral("Služba servera vrátila neočakávanú odpoveď."));
+    }
+  }
+
+private:
+  QByteArrayView answer_;
+  qsizetype pos_ = 0;
+};
+
+} // namespace
+
+void TIBServices::PassLine(QByteArrayView text) {
+  if (onLine_) onLine_(QString::fromLocal8Bit(text));
+}
+
+void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
   TBlock attach(Firebird::IXpbBuilder::SPB_ATTACH);
   attach.String(isc_spb_user_name, Cp1250::Encode(userName_));
   if (!password_.isEmpty()) attach.String(isc_spb_password, Cp1250::Encode(password_));
@@ -91,31 +149,108 @@ void TIBServices::Run(const QByteArray& startBlock) {
     if (!detachStatus.Failed()) service.release(); // detach() released it
   };
   try {
-    service->start(&status, unsigned(startBlock.size()),
-                   reinterpret_cast<const unsigned char*>(startBlock.constData()));
-    status.Check();
-    const unsigned char request[] = {isc_info_svc_line};
-    QByteArray answer(32000, '\0'); // the service protocol counts the buffer in 16 bits
-    for (;;) {
-      service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
-                     reinterpret_cast<unsigned char*>(answer.data()));
+    if (!startBlock.isEmpty()) {
+      service->start(&status, unsigned(startBlock.size()),
+                     reinterpret_cast<const unsigned char*>(startBlock.constData()));
       status.Check();
-      if (static_cast<unsigned char>(answer[0]) != isc_info_svc_line)
-        throw EIBError(QStringLiteral("Služba servera vrátila neočakávanú odpoveď."));
-      const qsizetype length = InfoLength(answer, 1);
-      if (length == 0) break; // the end of the output
-      if (length > answer.size() - 3) throw EIBError(QStringLiteral("Odpoveď služby je neúplná."));
-      if (onLine_) onLine_(QString::fromLocal8Bit(QByteArrayView(answer).sliced(3, length)));
     }
+    if (exchange)
+      exchange(service.get());
+    else
+      ReadLines(service.get());
   } catch (...) {
-    WaitUntilFinished(service.get());
+    if (!startBlock.isEmpty()) WaitUntilFinished(service.get());
     detach();
     throw;
   }
-  WaitUntilFinished(service.get());
+  if (!startBlock.isEmpty()) WaitUntilFinished(service.get());
   service->detach(&status);
   status.Check();
   service.release();
+}
+
+void TIBServices::ReadLines(Firebird::IService* service) {
+  TStatus status;
+  const unsigned char request[] = {isc_info_svc_line};
+  QByteArray answer(32000, '\0'); // the service protocol counts the buffer in 16 bits
+  for (;;) {
+    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
+                   reinterpret_cast<unsigned char*>(answer.data()));
+    status.Check();
+    if (static_cast<unsigned char>(answer[0]) != isc_info_svc_line)
+      throw EIBError(QStringLiteral("Služba servera vrátila neočakávanú odpoveď."));
+    const qsizetype length = InfoLength(answer, 1);
+    if (length == 0) break; // the end of the output
+    if (length > answer.size() - 3) throw EIBError(QStringLiteral("Odpoveď služby je neúplná."));
+    PassLine(QByteArrayView(answer).sliced(3, length));
+  }
+}
+
+void TIBServices::ReceiveInto(Firebird::IService* service, QIODevice& target,
+                              const std::function<void(qint64)>& progress) {
+  TStatus status;
+  const unsigned char request[] = {isc_info_svc_to_eof};
+  QByteArray answer(32000, '\0');
+  qint64 written = 0;
+  for (;;) {
+    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
+                   reinterpret_cast<unsigned char*>(answer.data()));
+    status.Check();
+    bool more = false, received = false;
+    TAnswerReader reader(answer);
+    for (TAnswerItem item; reader.Next(item);) {
+      if (item.Code == isc_info_svc_to_eof) {
+        if (item.Length == 0) continue;
+        received = true;
+        if (target.write(answer.constData() + item.Pos, item.Length) != item.Length)
+          throw EServiceFileError(
+              QStringLiteral("Zálohu sa nepodarilo zapísať do súboru: %1").arg(target.errorString()));
+        written += item.Length;
+      } else if (item.Code != isc_info_svc_stdin) {
+        more = true; // truncated, not ready yet, timed out: ask again
+      }
+    }
+    if (!received && !more) return; // the end of the stream
+    if (received && progress) progress(written);
+  }
+}
+
+void TIBServices::SendFrom(Firebird::IService* service, QIODevice& source) {
+  TStatus status;
+  const unsigned char request[] = {isc_info_svc_stdin, isc_info_svc_line};
+  QByteArray answer(32000, '\0');
+  QByteArray send;
+  for (;;) {
+    service->query(&status, unsigned(send.size()), reinterpret_cast<const unsigned char*>(send.constData()),
+                   sizeof request, request, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
+    status.Check();
+    send.clear();
+    qint64 wanted = 0;
+    bool line = false, more = false;
+    TAnswerReader reader(answer);
+    for (TAnswerItem item; reader.Next(item);) {
+      if (item.Code == isc_info_svc_stdin) {
+        wanted = item.Length;
+      } else if (item.Code == isc_info_svc_line) {
+        if (item.Length == 0) continue;
+        line = true;
+        PassLine(QByteArrayView(answer).sliced(item.Pos, item.Length));
+      } else {
+        more = true;
+      }
+    }
+    if (wanted > 0) {
+      // The next part of the file, as much as asked for; none at its end.
+      const QByteArray data = source.read(qMin(wanted, kStreamChunk));
+      if (data.isEmpty() && !source.atEnd())
+        throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo prečítať: %1").arg(source.errorString()));
+      send.append(char(isc_info_svc_line));
+      send.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
+      send.append(data);
+      continue;
+    }
+    if (!line && !more) return; // nothing asked for and the output ended
+  }
 }
 
 void TIBServices::Backup(const QString& database, const QString& backupFile, int options, bool verbose) {
@@ -124,6 +259,47 @@ void TIBServices::Backup(const QString& database, const QString& backupFile, int
   block.Int(isc_spb_options, quint32(options));
   if (verbose) block.Tag(isc_spb_verbose);
   Run(block.Bytes());
+}
+
+void TIBServices::BackupTo(const QString& database, QIODevice& target, int options,
+                           const std::function<void(qint64 written)>& progress) {
+  TStartBlock block(isc_action_svc_backup);
+  block.String(isc_spb_dbname, FileName(database)).String(isc_spb_bkp_file, QByteArrayLiteral("stdout"));
+  block.Int(isc_spb_options, quint32(options));
+  Run(block.Bytes(), [&](Firebird::IService* service) { ReceiveInto(service, target, progress); });
+}
+
+void TIBServices::RestoreFrom(QIODevice& source, const QString& database, int options, int pageSize, bool verbose) {
+  TStartBlock block(isc_action_svc_restore);
+  block.String(isc_spb_bkp_file, QByteArrayLiteral("stdin")).String(isc_spb_dbname, FileName(database));
+  block.Int(isc_spb_options, quint32(options));
+  if (pageSize > 0) block.Int(isc_spb_res_page_size, quint32(pageSize));
+  if (verbose) block.Tag(isc_spb_verbose);
+  Run(block.Bytes(), [&](Firebird::IService* service) { SendFrom(service, source); });
+}
+
+QString TIBServices::ServerVersion() {
+  QString version;
+  Run({}, [&](Firebird::IService* service) {
+    TStatus status;
+    const unsigned char request[] = {isc_info_svc_server_version};
+    QByteArray answer(1024, '\0');
+    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
+                   reinterpret_cast<unsigned char*>(answer.data()));
+    status.Check();
+    TAnswerReader reader(answer);
+    for (TAnswerItem item; reader.Next(item);)
+      if (item.Code == isc_info_svc_server_version)
+        version = QString::fromLatin1(QByteArrayView(answer).sliced(item.Pos, item.Length));
+  });
+  return version;
+}
+
+bool TIBServices::CanStream() {
+  // "LI-V3.0.11.33703 Firebird 3.0": the major version follows the "V".
+  const QString version = ServerVersion();
+  const qsizetype v = version.indexOf(QLatin1Char('V'));
+  return v >= 0 && version.mid(v + 1).section(QLatin1Char('.'), 0, 0).toInt() >= 3;
 }
 
 void TIBServices::Restore(const QString& backupFile, const QString& database, int options, int pageSize, bool verbose) {
@@ -165,5 +341,12 @@ void TIBServices::SetPageBuffers(const QString& database, int pages) {
   if (pages < 0) throw EIBError(QStringLiteral("Počet stránok nemôže byť záporný."));
   TStartBlock block(isc_action_svc_properties);
   block.String(isc_spb_dbname, FileName(database)).Int(isc_spb_prp_page_buffers, quint32(pages));
+  Run(block.Bytes());
+}
+
+void TIBServices::ShutDown(const QString& database) {
+  TStartBlock block(isc_action_svc_properties);
+  block.String(isc_spb_dbname, FileName(database));
+  block.Byte(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full).Int(isc_spb_prp_force_shutdown, 0);
   Run(block.Bytes());
 }

@@ -2,6 +2,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+class QIODevice;
+
 namespace Firebird {
 class IService;
 }
@@ -45,9 +47,26 @@ public:
   void SetUserName(const QString& name) { userName_ = name; }
   void SetPassword(const QString& password) { password_ = password; }
   void SetLineHandler(TLineHandler handler) { onLine_ = std::move(handler); }
+  const TLineHandler& LineHandler() const { return onLine_; }
 
   void Backup(const QString& database, const QString& backupFile, int options = boIgnoreChecksums | boIgnoreLimbo,
               bool verbose = true);
+  // Backs `database` up into `target` on this computer: the server sends the
+  // backup over the connection, so the file is written by this program
+  // wherever the server runs and whatever folders the server may write. The
+  // service gives no lines then; `progress` hears the bytes written so far
+  // after each part.
+  void BackupTo(const QString& database, QIODevice& target, int options = boIgnoreLimbo,
+                const std::function<void(qint64 written)>& progress = {});
+  // Restores `database` from `source` on this computer, read by this program
+  // and sent over the connection as the server asks for it.
+  void RestoreFrom(QIODevice& source, const QString& database, int options = roCreate, int pageSize = 8192,
+                   bool verbose = true);
+  // The server's version text ("LI-V3.0.11.33703 Firebird 3.0").
+  QString ServerVersion();
+  // True when the server can send a backup over the connection and take a
+  // restore from it (Firebird 3 and later).
+  bool CanStream();
   void Restore(const QString& backupFile, const QString& database, int options = roReplace | roCreate,
                int pageSize = 8192, bool verbose = true);
   void Statistics(const QString& database, int options = 0);
@@ -55,10 +74,19 @@ public:
   void SetWriteMode(const QString& database, bool synchronous);
   void SetSweepInterval(const QString& database, int transactions);
   void SetPageBuffers(const QString& database, int pages);
+  // Shuts the database down for everyone at once; refused while anyone is
+  // connected. A restore over it brings it back online.
+  void ShutDown(const QString& database);
 
 private:
-  // Runs the start block of one action to its end.
-  void Run(const QByteArray& startBlock);
+  using TExchange = std::function<void(Firebird::IService* service)>;
+  // Runs the start block of one action to its end; `exchange` talks to the
+  // started service until its output has ended (by default: reads its lines).
+  void Run(const QByteArray& startBlock, const TExchange& exchange = {});
+  void ReadLines(Firebird::IService* service);
+  void ReceiveInto(Firebird::IService* service, QIODevice& target, const std::function<void(qint64)>& progress);
+  void SendFrom(Firebird::IService* service, QIODevice& source);
+  void PassLine(QByteArrayView text);
 
   QString server_;
   QString userName_ = QStringLiteral("SYSDBA");

@@ -4,6 +4,7 @@
 #include "db/IBError.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/support/TestServer.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -60,6 +61,55 @@ TEST_F(IBServicesTest, BackupRestoredIntoNewFileGivesSameRows) {
   copy.Close();
   QFile::remove(backup);
   QFile::remove(restored);
+}
+
+// A backup streamed into a file of this program and restored from it gives
+// the same rows; a stream cut short or one that is no backup fails with the
+// server's error, never as a restore that went through.
+TEST_F(IBServicesTest, StreamedBackupAndRestoreGiveTheSameRowsAndRefuseABrokenStream) {
+  for (int id = 1; id <= 200; ++id)
+    Exec(QStringLiteral("INSERT INTO T_TEXT (ID, NAZOV, POZNAMKA) VALUES (:ID, :N, :P)"),
+         {{QStringLiteral("ID"), id},
+          {QStringLiteral("N"), QStringLiteral("Člen č. %1 – Ľubomír Šťastný").arg(id)},
+          {QStringLiteral("P"), QStringLiteral("Poznámka ").repeated(id)}});
+  const QString expected = Rows(db.get());
+  db->Close();
+  TIBServices services = Services();
+  QBuffer backup;
+  backup.open(QIODevice::WriteOnly);
+  services.BackupTo(fresh->Path(), backup);
+  backup.close();
+  ASSERT_GT(backup.data().size(), 40000) << "more than one chunk of the stream";
+  EXPECT_TRUE(services.CanStream());
+
+  const QByteArray whole = backup.data();
+  const std::pair<const char*, QByteArray> streams[] = {
+      {"whole", whole},
+      {"cut in the middle", whole.left(whole.size() / 2)},
+      {"cut after the header", whole.left(600)},
+      {"no backup", QByteArray(20000, 'x')},
+      {"empty", QByteArray()},
+  };
+  for (const auto& [name, bytes] : streams) {
+    SCOPED_TRACE(name);
+    const QString restored = fresh->Path() + QStringLiteral(".%1.fdb").arg(int(bytes.size()));
+    const auto cleanup = qScopeGuard([&] { QFile::remove(restored); });
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    lines.clear();
+    if (bytes != whole) {
+      EXPECT_THROW(services.RestoreFrom(source, restored), EIBInterBaseError);
+      continue;
+    }
+    services.RestoreFrom(source, restored);
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("T_TEXT")));
+    TIBDatabase copy;
+    copy.SetDatabaseName(restored);
+    copy.Open();
+    EXPECT_EQ(Rows(&copy), expected);
+    copy.Close();
+  }
 }
 
 TEST_F(IBServicesTest, RestoreOfMissingBackupFailsWithServerError) {
