@@ -528,17 +528,14 @@ bool TfrmServis::RunWithConnectionClosed(const std::function<void()>& service) {
 const QString TfrmServis::NothingTickedMessage =
     QStringLiteral("Nie je zaškrtnutá žiadna činnosť údržby databázy. Zaškrtnite aspoň jednu z nich.");
 
-bool TfrmServis::RunGuarded(const std::function<void()>& service) {
+bool TfrmServis::RunGuarded(TServiceTask task, const std::function<void()>& service) {
   try {
     service();
     return true;
   } catch (const std::exception& error) {
     AddText(QStringLiteral("Služba databázového servera skončila s chybou: ") +
             QString::fromUtf8(error.what()).trimmed());
-    if (HandleDatabaseError(error) == 0)
-      RedMessageDlg(QStringLiteral("Služba databázového servera skončila s chybou, činnosť nebola vykonaná:\n\n") +
-                        QString::fromUtf8(error.what()).trimmed(),
-                    TMsgDlgType::Error, mbOK, 0, mrOk);
+    RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
     return false;
   }
 }
@@ -553,7 +550,7 @@ void TfrmServis::btnStatistikaClick() {
     btnStatistika->setEnabled(true);
   });
   const TSqlWaitCursor cursor;
-  RunGuarded([this] {
+  RunGuarded(TServiceTask::Statistics, [this] {
     QString database;
     TIBServices services = Services(rgProtokol, database);
     services.SetLineHandler([this](const QString& line) { e31->appendPlainText(line); });
@@ -564,7 +561,7 @@ void TfrmServis::btnStatistikaClick() {
 void TfrmServis::SetProperty(const std::function<void(TIBServices&, const QString&)>& change, bool exclusive) {
   const TFormDisabled disabled(this);
   bool done = false;
-  RunGuarded([&] {
+  RunGuarded(TServiceTask::Properties, [&] {
     QString database;
     TIBServices services = Services(rgProtokol2, database);
     done =
@@ -618,7 +615,9 @@ void TfrmServis::btnValidateClick() {
   if (e55->isChecked()) options |= voValidateDB | voValidateFull;
   QStringList output;
   bool ran = false;
-  RunGuarded([&] {
+  // Sweeping alone is the sweep; anything else ticked makes it a validation.
+  const TServiceTask task = options == voSweepDB ? TServiceTask::Sweep : TServiceTask::Validation;
+  RunGuarded(task, [&] {
     QString database;
     TIBServices services = Services(rgProtokol2, database);
     services.SetLineHandler([&](const QString& line) { output << line; });

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ServiceFailure.h"
 #include "core/ui/Form.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
@@ -73,10 +74,10 @@ public:
   // Appends one line to the log and lets the window repaint.
   void AddText(const QString& text);
 
-  // Runs a server service; an error it raises is shown as a database error in
-  // Slovak and logged in lb1, never left to the unhandled-error dialog.
-  // True when the service ran through.
-  bool RunGuarded(const std::function<void()>& service);
+  // Runs a server service; an error it raises is shown in Slovak (what
+  // failed, what to do, the server's text) and logged in lb1, never left to
+  // the unhandled-error dialog. True when the service ran through.
+  bool RunGuarded(TServiceTask task, const std::function<void()>& service);
   static const QString NothingTickedMessage;
 
   // The information block appended to e41 on each visit of its page.

@@ -290,10 +290,11 @@ TEST_P(ServisTest, RefusalsAndServiceErrorsAreSlovakMessages) {
   struct Action {
     const char* name;
     std::function<void()> run;
+    const char* told; // what failed, in Slovak, before the server's text
   };
   const Action actions[] = {
-      {"statistics", [&] { form.btnStatistikaClick(); }},
-      {"sweep interval", [&] { form.btnSweepIntervalClick(); }},
+      {"statistics", [&] { form.btnStatistikaClick(); }, "Štatistiku databázy sa nepodarilo zistiť."},
+      {"sweep interval", [&] { form.btnSweepIntervalClick(); }, "Nastavenie databázy sa nepodarilo zmeniť."},
   };
   for (const Action& action : actions) {
     SCOPED_TRACE(action.name);
@@ -302,7 +303,9 @@ TEST_P(ServisTest, RefusalsAndServiceErrorsAreSlovakMessages) {
     const qsizetype logged = form.lb1->toPlainText().count(logLine);
     action.run();
     ASSERT_EQ(Messages().size(), shown + 1);
-    EXPECT_NE(Messages().last(), doneMessage);
+    EXPECT_TRUE(Messages().last().startsWith(QString::fromUtf8(action.told))) << Messages().last().toStdString();
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("Server odmietol prihlásenie")));
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("Text chyby od servera:\n")));
     EXPECT_EQ(form.lb1->toPlainText().count(logLine), logged + 1) << form.lb1->toPlainText().toStdString();
     EXPECT_TRUE(form.isEnabled());
     EXPECT_TRUE(db->Connected());
