@@ -2,11 +2,14 @@
 #include "app/AppContext.h"
 #include "app/MyUnits.h"
 #include "app/QPLUnit.h"
+#include "app/ServiceFailure.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
+#include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
 #include "db/IBDatabaseInfo.h"
+#include "db/IBError.h"
 #include "db/IBServices.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,24 +23,17 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
 const QString fileNameValue = QStringLiteral("BackupFileName");
-
-enum class TOutcome { Succeeded, Failed, Reported };
+constexpr qint64 kProgressStep = 1024 * 1024;
 
 } // namespace
 
 const QString TfrmZalohovanie::DefaultFileName = QStringLiteral("Vimek.fbk");
 const QString TfrmZalohovanie::UnfinishedSuffix = QStringLiteral(".nedokoncena");
-
-bool ServiceOutputFailed(const QStringList& lines) {
-  for (const QString& line : lines)
-    if (line.contains(QLatin1String("ERROR:")) || line.contains(QLatin1String("Exiting before completion")))
-      return true;
-  return false;
-}
 
 void ReopenConnection(TIBDatabase& database) {
   database.Open();
@@ -134,19 +130,33 @@ bool TfrmZalohovanie::EnsureBackupFolder() {
   if (GrayMessageDlg(QStringLiteral("Priečinok pre zálohovanie neexistuje. Mám ho vytvoriť?"),
                      TMsgDlgType::Confirmation, mbYes | mbNo, 0, mrYes) != mrYes)
     return false;
-  if (QDir().mkpath(eAdresar->text())) return true;
+  if (MakePrivateFolder(eAdresar->text())) return true;
   RedMessageDlg(QStringLiteral("Nastala chyba pri vytváraní priečinka pre záložný súbor. Zálohovanie bolo prerušené."),
                 TMsgDlgType::Error, mbOK, 0, mrOk);
   return false;
 }
 
-bool TfrmZalohovanie::RunService(TQPLBtn* button,
+bool MakePrivateFolder(const QString& path) {
+  // Each folder made here, the parents too, is its owner's only: backups
+  // hold the members' data.
+  const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+  QStringList missing;
+  for (QString folder = absolute; !QFileInfo::exists(folder); folder = QFileInfo(folder).path()) {
+    missing.prepend(folder);
+    if (QFileInfo(folder).path() == folder) break;
+  }
+  for (const QString& folder : missing)
+    if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) return false;
+  return QFileInfo(absolute).isDir();
+}
+
+bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
                                  const std::function<void(TIBServices&, const QString& database)>& service) {
   setEnabled(false);
   button->setEnabled(false);
   mPriebeh->clear();
   output_.clear();
-  TOutcome outcome = TOutcome::Failed;
+  bool done = false, closed = false;
   std::exception_ptr unknown;
   try {
     // Read while the connection is still open.
@@ -158,14 +168,23 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button,
     services.SetUserName(database_->UserName());
     services.SetPassword(database_->Password());
     services.SetLineHandler([this](const QString& line) { AppendLine(line); });
-    database_->Close();
-    service(services, fileName);
-    outcome = ServiceOutputFailed(output_) ? TOutcome::Failed : TOutcome::Succeeded;
+    if (!services.CanStream()) {
+      RedMessageDlg(QStringLiteral("Databázový server nevie poslať zálohu do tohto počítača ani ju z neho prevziať "
+                                   "(vyžaduje sa Firebird 3 alebo novší). Činnosť nebola začatá; zálohu urobte "
+                                   "priamo na serveri alebo server aktualizujte."),
+                    TMsgDlgType::Error, mbOK, 0, mrOk);
+    } else {
+      database_->Close();
+      closed = true;
+      service(services, fileName);
+      done = true;
+    }
+  } catch (const ERestoreFailed& failure) {
+    RedMessageDlg(RestoreFailureText(failure), TMsgDlgType::Error, mbOK, 0, mrOk);
   } catch (const std::exception& error) {
-    if (HandleDatabaseError(error) != 0)
-      outcome = TOutcome::Reported;
-    else
-      unknown = std::current_exception();
+    RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
+  } catch (...) {
+    unknown = std::current_exception();
   }
   button->setEnabled(true);
   setEnabled(true);
@@ -173,43 +192,79 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button,
   // database error like any other, shown to the user, never one that escapes
   // with the program left without its connection unnoticed.
   try {
-    Reconnect();
+    if (closed || !database_->Connected()) Reconnect();
   } catch (const std::exception& error) {
-    if (outcome != TOutcome::Failed) outcome = TOutcome::Reported;
+    done = false;
     if (HandleDatabaseError(error) == 0 && !unknown) unknown = std::current_exception();
   }
   if (unknown) std::rethrow_exception(unknown);
-  if (outcome == TOutcome::Failed)
-    RedMessageDlg(QStringLiteral("Služba servera ohlásila chybu, činnosť nebola dokončená. Podrobnosti sú v priebehu "
-                                 "činnosti."),
-                  TMsgDlgType::Error, mbOK, 0, mrOk);
-  return outcome == TOutcome::Succeeded;
+  return done;
+}
+
+QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
+  switch (failure.State()) {
+  case ERestoreFailed::TState::Untouched:
+    return ServiceFailureText(TServiceTask::Restore, failure.Cause());
+  case ERestoreFailed::TState::BroughtBack:
+    return ServiceFailureText(TServiceTask::Restore, failure.Cause(),
+                              QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri. Databáza "
+                                             "programu bola vrátená do stavu pred obnovením z bezpečnostnej zálohy, "
+                                             "ktorú program urobil tesne pred ním."));
+  case ERestoreFailed::TState::Lost:
+    break;
+  }
+  return ServiceFailureText(TServiceTask::Restore, failure.Cause(),
+                            QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri a databázu sa "
+                                           "nepodarilo vrátiť do pôvodného stavu. Nepracujte s programom; správca "
+                                           "servera ju obnoví z bezpečnostnej zálohy %1 na serveri.")
+                                .arg(failure.SafetyBackup()));
 }
 
 void TfrmZalohovanie::btnZalohujClick() {
   if (eSubor->ValidationFailed() || !EnsureBackupFolder()) return;
   RemoveUnfinishedBackup();
   const QString backupFile = FullBackupFileName();
-  // Written under another name and given its own only when complete, so an
-  // interrupted backup never replaces the last good one nor passes for one.
-  const QString unfinished = UnfinishedFileName();
-  const bool done = RunService(btnZalohuj, [&](TIBServices& services, const QString& database) {
-    const auto cleanup = qScopeGuard([&] { QFile::remove(unfinished); });
-    // Without ignoring checksums: with it the server attaches as to a damaged
-    // database, which it refuses while any other workstation is connected.
-    services.Backup(database, unfinished, boIgnoreLimbo, true);
-    if (ServiceOutputFailed(output_)) return;
-    // A backup that left no file did not succeed, whatever the output said.
-    if (QFileInfo(unfinished).size() <= 0) {
-      AppendLine(QStringLiteral("ERROR: záložný súbor nevznikol"));
-      return;
-    }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(unfinished).toStdString(), QFile::encodeName(backupFile).toStdString(),
-                            error);
-    if (error) AppendLine(QStringLiteral("ERROR: záložný súbor sa nepodarilo zapísať pod jeho menom"));
+  const bool done = RunService(btnZalohuj, TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
+    AppendLine(QStringLiteral("Zálohovanie databázy %1 do súboru %2").arg(database, backupFile));
+    const qint64 size = WriteBackup(services, database, backupFile);
+    AppendLine(QStringLiteral("Záloha je zapísaná (%1 bajtov).").arg(size));
   });
   if (done) MessageDlg(QStringLiteral("Zálohovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
+}
+
+qint64 TfrmZalohovanie::WriteBackup(TIBServices& services, const QString& database, const QString& backupFile) {
+  // Written under another name and given its own only when complete, so an
+  // interrupted backup never replaces the last good one nor passes for one;
+  // readable by its owner only from the start.
+  const QString unfinished = backupFile + UnfinishedSuffix;
+  QFile file(unfinished);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw EServiceFileError(QStringLiteral("Súbor %1 sa nepodarilo vytvoriť: %2").arg(unfinished, file.errorString()));
+  const auto cleanup = qScopeGuard([&] {
+    file.close();
+    QFile::remove(unfinished);
+  });
+  qint64 shown = -1;
+  services.BackupTo(database, file, boIgnoreLimbo, [&](qint64 written) {
+    // The first part, then each further megabyte.
+    if (shown >= 0 && written / kProgressStep == shown / kProgressStep) return;
+    shown = written;
+    AppendLine(QStringLiteral("Prijatých %1 kB zálohy").arg(written / 1024));
+  });
+  // On the disk before it takes the name of the last good backup.
+  if (!file.flush() || ::fsync(file.handle()) != 0)
+    throw EServiceFileError(QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(unfinished, file.errorString()));
+  const qint64 size = file.size();
+  file.close();
+  // A backup that left no data did not succeed, whatever the service said.
+  if (size <= 0) throw EIBError(QStringLiteral("Server neposlal žiadne údaje zálohy."));
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(unfinished).toStdString(), QFile::encodeName(backupFile).toStdString(),
+                          error);
+  if (error)
+    throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo zapísať pod jeho menom: %1")
+                                .arg(QString::fromStdString(error.message())));
+  return size;
 }
 
 void TfrmZalohovanie::btnObnovClick() {
@@ -238,37 +293,16 @@ void TfrmZalohovanie::btnObnovClick() {
                         .arg(eSubor->text()),
                     TMsgDlgType::Confirmation, mbYes | mbNo, 0, mrNo) != mrYes)
     return;
-  const bool localFile = !TIBDatabase::IsRemoteName(database_->DatabaseName());
-  const bool done = RunService(btnObnov, [&](TIBServices& services, const QString& database) {
-    if (!localFile) {
-      services.Restore(backupFile, database, roReplace | roCreate, 8192, true);
-      return;
-    }
-    // A local file is replaced only by a complete restored copy, so a failed
-    // restore leaves the database as it was.
-    const QString restored = database + QStringLiteral(".obnova");
-    QFile::remove(restored);
-    struct Cleanup {
-      QString path;
-      ~Cleanup() { QFile::remove(path); }
-    } cleanup{restored};
-    services.Restore(backupFile, restored, roCreate, 8192, true);
-    if (ServiceOutputFailed(output_)) return;
-    // Only a copy that opens replaces the database, so the connection can always come back.
-    TIBDatabase copy;
-    copy.SetDatabaseName(restored);
-    copy.SetUserName(database_->UserName());
-    copy.SetPassword(database_->Password());
-    copy.Open();
-    copy.Close();
-    const QString previous = database + QStringLiteral(".povodna");
-    QFile::remove(previous);
-    if (!QFile::rename(database, previous) || !QFile::rename(restored, database)) {
-      QFile::rename(previous, database);
-      AppendLine(QStringLiteral("ERROR: databázový súbor sa nepodarilo nahradiť"));
-      return;
-    }
-    QFile::remove(previous);
+  const bool done = RunService(btnObnov, TServiceTask::Restore, [&](TIBServices& services, const QString& database) {
+    QFile backup(backupFile);
+    if (!backup.open(QIODevice::ReadOnly))
+      throw ERestoreFailed(
+          ERestoreFailed::TState::Untouched,
+          std::make_exception_ptr(EServiceFileError(
+              QStringLiteral("Súbor %1 sa nepodarilo otvoriť: %2").arg(backupFile, backup.errorString()))));
+    TDatabaseRestore restore(services, database_->DatabaseName(), database, database_->UserName(),
+                             database_->Password());
+    restore.Run(backup);
   });
   if (done) MessageDlg(QStringLiteral("Obnovenie databázy úspešne dokončené."), TMsgDlgType::Information, mbOK);
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "app/ServiceFailure.h"
 #include "core/ui/Form.h"
 #include <QtCore/QStringList>
 #include <functional>
 
+class ERestoreFailed;
 class QPlainTextEdit;
 class TIBDatabase;
 class TIBEdit;
@@ -10,23 +12,25 @@ class TIBServices;
 class TQPLBtn;
 class TUxFormPlacement;
 
-// True when the service's verbose output reports an error.
-bool ServiceOutputFailed(const QStringList& lines);
 // Opens a connection again after a service had it closed; the main
 // connection then runs its after-connect checks.
 void ReopenConnection(TIBDatabase& database);
+// Makes the folder and its missing parents, each readable by its owner only.
+bool MakePrivateFolder(const QString& path);
 
-// Backs the program's database up into a file of the backup folder, or
-// restores it from such a file, through the server's services, showing the
-// service's output line by line. The connection is closed while a service
-// runs and opened again afterwards, whatever the outcome. A backup or
-// restore is reported successful only when the service ran through without
-// an error in its output. A backup is written under its name with
-// UnfinishedSuffix and renamed only once complete; the leftover of an
-// interrupted one is removed, the user told, when the form opens or the next
-// backup starts. A restore refuses such a file, asks first, refuses while
-// other users are connected, and on a local file replaces the database only
-// once the restored copy is complete.
+// Backs the program's database up into a file of the backup folder on this
+// computer, or restores it from such a file, through the server's services,
+// showing the service's output line by line. The server sends the backup over
+// the connection and takes the restore from it, so the folder is this
+// workstation's wherever the server runs. The connection is closed while a
+// service runs and opened again afterwards, whatever the outcome. A backup is
+// written under its name with UnfinishedSuffix, readable by its owner only,
+// and renamed only once complete; the leftover of an interrupted one is
+// removed, the user told, when the form opens or the next backup starts. A
+// restore refuses such a file, asks first, refuses while other users are
+// connected, and replaces the database only with a completely restored copy
+// (TDatabaseRestore). Every failure is told in Slovak with its cause, what
+// to do, and the server's text.
 class TfrmZalohovanie : public TForm {
   Q_OBJECT
 public:
@@ -61,7 +65,12 @@ protected:
 private:
   // Runs one service with the connection closed and reports its outcome;
   // true when it succeeded.
-  bool RunService(TQPLBtn* button, const std::function<void(TIBServices&, const QString& database)>& service);
+  // A failure is told in Slovak with the server's text as a detail.
+  bool RunService(TQPLBtn* button, TServiceTask task,
+                  const std::function<void(TIBServices&, const QString& database)>& service);
+  // Streams the backup into the file on this computer; its size.
+  qint64 WriteBackup(TIBServices& services, const QString& database, const QString& backupFile);
+  static QString RestoreFailureText(const ERestoreFailed& failure);
   bool EnsureBackupFolder();
   QString UnfinishedFileName() const;
   // Removes the leftover of an interrupted backup to the chosen file and says so.

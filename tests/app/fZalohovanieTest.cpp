@@ -2,12 +2,16 @@
 #include "app/AppContext.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "db/ConnectionString.h"
+#include "db/DatabaseRestore.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
@@ -17,8 +21,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
 #include <cstdio>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -73,6 +80,40 @@ QStringList Differences(const TTableSums& a, const TTableSums& b) {
   return tables;
 }
 
+// The permission bits of a file or folder (0600, 0700).
+int Mode(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Backup files that are no good: a backup cut short (as by a full disk or a
+// copy broken off), something that is no backup at all, an empty file.
+QList<std::pair<const char*, QByteArray>> BrokenBackups(const QByteArray& good) {
+  return {{"cut in the middle", good.left(good.size() / 2)},
+          {"cut after its header", good.left(600)},
+          {"no backup", QByteArray(20000, 'x')},
+          {"empty", QByteArray()}};
+}
+
+// What the user is told when a restore failed and the database stayed.
+void ExpectUntouchedRestoreMessage(const QString& message) {
+  EXPECT_TRUE(message.startsWith(
+      QStringLiteral("Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola pred obnovením.")))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("Text chyby od servera:\n"))) << message.toStdString();
+}
+
 class ZalohovanieTest : public AdminTest {
 protected:
   void SetUp() override {
@@ -103,7 +144,11 @@ TEST_F(ZalohovanieTest, BackupThenRestoreIntoANewFileKeepsEveryTable) {
   EXPECT_TRUE(db->Connected());
   EXPECT_TRUE(form->isEnabled());
   ASSERT_TRUE(QFileInfo(form->FullBackupFileName()).size() > 0);
-  EXPECT_FALSE(form->mPriebeh->toPlainText().isEmpty()); // the service's verbose lines
+  EXPECT_FALSE(form->mPriebeh->toPlainText().isEmpty());
+  // The backup holds the members' data: its owner's only, and so is each folder made for it.
+  EXPECT_EQ(Mode(form->FullBackupFileName()), 0600);
+  EXPECT_EQ(Mode(home_.filePath(QStringLiteral("Nove"))), 0700);
+  EXPECT_EQ(Mode(IniSettings.Backups), 0700);
   form->resize(560, 420);
   EXPECT_FALSE(SaveScreenshot(form.get(), QStringLiteral("backup")).isEmpty());
 
@@ -152,7 +197,7 @@ TEST_F(ZalohovanieTest, RestoreAsksThenReplacesTheConnectedDatabase) {
   EXPECT_EQ(Messages().last(), restoreDone);
   ASSERT_TRUE(db->Connected());
   EXPECT_EQ(Differences(Checksums(*db), backedUp), QStringList());
-  EXPECT_FALSE(QFileInfo::exists(fresh->Path() + QStringLiteral(".obnova")));
+  EXPECT_FALSE(QFileInfo::exists(fresh->Path() + TDatabaseRestore::RestoringSuffix));
 }
 
 TEST_F(ZalohovanieTest, RestoreIsRefusedWithoutAFileOrWhileOthersAreConnected) {
@@ -182,18 +227,32 @@ TEST_F(ZalohovanieTest, FailedServiceIsNotReportedAsSuccess) {
   EXPECT_TRUE(db->Connected());
   EXPECT_TRUE(form->isEnabled());
 
-  // A damaged backup file: the restore fails and the database stays as it was.
-  QFile damaged(IniSettings.Backups + QStringLiteral("/poskodena.fbk"));
-  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-  damaged.write(QByteArray(4096, 'x'));
-  damaged.close();
+  EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Zálohovanie databázy zlyhalo, záloha nevznikla.")))
+      << Messages().last().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(form->FullBackupFileName() + TfrmZalohovanie::UnfinishedSuffix));
+}
+
+// A restore from a broken backup leaves the database exactly as it was, no
+// restored copy behind, and tells the user in Slovak with the server's text.
+TEST_F(ZalohovanieTest, ARestoreFromABrokenBackupLeavesTheDatabaseAsItWas) {
+  auto form = Form(QStringLiteral("dobra.fbk"));
+  form->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  const QByteArray good = FileBytes(form->FullBackupFileName());
+  Exec(QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (2, 102, 'Po zálohe')"));
   const TTableSums before = Checksums(*db);
-  form->eSubor->setText(QStringLiteral("poskodena.fbk"));
-  dialogs->Queue(mrYes);
-  form->btnObnovClick();
-  EXPECT_FALSE(Messages().contains(restoreDone));
-  ASSERT_TRUE(db->Connected());
-  EXPECT_EQ(Differences(Checksums(*db), before), QStringList());
+  for (const auto& [name, bytes] : BrokenBackups(good)) {
+    SCOPED_TRACE(name);
+    WriteFile(IniSettings.Backups + QStringLiteral("/zla.fbk"), bytes);
+    form->eSubor->setText(QStringLiteral("zla.fbk"));
+    dialogs->Queue(mrYes);
+    form->btnObnovClick();
+    EXPECT_FALSE(Messages().contains(restoreDone));
+    ExpectUntouchedRestoreMessage(Messages().last());
+    ASSERT_TRUE(db->Connected());
+    EXPECT_EQ(Differences(Checksums(*db), before), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(fresh->Path() + TDatabaseRestore::RestoringSuffix));
+  }
 }
 
 TEST_F(ZalohovanieTest, AConnectionThatDoesNotComeBackIsShownNotRaised) {
@@ -243,50 +302,61 @@ TEST_F(ZalohovanieTest, FileNameIsRememberedAndABlankOneFallsBackToTheDefault) {
   }
 }
 
-// Where the killed backup goes and what it backs up.
-const char* const kBackupDatabase = "VIMEK_KILLED_BACKUP_DATABASE";
-const char* const kBackupUser = "VIMEK_KILLED_BACKUP_USER";
-const char* const kBackupPassword = "VIMEK_KILLED_BACKUP_PASSWORD";
-const char* const kBackupFolder = "VIMEK_KILLED_BACKUP_FOLDER";
-const char* const kBackupFile = "VIMEK_KILLED_BACKUP_FILE";
+// What the killed program does, on which database, with which file.
+const char* const kKilledAction = "VIMEK_KILLED_ACTION"; // "backup" or "restore"
+const char* const kKilledDatabase = "VIMEK_KILLED_DATABASE";
+const char* const kKilledUser = "VIMEK_KILLED_USER";
+const char* const kKilledPassword = "VIMEK_KILLED_PASSWORD";
+const char* const kKilledFolder = "VIMEK_KILLED_FOLDER";
+const char* const kKilledFile = "VIMEK_KILLED_FILE";
+// The restore is killed after this many lines of its output: well inside the
+// restore of the copy, the database itself not yet touched.
+constexpr int kRestoreLinesBeforeKill = 5;
 
-// The program killed during a backup: starts one through the form and, once
-// the unfinished file is being written, says so and stops in the middle of
-// the service's output until it is killed.
-TEST(ZalohovanieHelper, DISABLED_BackUpUntilKilled) {
+// The program killed during a backup or a restore: starts one through the
+// form and, once in the middle of it (the unfinished backup file being
+// written; lines of the restore's output come), says so and stops there
+// until it is killed.
+TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
   const TConfigFolder config;
-  const TScriptedMessageDialogs dialogs;
+  TScriptedMessageDialogs dialogs;
+  dialogs.Queue(mrYes); // restore: yes
   TIBDatabase database;
-  database.SetDatabaseName(qEnvironmentVariable(kBackupDatabase));
-  database.SetUserName(qEnvironmentVariable(kBackupUser));
-  database.SetPassword(qEnvironmentVariable(kBackupPassword));
+  database.SetDatabaseName(qEnvironmentVariable(kKilledDatabase));
+  database.SetUserName(qEnvironmentVariable(kKilledUser));
+  database.SetPassword(qEnvironmentVariable(kKilledPassword));
   database.Open();
-  IniSettings.Backups = qEnvironmentVariable(kBackupFolder);
+  IniSettings.Backups = qEnvironmentVariable(kKilledFolder);
   TfrmZalohovanie form(nullptr, &database);
-  form.eSubor->setText(qEnvironmentVariable(kBackupFile));
+  form.eSubor->setText(qEnvironmentVariable(kKilledFile));
+  const bool backup = qEnvironmentVariable(kKilledAction) == QLatin1String("backup");
   const QString unfinished = form.FullBackupFileName() + TfrmZalohovanie::UnfinishedSuffix;
   QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
-    if (!QFileInfo::exists(unfinished)) return;
+    if (backup ? !QFileInfo::exists(unfinished) : form.mPriebeh->blockCount() < kRestoreLinesBeforeKill) return;
     std::printf("midway\n");
     std::fflush(stdout);
     for (;;)
       std::this_thread::sleep_for(std::chrono::seconds(1));
   });
-  form.btnZalohujClick();
+  if (backup)
+    form.btnZalohujClick();
+  else
+    form.btnObnovClick();
   std::printf("finished\n"); // not reached: the test fails when it is
   std::fflush(stdout);
 }
 
-// Kills a backup of `database` into `folder`/`fileName` midway; true when
-// the helper reached the middle.
-bool KillBackupMidway(const TIBDatabase& database, const QString& folder, const QString& fileName) {
+// Kills a backup or restore of `database` into or from `folder`/`fileName`
+// midway; true when the helper reached the middle.
+bool KillMidway(const char* action, const TIBDatabase& database, const QString& folder, const QString& fileName) {
   THelperProcess program;
-  if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_BackUpUntilKilled"),
-                     {{QLatin1String(kBackupDatabase), database.DatabaseName()},
-                      {QLatin1String(kBackupUser), database.UserName()},
-                      {QLatin1String(kBackupPassword), database.Password()},
-                      {QLatin1String(kBackupFolder), folder},
-                      {QLatin1String(kBackupFile), fileName}}))
+  if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"),
+                     {{QLatin1String(kKilledAction), QLatin1String(action)},
+                      {QLatin1String(kKilledDatabase), database.DatabaseName()},
+                      {QLatin1String(kKilledUser), database.UserName()},
+                      {QLatin1String(kKilledPassword), database.Password()},
+                      {QLatin1String(kKilledFolder), folder},
+                      {QLatin1String(kKilledFile), fileName}}))
     return false;
   const bool midway = program.WaitForLine(QStringLiteral("midway")) == QLatin1String("midway");
   program.kill();
@@ -296,9 +366,21 @@ bool KillBackupMidway(const TIBDatabase& database, const QString& folder, const 
   return midway;
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// Opens the database again once the server has let go of what a killed
+// program left running: it runs the service on until it notices its client
+// gone.
+void OpenWhenFree(TIBDatabase& database) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    try {
+      database.Open();
+      return;
+    } catch (const std::exception&) {
+      if (waited.hasExpired(60000)) throw;
+      QThread::msleep(100);
+    }
+  }
 }
 
 // A backup killed midway leaves the database whole and the backup file as it
@@ -319,7 +401,7 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
     ASSERT_EQ(before.isEmpty(), !earlier);
     const TTableSums sums = Checksums(*db);
     db->Close(); // the embedded file has one process at a time
-    const bool killed = KillBackupMidway(*db, IniSettings.Backups, fileName);
+    const bool killed = KillMidway("backup", *db, IniSettings.Backups, fileName);
     db->Open();
     ASSERT_TRUE(killed);
     EXPECT_EQ(FileBytes(target), before);
@@ -328,6 +410,7 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
     Exec(QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (3, 103, 'Po prerušení')"));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_zo")).toInt(), 2);
     ASSERT_TRUE(QFileInfo::exists(unfinished)) << "the killed backup was writing it";
+    EXPECT_EQ(Mode(unfinished), 0600);
 
     // Typed as the file to restore from, it is refused before any question.
     auto form = Form(fileName + TfrmZalohovanie::UnfinishedSuffix);
@@ -354,103 +437,190 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
   }
 }
 
-TEST(ZalohovanieServiceTest, FailureDecisions) {
-  const std::pair<QStringList, bool> outputs[] = {
-      {{QStringLiteral("gbak:readied database for backup"), QStringLiteral("gbak:closing file, committing")}, false},
-      {{QStringLiteral("gbak:opened file"), QStringLiteral("gbak: ERROR:cannot open backup file")}, true},
-      {{QStringLiteral("gbak:Exiting before completion due to errors")}, true},
-      {{}, false},
-  };
-  for (const auto& [lines, failed] : outputs)
-    EXPECT_EQ(ServiceOutputFailed(lines), failed) << lines.join(QLatin1Char('|')).toStdString();
+// A restore killed midway, the program and with it the engine of the
+// embedded file, leaves the database as it was; the next restore goes through.
+TEST_F(ZalohovanieTest, AKilledRestoreLeavesTheDatabaseAsItWas) {
+  auto form = Form(QStringLiteral("zaloha.fbk"));
+  form->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  const TTableSums backedUp = Checksums(*db);
+  Exec(QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (2, 102, 'Po zálohe')"));
+  const TTableSums before = Checksums(*db);
+  db->Close(); // the embedded file has one process at a time
+  const bool killed = KillMidway("restore", *db, IniSettings.Backups, QStringLiteral("zaloha.fbk"));
+  db->Open();
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(Differences(Checksums(*db), before), QStringList());
+
+  dialogs->Queue(mrYes);
+  form->btnObnovClick();
+  EXPECT_EQ(Messages().last(), restoreDone);
+  EXPECT_EQ(Differences(Checksums(*db), backedUp), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(fresh->Path() + TDatabaseRestore::RestoringSuffix));
 }
 
 } // namespace
 
 namespace {
 
-// Backup and restore through the database server the environment names
-// (tests/support/TestServer.h), addressed at its host and port.
-TEST(ZalohovanieServerTest, BackupAndRestoreThroughAServer) {
-  VIMEK_REQUIRE_SERVER(server);
-  const QString folder = server->Folder;
-  const QString file = folder + QStringLiteral("/vimek-admin-%1.fdb").arg(QCoreApplication::applicationPid());
-  TScriptedMessageDialogs dialogs;
-  TIBDatabase database;
-  database.SetDatabaseName(server->Server + QLatin1Char(':') + file);
-  database.SetUserName(server->User);
-  database.SetPassword(server->Password);
-  database.CreateDatabase();
-  auto exec = [&](const QString& sql) {
-    TIBTransaction transaction(&database);
-    transaction.StartTransaction();
-    TIBQuery query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
-  };
-  exec(QStringLiteral("create table t (id integer not null primary key, text varchar(20))"));
-  exec(QStringLiteral("insert into t values (1, 'pred zálohou')"));
-  const TTableSums before = Checksums(database);
+// A database of the branch on a server, a few rows in it, and the backup
+// folder of a workstation: a temporary folder of the user running the tests,
+// its owner's only, which a server running as its own user cannot write.
+class TServerCase {
+public:
+  TServerCase(const QString& connection, const QString& user, const QString& password) {
+    Database.SetDatabaseName(connection);
+    Database.SetUserName(user);
+    Database.SetPassword(password);
+    Database.CreateDatabase();
+    ExecCommitted(Database, QStringLiteral("create table t (id integer not null primary key, text varchar(200))"));
+    for (int id = 1; id <= 300; ++id)
+      ExecCommitted(Database, QStringLiteral("insert into t values (%1, 'Člen %1 – Šťastný %2')")
+                                  .arg(id)
+                                  .arg(QString(id % 150, QLatin1Char('x'))));
+    IniSettings.Backups = Workstation.path() + QStringLiteral("/Zalohy");
+  }
+  ~TServerCase() {
+    IniSettings = {};
+    const QString file = TConnectionString::Parse(Database.DatabaseName()).Path();
+    try {
+      if (!Database.Connected()) Database.Open();
+      Database.DropDatabase();
+    } catch (const std::exception&) {
+    }
+    for (const QString& suffix :
+         {TDatabaseRestore::RestoringSuffix, TDatabaseRestore::SafetySuffix, TDatabaseRestore::CopySuffix})
+      QFile::remove(file + suffix);
+  }
+  // Another workstation's connection under the same name.
+  std::unique_ptr<TIBDatabase> OtherWorkstation() const {
+    auto other = std::make_unique<TIBDatabase>();
+    other->SetDatabaseName(Database.DatabaseName());
+    other->SetUserName(Database.UserName());
+    other->SetPassword(Database.Password());
+    other->Open();
+    return other;
+  }
+  // A file name on the server beside the database.
+  QString ServerFile(const QString& suffix) const {
+    return TConnectionString::Parse(Database.DatabaseName()).Path() + suffix;
+  }
+  // True when the restored copy of a failed restore was dropped.
+  bool CopyLeft() const {
+    TIBDatabase copy;
+    copy.SetDatabaseName(Database.DatabaseName() + TDatabaseRestore::RestoringSuffix);
+    copy.SetUserName(Database.UserName());
+    copy.SetPassword(Database.Password());
+    try {
+      copy.Open();
+    } catch (const std::exception&) {
+      return false;
+    }
+    copy.Close();
+    return true;
+  }
 
-  IniSettings.Backups = folder;
-  TfrmZalohovanie form(nullptr, &database);
-  form.eSubor->setText(QStringLiteral("vimek-admin-%1.fbk").arg(QCoreApplication::applicationPid()));
+  QTemporaryDir Workstation;
+  TIBDatabase Database;
+};
+
+QString ServerName(const TTestServer& server, const char* name) {
+  return server.DatabaseNamed(
+      QStringLiteral("vimek-%1-%2.fdb").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid()));
+}
+
+// A backup taken through the server lands in the workstation's folder, which
+// the server itself cannot write, readable by its owner only; a restore from
+// there replaces the database under the name every workstation uses.
+TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkstationsFolder) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "admin"), server->User, server->Password);
+  const TTableSums before = Checksums(branch.Database);
+  dialogs.Queue(mrYes); // make the folder
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  form.eSubor->setText(QStringLiteral("zaloha.fbk"));
   {
     // Another workstation stays connected: the branch backs up while others work.
-    TIBDatabase other;
-    other.SetDatabaseName(database.DatabaseName());
-    other.SetUserName(server->User);
-    other.SetPassword(server->Password);
-    other.Open();
+    const auto other = branch.OtherWorkstation();
     form.btnZalohujClick();
-    ASSERT_TRUE(QFileInfo(form.FullBackupFileName()).size() > 0) << "the backup with another workstation connected";
   }
-  exec(QStringLiteral("insert into t values (2, 'po zálohe')"));
+  ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+  EXPECT_GT(QFileInfo(form.FullBackupFileName()).size(), 10000);
+  EXPECT_EQ(Mode(IniSettings.Backups), 0700);
+  EXPECT_EQ(Mode(form.FullBackupFileName()), 0600);
+  // The server itself cannot write the folder: a backup it writes there fails.
+  TIBServices services;
+  services.SetServerOf(branch.Database.DatabaseName());
+  services.SetUserName(server->User);
+  services.SetPassword(server->Password);
+  const QString serverWritten = IniSettings.Backups + QStringLiteral("/server.fbk");
+  EXPECT_THROW(services.Backup(branch.ServerFile({}), serverWritten), EIBInterBaseError)
+      << "the server runs as the user of the tests";
+  QFile::remove(serverWritten);
+
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
   dialogs.Queue(mrYes);
   form.btnObnovClick();
-  ASSERT_TRUE(database.Connected());
-  EXPECT_EQ(Differences(Checksums(database), before), QStringList());
   EXPECT_EQ(dialogs.Requests().last().Text, restoreDone);
-  database.Close();
-  IniSettings = {};
-  QFile::remove(form.FullBackupFileName());
-  QFile::remove(file);
+  ASSERT_TRUE(branch.Database.Connected());
+  EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+  EXPECT_FALSE(branch.CopyLeft());
+  // Another workstation's settings name the same database and find the restored one.
+  EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
 }
 
-} // namespace
+// A restore from a broken backup, or one whose program is killed midway,
+// leaves the server's database exactly as it was, and no restored copy.
+TEST(ZalohovanieServerTest, ABrokenBackupOrAKilledRestoreLeavesTheServersDatabaseAsItWas) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  auto dialogs = std::make_unique<TScriptedMessageDialogs>();
+  TServerCase branch(ServerName(*server, "broken"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  form.eSubor->setText(QStringLiteral("dobra.fbk"));
+  form.btnZalohujClick();
+  ASSERT_EQ(dialogs->Requests().last().Text, backupDone);
+  const QByteArray good = FileBytes(form.FullBackupFileName());
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
 
-namespace {
+  for (const auto& [name, bytes] : BrokenBackups(good)) {
+    SCOPED_TRACE(name);
+    WriteFile(IniSettings.Backups + QStringLiteral("/zla.fbk"), bytes);
+    form.eSubor->setText(QStringLiteral("zla.fbk"));
+    dialogs->Queue(mrYes);
+    form.btnObnovClick();
+    ExpectUntouchedRestoreMessage(dialogs->Requests().last().Text);
+    ASSERT_TRUE(branch.Database.Connected());
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    EXPECT_FALSE(branch.CopyLeft());
+  }
 
-// The same on a server: a backup killed midway leaves the database whole and
-// the earlier backup as it was, and a restore is refused while another
-// workstation is connected, the database untouched.
+  branch.Database.Close();
+  const bool killed = KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("dobra.fbk"));
+  OpenWhenFree(branch.Database);
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+  EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
+}
+
+// A backup killed midway leaves the database whole and the earlier backup
+// as it was, and a restore is refused while another workstation is
+// connected, the database untouched.
 TEST(ZalohovanieServerTest, AKilledBackupOrARestoreBesideAnotherConnectionLeavesTheDatabaseWhole) {
   VIMEK_REQUIRE_SERVER(server);
   const TConfigFolder config;
-  const QString pid = QString::number(QCoreApplication::applicationPid());
-  const QString file = server->Folder + QStringLiteral("/vimek-killed-%1.fdb").arg(pid);
-  const QString fileName = QStringLiteral("vimek-killed-%1.fbk").arg(pid);
-  const QString target = server->Folder + QLatin1Char('/') + fileName;
-  const QString unfinished = target + TfrmZalohovanie::UnfinishedSuffix;
-  const auto cleanup = qScopeGuard([&] {
-    IniSettings = {};
-    for (const QString& path : {file, target, unfinished})
-      QFile::remove(path);
-  });
   auto messages = std::make_unique<TScriptedMessageDialogs>();
-  TIBDatabase database;
-  database.SetDatabaseName(server->Server + QLatin1Char(':') + file);
-  database.SetUserName(server->User);
-  database.SetPassword(server->Password);
-  database.CreateDatabase();
-  ExecCommitted(database, QStringLiteral("create table t (id integer not null primary key, text varchar(20))"));
-  ExecCommitted(database, QStringLiteral("insert into t values (1, 'pred zálohou')"));
-  IniSettings.Backups = server->Folder;
+  TServerCase branch(ServerName(*server, "killed"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  const QString fileName = QStringLiteral("zaloha.fbk");
+  const QString target = IniSettings.Backups + QLatin1Char('/') + fileName;
+  const QString unfinished = target + TfrmZalohovanie::UnfinishedSuffix;
   {
-    TfrmZalohovanie form(nullptr, &database);
+    TfrmZalohovanie form(nullptr, &branch.Database);
     form.eSubor->setText(fileName);
     form.btnZalohujClick();
     form.close();
@@ -458,48 +628,97 @@ TEST(ZalohovanieServerTest, AKilledBackupOrARestoreBesideAnotherConnectionLeaves
   ASSERT_EQ(messages->Requests().last().Text, backupDone);
   const QByteArray before = FileBytes(target);
   ASSERT_FALSE(before.isEmpty());
-  ExecCommitted(database, QStringLiteral("insert into t values (2, 'po zálohe')"));
-  const TTableSums sums = Checksums(database);
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
+  const TTableSums sums = Checksums(branch.Database);
 
-  // The backup's options (checksums ignored) need the database to itself.
-  database.Close();
-  const bool killed = KillBackupMidway(database, server->Folder, fileName);
-  // The server runs the killed program's backup service on until it notices
-  // its client gone, the database attached in the service's mode meanwhile.
-  QElapsedTimer waited;
-  waited.start();
-  for (;;) {
-    try {
-      database.Open();
-      break;
-    } catch (const std::exception&) {
-      if (waited.hasExpired(60000)) throw;
-      QThread::msleep(100);
-    }
-  }
+  branch.Database.Close();
+  const bool killed = KillMidway("backup", branch.Database, IniSettings.Backups, fileName);
+  OpenWhenFree(branch.Database);
   ASSERT_TRUE(killed);
   EXPECT_EQ(FileBytes(target), before);
-  EXPECT_EQ(Differences(Checksums(database), sums), QStringList());
+  EXPECT_EQ(Differences(Checksums(branch.Database), sums), QStringList());
+  ASSERT_TRUE(QFileInfo::exists(unfinished));
+  EXPECT_EQ(Mode(unfinished), 0600);
 
-  TIBDatabase other;
-  other.SetDatabaseName(database.DatabaseName());
-  other.SetUserName(server->User);
-  other.SetPassword(server->Password);
-  other.Open();
+  const auto other = branch.OtherWorkstation();
   messages = std::make_unique<TScriptedMessageDialogs>();
-  // The server may still be writing the killed backup's file: it goes at
-  // the form's opening whenever it is there, and the user is told.
-  const bool leftover = QFileInfo::exists(unfinished);
-  TfrmZalohovanie form(nullptr, &database);
+  TfrmZalohovanie form(nullptr, &branch.Database);
   EXPECT_EQ(form.eSubor->text(), fileName);
-  EXPECT_EQ(messages->Requests().size(), leftover ? 1 : 0);
+  ASSERT_EQ(messages->Requests().size(), 1); // the leftover went, the user told
+  EXPECT_FALSE(QFileInfo::exists(unfinished));
   form.btnObnovClick();
-  ASSERT_FALSE(messages->Requests().isEmpty());
   EXPECT_TRUE(messages->Requests().last().Text.contains(QStringLiteral("pripojení ďalší užívatelia (1)")));
-  EXPECT_EQ(Differences(Checksums(database), sums), QStringList());
-  EXPECT_EQ(Differences(Checksums(other), sums), QStringList());
-  other.Close();
-  database.Close();
+  EXPECT_EQ(Differences(Checksums(branch.Database), sums), QStringList());
+  EXPECT_EQ(Differences(Checksums(*other), sums), QStringList());
+}
+
+// The server killed during a restore, while the copy is restored or while it
+// replaces the database, and started again: the database is as it was. The
+// kill comes from the restore's own output lines, so it lands where meant.
+TEST(ZalohovanieServerTest, AServerKilledDuringARestoreLeavesTheDatabaseAsItWas) {
+  VIMEK_REQUIRE_SERVER(shared); // where server tests run, the server package is there
+  TPrivateServer server;
+  ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+  const TConfigFolder config;
+  struct Case {
+    const char* name;
+    // Kill when this line has come and then as many more.
+    QString after;
+    int linesAfter;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"while the copy is restored", QString(), 5,
+       "Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola pred obnovením."},
+      {"while the copy replaces the database", TDatabaseRestore::ReplacingLine, 3,
+       "Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri. Databáza programu bola vrátená do stavu pred "
+       "obnovením"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TScriptedMessageDialogs dialogs;
+    TServerCase branch(server.DatabaseNamed(QStringLiteral("zabity.fdb")), QStringLiteral("SYSDBA"), server.Password());
+    dialogs.Queue(mrYes);
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
+    const TTableSums before = Checksums(branch.Database);
+
+    int seen = -1; // lines since the marker; -1 before it
+    bool killed = false;
+    QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+      const QString last = form.mPriebeh->document()->lastBlock().text();
+      if (seen < 0 && (test.after.isEmpty() || last == test.after)) seen = 0;
+      if (seen < 0 || killed) return;
+      if (++seen > test.linesAfter) {
+        server.Kill();
+        killed = true;
+      }
+    });
+    // Back in the time a restart takes: for the bringing back, which waits
+    // for the server, and for the connection that follows.
+    QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+      if (killed && form.mPriebeh->document()->lastBlock().text().startsWith(QStringLiteral("Nahradenie zlyhalo"))) {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+      }
+    });
+    form.Reconnect = [&] {
+      if (killed && !server.Answers()) {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+      }
+      branch.Database.Open();
+    };
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(QString::fromUtf8(test.told)))
+        << dialogs.Requests().last().Text.toStdString();
+    ASSERT_TRUE(branch.Database.Connected());
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
+  }
 }
 
 } // namespace
