@@ -295,9 +295,10 @@ QString TIBServices::ServerVersion() {
   return version;
 }
 
-bool TIBServices::CanStream() {
+bool TIBServices::CanStream() { return VersionCanStream(ServerVersion()); }
+
+bool TIBServices::VersionCanStream(const QString& version) {
   // "LI-V3.0.11.33703 Firebird 3.0": the major version follows the "V".
-  const QString version = ServerVersion();
   const qsizetype v = version.indexOf(QLatin1Char('V'));
   return v >= 0 && version.mid(v + 1).section(QLatin1Char('.'), 0, 0).toInt() >= 3;
 }

@@ -67,6 +67,8 @@ public:
   // True when the server can send a backup over the connection and take a
   // restore from it (Firebird 3 and later).
   bool CanStream();
+  // The same decision on a version text as ServerVersion() gives it.
+  static bool VersionCanStream(const QString& version);
   void Restore(const QString& backupFile, const QString& database, int options = roReplace | roCreate,
                int pageSize = 8192, bool verbose = true);
   void Statistics(const QString& database, int options = 0);

@@ -112,6 +112,20 @@ TEST_F(IBServicesTest, StreamedBackupAndRestoreGiveTheSameRowsAndRefuseABrokenSt
   }
 }
 
+// Servers before Firebird 3 cannot stream; the form says so before it starts.
+TEST(IBServicesVersionTest, StreamingNeedsFirebirdThreeOrLater) {
+  const std::pair<const char*, bool> versions[] = {
+      {"LI-V3.0.11.33703 Firebird 3.0", true},
+      {"WI-V4.0.2.2816 Firebird 4.0", true},
+      {"LI-V2.5.9.27139 Firebird 2.5", false},
+      {"WI-V1.5.6.5026 Firebird 1.5", false},
+      {"", false},
+      {"unknown", false},
+  };
+  for (const auto& [version, streams] : versions)
+    EXPECT_EQ(TIBServices::VersionCanStream(QLatin1String(version)), streams) << version;
+}
+
 TEST_F(IBServicesTest, RestoreOfMissingBackupFailsWithServerError) {
   TIBServices services = Services();
   EXPECT_THROW(services.Restore(fresh->Path() + QStringLiteral(".nie.fbk"), fresh->Path() + QStringLiteral(".x.fdb")),
