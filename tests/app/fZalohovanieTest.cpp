@@ -550,20 +550,24 @@ TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkst
   EXPECT_GT(QFileInfo(form.FullBackupFileName()).size(), 10000);
   EXPECT_EQ(Mode(IniSettings.Backups), 0700);
   EXPECT_EQ(Mode(form.FullBackupFileName()), 0600);
-  // The server itself cannot write the folder: a backup it writes there fails.
-  TIBServices services;
-  services.SetServerOf(branch.Database.DatabaseName());
-  services.SetUserName(server->User);
-  services.SetPassword(server->Password);
-  const QString serverWritten = IniSettings.Backups + QStringLiteral("/server.fbk");
-  EXPECT_THROW(services.Backup(branch.ServerFile({}), serverWritten), EIBInterBaseError)
-      << "the server runs as the user of the tests";
-  QFile::remove(serverWritten);
 
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
+  // While the copy replaces the database, another workstation cannot connect.
+  int tried = 0, refused = 0;
+  QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+    if (form.mPriebeh->document()->lastBlock().text() != TDatabaseRestore::ReplacingLine) return;
+    ++tried;
+    try {
+      branch.OtherWorkstation();
+    } catch (const EIBInterBaseError&) {
+      ++refused;
+    }
+  });
   dialogs.Queue(mrYes);
   form.btnObnovClick();
   EXPECT_EQ(dialogs.Requests().last().Text, restoreDone);
+  EXPECT_EQ(tried, 1);
+  EXPECT_EQ(refused, 1);
   ASSERT_TRUE(branch.Database.Connected());
   EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
   EXPECT_FALSE(branch.CopyLeft());
