@@ -910,20 +910,23 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
       index = dynamic_cast<TIndexFile*>(attached.get());
   const bool exists = index || QFileInfo::exists(fileName);
   const bool attached = index;
+  // A file not attached that an index is created in is made anew: what it
+  // held belongs to another table (a table made again under its old name).
+  const bool fresh = !attached && create && !expression.isEmpty();
   if (!index) {
     if (!exists && !create) return nullptr;
     const TXbIndexFactory factory = XbIndexFactory();
     std::unique_ptr<TXbIndexFile> opened;
     try {
-      opened = factory ? factory(*this, fileName, !exists) : nullptr;
+      opened = factory ? factory(*this, fileName, fresh || !exists) : nullptr;
     } catch (...) {
-      if (!exists) QFile::remove(fileName); // made, then not opened
+      if (fresh || !exists) QFile::remove(fileName); // made, then not opened
       throw;
     }
     index = dynamic_cast<TIndexFile*>(opened.get());
     if (!index) return nullptr;
     indexFiles_.push_back(std::move(opened));
-    if (!exists) madeIndexFiles_ << fileName;
+    if (fresh || !exists) madeIndexFiles_ << fileName;
     if (tag) {
       productionIndex_ = index;
       Header()[28] = 1;
@@ -933,7 +936,7 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
   const QString tagName = tag ? name.trimmed().toUpper() : QString();
   const bool missing = tag ? index->TagIndexOf(tagName) < 0 : index->TagCount() == 0;
   if (missing && create && !expression.isEmpty()) {
-    CreateIndex(*index, tagName, expression, options, !exists);
+    CreateIndex(*index, tagName, expression, options, fresh || !exists);
     if (tag) indexNames_ << index->TagNames().last();
   } else if (!attached && !exists) {
     DropIndex(*index, QString(), true); // nothing to create in the new file

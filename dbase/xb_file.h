@@ -129,8 +129,8 @@ public:
   TXbIndexFile* ProductionIndex() const { return productionIndex_; }
   const std::vector<std::unique_ptr<TXbIndexFile>>& IndexFiles() const { return indexFiles_; }
   const QStringList& IndexNames() const { return indexNames_; }
-  // The index files this handle made on disk and still holds, for a failed
-  // creation to take back without touching files it found.
+  // The index files this handle made (or made anew) on disk and still holds,
+  // for a failed creation to take back without touching other files.
   const QStringList& MadeIndexFiles() const { return madeIndexFiles_; }
 
   // Field values of a record buffer. Text fields give and take their stored

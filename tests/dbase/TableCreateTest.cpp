@@ -81,8 +81,9 @@ protected:
     def.SetSortField(QLatin1String(expression));
   }
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
-  void AppendRows() {
-    for (const Person& row : kPeople) {
+  void AppendRows(bool reversed = false) {
+    for (int i = 0; i < int(std::size(kPeople)); ++i) {
+      const Person& row = kPeople[reversed ? int(std::size(kPeople)) - 1 - i : i];
       table.Append();
       table.FieldByName(QStringLiteral("NAME")).SetValue(QString::fromUtf8(row.name));
       table.FieldByName(QStringLiteral("CITY")).SetValue(QString::fromUtf8(row.city));
@@ -190,8 +191,28 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
   if (python.isEmpty()) GTEST_SKIP() << "Python's dbfread is not installed (Debian: python3-dbfread)";
 }
 
-// A create that fails as a whole takes back every file it made, index files
-// included, and leaves alone the files it found.
+// A table made again under its old name gets new index files: the keys of
+// the old table's records are gone, whatever the old files held.
+TEST_F(TableCreateTest, TableMadeAgainStartsItsIndexesAfresh) {
+  Declare("TNAME", "NAME");
+  Declare("CITY.NDX", "CITY");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_THROW(table.CreateTable());
+    EXPECT_TRUE(table.RefusedIndexes().isEmpty());
+    table.Open();
+    AppendRows(round == 0); // the records in another order the first time
+    EXPECT_EQ(NamesInOrder(QStringLiteral("TNAME")).join(QLatin1Char(',')), QStringLiteral("Adam,Bela,Cyril"));
+    EXPECT_EQ(NamesInOrder(QStringLiteral("CITY.NDX")).join(QLatin1Char(',')), QStringLiteral("Cyril,Bela,Adam"));
+    table.SetIndexName(QStringLiteral("TNAME"));
+    EXPECT_TRUE(table.FindKey(QStringLiteral("Adam")));
+    EXPECT_EQ(table.PhysicalRecNo(), round == 0 ? 3 : 1) << "the key names a record of this table";
+    table.Close();
+  }
+}
+
+// A create that fails as a whole takes back every file it made, the index
+// files it made anew included, and leaves the other files alone.
 TEST_F(TableCreateTest, FailedCreateLeavesNoFileOfItsOwn) {
   const QString foreign = dir.filePath(QStringLiteral("OLD.NDX"));
   {
@@ -228,12 +249,18 @@ TEST_F(TableCreateTest, FailedCreateLeavesNoFileOfItsOwn) {
     SetXbIndexFactory(FailingFactory);
     table.IndexDefs.Clear();
     Declare("CITY.NDX", "CITY");
-    Declare("OLD.NDX", "CITY");
     Declare("TBAD", "UPPER(BORN)");
     Declare("TNAME", "NAME");
     Declare("FULL.NDX", "NAME");
+    // What an earlier table of the name left: made anew by the create, so taken back with it.
+    for (const char* stale : {"clenovia.dbf", "clenovia.mdx", "CITY.NDX"})
+      QFile(dir.filePath(QLatin1String(stale))).open(QIODevice::WriteOnly);
     EXPECT_THROW(table.CreateTable(), EXbError);
-    EXPECT_EQ(Files(), QStringList({QStringLiteral("OLD.NDX")}));
+    // A field refused before any index is made leaves the old index files as they were.
+    QStringList left = {QStringLiteral("OLD.NDX")};
+    if (c.tooWideField) left << QStringLiteral("CITY.NDX") << QStringLiteral("clenovia.mdx");
+    left.sort();
+    EXPECT_EQ(Files(), left);
     QFile f(foreign);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), foreignBytes) << "a file found is not changed";
