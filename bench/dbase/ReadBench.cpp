@@ -336,7 +336,7 @@ double SeekInMemory(int records, TTag tag) {
   return us;
 }
 
-// Sections named on the command line run alone (write, read, open, seek, scan).
+// Sections named on the command line run alone (write, shared, read, open, seek, scan).
 QStringList only;
 
 bool Wanted(const char* section) { return only.isEmpty() || only.contains(QLatin1String(section)); }
@@ -358,12 +358,14 @@ void Run(int records) {
       return Measure{a.ms + b.ms, std::max(a.peakKiB, b.peakKiB)};
     });
     Print("write, one index", records, "cat copy of dbf + mdx", writeIndexed, copyIndexed, 10);
-    const QString shared = dir.filePath(QStringLiteral("shared.dbf"));
-    const Measure writeShared = Median([&] { return InChild([&] { return Write(shared, records, 0, true); }); });
-    Print("write, shared", records, "cat copy", writeShared, Median([&] { return Cat({shared}, copy); }));
   } else {
     InChild([&] { return Write(plain, records, 0); });
     InChild([&] { return Write(indexed, records, 1); });
+  }
+  if (Wanted("shared")) {
+    const QString shared = dir.filePath(QStringLiteral("shared.dbf"));
+    const Measure writeShared = Median([&] { return InChild([&] { return Write(shared, records, 0, true); }); });
+    Print("write, shared", records, "cat copy", writeShared, Median([&] { return Cat({shared}, copy); }));
   }
   if (Wanted("read")) {
     const Measure read = Median([&] { return InChild([&] { return Scan(plain, QString()); }); });
