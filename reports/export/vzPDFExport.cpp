@@ -6,11 +6,10 @@
 #include "reports/engine/rpView.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/vzExportDialogs.h"
+#include "reports/export/vzPdfFont.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
-#include <QtGui/QFontInfo>
-#include <QtGui/QFontMetricsF>
-#include <array>
+#include <QtGui/QPainterPath>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,42 +19,8 @@ namespace {
 
 const QByteArray kPdfLineEnd = "\r\n";
 constexpr int kCatalog = 1, kPages = 2, kInfo = 3, kProcSet = 4, kResources = 5;
-const QString kSymbolKey = QStringLiteral("ZapfDingbats");
 
 QByteArray Ref(int number) { return QByteArray::number(number) + " 0 R"; }
-
-// The glyph names of code page 1250's upper half, so that viewers show its
-// letters (the fonts' base encoding is WinAnsi, whose upper half differs).
-const std::array<const char*, 128> kCp1250Glyphs = {
-    "Euro",         ".notdef",        "quotesinglbase", ".notdef",        "quotedblbase", "ellipsis",
-    "dagger",       "daggerdbl",      ".notdef",        "perthousand",    "Scaron",       "guilsinglleft",
-    "Sacute",       "Tcaron",         "Zcaron",         "Zacute",         ".notdef",      "quoteleft",
-    "quoteright",   "quotedblleft",   "quotedblright",  "bullet",         "endash",       "emdash",
-    ".notdef",      "trademark",      "scaron",         "guilsinglright", "sacute",       "tcaron",
-    "zcaron",       "zacute",         "space",          "caron",          "breve",        "Lslash",
-    "currency",     "Aogonek",        "brokenbar",      "section",        "dieresis",     "copyright",
-    "Scedilla",     "guillemotleft",  "logicalnot",     "hyphen",         "registered",   "Zdotaccent",
-    "degree",       "plusminus",      "ogonek",         "lslash",         "acute",        "mu",
-    "paragraph",    "periodcentered", "cedilla",        "aogonek",        "scedilla",     "guillemotright",
-    "Lcaron",       "hungarumlaut",   "lcaron",         "zdotaccent",     "Racute",       "Aacute",
-    "Acircumflex",  "Abreve",         "Adieresis",      "Lacute",         "Cacute",       "Ccedilla",
-    "Ccaron",       "Eacute",         "Eogonek",        "Edieresis",      "Ecaron",       "Iacute",
-    "Icircumflex",  "Dcaron",         "Dcroat",         "Nacute",         "Ncaron",       "Oacute",
-    "Ocircumflex",  "Ohungarumlaut",  "Odieresis",      "multiply",       "Rcaron",       "Uring",
-    "Uacute",       "Uhungarumlaut",  "Udieresis",      "Yacute",         "Tcommaaccent", "germandbls",
-    "racute",       "aacute",         "acircumflex",    "abreve",         "adieresis",    "lacute",
-    "cacute",       "ccedilla",       "ccaron",         "eacute",         "eogonek",      "edieresis",
-    "ecaron",       "iacute",         "icircumflex",    "dcaron",         "dcroat",       "nacute",
-    "ncaron",       "oacute",         "ocircumflex",    "ohungarumlaut",  "odieresis",    "divide",
-    "rcaron",       "uring",          "uacute",         "uhungarumlaut",  "udieresis",    "yacute",
-    "tcommaaccent", "dotaccent"};
-
-QByteArray EncodingDictionary() {
-  QByteArray differences = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [128";
-  for (const char* name : kCp1250Glyphs)
-    differences += QByteArray(" /") + name;
-  return differences + "] >>";
-}
 
 // zlib's level for each choice of the options dialog.
 int ZlibLevel(TPDFCompressionMethod method) {
@@ -68,9 +33,6 @@ int ZlibLevel(TPDFCompressionMethod method) {
     return Z_BEST_COMPRESSION;
   }
 }
-
-// ZapfDingbats' check mark and cross for the symbol font's marks.
-char DingbatOf(const QString& mark) { return !mark.isEmpty() && mark[0].unicode() == kSymbolCheck ? '4' : '8'; }
 
 } // namespace
 
@@ -108,14 +70,12 @@ private:
   int level_;
 };
 
-struct TVezoPDFExport::TFontMetrics {
-  int FontObject = 0, DescriptorObject = 0;
-  std::array<int, 224> Widths{};
-  int Flags = 0;
-  int BBoxLeft = -250, BBoxTop = 900, BBoxRight = 1000, BBoxBottom = -200;
-  int Ascent = 800, Descent = -200, CapHeight = 700, AvgWidth = 600, MaxWidth = 600, StemV = 0, ItalicAngle = 0;
-  int StrikeoutSize = 0, StrikeoutPosition = 0, UnderscoreSize = 0, UnderscorePosition = -1;
-  bool Symbol = false;
+// A font of the document and the numbers of its objects, given when the
+// fonts are written.
+struct TVezoPDFExport::TDocumentFont {
+  QString Key;
+  std::unique_ptr<TVezoPdfFont> Font;
+  int Type0 = 0;
 };
 
 TVezoPDFExport::TVezoPDFExport(QObject* owner) : TVezoExportFilter(owner) {
@@ -210,11 +170,17 @@ public:
   TContent& Point(double x, double y) { return *this << x << ' ' << y; }
   // "x y w h".
   TContent& Rectangle(double x, double y, double w, double h) { return Point(x, y) << ' ' << w << ' ' << h; }
-  // Code page 1250 bytes with "\", "(" and ")" escaped.
+  // The bytes of a literal string: "\\", "(" and ")" escaped, and a carriage
+  // return, which a reader would take for a line feed.
   TContent& Escaped(QByteArrayView bytes) {
     Room(2 * bytes.size());
     for (const char c : bytes) {
       if (c == '\\' || c == '(' || c == ')') *at_++ = '\\';
+      if (c == '\r') {
+        *at_++ = '\\';
+        *at_++ = 'r';
+        continue;
+      }
       *at_++ = c;
     }
     return *this;
@@ -316,7 +282,6 @@ void TVezoPDFExport::WriteObject(QByteArray text, int number, bool withEndobj) {
 
 void TVezoPDFExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
-  fontKeys_.clear();
   fonts_.clear();
   images_.clear();
   xref_.clear();
@@ -414,7 +379,10 @@ QByteArray TVezoPDFExport::BarRectangles(const TVezoDataRec& item) const {
 
 void TVezoPDFExport::WriteItem(TVezoDataRec& item) {
   const double x = ToPoints(item.Left), yt = FlipY(item.Top), w = ToPoints(item.Width), h = ToPoints(item.Height);
-  if (ExportFrames) {
+  // An item without fill or frame sides would add operators that draw
+  // nothing; a list has a few hundred such texts a page.
+  const bool framed = ExportFrames && (item.FrameTyp & 15) != 0;
+  if (framed || (ExportFrames && item.FillColor != clNone)) {
     TContent out(pageContent_, &lastColor_);
     out << "q\r";
     if (item.FillColor != clNone) {
@@ -440,13 +408,13 @@ void TVezoPDFExport::WriteItem(TVezoDataRec& item) {
     }
     pageContent_ += BarRectangles(item);
     if (AfterSaveGraphic) AfterSaveGraphic(item.ViewName, index);
-  }
-  // Frames lie over pictures.
-  if (ExportFrames) {
-    TContent out(pageContent_, &lastColor_);
-    out << "q\r0 w\r";
-    WriteFrameLines(out, item);
-    out << "\rQ\r\n";
+    // The frame once more, over the picture.
+    if (framed) {
+      TContent out(pageContent_, &lastColor_);
+      out << "q\r0 w\r";
+      WriteFrameLines(out, item);
+      out << "\rQ\r\n";
+    }
   }
 }
 
@@ -479,81 +447,59 @@ void TVezoPDFExport::EndPage() {
 
 // --- text
 
-TVezoPDFExport::TFontMetrics TVezoPDFExport::MeasureFont(const TVezoFontInfo& info) {
-  TFontMetrics m;
-  m.FontObject = NextObjectNumber();
-  m.DescriptorObject = NextObjectNumber();
-  m.Widths.fill(600);
-  m.StrikeoutSize = info.Size / 20;
-  m.StrikeoutPosition = std::abs(info.Size) / 5;
-  m.UnderscoreSize = info.Size / 10;
-  // Metrics of the font the system really uses, at 1000 units (thousandths of the size).
-  QFont font = info.ScreenFont();
-  font.setPixelSize(1000);
-  const QFontMetricsF metrics(font);
-  for (int c = 32; c <= 255; ++c) {
-    const QChar ch(Cp1250::ToUnicode(uchar(c)));
-    m.Widths[size_t(c - 32)] = rpRoundEven(metrics.horizontalAdvance(ch));
-  }
-  m.Ascent = rpRoundEven(metrics.ascent());
-  m.Descent = -rpRoundEven(std::abs(metrics.descent()));
-  m.CapHeight = m.Ascent;
-  m.AvgWidth = rpRoundEven(metrics.averageCharWidth());
-  m.MaxWidth = rpRoundEven(metrics.maxWidth());
-  m.BBoxTop = m.Ascent;
-  m.BBoxRight = m.MaxWidth;
-  m.BBoxBottom = m.Descent;
-  const bool fixed = QFontInfo(font).fixedPitch();
-  const bool serif = info.Name.contains(QLatin1String("Times"), Qt::CaseInsensitive);
-  m.Flags = (fixed ? 1 : 0) | (serif ? 2 : 0) | 32 | (info.Italic() ? 64 : 0);
-  m.ItalicAngle = info.Italic() ? -12 : 0;
-  const double perSize = info.Size / 1000.0;
-  m.StrikeoutSize = rpRoundEven(metrics.lineWidth() * perSize);
-  m.StrikeoutPosition = rpRoundEven(metrics.strikeOutPos() * perSize);
-  m.UnderscoreSize = rpRoundEven(metrics.lineWidth() * perSize);
-  m.UnderscorePosition = rpRoundEven(metrics.underlinePos() * perSize) - 1;
-  return m;
+int TVezoPDFExport::FontNumber(const TVezoFontInfo& font) {
+  QString key = QString(font.Name).remove(QLatin1Char(' '));
+  if (font.Bold() || font.Italic()) key += QLatin1Char(',');
+  if (font.Bold()) key += QLatin1String("Bold");
+  if (font.Italic()) key += QLatin1String("Italic");
+  for (size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i].Key == key) return int(i);
+  // Six capital letters telling the subsets apart: AAAAAA, AAAAAB, ...
+  QByteArray tag(6, 'A');
+  for (qsizetype n = qsizetype(fonts_.size()), at = 5; n > 0 && at >= 0; n /= 26, --at)
+    tag[at] = char('A' + n % 26);
+  fonts_.push_back({key, std::make_unique<TVezoPdfFont>(font, tag)});
+  return int(fonts_.size()) - 1;
 }
 
-int TVezoPDFExport::FontNumber(const TVezoTextRec& line) {
-  QString key;
-  if (line.Symbol) {
-    key = kSymbolKey;
-  } else {
-    key = QString(line.Font.Name).remove(QLatin1Char(' '));
-    if (line.Font.Bold() || line.Font.Italic()) key += QLatin1Char(',');
-    if (line.Font.Bold()) key += QLatin1String("Bold");
-    if (line.Font.Italic()) key += QLatin1String("Italic");
+void TVezoPDFExport::WriteSymbolMark(const TVezoTextRec& line) {
+  const QRectF cell(line.Left, line.Top, line.TextWidth, line.TextHeight);
+  const QPainterPath path = rpSymbolPath(line.Text.isEmpty() ? 0 : quint8(line.Text[0].unicode()), cell);
+  TContent out(pageContent_, &lastColor_);
+  out << "q\r";
+  out.Color(line.Font.Color) << " rg\r";
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+      out.Point(ToPoints(e.x), FlipY(e.y)) << ' ';
+      out.Point(ToPoints(c2.x), FlipY(c2.y)) << ' ';
+      out.Point(ToPoints(end.x), FlipY(end.y)) << " c\r";
+      i += 2;
+      continue;
+    }
+    out.Point(ToPoints(e.x), FlipY(e.y)) << (e.isMoveTo() ? " m\r" : " l\r");
   }
-  const qsizetype at = fontKeys_.indexOf(key);
-  if (at >= 0) return int(at);
-  fontKeys_.append(key);
-  if (line.Symbol) {
-    TFontMetrics symbol;
-    symbol.Symbol = true;
-    symbol.FontObject = NextObjectNumber();
-    fonts_.append(symbol);
-  } else {
-    fonts_.append(MeasureFont(line.Font));
-  }
-  return int(fontKeys_.size()) - 1;
+  out << (path.fillRule() == Qt::OddEvenFill ? "f*\rQ" : "f\rQ") << kPdfLineEnd;
 }
 
 void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
+  if (line.Symbol) {
+    WriteSymbolMark(line);
+    return;
+  }
   const double x = ToPoints(line.Left), yt = FlipY(line.Top);
   const double hp = line.TextHeight / double(ScreenPixelsPerInch()) * 72;
-  const int number = FontNumber(line);
-  const TFontMetrics& metrics = fonts_[number];
-  const QByteArray bytes = line.Symbol ? QByteArray(1, DingbatOf(line.Text)) : Cp1250::EncodeLossy(line.Text, '?');
+  const int number = FontNumber(line.Font);
+  TVezoPdfFont& font = *fonts_[size_t(number)].Font;
+  double width = 0;
+  const QByteArray codes = font.Encode(line.Text, width);
   TContent out(pageContent_, &lastColor_);
   out << "BT\r";
   out.Color(line.Font.Color) << " rg\r/F" << number << ' ' << line.Font.Size << " Tf\r";
-  if (!line.Symbol && !line.Text.isEmpty()) {
+  if (!codes.isEmpty()) {
     // Spacing that makes the text as wide as it was on the screen.
-    double sum = 0;
-    for (const char c : bytes)
-      if (uchar(c) >= 32) sum += metrics.Widths[size_t(uchar(c) - 32)];
-    const double tc = (ToPoints(line.TextWidth) - sum * line.Font.Size / 1000.0) / line.Text.size();
+    const double tc = (ToPoints(line.TextWidth) - width * line.Font.Size / 1000.0) / TVezoPdfFont::GlyphCount(codes);
     const qsizetype mark = out.Size();
     out << tc;
     if (out.Since(mark) == "0.0000")
@@ -562,50 +508,37 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
       out << " Tc\r";
   }
   out.Point(x, yt - hp + 3) << " Td (";
-  if (line.Symbol)
-    out << bytes;
-  else
-    out.Escaped(bytes);
-  out << ") Tj\rET";
+  out.Escaped(codes) << ") Tj\rET";
   const auto rule = [&](int size, double y) {
     out << '\r';
     out.Color(line.Font.Color) << " RG\r" << double(size) << " w ";
     out.Point(x, y) << " m\r";
     out.Point(x + ToPoints(line.TextWidth), y) << " l\rS";
   };
-  if (!line.Symbol && line.Font.Underline())
-    rule(metrics.UnderscoreSize, yt - (line.TextHeight + metrics.UnderscorePosition) + 2);
-  if (!line.Symbol && line.Font.StrikeOut()) rule(metrics.StrikeoutSize, yt - (hp / 2 + metrics.StrikeoutPosition) + 2);
+  if (line.Font.Underline()) rule(font.UnderscoreSize, yt - (line.TextHeight + font.UnderscorePosition) + 2);
+  if (line.Font.StrikeOut()) rule(font.StrikeoutSize, yt - (hp / 2 + font.StrikeoutPosition) + 2);
   out << kPdfLineEnd;
 }
 
 // --- the end of the document
 
+void TVezoPDFExport::WriteStreamObject(int number, const QByteArray& entries, const QByteArray& data) {
+  const QByteArray packed = Packed(data);
+  WriteObject("<< " + entries + StreamFilter() + "/Length " + rpNum(packed.size()) + " >>", number, false);
+  Write("stream" + kPdfLineEnd + packed + kPdfLineEnd + "endstream" + kPdfLineEnd + "endobj" + kPdfLineEnd);
+}
+
 void TVezoPDFExport::WriteFonts() {
-  for (qsizetype i = 0; i < fonts_.size(); ++i) {
-    const TFontMetrics& m = fonts_[i];
-    const QByteArray key = fontKeys_[i].toLatin1();
-    if (m.Symbol) {
-      WriteObject("/Type /Font" + kPdfLineEnd + "/Subtype /Type1" + kPdfLineEnd + "/Name /F" + rpNum(i) + kPdfLineEnd +
-                      "/BaseFont /" + key,
-                  m.FontObject);
-      continue;
-    }
-    QByteArray widths;
-    for (const int w : m.Widths)
-      widths += (widths.isEmpty() ? "" : " ") + rpNum(w);
-    WriteObject("/Type /Font" + kPdfLineEnd + "/Subtype /TrueType" + kPdfLineEnd + "/Name /F" + rpNum(i) + kPdfLineEnd +
-                    "/BaseFont /" + key + kPdfLineEnd + EncodingDictionary() + kPdfLineEnd + "/FirstChar 32" +
-                    kPdfLineEnd + "/LastChar 255" + kPdfLineEnd + "/Widths [" + widths + "]" + kPdfLineEnd +
-                    "/FontDescriptor " + Ref(m.DescriptorObject),
-                m.FontObject);
-    WriteObject("/Type /FontDescriptor" + kPdfLineEnd + "/FontName /" + key + kPdfLineEnd + "/Flags " + rpNum(m.Flags) +
-                    kPdfLineEnd + "/FontBBox [" + rpNum(m.BBoxLeft) + ' ' + rpNum(m.BBoxBottom) + ' ' +
-                    rpNum(m.BBoxRight) + ' ' + rpNum(m.BBoxTop) + "]" + kPdfLineEnd + "/Ascent " + rpNum(m.Ascent) +
-                    kPdfLineEnd + "/Descent " + rpNum(m.Descent) + kPdfLineEnd + "/CapHeight " + rpNum(m.CapHeight) +
-                    kPdfLineEnd + "/AvgWidth " + rpNum(m.AvgWidth) + kPdfLineEnd + "/MaxWidth " + rpNum(m.MaxWidth) +
-                    kPdfLineEnd + "/StemV " + rpNum(m.StemV) + kPdfLineEnd + "/ItalicAngle " + rpNum(m.ItalicAngle),
-                m.DescriptorObject);
+  for (const TDocumentFont& entry : fonts_) {
+    const TVezoPdfFont& font = *entry.Font;
+    const int descendant = NextObjectNumber(), descriptor = NextObjectNumber(), file = NextObjectNumber(),
+              toUnicode = NextObjectNumber();
+    WriteObject(font.Type0Dictionary(descendant, toUnicode, kPdfLineEnd), entry.Type0);
+    WriteObject(font.CidFontDictionary(descriptor, kPdfLineEnd), descendant);
+    WriteObject(font.DescriptorDictionary(file, kPdfLineEnd), descriptor);
+    const QByteArray fontFile = font.FontFile();
+    WriteStreamObject(file, "/Length1 " + rpNum(fontFile.size()), fontFile);
+    WriteStreamObject(toUnicode, {}, font.ToUnicodeMap());
   }
 }
 
@@ -625,14 +558,16 @@ void TVezoPDFExport::EndDocument() {
                   FormatNumber(ToPoints(lastPageWidth_)) + ' ' + FormatNumber(ToPoints(lastPageHeight_)) + "]" +
                   kPdfLineEnd + "/Kids [" + kids_.trimmed() + "]" + kPdfLineEnd + "/Resources " + Ref(kResources),
               kPages);
-  if (fonts_.isEmpty()) {
-    TVezoTextRec arial;
-    arial.Font.Name = QStringLiteral("Arial");
+  if (fonts_.empty()) {
+    TVezoFontInfo arial;
+    arial.Name = QStringLiteral("Arial");
     FontNumber(arial);
   }
   QByteArray resources = "/Font <<" + kPdfLineEnd;
-  for (qsizetype i = 0; i < fonts_.size(); ++i)
-    resources += "/F" + rpNum(i) + ' ' + Ref(fonts_[i].FontObject) + kPdfLineEnd;
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    fonts_[i].Type0 = NextObjectNumber();
+    resources += "/F" + rpNum(int(i)) + ' ' + Ref(fonts_[i].Type0) + kPdfLineEnd;
+  }
   resources += ">>" + kPdfLineEnd + "/ProcSet " + Ref(kProcSet);
   if (!images_.isEmpty()) {
     resources += kPdfLineEnd + "/XObject <<";
@@ -653,7 +588,6 @@ void TVezoPDFExport::EndDocument() {
         Ref(kInfo) + kPdfLineEnd + "/Size " + rpNum(lastObject_ + 1) + kPdfLineEnd + ">>" + kPdfLineEnd + "startxref" +
         kPdfLineEnd + rpNum(start) + kPdfLineEnd + "%%EOF");
   fonts_.clear();
-  fontKeys_.clear();
   images_.clear();
   deflater_.reset();
   lastColor_ = {};

@@ -3,13 +3,17 @@
 #include <QtCore/QDateTime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum TPDFCompressionMethod { cmFastest = 0, cmNormal = 1, cmMaxCompress = 2 };
 
+class TVezoPdfFont;
+
 // The PDF export: a PDF 1.3 document with a page per prepared page, text as
-// text in TrueType fonts the viewer supplies (not embedded; their encoding
-// names the code page 1250 letters), fills and frames as lines, and every
-// other object as an image. Check-box marks are set in ZapfDingbats.
+// text in the TrueType fonts the screen shows it in, each carried in the
+// document as the subset of glyphs it uses (so that it looks the same on
+// every machine), fills and frames as lines, check-box marks as outlines,
+// and every other object as an image.
 class TVezoPDFExport : public TVezoExportFilter {
   Q_OBJECT
 public:
@@ -45,7 +49,7 @@ public:
   static QByteArray PdfDate(const QDateTime& time);
 
 private:
-  struct TFontMetrics;
+  struct TDocumentFont;
   class TDeflater;
   class TContent;
   struct TPdfImage {
@@ -66,8 +70,11 @@ private:
   void WriteFrameLines(TContent& out, const TVezoDataRec& item) const;
   void WriteItem(TVezoDataRec& item);
   int ChooseImage(TVezoDataRec& item);
-  int FontNumber(const TVezoTextRec& line);
-  TFontMetrics MeasureFont(const TVezoFontInfo& font);
+  int FontNumber(const TVezoFontInfo& font);
+  // A check box's mark as the outline the preview fills.
+  void WriteSymbolMark(const TVezoTextRec& line);
+  // A stream object whose dictionary has `entries` besides its length and filter.
+  void WriteStreamObject(int number, const QByteArray& entries, const QByteArray& data);
   void WriteFonts();
   void WriteInformation();
 
@@ -77,8 +84,7 @@ private:
   };
   std::unique_ptr<TDeflater> deflater_;
   TColorText lastColor_; // the colour last written and its numbers
-  QStringList fontKeys_;
-  QList<TFontMetrics> fonts_;
+  std::vector<TDocumentFont> fonts_;
   QList<TPdfImage> images_;
   QByteArray pageContent_, pageImages_;
   QList<std::pair<qint64, int>> pageImageOffsets_; // offset in pageImages_, object

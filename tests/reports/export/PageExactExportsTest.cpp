@@ -193,6 +193,12 @@ QString ReaderOutput(const QString& program, const QStringList& arguments, int* 
   return output;
 }
 
+// The font lines of pdffonts (name, type, encoding, embedded, subset, map to letters, object).
+QStringList PdfFonts(const QString& file) {
+  QStringList lines = ReaderOutput(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return lines.mid(2);
+}
+
 TEST_F(PageExactExportsTest, PdfIsReadWithItsLettersAndFonts) {
   AddMemberList();
   report.Title = QStringLiteral("Zoznam členov");
@@ -208,13 +214,15 @@ TEST_F(PageExactExportsTest, PdfIsReadWithItsLettersAndFonts) {
   for (const QString& name : kNames)
     EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in\n" << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Zoznam členov")));
-  const QString fonts = ReaderOutput(QStringLiteral("pdffonts"), {file});
-  const QRegularExpression arial(QStringLiteral("^Arial\\s+TrueType\\s+\\S+\\s+no\\s+no"),
-                                 QRegularExpression::MultilineOption);
-  const QRegularExpression arialBold(QStringLiteral("^Arial,Bold\\s+TrueType\\s+\\S+\\s+no\\s+no"),
-                                     QRegularExpression::MultilineOption);
-  EXPECT_TRUE(arial.match(fonts).hasMatch()) << fonts.toStdString();
-  EXPECT_TRUE(arialBold.match(fonts).hasMatch()) << fonts.toStdString();
+  // Every font is in the file, as a subset with its map back to the letters:
+  // the regular and the bold face the screen shows Arial in.
+  const QStringList fonts = PdfFonts(file);
+  ASSERT_EQ(fonts.size(), 2) << fonts.join(QLatin1Char('\n')).toStdString();
+  for (const QString& font : fonts)
+    EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+"
+                                                                "yes\\s+yes\\s+yes\\s"))))
+        << font.toStdString();
+  EXPECT_EQ(fonts.filter(QRegularExpression(QStringLiteral("^\\S+Bold\\s"))).size(), 1) << "one of them bold";
   const QString info = ReaderOutput(QStringLiteral("pdfinfo"), {file});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Zoznam členov\n")))) << info.toStdString();
@@ -447,7 +455,11 @@ TEST_F(PdfDetailTest, EdgeCasesMatchTheirGoldenBytes) {
   // The 2 × 1 picture is six bytes of red, green and blue, without a filter.
   EXPECT_TRUE(pdf.contains("/Width 2/Height 1/BitsPerComponent 8/ColorSpace/DeviceRGB/Length 6\r\n>>\r\nstream\r\n"
                            "\xff\x00\x00\x00\x00\xff\r\nendstream"));
-  EXPECT_TRUE(pdf.contains("(a\\(b\\)\\\\c \xe8) Tj")) << "escaped, the letter as its 1250 byte";
+  // The glyph numbers of the subset: a is the first glyph used, "(" the second.
+  EXPECT_TRUE(pdf.contains(QByteArray("(\0\1\0\2\0\3", 7))) << "glyph numbers, two bytes each";
+  EXPECT_EQ(
+      ReaderOutput(QStringLiteral("pdftotext"), {Path(QStringLiteral("detail.pdf")), QStringLiteral("-")}).trimmed(),
+      QStringLiteral("a(b)\\c č"));
   EXPECT_TRUE(pdf.contains(" re\rS\r")) << "a full frame is one rectangle";
   EXPECT_TRUE(pdf.contains("0 w\r\r"));
   EXPECT_TRUE(pdf.contains("/CreationDate (D:20260701093000+01'00')"));
@@ -461,6 +473,29 @@ TEST_F(PdfDetailTest, EdgeCasesMatchTheirGoldenBytes) {
   if (RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), Path(QStringLiteral("detail.pdf"))}) != -1) {
     EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), Path(QStringLiteral("detail.pdf"))}), 0);
   }
+}
+
+// Every letter comes back out of the file as it went in, also the Slovak
+// ones and those whose glyph numbers are the bytes of "(", ")" and a carriage
+// return, which the string escapes.
+TEST_F(PdfDetailTest, EveryLetterReadsBack) {
+  const QStringList lines{QStringLiteral("abcdefghijklmnopqrstuvwxyz"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                          QStringLiteral("ÁáÄäČčĎďÉéÍíĹĺĽľŇňÓóÔôŔŕŠšŤťÚúÝýŽž"),
+                          QStringLiteral("0123456789 .,;:-+/()§")};
+  std::vector<std::unique_ptr<TrpView>> views;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    views.push_back(Text(36, 36 + 30 * int(i), 700, 18, lines[i]));
+  AddViewsPage(std::move(views));
+  TVezoPDFExport filter;
+  filter.UseCompression = true;
+  filter.Now = FixedNow;
+  Export(filter, QStringLiteral("letters.pdf"));
+  const QString file = Path(QStringLiteral("letters.pdf"));
+  const QString text =
+      ReaderOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  for (const QString& line : lines)
+    EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+  EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}), 0);
 }
 
 TEST_F(PdfDetailTest, FontsImagesAndFrames) {
@@ -477,10 +512,11 @@ TEST_F(PdfDetailTest, FontsImagesAndFrames) {
   filter.SetExportImageFormat(ifGIF); // refused
   EXPECT_EQ(filter.ExportImageFormat, ifJPG);
   const QByteArray pdf = Run(filter);
-  EXPECT_EQ(pdf.count("/Subtype /TrueType"), 2) << "sizes 8 and 12 share one font, bold has its own";
-  EXPECT_TRUE(pdf.contains("/BaseFont /Arial\r\n") && pdf.contains("/BaseFont /Arial,Bold\r\n"));
+  EXPECT_EQ(pdf.count("/Subtype /Type0"), 2) << "sizes 8 and 12 share one font, bold has its own";
+  EXPECT_EQ(pdf.count("/FontFile2 "), 2);
+  EXPECT_EQ(pdf.count("/Encoding /Identity-H"), 2);
+  EXPECT_EQ(pdf.count("/ToUnicode "), 2);
   EXPECT_TRUE(pdf.contains("/Filter/DCTDecode"));
-  EXPECT_TRUE(pdf.contains("/Differences [128 /Euro"));
   EXPECT_TRUE(pdf.contains("/Count 1\r\n"));
 
   TVezoPDFExport plain;
@@ -520,7 +556,7 @@ TEST_F(PdfDetailTest, AReportWithoutTextStillDeclaresArial) {
   AddViewsPage({});
   TVezoPDFExport filter;
   const QByteArray pdf = Run(filter);
-  EXPECT_TRUE(pdf.contains("/F0 ") && pdf.contains("/BaseFont /Arial\r\n"));
+  EXPECT_TRUE(pdf.contains("/F0 ") && pdf.contains("/Subtype /Type0") && pdf.contains("/FontFile2 "));
   EXPECT_TRUE(pdf.contains("0 obj\r\n0\r\nendobj")) << "the empty page's length is 0";
 }
 
@@ -721,7 +757,8 @@ TEST_F(PageExactExportsTest, CompressedPdfReadsAsTheUncompressedOne) {
     SCOPED_TRACE(int(level));
     const QString name = QStringLiteral("packed%1.pdf").arg(int(level));
     const QByteArray packed = run(true, level, name);
-    EXPECT_EQ(packed.count("/Filter/FlateDecode"), 6 + 6) << "every page's content and its picture";
+    EXPECT_EQ(packed.count("/Filter/FlateDecode"), 6 + 6 + 2)
+        << "every page's content and its picture, the font's file and its map to the letters";
     EXPECT_LT(packed.size() * 4, plain.size());
     EXPECT_LE(packed.size(), previous) << "a higher level packs no worse";
     previous = packed.size();
