@@ -198,7 +198,14 @@ QList<TElfDebugFacts::TLine> RowsAtRangeStarts(const QList<TElfDebugFacts::TLine
 void ReadUnit(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts) {
   const QString name =
       QFileInfo(QFile::decodeName(dwarf_diename(&unit) ? dwarf_diename(&unit) : "")).completeBaseName();
-  const QList<TElfDebugFacts::TLine> lines = ReadLines(unit);
+  QList<TElfDebugFacts::TLine> lines = ReadLines(unit);
+  const qsizetype index = facts.UnitCode.size();
+  facts.UnitCode.emplaceBack();
+  Dwarf_Addr rangeBase = 0, rangeStart = 0, rangeEnd = 0;
+  for (ptrdiff_t offset = 0; (offset = dwarf_ranges(&unit, offset, &rangeBase, &rangeStart, &rangeEnd)) > 0;)
+    if (rangeEnd > rangeStart) facts.UnitCode.last().append({rangeStart, rangeEnd});
+  for (TElfDebugFacts::TLine& line : lines)
+    line.Unit = index;
   if (IsCombinedUnit(name)) {
     AddSourceFileUnits(lines, facts);
   } else {
@@ -207,7 +214,10 @@ void ReadUnit(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts) {
       if (end > start) facts.Units.append({start, end, name});
   }
   facts.Lines.append(lines);
-  facts.Lines.append(RowsAtRangeStarts(lines, unit));
+  QList<TElfDebugFacts::TLine> starts = RowsAtRangeStarts(lines, unit);
+  for (TElfDebugFacts::TLine& line : starts)
+    line.Unit = index;
+  facts.RangeStarts.append(starts);
   ReadInlinedCode(dwarf, unit, facts);
 }
 
@@ -317,6 +327,10 @@ public:
       if (it->second == from) it->second = to;
   }
   const std::map<quint64, qint64>& Starts() const { return owners_; }
+  qint64 At(quint64 address) const {
+    const auto after = owners_.upper_bound(address);
+    return after == owners_.begin() ? 0 : std::prev(after)->second;
+  }
 
 private:
   void Split(quint64 at) {
@@ -326,6 +340,24 @@ private:
   }
   std::map<quint64, qint64> owners_;
 };
+
+// The rows of the units that own the code where they stand (an end row: the
+// code before it), the range starts first at each address.
+QList<TElfDebugFacts::TLine> RowsOfCodeOwners(const TElfDebugFacts& facts) {
+  TCodeOwners owners;
+  for (qsizetype u = 0; u < facts.UnitCode.size(); ++u)
+    for (const auto& [start, end] : facts.UnitCode[u])
+      owners.Hand(start, end, 0, 1 + u);
+  auto owned = [&owners](const TElfDebugFacts::TLine& line, quint64 at) {
+    return line.Unit < 0 || owners.At(at) == 1 + line.Unit;
+  };
+  QList<TElfDebugFacts::TLine> rows;
+  for (const TElfDebugFacts::TLine& line : facts.RangeStarts)
+    if (owned(line, line.Address)) rows.append(line);
+  for (const TElfDebugFacts::TLine& line : facts.Lines)
+    if (owned(line, line.EndSequence && line.Address > 0 ? line.Address - 1 : line.Address)) rows.append(line);
+  return rows;
+}
 
 // The inlined calls: each an entry of the chain of its caller, and over its
 // code that entry. A routine takes the code nobody owns; a call takes the
@@ -420,7 +452,7 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
   // Lines in address order; where a sequence ends and another starts at the
   // same address, the end goes first so the start wins. A row that repeats
   // the line before adds nothing, unless a unit starts there.
-  QList<TElfDebugFacts::TLine> lines = facts.Lines;
+  QList<TElfDebugFacts::TLine> lines = RowsOfCodeOwners(facts);
   const auto byAddress = [](const auto& a, const auto& b) {
     return a.Address != b.Address ? a.Address < b.Address : a.EndSequence > b.EndSequence;
   };

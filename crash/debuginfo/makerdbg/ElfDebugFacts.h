@@ -24,6 +24,7 @@ struct TElfDebugFacts {
     int Line = 0;
     QString File; // without folder
     bool EndSequence = false;
+    qsizetype Unit = -1; // in UnitCode; -1: a row of any unit
   };
   using TRanges = QList<std::pair<quint64, quint64>>; // [start, end), ascending
   // A routine with code of its own, as the DWARF data describes it.
@@ -46,6 +47,13 @@ struct TElfDebugFacts {
   QList<TUnitRange> Units;
   QList<TSymbol> Symbols; // in address order
   QList<TLine> Lines;
+  // At the start of each code range of a unit, the unit's running row (or
+  // one without a line): a row of the data at the same address goes after.
+  QList<TLine> RangeStarts;
+  // Each compilation unit's code ranges, in the order read. The linker keeps
+  // one copy of a routine that several units define and points the others'
+  // DWARF data at it: the code belongs to the first unit that claims it.
+  QList<QList<std::pair<quint64, quint64>>> UnitCode;
   // In the order of the DWARF data, where code that two routines claim (the
   // compiler folded identical routines into one) is the first one's.
   QList<TRoutine> Routines;
