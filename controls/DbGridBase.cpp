@@ -15,6 +15,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/qdrawutil.h>
+#include <cmath>
 
 // ---- model -------------------------------------------------------------
 
@@ -377,13 +378,15 @@ void TDbGridBase::FitTextColumns() {
     // The active column may be drawn bold, and any column may become active.
     QFont font = column->Font;
     if (activeColumnBold_) font.setBold(true);
-    const QFontMetrics metrics(font);
-    int needed = 0;
+    // Fractional widths, rounded up: a text whose width rounds down to the
+    // cell's would be drawn cut short by its last letter.
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
     for (int row = 0; row < dataSet_->RecordCount(); ++row)
-      needed = std::max(needed,
+      widest = std::max(widest,
                         metrics.horizontalAdvance(CellText(*column, *field, dataSet_->ValueAt(row, field->Index()))));
     // The cell's text rectangle is 2 pixels in from each side, the line 1 more.
-    needed += 5;
+    const int needed = int(std::ceil(widest)) + 5;
     const int current = titleHeader_->sectionSize(logical);
     if (current >= needed) continue;
     titleHeader_->resizeSection(logical, needed);

@@ -13,9 +13,12 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 
 namespace {
 
@@ -624,7 +627,7 @@ void TIBComboBox::showPopup() {
     ShowEscapedError(error);
     return;
   }
-  if (dropDownWidth_ > 0) view()->setMinimumWidth(dropDownWidth_);
+  view()->setMinimumWidth(OpenListWidth());
   // The open list keeps the window colours whatever state colour the edit
   // shows: a palette with every role set is not inherited from the combo.
   QPalette plain = QApplication::palette(view());
@@ -632,6 +635,22 @@ void TIBComboBox::showPopup() {
   view()->setPalette(plain);
   emit OnDropDown();
   QComboBox::showPopup();
+}
+
+int TIBComboBox::OpenListWidth() const {
+  QAbstractItemView& list = *view();
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  option.font = list.font();
+  int widest = 0;
+  for (int row = 0; row < count(); ++row)
+    widest = std::max(
+        widest, list.itemDelegate()->sizeHint(option, model()->index(row, modelColumn(), rootModelIndex())).width());
+  int width = widest + 2 * list.frameWidth();
+  if (count() > maxVisibleItems()) width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+  width = std::max(width, dropDownWidth_);
+  if (const QScreen* shown = screen()) width = std::min(width, shown->availableGeometry().width());
+  return width;
 }
 
 // --- the FindIt family --------------------------------------------------

@@ -239,6 +239,9 @@ private:
   void FillItems(TIBQuery& query);
   void ChangeDropDownCount(int delta);
   void ReadDropDownCount();
+  // The width of the open list: its longest text shown whole (and at least
+  // DropDownWidth), within the screen.
+  int OpenListWidth() const;
   void ApplyStateColor();
   // Opens `statement` on the combo's query; false when it cannot find a row
   // (not runnable, or a value the column's type cannot hold).

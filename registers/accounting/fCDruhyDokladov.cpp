@@ -12,6 +12,8 @@ TfrmCDruhyDokladov::TfrmCDruhyDokladov(QWidget* owner, quint16 rok)
   const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"SKRATKA", "Skratka", 60, "a.skratka", true},
                                                                 {"NAZOV", "Názov druhu dokladu", 220, "a.nazov", true},
                                                                 {"TYP", "Typ dokladu", 180, "b.text", true}});
+  // The picker of document kinds shows their names whole.
+  columns[1]->FitToText = true;
   columns[2]->Alignment = Qt::AlignHCenter;
   list.FormCreate(QStringLiteral("Číselník druhov dokladov - rok %d"), QSize(503, 343));
 }

@@ -7,7 +7,8 @@ TfrmCLig::TfrmCLig(QWidget* owner, quint16 rok) : TListForm(owner, kStandardList
   list.Table = QStringLiteral("c_lig");
   list.Select = SelectLeagues;
   list.CreateDialog = [this] { return std::make_unique<TfrmCLigPridaj>(this); };
-  AddListColumns(*list.gr1, {{"NAZOV", "Názov súťaže", 353, "a.nazov"}});
+  // The picker of leagues shows their names whole.
+  AddListColumns(*list.gr1, {{"NAZOV", "Názov súťaže", 353, "a.nazov"}}).first()->FitToText = true;
   list.FormCreate(QStringLiteral("Číselník súťaží ZEZ-A"), QSize(395, 343));
 }
 

@@ -17,11 +17,14 @@ TfrmCPretekari::TfrmCPretekari(QWidget* owner, quint16 rok)
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmCPretekariPridaj>(this); };
   list.Print = [this] { Print(); };
-  AddListColumns(*list.gr1, {{"PRETEKAR", "Priezvisko a meno", 250, "2"},
-                             {"DATUM_NARODENIA", "Dátum nar.", 75, "a.datum_narodenia", true},
-                             {"NAZOV", "Družstvo", 170, "b.nazov"},
-                             {"LIGA", "Súťaž", 170, "c.nazov"},
-                             {"CISLO", "Číslo registrácie", 110, "a.cislo"}});
+  const QList<TQPLColumn*> columns =
+      AddListColumns(*list.gr1, {{"PRETEKAR", "Priezvisko a meno", 250, "2"},
+                                 {"DATUM_NARODENIA", "Dátum nar.", 75, "a.datum_narodenia", true},
+                                 {"NAZOV", "Družstvo", 170, "b.nazov"},
+                                 {"LIGA", "Súťaž", 170, "c.nazov"},
+                                 {"CISLO", "Číslo registrácie", 110, "a.cislo"}});
+  // The picker of competitors shows their names whole.
+  columns[0]->FitToText = true;
   QWidget& panel = *list.pnlFilter;
   eDruzstvo = AddFilterCombo(panel, QStringLiteral("Družstvo:"), QStringLiteral("eDruzstvo"), nullptr,
                              QStringLiteral("TfrmCDruzstvaPretekarov"));

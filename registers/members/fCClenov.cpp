@@ -157,15 +157,19 @@ void TfrmCClenov::FormCreate() {
   list.Save = [this] { btnSaveClick(); };
   list.btnSave->SetHint(QStringLiteral("Exportovanie evidovaných členov do súboru Excel"));
 
-  AddListColumns(*list.gr1, {{"PRIEZVISKO", "Priezvisko", 122, "a.priezvisko"},
-                             {"MENO", "Meno", 83, "a.meno"},
-                             {"TITUL", "Titul", 42, "a.titul"},
-                             {"ADRESA", "Adresa", 175, "A.ADRESA"},
-                             {"DATUM_NARODENIA", "Dátum nar.", 62, "a.datum_narodenia", true},
-                             {"CISLO_LEGITIMACIE", "Číslo leg.", 67, "a.CISLO_LEGITIMACIE"},
-                             {"VSTUP_JUX", "v JUX od", 51, "a.VSTUP_JUX", true},
-                             {"SKOLENIE_USKUTOCNENE", "Skúšky", 48, "b.text", true},
-                             {"CLEN", "Člen", 45, "2", true}});
+  const QList<TQPLColumn*> columns =
+      AddListColumns(*list.gr1, {{"PRIEZVISKO", "Priezvisko", 122, "a.priezvisko"},
+                                 {"MENO", "Meno", 83, "a.meno"},
+                                 {"TITUL", "Titul", 42, "a.titul"},
+                                 {"ADRESA", "Adresa", 175, "A.ADRESA"},
+                                 {"DATUM_NARODENIA", "Dátum nar.", 62, "a.datum_narodenia", true},
+                                 {"CISLO_LEGITIMACIE", "Číslo leg.", 67, "a.CISLO_LEGITIMACIE"},
+                                 {"VSTUP_JUX", "v JUX od", 51, "a.VSTUP_JUX", true},
+                                 {"SKOLENIE_USKUTOCNENE", "Skúšky", 48, "b.text", true},
+                                 {"CLEN", "Člen", 45, "2", true}});
+  // The picker of members shows their names whole.
+  for (int named : {0, 1})
+    columns[named]->FitToText = true;
   list.FormCreate(QStringLiteral("Číselník členov"), QSize(745, 392));
 }
 

@@ -11,6 +11,8 @@ TfrmCDruhyRyb::TfrmCDruhyRyb(QWidget* owner, quint16 rok) : TListForm(owner, kSt
                                                                 {"SKRATKA", "Značka", 60, ""},
                                                                 {"TYP", "Typ", 100, "b.text", true},
                                                                 {"CENA", "Cena", 80, "a.cena"}});
+  // The picker of species shows their names whole.
+  columns[0]->FitToText = true;
   columns[3]->DisplayFormat = QStringLiteral(",0.000");
   list.FormCreate(QStringLiteral("Číselník druhov rýb"), QSize(484, 343));
 }

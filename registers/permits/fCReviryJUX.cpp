@@ -26,6 +26,8 @@ TfrmCReviryJUX::TfrmCReviryJUX(QWidget* owner, quint16 rok)
                                                                 {"NAZOV_UPLNY", "Názov revíru", 330, "a.nazov_uplny"},
                                                                 {"TYP_VODY", "Typ vody", 80, "b.text", true},
                                                                 {"TYP_REVIRA", "Typ revíra", 80, "c.text", true}});
+  // The picker of grounds shows their names whole.
+  columns[1]->FitToText = true;
   for (int centred : {2, 3})
     columns[centred]->Alignment = Qt::AlignHCenter;
   connect(list.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmCReviryJUX::gr1DrawColumnCell);
