@@ -92,12 +92,14 @@ TRegisterPrint CatchSummaryPrint(const TCatchSummaryChoice& choice, quint16 rok,
   // A total over no line is 0, not an empty text.
   print.QueryVariables = {{QStringLiteral(" Special_Data"),
                            {QStringLiteral("select coalesce(sum(a.pocet), 0) as pocet,"),
-                            QStringLiteral("coalesce(sum(a.vaha), 0) as vaha from e_ulovky a"),
+                            QStringLiteral("coalesce(sum(a.vaha), 0) as vaha,"),
+                            QStringLiteral("coalesce(sum(a.spolu), 0) as spolu from e_ulovky a"),
                             QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
                             QStringLiteral("where a.rok=:ROK ") + onB},
                            params,
                            {{QStringLiteral("POCET"), QStringLiteral("Spolu_pocet")},
-                            {QStringLiteral("VAHA"), QStringLiteral("Spolu_vaha")}}}};
+                            {QStringLiteral("VAHA"), QStringLiteral("Spolu_vaha")},
+                            {QStringLiteral("SPOLU"), QStringLiteral("Spolu_hodnota")}}}};
   print.DataSets = {
       {QStringLiteral("PODLA_REVIROV"), GroundAndSpeciesSql(onB, QStringLiteral("order by b.nazov, c.nazov")), params},
       {QStringLiteral("PODLA_RYB"), GroundAndSpeciesSql(onB, QStringLiteral("order by c.nazov, b.nazov")), params},

@@ -85,11 +85,11 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
   const struct {
     bool nase, ostatne;
     QString reviry;
-    QStringList grounds;   // by ground, then species
-    QStringList bySpecies; // the species of the lines by species, then ground
-    QStringList species;   // the species composition
-    QStringList anglers;   // the success table, by weight
-    QString pocet, vaha;   // the year's totals
+    QStringList grounds;          // by ground, then species
+    QStringList bySpecies;        // the species of the lines by species, then ground
+    QStringList species;          // the species composition
+    QStringList anglers;          // the success table, by weight
+    QString pocet, vaha, hodnota; // the year's totals
   } cases[] = {
       {true,
        true,
@@ -99,7 +99,8 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
        {S("Kapor"), S("Šťuka")},
        {S("Cibula Ján"), S("Adamec Ján"), S("Baláž Ján")},
        S("9"),
-       S("11")},
+       S("11"),
+       S("34")},
       {true,
        false,
        S("'iba za revíry základnej organizácie'"),
@@ -108,7 +109,8 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
        {S("Kapor"), S("Šťuka")},
        {S("Adamec Ján"), S("Cibula Ján")},
        S("2"),
-       S("5.5")},
+       S("5.5"),
+       S("21.5")},
       {false,
        true,
        S("'iba za revíry ostatných organizácií'"),
@@ -117,7 +119,8 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
        {S("Kapor")},
        {S("Baláž Ján")},
        S("5"),
-       S("2")},
+       S("2"),
+       S("10")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reviry.toStdString());
@@ -137,6 +140,7 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
     EXPECT_EQ(p.Variables.value(S("Vypracoval")), S("'Ing. Ľubomír Šťastný'"));
     EXPECT_EQ(p.Variables.value(S("Spolu_pocet")), c.pocet);
     EXPECT_EQ(p.Variables.value(S("Spolu_vaha")), c.vaha);
+    EXPECT_EQ(p.Variables.value(S("Spolu_hodnota")), c.hodnota);
     EXPECT_TRUE(p.Variables.contains(S(" Special_Data")));
     EXPECT_EQ(Printed(S("PODLA_REVIROV"), 2), c.grounds);
     EXPECT_EQ(Printed(S("PODLA_RYB"), 4), c.bySpecies);

@@ -38,6 +38,7 @@
 #include "reports/engine/ui/rpTextScan.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/reports/print/PrintedInvoice.h"
+#include "tests/support/TestOutput.h"
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -463,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShippedCase{"PokDoklad.rpf",
                      P::PokDoklad,
                      {S("Výdavkový pokladničný doklad PD 2/1/2026"), S("Agro Čaňa"), S("1\u00A0234,56"), S("246,90"),
-                      S("1\u00A0481,46 €"), S("jedentisícštyristoosemdesiatjeden eur 46 centov")}},
+                      S("1\u00A0481,46 €"), S("jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov")}},
         TShippedCase{"PokZoznam.rpf",
                      P::PokZoznam,
                      {S("Zoznam dokladov 2026"), S("Šťastný Ľubomír, Nitra"), S("Agro Čaňa, Košice"),
@@ -631,8 +632,9 @@ TEST_F(ShippedPdf, TheCatchSummaryPrintsToAPdfWithAnglersGroundsAndTotals) {
                    QStringLiteral("Šťastný Ľubomír"), QStringLiteral("Čierny Ján"), QStringLiteral("Šťuka severná"),
                    QStringLiteral("Spolu za rok 2026"), QStringLiteral("10,00"),
                    QStringLiteral("Vypracoval: Ing. Ľuboš Kôň")});
-  // Six fish: the summary's last line holds the count before the weight.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("Spolu za rok 2026\\s+6\\s+10,00")).match(text).hasMatch())
+  // Six fish: the summary's last line holds the count, the weight and the
+  // value of the year's lines (13,50 + 9,00 + 7,50).
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("Spolu za rok 2026\\s+6\\s+10,00\\s+30,00")).match(text).hasMatch())
       << text.toStdString();
 }
 
@@ -766,7 +768,7 @@ TEST_F(ShippedPdf, TheStockPrintsGoToPdfFilesWithTheKindsAndTheSums) {
 
 namespace {
 
-// A base-permit receipt prints its items and total as money, to the cent.
+// A base-permit receipt prints its items and total as money, to the cent, in one style.
 TEST_F(ShippedPdf, AReceiptPrintsItsAmountsWithTheirCents) {
   const int payment = Pay(stastny, 2026, 25.5, QDate(2026, 2, 3));
   Exec(QStringLiteral("insert into e_povolenky2 (jedin,e_povolenky,rok,cena,typ_platby) "
@@ -780,7 +782,9 @@ TEST_F(ShippedPdf, AReceiptPrintsItsAmountsWithTheirCents) {
   if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const QString nbsp(QChar(0xA0));
   const QString simplified = QString(text).replace(nbsp, QStringLiteral(" ")).simplified();
-  ExpectAll(simplified, {QStringLiteral(" 25,50 "), QStringLiteral(" 1 234,56 "), QStringLiteral("Spolu 1 260,06 €")});
+  // The item lines in the style of the total: with the currency.
+  ExpectAll(simplified,
+            {QStringLiteral(" 25,50 € "), QStringLiteral(" 1 234,56 € "), QStringLiteral("Spolu 1 260,06 €")});
 }
 
 // Guest-permit receipts print each price as money, to the cent: a price with
@@ -809,6 +813,80 @@ TEST_F(ShippedPdf, GuestReceiptsPrintTheirPricesWithTheirCents) {
   for (const auto& sale : sales)
     expected.append(sale.printed);
   EXPECT_EQ(lines, expected) << text.toStdString();
+}
+
+// Bank documents write their amount in words, the cents too, each in the
+// form its count takes; one document per marked movement.
+TEST_F(ShippedPdf, BankDocumentsWriteTheirAmountsAndCentsInWords) {
+  const auto words = TQPLFunctionLibrary::NumberInWords;
+  TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
+  const auto restore = qScopeGuard([words] { TQPLFunctionLibrary::NumberInWords = words; });
+  const struct {
+    double amount;
+    const char* words;
+  } documents[] = {
+      {40, "štyridsať eur nula centov"},      {1.01, "jedno euro jeden cent"},
+      {2.03, "dve eurá tri centy"},           {4.5, "štyri eurá päťdesiat centov"},
+      {0.21, "nula eur dvadsaťjeden centov"}, {1481.46, "jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov"}};
+  int number = 0;
+  for (const auto& document : documents)
+    Exec(QStringLiteral("insert into e_pokladna (jedin,rok,typ,druh_dokladu,p1,p2,smer_pohybu,datum,popis,nazov,"
+                        "prijem_zaklad,prijem) values (gen_id(e_pokladna_id,1),2026,2,'BV',:P,1,1,'2026-03-02',"
+                        "'Dotácia','Obec Rajec',:S,:S)"),
+         {{QStringLiteral("P"), ++number}, {QStringLiteral("S"), document.amount}});
+  TfrmEPokladna form(nullptr, ProgramSettings.Rok, 2);
+  form.list.btnRefreshClick();
+  form.list.gr1->CheckAll();
+  TfrmEPokladnaTlac dialog(&form, form.list);
+  const QString text = PrintedText(QStringLiteral("banka.pdf"), [&] { dialog.btn1->click(); });
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  QStringList written;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    if (line.contains(QStringLiteral("Suma slovom:"))) written.append(line.section(QLatin1Char(':'), 1).simplified());
+  QStringList expected;
+  for (const auto& document : documents)
+    expected.append(QString::fromUtf8(document.words));
+  written.sort();
+  expected.sort();
+  EXPECT_EQ(written, expected) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Príjmový bankový doklad BV 1/1/2026"))) << text.toStdString();
+}
+
+// The mail book is printed across the landscape page: its table's header
+// line, looked at on the drawn page, spans nine tenths of the paper's width.
+TEST_F(ShippedPdf, TheMailBookFillsTheWidthOfItsLandscapePage) {
+  Exec(S("insert into e_posta (jedin,rok,druh,cislo,vec,datum,nazov_uplny) "
+         "values (gen_id(e_posta_id,1),2026,1,7,'Žiadosť o zarybnenie','2026-02-02','Rada zväzu Žilina')"));
+  TfrmEPosta list(nullptr, ProgramSettings.Rok);
+  list.list.btnRefreshClick();
+  const QString text = PrintedText(QStringLiteral("posta.pdf"), [&] { list.list.btnTlacClick(); });
+  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ExpectAll(text, {QStringLiteral("Kniha pošty 2026"), QStringLiteral("Odosielateľ / adresát"),
+                   QStringLiteral("Žiadosť o zarybnenie"), QStringLiteral("Rada zväzu Žilina")});
+  QProcess draw;
+  const QString prefix = InFolder(QStringLiteral("posta"));
+  draw.start(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-singlefile"),
+              InFolder(QStringLiteral("posta.pdf")), prefix});
+  ASSERT_TRUE(draw.waitForFinished(60000));
+  const QImage page(prefix + QStringLiteral(".pgm"));
+  ASSERT_FALSE(page.isNull()) << "pdftoppm drew nothing";
+  EXPECT_TRUE(page.save(TestOutputPath(QStringLiteral("mail-book.png"))));
+  EXPECT_GT(page.width(), page.height()) << "landscape";
+  // The longest row of ink is the line under the column titles.
+  int longest = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int left = -1, right = -1, inked = 0;
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) {
+        if (left < 0) left = x;
+        right = x;
+        ++inked;
+      }
+    // A line, not a row through letters: ink almost all the way.
+    if (left >= 0 && inked > (right - left) * 9 / 10) longest = std::max(longest, right - left + 1);
+  }
+  EXPECT_GT(longest, page.width() * 9 / 10) << longest << " of " << page.width();
 }
 
 // Amounts a floating-point sum gets wrong: each printed line, the VAT
