@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <cstdio>
 #include <functional>
 
 // A long statement in the SQL console runs while the window goes on: it
@@ -96,6 +97,9 @@ TEST_P(ServisSqlConsoleRunTest, TheStopButtonStopsALongStatementAndRollsItBack) 
     EXPECT_TRUE(watch.executeDisabled);
     EXPECT_TRUE(watch.otherPagesDisabled);
     EXPECT_LT(ms, kStoppedWithinMs);
+    std::printf("stopped: %s, %s: %d ticks of 50 ms while it ran, %lld ms from start to rolled back\n",
+                ServisTargetName({GetParam(), 0}).c_str(), statement == slowChange ? "execute block" : "select count",
+                watch.ticksWhileRunning, static_cast<long long>(ms));
 
     EXPECT_EQ(Status(form), statementStopped);
     EXPECT_FALSE(form.StatementRunning());
