@@ -126,8 +126,6 @@ private:
     if (inside.InCode) {
       TElfDebugFacts::TRoutine routine;
       routine.Ranges = inside.Code;
-      Dwarf_Addr entry = 0;
-      routine.Entry = dwarf_entrypc(&die, &entry) == 0 ? entry : inside.Code.first().first;
       Dwarf_Attribute attribute;
       const char* linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_linkage_name, &attribute));
       if (!linkage) linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_MIPS_linkage_name, &attribute));

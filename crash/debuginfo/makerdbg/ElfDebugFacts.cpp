@@ -237,7 +237,8 @@ void SortSymbolsDwarfNamesFirst(QList<TElfDebugFacts::TSymbol>& symbols,
                                 const QList<TElfDebugFacts::TRoutine>& routines) {
   QHash<quint64, QByteArray> linkageNames;
   for (const TElfDebugFacts::TRoutine& routine : routines)
-    if (!linkageNames.contains(routine.Entry)) linkageNames.insert(routine.Entry, routine.LinkageName);
+    for (const auto& [start, end] : routine.Ranges)
+      if (!linkageNames.contains(start)) linkageNames.insert(start, routine.LinkageName);
   std::stable_sort(symbols.begin(), symbols.end(), [&linkageNames](const auto& a, const auto& b) {
     if (a.Start != b.Start) return a.Start < b.Start;
     const QByteArray named = linkageNames.value(a.Start);
@@ -433,9 +434,11 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
   // Routines, likewise ended where no routine follows at once.
   QList<TElfDebugFacts::TSymbol> symbols = facts.Symbols;
   SortSymbolsDwarfNamesFirst(symbols, facts.Routines);
+  // By the start of each range (a part split off starts a symbol of its own).
   QHash<quint64, const TElfDebugFacts::TRoutine*> dwarfNames;
   for (const TElfDebugFacts::TRoutine& routine : facts.Routines)
-    if (!routine.Name.isEmpty() && !dwarfNames.contains(routine.Entry)) dwarfNames.insert(routine.Entry, &routine);
+    for (const auto& [start, end] : routine.Ranges)
+      if (!routine.Name.isEmpty() && !dwarfNames.contains(start)) dwarfNames.insert(start, &routine);
   for (qsizetype i = 0; i < symbols.size(); ++i) {
     const quint64 end = symbols[i].Start + symbols[i].Size;
     if ((i > 0 && symbols[i].Start == symbols[i - 1].Start) || !Storable(symbols[i].Start, facts.LinkBase) ||

@@ -30,7 +30,6 @@ struct TElfDebugFacts {
   // A routine with code of its own, as the DWARF data describes it.
   struct TRoutine {
     TRanges Ranges;
-    quint64 Entry = 0;
     QByteArray LinkageName; // mangled; empty when the data has none
     QString Scope, Name;    // without linkage name: the DWARF name, as SplitQualifiedName parts
   };

@@ -108,8 +108,10 @@ bool FindCodeChain(Dwarf_Die& parent, Dwarf_Addr address, bool inCode, QList<Dwa
       FindCodeChain(child, address, true, chain);
       return true;
     }
+    // Outside code, a routine may lie in any scope: in a class declared in
+    // a block of another routine too.
     const bool scope = tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type ||
-                       (tag == DW_TAG_subprogram && !inCode);
+                       (!inCode && (tag == DW_TAG_subprogram || tag == DW_TAG_lexical_block));
     const bool block =
         inCode && (tag == DW_TAG_lexical_block || tag == DW_TAG_try_block || tag == DW_TAG_catch_block) && holds;
     if ((scope || block) && FindCodeChain(child, address, inCode, chain)) return true;

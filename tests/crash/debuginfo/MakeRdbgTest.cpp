@@ -120,7 +120,7 @@ TEST(MakeRdbgTest, WritesTheChainsOfInlinedCalls) {
   facts.Symbols = {{code, 0x100, QStringLiteral("ns::Folded()"), "_ZN2ns6FoldedEv"},
                    {code, 0x100, QStringLiteral("ns::Outer()"), "_ZN2ns5OuterEv"}};
   facts.Lines = {{code, 10, QStringLiteral("Outer.cpp"), false}, {code + 0x100, 11, QStringLiteral("Outer.cpp"), true}};
-  facts.Routines = {{{range(0, 0x100)}, code, "_ZN2ns5OuterEv"}, {{range(0, 0x100)}, code, "_ZN2ns6FoldedEv"}};
+  facts.Routines = {{{range(0, 0x100)}, "_ZN2ns5OuterEv"}, {{range(0, 0x100)}, "_ZN2ns6FoldedEv"}};
   const QString outerCpp = QStringLiteral("Outer.cpp"), middleH = QStringLiteral("Middle.h");
   facts.InlineCalls = {
       {{range(0x10, 0x40)}, 0, -1, QStringLiteral("ns"), QStringLiteral("Middle"), outerCpp, 20},
@@ -158,6 +158,35 @@ TEST(MakeRdbgTest, WritesTheChainsOfInlinedCalls) {
   EXPECT_EQ(procedureOffset, 0x34u);
 }
 
+// A symbol that does not demangle is named by its routine's DWARF name; a
+// plain name drops the compiler's suffix of a part split off.
+TEST(MakeRdbgTest, NamesSymbolsThatDoNotDemangleByTheirRoutine) {
+  TElfDebugFacts facts;
+  facts.LinkBase = 0x400000;
+  const quint64 code = 0x401000; // offset 0
+  facts.Units = {{code, code + 0x100, QStringLiteral("Unit")}};
+  facts.Symbols = {{code, 0x40, QStringLiteral("_ZN2ns1TUlvE_Ebad"), "_ZN2ns1TUlvE_Ebad"},
+                   {code + 0x40, 0x20, QStringLiteral("helper.part.0.cold"), "helper.part.0.cold"},
+                   {code + 0x60, 0x20, QStringLiteral("_ZN2ns5OtherEbad"), "_ZN2ns5OtherEbad"}};
+  facts.Routines = {
+      {{{code + 0x80, code + 0x90}, {code, code + 0x40}}, "", QStringLiteral("ns::T"), QStringLiteral("impl")}};
+  const QByteArray data = BinaryDebugData(facts, QStringLiteral("Program"));
+  const TRtBinDebugScanner scanner(ViewOf(data));
+  ASSERT_TRUE(scanner.ValidFormat());
+  const struct {
+    quint32 offset;
+    const char* procedure;
+  } cases[] = {
+      {0x04, "ns::T.impl"},       // a range of the routine, not its first
+      {0x44, "helper"},           // a plain name without ".part.0.cold"
+      {0x64, "_ZN2ns5OtherEbad"}, // no routine of the data starts there
+  };
+  for (const auto& c : cases) {
+    quint32 procedureOffset = 0;
+    EXPECT_EQ(scanner.ProcedureName(c.offset, procedureOffset), QLatin1String(c.procedure));
+  }
+}
+
 // Data without inlined calls is the format as it was; a damaged block of
 // calls answers no calls and leaves every other lookup alone.
 TEST(MakeRdbgTest, DataWithoutOrWithADamagedBlockOfCallsAnswersNone) {
@@ -171,7 +200,7 @@ TEST(MakeRdbgTest, DataWithoutOrWithADamagedBlockOfCallsAnswersNone) {
   EXPECT_LT(uchar(plain.back()), 4);
   EXPECT_TRUE(TRtBinDebugScanner(ViewOf(plain)).InlinedCalls(0x10).isEmpty());
 
-  facts.Routines = {{{{code, code + 0x100}}, code, "_Z5Outerv"}};
+  facts.Routines = {{{{code, code + 0x100}}, "_Z5Outerv"}};
   facts.InlineCalls = {
       {{{code + 0x10, code + 0x20}}, 0, -1, QString(), QStringLiteral("Inner"), QStringLiteral("Outer.cpp"), 5}};
   const QByteArray good = BinaryDebugData(facts, QStringLiteral("Program"));
