@@ -603,7 +603,13 @@ QByteArray TIndexFile::KeyToBuffer(const QVariant& value) const {
     return PrepareKey(number);
   }
   // A date is sought as DTOS gives it, the text key dBASE makes of a date.
-  if (value.typeId() == QMetaType::QDate) return Fit(value.toDate().toString(u"yyyyMMdd").toLatin1(), KeyLen(), ' ');
+  if (value.typeId() == QMetaType::QDate) {
+    const QDate date = value.toDate();
+    char text[16] = {};
+    if (date.isValid() && date.year() > 0 && date.year() <= 9999)
+      std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+    return Fit(QByteArray(text), KeyLen(), ' ');
+  }
   return Fit(XbCodePages::Encode(table_.UseCodePage, value.toString()), KeyLen(), ' ');
 }
 
