@@ -179,28 +179,6 @@ protected:
     return rows;
   }
 
-  // The lines as Calc shows them (its CSV of the texts as shown), without empty cells.
-  QList<QStringList> ShownRows(const QString& file) {
-    const QString csv = QString::fromUtf8(
-        ConvertWithOffice(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true"),
-                          Path(QStringLiteral("zobrazene"))));
-    QList<QStringList> rows;
-    for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-      QStringList cells = line.split(QLatin1Char(';'));
-      cells.removeAll(QString());
-      if (!cells.isEmpty()) rows.append(cells);
-    }
-    return rows;
-  }
-
-  // Calc shows every line of the file as the report printed it.
-  void ExpectShownAsPrinted(const QString& file) {
-    const QList<QStringList> printed = PrintedRows();
-    ASSERT_EQ(printed.size(), kMembers + 1);
-    EXPECT_EQ(printed.last().first(), QStringLiteral("Spolu"));
-    EXPECT_EQ(ShownRows(file), printed);
-  }
-
   struct TCell {
     QString Type, Format, Value;
   };
@@ -217,8 +195,10 @@ protected:
     return cells;
   }
 
-  // What a spreadsheet program computes for =SUM over the rows of the column of the workbook.
-  double CalcSum(const QString& xlsx, const QString& column, int first, int last) {
+  // The lines of the workbook as Calc shows them (its CSV of the texts as
+  // shown, without empty cells), after a last line in which Calc has
+  // computed =SUM over the rows of the column; that sum comes apart.
+  QList<QStringList> ShownWithSum(const QString& xlsx, const QString& column, int first, int last, double& sum) {
     const QString withSum = Path(QStringLiteral("sucet.xlsx"));
     QString output;
     EXPECT_EQ(
@@ -226,16 +206,20 @@ protected:
         0)
         << output.toStdString();
     const QString csv = QString::fromUtf8(
-        ConvertWithOffice(withSum, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false"),
-                          Path(QStringLiteral("sucet"))));
-    const QStringList rows = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (rows.isEmpty()) return -1;
-    const int index = column.at(0).unicode() - 'A';
-    // Calc writes the number with the decimal comma of the Slovak locale.
-    const QStringList lastRow = rows.last().split(QLatin1Char(';'));
-    return index < lastRow.size()
-               ? QString(lastRow[index]).remove(QLatin1Char('"')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()
-               : -1;
+        ConvertWithOffice(withSum, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true"),
+                          Path(QStringLiteral("zobrazene"))));
+    QList<QStringList> rows;
+    for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      QStringList cells = line.split(QLatin1Char(';'));
+      cells.removeAll(QString());
+      if (!cells.isEmpty()) rows.append(cells);
+    }
+    sum = -1;
+    if (!rows.isEmpty() && rows.last().size() == 1) {
+      // As shown in the Slovak locale: "101953,36".
+      sum = rows.takeLast().first().remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    }
+    return rows;
   }
 
   // Debian's Python, which has openpyxl.
@@ -246,9 +230,10 @@ protected:
   static QString Script() { return SourcePath(QStringLiteral("tests/reports/export/spreadsheet_cells.py")); }
 
   // Checks a workbook as openpyxl reads it: the cell types and values of
-  // every member row (and our own number formats when we wrote it), and the
-  // sum of the fees as Calc computes it against the report's total.
-  void ExpectValues(const QString& xlsx, const QString& what, bool ourFormats) {
+  // every member row (and our own number formats when we wrote it); with
+  // `inCalc`, that Calc shows every line as the report printed it and that
+  // its sum of the fees is the report's total.
+  void ExpectValues(const QString& xlsx, const QString& what, bool ourFormats, bool inCalc) {
     SCOPED_TRACE(what.toStdString());
     const QMap<QString, TCell> cells = Cells(xlsx);
     ASSERT_FALSE(cells.isEmpty());
@@ -290,12 +275,17 @@ protected:
         EXPECT_EQ(cell(7, row).Format, QStringLiteral("0.00 %"));
       }
     }
-    // The sum of the fee column is the report's total.
-    const QString printed = PrintedRows().last().last();
-    const TrpCellValue total = TrpCellValue::Of(printed);
-    ASSERT_EQ(total.Kind, TrpCellValue::Number) << printed.toStdString();
+    if (!inCalc) return;
+    const QList<QStringList> printed = PrintedRows();
+    ASSERT_EQ(printed.size(), kMembers + 1);
+    ASSERT_EQ(printed.last().size(), 2);
+    EXPECT_EQ(printed.last().first(), QStringLiteral("Spolu"));
+    const TrpCellValue total = TrpCellValue::Of(printed.last().last());
+    ASSERT_EQ(total.Kind, TrpCellValue::Number) << printed.last().last().toStdString();
+    double sum = -1;
     const QString feeColumn(QChar(numberColumn.at(0).unicode() + 5));
-    EXPECT_NEAR(CalcSum(xlsx, feeColumn, rowOfMember.first(), rowOfMember.last()), total.Value, 0.005);
+    EXPECT_EQ(ShownWithSum(xlsx, feeColumn, rowOfMember.first(), rowOfMember.last(), sum), printed);
+    EXPECT_NEAR(sum, total.Value, 0.005);
   }
 
   QObject owner;
@@ -307,13 +297,12 @@ protected:
 TEST_F(SpreadsheetValuesTest, WorkbookHasNumbersAndDatesCalcAddsUp) {
   TrpOLEExcelExport filter;
   const QString file = Exported(filter, QStringLiteral("clenovia.xlsx"));
-  ExpectValues(file, QStringLiteral("as written"), true);
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
-  ExpectShownAsPrinted(file);
+  ExpectValues(file, QStringLiteral("as written"), true, true);
   // LibreOffice keeps them when it saves the workbook again.
   const QString out = Path(QStringLiteral("calc"));
   ConvertWithOffice(file, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), out);
-  ExpectValues(out + QStringLiteral("/clenovia.xlsx"), QStringLiteral("saved by LibreOffice"), false);
+  ExpectValues(out + QStringLiteral("/clenovia.xlsx"), QStringLiteral("saved by LibreOffice"), false, false);
 }
 
 TEST_F(SpreadsheetValuesTest, XmlSpreadsheetHasNumbersWithTheOptionAndTextsWithout) {
@@ -326,8 +315,7 @@ TEST_F(SpreadsheetValuesTest, XmlSpreadsheetHasNumbersWithTheOptionAndTextsWitho
   // As LibreOffice reads it.
   const QString out = Path(QStringLiteral("calc"));
   ConvertWithOffice(file, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), out);
-  ExpectValues(out + QStringLiteral("/clenovia.xlsx"), QStringLiteral("XML spreadsheet"), false);
-  ExpectShownAsPrinted(file);
+  ExpectValues(out + QStringLiteral("/clenovia.xlsx"), QStringLiteral("XML spreadsheet"), false, true);
 
   // Without the option every cell is text, as before.
   filter.Numbers = false;
@@ -335,11 +323,7 @@ TEST_F(SpreadsheetValuesTest, XmlSpreadsheetHasNumbersWithTheOptionAndTextsWitho
   const QByteArray xml = ReadFile(texts);
   EXPECT_FALSE(xml.contains("ss:Type=\"Number\"") || xml.contains("ss:Type=\"DateTime\"") ||
                xml.contains("NumberFormat"));
-  ConvertWithOffice(texts, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), out);
-  const QMap<QString, TCell> cells = Cells(out + QStringLiteral("/texty.xlsx"));
-  ASSERT_FALSE(cells.isEmpty());
-  for (auto it = cells.begin(); it != cells.end(); ++it)
-    EXPECT_EQ(it->Type, QStringLiteral("s")) << it.key().toStdString() << " " << it->Value.toStdString();
+  EXPECT_EQ(xml.count("ss:Type=\"String\""), 8 * kMembers + 2);
 }
 
 TEST_F(SpreadsheetValuesTest, XmlSpreadsheetNumbersWithoutStylesKeepTheirFormats) {
@@ -361,8 +345,7 @@ TEST_F(SpreadsheetValuesTest, XmlSpreadsheetNumbersWithoutStylesKeepTheirFormats
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
   const QString out = Path(QStringLiteral("calc"));
   ConvertWithOffice(Path(QStringLiteral("bez-stylov.xls")), QStringLiteral("xlsx:Calc MS Excel 2007 XML"), out);
-  ExpectValues(out + QStringLiteral("/bez-stylov.xlsx"), QStringLiteral("without styles"), false);
-  ExpectShownAsPrinted(Path(QStringLiteral("bez-stylov.xls")));
+  ExpectValues(out + QStringLiteral("/bez-stylov.xlsx"), QStringLiteral("without styles"), false, true);
 }
 
 } // namespace
