@@ -55,8 +55,8 @@ const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonan�
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
 const QString statementRunning = QStringLiteral("SQL príkaz sa vykonáva… %1 s");
 const QString statementStopping = QStringLiteral("SQL príkaz sa zastavuje…");
-const QString statementStopped =
-    QStringLiteral("SQL príkaz bol zastavený, transakcia bola vrátená späť (rollback). Nič sa nezmenilo.");
+// Short enough for the status line of the form at its first width.
+const QString statementStopped = QStringLiteral("SQL príkaz bol zastavený, jeho zmeny sa vrátili späť.");
 const QString closeWhileRunning =
     QStringLiteral("SQL príkaz sa ešte vykonáva. Chcete ho zastaviť (jeho zmeny sa vrátia späť) a zavrieť okno?");
 

@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString statementStopped =
-    QStringLiteral("SQL príkaz bol zastavený, transakcia bola vrátená späť (rollback). Nič sa nezmenilo.");
-// Both run for half a minute or more when nothing stops them.
+const QString statementStopped = QStringLiteral("SQL príkaz bol zastavený, jeho zmeny sa vrátili späť.");
+// Both run for many seconds when nothing stops them (the count 17 s on the
+// test server).
 const QString slowCount = QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, "
                                          "rdb$character_sets d where d.rdb$character_set_id < 6");
 const QString slowChange = QStringLiteral("execute block as declare i integer = 0; begin "
