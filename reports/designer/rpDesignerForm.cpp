@@ -724,9 +724,10 @@ void TrpDesignerForm::ShowDialogPageWindow(bool dialogPage) {
     workspace_->show();
     delete pageForm_;
     UpdateEnabling();
+    // The report page's tools are never disabled, so they show whatever the
+    // designer does with disabled buttons.
     for (const char* name : {"OB2", "OB3", "OB4", "OB5", "OB6"})
-      if (!TrpDesigner::Instance() || !TrpDesigner::Instance()->HideDisabledButtons)
-        controls_.value(QString::fromLatin1(name))->show();
+      controls_.value(QString::fromLatin1(name))->show();
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
       if (it.key().startsWith(QLatin1String("AddIn")))
         it.value()->setVisible(!rpAddInObjects().value(it.key().mid(5).toInt() - 10).IsControl);

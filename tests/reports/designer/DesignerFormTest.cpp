@@ -436,6 +436,46 @@ TEST_F(DesignerForm, SaveOnAnUntitledReportAsksForANameAndCancelKeepsItModified)
   answers = {7};
 }
 
+// The report page's tools stay in the palette whichever page was shown
+// before, and a dialog page offers only the dialog controls: also with the
+// program's designer component, which hides disabled buttons.
+TEST_F(DesignerForm, EachPageKindKeepsItsOwnPaletteTools) {
+  TrpDesigner designer;
+  ASSERT_TRUE(designer.HideDisabledButtons);
+  auto form = Open();
+  const QStringList reportTools{S("OB2"), S("OB3"), S("OB4"), S("OB5"), S("OB6")};
+  const auto shown = [&](const QString& name) { return form->Control(name)->isVisibleTo(form.get()); };
+  const auto addInsShown = [&](bool controls) {
+    QStringList wrong;
+    for (qsizetype i = 0; i < rpAddInObjects().size(); ++i) {
+      const QString name = S("AddIn%1").arg(i + 10);
+      if (QWidget* button = form->Control(name);
+          button && button->isVisibleTo(form.get()) != (rpAddInObjects().at(i).IsControl == controls))
+        wrong << rpAddInObjects().at(i).ClassName;
+    }
+    return wrong;
+  };
+  for (const QString& tool : reportTools)
+    EXPECT_TRUE(shown(tool)) << tool.toStdString();
+  form->AddDialogForm();
+  for (const QString& tool : reportTools)
+    EXPECT_FALSE(shown(tool)) << "on the dialog page: " << tool.toStdString();
+  EXPECT_EQ(addInsShown(true), QStringList());
+  for (int round = 0; round < 2; ++round) {
+    form->Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Page, report->Pages.GetPage(0));
+    for (const QString& tool : reportTools)
+      EXPECT_TRUE(shown(tool)) << "back on the report page: " << tool.toStdString();
+    EXPECT_EQ(addInsShown(false), QStringList());
+    form->Tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Page->PageType, 1);
+    for (const QString& tool : reportTools)
+      EXPECT_FALSE(shown(tool)) << "on the dialog page again: " << tool.toStdString();
+  }
+}
+
 TEST_F(DesignerForm, AfterSavingAsXmlSaveWritesATemplateUnderThatName) {
   auto form = Open();
   form->AddDialogForm();
