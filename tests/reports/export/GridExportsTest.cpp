@@ -499,6 +499,29 @@ TEST_F(GridExportsTest, XmlSpreadsheetIsWellFormedAndReadByCalc) {
   EXPECT_FALSE(cell.captured(1).contains(QStringLiteral("border"))) << cell.captured(0).toStdString();
 }
 
+TEST_F(GridExportsTest, XmlDialogsNumbersBoxDecidesBetweenNumbersAndTexts) {
+  AddPage({{0, 0, 80, 20, QStringLiteral("1 234,56")}, {80, 0, 80, 20, QStringLiteral("00123")}});
+  for (const bool numbers : {false, true}) {
+    TrpXMLExcelExport filter;
+    auto* timer = new QTimer(&filter);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, numbers] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TrpXMLExcelSet*>(w); form && form->isVisible()) {
+          form->NumbersCB->setChecked(numbers);
+          form->OKB->click();
+          timer->stop();
+        }
+    });
+    timer->start(0);
+    const QString name = numbers ? QStringLiteral("cisla.xls") : QStringLiteral("texty.xls");
+    ASSERT_TRUE(report.ExportToFile(&filter, Path(name)));
+    const QByteArray xml = ReadFile(Path(name));
+    EXPECT_EQ(xml.contains("<Data ss:Type=\"Number\">1234.56</Data>"), numbers) << xml.toStdString();
+    EXPECT_EQ(xml.contains("<Data ss:Type=\"String\">1 234,56</Data>"), !numbers);
+    EXPECT_TRUE(xml.contains("<Data ss:Type=\"String\">00123</Data>"));
+  }
+}
+
 TEST_F(GridExportsTest, BadDialogNumbersStopTheExportBeforeAnyFile) {
   AddPage({{0, 0, 80, 20, QStringLiteral("a")}});
   TrpXMLExcelExport filter;
