@@ -66,10 +66,7 @@ QStringList SplitScript(const QString& script) {
   return statements;
 }
 
-void CreateDatabaseFromBaseScript(const QString& path) {
-  TIBDatabase database;
-  database.SetDatabaseName(path);
-  database.CreateDatabase();
+void RunBaseScript(TIBDatabase& database) {
   TIBTransaction transaction(&database);
   TIBSQL sql(&database, &transaction);
   // Each statement commits on its own: later statements use the objects
@@ -79,5 +76,12 @@ void CreateDatabaseFromBaseScript(const QString& path) {
     sql.ExecImmediate(statement);
     transaction.Commit();
   }
+}
+
+void CreateDatabaseFromBaseScript(const QString& path) {
+  TIBDatabase database;
+  database.SetDatabaseName(path);
+  database.CreateDatabase();
+  RunBaseScript(database);
   database.Close();
 }

@@ -53,14 +53,11 @@ void ApplyUpgradeScript(TIBSQL& ibs, TIBQuery& ib1, int version, const QString& 
   ib1.ExecSQL();
 }
 
-void UpgradeToSupportedVersion(const QString& path) {
+void UpgradeToSupportedVersion(TIBDatabase& database) {
   TUxMemoryData md;
   TXMLDataset reader;
   const QString problem = LoadUpdatePackage(UpdatePackageZlib(), reader, md);
   if (!problem.isEmpty()) throw EStreamError(problem);
-  TIBDatabase database;
-  database.SetDatabaseName(path);
-  database.Open();
   TIBTransaction transaction(&database);
   TIBSQL ibs(&database, &transaction);
   TIBQuery ib1;
@@ -79,10 +76,21 @@ void UpgradeToSupportedVersion(const QString& path) {
     ApplyUpgradeScript(ibs, ib1, version, md.FieldByName(QStringLiteral("LONG_SCRIPT")).AsString());
     transaction.Commit();
   }
+}
+
+void UpgradeToSupportedVersion(const QString& path) {
+  TIBDatabase database;
+  database.SetDatabaseName(path);
+  database.Open();
+  UpgradeToSupportedVersion(database);
   database.Close();
 }
 
 void CreateUpgradedDatabase(const QString& path) {
-  CreateDatabaseFromBaseScript(path);
-  UpgradeToSupportedVersion(path);
+  TIBDatabase database;
+  database.SetDatabaseName(path);
+  database.CreateDatabase();
+  RunBaseScript(database);
+  UpgradeToSupportedVersion(database);
+  database.Close();
 }

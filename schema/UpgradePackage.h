@@ -2,6 +2,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+class TIBDatabase;
 class TIBQuery;
 class TIBSQL;
 class TUxMemoryData;
@@ -30,9 +31,11 @@ QString LoadUpdatePackage(const QByteArray& packageZlib, TXMLDataset& reader, TU
 // script and its row become visible together.
 void ApplyUpgradeScript(TIBSQL& ibs, TIBQuery& ib1, int version, const QString& script);
 
-// Brings the database file from its version to the supported version with
-// the compiled-in package, one committed transaction per script. For test
-// fixtures and tools; the program upgrades through its upgrade form.
+// Brings the connected database from its version to the supported version
+// with the compiled-in package, one committed transaction per script. For
+// test fixtures and tools; the program upgrades through its upgrade form.
+void UpgradeToSupportedVersion(TIBDatabase& database);
+// The same for a local file, connected for the upgrade only.
 void UpgradeToSupportedVersion(const QString& path);
 
 // A new database from the base script, upgraded to the supported version.

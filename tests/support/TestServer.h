@@ -15,6 +15,10 @@ struct TTestServer {
   QString User, Password, Folder;
   // A connection string for another file of the folder on the same server.
   QString DatabaseNamed(const QString& fileName) const;
+  // Deletes the database `connection` names through the server, the one way
+  // to remove a file on a server the tests may not reach; throws
+  // EIBInterBaseError while it is still attached.
+  void DropDatabase(const QString& connection) const;
 };
 std::optional<TTestServer> TestServer();
 

@@ -4,14 +4,15 @@
 // opens the other one.
 #include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
+#include "db/IBServices.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/DialogPattern.h"
+#include "schema/BaseScript.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <span>
 #include <string>
 
@@ -36,21 +37,37 @@ protected:
       return;
     }
     VIMEK_REQUIRE_SERVER(server);
-    // The fresh database, copied where the server keeps its files.
-    serverFile_ = server->Folder + QStringLiteral("/vimek-concurrent-%1.fdb").arg(QCoreApplication::applicationPid());
+    // Made through the server: it runs as its own user, often on another
+    // machine, and cannot open a file of this process.
     SetMainDatabase(nullptr);
     db->Close();
-    QFile::remove(serverFile_);
-    ASSERT_TRUE(QFile::copy(fresh->Path(), serverFile_));
-    name_ = server->Server + QLatin1Char(':') + serverFile_;
+    const QString fileName = QStringLiteral("vimek-concurrent-%1.fdb").arg(QCoreApplication::applicationPid());
+    name_ = server->DatabaseNamed(fileName);
     user_ = server->User;
     password_ = server->Password;
-    db = Other();
+    db = std::make_unique<TIBDatabase>();
+    db->SetDatabaseName(name_);
+    db->SetUserName(user_);
+    db->SetPassword(password_);
+    db->CreateDatabase();
+    onServer_ = true;
+    // No synchronous writes, as in the embedded templates: each of the
+    // schema's commits would wait for the disk.
+    TIBServices services;
+    services.SetServerOf(name_);
+    services.SetUserName(user_);
+    services.SetPassword(password_);
+    services.SetWriteMode(server->Folder + QLatin1Char('/') + fileName, false);
+    RunBaseScript(*db);
+    UpgradeToSupportedVersion(*db);
     SetMainDatabase(db.get());
   }
   void TearDown() override {
     RegisterTest::TearDown();
-    if (!serverFile_.isEmpty()) QFile::remove(serverFile_);
+    // Dropped through the server once every connection of the test is gone.
+    if (onServer_) {
+      EXPECT_NO_THROW(TestServer()->DropDatabase(name_));
+    }
   }
   std::unique_ptr<TIBDatabase> Other() const {
     auto other = std::make_unique<TIBDatabase>();
@@ -167,7 +184,8 @@ protected:
     EXPECT_EQ(Messages(), expected);
   }
 
-  QString name_, serverFile_, user_ = QStringLiteral("SYSDBA"), password_;
+  bool onServer_ = false;
+  QString name_, user_ = QStringLiteral("SYSDBA"), password_;
 };
 
 inline std::string TargetName(const ::testing::TestParamInfo<TTarget>& info) {
