@@ -1,25 +1,41 @@
-// vimek-createdb <path>: lays down a new database from the base script, as an
-// installer would; the program upgrades it to the supported version on start.
+// vimek-createdb <database file>: lays down a new database, as an installer
+// would: the base script and then every upgrade script, so that the
+// program's first start on it opens the main window rather than the upgrade
+// form with its backup warning.
 #include "core/Exception.h"
-#include "schema/BaseScript.h"
+#include "schema/UpgradePackage.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <cstdio>
+
+namespace {
+
+const char* const kUsage = "usage: vimek-createdb <database file>\n"
+                           "Creates a new Vimek database at the current schema version; an existing file\n"
+                           "is never overwritten.\n";
+
+int Usage(std::FILE* stream, int exitCode) {
+  std::fputs(kUsage, stream);
+  return exitCode;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: vimek-createdb <database file>\n");
-    return 2;
-  }
+  if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")))
+    return Usage(stdout, 0);
+  // Any other option is a mistake, never a file name ("./-x" names such a file).
+  if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) return Usage(stderr, 2);
   const QString path = QFileInfo(args[1]).absoluteFilePath();
   if (QFileInfo::exists(path)) {
     std::fprintf(stderr, "vimek-createdb: %s already exists\n", qPrintable(path));
     return 1;
   }
   try {
-    CreateDatabaseFromBaseScript(path);
+    CreateUpgradedDatabase(path);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vimek-createdb: %s\n", e.what());
     QFile::remove(path);

@@ -4,6 +4,8 @@
 #include "schema/BaseScript.h"
 #include "schema/UpgradePackage.h"
 #include "tests/schema/SchemaTestSupport.h"
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <zlib.h>
@@ -51,21 +53,48 @@ TEST(InflateZlibTest, DamagedOrShortStreamsAreRefused) {
     EXPECT_THROW(InflateZlib(bad), EStreamError) << bad.size();
 }
 
-TEST(CreateDbProgramTest, LaysDownABaseDatabaseOnce) {
+TEST(CreateDbProgramTest, LaysDownADatabaseAtTheSupportedVersionOnce) {
   const QString program = qEnvironmentVariable("VIMEK_BINARY_DIR") + QStringLiteral("/bin/vimek-createdb");
   if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "vimek-createdb not built: " << program.toStdString();
   QTemporaryDir folder;
   FreshDatabase::RunFolder(); // the engine's lock folder, shared with the child through the environment
   const QString path = folder.path() + QStringLiteral("/Vimek.fdb");
+  struct TRun {
+    int exitCode;
+    QString out, err;
+  };
   auto run = [&](const QStringList& args) {
     QProcess process;
+    process.setWorkingDirectory(folder.path());
     process.start(program, args);
-    process.waitForFinished(60000);
-    return process.exitCode();
+    process.waitForFinished(120000);
+    return TRun{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
   };
-  EXPECT_EQ(run({}), 2);
-  EXPECT_EQ(run({path}), 0);
-  EXPECT_EQ(run({path}), 1); // an existing file is never overwritten
+  // Asking for help or a mistaken option prints the usage and makes no file.
+  const struct {
+    QStringList args;
+    int exitCode;
+    bool onOutput;
+  } usages[] = {
+      {{QStringLiteral("--help")}, 0, true},
+      {{QStringLiteral("-h")}, 0, true},
+      {{QStringLiteral("--force")}, 2, false},
+      {{QStringLiteral("-x")}, 2, false},
+      {{}, 2, false},
+      {{path, QStringLiteral("extra")}, 2, false},
+  };
+  for (const auto& usage : usages) {
+    SCOPED_TRACE(usage.args.join(QLatin1Char(' ')).toStdString());
+    const TRun result = run(usage.args);
+    EXPECT_EQ(result.exitCode, usage.exitCode);
+    EXPECT_TRUE((usage.onOutput ? result.out : result.err).startsWith(QStringLiteral("usage: vimek-createdb")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  }
+  ASSERT_EQ(run({path}).exitCode, 0);
+  const QDateTime made = QFileInfo(path).lastModified();
+  EXPECT_EQ(run({path}).exitCode, 1); // an existing file is never overwritten
+  EXPECT_EQ(QFileInfo(path).lastModified(), made);
   TIBDatabase database;
   database.SetDatabaseName(path);
   database.Open();
@@ -74,10 +103,11 @@ TEST(CreateDbProgramTest, LaysDownABaseDatabaseOnce) {
   TIBQuery query;
   query.SetDatabase(&database);
   query.SetTransaction(&transaction);
-  query.SetSQL(QStringLiteral("select count(*), (select count(*) from ponuky) from database_updates"));
+  query.SetSQL(QStringLiteral("select count(*), max(version), (select count(*) from ponuky) from database_updates"));
   query.Open();
-  EXPECT_EQ(query.FieldByNumber(0).AsInteger(), 0);
-  EXPECT_GT(query.FieldByNumber(1).AsInteger(), 0);
+  EXPECT_EQ(query.FieldByNumber(0).AsInteger(), UpdatePackageScriptCount());
+  EXPECT_EQ(query.FieldByNumber(1).AsInteger(), UpdatePackageScriptCount());
+  EXPECT_GT(query.FieldByNumber(2).AsInteger(), 0);
   transaction.Commit();
   database.Close();
 }

@@ -8,6 +8,9 @@
 #include "schema/UpgradePackage.h"
 #include "tests/schema/SchemaTestSupport.h"
 #include "util/IniFiles.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 
 namespace {
 
@@ -63,4 +66,31 @@ TEST_F(StartupUpgradeTest, NewDatabaseIsUpgradedOnceAndThenOpensStraightAway) {
     window.IBD->Close();
   }
   EXPECT_TRUE(dialogs->Requests().isEmpty());
+}
+
+// A new user's first start on the database vimek-createdb lays down (as
+// scripts/run does): the main window, without the upgrade form and its
+// backup warning.
+TEST_F(StartupUpgradeTest, FirstStartOnADatabaseFromCreateDbShowsTheMainWindow) {
+  const QString program = qEnvironmentVariable("VIMEK_BINARY_DIR") + QStringLiteral("/bin/vimek-createdb");
+  if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "vimek-createdb not built: " << program.toStdString();
+  const QString path = folder_.path() + QStringLiteral("/Data/Vimek.fdb");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QProcess createdb;
+  createdb.start(program, {path});
+  ASSERT_TRUE(createdb.waitForFinished(120000));
+  ASSERT_EQ(createdb.exitCode(), 0) << createdb.readAllStandardError().toStdString();
+  IniFileWriteString(folder_.path() + QStringLiteral("/Vimek.ini"), QStringLiteral("Settings"),
+                     QStringLiteral("Database"), path);
+
+  TPressingMain window;
+  window.FormCreate();
+  window.show();
+  EXPECT_EQ(window.upgradesShown, 0);
+  EXPECT_FALSE(TerminationRequested());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.IBD->Connected());
+  EXPECT_EQ(window.ZistiVerziu(), VIMEK_SCHEMA_SCRIPT_COUNT);
+  EXPECT_TRUE(dialogs->Requests().isEmpty());
+  window.IBD->Close();
 }
