@@ -94,7 +94,7 @@ void TrpRTFExport::BeginDocument() {
   fonts_.clear();
   colors_.clear();
   pictures_.clear();
-  body_.clear();
+  body_.Clear();
   // The code page is declared, so readers decode the text's \'hh bytes as 1250.
   Stream->write("{\\rtf1\\ansi\\ansicpg1250\r\n" + PaperAndMargins() + "\r\n");
 }
@@ -256,5 +256,5 @@ void TrpRTFExport::EndDocument() {
                         rpNum((c >> 16) & 0xFF) + ";");
   }
   WriteTable("{\\colortbl;", colorEntries);
-  Stream->write(body_);
+  body_.MoveTo(*Stream);
 }

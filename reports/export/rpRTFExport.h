@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/export/rpSpilledBody.h"
 #include "reports/export/rpTextExport.h"
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -49,7 +50,7 @@ private:
   QStringList fonts_;
   QStringList colors_;
   QList<TStoredPicture> pictures_;
-  QByteArray body_;
+  TrpSpilledBody body_; // the tables before it are known only at the end
   bool pageWritten_ = false;
   int leftMargin_ = kDefaultMargin, topMargin_ = kDefaultMargin; // twips
 };

@@ -1,5 +1,4 @@
 #include "reports/export/vzRTFExport.h"
-#include "core/Exception.h"
 #include "core/gui/ColorConvert.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSymbolFont.h"
@@ -8,11 +7,9 @@
 #include "reports/export/rpRTFExport.h"
 #include "reports/export/vzExportDialogs.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QIODevice>
 #include <QtCore/QLineF>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryFile>
 
 namespace {
 
@@ -53,26 +50,13 @@ double TVezoRTFExport::Twips(double exportUnits) const { return exportUnits / Sc
 
 QByteArray TVezoRTFExport::FormatTwips(double exportUnits) const { return rpNum(rpRoundEven(Twips(exportUnits))); }
 
-void TVezoRTFExport::WriteBody(const QByteArray& text) {
-  if (body_.size() + text.size() > BodyLimit) {
-    // The body so far goes to a temporary file; it comes back before the rest at the end.
-    if (!spill_) {
-      spill_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("VeZOXXXXXX")));
-      if (!spill_->open()) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá vytvoriť."));
-      spilled_ = true;
-    }
-    if (spill_->write(body_) != body_.size()) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
-    body_.clear();
-  }
-  body_ += text;
-}
+void TVezoRTFExport::WriteBody(const QByteArray& text) { body_ += text; }
 
 void TVezoRTFExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
-  body_.clear();
+  body_.Clear();
+  body_.Limit = BodyLimit;
   tables_ = TTables();
-  spill_.reset();
-  spilled_ = false;
 }
 
 void TVezoRTFExport::BeginPage() {
@@ -345,13 +329,7 @@ QByteArray TVezoRTFExport::Header() {
 
 void TVezoRTFExport::EndDocument() {
   Stream->write(Header());
-  if (spill_) {
-    spill_->seek(0);
-    while (!spill_->atEnd())
-      Stream->write(spill_->read(1 << 20));
-    spill_.reset(); // the temporary file goes with it
-  }
-  Stream->write(body_ + "}");
-  body_.clear();
+  body_ += "}";
+  body_.MoveTo(*Stream);
   TVezoExportFilter::EndDocument();
 }

@@ -1,10 +1,9 @@
 #pragma once
+#include "reports/export/rpSpilledBody.h"
 #include "reports/export/vzExportFilter.h"
 #include <QtCore/QDateTime>
 #include <functional>
 #include <memory>
-
-class QTemporaryFile;
 
 // The page-exact RTF export: every page a group of elements anchored to the
 // page: text objects as positioned paragraphs, frames and fills as shapes,
@@ -27,12 +26,14 @@ public:
   void SetExportImageFormat(TVezoImageFormat format) { SetImageFormatJpgOrBmp(format); }
 
   bool GraphicDataInBinary = false; // JPEG bytes after "\bin" instead of hexadecimal text
-  // The body held in memory; beyond it the body so far goes to a temporary "VeZO" file.
-  qint64 BodyLimit = qint64(256) << 20;
+  // The body held in memory; beyond it the body so far goes on to a
+  // temporary "VeZO" file (the header, written first, is known only at the
+  // end), so that memory stays the same however many pages the report has.
+  qint64 BodyLimit = qint64(1) << 20;
   // The creation time of the document; the clock by default.
   std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
   // Whether the last run spilled its body into a temporary file.
-  bool Spilled() const { return spilled_; }
+  bool Spilled() const { return body_.Spilled(); }
 
   // A text object's text: its last line break dropped, "\", "{" and "}"
   // escaped, letters as code page 1250 bytes, line breaks as paragraph marks.
@@ -71,8 +72,6 @@ private:
   QByteArray FilledTextBox(const TVezoDataRec& item);
   QByteArray Header();
 
-  QByteArray body_;
+  TrpSpilledBody body_;
   TTables tables_;
-  std::unique_ptr<QTemporaryFile> spill_;
-  bool spilled_ = false;
 };
