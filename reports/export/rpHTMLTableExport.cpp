@@ -4,6 +4,7 @@
 #include "reports/engine/rpView.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpProgress.h"
+#include "reports/export/rpStreamedFile.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -70,8 +71,9 @@ void TrpHTMLTableExport::BeginDocument() {
 void TrpHTMLTableExport::PageInRangeEnded() {
   if (!Multipage) return;
   matrix_->Prepare();
-  rpWriteWholeFile(Folder().filePath(FolderPrefix() + QString::number(pageCounter_) + QStringLiteral(".html")),
-                   DocumentText(false));
+  TrpStreamedFile file(Folder().filePath(FolderPrefix() + QString::number(pageCounter_) + QStringLiteral(".html")));
+  WriteDocument(file, false);
+  file.Commit();
   matrix_->Clear();
 }
 
@@ -132,22 +134,28 @@ QString TrpHTMLTableExport::CellOf(TrpIEMObject& object, int index) {
   return cell + QStringLiteral("</td>");
 }
 
-QByteArray TrpHTMLTableExport::DocumentText(bool singleDocument) {
-  QStringList out{QStringLiteral("<html><head>"),
-                  QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
-                  QStringLiteral("<meta name=\"generator\" content=\"Vimek\">"),
-                  QStringLiteral("<title>") + Title() + QStringLiteral("</title>")};
+void TrpHTMLTableExport::WriteDocument(TrpStreamedFile& file, bool singleDocument) {
+  // Lines, each ended, go to the file a piece at a time.
+  QString text;
+  const auto line = [&](const QString& one) {
+    text += one + kEol;
+    if (text.size() > TrpStreamedFile::kPieceSize) file.WriteUtf8(text);
+  };
+  line(QStringLiteral("<html><head>"));
+  line(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
+  line(QStringLiteral("<meta name=\"generator\" content=\"Vimek\">"));
+  line(QStringLiteral("<title>") + Title() + QStringLiteral("</title>"));
   if (Styles) {
-    out.append(QStringLiteral("<style type=\"text/css\"><!-- "));
-    out.append(QStringLiteral(".page_break {page-break-before: always;}"));
+    line(QStringLiteral("<style type=\"text/css\"><!-- "));
+    line(QStringLiteral(".page_break {page-break-before: always;}"));
     for (int i = 0; i < matrix_->StyleCount(); ++i)
-      out.append(StyleClass(i));
-    out.append(QStringLiteral("--></style>"));
+      line(StyleClass(i));
+    line(QStringLiteral("--></style>"));
   }
-  out.append(QStringLiteral("</head>"));
-  out.append(QStringLiteral("<body  bgcolor=\"#FFFFFF\" text=\"#000000\">"));
-  out.append(QStringLiteral("<a name=\"1\"></a>"));
-  out.append(TableHead(false));
+  line(QStringLiteral("</head>"));
+  line(QStringLiteral("<body  bgcolor=\"#FFFFFF\" text=\"#000000\">"));
+  line(QStringLiteral("<a name=\"1\"></a>"));
+  line(TableHead(false));
   bool tableOpen = true;
   int passed = 0;
   const int lastRow = matrix_->Height() - 2;
@@ -162,8 +170,8 @@ QByteArray TrpHTMLTableExport::DocumentText(bool singleDocument) {
       endsPage = true;
       if (progress_) progress_->Tick();
     }
-    out.append(QStringLiteral("<tr height=\"") + Px((matrix_->YPos(j + 1) - matrix_->YPos(j)) * VerticalScale) +
-               QStringLiteral("\">"));
+    line(QStringLiteral("<tr height=\"") + Px((matrix_->YPos(j + 1) - matrix_->YPos(j)) * VerticalScale) +
+         QStringLiteral("\">"));
     QString cells;
     for (int i = 0; i <= matrix_->Width() - 2; ++i) {
       const int index = matrix_->CellIndex(i, j);
@@ -176,19 +184,19 @@ QByteArray TrpHTMLTableExport::DocumentText(bool singleDocument) {
         cells += CellOf(*object, index);
       }
     }
-    if (!cells.isEmpty()) out.append(cells);
-    out.append(QStringLiteral("</tr>"));
+    if (!cells.isEmpty()) line(cells);
+    line(QStringLiteral("</tr>"));
     if (endsPage) {
-      out.append(QStringLiteral("</table>"));
+      line(QStringLiteral("</table>"));
       tableOpen = j != lastRow;
       if (tableOpen) {
-        out.append(QStringLiteral("<a name=\"%1\"></a>").arg(passed + 1));
-        out.append(TableHead(true));
+        line(QStringLiteral("<a name=\"%1\"></a>").arg(passed + 1));
+        line(TableHead(true));
       }
     }
   }
-  out.append(tableOpen ? QStringLiteral("</table></body></html>") : QStringLiteral("</body></html>"));
-  return (out.join(kEol) + kEol).toUtf8();
+  line(tableOpen ? QStringLiteral("</table></body></html>") : QStringLiteral("</body></html>"));
+  file.WriteUtf8(text);
 }
 
 void TrpHTMLTableExport::WriteNavigator() {
@@ -235,10 +243,11 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
     progress_->OnCancel = [] { rpActiveReport().Terminated = true; };
     progress_->Execute(matrix_->PageBreakCount() - 1, QStringLiteral("Please wait"), true, true);
     matrix_->Prepare();
-    const QByteArray document = DocumentText(true);
+    TrpStreamedFile file(Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("main.html")) : fileName);
+    WriteDocument(file, true);
     progress_.reset();
     if (Terminated()) return; // cancelled: nothing is written
-    rpWriteWholeFile(Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("main.html")) : fileName, document);
+    file.Commit();
   }
   if (Navigator) {
     WriteNavigator();

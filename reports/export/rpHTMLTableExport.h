@@ -7,6 +7,7 @@ class QIODevice;
 class QCheckBox;
 class QPushButton;
 class TrpProgress;
+class TrpStreamedFile;
 
 // The HTML table export: every exported page a borderless table laid out by
 // the export matrix, one CSS class per style, pictures as JPEG files; one
@@ -35,7 +36,7 @@ protected:
 
 private:
   // The matrix as one HTML document: all pages with page breaks, or one page file.
-  QByteArray DocumentText(bool singleDocument);
+  void WriteDocument(TrpStreamedFile& file, bool singleDocument);
   void WriteNavigator();
   void WriteFrameset(const QString& fileName);
   QString StyleClass(int index) const;

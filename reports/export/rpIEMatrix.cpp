@@ -1,8 +1,12 @@
 #include "reports/export/rpIEMatrix.h"
+#include "core/Exception.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpView.h"
 #include "reports/export/rpProgress.h"
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryFile>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -14,7 +18,75 @@ bool TrpIEMStyle::SameAs(const TrpIEMStyle& other) const {
          FillColor == other.FillColor;
 }
 
-TrpIEMatrix::TrpIEMatrix() = default;
+// The objects of finished pages, packed, in memory up to a limit and in a
+// temporary file beyond it.
+class TrpIEMatrix::TPageStore {
+public:
+  // Stores the page's objects, in memory while they fit `memoryLimit`; returns the page's number.
+  int Add(const std::vector<TrpIEMObjectList>& objects, qint64 memoryLimit) {
+    QByteArray bytes;
+    {
+      QDataStream out(&bytes, QIODevice::WriteOnly);
+      out << quint32(objects.size());
+      for (const TrpIEMObjectList& entry : objects) {
+        const TrpIEMObject& o = *entry.Object;
+        out << o.Memo << qint32(o.StyleIndex) << o.IsText << o.Left << o.Top << o.Width << o.Height
+            << !o.Image.isNull();
+        if (!o.Image.isNull()) out << o.Image;
+      }
+    }
+    if (!file_ && memory_.size() + bytes.size() > memoryLimit) {
+      file_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("VimekGridXXXXXX")));
+      if (!file_->open() || file_->write(memory_) != memory_.size())
+        throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
+      memory_.clear();
+    }
+    places_.append({Size(), bytes.size()});
+    if (file_) {
+      file_->seek(file_->size());
+      if (file_->write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
+    } else {
+      memory_ += bytes;
+    }
+    return int(places_.size()) - 1;
+  }
+
+  std::vector<TrpIEMObjectList> Objects(int page) {
+    const auto [at, size] = places_.at(page);
+    QByteArray bytes;
+    if (file_) {
+      file_->seek(at);
+      bytes = file_->read(size);
+    } else {
+      bytes = memory_.mid(at, size);
+    }
+    if (bytes.size() != size) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
+    QDataStream in(bytes);
+    quint32 count = 0;
+    in >> count;
+    std::vector<TrpIEMObjectList> objects(count);
+    for (TrpIEMObjectList& entry : objects) {
+      entry.Object = std::make_unique<TrpIEMObject>();
+      TrpIEMObject& o = *entry.Object;
+      qint32 style = 0;
+      bool picture = false;
+      in >> o.Memo >> style >> o.IsText >> o.Left >> o.Top >> o.Width >> o.Height >> picture;
+      o.StyleIndex = style;
+      if (picture) in >> o.Image;
+    }
+    return objects;
+  }
+
+private:
+  qint64 Size() const { return file_ ? file_->size() : memory_.size(); }
+
+  QByteArray memory_;
+  std::unique_ptr<QTemporaryFile> file_;
+  QList<std::pair<qint64, qint64>> places_; // offset, size
+};
+
+TrpIEMatrix::TrpIEMatrix() : store_(std::make_unique<TPageStore>()) {}
 TrpIEMatrix::~TrpIEMatrix() = default;
 
 int TrpIEMatrix::AddStyle(const TrpIEMStyle& style) {
@@ -88,8 +160,17 @@ void TrpIEMatrix::AddObject(TrpView* view) {
 }
 
 void TrpIEMatrix::AddPageBreak() {
+  StorePendingPage();
   deltaY_ = maxHeight_;
   breaks_.append(maxHeight_);
+}
+
+void TrpIEMatrix::StorePendingPage() {
+  if (laidOut_ >= 0) return; // laid out already: no page is being added
+  pages_.push_back({deltaY_, 0});
+  const int number = store_->Add(objects_, StoreMemoryLimit);
+  Q_ASSERT(number == int(pages_.size()) - 1);
+  objects_.clear();
 }
 
 void TrpIEMatrix::OrderPositions(QList<double>& list, bool splitRows) {
@@ -138,17 +219,20 @@ void TrpIEMatrix::FindSpans() {
     entry.DX = SpanFrom(xs_, entry.X, o.Left + o.Width);
     entry.Y = FirstNotBelow(ys_, o.Top);
     entry.DY = SpanFrom(ys_, entry.Y, o.Top + o.Height);
+    // An object of no height at its page's foot stays in its page's rows.
+    entry.Y = std::max(firstRow_, std::min(entry.Y, endRow_ - 1));
+    entry.DY = std::min(entry.DY, endRow_ - entry.Y);
   }
 }
 
 void TrpIEMatrix::FillCells() {
-  cells_ = QList<int>(qsizetype(width_) * height_, -1);
+  cells_ = QList<int>(qsizetype(width_) * (endRow_ - firstRow_), -1);
   for (size_t i = 0; i < objects_.size(); ++i) {
     TrpIEMObjectList& entry = objects_[i];
     if (entry.DX <= 0 || entry.DY <= 0) continue;
     TrpIEMObject& o = *entry.Object;
     // A transparent object shows what lies beneath it.
-    const int below = CellIndex(entry.X, entry.Y);
+    const int below = LaidOutCell(entry.X, entry.Y);
     if (styles_[size_t(o.StyleIndex)].FillColor == clNone && below >= 0) {
       TrpIEMStyle style = styles_[size_t(o.StyleIndex)];
       style.FillColor = styles_[size_t(objects_[size_t(below)].Object->StyleIndex)].FillColor;
@@ -156,22 +240,22 @@ void TrpIEMatrix::FillCells() {
     }
     for (int r = entry.Y; r < entry.Y + entry.DY; ++r)
       for (int c = entry.X; c < entry.X + entry.DX; ++c)
-        cells_[c + qsizetype(r) * width_] = int(i);
+        Cell(c, r) = int(i);
   }
 }
 
 void TrpIEMatrix::CutCoveredObjects() {
-  for (int row = 0; row < height_; ++row) {
+  for (int row = firstRow_; row < endRow_; ++row) {
     for (int column = 0; column < width_; ++column) {
-      const int index = CellIndex(column, row);
+      const int index = LaidOutCell(column, row);
       if (index < 0 || objects_[size_t(index)].Exist) continue;
       int blockWidth = 0;
-      while (column + blockWidth < width_ && CellIndex(column + blockWidth, row) == index)
+      while (column + blockWidth < width_ && LaidOutCell(column + blockWidth, row) == index)
         ++blockWidth;
       int blockHeight = 1;
-      for (int r = row + 1; r < height_ && CellIndex(column, r) == index; ++r) {
+      for (int r = row + 1; r < endRow_ && LaidOutCell(column, r) == index; ++r) {
         int run = 0;
-        while (column + run < width_ && CellIndex(column + run, r) == index)
+        while (column + run < width_ && LaidOutCell(column + run, r) == index)
           ++run;
         if (run < blockWidth) break;
         ++blockHeight;
@@ -227,7 +311,7 @@ void TrpIEMatrix::CutBlock(int index, int column, int row, int width, int height
   const int pieceIndex = int(objects_.size()) - 1;
   for (int r = row; r < row + height; ++r)
     for (int c = column; c < column + width; ++c)
-      cells_[c + qsizetype(r) * width_] = pieceIndex;
+      Cell(c, r) = pieceIndex;
 }
 
 void TrpIEMatrix::SetFrame(int objectIndex, int frameTyp) {
@@ -238,9 +322,10 @@ void TrpIEMatrix::SetFrame(int objectIndex, int frameTyp) {
 }
 
 void TrpIEMatrix::DropDuplicateBorders() {
-  for (int row = 0; row < height_; ++row) {
+  // Within the page: a page's first row has the page break above it.
+  for (int row = firstRow_; row < endRow_; ++row) {
     for (int column = 0; column < width_; ++column) {
-      const int index = CellIndex(column, row);
+      const int index = LaidOutCell(column, row);
       if (index < 0) continue;
       const TrpIEMStyle& style = styles_[size_t(objects_[size_t(index)].Object->StyleIndex)];
       int frame = style.FrameTyp;
@@ -249,8 +334,8 @@ void TrpIEMatrix::DropDuplicateBorders() {
         const TrpIEMStyle& o = styles_[size_t(objects_[size_t(other)].Object->StyleIndex)];
         return (o.FrameTyp & side) && o.FrameWidth == style.FrameWidth && o.FrameColor == style.FrameColor;
       };
-      if ((frame & 8) && sameLine(CellIndex(column, row - 1), 2)) frame &= ~8;
-      if ((frame & 4) && sameLine(CellIndex(column - 1, row), 1)) frame &= ~4;
+      if ((frame & 8) && sameLine(LaidOutCell(column, row - 1), 2)) frame &= ~8;
+      if ((frame & 4) && sameLine(LaidOutCell(column - 1, row), 1)) frame &= ~4;
       if (frame != style.FrameTyp) SetFrame(index, frame);
     }
   }
@@ -265,6 +350,7 @@ void TrpIEMatrix::Prepare() {
   const auto step = [&] {
     if (progress) progress->Tick();
   };
+  StorePendingPage();
   // Each ordering counts as its four stages.
   OrderPositions(xs_, false);
   for (int i = 0; i < 4; ++i)
@@ -272,14 +358,27 @@ void TrpIEMatrix::Prepare() {
   OrderPositions(ys_, true);
   for (int i = 0; i < 4; ++i)
     step();
-  FindSpans();
-  step();
   width_ = int(xs_.size());
   height_ = int(ys_.size());
+  for (size_t p = 0; p < pages_.size(); ++p)
+    pages_[p].FirstRow = p == 0 ? 0 : FirstNotBelow(ys_, pages_[p].Top);
+  step();
+  // Laying out every page finds the styles that filling and cutting add.
+  for (int p = 0; p < int(pages_.size()); ++p)
+    LayOutPage(p);
+  step();
+  step();
+}
+
+void TrpIEMatrix::LayOutPage(int page) {
+  if (page == laidOut_) return;
+  objects_ = store_->Objects(page);
+  laidOut_ = page;
+  firstRow_ = pages_[size_t(page)].FirstRow;
+  endRow_ = size_t(page) + 1 < pages_.size() ? pages_[size_t(page) + 1].FirstRow : height_;
+  FindSpans();
   FillCells();
-  step();
   CutCoveredObjects();
-  step();
   if (DeleteDuplicateBorders) DropDuplicateBorders();
 }
 
@@ -292,14 +391,38 @@ void TrpIEMatrix::Clear() {
   cells_.clear();
   width_ = height_ = 0;
   deltaY_ = 0;
+  store_ = std::make_unique<TPageStore>();
+  pages_.clear();
+  laidOut_ = -1;
+  firstRow_ = endRow_ = 0;
 }
 
-int TrpIEMatrix::CellIndex(int column, int row) const {
-  if (column < 0 || row < 0 || column >= width_ || row >= height_) return -1;
-  return cells_[column + qsizetype(row) * width_];
+int TrpIEMatrix::LaidOutCell(int column, int row) const {
+  if (column < 0 || row < firstRow_ || column >= width_ || row >= endRow_) return -1;
+  return cells_[column + qsizetype(row - firstRow_) * width_];
 }
 
-TrpIEMObject* TrpIEMatrix::CellObject(int column, int row) const { return ObjectByIndex(CellIndex(column, row)); }
+int TrpIEMatrix::CellIndex(int column, int row) {
+  if (column < 0 || row < 0 || column >= width_ || row >= height_ || pages_.empty()) return -1;
+  if (row < firstRow_ || row >= endRow_ || laidOut_ < 0) {
+    // The last page beginning at or above the row holds it (a page without
+    // rows begins where the next one does).
+    const auto after = std::upper_bound(pages_.begin(), pages_.end(), row,
+                                        [](int r, const TStoredPage& page) { return r < page.FirstRow; });
+    LayOutPage(int(after - pages_.begin()) - 1);
+  }
+  return LaidOutCell(column, row);
+}
+
+void TrpIEMatrix::ForEachObject(const std::function<void(const TrpIEMObject&)>& visit) {
+  for (int page = 0; page < int(pages_.size()); ++page) {
+    LayOutPage(page);
+    for (const TrpIEMObjectList& entry : objects_)
+      visit(*entry.Object);
+  }
+}
+
+TrpIEMObject* TrpIEMatrix::CellObject(int column, int row) { return ObjectByIndex(CellIndex(column, row)); }
 
 TrpIEMObject* TrpIEMatrix::ObjectByIndex(int index) const {
   if (index < 0 || index >= int(objects_.size())) return nullptr;

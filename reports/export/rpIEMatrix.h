@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct TrpIEMObjectList {
 // Turns the freely placed, possibly overlapping objects of exported pages
 // into a grid of rows and columns in which every object covers a block of
 // cells; the HTML table and spreadsheet exports write that grid.
+//
+// Only one page's objects and cells are held at a time, so that memory does
+// not grow with the pages: a page's objects go to a page store when the next
+// page begins, and the cells of a row are laid out when a writer first asks
+// for one of its page (writers walk the rows downwards). The columns, rows
+// and styles are the whole document's.
 class TrpIEMatrix {
 public:
   TrpIEMatrix();
@@ -54,14 +61,20 @@ public:
   void AddObject(TrpView* object);
   // The current page ends: the next one starts below everything added.
   void AddPageBreak();
-  // Orders the boundaries, merges close ones, splits tall rows, finds each
-  // object's block, fills the cells and cuts objects that later ones cover.
+  // Orders the boundaries, merges close ones and splits tall rows; lays out
+  // every page once (finding each object's block, filling the cells and
+  // cutting objects that later ones cover), so that all styles are known.
   void Prepare();
   // Frees objects, styles, positions and breaks; MaxWidth and MaxHeight stay.
   void Clear();
 
-  int CellIndex(int column, int row) const;
-  TrpIEMObject* CellObject(int column, int row) const;
+  // The cell's object in the page of its row, which becomes the page laid
+  // out; -1 for an empty cell or one outside the grid.
+  int CellIndex(int column, int row);
+  TrpIEMObject* CellObject(int column, int row);
+  // Every object of every page, cut pieces included, each page laid out in turn.
+  void ForEachObject(const std::function<void(const TrpIEMObject&)>& visit);
+  // Objects of the page laid out, by the indices CellIndex gave.
   TrpIEMObject* ObjectByIndex(int index) const;
   void ObjectBounds(int index, int& x, int& y, int& dx, int& dy) const;
   int ObjectCount() const { return int(objects_.size()); }
@@ -83,22 +96,41 @@ public:
   double MaxCellHeight = 0; // rows taller than this are split; 0: no limit
   double Inaccuracy = 0;    // boundaries this close are merged
   bool DeleteDuplicateBorders = false;
+  // The packed objects of finished pages kept in memory; beyond it they go to a temporary file.
+  qint64 StoreMemoryLimit = qint64(4) << 20;
 
 private:
+  class TPageStore;
+  struct TStoredPage {
+    double Top = 0;   // where the page begins in the grid
+    int FirstRow = 0; // its rows, once the rows are ordered
+  };
+
   static void AddPos(QList<double>& list, double value);
   void OrderPositions(QList<double>& list, bool splitRows);
+  // The objects added since the last page break go to the store.
+  void StorePendingPage();
+  // Makes `page` the page laid out (objects, spans, cells, cuts).
+  void LayOutPage(int page);
   void FindSpans();
   void FillCells();
   void CutCoveredObjects();
   void CutBlock(int index, int column, int row, int width, int height);
   void DropDuplicateBorders();
   void SetFrame(int objectIndex, int frameTyp);
+  // The cell of the page laid out; -1 outside it.
+  int LaidOutCell(int column, int row) const;
+  int& Cell(int column, int row) { return cells_[column + qsizetype(row - firstRow_) * width_]; }
 
-  std::vector<TrpIEMObjectList> objects_;
+  std::vector<TrpIEMObjectList> objects_; // the page laid out, or the objects of the current page
   std::vector<TrpIEMStyle> styles_;
   QList<double> xs_, ys_, breaks_;
-  QList<int> cells_;
+  QList<int> cells_; // the rows of the page laid out
   int width_ = 0, height_ = 0;
   double maxWidth_ = 0, maxHeight_ = 0;
   double deltaY_ = 0;
+  std::unique_ptr<TPageStore> store_;
+  std::vector<TStoredPage> pages_;
+  int laidOut_ = -1;              // the page laid out, -1 none
+  int firstRow_ = 0, endRow_ = 0; // its rows
 };

@@ -4,6 +4,7 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/export/rpCellValue.h"
 #include "reports/export/rpProgress.h"
+#include "reports/export/rpStreamedFile.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -153,9 +154,10 @@ QString TrpXMLExcelExport::CellText(const TrpIEMObject& object) {
 
 void TrpXMLExcelExport::CollectNumberStyles() {
   numberStyles_.clear();
-  for (int i = 0; i < matrix_->ObjectCount() && Numbers; ++i)
-    if (const TrpIEMObject* object = matrix_->ObjectByIndex(i); object && object->IsText)
-      CellStyleId(object->StyleIndex, TrpCellValue::Of(CellText(*object)).Format);
+  if (!Numbers) return;
+  matrix_->ForEachObject([this](const TrpIEMObject& object) {
+    if (object.IsText) CellStyleId(object.StyleIndex, TrpCellValue::Of(CellText(object)).Format);
+  });
 }
 
 QString TrpXMLExcelExport::StylesElement() const {
@@ -180,7 +182,7 @@ QString TrpXMLExcelExport::StylesElement() const {
   return out + QStringLiteral("</Styles>");
 }
 
-void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks) {
+void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks, TrpStreamedFile& file) {
   int passed = 0;
   for (int k = 0; k <= matrix_->Height() - 2; ++k) {
     out += QStringLiteral("<Row ss:Height=\"") +
@@ -216,10 +218,11 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks) {
       out += QStringLiteral("><Data ss:Type=\"") + DataElement(value, text) + QStringLiteral("</Data></Cell>");
     }
     out += QStringLiteral("</Row>");
+    if (out.size() > TrpStreamedFile::kPieceSize) file.WriteUtf8(out);
   }
 }
 
-QString TrpXMLExcelExport::Workbook() {
+void TrpXMLExcelExport::WriteWorkbook(TrpStreamedFile& file) {
   const TrpReport& report = rpActiveReport();
   progress_ = std::make_unique<TrpProgress>();
   progress_->OnCancel = [] { rpActiveReport().Terminated = true; };
@@ -255,7 +258,7 @@ QString TrpXMLExcelExport::Workbook() {
     out += QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"") +
            XmlSheetNumber((matrix_->XPos(i) - matrix_->XPos(i - 1)) * HorizontalScale / 1.36) + QStringLiteral("\"/>");
   QList<int> rowBreaks;
-  AppendRows(out, rowBreaks);
+  AppendRows(out, rowBreaks, file);
   out += QStringLiteral("</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>");
   if (report.EMFPages.Count() > 0) {
     const TrpEMFPage& first = report.EMFPages.GetPage(0);
@@ -272,17 +275,18 @@ QString TrpXMLExcelExport::Workbook() {
     out += QStringLiteral("</RowBreaks></PageBreaks>");
   }
   out += QStringLiteral("</Worksheet></Workbook>");
+  file.WriteUtf8(out);
   progress_.reset();
-  return out;
 }
 
 void TrpXMLExcelExport::AfterExport(const QString& fileName) {
   const auto freeMatrix = qScopeGuard([this] { matrix_.reset(); });
   if (Terminated()) return;
   matrix_->Prepare();
-  const QString text = Workbook();
+  TrpStreamedFile file(fileName);
+  WriteWorkbook(file);
   if (Terminated()) return; // cancelled: nothing is written
-  rpWriteWholeFile(fileName, text.toUtf8());
+  file.Commit();
   if (OpenExcelAfterExport && !XmlMode) rpOpenDocument(fileName);
 }
 

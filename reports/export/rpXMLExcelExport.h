@@ -7,6 +7,7 @@
 class QCheckBox;
 class QPushButton;
 class TrpProgress;
+class TrpStreamedFile;
 
 // The XML spreadsheet export: one worksheet laid out by the export matrix
 // with column widths, row heights, named styles, merged cells, texts and row
@@ -33,7 +34,7 @@ protected:
   void AfterExport(const QString& fileName) override;
 
 private:
-  QString Workbook();
+  void WriteWorkbook(TrpStreamedFile& file);
   QString StylesElement() const;
   // The matrix style `index` under the id, with the number format when there is one.
   QString StyleElement(int index, const QString& id, const QString& numberFormat) const;
@@ -45,7 +46,7 @@ private:
   // A text object's cell text: without paragraph marks and the last line break.
   static QString CellText(const TrpIEMObject& object);
   // The rows, recording the rows that start a page.
-  void AppendRows(QString& out, QList<int>& rowBreaks);
+  void AppendRows(QString& out, QList<int>& rowBreaks, TrpStreamedFile& file);
 
   std::unique_ptr<TrpProgress> progress_;
   // The matrix style (-1 without the Styles option) and number format of each numbered style of the run.

@@ -83,7 +83,7 @@ QList<double> Positions(const TrpIEMatrix& m, bool rows) {
 }
 
 // "text:frame:fill" of the object at a cell.
-QString CellText(const TrpIEMatrix& m, int column, int row) {
+QString CellText(TrpIEMatrix& m, int column, int row) {
   const TrpIEMObject* o = m.CellObject(column, row);
   if (!o) return QStringLiteral("-");
   const TrpIEMStyle& s = m.Style(o->StyleIndex);
@@ -155,6 +155,77 @@ void ExpectTidyWithoutErrors(const QString& file) {
   if (code == -1) return; // tidy is not installed
   EXPECT_LT(code, 2) << file.toStdString() << "\n" << output.toStdString();
   EXPECT_FALSE(output.contains(QStringLiteral("Error:"))) << output.toStdString();
+}
+
+// Pages of a matrix laid out one at a time: every row shows its own page's
+// objects (the cut piece, the fill beneath, the second page's shifted rows),
+// in whatever order the rows are asked for, with the finished pages kept in
+// memory or in the temporary file alike.
+TEST_F(GridExportsTest, MatrixLaysOutOnePageAtATime) {
+  const auto build = [](qint64 storeLimit) {
+    auto matrix = std::make_unique<TrpIEMatrix>();
+    matrix->ShowProgress = false;
+    matrix->Inaccuracy = 0.5;
+    matrix->StoreMemoryLimit = storeLimit;
+    for (int page = 1; page <= 3; ++page) {
+      const QList<TMatrixObject> objects{{0, 10, 200, 20, "", 15, clNone},
+                                         {100, 10, 100, 10, "", 0, clNone},
+                                         {0, 40, 100, 40, "", 0, clRed},
+                                         {0, 40, 100, 20, "", 0, clNone},
+                                         {0, 100 + 10 * page, 300, 20, "", 8, clNone}};
+      const QStringList texts{QStringLiteral("Zakrytý %1").arg(page), QStringLiteral("Navrchu %1").arg(page), QString(),
+                              QStringLiteral("Na červenom %1").arg(page), QStringLiteral("Posunutý %1").arg(page)};
+      for (qsizetype i = 0; i < objects.size(); ++i) {
+        const TMatrixObject& o = objects[i];
+        TrpMemoView memo;
+        memo.SetBounds(o.x, o.y, o.w, o.h);
+        memo.Memo = QStringList{texts[i]};
+        memo.FrameTyp = quint16(o.frame);
+        memo.FillColor = o.fill;
+        matrix->AddObject(&memo);
+      }
+      matrix->AddPageBreak();
+    }
+    matrix->Prepare();
+    return matrix;
+  };
+  // Every cell's text, the rows asked for downwards or upwards.
+  const auto cells = [](TrpIEMatrix& m, bool upwards) {
+    QStringList all(qsizetype(m.Width()) * m.Height());
+    for (int i = 0; i < m.Height(); ++i) {
+      const int row = upwards ? m.Height() - 1 - i : i;
+      for (int column = 0; column < m.Width(); ++column)
+        all[qsizetype(row) * m.Width() + column] = CellText(m, column, row);
+    }
+    return all;
+  };
+  auto inMemory = build(qint64(4) << 20);
+  auto inFile = build(0);
+  const QStringList downwards = cells(*inMemory, false);
+  EXPECT_EQ(cells(*inMemory, true), downwards);
+  EXPECT_EQ(cells(*inFile, false), downwards);
+  EXPECT_EQ(inFile->StyleCount(), inMemory->StyleCount());
+  QStringList visited;
+  inFile->ForEachObject([&](const TrpIEMObject& o) { visited += o.Memo; });
+  for (int page = 1; page <= 3; ++page)
+    EXPECT_TRUE(visited.contains(QStringLiteral("Posunutý %1").arg(page))) << "every page's objects";
+
+  // Rows of each page below the page before: the page's first row starts at its break.
+  EXPECT_EQ(inMemory->PageBreakCount(), 3);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const double top = page == 1 ? 0 : inMemory->PageBreak(page - 2);
+    const QList<double> rows = Positions(*inMemory, true);
+    const int row = int(rows.indexOf(top + 10));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(CellText(*inMemory, 0, row), QStringLiteral("Zakrytý %1:14:1fffffff").arg(page));
+    EXPECT_EQ(CellText(*inMemory, 1, row), QStringLiteral("Navrchu %1:0:1fffffff").arg(page));
+    EXPECT_EQ(CellText(*inMemory, 1, row + 1), QStringLiteral(":3:1fffffff")) << "the covered piece";
+    EXPECT_EQ(CellText(*inMemory, 0, int(rows.indexOf(top + 40))), QStringLiteral("Na červenom %1:0:ff").arg(page))
+        << "the fill beneath";
+    const int shifted = int(rows.indexOf(top + 100 + 10 * page));
+    EXPECT_EQ(CellText(*inMemory, 0, shifted), QStringLiteral("Posunutý %1:8:1fffffff").arg(page));
+  }
 }
 
 TEST_F(GridExportsTest, HtmlTableWritesSpansAsOneCellEscapedAndTidy) {
