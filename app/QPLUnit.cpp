@@ -14,21 +14,6 @@
 #include <QtWidgets/QStatusBar>
 #include <cmath>
 
-void BeginTransaction(TIBTransaction& transaction) {
-  const bool readCommitted =
-      transaction.Params().join(QLatin1Char(' ')).toUpper().contains(QLatin1String("READ_COMMITTED"));
-  if (readCommitted) {
-    if (!transaction.InTransaction()) transaction.StartTransaction();
-    return;
-  }
-  if (transaction.InTransaction()) transaction.Commit();
-  transaction.StartTransaction();
-}
-
-void RollbackIfActive(TIBTransaction& transaction) {
-  if (transaction.InTransaction()) transaction.RollbackRetaining();
-}
-
 QString LoadRcDataText(const QString& name) { return ProgramResources::Text(name); }
 
 QString FormatIntegers(const QString& text, std::initializer_list<qint64> numbers) {

@@ -11,14 +11,6 @@ class TIBTransaction;
 // transaction, the numbered messages and the red and gray message dialogs
 // that remember their position, and a few small text and number helpers.
 
-// Makes the transaction ready for work: a read-committed one is started only
-// when not active (and then reused); any other is committed when active and
-// started anew, so the caller always works on a fresh snapshot.
-void BeginTransaction(TIBTransaction& transaction);
-// Rolls an active transaction back keeping its context (open queries stay
-// open); does nothing for an inactive one.
-void RollbackIfActive(TIBTransaction& transaction);
-
 // The text of a compiled-in message resource; empty when there is none.
 QString LoadRcDataText(const QString& name);
 // The message text with each "%d" replaced by the next number, in order.

@@ -1,27 +1,10 @@
 #pragma once
+#include "db/UnitOfWork.h"
 #include <functional>
 
 class TIBTransaction;
 
-// One database action on a transaction. The constructor makes the
-// transaction ready (BeginTransaction: a read-committed one is reused, any
-// other starts afresh); Commit() ends the action, KeepOpen() ends it leaving a
-// reading transaction running for the next read; a unit left without either
-// (an error on the way) rolls back, keeping the transaction's context.
-class TUnitOfWork {
-public:
-  explicit TUnitOfWork(TIBTransaction& transaction);
-  ~TUnitOfWork();
-  TUnitOfWork(const TUnitOfWork&) = delete;
-  TUnitOfWork& operator=(const TUnitOfWork&) = delete;
-
-  void Commit();
-  void KeepOpen();
-
-private:
-  TIBTransaction& transaction_;
-  bool ended_ = false;
-};
+// The form edge of the database actions; the unit of work itself is in db/.
 
 // How a unit of work ends when its work ran through.
 enum class TWorkEnd {

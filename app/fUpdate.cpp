@@ -98,15 +98,14 @@ void TfrmUpdate::AddItem(const QString& text) {
 
 int TfrmUpdate::ZistiVerziu() {
   try {
-    TUnitOfWork unit(*ibt1);
+    // An unreadable version counts as 0; the upgrade starts from a
+    // transaction of its own.
+    TUnitOfWork unit(*ibt1, true);
     const int version = AppData::SchemaVersion(*ib1);
     unit.Commit();
     return version;
   } catch (const std::exception&) {
-    // An unreadable version counts as 0; the upgrade starts from a
-    // transaction of its own.
     ib1->Close();
-    if (ibt1->InTransaction()) ibt1->Rollback();
     return 0;
   }
 }
@@ -164,7 +163,8 @@ bool TfrmUpdate::UpdateDatabase(int version) {
 bool TfrmUpdate::RunScript(int version) {
   QString script;
   try {
-    TUnitOfWork unit(*ibt1);
+    // A failed script ends its transaction, not only its changes.
+    TUnitOfWork unit(*ibt1, true);
     const int formats = AppData::HighestTableFormat(*ib1);
     if (formats >= 200) {
       unit.Commit();
@@ -176,7 +176,7 @@ bool TfrmUpdate::RunScript(int version) {
     }
     if (!md->Active() || !md->Locate(QStringLiteral("version_number"), version)) {
       ShowMessage(QStringLiteral("update script not found"));
-      ibt1->Rollback();
+      unit.Rollback();
       return false;
     }
     script = md->FieldByName(QStringLiteral("long_script")).AsString();
@@ -185,8 +185,6 @@ bool TfrmUpdate::RunScript(int version) {
     unit.Commit();
     return true;
   } catch (const std::exception& error) {
-    // A failed script ends its transaction, not only its changes.
-    if (ibt1->InTransaction()) ibt1->Rollback();
     ShowMessage(QStringLiteral("Chyba v príkaze:\r\n\r\n") + script);
     if (HandleDatabaseError(error) == 0) {
       errorReported_ = true;

@@ -295,7 +295,7 @@ void TfrmServis::btnExecSQLClick() {
     if (std::exchange(closeWhenStopped_, false)) close();
   });
   try {
-    BeginTransaction(*ibt1);
+    TUnitOfWork unit(*ibt1);
     ib1->SetSQL(e21->Text());
     RunConsoleStatement();
     if (stopRequested_) {
@@ -303,7 +303,10 @@ void TfrmServis::btnExecSQLClick() {
       return;
     }
     // A plain select keeps its transaction, so that the rows stay what it saw.
-    if (ib1->StatementType() != TIBStatementType::Select) ibt1->Commit();
+    if (ib1->StatementType() == TIBStatementType::Select)
+      unit.KeepOpen();
+    else
+      unit.Commit();
     sb23->showMessage(statementDone);
   } catch (const std::exception& error) {
     const auto* refused = dynamic_cast<const EIBError*>(&error);
@@ -312,8 +315,7 @@ void TfrmServis::btnExecSQLClick() {
       FinishStoppedStatement();
       return;
     }
-    sb23->showMessage(statementFailed);
-    RollbackIfActive(*ibt1);
+    sb23->showMessage(statementFailed); // the unit of work rolled back
     // Anything but the refusal of the statement is a fault of the program.
     if (!refused) throw;
     ReportRefusedStatement(*refused);
@@ -348,7 +350,7 @@ void TfrmServis::StopStatementToClose() {
 
 void TfrmServis::FinishStoppedStatement() {
   ib1->Close();
-  if (ibt1->InTransaction()) ibt1->Rollback();
+  EndWithRollback(*ibt1);
   sb23->showMessage(statementStopped);
 }
 

@@ -6,6 +6,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QDebug>
 #include <QtCore/QMetaMethod>
@@ -345,7 +346,7 @@ bool TIBComboBox::OpenStatement(const TComboStatement& statement) {
   query_->Close();
   if (!statement.Runnable) return false;
   if (!database_) throw EIBError(objectName() + QStringLiteral(": combo nemá databázu."));
-  if (!transaction_->InTransaction()) transaction_->StartTransaction();
+  BeginTransaction(*transaction_); // read committed: kept running between look-ups
   query_->SetSQL(statement.Sql);
   for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
     query_->ParamByName(it.key()).SetValue(it.value());
@@ -363,9 +364,9 @@ void TIBComboBox::Guarded(const char* operation, const std::function<void()>& ac
   try {
     action();
   } catch (const Exception& error) {
-    if (rollback && transaction_->InTransaction()) {
+    if (rollback) {
       try {
-        transaction_->RollbackRetaining();
+        RollbackIfActive(*transaction_);
       } catch (const Exception&) {
         // The statement's own error is the one to report.
       }

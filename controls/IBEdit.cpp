@@ -5,6 +5,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QFocusEvent>
@@ -225,11 +226,11 @@ bool TIBEdit::IsUnique() {
     query.ParamByName(QStringLiteral("TEXT")).SetValue(statement.Text);
     for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
       query.ParamByName(it.key()).SetValue(it.value());
-    transaction.StartTransaction();
+    TUnitOfWork unit(transaction);
     query.Open();
     found = !query.IsEmpty();
     query.Close();
-    transaction.Commit();
+    unit.Commit();
   } catch (const Exception&) {
     ShowKitInformation(objectName() + QStringLiteral(": Error in \"IsUnique\" function"));
     ShowKitInformation(statement.Sql);

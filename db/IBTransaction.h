@@ -37,6 +37,8 @@ public:
   void SetParams(const QStringList& params);
   void SetKind(TIBTransactionKind kind);
   static QStringList ParamsOf(TIBTransactionKind kind);
+  // Whether the parameters ask for read committed (the kinds of that name, or a set naming it).
+  bool IsReadCommitted() const { return params_.contains(QStringLiteral("read_committed")); }
 
   bool InTransaction() const { return transaction_ != nullptr; }
   // Throws EIBError when already active.

@@ -405,12 +405,12 @@ QDate TfrmSImport::RodneCisloToDate(const QString& number, int currentYear) {
 
 void TfrmSImport::RestoreMemberKeys(qint64 before) {
   TIBTransaction transaction(database_, TIBTransactionKind::ReadOnlyReadCommitted);
-  transaction.StartTransaction();
+  TUnitOfWork unit(transaction);
   TIBQuery highest;
   highest.SetDatabase(database_);
   highest.SetTransaction(&transaction);
   const qint64 wanted = std::max(before, HighestMemberKey(highest));
-  transaction.Commit();
+  unit.Commit();
   database_->GeneratorValue(MemberKeyGenerator(), wanted - database_->GeneratorValue(MemberKeyGenerator()));
 }
 

@@ -1,12 +1,8 @@
 #include "app/QPLUnit.h"
 #include "app/AppContext.h"
-#include "db/IBDatabase.h"
-#include "db/IBQuery.h"
-#include "db/IBTransaction.h"
 #include "platform/base/ProgramVersion.h"
 #include "platform/base/Registry.h"
 #include "tests/support/ConfigFolder.h"
-#include "tests/support/FreshDatabase.h"
 #include "tests/support/ModalDriver.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -195,77 +191,5 @@ TEST(FitStatusBarPanels, PanelsTakeTheirTextWidthPlusSix) {
 }
 
 TEST(NumberInWords, ForwardsToTheSlovakWords) { EXPECT_EQ(NumberInWords(21), QStringLiteral("dvadsaťjeden")); }
-
-// Whether a second transaction sees a row the first committed decides
-// whether BeginTransaction restarted it.
-class BeginTransactionTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    writer = database.Connect();
-    reader = database.Connect();
-    Execute(*writer, QStringLiteral("create table t (n integer)"));
-  }
-  static void Execute(TIBDatabase& db, const QString& sql) {
-    TIBTransaction transaction(&db);
-    transaction.StartTransaction();
-    TIBQuery query;
-    query.SetDatabase(&db);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
-  }
-  int CountRows(TIBTransaction& transaction) {
-    TIBQuery query;
-    query.SetDatabase(reader.get());
-    query.SetTransaction(&transaction);
-    query.SetSQL(QStringLiteral("select count(*) from t"));
-    query.Open();
-    return query.FieldByNumber(0).AsInteger();
-  }
-  FreshDatabase database;
-  std::unique_ptr<TIBDatabase> writer;
-  std::unique_ptr<TIBDatabase> reader;
-};
-
-TEST_F(BeginTransactionTest, RestartsSnapshotsAndReusesReadCommitted) {
-  TIBTransaction snapshot(reader.get(), TIBTransactionKind::Snapshot);
-  BeginTransaction(snapshot); // inactive: just started
-  EXPECT_TRUE(snapshot.InTransaction());
-  EXPECT_EQ(CountRows(snapshot), 0);
-  Execute(*writer, QStringLiteral("insert into t values (1)"));
-  EXPECT_EQ(CountRows(snapshot), 0); // the old snapshot
-  BeginTransaction(snapshot);
-  EXPECT_EQ(CountRows(snapshot), 1); // a fresh one
-
-  TIBTransaction committed(reader.get(), TIBTransactionKind::ReadCommitted);
-  BeginTransaction(committed);
-  TIBQuery open;
-  open.SetDatabase(reader.get());
-  open.SetTransaction(&committed);
-  open.SetSQL(QStringLiteral("select n from t"));
-  open.Open();
-  BeginTransaction(committed); // reused, not restarted: its query stays readable
-  EXPECT_TRUE(committed.InTransaction());
-  Execute(*writer, QStringLiteral("insert into t values (2)"));
-  EXPECT_EQ(CountRows(committed), 2);
-}
-
-TEST_F(BeginTransactionTest, RollbackIfActiveUndoesAndKeepsTheContext) {
-  TIBTransaction transaction(writer.get(), TIBTransactionKind::ReadCommitted);
-  RollbackIfActive(transaction); // inactive: nothing started
-  EXPECT_FALSE(transaction.InTransaction());
-  transaction.StartTransaction();
-  TIBQuery insert;
-  insert.SetDatabase(writer.get());
-  insert.SetTransaction(&transaction);
-  insert.SetSQL(QStringLiteral("insert into t values (7)"));
-  insert.ExecSQL();
-  RollbackIfActive(transaction);
-  EXPECT_TRUE(transaction.InTransaction());
-  TIBTransaction check(reader.get(), TIBTransactionKind::ReadCommitted);
-  check.StartTransaction();
-  EXPECT_EQ(CountRows(check), 0);
-}
 
 } // namespace

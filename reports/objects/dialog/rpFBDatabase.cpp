@@ -2,6 +2,7 @@
 #include "core/ui/Form.h"
 #include "db/IBDatabase.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
@@ -34,9 +35,9 @@ void TrpFBDatabase::SetConnected(bool connected) {
   if (connected == connection_->Connected()) return;
   if (connected) {
     connection_->Open();
-    transaction_->StartTransaction();
+    BeginTransaction(*transaction_);
   } else {
-    if (transaction_->InTransaction()) transaction_->Commit();
+    EndWithCommit(*transaction_);
     connection_->Close();
   }
 }
