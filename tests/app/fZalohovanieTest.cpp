@@ -550,6 +550,16 @@ TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkst
   EXPECT_GT(QFileInfo(form.FullBackupFileName()).size(), 10000);
   EXPECT_EQ(Mode(IniSettings.Backups), 0700);
   EXPECT_EQ(Mode(form.FullBackupFileName()), 0600);
+  // The server itself cannot write the folder (it runs as its own user): a
+  // backup it writes there fails, so the one above came through the connection.
+  TIBServices services;
+  services.SetServerOf(branch.Database.DatabaseName());
+  services.SetUserName(server->User);
+  services.SetPassword(server->Password);
+  const QString serverWritten = IniSettings.Backups + QStringLiteral("/server.fbk");
+  EXPECT_THROW(services.Backup(branch.ServerFile({}), serverWritten), EIBInterBaseError)
+      << "the server can write the workstation's folder: it runs as the user of the tests";
+  QFile::remove(serverWritten);
 
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
   // While the copy replaces the database, another workstation cannot connect.
