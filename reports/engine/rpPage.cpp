@@ -41,6 +41,13 @@ void TrpPage::ApplyPaper(int paperSize, int width, int height, int bin, int orie
   PaperWidth = printer.PaperWidth;
   PaperHeight = printer.PaperHeight;
   Orientation = quint8(printer.Orientation);
+  // A driver gives a named size in its own units (A4 as 595 x 842 points is
+  // 209.9 mm wide): the page keeps the size's exact dimensions.
+  if (const int known = rpPaperTableIndex(PaperSize); known >= 0) {
+    const TrpPaper& paper = rpPaperTable()[known];
+    PaperWidth = Orientation == 1 ? paper.Height : paper.Width;
+    PaperHeight = Orientation == 1 ? paper.Width : paper.Height;
+  }
   Bin = bin == -1 ? 65535 : printer.Bin;
 }
 

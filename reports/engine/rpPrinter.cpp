@@ -19,6 +19,13 @@ const QList<TrpPaper>& rpPaperTable() {
   return table;
 }
 
+int rpPaperTableIndex(int code) {
+  if (code == kCustomPaper) return -1;
+  for (qsizetype i = 0; i < rpPaperTable().size(); ++i)
+    if (rpPaperTable()[i].Code == code) return int(i);
+  return -1;
+}
+
 TrpPrinter::TrpPrinter() { SelectVirtual(); }
 
 void TrpPrinter::SelectVirtual() {
@@ -75,6 +82,11 @@ void TrpPrinter::GetSettings() {
     PaperHeight = int(std::nearbyint(double(device_.PhysicalSize.height()) / device_.DpiY * 254));
     PaperCodes = device_.PaperCodes.mid(0, 256);
     PaperNames = device_.PaperNames.mid(0, 256);
+    // Sizes the program knows go by its own names, as on the virtual printer.
+    for (qsizetype i = 0; i < PaperCodes.size(); ++i) {
+      const int known = rpPaperTableIndex(PaperCodes[i]);
+      if (known >= 0 && i < PaperNames.size()) PaperNames[i] = rpLoadStr(55008 + known);
+    }
     Bin = device_.Bin;
     BinCodes = {-1};
     BinNames = {rpLoadStr(55435)};

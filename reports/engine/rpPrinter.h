@@ -27,6 +27,8 @@ struct TrpPaper {
 // The virtual printer's 67 papers; custom (256, 0 x 0) last. Their names are
 // engine strings 55008 + index.
 const QList<TrpPaper>& rpPaperTable();
+// The place of a named size in the table; -1 for the custom size or one the table lacks.
+int rpPaperTableIndex(int code);
 
 // What a real printer reports about its current settings.
 struct TrpDeviceSettings {
