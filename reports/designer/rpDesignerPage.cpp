@@ -4,6 +4,7 @@
 #include "reports/designer/rpDesignerMouse.h"
 #include "reports/designer/rpDesignerSelection.h"
 #include "reports/designer/rpDesignerSettings.h"
+#include "reports/engine/rpBandView.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
@@ -112,6 +113,14 @@ void TrpDesignerPage::DrawPageContent(QPainter& canvas, int upTo, const QRegion&
     object->Draw(g, &canvas);
     canvas.restore();
     DrawObjectMarkers(canvas, *object);
+  }
+  // Band names last: an object of the band or of the one above may lie where a name goes.
+  for (int i = 0; i <= last; ++i) {
+    auto* band = dynamic_cast<TrpBandView*>(page_->GetObject(i));
+    if (!band || !clip.intersects(band->ObjectRegion(false))) continue;
+    canvas.save();
+    band->DrawName(g, &canvas);
+    canvas.restore();
   }
 }
 

@@ -279,7 +279,6 @@ void TrpBandView::Draw(TrpRunContext& run, QPainter* canvas) {
   ToDeviceCoords(true);
   canvas->save();
   canvas->fillRect(DrawRect, QBrush(g.CheckerBitmap));
-  canvas->setFont(BandTitleFont());
   canvas->setPen(QPen(ToQColor(clBtnFace), 1));
   canvas->setBrush(Qt::NoBrush);
   canvas->drawRect(QRect(Left, Top, Width + 1, Height + 1));
@@ -290,6 +289,17 @@ void TrpBandView::Draw(TrpRunContext& run, QPainter* canvas) {
       canvas->drawRect(QRect(QPoint(x, Top), QPoint(x + ColumnWidth, Top + Height)));
     }
   }
+  canvas->restore();
+  RestoreDesignCoords();
+}
+
+void TrpBandView::DrawName(TrpRunContext& run, QPainter* canvas) {
+  if (!canvas || !Page) return;
+  TrpGlobals& g = rpGlobals();
+  PrepareDrawing(run, canvas);
+  ToDeviceCoords(true);
+  canvas->save();
+  canvas->setFont(BandTitleFont());
   const int ascent = canvas->fontMetrics().ascent();
   const int label = LabelWidth();
   if (g.ShowBandTitles && !IsCrossBand()) {
@@ -318,6 +328,10 @@ void TrpBandView::Draw(TrpRunContext& run, QPainter* canvas) {
     canvas->rotate(-90);
     canvas->drawText(QPoint(0, 0), Name);
   } else {
+    // Inside the band the name keeps a plain ground of its own over the objects.
+    const QRect ground(Left + 2, Top + 1, canvas->fontMetrics().horizontalAdvance(Name) + 4,
+                       canvas->fontMetrics().height() + 2);
+    canvas->fillRect(ground, ToQColor(clBtnFace));
     canvas->setPen(Qt::black);
     canvas->drawText(QPoint(Left + 4, Top + 2 + ascent), Name);
   }

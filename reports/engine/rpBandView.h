@@ -27,7 +27,10 @@ public:
   // In the designer: the band across the page (a cross band down it) on the
   // band background, its columns and its name, on a tab outside the band
   // while the designer shows band titles.
+  // The band's area; its name comes separately, over every object of the
+  // page, so that no object covers it.
   void Draw(TrpRunContext& run, QPainter* canvas) override;
+  void DrawName(TrpRunContext& run, QPainter* canvas);
   // With band titles the tab belongs to the region.
   QRect ObjectRegion(bool extended) const override;
   // The width of the name in Arial 8 plus 8, at least 100.

@@ -2,6 +2,7 @@
 #include "core/BinaryStream.h"
 #include "platform/base/Registry.h"
 #include "reports/designer/rpDesignerForm.h"
+#include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpDesignerUnits.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpInspectorRules.h"
