@@ -92,6 +92,7 @@ void TrpDesignerForm::InspectedPropertyModified(int index) {
     rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));
   }
   RefreshInspector();
+  ShowSelectionValues(); // the tool bars' boxes and buttons show what the inspector changed
   RedrawPage();
   UpdateTabs();
   if (fieldsWindow_) fieldsWindow_->RefreshData();

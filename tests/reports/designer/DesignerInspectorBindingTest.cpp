@@ -136,6 +136,8 @@ TEST_F(DesignerInspectorBinding, EveryRowShownIsWrittenBackAndRowsWithoutATypeTa
     EXPECT_EQ(Shown(*form, QString::fromLatin1(c.row)), QString::fromUtf8(c.typed)) << c.row;
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(form->findChild<QComboBox*>(INB("C3"))->currentText(), INB("14")) << "the size box follows";
+  EXPECT_EQ(form->findChild<QComboBox*>(INB("C2"))->currentText(), INB("Liberation Serif")) << "the name box follows";
 
   // Whatever a row shows, typed again, is taken without complaint and changes nothing.
   for (TrpView* object : {first, master, title}) {
