@@ -1,7 +1,6 @@
 #include "app/MyUnitsForms.h"
 #include "app/AppContext.h"
 #include "app/MyUnits.h"
-#include "app/PrintForm.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/UnitOfWork.h"
@@ -16,12 +15,10 @@
 #include "controls/QPLBtn.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
-#include "db/ServerSql.h"
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -96,33 +93,6 @@ QHash<int, QVariant> LoadedVersions(const TDataSet& dataSet, const QString& keyF
     if (keys.contains(rowKey)) versions.insert(rowKey, dataSet.ValueAt(row, version->Index()));
   }
   return versions;
-}
-
-// The frame of every selection-set writer: its own read-committed
-// transaction on the main connection, one unit of work.
-bool RunSelectionSetAction(const std::function<void(TIBQuery&, TIBTransaction&)>& action) {
-  TIBTransaction transaction(MainDatabase(), TIBTransactionKind::ReadCommitted);
-  TIBQuery query;
-  query.SetDatabase(MainDatabase());
-  query.SetTransaction(&transaction);
-  return RunUnitOfWork(transaction, [&] { action(query, transaction); }).Done;
-}
-
-const QString kClearSet = QStringLiteral("delete from temp_spracuj where connection_id=current_connection\n"
-                                         "and zaradenie=:ZARADENIE");
-const QString kAddToSet = QStringLiteral("insert into temp_spracuj (jedin,cislo,zaradenie,connection_id)\nvalues (") +
-                          ServerSql::NextKey(QStringLiteral("temp_spracuj_id")) +
-                          QStringLiteral(",:CISLO,:ZARADENIE,current_connection)");
-
-void ClearSet(TIBQuery& query, const QString& tag) {
-  query.SetSQL(kClearSet);
-  query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
-  query.ExecSQL();
-}
-
-void AddToSet(TIBQuery& query, int key) {
-  query.ParamByName(QStringLiteral("CISLO")).SetValue(key);
-  query.ExecSQL();
 }
 
 } // namespace
@@ -349,134 +319,4 @@ void SetDefaultToolbarHints(TToolBar& toolBar) {
   toolBar.SetShowHint(true);
   for (TToolButton* button : toolBar.Buttons())
     if (button->Hint().trimmed().isEmpty()) button->SetHint(DefaultToolbarHint(large, button->ImageIndex()));
-}
-
-void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
-  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-  auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-  TDataSet* dataSet = grid.DataSet();
-  const QList<int> marked = MarkedKeysInList(grid);
-  RunSelectionSetAction([&](TIBQuery& query, TIBTransaction& transaction) {
-    ClearSet(query, tag);
-    transaction.CommitRetaining();
-    query.SetSQL(kAddToSet);
-    query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
-    if (!dataSet || !dataSet->Active()) return;
-    const int keyIndex = dataSet->FieldByName(grid.KeyField()).Index();
-    QList<int> keys = marked;
-    if (keys.isEmpty() && allRows) {
-      for (int row = 0; row < dataSet->RecordCount(); ++row)
-        keys.append(dataSet->ValueAt(row, keyIndex).toInt());
-    } else if (keys.isEmpty() && !dataSet->IsEmpty()) {
-      keys.append(dataSet->FieldByNumber(keyIndex).AsInteger());
-    }
-    // Committed row by row so that a long selection holds no locks.
-    for (int key : keys) {
-      AddToSet(query, key);
-      transaction.CommitRetaining();
-    }
-  });
-}
-
-bool TempSpracujClear(const QString& tag) {
-  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) { ClearSet(query, tag); });
-}
-
-bool TempSpracujAdd(int key, const QString& tag) {
-  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) {
-    query.SetSQL(kAddToSet);
-    query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
-    AddToSet(query, key);
-  });
-}
-
-void SetOrganizaciaVariable(IPrintForm& report, const QString& name, const QString& value) {
-  report.SetVariable(QStringLiteral(" Organizacia"), QStringLiteral("''"));
-  report.SetVariable(name, ReportStringLiteral(value));
-}
-
-void AddOrganizaciaVariables(IPrintForm& report) {
-  const TOrganizacia& o = Organizacia;
-  const std::pair<const char*, const QString*> variables[] = {{"Nazov", &o.Nazov},
-                                                              {"Ulica", &o.Ulica},
-                                                              {"PSC", &o.PSC},
-                                                              {"Mesto", &o.Mesto},
-                                                              {"ICO", &o.ICO},
-                                                              {"DIC", &o.DIC},
-                                                              {"ICDPH", &o.ICDPH},
-                                                              {"Banka_Predcislie", &o.Banka_Predcislie},
-                                                              {"Banka_Cislo", &o.Banka_Cislo},
-                                                              {"Banka_Kod", &o.Banka_Kod},
-                                                              {"Banka_IBAN", &o.Banka_IBAN}};
-  for (const auto& [name, value] : variables)
-    SetOrganizaciaVariable(report, QString::fromLatin1(name), *value);
-}
-
-namespace {
-
-// The frame of both receipts: title, template, the organisation variables,
-// the master query (and the items as ib2, following the master's JEDIN).
-void PrintPermitReceipt(const QString& title, const QString& templateName, const QStringList& master,
-                        const QStringList& items) {
-  std::unique_ptr<IPrintForm> report = CreatePrintForm();
-  if (!report) return;
-  RunUnitOfWork(
-      report->Transaction(),
-      [&] {
-        report->SetTitle(title);
-        report->SetTemplateName(templateName);
-        report->LoadReport();
-        report->ClearAliases();
-        AddOrganizaciaVariables(*report);
-        report->SetAlias(QStringLiteral("ib1"), QStringLiteral("MASTER"));
-        report->Query(1).SetSQL(master.join(QLatin1Char('\n')));
-        report->Query(1).Open();
-        if (!items.isEmpty()) {
-          report->SetAlias(QStringLiteral("ib2"), QStringLiteral("DETAIL"));
-          report->LinkDetail(2);
-          report->Query(2).SetSQL(items.join(QLatin1Char('\n')));
-          report->Query(2).Open();
-        }
-        report->ShowModal();
-      },
-      TWorkEnd::KeepOpen);
-}
-
-} // namespace
-
-void PrintHostPermitPayment() {
-  PrintPermitReceipt(QStringLiteral("Tlač platby za hosťovacie povolenie"), QStringLiteral("POV_Host.rpf"),
-                     {QStringLiteral("select a.jedin,a.rok,a.cislo,a.datum,a.titul,"),
-                      QStringLiteral("a.meno,a.priezvisko,a.ulica,a.psc,a.mesto,a.datum_narodenia,"),
-                      QStringLiteral("b.cena,b.doplnkovy_udaj,c.nazov as platba,b.cislo_zakladnej_povolenky,"),
-                      QStringLiteral("d.text as platnost,b.platnost_od,b.platnost_do,e.nazov as revir,"),
-                      QStringLiteral("e.cislo as revir_cislo,f.nazov as zo_jux,g.text as typ_povolenky"),
-                      QStringLiteral("from temp_spracuj x"),
-                      QStringLiteral("left join e_povolenky a on a.jedin=x.cislo"),
-                      QStringLiteral("left join e_povolenky2 b on b.e_povolenky=a.jedin"),
-                      QStringLiteral("left join c_ceniny c on c.jedin=b.c_ceniny"),
-                      QStringLiteral("left join ponuky d on d.cislo=b.platnost and d.zaradenie='platnost_povolenky'"),
-                      QStringLiteral("left join c_reviry_jux e on e.jedin=b.c_reviry_jux"),
-                      QStringLiteral("left join c_zo f on f.jedin=b.c_zo"),
-                      QStringLiteral("left join ponuky g on g.cislo=a.typ_povolenky and g.zaradenie='typ_povolenky'"),
-                      QStringLiteral("where a.typ_povolenky<>0"),
-                      QStringLiteral("and x.connection_id=current_connection and x.zaradenie='74FBA026-8F7F-4A58'"),
-                      QStringLiteral("order by a.rok,a.cislo")},
-                     {});
-}
-
-void PrintBasicPermitPayment() {
-  PrintPermitReceipt(QStringLiteral("Tlač platby za základné povolenie"), QStringLiteral("POV_Zakl.rpf"),
-                     {QStringLiteral("select a.jedin,a.rok,a.cislo,a.datum,a.titul,"),
-                      QStringLiteral("a.meno,a.priezvisko,a.ulica,a.psc,a.mesto,a.datum_narodenia,"),
-                      QStringLiteral("b.text as typ_povolenky,a.spolu"), QStringLiteral("from temp_spracuj x"),
-                      QStringLiteral("left join e_povolenky a on a.jedin=x.cislo"),
-                      QStringLiteral("left join ponuky b on b.cislo=a.typ_povolenky and b.zaradenie='typ_povolenky'"),
-                      QStringLiteral("where"),
-                      QStringLiteral("x.connection_id=current_connection and x.zaradenie='FB1E244F-A9DE-4FD8'"),
-                      QStringLiteral("order by a.rok,a.cislo")},
-                     {QStringLiteral("select a.cena,a.doplnkovy_udaj,b.nazov as platba"),
-                      QStringLiteral("from e_povolenky2 a"),
-                      QStringLiteral("left join c_ceniny b on b.jedin=a.c_ceniny"),
-                      QStringLiteral("where a.e_povolenky=:JEDIN"), QStringLiteral("order by a.jedin")});
 }

@@ -10,7 +10,6 @@ class TDbGridQPL;
 class TIBQuery;
 class TToolBar;
 class TToolButton;
-class IPrintForm;
 
 // The form routines of MyUnits that every register calls: the dialogs' input
 // check and read-only mode, deleting the current or marked rows, a statement
@@ -69,25 +68,3 @@ void CheckShowMarkedButton(const TDbGridQPL& grid, TToolButton& button);
 void SetDefaultToolbarHints(TToolBar& toolBar);
 // The standard hint of a picture of il32 (large) or il16; empty when none.
 QString DefaultToolbarHint(bool large, int imageIndex);
-
-// Stores the grid's selection under the print's tag for this connection: the
-// marked rows the list shows, else every row (allRows) or the current row.
-// The tag's earlier rows of this connection are deleted first.
-void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows);
-// Deletes this connection's rows of the tag; false when a handled error stopped it.
-bool TempSpracujClear(const QString& tag);
-// Adds one key under the tag for this connection; false on a handled error.
-bool TempSpracujAdd(int key, const QString& tag);
-
-// Puts the category " Organizacia" and its eleven variables from Organizacia
-// into the report's dictionary, each value a text constant of the report
-// language (quotes doubled).
-void AddOrganizaciaVariables(IPrintForm& report);
-void SetOrganizaciaVariable(IPrintForm& report, const QString& name, const QString& value);
-
-// The receipts of the permit registers over the set the caller stored: the
-// guest-permit payment ("74FBA026-8F7F-4A58", "POV_Host.rpf") and the
-// base-permit payment with its items ("FB1E244F-A9DE-4FD8", "POV_Zakl.rpf").
-// An empty set prints an empty receipt.
-void PrintHostPermitPayment();
-void PrintBasicPermitPayment();

@@ -10,6 +10,8 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "registers/common/ListPattern.h"
+#include "registers/common/ReportVariables.h"
+#include "registers/common/SelectionSets.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <functional>

@@ -15,6 +15,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/MemberRows.h"

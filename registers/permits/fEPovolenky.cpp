@@ -4,7 +4,9 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "registers/common/DialogField.h"
+#include "registers/common/PermitReceipts.h"
 #include "registers/common/RegisterControls.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyPridaj.h"
 #include <cmath>

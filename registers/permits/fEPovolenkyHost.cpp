@@ -1,5 +1,7 @@
 #include "registers/permits/fEPovolenkyHost.h"
 #include "app/MyUnitsForms.h"
+#include "registers/common/PermitReceipts.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/PermitRules.h"
 #include "registers/permits/fEPovolenkyHostPridaj.h"

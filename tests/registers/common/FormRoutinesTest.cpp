@@ -6,6 +6,7 @@
 #include "controls/IBTime.h"
 #include "controls/QPLBtn.h"
 #include "core/ui/ImageList.h"
+#include "registers/common/SelectionSets.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/registers/common/TestRegisters.h"
 #include <QtWidgets/QVBoxLayout>

@@ -11,6 +11,8 @@
 #include "registers/accounting/fEFakturyTlac.h"
 #include "registers/accounting/fEPokladna.h"
 #include "registers/accounting/fEPokladnaTlac.h"
+#include "registers/common/PermitReceipts.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/competitions/fCPretekari.h"
 #include "registers/competitions/fEPreteky.h"
 #include "registers/competitions/fEPretekyKolaTlac.h"

@@ -1,0 +1,81 @@
+#include "registers/common/SelectionSets.h"
+#include "app/AppContext.h"
+#include "app/MyUnitsForms.h"
+#include "app/UnitOfWork.h"
+#include "controls/DbGridQPL.h"
+#include "db/IBQuery.h"
+#include "db/IBTransaction.h"
+#include "db/ServerSql.h"
+#include <QtCore/QScopeGuard>
+#include <QtGui/QGuiApplication>
+#include <functional>
+
+namespace {
+
+// The frame of every selection-set writer: its own read-committed
+// transaction on the main connection, one unit of work.
+bool RunSelectionSetAction(const std::function<void(TIBQuery&, TIBTransaction&)>& action) {
+  TIBTransaction transaction(MainDatabase(), TIBTransactionKind::ReadCommitted);
+  TIBQuery query;
+  query.SetDatabase(MainDatabase());
+  query.SetTransaction(&transaction);
+  return RunUnitOfWork(transaction, [&] { action(query, transaction); }).Done;
+}
+
+const QString kClearSet = QStringLiteral("delete from temp_spracuj where connection_id=current_connection\n"
+                                         "and zaradenie=:ZARADENIE");
+const QString kAddToSet = QStringLiteral("insert into temp_spracuj (jedin,cislo,zaradenie,connection_id)\nvalues (") +
+                          ServerSql::NextKey(QStringLiteral("temp_spracuj_id")) +
+                          QStringLiteral(",:CISLO,:ZARADENIE,current_connection)");
+
+void ClearSet(TIBQuery& query, const QString& tag) {
+  query.SetSQL(kClearSet);
+  query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
+  query.ExecSQL();
+}
+
+void AddToSet(TIBQuery& query, int key) {
+  query.ParamByName(QStringLiteral("CISLO")).SetValue(key);
+  query.ExecSQL();
+}
+
+} // namespace
+
+void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  TDataSet* dataSet = grid.DataSet();
+  const QList<int> marked = MarkedKeysInList(grid);
+  RunSelectionSetAction([&](TIBQuery& query, TIBTransaction& transaction) {
+    ClearSet(query, tag);
+    transaction.CommitRetaining();
+    query.SetSQL(kAddToSet);
+    query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
+    if (!dataSet || !dataSet->Active()) return;
+    const int keyIndex = dataSet->FieldByName(grid.KeyField()).Index();
+    QList<int> keys = marked;
+    if (keys.isEmpty() && allRows) {
+      for (int row = 0; row < dataSet->RecordCount(); ++row)
+        keys.append(dataSet->ValueAt(row, keyIndex).toInt());
+    } else if (keys.isEmpty() && !dataSet->IsEmpty()) {
+      keys.append(dataSet->FieldByNumber(keyIndex).AsInteger());
+    }
+    // Committed row by row so that a long selection holds no locks.
+    for (int key : keys) {
+      AddToSet(query, key);
+      transaction.CommitRetaining();
+    }
+  });
+}
+
+bool TempSpracujClear(const QString& tag) {
+  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) { ClearSet(query, tag); });
+}
+
+bool TempSpracujAdd(int key, const QString& tag) {
+  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) {
+    query.SetSQL(kAddToSet);
+    query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
+    AddToSet(query, key);
+  });
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QtCore/QString>
+
+class TDbGridQPL;
+
+// The selection sets prints and exports join to know which records to take:
+// rows of TEMP_SPRACUJ under a print's tag for this connection, each writer
+// in its own read-committed unit of work on the main connection.
+
+// Stores the grid's selection under the print's tag for this connection: the
+// marked rows the list shows, else every row (allRows) or the current row.
+// The tag's earlier rows of this connection are deleted first.
+void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows);
+// Deletes this connection's rows of the tag; false when a handled error stopped it.
+bool TempSpracujClear(const QString& tag);
+// Adds one key under the tag for this connection; false on a handled error.
+bool TempSpracujAdd(int key, const QString& tag);
