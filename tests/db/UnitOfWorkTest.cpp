@@ -3,6 +3,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/SqlTestRoutines.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -16,17 +17,7 @@ protected:
   void SetUp() override {
     writer = database.Connect();
     reader = database.Connect();
-    Execute(*writer, QStringLiteral("create table t (n integer)"));
-  }
-  static void Execute(TIBDatabase& db, const QString& sql) {
-    TIBTransaction transaction(&db);
-    transaction.StartTransaction();
-    TIBQuery query;
-    query.SetDatabase(&db);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
+    ExecCommitted(*writer, QStringLiteral("create table t (n integer)"));
   }
   int CountRows(TIBTransaction& transaction) {
     TIBQuery query;
@@ -46,7 +37,7 @@ TEST_F(BeginTransactionTest, RestartsSnapshotsAndReusesReadCommitted) {
   BeginTransaction(snapshot); // inactive: just started
   EXPECT_TRUE(snapshot.InTransaction());
   EXPECT_EQ(CountRows(snapshot), 0);
-  Execute(*writer, QStringLiteral("insert into t values (1)"));
+  ExecCommitted(*writer, QStringLiteral("insert into t values (1)"));
   EXPECT_EQ(CountRows(snapshot), 0); // the old snapshot
   BeginTransaction(snapshot);
   EXPECT_EQ(CountRows(snapshot), 1); // a fresh one
@@ -60,7 +51,7 @@ TEST_F(BeginTransactionTest, RestartsSnapshotsAndReusesReadCommitted) {
   open.Open();
   BeginTransaction(committed); // reused, not restarted: its query stays readable
   EXPECT_TRUE(committed.InTransaction());
-  Execute(*writer, QStringLiteral("insert into t values (2)"));
+  ExecCommitted(*writer, QStringLiteral("insert into t values (2)"));
   EXPECT_EQ(CountRows(committed), 2);
 }
 
@@ -115,7 +106,7 @@ TEST_F(BeginTransactionTest, AUnitLeftByAnErrorUndoesItsWork) {
   TIBTransaction transaction(writer.get(), TIBTransactionKind::Snapshot);
   {
     TUnitOfWork unit(transaction);
-    Execute(*writer, QStringLiteral("insert into t values (3)"));
+    ExecCommitted(*writer, QStringLiteral("insert into t values (3)"));
     unit.Rollback();
   }
   EXPECT_FALSE(transaction.InTransaction());
