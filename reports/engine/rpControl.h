@@ -33,6 +33,10 @@ public:
   // Always 28 x 28 pixels: a button-face square with a raised edge and the icon.
   void Draw(TrpRunContext& run, QPainter* canvas) override;
 
+  // The component that bears the object's name (its data set or
+  // connection), null where the concrete class has none.
+  virtual QObject* WrappedComponent() const { return nullptr; }
+
   TrpVariables StoredValues;
   QImage IconBitmap;
 

@@ -1,5 +1,6 @@
 #include "reports/engine/rpDataDictionary.h"
 #include "core/DataSet.h"
+#include "reports/engine/rpControl.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpRegistries.h"
@@ -56,20 +57,20 @@ qsizetype LastDotOutsideQuotes(const QString& text) {
 }
 
 // Names of the owner's components of the class, each replaced by its alias
-// when aliases exist (then only aliased ones, an empty alias keeping the name); sorted.
+// when aliases exist (then only aliased ones and those `alwaysListed` takes,
+// an empty alias keeping the name); sorted.
 QStringList AliasedComponents(const QObject* owner, const QMetaObject& type, const TrpVariables& aliases,
-                              const std::function<bool(const QString&)>& allowed) {
+                              const std::function<bool(const QString&)>& allowed,
+                              const std::function<bool(const QObject*)>& alwaysListed) {
   QList<TrpComponentEntry> entries;
   if (owner) rpGetComponents(owner, type, entries);
   QStringList names;
   for (const TrpComponentEntry& e : entries) {
     if (!allowed(e.Name)) continue;
-    if (aliases.GetCount() == 0) {
-      names.append(e.Name);
-    } else if (aliases.IndexOf(e.Name) >= 0) {
-      const QString alias = rpValueToText(aliases.GetVariable(e.Name));
-      names.append(alias.isEmpty() ? e.Name : alias);
-    }
+    const bool aliased = aliases.IndexOf(e.Name) >= 0;
+    if (aliases.GetCount() > 0 && !aliased && !alwaysListed(e.Component)) continue;
+    const QString alias = aliased ? rpValueToText(aliases.GetVariable(e.Name)) : QString();
+    names.append(alias.isEmpty() ? e.Name : alias);
   }
   names.sort();
   return names;
@@ -254,13 +255,23 @@ bool TrpDataDictionary::ResolveName(const TrpRunContext& run, const QString& nam
 }
 
 QStringList TrpDataDictionary::ListDataSets() const {
-  return AliasedComponents(Owner(), TDataSet::staticMetaObject, FieldAliases,
-                           [this](const QString& name) { return IsDataSetAllowed(name); });
+  // Field aliases name the program's data sets; the report's own (its dialog
+  // pages' tables and queries) stay listed beside them.
+  return AliasedComponents(
+      Owner(), TDataSet::staticMetaObject, FieldAliases, [this](const QString& name) { return IsDataSetAllowed(name); },
+      [this](const QObject* component) { return IsReportComponent(component); });
 }
 
 QStringList TrpDataDictionary::ListBandDataSources() const {
-  return AliasedComponents(Owner(), TrpDataset::staticMetaObject, BandSourceAliases,
-                           [](const QString&) { return true; });
+  return AliasedComponents(
+      Owner(), TrpDataset::staticMetaObject, BandSourceAliases, [](const QString&) { return true; },
+      [](const QObject*) { return false; });
+}
+
+bool TrpDataDictionary::IsReportComponent(const QObject* component) const {
+  const auto* control =
+      report_ ? dynamic_cast<const TrpNonVisualControl*>(report_->FindObject(component->objectName())) : nullptr;
+  return control && control->WrappedComponent() == component;
 }
 
 QStringList TrpDataDictionary::ListFields(const QString& dataSetName) const {

@@ -49,7 +49,8 @@ public:
   bool CachedField(const QString& name, TDataSet*& dataSet, QString& field) const;
 
   // The program data sets of the report's owner the report may use, by their
-  // aliases when field aliases exist (then only the aliased ones); sorted.
+  // aliases when field aliases exist (then only the aliased ones and the
+  // report's own data sets, "DialogForm.Query1"); sorted.
   QStringList ListDataSets() const;
   // The fields of the data set (a name or an alias), by their aliases; a field
   // aliased to an empty text is left out. Not sorted.
@@ -66,6 +67,8 @@ public:
 private:
   void LoadOldestLayout(TBinaryReader& stream);
   QObject* Owner() const;
+  // True when the component is one the report's own objects hold (a dialog page's query).
+  bool IsReportComponent(const QObject* component) const;
   // Caches the field the reference names (the default data set for a bare field).
   bool CacheField(const TrpRunContext& run, const QString& name, const QString& reference);
 

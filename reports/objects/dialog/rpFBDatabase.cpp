@@ -27,6 +27,8 @@ TrpFBDatabase::~TrpFBDatabase() {
   delete connection_.data();
 }
 
+QObject* TrpFBDatabase::WrappedComponent() const { return connection_; }
+
 void TrpFBDatabase::ComponentRenamed() {
   if (connection_) connection_->setObjectName(Name);
 }

@@ -23,6 +23,7 @@ public:
   void SaveToStream(TBinaryWriter& stream) override;
   void WriteXmlElement(QString& element) override;
   void OpenEditor() override { BrowseDatabaseName(); }
+  QObject* WrappedComponent() const override;
 
   TIBDatabase* Connection() const { return connection_; }
   TIBTransaction* Transaction() const { return transaction_; }

@@ -28,6 +28,8 @@ TrpFBDataset::~TrpFBDataset() {
   delete dataSet_.data();
 }
 
+QObject* TrpFBDataset::WrappedComponent() const { return dataSet_; }
+
 void TrpFBDataset::ComponentRenamed() {
   dataSet_->setObjectName(Name);
   linkSource_->setObjectName(QLatin1Char('S') + Name);

@@ -23,6 +23,7 @@ public:
   void AfterLoad() override;
   void WriteXmlElement(QString& element) override;
   void OpenEditor() override { EditFields(); }
+  QObject* WrappedComponent() const override;
 
   TIBQuery* WrappedDataSet() const { return dataSet_; }
   TDataSource* LinkSource() const { return linkSource_; }

@@ -1,0 +1,129 @@
+#include "DesignerFixture.h"
+#include "core/DataSet.h"
+#include "db/IBDatabase.h"
+#include "reports/designer/rpDesignerForm.h"
+#include "reports/designer/rpExpressionBuilder.h"
+#include "reports/designer/rpFieldsForm.h"
+#include "reports/designer/rpTextEditorBase.h"
+#include "reports/engine/rpBandView.h"
+#include "reports/engine/rpEMFPages.h"
+#include "reports/engine/rpMemoView.h"
+#include "reports/engine/rpPage.h"
+#include "reports/engine/rpUtils.h"
+#include "reports/objects/RegisterReportObjects.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/SqlTestRoutines.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+#define S(text) QStringLiteral(text)
+
+void MakeTowns(const QString& path) {
+  FreshDatabase::MakeEmptyDatabase(path);
+  TIBDatabase database;
+  database.SetDatabaseName(path);
+  database.Open();
+  for (const char* sql : {"CREATE TABLE MESTA (ID INTEGER NOT NULL PRIMARY KEY, NAZOV VARCHAR(40))",
+                          "INSERT INTO MESTA VALUES (1, 'Senec')", "INSERT INTO MESTA VALUES (2, 'Pezinok')"})
+    ExecCommitted(database, QString::fromUtf8(sql));
+  database.Close();
+}
+
+// The members' rows the print form hands its report as MASTER.
+class MemberRows : public TDataSet {
+public:
+  using TDataSet::TDataSet;
+
+protected:
+  void DoOpen(QList<TFieldDef>& out) override { out = {{S("PRIEZVISKO"), TFieldType::String}}; }
+  void DoClose() override {}
+  int DoRecordCount() const override { return 0; }
+  QVariant DoValue(int, int) const override { return {}; }
+};
+
+// A report of a print form, as the registers give it: the form's query under
+// the alias MASTER, a title with an empty text, and a dialog page whose own
+// query reads the towns of a database.
+class DialogQueryField : public DesignerFixture {
+protected:
+  DialogQueryField() : towns(&MakeTowns) {
+    RegisterReportObjects();
+    owner.setObjectName(S("frmTlac"));
+    (new MemberRows(&owner))->setObjectName(S("qClen"));
+    rpAddGlobalComponent(&owner);
+    report->Dictionary.FieldAliases.SetVariable(S("qClen"), S("MASTER"));
+    TrpPage* page = report->Pages.GetPage(0);
+    AddBand(page, btReportTitle, S("ReportTitle1"), 20, 30);
+    AddText(page, S("Obec"), {10, 25, 200, 20});
+    TrpPage* dialog = report->Pages.Add();
+    dialog->PageType = 1;
+    TrpView* database = dialog->Add(rpNewObjectOfType(10, S("TrpFBDatabase")));
+    database->WriteProperty(S("Name"), S("Db"));
+    database->WriteProperty(S("LOGINPROMPT"), false);
+    database->WriteProperty(S("DATABASENAME"), towns.Path());
+    database->WriteProperty(S("CONNECTED"), true);
+    TrpView* query = dialog->Add(rpNewObjectOfType(10, S("TrpFBQuery")));
+    query->WriteProperty(S("Name"), S("Query1"));
+    query->WriteProperty(S("DATABASE"), S("Db"));
+    query->WriteProperty(S("SQL"), S("SELECT ID, NAZOV FROM MESTA ORDER BY ID"));
+    rpLastFieldsDataset().clear();
+  }
+  ~DialogQueryField() override {
+    rpRemoveGlobalComponent(&owner);
+    rpLastFieldsDataset().clear();
+  }
+
+  // The texts of the built report's objects, page by page.
+  QStringList BuiltTexts() {
+    QStringList texts;
+    for (int i = 0; i < report->EMFPages.Count(); ++i) {
+      TrpPage& built = report->EMFPages.LoadPageObjects(i);
+      for (int k = 0; k < built.Count(); ++k)
+        texts.append(built.GetObject(k)->Memo.join(QLatin1Char('|')).remove(QChar(kParagraphMark)));
+    }
+    return texts;
+  }
+
+  FreshDatabase towns;
+};
+
+// The text editor's DB field button lists the dialog page's query beside the
+// print form's MASTER; the field picked there is inserted in a form the
+// report resolves when it is built.
+TEST_F(DialogQueryField, TheChooserOffersTheDialogQueryAndItsFieldPrints) {
+  rpRun().CurrentReport = report; // as the report's OpenDesigner leaves it
+  auto form = std::make_unique<TrpDesignerForm>(*report, true);
+  form->show();
+  form->SelectObjectByName(S("Obec"));
+  QStringList dataSets;
+  WhenModal<TrpTextEditorBase>([&dataSets](TrpTextEditorBase* editor) {
+    WhenModal<TrpFieldsForm>([&dataSets](TrpFieldsForm* chooser) {
+      for (int i = 0; i < chooser->DatasetsLB->count(); ++i)
+        dataSets.append(chooser->DatasetsLB->item(i)->text());
+      chooser->DatasetsLB->setCurrentItem(
+          chooser->DatasetsLB->findItems(S("DialogForm.Query1"), Qt::MatchExactly).value(0));
+      chooser->FieldsLB->setCurrentItem(chooser->FieldsLB->findItems(S("NAZOV"), Qt::MatchExactly).value(0));
+      QTest::keyClick(chooser->FieldsLB, Qt::Key_Return);
+    });
+    editor->DBFieldBtn->click();
+    editor->OkBtn->click();
+  });
+  EXPECT_EQ(form->OpenTextEditor(), 1);
+  EXPECT_EQ(dataSets, (QStringList{S("DialogForm.Query1"), S("MASTER")}));
+  TrpView* text = report->Pages.GetPage(0)->FindObject(S("Obec"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Memo.join(QLatin1Char('|')), S("[DialogForm.Query1.\"NAZOV\"]"));
+  form.reset();
+
+  ASSERT_TRUE(report->BuildPreparedPages()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(BuiltTexts(), QStringList{S("Senec")});
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
