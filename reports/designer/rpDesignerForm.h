@@ -283,6 +283,8 @@ private:
   // --- the inspector (rpDesignerFormInspector.cpp)
   void CreateInspector();
   void InspectedPropertyModified(int index);
+  // The object's own property editor, then the inspector shows what it changed (SQL.Count after SQL).
+  std::function<void()> RefreshingAfter(const std::function<void()>& editor);
   // A page property; "Type" of a page with objects asks before it clears the page.
   void WritePageProperty(const QString& name, const QVariant& value);
   // A property of every selected object, with one undo step, by the inspector's rules.

@@ -70,9 +70,20 @@ void TrpDesignerForm::RefreshInspector() {
     } else if ((type & ptUnitLength) && !(type & ptFloat)) {
       type |= ptInteger;
     }
-    inspector_->AddProperty(TProp(rec.Name, value, type, rec.EnumNames, rec.EnumValues.toList(), rec.Editor));
+    inspector_->AddProperty(
+        TProp(rec.Name, value, type, rec.EnumNames, rec.EnumValues.toList(), RefreshingAfter(rec.Editor)));
   }
   inspector_->ItemsChanged();
+}
+
+std::function<void()> TrpDesignerForm::RefreshingAfter(const std::function<void()>& editor) {
+  if (!editor) return {};
+  // Queued: the inspector's row that called the editor is still on the stack.
+  return [this, editor] {
+    editor();
+    QMetaObject::invokeMethod(
+        this, [this] { RefreshInspector(); }, Qt::QueuedConnection);
+  };
 }
 
 void TrpDesignerForm::InspectedPropertyModified(int index) {

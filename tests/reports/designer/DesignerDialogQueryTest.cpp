@@ -4,6 +4,8 @@
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpExpressionBuilder.h"
 #include "reports/designer/rpFieldsForm.h"
+#include "reports/designer/rpInspForm.h"
+#include "reports/designer/rpSyntaxMemo.h"
 #include "reports/designer/rpTextEditorBase.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpEMFPages.h"
@@ -11,10 +13,12 @@
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/objects/RegisterReportObjects.h"
+#include "reports/objects/dialog/rpDBSQLEditorForm.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlTestRoutines.h"
+#include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -50,9 +54,9 @@ protected:
 // A report of a print form, as the registers give it: the form's query under
 // the alias MASTER, a title with an empty text, and a dialog page whose own
 // query reads the towns of a database.
-class DialogQueryField : public DesignerFixture {
+class DesignerDialogQuery : public DesignerFixture {
 protected:
-  DialogQueryField() : towns(&MakeTowns) {
+  DesignerDialogQuery() : towns(&MakeTowns) {
     RegisterReportObjects();
     owner.setObjectName(S("frmTlac"));
     (new MemberRows(&owner))->setObjectName(S("qClen"));
@@ -74,7 +78,7 @@ protected:
     query->WriteProperty(S("SQL"), S("SELECT ID, NAZOV FROM MESTA ORDER BY ID"));
     rpLastFieldsDataset().clear();
   }
-  ~DialogQueryField() override {
+  ~DesignerDialogQuery() override {
     rpRemoveGlobalComponent(&owner);
     rpLastFieldsDataset().clear();
   }
@@ -96,7 +100,7 @@ protected:
 // The text editor's DB field button lists the dialog page's query beside the
 // print form's MASTER; the field picked there is inserted in a form the
 // report resolves when it is built.
-TEST_F(DialogQueryField, TheChooserOffersTheDialogQueryAndItsFieldPrints) {
+TEST_F(DesignerDialogQuery, TheChooserOffersTheDialogQueryAndItsFieldPrints) {
   rpRun().CurrentReport = report; // as the report's OpenDesigner leaves it
   auto form = std::make_unique<TrpDesignerForm>(*report, true);
   form->show();
@@ -124,6 +128,31 @@ TEST_F(DialogQueryField, TheChooserOffersTheDialogQueryAndItsFieldPrints) {
   ASSERT_TRUE(report->BuildPreparedPages()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(BuiltTexts(), QStringList{S("Senec")});
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The inspector's SQL.Count follows the lines the SQL editor, opened from
+// the inspector's SQL row, leaves in the query.
+TEST_F(DesignerDialogQuery, SqlCountFollowsTheSqlEditor) {
+  rpRun().CurrentReport = report;
+  auto form = std::make_unique<TrpDesignerForm>(*report, true);
+  form->show();
+  form->SetCurrentPage(1);
+  form->SelectObjectByName(S("Query1"));
+  TrpInspForm* inspector = form->Inspector();
+  const auto shown = [inspector](const QString& row) {
+    const int index = inspector->Props().IndexOf(row);
+    return index < 0 ? S("(missing)") : inspector->Props().Row(index).Text;
+  };
+  EXPECT_EQ(shown(S("SQL.Count")), S("1"));
+  inspector->SetItemIndex(inspector->Props().IndexOf(S("SQL")));
+  WhenModal<TrpDBSQLEditorForm>([](TrpDBSQLEditorForm* editor) {
+    editor->Memo->SetLines({S("SELECT ID, NAZOV FROM MESTA"), S("WHERE ID > 1"), S("ORDER BY NAZOV")});
+    QTest::keyClick(editor->Memo, Qt::Key_Return, Qt::ControlModifier);
+  });
+  inspector->EditBtn->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown(S("SQL.Count")), S("3"));
+  EXPECT_EQ(shown(S("SQL")), S("(SQL)"));
 }
 
 } // namespace
