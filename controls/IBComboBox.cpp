@@ -2,11 +2,6 @@
 #include "controls/KitMessages.h"
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
-#include "db/IBDatabase.h"
-#include "db/IBError.h"
-#include "db/IBQuery.h"
-#include "db/IBTransaction.h"
-#include "db/UnitOfWork.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QDebug>
 #include <QtCore/QMetaMethod>
@@ -30,25 +25,6 @@ constexpr int kSmallestList = 3;
 QChar lastCharacter;
 bool comboEnterFlag = false;
 
-// The text of a typed number ("12", "12,5") as a number, or nothing.
-QVariant NumberOf(const QString& text) {
-  QString number = text.trimmed();
-  number.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const qlonglong whole = number.toLongLong(&ok);
-  if (ok) return whole;
-  const double fraction = number.toDouble(&ok);
-  return ok ? QVariant(fraction) : QVariant();
-}
-
-// A comparison that ignores case the way the server's Czech collation does;
-// the text parameter needs a known character set and length for it.
-QString CollatedEquals(const QString& column, const QString& param, const QString& text) {
-  const QString length = QString::number(qMax<qsizetype>(1, text.size()));
-  return QStringLiteral("Upper(") + column + QStringLiteral(" COLLATE PXW_CSY)=Upper(cast(:") + param +
-         QStringLiteral(" as varchar(") + length + QStringLiteral(") character set WIN1250) COLLATE PXW_CSY)");
-}
-
 const QString kLookupFailed = QStringLiteral("Údaje zoznamu sa nepodarilo prečítať z databázy.\r\n\r\n"
                                              "Skúste to znova, prípadne kontaktujte správcu systému.");
 
@@ -68,10 +44,7 @@ public:
 
 } // namespace
 
-TIBComboBox::TIBComboBox(QWidget* parent)
-    : QComboBox(parent), TDataEntryControl(this),
-      transaction_(std::make_unique<TIBTransaction>(nullptr, TIBTransactionKind::ReadOnlyReadCommitted)),
-      query_(std::make_unique<TIBQuery>()), timer_(new QTimer(this)) {
+TIBComboBox::TIBComboBox(QWidget* parent) : QComboBox(parent), TDataEntryControl(this), timer_(new QTimer(this)) {
   setEditable(true);
   // The combo completes from the database, not from Qt's own completer, and
   // never adds typed texts to its list.
@@ -82,7 +55,6 @@ TIBComboBox::TIBComboBox(QWidget* parent)
   setFont(QFont(QStringLiteral("Courier"), 10));
   setFixedHeight(EntryHeight);
   setMaxVisibleItems(30);
-  query_->SetTransaction(transaction_.get());
   timer_->setInterval(500);
   connect(timer_, &QTimer::timeout, this, [this] {
     try {
@@ -100,12 +72,6 @@ TIBComboBox::TIBComboBox(QWidget* parent)
 }
 
 TIBComboBox::~TIBComboBox() = default;
-
-void TIBComboBox::SetDatabase(TIBDatabase* database) {
-  database_ = database;
-  transaction_->SetDatabase(database);
-  query_->SetDatabase(database);
-}
 
 void TIBComboBox::SetSAutoAppend(bool on) {
   sAutoAppend_ = on;
@@ -171,218 +137,38 @@ bool TIBComboBox::HoldsChoiceFor(const QString& text) const {
   return held && chosenText_.compare(text.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-TIBComboBox::TKeyValues TIBComboBox::RowKeys(int row) const {
-  TKeyValues values;
-  int column = 1;
-  for (size_t i = 0; i < sKeyFields_.size(); ++i)
-    if (!sKeyFields_[i].isEmpty()) values[i] = query_->ValueAt(row, column++);
-  return values;
-}
-
-QStringList TIBComboBox::SetKeyColumns(int from) const {
-  QStringList columns;
-  for (size_t i = size_t(from); i < sKeyFields_.size(); ++i)
-    if (!sKeyFields_[i].isEmpty()) columns.append(sKeyFields_[i]);
-  return columns;
-}
-
 // --- statements ---------------------------------------------------------
 
-namespace {
-
-QString SelectList(const QString& shown, const QStringList& keys) {
-  QString list = shown;
-  for (const QString& key : keys)
-    list += QLatin1Char(',') + key;
-  return list;
-}
-
-// Appends the extra condition with "where" or "and", its values, and the order.
-void Finish(QStringList& lines, QVariantMap& params, bool hasWhere, const TSqlCondition& where,
-            const QString& orderBy) {
-  if (!where.IsEmpty()) {
-    lines.append((hasWhere ? QStringLiteral("and ") : QStringLiteral("where ")) + where.Text);
-    params.insert(where.Params);
-  }
-  if (!orderBy.isEmpty()) lines.append(QStringLiteral("order by ") + orderBy);
-}
-
-} // namespace
-
-TComboStatement TIBComboBox::CompletionStatement(const QString& text) const {
-  // The server folds the typed text exactly as its triggers fill the shadow
-  // columns, so the program keeps no second copy of the folding.
-  const QString searched = sUseBasicASCIIColumn_
-                               ? QString(sAppendFromField_ + QStringLiteral("_X"))
-                               : QString(QStringLiteral("UpperQPL2(") + sAppendFromField_ + QLatin1Char(')'));
-  QStringList lines{QStringLiteral("Select First 1 ") + SelectList(sAppendFromField_, SetKeyColumns(0)),
-                    QStringLiteral("from ") + sTableName_ + QStringLiteral(" where"),
-                    searched + QStringLiteral(" starting UpperQPL2(:DATA)")};
-  QVariantMap params{{QStringLiteral("DATA"), text}};
-  Finish(lines, params, true, sWhere_, sOrderBy_);
-  return {lines.join(QLatin1Char('\n')), params};
-}
-
-TComboStatement TIBComboBox::ListStatement(bool withFilter) const {
-  TComboStatement statement;
-  QStringList lines{QStringLiteral("Select")};
-  if (sDistinct_) lines.append(QStringLiteral("Distinct"));
-  lines.append(SelectList(sAppendFromField_, SetKeyColumns(0)));
-  lines.append(QStringLiteral("from ") + sTableName_);
-  bool hasWhere = false;
+TLookupStatement TIBComboBox::ListStatement(bool withFilter) const {
+  if (!withFilter) return source_.List(QString());
+  // Only the characters the user typed count, not an appended completion.
   const QString text = currentText();
-  if (withFilter && text.startsWith(QLatin1Char('*'))) {
-    QString column = QStringLiteral("UpperQPL2(") + sAppendFromField_ + QLatin1Char(')');
-    if (sUseBasicASCIIColumn_)
-      column = sAppendFromField_ + QStringLiteral("_x");
-    else if (onlyNumbers_)
-      column = sAppendFromField_;
-    int number = 0;
-    for (const QString& piece : text.split(QLatin1Char('*'), Qt::SkipEmptyParts)) {
-      const QString part = piece.trimmed();
-      if (part.isEmpty()) continue;
-      const QString param = QStringLiteral("DATA") + QString::number(++number);
-      lines.append((hasWhere ? QStringLiteral("and ") : QStringLiteral("where ")) + column +
-                   QStringLiteral(" containing UpperQPL2(:") + param + QLatin1Char(')'));
-      statement.Params.insert(param, part);
-      hasWhere = true;
-    }
-  } else if (withFilter) {
-    // Only the characters the user typed count, not an appended completion.
-    const QString typed = typedLength_ > 0 && typedLength_ <= text.size() ? text.left(typedLength_) : text;
-    if (sUseBasicASCIIColumn_)
-      lines.append(QStringLiteral("where ") + sAppendFromField_ + QStringLiteral("_x starting UpperQPL2(:DATA)"));
-    else if (onlyNumbers_)
-      lines.append(QStringLiteral("where ") + sAppendFromField_ + QStringLiteral(" starting :DATA"));
-    else
-      lines.append(QStringLiteral("where UpperQPL2(") + sAppendFromField_ +
-                   QStringLiteral(") starting UpperQPL2(:DATA)"));
-    statement.Params.insert(QStringLiteral("DATA"), typed);
-    hasWhere = true;
-  }
-  Finish(lines, statement.Params, hasWhere, sWhere_, sOrderBy_);
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
-}
-
-TComboStatement TIBComboBox::ExistStatement(const QString& text) const {
-  TComboStatement statement;
-  QStringList lines{QStringLiteral("Select ") + SelectList(sAppendFromField_, SetKeyColumns(0)),
-                    QStringLiteral("from ") + sTableName_};
-  if (sUseBasicASCIIColumn_) {
-    lines.append(QStringLiteral("where ") + sAppendFromField_ + QStringLiteral("_X=UpperQPL2(:SWHERE)"));
-    statement.Params.insert(QStringLiteral("SWHERE"), text);
-  } else if (onlyNumbers_) {
-    lines.append(QStringLiteral("where Cast(") + sAppendFromField_ + QStringLiteral(" as numeric(18,4))=:SWHERE"));
-    const QVariant number = NumberOf(text);
-    statement.Runnable = number.isValid();
-    statement.Params.insert(QStringLiteral("SWHERE"), number);
-  } else {
-    lines.append(QStringLiteral("where ") + CollatedEquals(sAppendFromField_, QStringLiteral("SWHERE"), text));
-    statement.Params.insert(QStringLiteral("SWHERE"), text);
-  }
-  Finish(lines, statement.Params, true, sWhere_, QString());
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
-}
-
-TComboStatement TIBComboBox::FindStatement(const QStringList& keyColumns, const QVariantList& values,
-                                           bool firstOnly) const {
-  TComboStatement statement;
-  QStringList lines{(firstOnly ? QStringLiteral("Select First 1 ") : QStringLiteral("Select ")) +
-                        SelectList(sAppendFromField_, SetKeyColumns(0)),
-                    QStringLiteral("from ") + sTableName_};
-  for (int i = 0; i < keyColumns.size(); ++i) {
-    const QString param = QStringLiteral("SKEYVALUE") + (i == 0 ? QString() : QString::number(i + 1));
-    lines.append((i == 0 ? QStringLiteral("Where ") : QStringLiteral("and ")) + keyColumns[i] + QStringLiteral("=:") +
-                 param);
-    statement.Params.insert(param, values.value(i));
-  }
-  Finish(lines, statement.Params, true, sWhere_, sOrderBy_);
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
-}
-
-TComboStatement TIBComboBox::FindFirstStatement() const {
-  TComboStatement statement;
-  QStringList lines{QStringLiteral("Select ") + sKeyFields_[0] + QStringLiteral(" from ") + sTableName_};
-  Finish(lines, statement.Params, false, sWhere_, sOrderBy_);
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
-}
-
-TComboStatement TIBComboBox::UniqueStatement() const {
-  TComboStatement statement;
-  const QString text = currentText();
-  QStringList lines{QStringLiteral("Select first 1 jedin from ") + uTableName_ + QStringLiteral(" where ") +
-                    uniqueColumn_ + QStringLiteral("<>:KEY")};
-  statement.Params.insert(QStringLiteral("KEY"), uniqueColumnValue_.isValid() ? uniqueColumnValue_.toLongLong() : 0);
-  if (uniqueTestSKeyValue_) {
-    lines.append(QStringLiteral("and ") + uniqueTestSKeyField_ + QStringLiteral("=:VALUE"));
-    statement.Params.insert(QStringLiteral("VALUE"), KeyValue(0).toString());
-  } else if (uBezDiakritiky_) {
-    lines.append(QStringLiteral("and ") + uTestColumn_ + QStringLiteral("_X=UpperQPL2(:VALUE)"));
-    statement.Params.insert(QStringLiteral("VALUE"), text);
-  } else if (onlyNumbers_) {
-    lines.append(QStringLiteral("and ") + uTestColumn_ + QStringLiteral("=:VALUE"));
-    const QVariant number = NumberOf(text);
-    statement.Runnable = number.isValid();
-    statement.Params.insert(QStringLiteral("VALUE"), number);
-  } else {
-    lines.append(QStringLiteral("and ") + CollatedEquals(uTestColumn_, QStringLiteral("VALUE"), text));
-    statement.Params.insert(QStringLiteral("VALUE"), text);
-  }
-  if (!uAdditionalToWhere_.IsEmpty()) {
-    lines.append(uAdditionalToWhere_.Text);
-    statement.Params.insert(uAdditionalToWhere_.Params);
-  }
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
+  const bool typedPart = !text.startsWith(QLatin1Char('*')) && typedLength_ > 0 && typedLength_ <= text.size();
+  return source_.List(typedPart ? text.left(typedLength_) : text);
 }
 
 // --- running statements -------------------------------------------------
 
-bool TIBComboBox::OpenStatement(const TComboStatement& statement) {
-  query_->Close();
-  if (!statement.Runnable) return false;
-  if (!database_) throw EIBError(objectName() + QStringLiteral(": combo nemá databázu."));
-  BeginTransaction(*transaction_); // read committed: kept running between look-ups
-  query_->SetSQL(statement.Sql);
-  for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
-    query_->ParamByName(it.key()).SetValue(it.value());
-  try {
-    query_->Open();
-  } catch (const EIBParamValueError&) {
-    // A value its column cannot hold (a text where a number is expected)
-    // names no row.
-    return false;
-  }
-  return !query_->IsEmpty();
+std::vector<TLookupRow> TIBComboBox::Read(const TLookupStatement& statement) {
+  lastStatement_ = statement.Sql;
+  return reader_.Read(statement);
 }
 
-void TIBComboBox::Guarded(const char* operation, const std::function<void()>& action, bool rollback, bool rethrow) {
+void TIBComboBox::Guarded(const char* operation, const std::function<void()>& action, bool rethrow) {
   try {
     action();
   } catch (const Exception& error) {
-    if (rollback) {
-      try {
-        RollbackIfActive(*transaction_);
-      } catch (const Exception&) {
-        // The statement's own error is the one to report.
-      }
-    }
     // The user is told in words; the statement and the server's own text are
     // for whoever reads the program's log.
-    qWarning().noquote() << objectName() << operation << error.Message() << query_->SQL();
+    qWarning().noquote() << objectName() << operation << error.Message() << lastStatement_;
     ShowKitError(kLookupFailed);
     if (rethrow) throw EComboLookupError(kLookupFailed);
   }
 }
 
-void TIBComboBox::AdjustMaxLength(const TIBQuery& query) {
+void TIBComboBox::AdjustMaxLength() {
   // The user cannot type more than the shown column holds.
-  if (query.FieldCount() == 0) return;
-  const int size = query.Fields().front()->Size();
+  const int size = reader_.ShownSize();
   if (size > 0 && size != lineEdit()->maxLength()) lineEdit()->setMaxLength(size);
 }
 
@@ -529,8 +315,9 @@ void TIBComboBox::RunCompletion() {
           if (lastCharacter == QLatin1Char('\b') && hasFocus() && !ReadOnly()) SetColor(FocusColorByRequired());
           return;
         }
-        found = OpenStatement(CompletionStatement(text));
-        AdjustMaxLength(*query_);
+        const std::vector<TLookupRow> rows = Read(source_.Completion(text));
+        AdjustMaxLength();
+        found = !rows.empty();
         if (!found) {
           ClearKeys();
           const bool flag = !ReadOnly() && hasFocus() && !text.isEmpty() && !text.startsWith(QLatin1Char('*'));
@@ -538,12 +325,10 @@ void TIBComboBox::RunCompletion() {
           return;
         }
         if (hasFocus() && !ReadOnly()) SetColor(FocusColorByRequired());
-        const QString rowText = query_->ValueAt(0, 0).toString();
-        SetKeys(RowKeys(0), rowText);
-        foundText_ = rowText;
+        SetKeys(rows.front().Keys, rows.front().Text);
+        foundText_ = rows.front().Text;
       },
-      true, true);
-  query_->Close();
+      true);
   if (!found) return;
   const QString completed = text.left(typed) + foundText_.mid(typed);
   SetTextQuietly(completed);
@@ -577,17 +362,17 @@ void TIBComboBox::ChangeDropDownCount(int delta) {
   registry.WriteValue(SettingsKey(), SettingsValueName(), TRegValue::FromDword(quint32(maxVisibleItems())), true);
 }
 
-void TIBComboBox::FillItems(TIBQuery& query) {
+void TIBComboBox::FillItems(const std::vector<TLookupRow>& rows) {
   const QString text = currentText();
   const int selectionStart = lineEdit()->selectionStart();
   const int selectionLength = int(lineEdit()->selectedText().size());
   ++quiet_;
   clear();
   objects_.clear();
-  for (int row = 0; row < query.RecordCount(); ++row) {
+  for (const TLookupRow& row : rows) {
     auto object = std::make_unique<TQPLComboObject>();
-    object->Values = RowKeys(row);
-    addItem(query.ValueAt(row, 0).toString());
+    object->Values = row.Keys;
+    addItem(row.Text);
     objects_.push_back(std::move(object));
   }
   setCurrentIndex(-1);
@@ -605,18 +390,15 @@ void TIBComboBox::FillList() {
   Guarded(
       "DropDown",
       [&] {
-        OpenStatement(ListStatement(!wholeSelected));
-        AdjustMaxLength(*query_);
-        FillItems(*query_);
+        FillItems(Read(ListStatement(!wholeSelected)));
+        AdjustMaxLength();
         if (count() == 0 && !wholeSelected) {
           // A text that matches nothing shows the whole list.
-          OpenStatement(ListStatement(false));
-          FillItems(*query_);
+          FillItems(Read(ListStatement(false)));
           lineEdit()->selectAll();
         }
       },
-      false, true);
-  query_->Close();
+      true);
 }
 
 void TIBComboBox::showPopup() {
@@ -656,27 +438,25 @@ int TIBComboBox::OpenListWidth() const {
 
 // --- the FindIt family --------------------------------------------------
 
-void TIBComboBox::FindBy(const char* operation, const TComboStatement& statement, const QVariant& firstKey,
+void TIBComboBox::FindBy(const char* operation, const TLookupStatement& statement, const QVariant& firstKey,
                          bool rethrow) {
   TWaitCursor wait;
   Guarded(
       operation,
       [&] {
-        const bool found = OpenStatement(statement);
+        const std::vector<TLookupRow> rows = Read(statement);
         selectedItem_ = -1;
-        if (!found) {
+        if (rows.empty()) {
           SetTextQuietly(QString());
           ClearKeys();
           return;
         }
-        const QString rowText = query_->ValueAt(0, 0).toString();
-        TKeyValues values = RowKeys(0);
+        TKeyValues values = rows.front().Keys;
         if (firstKey.isValid()) values[0] = firstKey;
-        SetTextQuietly(rowText);
-        SetKeys(values, rowText);
+        SetTextQuietly(rows.front().Text);
+        SetKeys(values, rows.front().Text);
       },
-      true, rethrow);
-  query_->Close();
+      rethrow);
   TextChanged(currentText());
 }
 
@@ -686,48 +466,43 @@ void TIBComboBox::FindIt(const QVariant& value) {
     ClearValue();
     return;
   }
-  FindBy("FindIt", FindStatement({sKeyFields_[0]}, {value}, false), value, false);
+  FindBy("FindIt", source_.ByKeys({0}, {value}, false), value, false);
 }
 
 void TIBComboBox::FindIt3(const QVariant& value) {
   if (!sAutoAppend_) return;
   const QVariant key = value.isNull() ? QVariant(QString()) : value;
-  FindBy("FindIt3", FindStatement({sKeyFields_[1]}, {key}, false), QVariant(), false);
+  FindBy("FindIt3", source_.ByKeys({1}, {key}, false), QVariant(), false);
 }
 
 void TIBComboBox::FindIt2(const QVariant& value1, const QVariant& value2) {
   if (!sAutoAppend_) return;
-  QStringList columns{sKeyFields_[0]};
-  if (!sKeyFields_[1].isEmpty()) columns.append(sKeyFields_[1]);
-  FindBy("FindIt2", FindStatement(columns, {value1, value2}, true), value1, true);
+  std::vector<int> keys{0};
+  if (!source_.KeyColumn(1).isEmpty()) keys.push_back(1);
+  FindBy("FindIt2", source_.ByKeys(keys, {value1, value2}, true), value1, true);
 }
 
 bool TIBComboBox::ListIsEmpty() {
-  if (sTableName_.isEmpty() || sKeyFields_[0].isEmpty() || !database_) return false;
-  // The table itself, not the combo's filter: a filter that leaves nothing
-  // has its own reason, which the dialog names.
-  const TComboStatement statement{QStringLiteral("Select first 1 ") + sKeyFields_[0] + QStringLiteral(" from ") +
-                                  sTableName_};
+  if (!source_.IsSet() || source_.KeyColumn(0).isEmpty() || !Database()) return false;
   bool empty = false;
   Guarded(
-      "ListIsEmpty", [&] { empty = !OpenStatement(statement); }, true, false);
-  query_->Close();
+      "ListIsEmpty", [&] { empty = Read(source_.AnyRow()).empty(); }, false);
   return empty;
 }
 
 void TIBComboBox::FindFirst() {
-  if (sKeyFields_[0].isEmpty()) return;
+  if (source_.KeyColumn(0).isEmpty()) return;
   QVariant first;
   {
     TWaitCursor wait;
     Guarded(
         "FindFirst",
         [&] {
-          if (OpenStatement(FindFirstStatement())) first = query_->ValueAt(0, 0);
+          const std::vector<TLookupRow> rows = Read(source_.First());
+          if (!rows.empty()) first = rows.front().Keys[0];
           selectedItem_ = -1;
         },
-        true, false);
-    query_->Close();
+        false);
   }
   if (!first.isNull()) FindIt(first);
 }
@@ -892,17 +667,16 @@ bool TIBComboBox::IsNotExist(bool withFocus) {
     Guarded(
         "IsNotExist",
         [&] {
-          if (!OpenStatement(ExistStatement(text))) return;
-          for (int row = 0; row < query_->RecordCount() && !found; ++row) {
-            const QString rowText = query_->ValueAt(row, 0).toString();
-            if (!onlyNumbers_ && rowText.compare(text, Qt::CaseInsensitive) != 0) continue;
+          const bool byNumber = source_.Matching() == TLookupMatch::Number;
+          for (const TLookupRow& row : Read(source_.Equal(text))) {
+            if (!byNumber && row.Text.compare(text, Qt::CaseInsensitive) != 0) continue;
             found = true;
-            SetKeys(RowKeys(row), rowText);
-            if (rowText != text) SetTextQuietly(rowText);
+            SetKeys(row.Keys, row.Text);
+            if (row.Text != text) SetTextQuietly(row.Text);
+            break;
           }
         },
-        true, true);
-    query_->Close();
+        true);
   }
   if (found) return false;
   ClearKeys();
@@ -925,8 +699,8 @@ bool TIBComboBox::IsUnique() {
   {
     TWaitCursor wait;
     Guarded(
-        "IsUnique", [&] { found = OpenStatement(UniqueStatement()); }, true, true);
-    query_->Close();
+        "IsUnique", [&] { found = !Read(unique_.Statement(currentText(), uniqueColumnValue_, KeyValue(0))).empty(); },
+        true);
   }
   if (!found) return false;
   ShowRefusal([this] {

@@ -1,7 +1,8 @@
 #pragma once
 #include "controls/DataEntryControl.h"
 #include "core/Exception.h"
-#include "db/SqlCondition.h"
+#include "db/LookupReader.h"
+#include "db/LookupSource.h"
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 #include <QtWidgets/QComboBox>
@@ -12,8 +13,6 @@
 
 class QTimer;
 class TIBDatabase;
-class TIBQuery;
-class TIBTransaction;
 
 // The column values of one list row: value i belongs to key column i + 1
 // (SKeyField .. SKeyField9); a value stays invalid when its column is not set.
@@ -27,22 +26,13 @@ public:
   using Exception::Exception;
 };
 
-// One statement of the combo with its bound values. `Runnable` is false when
-// the typed text cannot name any row (a digits-only combo given a non-number):
-// the statement then finds nothing without asking the server.
-struct TComboStatement {
-  QString Sql;
-  QVariantMap Params;
-  bool Runnable = true;
-};
-
 // The lookup combo box: chooses one row of a table or view by its shown
 // column. Typing searches the table after a pause and completes the text;
 // the list shows the rows that begin with the typed text, or that contain
 // every "*"-separated piece of it; leaving settles on one row (a key chosen
 // from the list or set by FindIt is kept while its text still matches) and
-// refuses a text that names no row. Every statement runs with bound values
-// in the combo's own read-only read-committed transaction.
+// refuses a text that names no row. The rows come from its lookup source,
+// which a register's data module states; the combo's own reader runs them.
 class TIBComboBox : public QComboBox, public TDataEntryControl {
   Q_OBJECT
 public:
@@ -51,23 +41,19 @@ public:
   explicit TIBComboBox(QWidget* parent = nullptr);
   ~TIBComboBox() override;
 
-  TIBDatabase* Database() const { return database_; }
-  void SetDatabase(TIBDatabase* database);
-  QString STableName() const { return sTableName_; }
-  void SetSTableName(const QString& name) { sTableName_ = name; }
-  QString SAppendFromField() const { return sAppendFromField_; }
-  void SetSAppendFromField(const QString& name) { sAppendFromField_ = name; }
+  TIBDatabase* Database() const { return reader_.Database(); }
+  void SetDatabase(TIBDatabase* database) { reader_.SetDatabase(database); }
+  // The rows the combo chooses from.
+  const TLookupSource& Source() const { return source_; }
+  void SetSource(const TLookupSource& source) { source_ = source; }
+  void SetSTableName(const QString& name) { source_.From(name); }
+  void SetSAppendFromField(const QString& name) { source_.Showing(name); }
   // Key column 1 .. 9 (index 0 .. 8).
-  QString SKeyField(int index = 0) const { return sKeyFields_[size_t(index)]; }
-  void SetSKeyField(int index, const QString& name) { sKeyFields_[size_t(index)] = name; }
-  void SetSKeyField(const QString& name) { sKeyFields_[0] = name; }
-  // The condition every statement of the combo adds, with its bound values.
-  const TSqlCondition& SWhere() const { return sWhere_; }
-  void SetSWhere(const TSqlCondition& condition) { sWhere_ = condition; }
-  QString SOrderBy() const { return sOrderBy_; }
-  void SetSOrderBy(const QString& order) { sOrderBy_ = order; }
-  bool SDistinct() const { return sDistinct_; }
-  void SetSDistinct(bool on) { sDistinct_ = on; }
+  void SetSKeyField(int index, const QString& name) { source_.Key(index, name); }
+  void SetSKeyField(const QString& name) { source_.Key(0, name); }
+  void SetSWhere(const TSqlCondition& condition) { source_.Where(condition); }
+  void SetSOrderBy(const QString& order) { source_.OrderBy(order); }
+  void SetSDistinct(bool on) { source_.Distinct(on); }
   bool SAutoAppend() const { return sAutoAppend_; }
   void SetSAutoAppend(bool on);
   bool AutoComplete() const { return autoComplete_; }
@@ -80,8 +66,7 @@ public:
   void SetSNotFoundErrorText(int number) { sNotFoundErrorText_ = number; }
   bool SetFocusIfNotFound() const { return setFocusIfNotFound_; }
   void SetSetFocusIfNotFound(bool on) { setFocusIfNotFound_ = on; }
-  bool SUseBasicASCIIColumn() const { return sUseBasicASCIIColumn_; }
-  void SetSUseBasicASCIIColumn(bool on) { sUseBasicASCIIColumn_ = on; }
+  void SetSUseBasicASCIIColumn(bool on) { source_.Match(on ? TLookupMatch::Shadow : TLookupMatch::Folded); }
   bool STimerUse() const { return sTimerUse_; }
   void SetSTimerUse(bool on) { sTimerUse_ = on; }
   int STimerInterval() const;
@@ -110,15 +95,11 @@ public:
   // The uniqueness test (no form switches it on).
   bool UniqueTest() const { return uniqueTest_; }
   void SetUniqueTest(bool on) { uniqueTest_ = on; }
-  void SetUTableName(const QString& name) { uTableName_ = name; }
-  void SetUTestColumn(const QString& name) { uTestColumn_ = name; }
-  void SetUniqueColumn(const QString& name) { uniqueColumn_ = name; }
+  // What the test compares: the table, the text column, the own row's key
+  // column (the row being edited), or the column compared with key 1.
+  void SetUniqueText(const TUniqueTextTest& test) { unique_ = test; }
   void SetUniqueColumnValue(const QVariant& value) { uniqueColumnValue_ = value; }
-  void SetUAdditionalToWhere(const TSqlCondition& condition) { uAdditionalToWhere_ = condition; }
-  void SetUBezDiakritiky(bool on) { uBezDiakritiky_ = on; }
   void SetUniqueErrorText(int number) { uniqueErrorText_ = number; }
-  void SetUniqueTestSKeyValue(bool on) { uniqueTestSKeyValue_ = on; }
-  void SetUniqueTestSKeyField(const QString& name) { uniqueTestSKeyField_ = name; }
 
   // Sets the combo to the row whose SKeyField equals `value`; Null or an
   // unknown key (also a value that cannot be a key) leaves it empty.
@@ -173,15 +154,9 @@ public:
   // yet), whatever the combo's filter; false also when that cannot be read.
   bool ListIsEmpty();
 
-  // The statements, with their bound values, for the current settings.
-  TComboStatement CompletionStatement(const QString& text) const;
-  TComboStatement ListStatement(bool withFilter) const;
-  TComboStatement ExistStatement(const QString& text) const;
-  // Selects the shown column and every set key column of the rows whose
-  // `keyColumns` equal `values`.
-  TComboStatement FindStatement(const QStringList& keyColumns, const QVariantList& values, bool firstOnly) const;
-  TComboStatement FindFirstStatement() const;
-  TComboStatement UniqueStatement() const;
+  // The list's statement for the current text: all rows when `withFilter`
+  // is false, else those the typed characters (without a completion) name.
+  TLookupStatement ListStatement(bool withFilter) const;
 
   // The registry key and value name of the list's stored size.
   QString SettingsKey() const;
@@ -216,7 +191,6 @@ private:
   using TKeyValues = std::array<QVariant, 9>;
 
   QVariant KeyValue(int index) const;
-  QStringList SetKeyColumns(int from) const;
   void ClearKeys();
   void SetKeys(const TKeyValues& values, const QString& rowText);
   bool HoldsChoiceFor(const QString& text) const;
@@ -233,40 +207,34 @@ private:
   void SettleOnRow();
   bool IsNotExist(bool withFocus);
   bool IsUnique();
-  void FindBy(const char* operation, const TComboStatement& statement, const QVariant& firstKey, bool rethrow);
-  TKeyValues RowKeys(int row) const;
-  void AdjustMaxLength(const TIBQuery& query);
-  void FillItems(TIBQuery& query);
+  void FindBy(const char* operation, const TLookupStatement& statement, const QVariant& firstKey, bool rethrow);
+  void AdjustMaxLength();
+  void FillItems(const std::vector<TLookupRow>& rows);
   void ChangeDropDownCount(int delta);
   void ReadDropDownCount();
   // The width of the open list: its longest text shown whole (and at least
   // DropDownWidth), within the screen.
   int OpenListWidth() const;
   void ApplyStateColor();
-  // Opens `statement` on the combo's query; false when it cannot find a row
-  // (not runnable, or a value the column's type cannot hold).
-  bool OpenStatement(const TComboStatement& statement);
-  // Runs `action`; a failing statement rolls back (retaining) when
-  // `rollback`, tells the user that the list could not be read (never the
-  // statement, which goes to the log with the `operation`), and is raised
-  // again as an EComboLookupError when `rethrow`.
-  void Guarded(const char* operation, const std::function<void()>& action, bool rollback, bool rethrow);
+  // The rows of `statement`, read by the combo's reader.
+  std::vector<TLookupRow> Read(const TLookupStatement& statement);
+  // Runs `action`; a failing statement tells the user that the list could
+  // not be read (never the statement, which goes to the log with the
+  // `operation`), and is raised again as an EComboLookupError when `rethrow`.
+  void Guarded(const char* operation, const std::function<void()>& action, bool rethrow);
 
-  std::unique_ptr<TIBTransaction> transaction_;
-  std::unique_ptr<TIBQuery> query_;
+  TLookupSource source_;
+  TLookupReader reader_;
+  TUniqueTextTest unique_;
+  QString lastStatement_; // for the log when it fails
   QTimer* timer_;
-  TIBDatabase* database_ = nullptr;
   std::vector<std::unique_ptr<TQPLComboObject>> objects_;
-  std::array<QString, 9> sKeyFields_;
   TKeyValues keys_;
   QVariant entryKeyValue_;
   QString chosenText_; // the row text of the held keys
   QString foundText_;
   QString readOnlyText_;
-  QString sTableName_, sAppendFromField_, sOrderBy_, onlyTheseChars_;
-  TSqlCondition sWhere_;
-  QString uTableName_, uTestColumn_, uniqueColumn_, uniqueTestSKeyField_;
-  TSqlCondition uAdditionalToWhere_;
+  QString onlyTheseChars_;
   QString messagesSource_ = QStringLiteral("Messages");
   QVariant uniqueColumnValue_;
   QVariant tag_ = 0;
@@ -283,16 +251,12 @@ private:
   int quiet_ = 0; // > 0 while the combo changes its own text
   bool searchPending_ = false;
   bool checkFailed_ = false;
-  bool sDistinct_ = false;
   bool sAutoAppend_ = false;
   bool autoComplete_ = false;
   bool autoCompleting_ = false;
   bool sSearchIfFound_ = true;
   bool setFocusIfNotFound_ = true;
-  bool sUseBasicASCIIColumn_ = false;
   bool sTimerUse_ = true;
   bool onlyNumbers_ = false;
   bool uniqueTest_ = false;
-  bool uBezDiakritiky_ = false;
-  bool uniqueTestSKeyValue_ = false;
 };

@@ -47,7 +47,7 @@ QVariant KeyParam(const TIBComboBox& combo) {
   return key.isNull() || !key.isValid() ? QVariant() : key;
 }
 
-bool HoldsOwnText(const TIBComboBox& combo) { return combo.SKeyField() == combo.SAppendFromField(); }
+bool HoldsOwnText(const TIBComboBox& combo) { return combo.Source().KeyColumn(0) == combo.Source().ShownColumn(); }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "registers/common/DialogField.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/members/MemberQueries.h"
@@ -178,7 +179,7 @@ void TfrmCClenov::AddFilter(TListQuery& q) {
   const auto keyed = [&q](const TIBComboBox* combo, const QString& param, const QStringList& lines) {
     QVariant key = combo->GetKeyValue();
     // The town and occupation combos are their own keys: the text stands for itself.
-    if ((!key.isValid() || key.isNull()) && combo->SKeyField() == combo->SAppendFromField() && !combo->IsTextEmpty())
+    if ((!key.isValid() || key.isNull()) && HoldsOwnText(*combo) && !combo->IsTextEmpty())
       key = combo->currentText().trimmed();
     if (!key.isValid() || key.isNull()) return;
     q.Where(lines.join(QLatin1Char('\n')));

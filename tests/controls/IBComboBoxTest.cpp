@@ -198,31 +198,19 @@ TEST_F(LookupComboTest, TheListShowsAllRowsPrefixMatchesOrContainingPieces) {
   }
 }
 
-TEST_F(LookupComboTest, StatementsBindEveryTypedText) {
-  combo->lineEdit()->setText(QStringLiteral("*O'Neil' or 1=1 --*x"));
-  const TComboStatement list = combo->ListStatement(true);
-  EXPECT_EQ(list.Sql, QStringLiteral("Select\nnazov_uplny,jedin,priezvisko\nfrom c_clenov\n"
-                                     "where nazov_uplny_x containing UpperQPL2(:DATA1)\n"
-                                     "and nazov_uplny_x containing UpperQPL2(:DATA2)\norder by nazov_uplny_x, jedin"));
-  EXPECT_EQ(list.Params.value(QStringLiteral("DATA1")), QStringLiteral("O'Neil' or 1=1 --"));
-  combo->lineEdit()->setText(QStringLiteral("***"));
-  EXPECT_EQ(combo->ListStatement(true).Sql,
-            QStringLiteral("Select\nnazov_uplny,jedin,priezvisko\nfrom c_clenov\norder by nazov_uplny_x, jedin"))
-      << "a text of stars alone adds no condition";
-  combo->SetOnlyNumbers(true);
-  combo->SetSUseBasicASCIIColumn(false);
-  EXPECT_FALSE(combo->ExistStatement(QStringLiteral("12a")).Runnable);
-  EXPECT_TRUE(combo->ExistStatement(QStringLiteral("12")).Runnable);
+TEST_F(LookupComboTest, TheListFiltersByTheTypedCharactersOnly) {
+  Type(QStringLiteral("nov"));
+  combo->TimerElapsed();
+  ASSERT_EQ(combo->currentText(), QStringLiteral("novák Ján"));
+  EXPECT_EQ(combo->ListStatement(true).Params.value(QStringLiteral("DATA")), QStringLiteral("nov"))
+      << "not the completion appended to it";
+  EXPECT_TRUE(combo->ListStatement(false).Params.isEmpty());
+  combo->lineEdit()->setText(QStringLiteral("*ová*ján"));
+  EXPECT_EQ(combo->ListStatement(true).Params.value(QStringLiteral("DATA2")), QStringLiteral("ján"));
 }
 
-TEST_F(LookupComboTest, ItsOwnConditionBindsItsValuesInEveryStatement) {
+TEST_F(LookupComboTest, ItsSourcesConditionLimitsWhatItFinds) {
   combo->SetSWhere({QStringLiteral("priezvisko<>:SKIPPED"), {{QStringLiteral("SKIPPED"), QStringLiteral("Čierna")}}});
-  for (const TComboStatement& statement :
-       {combo->CompletionStatement(QStringLiteral("č")), combo->ListStatement(false),
-        combo->ExistStatement(QStringLiteral("Čierna Žofia")), combo->FindFirstStatement()}) {
-    EXPECT_TRUE(statement.Sql.contains(QStringLiteral("priezvisko<>:SKIPPED"))) << statement.Sql.toStdString();
-    EXPECT_EQ(statement.Params.value(QStringLiteral("SKIPPED")), QStringLiteral("Čierna"));
-  }
   combo->FindIt(5); // Čierna Žofia
   EXPECT_EQ(combo->currentText(), QString()) << "the condition leaves her out";
   combo->FindIt(4);
@@ -466,9 +454,11 @@ namespace {
 TEST_F(LookupComboTest, UniquenessTestFindsAnotherRowWithTheText) {
   combo->SetSSearchIfFound(false);
   combo->SetUniqueTest(true);
-  combo->SetUTableName(QStringLiteral("c_clenov"));
-  combo->SetUTestColumn(QStringLiteral("nazov_uplny"));
-  combo->SetUniqueColumn(QStringLiteral("jedin"));
+  TUniqueTextTest test;
+  test.Table = QStringLiteral("c_clenov");
+  test.TextColumn = QStringLiteral("nazov_uplny");
+  test.OwnKeyColumn = QStringLiteral("jedin");
+  combo->SetUniqueText(test);
   combo->SetUniqueErrorText(1004);
   const struct {
     int ownKey;

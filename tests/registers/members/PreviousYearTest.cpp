@@ -50,7 +50,7 @@ protected:
     const QMap<QString, QList<int>> keysByTable{{QStringLiteral("c_typy_brigad"), types},
                                                 {QStringLiteral("v_reviry_jux"), grounds}};
     for (TIBComboBox* combo : window.findChildren<TIBComboBox*>()) {
-      const QList<int> keys = keysByTable.value(combo->STableName().toLower());
+      const QList<int> keys = keysByTable.value(combo->Source().Table().toLower());
       if (keys.isEmpty()) continue;
       const std::string name = where + std::string(" ") + combo->objectName().toStdString();
       combo->FindIt(keys[1]);

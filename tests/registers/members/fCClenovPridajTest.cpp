@@ -276,9 +276,9 @@ TEST_F(MemberCardTest, TextLookupsOfTheCardAndTheListFilterRunOnTheServer) {
                  {list.eDBMesto, QStringLiteral("ŠAĽ"), QStringLiteral("Šaľa")},
                  {list.eDBPovolanie, QStringLiteral("uČ"), QStringLiteral("Učiteľ")}};
   for (const auto& l : lookups) {
-    const TComboStatement completion = l.combo->CompletionStatement(l.typed);
+    const TLookupStatement completion = l.combo->Source().Completion(l.typed);
     EXPECT_EQ(Column(completion.Sql, completion.Params), QVariantList{l.found}) << completion.Sql.toStdString();
-    const TComboStatement all = l.combo->ListStatement(false);
+    const TLookupStatement all = l.combo->ListStatement(false);
     EXPECT_EQ(Column(all.Sql, all.Params), QVariantList{l.found}) << all.Sql.toStdString();
   }
 }
