@@ -506,7 +506,8 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
     line->TextWidth = MeasureOnPage(font, line->Text).width();
   } else {
     if (!TrpCheckBoxView::IsChecked(checkBox->Memo)) return;
-    const int height = rpRoundEven(vzToExportUnits(checkBox->Height));
+    const QSizeF box(vzToExportUnits(checkBox->Width), vzToExportUnits(checkBox->Height));
+    const int height = rpRoundEven(box.height());
     line->Symbol = true;
     line->Text = QString(QChar(char16_t(CheckMark(*checkBox))));
     line->Font.Name = QStringLiteral("Wingdings");
@@ -514,8 +515,9 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
     line->Font.Size = rpRoundEven(height * 72.0 / ScreenPixelsPerInch());
     line->TextWidth = int(rpSymbolWidth(height));
     line->TextHeight = height;
-    line->Left += (checkBox->Width - line->TextWidth) / 2.0;
-    line->Top += checkBox->Height - line->TextHeight;
+    // Centred across the box and standing on its bottom, as the preview draws it.
+    line->Left += (box.width() - line->TextWidth) / 2.0;
+    line->Top += box.height() - line->TextHeight;
   }
   TextItems.push_back(std::move(line));
 }

@@ -273,4 +273,56 @@ TEST_F(ObjectsOnPaper, CheckBoxesKeepTheirFramesInEveryPageExactExport) {
   expectBoxes(emfPage, QStringLiteral("metafile"));
 }
 
+// A checked box's mark sits where the preview draws it in its frame: the
+// middle of a square or wide box, also in the page-exact PDF.
+TEST_F(ObjectsOnPaper, TheCheckMarkIsCentredInItsFrameInThePdf) {
+  if (!Installed("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  const struct {
+    const char* name;
+    int width, height;
+    quint8 style;
+  } cases[] = {
+      {"square cross", 24, 24, TrpCheckBoxView::csCross},
+      {"wide cross", 96, 24, TrpCheckBoxView::csCross},
+      {"wide check", 96, 24, TrpCheckBoxView::csCheck},
+      {"large square cross", 60, 60, TrpCheckBoxView::csCross},
+  };
+  constexpr int kLeft = 120, kTop = 100, kDpi = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report.EMFPages.Clear();
+    auto box = std::make_unique<TrpCheckBoxView>();
+    box->SetBounds(kLeft, kTop, c.width, c.height);
+    box->Memo = {QStringLiteral("1")};
+    box->CheckStyle = c.style;
+    box->FrameTyp = 15;
+    box->Name = QStringLiteral("Zaplatil");
+    const QSize page = AddObjectPage(std::move(box));
+    // Where the mark lies across and down the box, from 0 to 1, in a picture of the page.
+    const auto markPlace = [&](const QImage& image, double pixelsPerReportPixel) {
+      const QRectF object = QRectF(kLeft, kTop, c.width, c.height);
+      const QRectF shown(object.topLeft() * pixelsPerReportPixel, object.size() * pixelsPerReportPixel);
+      // Inside the frame's line (a report pixel, 3.3 pixels here).
+      const QRect mark = DarkBounds(image, shown.adjusted(6, 6, -6, -6).toRect());
+      if (!mark.isValid()) return QPointF(-1, -1); // no mark inside the frame
+      const QPointF centre = QRectF(mark).center();
+      return QPointF((centre.x() - shown.left()) / shown.width(), (centre.y() - shown.top()) / shown.height());
+    };
+    const double zoom = 3;
+    const QImage preview = PreviewGrab(page, zoom);
+    TVezoPDFExport pdf;
+    const QString name = QStringLiteral("znacka-%1x%2-%3.pdf").arg(c.width).arg(c.height).arg(c.style);
+    Export(pdf, name);
+    const QImage exported = Rendered(Path(name), kDpi);
+    ASSERT_FALSE(exported.isNull());
+    exported.save(TestOutputPath(name + QStringLiteral(".png")));
+    preview.save(TestOutputPath(name + QStringLiteral("-nahlad.png")));
+    const QPointF onScreen = markPlace(preview, zoom);
+    const QPointF inPdf = markPlace(exported, kDpi / kReportUnitsPerInch);
+    EXPECT_NEAR(onScreen.x(), 0.5, 0.05) << "the preview centres the mark";
+    EXPECT_NEAR(inPdf.x(), onScreen.x(), 0.03) << "across";
+    EXPECT_NEAR(inPdf.y(), onScreen.y(), 0.03) << "down";
+  }
+}
+
 } // namespace
