@@ -1,7 +1,6 @@
 #include "reports/export/rpExcel.h"
 #include "core/Exception.h"
 #include "reports/export/rpExportUtils.h"
-#include <QtCore/QSaveFile>
 
 void TRpExcel::Open() {
   Workbook = std::make_unique<TRpWorkbook>();
@@ -41,17 +40,7 @@ void TRpExcel::SetRowHeight(int row, double height) { Book(*this).SetRowHeight(r
 
 void TRpExcel::MergeRange() { Book(*this).Merge(Range); }
 
-void TRpExcel::SetBorders(int frameTyp) {
-  TRpWorkbook& book = Book(*this);
-  for (int row = Range.top(); row <= Range.bottom(); ++row) {
-    if (frameTyp & 4) book.AddBorders(Range.left(), row, 4);
-    if (frameTyp & 1) book.AddBorders(Range.right(), row, 1);
-  }
-  for (int column = Range.left(); column <= Range.right(); ++column) {
-    if (frameTyp & 8) book.AddBorders(column, Range.top(), 8);
-    if (frameTyp & 2) book.AddBorders(column, Range.bottom(), 2);
-  }
-}
+void TRpExcel::SetBorders(int frameTyp) { Book(*this).AddBorders(Range, frameTyp); }
 
 void TRpExcel::SetPageSetup(int orientation, double left, double right, double top, double bottom) {
   if (!Workbook) return; // page setup failures are ignored
@@ -64,30 +53,20 @@ void TRpExcel::SetPageSetup(int orientation, double left, double right, double t
 
 void TRpExcel::AddStyle(const QString& name, const TRpCellStyle& style) { Book(*this).AddStyle(name, style); }
 
-void TRpExcel::SetRangeStyle(const QString& name) {
-  TRpWorkbook& book = Book(*this);
-  for (int row = Range.top(); row <= Range.bottom(); ++row)
-    for (int column = Range.left(); column <= Range.right(); ++column)
-      book.SetCellStyle(column, row, name);
-}
+void TRpExcel::SetRangeStyle(const QString& name) { Book(*this).SetRangeStyle(Range, name); }
 
 void TRpExcel::PastePicture(const QImage& image, double width, double height) {
-  Book(*this).AddPicture({Range.left(), Range.top(), image, width, height});
+  Book(*this).AddPicture(Range.left(), Range.top(), image, width, height);
 }
 
-void TRpExcel::SetValues(const QList<QStringList>& rows) {
-  TRpWorkbook& book = Book(*this);
-  for (qsizetype r = 0; r < rows.size(); ++r)
-    for (qsizetype c = 0; c < rows[r].size(); ++c)
-      book.SetValue(int(c) + 1, int(r) + 1, rows[r][c]);
-}
+void TRpExcel::SetValues(TRpCellTexts texts) { Book(*this).SetValues(std::move(texts)); }
 
 void TRpExcel::SetWrapText(bool on) { Book(*this).WrapText = on; }
 
 void TRpExcel::SelectFirstCell() { Range = QRect(1, 1, 1, 1); }
 
 void TRpExcel::SaveAs(const QString& fileName) {
-  rpWriteWholeFile(fileName, Book(*this).Contents());
+  Book(*this).Save(fileName);
   if (Visible) rpOpenDocument(fileName);
 }
 

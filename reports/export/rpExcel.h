@@ -18,6 +18,7 @@ public:
   static QString ColumnName(int column);
   static QString CellName(int column, int row) { return ColumnName(column) + QString::number(row); }
   // The current range: `columns` × `rows` cells from (column, row); nothing for an empty size.
+  // The workbook is formatted downwards: a range may not begin above an earlier one.
   virtual void SetRange(int column, int row, int rows, int columns);
   virtual void SetColumnWidth(int column, double width);
   // Heights above 409 points are written as 409.
@@ -32,7 +33,7 @@ public:
   // Places the bitmap at the current range's first cell at width × height points.
   virtual void PastePicture(const QImage& image, double width, double height);
   // The texts from A1 onwards, row by row.
-  virtual void SetValues(const QList<QStringList>& rows);
+  virtual void SetValues(TRpCellTexts texts);
   virtual void SetWrapText(bool on);
   virtual void SelectFirstCell();
   // Writes the workbook under the name, replacing a file there only by a

@@ -75,10 +75,13 @@ void TrpOLEExcelExport::WriteStyles() {
   }
 }
 
-void TrpOLEExcelExport::WriteObjects(QList<QStringList>& values) {
+void TrpOLEExcelExport::WriteObjects(TRpCellTexts& values) {
   progress_->Execute(matrix_->Height(), QStringLiteral("Progress objects"), true, true);
+  // The sheet's texts end before the matrix's last row and column; each row goes on once it is complete.
+  const int columns = std::max(0, matrix_->Width() - 1);
   for (int l = 1; l <= matrix_->Height() && !Cancelled(); ++l) {
     progress_->Tick();
+    QStringList texts(columns);
     for (int t = 1; t <= matrix_->Width(); ++t) {
       const int index = matrix_->CellIndex(t - 1, l - 1);
       TrpIEMObject* object = matrix_->ObjectByIndex(index);
@@ -96,12 +99,13 @@ void TrpOLEExcelExport::WriteObjects(QList<QStringList>& values) {
         text.remove(QChar(1));
         while (text.endsWith(QLatin1Char('\n')))
           text.chop(1);
-        values[l - 1][t - 1] = text;
+        if (t <= columns) texts[t - 1] = text;
       } else if (!object->Image.isNull()) {
         ++pictureCounter_;
         excel_->PastePicture(object->Image, object->Image.width() / 1.33, object->Image.height() / 1.33);
       }
     }
+    if (l < matrix_->Height()) values.AppendRow(texts);
   }
 }
 
@@ -119,13 +123,8 @@ void TrpOLEExcelExport::AfterExport(const QString& fileName) {
   WriteRowHeights();
   if (!Cancelled()) WriteColumnWidths();
   if (!Cancelled()) WriteStyles();
-  QList<QStringList> values(std::max(0, matrix_->Height() - 1), QStringList(std::max(0, matrix_->Width() - 1)));
-  if (!Cancelled()) {
-    QList<QStringList> all(matrix_->Height(), QStringList(matrix_->Width()));
-    WriteObjects(all);
-    for (int r = 0; r < values.size(); ++r)
-      values[r] = all[r].mid(0, values[r].size());
-  }
+  TRpCellTexts values;
+  if (!Cancelled()) WriteObjects(values);
   const bool cancelled = Cancelled();
   progress_.reset();
   matrix_.reset();
@@ -134,7 +133,7 @@ void TrpOLEExcelExport::AfterExport(const QString& fileName) {
     excel_->Quit();
     return;
   }
-  excel_->SetValues(values);
+  excel_->SetValues(std::move(values));
   if (CellsWrapWords) excel_->SetWrapText(true);
   excel_->SelectFirstCell();
   if (OpenExcelAfterExport) excel_->SetVisible(true);

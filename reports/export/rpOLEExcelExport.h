@@ -39,7 +39,7 @@ private:
   void WriteRowHeights();
   void WriteColumnWidths();
   void WriteStyles();
-  void WriteObjects(QList<QStringList>& values);
+  void WriteObjects(TRpCellTexts& values);
 
   std::unique_ptr<TRpExcel> excel_;
   std::unique_ptr<TrpProgress> progress_;

@@ -1,11 +1,17 @@
 #include "reports/export/rpWorkbook.h"
+#include "core/Exception.h"
 #include "reports/export/rpCellValue.h"
 #include "reports/export/rpExcel.h"
+#include "reports/export/rpScratchFile.h"
 #include "reports/export/rpXMLExcelExport.h"
 #include "reports/export/rpZipWriter.h"
 #include <QtCore/QBuffer>
-#include <QtCore/QSet>
+#include <QtCore/QDataStream>
+#include <QtCore/QHash>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImage>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -51,33 +57,81 @@ QByteArray VerticalAlignmentName(int value) {
 }
 
 constexpr qint64 kEmuPerPoint = 12700;
+constexpr qint64 kPiece = qint64(1) << 16; // of the sheet's XML handed to the zip at a time
+
+QByteArray CellRange(const QRect& r) {
+  return (TRpExcel::CellName(r.left(), r.top()) + QLatin1Char(':') + TRpExcel::CellName(r.right(), r.bottom()))
+      .toLatin1();
+}
 
 } // namespace
 
-void TRpWorkbook::SetValue(int column, int row, const QString& text) {
-  if (text.isEmpty())
-    values_.remove(Key(column, row));
-  else
-    values_.insert(Key(column, row), text);
+TRpWorkbook::TRpWorkbook()
+    : looks_(std::make_unique<TrpScratchFile>()), merges_(std::make_unique<TrpScratchFile>()),
+      media_(std::make_unique<TrpScratchFile>()) {}
+
+TRpWorkbook::~TRpWorkbook() = default;
+
+void TRpWorkbook::Reach(int row) {
+  if (row < firstOpenRow_) throw Exception(QStringLiteral("Bunky zošita sa vypĺňajú len zhora nadol."));
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  for (auto it = open_.begin(); it != open_.end() && it->first < row; it = open_.erase(it)) {
+    out << qint32(it->first) << qint32(it->second.size());
+    for (const auto& [column, look] : it->second)
+      out << qint32(column) << qint32(look.Style) << qint32(look.Borders);
+    lastFinalRow_ = it->first;
+  }
+  if (!bytes.isEmpty()) looks_->Append(bytes);
+  firstOpenRow_ = row;
 }
 
-QByteArray TRpWorkbook::SheetXml(QList<QByteArray>& cellFormats) const {
-  // Every cell that has something: a value, a style or borders.
-  QSet<quint64> keys;
-  for (auto it = values_.begin(); it != values_.end(); ++it)
-    keys.insert(it.key());
-  for (auto it = cellStyles_.begin(); it != cellStyles_.end(); ++it)
-    keys.insert(it.key());
-  for (auto it = borders_.begin(); it != borders_.end(); ++it)
-    keys.insert(it.key());
-  QList<quint64> ordered(keys.begin(), keys.end());
-  std::sort(ordered.begin(), ordered.end());
-  QMap<int, QList<quint64>> rows;
-  for (quint64 key : ordered)
-    rows[int(key >> 32)].append(key);
-  for (auto it = rowHeights_.begin(); it != rowHeights_.end(); ++it)
-    if (!rows.contains(it.key())) rows.insert(it.key(), {});
+void TRpWorkbook::Merge(const QRect& range) {
+  Reach(range.top());
+  merges_->Append("<mergeCell ref=\"" + CellRange(range) + "\"/>");
+  ++mergeCount_;
+}
 
+void TRpWorkbook::SetRangeStyle(const QRect& range, const QString& name) {
+  Reach(range.top());
+  qsizetype style = lookStyles_.indexOf(name);
+  if (style < 0) {
+    lookStyles_.append(name);
+    style = lookStyles_.size() - 1;
+  }
+  for (int row = range.top(); row <= range.bottom(); ++row)
+    for (int column = range.left(); column <= range.right(); ++column)
+      Look(column, row).Style = int(style);
+}
+
+void TRpWorkbook::AddBorders(const QRect& range, int frameTyp) {
+  Reach(range.top());
+  for (int row = range.top(); row <= range.bottom(); ++row) {
+    if (frameTyp & 4) Look(range.left(), row).Borders |= 4;
+    if (frameTyp & 1) Look(range.right(), row).Borders |= 1;
+  }
+  for (int column = range.left(); column <= range.right(); ++column) {
+    if (frameTyp & 8) Look(column, range.top()).Borders |= 8;
+    if (frameTyp & 2) Look(column, range.bottom()).Borders |= 2;
+  }
+}
+
+void TRpWorkbook::SetRowHeight(int row, double height) {
+  if (row < 1) return;
+  if (rowHeights_.size() < row) rowHeights_.resize(row, -1);
+  rowHeights_[row - 1] = height;
+}
+
+void TRpWorkbook::AddPicture(int column, int row, const QImage& image, double width, double height) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  pictures_.append({column, row, width, height, media_->Size(), png.size()});
+  media_->Append(png);
+}
+
+void TRpWorkbook::WriteSheet(TrpZipWriter& zip, QList<QByteArray>& cellFormats) {
   QByteArray out = kHead + "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\">";
   out += "<sheetViews><sheetView workbookViewId=\"0\"><selection activeCell=\"A1\" "
          "sqref=\"A1\"/></sheetView></sheetViews>";
@@ -90,25 +144,71 @@ QByteArray TRpWorkbook::SheetXml(QList<QByteArray>& cellFormats) const {
     out += "</cols>";
   }
   out += "<sheetData>";
-  for (auto row = rows.begin(); row != rows.end(); ++row) {
-    out += "<row r=\"" + XmlNumber(row.key()) + "\"";
-    if (rowHeights_.contains(row.key()))
-      out += " ht=\"" + XmlNumber(rowHeights_.value(row.key())) + "\" customHeight=\"1\"";
+  WriteRows(zip, out, cellFormats);
+  out += "</sheetData>";
+  if (mergeCount_ > 0) {
+    zip.Write(out + "<mergeCells count=\"" + XmlNumber(mergeCount_) + "\">");
+    out.clear();
+    for (qint64 at = 0; at < merges_->Size(); at += kPiece)
+      zip.Write(merges_->Read(at, std::min(kPiece, merges_->Size() - at)));
+    out += "</mergeCells>";
+  }
+  out += "<pageMargins left=\"" + XmlNumber(LeftMargin / 72) + "\" right=\"" + XmlNumber(RightMargin / 72) +
+         "\" top=\"" + XmlNumber(TopMargin / 72) + "\" bottom=\"" + XmlNumber(BottomMargin / 72) +
+         "\" header=\"0.3\" footer=\"0.3\"/>";
+  out += QByteArray("<pageSetup orientation=\"") + (Landscape ? "landscape" : "portrait") + "\"/>";
+  if (!pictures_.isEmpty()) out += "<drawing r:id=\"rId1\"/>";
+  zip.Write(out + "</worksheet>");
+}
+
+void TRpWorkbook::WriteRows(TrpZipWriter& zip, QByteArray& out, QList<QByteArray>& cellFormats) {
+  Reach(std::numeric_limits<int>::max()); // every row is final now
+  texts_.Rewind();
+  QDataStream looks(&looks_->File());
+  if (!looks_->File().seek(0)) TrpScratchFile::Fail();
+  // The next final row in the scratch file; 0 after the last.
+  qint32 looksRow = 0;
+  const auto readLooksRow = [&] {
+    looksRow = 0;
+    if (!looks.atEnd()) looks >> looksRow;
+  };
+  readLooksRow();
+  QHash<QByteArray, int> formatIndex;
+  const int lastRow = std::max({texts_.RowCount(), lastFinalRow_, int(rowHeights_.size())});
+  for (int row = 1; row <= lastRow; ++row) {
+    // Every cell that has something: a text, a style or borders.
+    TRowLooks cells;
+    if (looksRow == row) {
+      qint32 count = 0;
+      looks >> count;
+      for (qint32 i = 0; i < count; ++i) {
+        qint32 column = 0, style = 0, borders = 0;
+        looks >> column >> style >> borders;
+        cells[column] = {style, borders};
+      }
+      readLooksRow();
+    }
+    const QStringList texts = row <= texts_.RowCount() ? texts_.NextRow() : QStringList();
+    for (qsizetype c = 0; c < texts.size(); ++c)
+      if (!texts[c].isEmpty()) cells.try_emplace(int(c) + 1);
+    if (looks.status() != QDataStream::Ok) TrpScratchFile::Fail();
+    const double height = RowHeight(row);
+    if (cells.empty() && rowHeights_.value(row - 1, -1) < 0) continue;
+    out += "<row r=\"" + XmlNumber(row) + "\"";
+    if (rowHeights_.value(row - 1, -1) >= 0) out += " ht=\"" + XmlNumber(height) + "\" customHeight=\"1\"";
     out += ">";
-    for (quint64 key : row.value()) {
-      const int column = int(key & 0xFFFFFFFF);
-      const QString text = values_.value(key);
+    for (const auto& [column, look] : cells) {
+      const QString text = texts.value(column - 1);
       // As a spreadsheet takes typed texts: numbers and dates become values shown as the report showed them.
       const TrpCellValue value = TrpCellValue::Of(text);
-      const QByteArray format =
-          cellStyles_.value(key).toUtf8() + '|' + QByteArray::number(borders_.value(key)) + '|' + value.Format.toUtf8();
-      qsizetype formatIndex = cellFormats.indexOf(format);
-      if (formatIndex < 0) {
+      const QByteArray format = (look.Style >= 0 ? lookStyles_.at(look.Style).toUtf8() : QByteArray()) + '|' +
+                                QByteArray::number(look.Borders) + '|' + value.Format.toUtf8();
+      auto known = formatIndex.constFind(format);
+      if (known == formatIndex.constEnd()) {
         cellFormats.append(format);
-        formatIndex = cellFormats.size() - 1;
+        known = formatIndex.insert(format, int(cellFormats.size()) - 1);
       }
-      out +=
-          "<c r=\"" + TRpExcel::CellName(column, row.key()).toLatin1() + "\" s=\"" + XmlNumber(formatIndex + 1) + "\"";
+      out += "<c r=\"" + TRpExcel::CellName(column, row).toLatin1() + "\" s=\"" + XmlNumber(*known + 1) + "\"";
       if (text.isEmpty())
         out += "/>";
       else if (value.Kind != TrpCellValue::Text)
@@ -117,23 +217,11 @@ QByteArray TRpWorkbook::SheetXml(QList<QByteArray>& cellFormats) const {
         out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Xml(text) + "</t></is></c>";
     }
     out += "</row>";
+    if (out.size() >= kPiece) {
+      zip.Write(out);
+      out.clear();
+    }
   }
-  out += "</sheetData>";
-  if (!merges_.isEmpty()) {
-    out += "<mergeCells count=\"" + XmlNumber(merges_.size()) + "\">";
-    for (const QRect& r : merges_)
-      out += "<mergeCell ref=\"" +
-             (TRpExcel::CellName(r.left(), r.top()) + QLatin1Char(':') + TRpExcel::CellName(r.right(), r.bottom()))
-                 .toLatin1() +
-             "\"/>";
-    out += "</mergeCells>";
-  }
-  out += "<pageMargins left=\"" + XmlNumber(LeftMargin / 72) + "\" right=\"" + XmlNumber(RightMargin / 72) +
-         "\" top=\"" + XmlNumber(TopMargin / 72) + "\" bottom=\"" + XmlNumber(BottomMargin / 72) +
-         "\" header=\"0.3\" footer=\"0.3\"/>";
-  out += QByteArray("<pageSetup orientation=\"") + (Landscape ? "landscape" : "portrait") + "\"/>";
-  if (!pictures_.isEmpty()) out += "<drawing r:id=\"rId1\"/>";
-  return out + "</worksheet>";
 }
 
 QByteArray TRpWorkbook::StylesXml(const QList<QByteArray>& cellFormats) const {
@@ -216,7 +304,11 @@ QByteArray TRpWorkbook::StylesXml(const QList<QByteArray>& cellFormats) const {
          "</cellStyles></styleSheet>";
 }
 
-QByteArray TRpWorkbook::DrawingXml() const {
+void TRpWorkbook::WritePictures(TrpZipWriter& zip) {
+  zip.Add(QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"),
+          kHead + "<Relationships xmlns=\"" + kPackageRel + "\"><Relationship Id=\"rId1\" Type=\"" + kRel +
+              "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>");
+  zip.Begin(QStringLiteral("xl/drawings/drawing1.xml"));
   QByteArray out = kHead +
                    "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
                    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
@@ -234,12 +326,40 @@ QByteArray TRpWorkbook::DrawingXml() const {
            cx + "\" cy=\"" + cy +
            "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
            "<xdr:clientData/></xdr:oneCellAnchor>";
+    if (out.size() >= kPiece) {
+      zip.Write(out);
+      out.clear();
+    }
   }
-  return out + "</xdr:wsDr>";
+  zip.Write(out + "</xdr:wsDr>");
+  zip.End();
+
+  zip.Begin(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"));
+  out = kHead + "<Relationships xmlns=\"" + kPackageRel + "\">";
+  for (qsizetype i = 0; i < pictures_.size(); ++i) {
+    out += "<Relationship Id=\"rId" + XmlNumber(i + 1) + "\" Type=\"" + kRel + "/image\" Target=\"../media/image" +
+           XmlNumber(i + 1) + ".png\"/>";
+    if (out.size() >= kPiece) {
+      zip.Write(out);
+      out.clear();
+    }
+  }
+  zip.Write(out + "</Relationships>");
+  zip.End();
+
+  for (qsizetype i = 0; i < pictures_.size(); ++i) {
+    const TPicture& p = pictures_[i];
+    zip.Begin(QStringLiteral("xl/media/image%1.png").arg(i + 1), true);
+    for (qint64 done = 0; done < p.Size; done += kPiece)
+      zip.Write(media_->Read(p.At + done, std::min(kPiece, p.Size - done)));
+    zip.End();
+  }
 }
 
-QByteArray TRpWorkbook::Contents() const {
-  TrpZipWriter zip;
+void TRpWorkbook::Save(const QString& fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  TrpZipWriter zip(file);
   QByteArray types =
       kHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -265,25 +385,13 @@ QByteArray TRpWorkbook::Contents() const {
           kHead + "<Relationships xmlns=\"" + kPackageRel + "\"><Relationship Id=\"rId1\" Type=\"" + kRel +
               "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + kRel +
               "/styles\" Target=\"styles.xml\"/></Relationships>");
+  // The cell formats are found while the sheet is written; the styles list them after it.
   QList<QByteArray> cellFormats;
-  zip.Add(QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(cellFormats));
+  zip.Begin(QStringLiteral("xl/worksheets/sheet1.xml"));
+  WriteSheet(zip, cellFormats);
+  zip.End();
   zip.Add(QStringLiteral("xl/styles.xml"), StylesXml(cellFormats));
-  if (!pictures_.isEmpty()) {
-    zip.Add(QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"),
-            kHead + "<Relationships xmlns=\"" + kPackageRel + "\"><Relationship Id=\"rId1\" Type=\"" + kRel +
-                "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>");
-    zip.Add(QStringLiteral("xl/drawings/drawing1.xml"), DrawingXml());
-    QByteArray rels = kHead + "<Relationships xmlns=\"" + kPackageRel + "\">";
-    for (qsizetype i = 0; i < pictures_.size(); ++i) {
-      rels += "<Relationship Id=\"rId" + XmlNumber(i + 1) + "\" Type=\"" + kRel + "/image\" Target=\"../media/image" +
-              XmlNumber(i + 1) + ".png\"/>";
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      pictures_[i].Image.save(&buffer, "PNG");
-      zip.Add(QStringLiteral("xl/media/image%1.png").arg(i + 1), png, true);
-    }
-    zip.Add(QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"), rels + "</Relationships>");
-  }
-  return zip.Finish();
+  if (!pictures_.isEmpty()) WritePictures(zip);
+  zip.Finish();
+  if (!file.commit()) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
 }

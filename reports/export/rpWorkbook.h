@@ -1,11 +1,16 @@
 #pragma once
 #include "core/Color.h"
-#include <QtCore/QHash>
+#include "reports/export/rpCellTexts.h"
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QRect>
 #include <QtCore/QString>
-#include <QtGui/QImage>
+#include <map>
+#include <memory>
+
+class QImage;
+class TrpScratchFile;
+class TrpZipWriter;
 
 // A named cell style of the workbook (the spreadsheet program's constants
 // for the alignments: -4131 left, -4152 right, -4108 centre, -4130 justify;
@@ -23,48 +28,71 @@ struct TRpCellStyle {
 // The spreadsheet model behind the automation wrapper: one worksheet of
 // texts, merged ranges, named styles, cell borders, column widths (in
 // characters), row heights and picture sizes (in points) and page setup.
-// SaveAs writes it as an Office Open XML workbook (a zip of XML parts).
+// Save writes it as an Office Open XML workbook (a zip of XML parts).
+//
+// Its memory does not grow with the sheet: ranges are formatted downwards,
+// as the export walks its rows, so a range beginning at row r makes the
+// rows above r final, and their cells' looks go to a scratch file; so do
+// merged ranges, pictures and the texts. Save streams the sheet from them
+// into the zip. A range reaching above a final row raises Exception.
 class TRpWorkbook {
 public:
-  struct TPicture {
-    int Column, Row; // top-left cell, 1-based
-    QImage Image;
-    double Width, Height; // points
-  };
+  TRpWorkbook();
+  ~TRpWorkbook();
 
-  void SetValue(int column, int row, const QString& text);
-  QString Value(int column, int row) const { return values_.value(Key(column, row)); }
-  void Merge(const QRect& range) { merges_.append(range); }
+  void Merge(const QRect& range);
   void AddStyle(const QString& name, const TRpCellStyle& style) { styles_.insert(name, style); }
-  void SetCellStyle(int column, int row, const QString& name) { cellStyles_[Key(column, row)] = name; }
-  // Border flags of a cell: 8 top, 4 left, 2 bottom, 1 right (added to what it has).
-  void AddBorders(int column, int row, int flags) { borders_[Key(column, row)] |= flags; }
+  void SetRangeStyle(const QRect& range, const QString& name);
+  // Frame flags 8 top, 4 left, 2 bottom, 1 right on the range's edges (added to what the cells have).
+  void AddBorders(const QRect& range, int frameTyp);
   void SetColumnWidth(int column, double width) { columnWidths_[column] = width; }
-  void SetRowHeight(int row, double height) { rowHeights_[row] = height; }
+  void SetRowHeight(int row, double height);
   // Points; 0 for a row whose height was never set.
-  double RowHeight(int row) const { return rowHeights_.value(row); }
-  void AddPicture(const TPicture& picture) { pictures_.append(picture); }
-  QList<TPicture>& Pictures() { return pictures_; }
+  double RowHeight(int row) const { return std::max(0.0, rowHeights_.value(row - 1, -1)); }
+  // A picture whose top-left corner is in the cell, at width × height points.
+  void AddPicture(int column, int row, const QImage& image, double width, double height);
+  // The cells' texts from A1 on, row by row.
+  void SetValues(TRpCellTexts texts) { texts_ = std::move(texts); }
 
   bool WrapText = false;
   bool Landscape = false;
   double LeftMargin = 54, RightMargin = 54, TopMargin = 72, BottomMargin = 72; // points
 
-  // The whole file; raises Exception when it cannot be made.
-  QByteArray Contents() const;
+  // Writes the workbook, replacing a file there only by a complete one;
+  // raises Exception when it cannot be written.
+  void Save(const QString& fileName);
 
 private:
-  static quint64 Key(int column, int row) { return (quint64(quint32(row)) << 32) | quint32(column); }
-  QByteArray SheetXml(QList<QByteArray>& cellFormats) const;
-  QByteArray StylesXml(const QList<QByteArray>& cellFormats) const;
-  QByteArray DrawingXml() const;
+  struct TCellLook {
+    int Style = -1; // in lookStyles_
+    int Borders = 0;
+  };
+  using TRowLooks = std::map<int, TCellLook>; // by column
+  struct TPicture {
+    int Column, Row;      // top-left cell, 1-based
+    double Width, Height; // points
+    qint64 At, Size;      // the PNG in media_
+  };
 
-  QHash<quint64, QString> values_;
-  QList<QRect> merges_;
-  QMap<QString, TRpCellStyle> styles_;
-  QHash<quint64, QString> cellStyles_;
-  QHash<quint64, int> borders_;
-  QMap<int, double> columnWidths_;
-  QMap<int, double> rowHeights_;
+  // Rows above `row` become final: their looks go to the scratch file.
+  void Reach(int row);
+  TCellLook& Look(int column, int row) { return open_[row][column]; }
+  void WriteSheet(TrpZipWriter& zip, QList<QByteArray>& cellFormats);
+  void WriteRows(TrpZipWriter& zip, QByteArray& out, QList<QByteArray>& cellFormats);
+  QByteArray StylesXml(const QList<QByteArray>& cellFormats) const;
+  void WritePictures(TrpZipWriter& zip);
+
+  std::map<int, TRowLooks> open_; // rows not yet final
+  int firstOpenRow_ = 1;
+  int lastFinalRow_ = 0; // the last row written to looks_
+  std::unique_ptr<TrpScratchFile> looks_;
+  QStringList lookStyles_;
+  std::unique_ptr<TrpScratchFile> merges_; // <mergeCell> elements
+  int mergeCount_ = 0;
+  std::unique_ptr<TrpScratchFile> media_; // the pictures' PNG files one after another
   QList<TPicture> pictures_;
+  TRpCellTexts texts_;
+  QMap<QString, TRpCellStyle> styles_;
+  QMap<int, double> columnWidths_;
+  QList<double> rowHeights_; // by row from 1; -1 never set
 };

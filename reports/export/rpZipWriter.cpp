@@ -1,86 +1,160 @@
 #include "reports/export/rpZipWriter.h"
 #include "core/Exception.h"
 #include "reports/export/rpExportUtils.h"
+#include <QtCore/QFileDevice>
+#include <limits>
 #include <zlib.h>
 
 namespace {
 
-QByteArray Deflate(const QByteArray& data) {
-  z_stream z{};
-  // Raw deflate: zip entries carry no zlib header.
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw Exception(QStringLiteral("zlib cannot start"));
-  QByteArray out(int(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int result = deflate(&z, Z_FINISH);
-  const qsizetype written = qsizetype(z.total_out);
-  deflateEnd(&z);
-  if (result != Z_STREAM_END) throw Exception(QStringLiteral("zlib cannot compress"));
-  out.truncate(written);
-  return out;
+constexpr quint64 kLimit = std::numeric_limits<quint32>::max();
+constexpr qint64 kOutPiece = qint64(1) << 16;
+
+[[noreturn]] void TooLarge() {
+  throw Exception(QStringLiteral("Súbor by bol väčší ako 4 GB, čo jeho formát nedovoľuje."));
 }
 
 } // namespace
 
-void TrpZipWriter::Add(const QString& name, const QByteArray& data, bool store) {
-  TEntry entry;
-  entry.Name = name.toUtf8();
-  entry.Size = quint32(data.size());
-  entry.Crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-  entry.Method = store ? 0 : 8;
-  entry.Data = store ? data : Deflate(data);
-  entries_.append(entry);
+struct TrpZipWriter::TDeflater {
+  z_stream Stream{};
+  QByteArray Out = QByteArray(kOutPiece, Qt::Uninitialized);
+
+  TDeflater() {
+    // Raw deflate: zip entries carry no zlib header.
+    if (deflateInit2(&Stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw Exception(QStringLiteral("zlib cannot start"));
+  }
+  ~TDeflater() { deflateEnd(&Stream); }
+};
+
+TrpZipWriter::TrpZipWriter(QIODevice& out) : out_(out) {}
+
+TrpZipWriter::~TrpZipWriter() = default;
+
+void TrpZipWriter::Fail() const {
+  const auto* file = qobject_cast<const QFileDevice*>(&out_);
+  throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(file ? file->fileName() : QString()));
 }
 
-QByteArray TrpZipWriter::Finish() const {
-  QByteArray out, directory;
-  for (const TEntry& e : entries_) {
-    const quint32 offset = quint32(out.size());
-    rpPutLE32(out, 0x04034b50);
-    rpPutLE16(out, 20);
-    rpPutLE16(out, 0x0800); // names in UTF-8
-    rpPutLE16(out, e.Method);
-    rpPutLE16(out, 0);    // time
-    rpPutLE16(out, 0x21); // date: 1980-01-01
-    rpPutLE32(out, e.Crc);
-    rpPutLE32(out, quint32(e.Data.size()));
-    rpPutLE32(out, e.Size);
-    rpPutLE16(out, quint32(e.Name.size()));
-    rpPutLE16(out, 0);
-    out += e.Name;
-    out += e.Data;
+void TrpZipWriter::Put(const char* data, qint64 size) {
+  if (size > 0 && out_.write(data, size) != size) Fail();
+}
 
-    rpPutLE32(directory, 0x02014b50);
-    rpPutLE16(directory, 20);
-    rpPutLE16(directory, 20);
-    rpPutLE16(directory, 0x0800);
-    rpPutLE16(directory, e.Method);
-    rpPutLE16(directory, 0);
-    rpPutLE16(directory, 0x21);
-    rpPutLE32(directory, e.Crc);
-    rpPutLE32(directory, quint32(e.Data.size()));
-    rpPutLE32(directory, e.Size);
-    rpPutLE16(directory, quint32(e.Name.size()));
-    rpPutLE16(directory, 0);
-    rpPutLE16(directory, 0);
-    rpPutLE16(directory, 0);
-    rpPutLE16(directory, 0);
-    rpPutLE32(directory, 0);
-    rpPutLE32(directory, offset);
-    directory += e.Name;
+void TrpZipWriter::Put(const QByteArray& bytes) { Put(bytes.constData(), bytes.size()); }
+
+QByteArray TrpZipWriter::Header(const TEntry& e, bool central) const {
+  QByteArray out;
+  rpPutLE32(out, central ? 0x02014b50 : 0x04034b50);
+  if (central) rpPutLE16(out, 20); // made by
+  rpPutLE16(out, 20);              // needed to extract
+  rpPutLE16(out, 0x0800);          // names in UTF-8
+  rpPutLE16(out, e.Method);
+  rpPutLE16(out, 0);    // time
+  rpPutLE16(out, 0x21); // date: 1980-01-01
+  rpPutLE32(out, e.Crc);
+  rpPutLE32(out, quint32(e.Packed));
+  rpPutLE32(out, quint32(e.Size));
+  rpPutLE16(out, quint32(e.Name.size()));
+  rpPutLE16(out, 0); // extra field
+  if (central) {
+    rpPutLE16(out, 0); // comment
+    rpPutLE16(out, 0); // disk
+    rpPutLE16(out, 0); // internal attributes
+    rpPutLE32(out, 0); // external attributes
+    rpPutLE32(out, e.Offset);
   }
-  const quint32 directoryOffset = quint32(out.size());
-  out += directory;
-  rpPutLE32(out, 0x06054b50);
-  rpPutLE16(out, 0);
-  rpPutLE16(out, 0);
-  rpPutLE16(out, quint32(entries_.size()));
-  rpPutLE16(out, quint32(entries_.size()));
-  rpPutLE32(out, quint32(directory.size()));
-  rpPutLE32(out, directoryOffset);
-  rpPutLE16(out, 0);
-  return out;
+  return out + e.Name;
+}
+
+void TrpZipWriter::Begin(const QString& name, bool store) {
+  if (quint64(out_.pos()) > kLimit) TooLarge();
+  TEntry entry;
+  entry.Name = name.toUtf8();
+  entry.Offset = quint32(out_.pos());
+  entry.Method = store ? 0 : 8;
+  entry.Crc = quint32(crc32(0, nullptr, 0));
+  // The CRC and sizes are not known yet; End writes them over these.
+  Put(Header(entry, false));
+  entries_.append(entry);
+  if (!store) deflater_ = std::make_unique<TDeflater>();
+  open_ = true;
+}
+
+void TrpZipWriter::Deflate(const char* data, qint64 size, bool finish) {
+  z_stream& z = deflater_->Stream;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = uInt(size);
+  int result = Z_OK;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(deflater_->Out.data());
+    z.avail_out = uInt(kOutPiece);
+    result = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+    if (result == Z_STREAM_ERROR) throw Exception(QStringLiteral("zlib cannot compress"));
+    const qint64 produced = kOutPiece - z.avail_out;
+    entries_.last().Packed += quint64(produced);
+    Put(deflater_->Out.constData(), produced);
+  } while (z.avail_out == 0 || (finish && result != Z_STREAM_END));
+}
+
+void TrpZipWriter::Write(const char* data, qint64 size) {
+  TEntry& entry = entries_.last();
+  // zlib counts in 32 bits; large pieces go in parts.
+  constexpr qint64 kInPiece = qint64(1) << 30;
+  for (qint64 done = 0; done < size;) {
+    const qint64 piece = std::min(kInPiece, size - done);
+    entry.Size += quint64(piece);
+    if (entry.Size > kLimit) TooLarge();
+    entry.Crc = quint32(crc32(entry.Crc, reinterpret_cast<const Bytef*>(data + done), uInt(piece)));
+    if (deflater_) {
+      Deflate(data + done, piece, false);
+    } else {
+      entry.Packed += quint64(piece);
+      Put(data + done, piece);
+    }
+    done += piece;
+  }
+}
+
+void TrpZipWriter::End() {
+  if (deflater_) {
+    Deflate(nullptr, 0, true);
+    deflater_.reset();
+  }
+  open_ = false;
+  const TEntry& entry = entries_.last();
+  if (entry.Packed > kLimit) TooLarge();
+  const qint64 end = out_.pos();
+  QByteArray sizes;
+  rpPutLE32(sizes, entry.Crc);
+  rpPutLE32(sizes, quint32(entry.Packed));
+  rpPutLE32(sizes, quint32(entry.Size));
+  if (!out_.seek(entry.Offset + 14)) Fail();
+  Put(sizes);
+  if (!out_.seek(end)) Fail();
+}
+
+void TrpZipWriter::Add(const QString& name, const QByteArray& data, bool store) {
+  Begin(name, store);
+  Write(data);
+  End();
+}
+
+void TrpZipWriter::Finish() {
+  if (open_) End();
+  const quint64 directoryOffset = quint64(out_.pos());
+  QByteArray directory;
+  for (const TEntry& e : entries_)
+    directory += Header(e, true);
+  if (directoryOffset + quint64(directory.size()) > kLimit || entries_.size() > 0xFFFF) TooLarge();
+  QByteArray end;
+  rpPutLE32(end, 0x06054b50);
+  rpPutLE16(end, 0); // this disk
+  rpPutLE16(end, 0); // the directory's disk
+  rpPutLE16(end, quint32(entries_.size()));
+  rpPutLE16(end, quint32(entries_.size()));
+  rpPutLE32(end, quint32(directory.size()));
+  rpPutLE32(end, quint32(directoryOffset));
+  rpPutLE16(end, 0); // comment
+  Put(directory + end);
 }

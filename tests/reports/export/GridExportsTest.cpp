@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "core/Exception.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpValue.h"
 #include "reports/export/rpExcel.h"
@@ -8,6 +9,8 @@
 #include "reports/export/rpOLEExcelExport.h"
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpXMLExcelExport.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -364,12 +367,13 @@ public:
   void SetRangeStyle(const QString& n) override {
     log_ << QStringLiteral("RangeStyle ") + n, TRpExcel::SetRangeStyle(n);
   }
-  void SetValues(const QList<QStringList>& rows) override {
-    QStringList texts;
-    for (const QStringList& row : rows)
-      texts << row.join(QLatin1Char('|'));
-    log_ << QStringLiteral("Values ") + texts.join(QLatin1Char('/'));
-    TRpExcel::SetValues(rows);
+  void SetValues(TRpCellTexts values) override {
+    QStringList rows;
+    values.Rewind();
+    for (int r = 0; r < values.RowCount(); ++r)
+      rows << values.NextRow().join(QLatin1Char('|'));
+    log_ << QStringLiteral("Values ") + rows.join(QLatin1Char('/'));
+    TRpExcel::SetValues(std::move(values));
   }
   void SetWrapText(bool on) override { log_ << QStringLiteral("Wrap %1").arg(on), TRpExcel::SetWrapText(on); }
   void SelectFirstCell() override { log_ << QStringLiteral("Select"), TRpExcel::SelectFirstCell(); }
@@ -529,6 +533,94 @@ TEST_F(GridExportsTest, FailedWorkbookSaveIsReported) {
   Export(filter, QStringLiteral("zosit.xlsx"), false);
   EXPECT_EQ(messages, QStringList{QStringLiteral("Disk je plný.")});
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("zosit.xlsx"))));
+}
+
+// A list of many pages: the sheet is written in many pieces, and every row
+// reaches Calc and openpyxl in its place with its type; a title merged over
+// three columns on every page stays merged.
+TEST_F(GridExportsTest, WorkbookOfManyPagesKeepsEveryRow) {
+  constexpr int kPages = 40, kRows = 50;
+  for (int p = 1; p <= kPages; ++p) {
+    QList<TTestObject> objects{{0, 0, 300, 20, QStringLiteral("Zoznam členov, strana %1").arg(p), 15}};
+    for (int r = 1; r <= kRows; ++r) {
+      const int member = (p - 1) * kRows + r;
+      objects.append({0, 20 * r, 100, 20, QStringLiteral("%1").arg(member, 5, 10, QLatin1Char('0'))});
+      objects.append({100, 20 * r, 100, 20, QStringLiteral("Rybár Ďurčo %1").arg(member)});
+      objects.append({200, 20 * r, 100, 20, QStringLiteral("%1,50").arg(member)});
+    }
+    AddPage(objects);
+  }
+  TrpOLEExcelExport filter;
+  Export(filter, QStringLiteral("dlhy.xlsx"));
+  const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                           : QStringLiteral("python3");
+  QString output;
+  ASSERT_EQ(RunProgram(python,
+                       {SourcePath(QStringLiteral("tests/reports/export/spreadsheet_cells.py")),
+                        Path(QStringLiteral("dlhy.xlsx"))},
+                       &output),
+            0)
+      << output.toStdString();
+  // Place, type, format and value of every cell, in rows.
+  QList<QStringList> cells;
+  for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    cells.append(line.split(QLatin1Char('\t')));
+  ASSERT_EQ(cells.size(), kPages * (1 + 3 * kRows));
+  int titles = 0;
+  for (int i = 0; i < cells.size(); i += 3) {
+    if (cells[i][3].startsWith(QStringLiteral("Zoznam"))) {
+      EXPECT_EQ(cells[i][3], QStringLiteral("Zoznam členov, strana %1").arg(++titles));
+      i -= 2;
+      continue;
+    }
+    const int member = cells[i][3].toInt();
+    SCOPED_TRACE(member);
+    EXPECT_EQ(cells[i][1], QStringLiteral("s")) << "the member number stays text";
+    EXPECT_EQ(cells[i + 1][3], QStringLiteral("Rybár Ďurčo %1").arg(member));
+    EXPECT_EQ(cells[i + 2][1], QStringLiteral("n"));
+    EXPECT_EQ(cells[i + 2][3], QString::number(member + 0.5));
+  }
+  EXPECT_EQ(titles, kPages);
+  EXPECT_EQ(cells.last()[3], QStringLiteral("%1.5").arg(kPages * kRows));
+  if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  const QStringList lines =
+      QString::fromUtf8(
+          ConvertWithOffice(Path(QStringLiteral("dlhy.xlsx")),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true"),
+                            Path(QStringLiteral("calc"))))
+          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), kPages * (1 + kRows));
+  EXPECT_EQ(lines.first(), QStringLiteral("Zoznam členov, strana 1;;"));
+  EXPECT_EQ(lines.last(), QStringLiteral("02000;Rybár Ďurčo 2000;2000,50"));
+  const QString html =
+      QString::fromUtf8(ConvertWithOffice(Path(QStringLiteral("dlhy.xlsx")), QStringLiteral("html"), dir.path()));
+  EXPECT_EQ(html.count(QStringLiteral("colspan=3")) + html.count(QStringLiteral("colspan=\"3\"")), kPages);
+}
+
+TEST_F(GridExportsTest, WorkbookLeavesNoScratchFilesWhateverHappens) {
+  const QString scratch = Path(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  const TScopedEnvironment temporary("TMPDIR", scratch);
+  AddPage({{0, 0, 100, 20, QStringLiteral("a"), 15}, {0, 20, 100, 20, QStringLiteral("1,5")}});
+  TrpOLEExcelExport filter;
+  Export(filter, QStringLiteral("zosit.xlsx"));
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList().join(QLatin1Char(' ')).toStdString();
+  // The workbook, filled, is saved into a folder that does not exist: the save fails and says so.
+  struct TMisplacedExcel : TRpExcel {
+    void SaveAs(const QString& fileName) override { TRpExcel::SaveAs(fileName + QStringLiteral(".chyba/zosit.xlsx")); }
+  };
+  filter.CreateExcel = [] { return std::make_unique<TMisplacedExcel>(); };
+  Export(filter, QStringLiteral("chyba.xlsx"), false);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().contains(QStringLiteral("sa nedá zapísať"))) << messages.first().toStdString();
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(GridExportsTest, WorkbookRefusesARangeAboveFinishedRows) {
+  TRpWorkbook book;
+  book.SetRangeStyle(QRect(1, 5, 2, 3), QStringLiteral("S0"));
+  book.AddBorders(QRect(1, 5, 2, 3), 15); // the same range again
+  EXPECT_THROW(book.SetRangeStyle(QRect(1, 4, 1, 1), QStringLiteral("S0")), Exception);
 }
 
 // --- XML spreadsheet

@@ -1,0 +1,22 @@
+#include "reports/export/rpScratchFile.h"
+#include "core/Exception.h"
+#include <QtCore/QDir>
+
+TrpScratchFile::TrpScratchFile() : folder_(QDir::temp().filePath(QStringLiteral("VimekExportXXXXXX"))) {
+  if (!folder_.isValid()) Fail();
+  file_.setFileName(folder_.filePath(QStringLiteral("data")));
+  if (!file_.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) Fail();
+}
+
+void TrpScratchFile::Fail() { throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať ani prečítať.")); }
+
+void TrpScratchFile::Append(const QByteArray& bytes) {
+  if (!file_.seek(file_.size()) || file_.write(bytes) != bytes.size()) Fail();
+}
+
+QByteArray TrpScratchFile::Read(qint64 at, qint64 size) {
+  if (!file_.seek(at)) Fail();
+  QByteArray bytes = file_.read(size);
+  if (bytes.size() != size) Fail();
+  return bytes;
+}
