@@ -1,12 +1,10 @@
 #include "reports/export/rpIEMatrix.h"
-#include "core/Exception.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpView.h"
 #include "reports/export/rpProgress.h"
+#include "reports/export/rpScratchFile.h"
 #include <QtCore/QDataStream>
-#include <QtCore/QDir>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -36,32 +34,21 @@ public:
       }
     }
     if (!file_ && memory_.size() + bytes.size() > memoryLimit) {
-      file_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("VimekGridXXXXXX")));
-      if (!file_->open() || file_->write(memory_) != memory_.size())
-        throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
+      file_ = std::make_unique<TrpScratchFile>();
+      file_->Append(memory_);
       memory_.clear();
     }
     places_.append({Size(), bytes.size()});
-    if (file_) {
-      file_->seek(file_->size());
-      if (file_->write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
-    } else {
+    if (file_)
+      file_->Append(bytes);
+    else
       memory_ += bytes;
-    }
     return int(places_.size()) - 1;
   }
 
   std::vector<TrpIEMObjectList> Objects(int page) {
     const auto [at, size] = places_.at(page);
-    QByteArray bytes;
-    if (file_) {
-      file_->seek(at);
-      bytes = file_->read(size);
-    } else {
-      bytes = memory_.mid(at, size);
-    }
-    if (bytes.size() != size) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
+    const QByteArray bytes = file_ ? file_->Read(at, size) : memory_.mid(at, size);
     QDataStream in(bytes);
     quint32 count = 0;
     in >> count;
@@ -79,10 +66,10 @@ public:
   }
 
 private:
-  qint64 Size() const { return file_ ? file_->size() : memory_.size(); }
+  qint64 Size() const { return file_ ? file_->Size() : memory_.size(); }
 
   QByteArray memory_;
-  std::unique_ptr<QTemporaryFile> file_;
+  std::unique_ptr<TrpScratchFile> file_;
   QList<std::pair<qint64, qint64>> places_; // offset, size
 };
 

@@ -97,7 +97,7 @@ public:
   double Inaccuracy = 0;    // boundaries this close are merged
   bool DeleteDuplicateBorders = false;
   // The packed objects of finished pages kept in memory; beyond it they go to a temporary file.
-  qint64 StoreMemoryLimit = qint64(4) << 20;
+  qint64 StoreMemoryLimit = qint64(1) << 20;
 
 private:
   class TPageStore;
