@@ -1,8 +1,12 @@
 #include "reports/export/rpSpilledBody.h"
 #include "core/Exception.h"
 #include <QtCore/QDir>
+#include <QtCore/QFileDevice>
 
 TrpSpilledBody& TrpSpilledBody::operator+=(const QByteArray& bytes) {
+  // The buffer is made as large as the limit at once: grown by doubling it
+  // would hold twice the limit, and both blocks while it moves.
+  if (memory_.capacity() < Limit) memory_.reserve(Limit);
   if (memory_.size() + bytes.size() > Limit) {
     // The body so far goes to the temporary file; it comes back before the rest at the end.
     if (!file_) {
@@ -12,20 +16,30 @@ TrpSpilledBody& TrpSpilledBody::operator+=(const QByteArray& bytes) {
     }
     if (file_->write(memory_) != memory_.size())
       throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
-    memory_.clear();
+    memory_.truncate(0); // keeps the buffer
   }
   memory_ += bytes;
   return *this;
 }
 
 void TrpSpilledBody::MoveTo(QIODevice& out) {
+  const auto put = [&out](const char* data, qint64 size) {
+    if (out.write(data, size) != size) {
+      const auto* file = qobject_cast<const QFileDevice*>(&out);
+      throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(file ? file->fileName() : QString()));
+    }
+  };
   if (file_) {
-    file_->seek(0);
-    while (!file_->atEnd())
-      out.write(file_->read(1 << 20));
+    if (!file_->seek(0)) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
+    constexpr qint64 kPiece = qint64(1) << 16;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = file_->read(piece.data(), kPiece)) > 0)
+      put(piece.constData(), read);
+    if (read < 0) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
     file_.reset(); // the temporary file goes with it
   }
-  out.write(memory_);
+  put(memory_.constData(), memory_.size());
   memory_.clear();
 }
 
