@@ -1,6 +1,7 @@
 #include "ExportFixture.h"
 #include "core/Exception.h"
 #include "reports/export/rpScratchFile.h"
+#include "reports/export/rpSpilledBody.h"
 #include "reports/export/rpZipWriter.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -12,9 +13,11 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
-// The zip writer streams its entries into the file; Python's zipfile reads
-// them back, checks every CRC and the local headers the writer completes
-// after each entry.
+// What the exports write aside or pack as they go: the zip writer streams
+// its entries into the file (Python's zipfile reads them back, checks every
+// CRC and the local headers the writer completes after each entry); scratch
+// files and the spilled body keep their data to themselves and report
+// failures.
 
 namespace {
 
@@ -128,6 +131,27 @@ TEST(ZipWriterTest, AFullDeviceRaisesAnError) {
         zip.End();
       },
       Exception);
+}
+
+TEST(SpilledBodyTest, ComesBackInOrderAndAFullTargetRaisesAnError) {
+  TrpSpilledBody body;
+  body.Limit = 1000;
+  QByteArray whole;
+  for (int i = 0; i < 500; ++i) {
+    const QByteArray line = "{\\pard riadok " + QByteArray::number(i) + "\\par}\r\n";
+    body += line;
+    whole += line;
+  }
+  EXPECT_TRUE(body.Spilled());
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  body.MoveTo(out);
+  EXPECT_EQ(out.data(), whole);
+
+  for (int i = 0; i < 500; ++i)
+    body += whole.mid(i * 20, 20);
+  TFullDevice full(5000);
+  EXPECT_THROW(body.MoveTo(full), Exception);
 }
 
 TEST(ScratchFileTest, OnlyTheUserReadsItAndItGoesWithItsFolder) {
