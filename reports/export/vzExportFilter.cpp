@@ -500,8 +500,14 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
     const QFont font = line->Font.ScreenFont();
     const QSize size = MeasureOnPage(font, text);
     line->TextHeight = size.height();
-    // A line cut off by the object's bottom edge is not written.
-    if (!(drawRect.top() <= y + 0.5 * size.height() && drawRect.bottom() >= y + 0.8 * size.height())) return;
+    const double lineHeight = ToReportPixels(size.height());
+    if (!(drawRect.top() <= y + 0.5 * lineHeight && drawRect.bottom() >= y + 0.8 * lineHeight)) {
+      // A line the object's edge cuts: clipped where the format can, else left out.
+      // The preview's clip: its right and bottom edges lie one pixel inside the rectangle.
+      if (!ClipsText() || y >= drawRect.bottom() || y + lineHeight <= drawRect.top()) return;
+      line->Clip = QRectF(QPointF(vzToExportUnits(drawRect.left() + 1), vzToExportUnits(drawRect.top())),
+                          QPointF(vzToExportUnits(drawRect.right() - 1), vzToExportUnits(drawRect.bottom())));
+    }
     line->Text = FitText(text, memo->Width, ToReportPixels(size.width()));
     line->TextWidth = MeasureOnPage(font, line->Text).width();
   } else {

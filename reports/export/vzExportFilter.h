@@ -53,6 +53,7 @@ struct TVezoTextRec {
   TVezoFontInfo Font;
   QRect DrawRect;      // the object's, report pixels
   bool Symbol = false; // Text is a mark of the symbol font (its code as the one character)
+  QRectF Clip;         // export units: the object's rectangle when it cuts the line, else empty
 };
 
 // One object of a page: geometry, frame, fill, text block and its picture.
@@ -108,6 +109,10 @@ public:
   void ObjectText(const QRect& drawRect, int x, int y, const QString& text, int frameType, TrpView* object) override;
   // Writes one line of text; the base writes nothing.
   virtual void WriteTextLine(const TVezoTextRec& line) {}
+  // True when the format clips a line to its text object's rectangle (TVezoTextRec::Clip),
+  // so a line the rectangle cuts shows its visible part, as in the preview; the
+  // others leave out a line with less than 80 % of its height inside.
+  virtual bool ClipsText() const { return false; }
   // The plain text of a rich-text item as lines in Arial 10, one below the other.
   void WriteRichTextAsLines(const TVezoDataRec& item);
 

@@ -495,6 +495,13 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
   double width = 0;
   const QByteArray codes = font.Encode(line.Text, width);
   TContent out(pageContent_, &lastColor_);
+  const bool clipped = !line.Clip.isEmpty();
+  if (clipped) {
+    out << "q\r";
+    out.Rectangle(ToPoints(line.Clip.left()), FlipY(line.Clip.bottom()), ToPoints(line.Clip.width()),
+                  ToPoints(line.Clip.height()))
+        << " re W n\r";
+  }
   out << "BT\r";
   out.Color(line.Font.Color) << " rg\r/F" << number << ' ' << line.Font.Size << " Tf\r";
   if (!codes.isEmpty()) {
@@ -517,6 +524,7 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
   };
   if (line.Font.Underline()) rule(font.UnderscoreSize, yt - (line.TextHeight + font.UnderscorePosition) + 2);
   if (line.Font.StrikeOut()) rule(font.StrikeoutSize, yt - (hp / 2 + font.StrikeoutPosition) + 2);
+  if (clipped) out << "\rQ";
   out << kPdfLineEnd;
 }
 

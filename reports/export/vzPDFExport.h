@@ -26,6 +26,7 @@ public:
   void BeginPage() override;
   void EndPage() override;
   void WriteTextLine(const TVezoTextRec& line) override;
+  bool ClipsText() const override { return true; }
 
   // Only JPEG and BMP; another format leaves the option as it is.
   void SetExportImageFormat(TVezoImageFormat format) { SetImageFormatJpgOrBmp(format); }

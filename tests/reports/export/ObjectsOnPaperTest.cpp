@@ -325,4 +325,65 @@ TEST_F(ObjectsOnPaper, TheCheckMarkIsCentredInItsFrameInThePdf) {
   }
 }
 
+// The runs of rows with ink across the area of the image: top and bottom row of each.
+QList<QPair<int, int>> InkedRows(const QImage& image, const QRect& area) {
+  QList<QPair<int, int>> runs;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (!DarkBounds(image, QRect(area.left(), y, area.width(), 1)).isValid()) continue;
+    if (!runs.isEmpty() && runs.last().second == y - 1)
+      runs.last().second = y;
+    else
+      runs.append({y, y});
+  }
+  return runs;
+}
+
+// A text whose second line the box's bottom edge cuts shows the same part of
+// that line in the preview and in the PDF (clipped at the edge, nothing below).
+TEST_F(ObjectsOnPaper, ALineTheBoxCutsShowsItsTopInThePreviewAndThePdf) {
+  if (!Installed("pdftoppm") || !Installed("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  constexpr int kLeft = 100, kTop = 100, kWidth = 240, kHeight = 26, kDpi = 300;
+  const QSize page = AddObjectPage(
+      TextView({kLeft, kTop, kWidth, kHeight, QStringLiteral("Prvý riadok HHH\r\nDruhý riadok HHH\r\nTretí riadok")}));
+  // The rows with ink at and below the box, in report pixels from its top.
+  const auto inked = [&](const QImage& image, double pixelsPerReportPixel) {
+    const QRect area = QRectF(kLeft * pixelsPerReportPixel, kTop * pixelsPerReportPixel, kWidth * pixelsPerReportPixel,
+                              3 * kHeight * pixelsPerReportPixel)
+                           .toRect();
+    QList<QPair<double, double>> rows;
+    for (const auto& [top, bottom] : InkedRows(image, area))
+      rows.append({(top - area.top()) / pixelsPerReportPixel, (bottom + 1 - area.top()) / pixelsPerReportPixel});
+    return rows;
+  };
+  const QImage preview = PreviewGrab(page, 3);
+  TVezoPDFExport pdf;
+  Export(pdf, QStringLiteral("riadky.pdf"));
+  const QImage exported = Rendered(Path(QStringLiteral("riadky.pdf")), kDpi);
+  ASSERT_FALSE(exported.isNull());
+  exported.save(TestOutputPath(QStringLiteral("riadky-pdf.png")));
+  preview.save(TestOutputPath(QStringLiteral("riadky-nahlad.png")));
+
+  const QList<QPair<double, double>> onScreen = inked(preview, 3), inPdf = inked(exported, kDpi / kReportUnitsPerInch);
+  ASSERT_EQ(onScreen.size(), 2) << "the whole first line and the top of the second";
+  EXPECT_LT(onScreen[1].second - onScreen[1].first, onScreen[0].second - onScreen[0].first) << "the second is cut";
+  EXPECT_LE(onScreen[1].second, kHeight + 0.5) << "nothing below the box";
+  ASSERT_EQ(inPdf.size(), 2) << "the PDF shows what the preview shows";
+  // Where the PDF places a line and where the screen does lie up to 2 pixels apart.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(inPdf[i].first, onScreen[i].first, 2) << "line " << i + 1 << " top";
+    EXPECT_NEAR(inPdf[i].second, onScreen[i].second, 2) << "line " << i + 1 << " bottom";
+  }
+  EXPECT_LE(inPdf[1].second, kHeight + 0.5) << "clipped at the box's bottom edge";
+  QString text;
+  RunProgram(QStringLiteral("pdftotext"), {Path(QStringLiteral("riadky.pdf")), QStringLiteral("-")}, &text);
+  if (Installed("qpdf")) {
+    QString check;
+    EXPECT_EQ(
+        RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), Path(QStringLiteral("riadky.pdf"))}, &check), 0)
+        << check.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("Druhý riadok"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Tretí"))) << "a line wholly below the box is not in the file";
+}
+
 } // namespace
