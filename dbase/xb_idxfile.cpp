@@ -1,11 +1,13 @@
 #include "dbase/xb_idxfile.h"
 #include "core/DateTime.h"
+#include "core/SingleByteCodePage.h"
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_file.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_parser.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -20,7 +22,7 @@ constexpr int kMaxKeyLength = 100;
 constexpr int kMaxDepth = 24;
 constexpr int kSequentialEnd = 2147483647;
 
-quint32 Le32(const QByteArray& b, int at) {
+quint32 Le32(QByteArrayView b, int at) {
   return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
 quint16 Le16(const QByteArray& b, int at) {
@@ -50,15 +52,19 @@ void PutDate(QByteArray& b, int at) {
 }
 
 QByteArray Fit(QByteArray key, int length, char pad) {
-  if (key.size() > length) key.truncate(length);
-  if (key.size() < length) key.append(QByteArray(length - key.size(), pad));
+  const qsizetype size = key.size();
+  if (size > length) key.truncate(length);
+  if (size >= length) return key;
+  key.resize(length);
+  std::memset(key.data() + size, pad, size_t(length - size));
   return key;
 }
 
 // The decimal digits of |value| with trailing zeros removed and the
 // exponent of 0.d1d2... form; no digits for zero.
 struct TDecimal {
-  QByteArray Digits;
+  std::array<char, 24> Digits{};
+  int Count = 0;
   int Exponent = 0;
   bool Negative = false;
 };
@@ -68,53 +74,85 @@ TDecimal DecimalOf(const TExprValue& value) {
   if (value.Type == etInteger || value.Type == etLargeInt) {
     const qint64 v = value.Type == etInteger ? value.Int : value.Large;
     d.Negative = v < 0;
-    d.Digits = QByteArray::number(v).remove(0, d.Negative ? 1 : 0);
-    if (v == 0) d.Digits.clear();
-    d.Exponent = int(d.Digits.size());
+    char reversed[20];
+    int count = 0;
+    for (quint64 magnitude = d.Negative ? 0 - quint64(v) : quint64(v); magnitude != 0; magnitude /= 10)
+      reversed[count++] = char('0' + magnitude % 10);
+    for (int i = 0; i < count; ++i)
+      d.Digits[std::size_t(i)] = reversed[count - 1 - i];
+    d.Count = d.Exponent = count;
   } else {
     const double v = value.Float;
     d.Negative = v < 0;
     if (v != 0 && std::isfinite(v)) {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(v));
-      const QByteArray text(buffer);
-      const qsizetype e = text.indexOf('e');
-      d.Digits = text.left(e).replace(".", "");
-      d.Exponent = text.mid(e + 1).toInt() + 1;
+      const char* exponent = std::strchr(buffer, 'e');
+      for (const char* c = buffer; c < exponent; ++c)
+        if (*c != '.') d.Digits[std::size_t(d.Count++)] = *c;
+      d.Exponent = std::atoi(exponent + 1) + 1;
     }
   }
-  while (d.Digits.endsWith('0'))
-    d.Digits.chop(1);
-  d.Digits.truncate(16);
-  if (d.Digits.isEmpty()) d = TDecimal{};
+  while (d.Count > 0 && d.Digits[std::size_t(d.Count - 1)] == '0')
+    --d.Count;
+  d.Count = std::min(d.Count, 16);
+  if (d.Count == 0) d = TDecimal{};
   return d;
 }
 
 QByteArray BcdKey(const TDecimal& d) {
   QByteArray key(12, '\0');
   key[0] = char(0x34 + d.Exponent);
-  key[1] = char(((d.Digits.size() + 1) / 2) * 8 + 1 + (d.Negative ? 0x80 : 0));
-  for (qsizetype i = 0; i < d.Digits.size(); ++i) {
-    const int digit = d.Digits[i] - '0';
+  key[1] = char(((d.Count + 1) / 2) * 8 + 1 + (d.Negative ? 0x80 : 0));
+  for (int i = 0; i < d.Count; ++i) {
+    const int digit = d.Digits[std::size_t(i)] - '0';
     key[2 + i / 2] = char(quint8(key[2 + i / 2]) | (i % 2 == 0 ? digit << 4 : digit));
   }
   return key;
 }
 
-bool BcdIsZero(const QByteArray& k) {
+// The first N bytes of a key, zeros where it is shorter.
+template <int N> std::array<char, N> Padded(QByteArrayView key) {
+  std::array<char, N> out{};
+  std::memcpy(out.data(), key.data(), size_t(std::min<qsizetype>(key.size(), N)));
+  return out;
+}
+
+using TBcd = std::array<char, 12>;
+
+bool BcdIsZero(const TBcd& k) {
   return (quint8(k[1]) & 0x7F) <= 1 || std::all_of(k.begin() + 2, k.begin() + 10, [](char c) { return c == 0; });
 }
 
 // Zero has its own place between the negative and the positive numbers.
-int CompareBcd(const QByteArray& a, const QByteArray& b) {
-  auto sign = [](const QByteArray& k) { return BcdIsZero(k) ? 0 : (quint8(k[1]) & 0x80) ? -1 : 1; };
+int CompareBcd(const TBcd& a, const TBcd& b) {
+  auto sign = [](const TBcd& k) { return BcdIsZero(k) ? 0 : (quint8(k[1]) & 0x80) ? -1 : 1; };
   const int sa = sign(a), sb = sign(b);
   if (sa != sb) return sa < sb ? -1 : 1;
   if (sa == 0) return 0;
   int r = quint8(a[0]) != quint8(b[0]) ? (quint8(a[0]) < quint8(b[0]) ? -1 : 1)
-                                       : std::memcmp(a.constData() + 2, b.constData() + 2, 8);
+                                       : std::memcmp(a.data() + 2, b.data() + 2, 8);
   r = r < 0 ? -1 : r > 0 ? 1 : 0;
   return sa < 0 ? -r : r;
+}
+
+// Keys alike byte for byte collate alike, and keys of digits alone of one
+// length (the DTOS key of a date, numbers kept as text) collate as their
+// bytes in every locale: neither needs the locale's comparison.
+// The bytes of a character key that the locale compares: up to the key length or a zero byte.
+QByteArrayView CollationBytes(QByteArrayView key, int keyLen) {
+  key = key.first(std::min<qsizetype>(key.size(), keyLen));
+  const void* zero = std::memchr(key.data(), 0, size_t(key.size()));
+  return zero ? key.first(static_cast<const char*>(zero) - key.data()) : key;
+}
+
+std::optional<int> CompareWithoutLocale(QByteArrayView a, QByteArrayView b) {
+  if (a.size() != b.size()) return std::nullopt;
+  const int bytes = a.isEmpty() ? 0 : std::memcmp(a.data(), b.data(), size_t(a.size()));
+  if (bytes == 0) return 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!std::all_of(a.begin(), a.end(), digit) || !std::all_of(b.begin(), b.end(), digit)) return std::nullopt;
+  return bytes < 0 ? -1 : 1;
 }
 } // namespace
 
@@ -129,7 +167,7 @@ struct TIndexFile::TTag {
   TIndexUniqueMode Mode = TIndexUniqueMode::Normal;
   int RootPage() const { return int(Le32(Header, TagHeader::Root)); }
 
-  std::vector<TLevel> Path;
+  std::vector<TLevel> Path, SparePath;
   TWhere Where = TWhere::BeforeFirst;
   // Appended keys not yet in the tree (KeyLen bytes each) and their records.
   QByteArray PendingKeys;
@@ -261,6 +299,7 @@ void TIndexFile::ChooseCollation() {
     collator_.setCaseSensitivity(Qt::CaseSensitive);
   }
   collationCodePage_ = table_.UseCodePage;
+  collationPage_ = XbCodePages::Find(collationCodePage_);
 }
 
 void TIndexFile::ReadTags() {
@@ -350,6 +389,7 @@ void TIndexFile::ClearTag(TTag& tag) {
   if (!mdx_) Put32(tag.Header, TagHeader::PageCount, 1);
   TNode root;
   root.Page = AllocatePage(tag);
+  root.KeyLen = tag.KeyLen;
   Put32(tag.Header, TagHeader::Root, quint32(root.Page));
   WriteTagHeader(tag);
   WriteNode(root, tag);
@@ -605,20 +645,25 @@ QByteArray TIndexFile::KeyToBuffer(const QVariant& value) const {
   // A date is sought as DTOS gives it, the text key dBASE makes of a date.
   if (value.typeId() == QMetaType::QDate) {
     const QDate date = value.toDate();
-    char text[16] = {};
-    if (date.isValid() && date.year() > 0 && date.year() <= 9999)
-      std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
-    return Fit(QByteArray(text), KeyLen(), ' ');
+    QByteArray key(KeyLen(), ' ');
+    if (date.isValid() && date.year() > 0 && date.year() <= 9999) {
+      int year = 0, month = 0, day = 0;
+      date.getDate(&year, &month, &day);
+      const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                            month / 10,  month % 10,      day / 10,       day % 10};
+      for (qsizetype i = 0; i < std::min<qsizetype>(8, key.size()); ++i)
+        key[i] = char('0' + digits[i]);
+    }
+    return key;
   }
   return Fit(XbCodePages::Encode(table_.UseCodePage, value.toString()), KeyLen(), ' ');
 }
 
-int TIndexFile::CompareRaw(const QByteArray& a, const QByteArray& b) const {
-  const TTag& tag = Tag();
+int TIndexFile::CompareRaw(const TTag& tag, QByteArrayView a, QByteArrayView b) const {
   if (tag.KeyType != 'C') {
-    if (mdx_) return CompareBcd(Fit(a, 12, '\0'), Fit(b, 12, '\0'));
-    const double x = qFromLittleEndian<double>(Fit(a, 8, '\0').constData());
-    const double y = qFromLittleEndian<double>(Fit(b, 8, '\0').constData());
+    if (mdx_) return CompareBcd(Padded<12>(a), Padded<12>(b));
+    const double x = qFromLittleEndian<double>(Padded<8>(a).data());
+    const double y = qFromLittleEndian<double>(Padded<8>(b).data());
     return x < y ? -1 : x > y ? 1 : 0;
   }
   if (byteCollation_) {
@@ -629,22 +674,25 @@ int TIndexFile::CompareRaw(const QByteArray& a, const QByteArray& b) const {
     }
     return 0;
   }
-  const int r = collator_.compare(CollationText(a, collationLeft_), CollationText(b, collationRight_));
+  const QByteArrayView left = CollationBytes(a, tag.KeyLen), right = CollationBytes(b, tag.KeyLen);
+  if (const std::optional<int> r = CompareWithoutLocale(left, right)) return *r;
+  const int r = collator_.compare(CollationText(left, collationLeft_), CollationText(right, collationRight_));
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-// A character key as the locale compares it: up to the key length or a zero byte.
-QStringView TIndexFile::CollationText(const QByteArray& key, QString& buffer) const {
-  QByteArrayView view(key.constData(), std::min<qsizetype>(key.size(), Tag().KeyLen));
-  const void* zero = std::memchr(view.data(), 0, size_t(view.size()));
-  if (zero) view = view.first(static_cast<const char*>(zero) - view.data());
-  XbCodePages::DecodeInto(collationCodePage_, view, buffer);
+QStringView TIndexFile::CollationText(QByteArrayView bytes, QString& buffer) const {
+  if (collationPage_)
+    collationPage_->DecodeInto(bytes, buffer);
+  else
+    XbCodePages::DecodeInto(collationCodePage_, bytes, buffer);
   return buffer;
 }
 
-int TIndexFile::CompareKeys(const QByteArray& a, const QByteArray& b) const {
-  const int r = CompareRaw(a, b);
-  return Tag().Descending ? -r : r;
+int TIndexFile::CompareKeys(QByteArrayView a, QByteArrayView b) const { return CompareKeys(Tag(), a, b); }
+
+int TIndexFile::CompareKeys(const TTag& tag, QByteArrayView a, QByteArrayView b) const {
+  const int r = CompareRaw(tag, a, b);
+  return tag.Descending ? -r : r;
 }
 
 // ---- nodes --------------------------------------------------------------------------------------
@@ -689,10 +737,13 @@ TIndexFile::TNode& TIndexFile::NodeToChange(int page, const TTag& tag, TNode& lo
 }
 
 TIndexFile::TNode TIndexFile::DecodeNode(int page, const TTag& tag) {
-  QByteArray buffer(nodeSize_, '\0');
-  if (!ReadNodeBuffer(page, buffer.data())) {
+  // One buffer serves every read; the node keeps copies of what it needs.
+  nodeBuffer_.resize(nodeSize_);
+  const QByteArrayView buffer(nodeBuffer_);
+  if (!ReadNodeBuffer(page, nodeBuffer_.data())) {
     TNode node;
     node.Page = page;
+    node.KeyLen = tag.KeyLen;
     return node;
   }
   if (CachesNodes()) return DecodeBuffer(page, tag, buffer);
@@ -704,16 +755,18 @@ TIndexFile::TNode TIndexFile::DecodeNode(int page, const TTag& tag) {
   // Every search passes the few inner nodes; a leaf is seldom read again.
   if (!node.Inner) return node;
   if (seenNodes_.size() >= kSeenNodes) seenNodes_.clear();
-  seenNodes_[page] = {buffer, tag.KeyLen, tag.EntryLen, tag.KeysPerNode, node};
+  seenNodes_[page] = {buffer.toByteArray(), tag.KeyLen, tag.EntryLen, tag.KeysPerNode, node};
   return node;
 }
 
-TIndexFile::TNode TIndexFile::DecodeBuffer(int page, const TTag& tag, const QByteArray& buffer) const {
+TIndexFile::TNode TIndexFile::DecodeBuffer(int page, const TTag& tag, QByteArrayView buffer) const {
   TNode node;
   node.Page = page;
+  node.KeyLen = tag.KeyLen;
   const int entries = NodeEntries(buffer.constData(), tag, &node.Inner);
   const int count = entries - (node.Inner ? 1 : 0);
   node.Entries.resize(std::size_t(entries));
+  node.KeyBytes = QByteArray(qsizetype(entries) * tag.KeyLen, '\0');
   for (int i = 0; i < entries; ++i) {
     TEntry& e = node.Entries[std::size_t(i)];
     const int o = nodeHeader_ + i * tag.EntryLen;
@@ -723,9 +776,38 @@ TIndexFile::TNode TIndexFile::DecodeBuffer(int page, const TTag& tag, const QByt
       e.Child = Le32(buffer, o);
       e.Rec = Le32(buffer, o + 4);
     }
-    if (i < count) e.Key = buffer.mid(o + entryHeader_, tag.KeyLen);
+    // A damaged count may put a key past the end of the node: zeros there.
+    const qsizetype at = o + entryHeader_, length = std::min<qsizetype>(tag.KeyLen, buffer.size() - at);
+    if (i < count && length > 0)
+      std::memcpy(node.KeyBytes.data() + qsizetype(i) * tag.KeyLen, buffer.data() + at, size_t(length));
   }
   return node;
+}
+
+void TIndexFile::TNode::SetKey(int i, QByteArrayView key) {
+  char* at = KeyBytes.data() + qsizetype(i) * KeyLen;
+  const qsizetype length = std::min<qsizetype>(key.size(), KeyLen);
+  if (length > 0) std::memcpy(at, key.data(), size_t(length));
+  std::memset(at + length, 0, size_t(KeyLen - length));
+}
+
+void TIndexFile::TNode::Insert(int i, const TEntry& entry, QByteArrayView key) {
+  Entries.insert(Entries.begin() + i, entry);
+  KeyBytes.insert(qsizetype(i) * KeyLen, KeyLen, '\0');
+  SetKey(i, key);
+}
+
+void TIndexFile::TNode::Erase(int i) {
+  Entries.erase(Entries.begin() + i);
+  KeyBytes.remove(qsizetype(i) * KeyLen, KeyLen);
+}
+
+void TIndexFile::TNode::MoveTail(int first, TNode& right) {
+  right.KeyLen = KeyLen;
+  right.Entries.assign(Entries.begin() + first, Entries.end());
+  right.KeyBytes = KeyBytes.mid(qsizetype(first) * KeyLen);
+  Entries.resize(std::size_t(first));
+  KeyBytes.truncate(qsizetype(first) * KeyLen);
 }
 
 // Nodes of an exclusive or memory file are kept decoded; a changed node
@@ -762,7 +844,7 @@ void TIndexFile::EncodeNode(const TNode& node, const TTag& tag, char* out) const
       put32(o + 4, node.Inner ? 0 : e.Rec);
     }
     if (int(i) < node.Keys())
-      std::memcpy(out + o + entryHeader_, e.Key.constData(), size_t(std::min<qsizetype>(e.Key.size(), tag.KeyLen)));
+      std::memcpy(out + o + entryHeader_, node.Key(int(i)).data(), size_t(std::min(node.KeyLen, tag.KeyLen)));
   }
 }
 
@@ -908,7 +990,7 @@ std::vector<int> TIndexFile::BatchOrder(const TTag& tag, const QByteArray& keys,
       collator.setIgnorePunctuation(collator_.ignorePunctuation());
       QString text;
       for (auto k = PartStart(count, parts, part); k < PartStart(count, parts, part + 1); ++k) {
-        CollationText(keyAt(int(k)), text);
+        CollationText(CollationBytes(keyAt(int(k)), tag.KeyLen), text);
         sortKeys[k].emplace(collator.sortKey(text));
       }
     });
@@ -1030,15 +1112,13 @@ std::optional<TIndexFile::TSplit> TIndexFile::InsertInto(int page, const QByteAr
       return std::nullopt;
     }
     TEntry left;
-    left.Key = below->LeftMax;
     left.Child = node.Entries[std::size_t(i)].Child;
-    node.Entries.insert(node.Entries.begin() + i, left);
+    node.Insert(i, left, below->LeftMax);
     node.Entries[std::size_t(i) + 1].Child = quint32(below->RightPage);
   } else {
     TEntry entry;
-    entry.Key = Fit(key, tag.KeyLen, ' ');
     entry.Rec = rec;
-    node.Entries.insert(node.Entries.begin() + i, entry);
+    node.Insert(i, entry, Fit(key, tag.KeyLen, ' '));
   }
   std::optional<TSplit> split = SplitIfFull(node);
   // A later key of the batch goes after this one in a leaf, into this child or a later one above.
@@ -1067,10 +1147,9 @@ std::optional<TIndexFile::TSplit> TIndexFile::SplitIfFull(TNode& node) {
   right.Page = AllocatePage(tag);
   WriteTagHeader(tag);
   const int keep = node.Inner ? (node.Keys() + 1) / 2 : node.Keys() / 2;
-  right.Entries.assign(node.Entries.begin() + keep, node.Entries.end());
-  node.Entries.resize(std::size_t(keep));
-  TSplit split{node.Entries.back().Key, right.Page};
-  if (node.Inner) node.Entries.back().Key.clear();
+  node.MoveTail(keep, right);
+  TSplit split{node.Key(keep - 1).toByteArray(), right.Page};
+  if (node.Inner) node.SetKey(keep - 1, {});
   WriteNode(right, tag);
   return split;
 }
@@ -1086,11 +1165,12 @@ void TIndexFile::InsertKey(const QByteArray& key, int recNo, TFingers* fingers) 
   TNode root;
   root.Inner = true;
   root.Page = AllocatePage(tag);
+  root.KeyLen = tag.KeyLen;
   TEntry left, right;
-  left.Key = split->LeftMax;
   left.Child = quint32(tag.RootPage());
   right.Child = quint32(split->RightPage);
-  root.Entries = {left, right};
+  root.Insert(0, right, {});
+  root.Insert(0, left, split->LeftMax);
   WriteNode(root, tag);
   Put32(tag.Header, TagHeader::Root, quint32(root.Page));
   WriteTagHeader(tag);
@@ -1106,13 +1186,13 @@ TIndexFile::TDeleteResult TIndexFile::DeleteFrom(int page, const QByteArray& key
   TNode& node = NodeToChange(page, tag, local);
   int i = LowerBound(node, key, false);
   if (!node.Inner) {
-    for (; i < node.Keys() && CompareKeys(node.Entries[std::size_t(i)].Key, key) == 0; ++i) {
+    for (; i < node.Keys() && CompareKeys(node.Key(i), key) == 0; ++i) {
       if (node.Entries[std::size_t(i)].Rec != rec) continue;
       const bool last = i == node.Keys() - 1;
-      node.Entries.erase(node.Entries.begin() + i);
+      node.Erase(i);
       WriteNode(node, tag);
       TDeleteResult result{true, node.Entries.empty(), std::nullopt};
-      if (last && !node.Entries.empty()) result.NewMax = node.Entries.back().Key;
+      if (last && !node.Entries.empty()) result.NewMax = node.Key(node.Keys() - 1).toByteArray();
       return result;
     }
     return {};
@@ -1120,7 +1200,7 @@ TIndexFile::TDeleteResult TIndexFile::DeleteFrom(int page, const QByteArray& key
   for (; i < int(node.Entries.size()); ++i) {
     const TDeleteResult below = DeleteFrom(int(node.Entries[std::size_t(i)].Child), key, rec, depth + 1);
     if (below.Found) return RemovedBelow(node, i, below);
-    if (i < node.Keys() && CompareKeys(node.Entries[std::size_t(i)].Key, key) > 0) break;
+    if (i < node.Keys() && CompareKeys(node.Key(i), key) > 0) break;
   }
   return {};
 }
@@ -1134,17 +1214,18 @@ TIndexFile::TDeleteResult TIndexFile::RemovedBelow(TNode& node, int i, const TDe
   TDeleteResult result{true, false, std::nullopt};
   if (below.Empty) {
     if (node.Entries.size() == 1) return {true, true, std::nullopt};
-    node.Entries.erase(node.Entries.begin() + i);
+    node.Erase(i);
     if (trailing) {
-      result.NewMax = node.Entries.back().Key;
-      node.Entries.back().Key.clear();
+      const int last = int(node.Entries.size()) - 1;
+      result.NewMax = node.Key(last).toByteArray();
+      node.SetKey(last, {});
     }
     WriteNode(node, tag);
     return result;
   }
   if (!below.NewMax) return result;
   if (trailing) return below;
-  node.Entries[std::size_t(i)].Key = *below.NewMax;
+  node.SetKey(i, *below.NewMax);
   WriteNode(node, tag);
   return result;
 }
@@ -1305,9 +1386,9 @@ void TIndexFile::RecordRecalled(int recNo, const char* record) {
 
 // ---- walking ------------------------------------------------------------------------------------
 
-const QByteArray& TIndexFile::CurrentKey() const {
+QByteArrayView TIndexFile::CurrentKey() const {
   const TLevel& leaf = Tag().Path.back();
-  return leaf.Node.Entries[std::size_t(leaf.Entry)].Key;
+  return leaf.Node.Key(leaf.Entry);
 }
 
 // Loads the nodes below Path[level] down to a leaf, each on its first or last entry.
@@ -1352,18 +1433,23 @@ bool TIndexFile::StepLeaf(bool forward) {
 
 // The first entry whose key is not below the key (afterEqual: above it); the
 // keys of a node are in order, so bisection finds it.
-int TIndexFile::LowerBound(const TNode& node, const QByteArray& key, bool afterEqual, int from) const {
+int TIndexFile::LowerBound(const TNode& node, QByteArrayView key, bool afterEqual, int from) const {
   const TTag& tag = Tag();
   // A key compared by the locale is converted once for the whole search, when first compared.
   const bool byLocale = tag.KeyType == 'C' && !byteCollation_;
+  const QByteArrayView keyBytes = byLocale ? CollationBytes(key, tag.KeyLen) : key;
   QStringView keyText;
-  auto compare = [&](const QByteArray& stored) {
-    if (!byLocale) return CompareKeys(stored, key);
-    if (keyText.isNull()) keyText = CollationText(key, collationRight_);
-    const int r = collator_.compare(CollationText(stored, collationLeft_), keyText);
-    return tag.Descending ? -r : r;
+  auto compare = [&](QByteArrayView stored) {
+    if (!byLocale) return CompareKeys(tag, stored, key);
+    const QByteArrayView storedBytes = CollationBytes(stored, tag.KeyLen);
+    std::optional<int> r = CompareWithoutLocale(storedBytes, keyBytes);
+    if (!r) {
+      if (keyText.isNull()) keyText = CollationText(keyBytes, collationRight_);
+      r = collator_.compare(CollationText(storedBytes, collationLeft_), keyText);
+    }
+    return tag.Descending ? -*r : *r;
   };
-  auto before = [&](int i) { return compare(node.Entries[std::size_t(i)].Key) < (afterEqual ? 1 : 0); };
+  auto before = [&](int i) { return compare(node.Key(i)) < (afterEqual ? 1 : 0); };
   int low = std::clamp(from, 0, node.Keys()), high = node.Keys();
   // A batch in key order mostly goes right at its known bound, often at the node's end.
   if (low > 0 && low < high) {
@@ -1443,7 +1529,7 @@ void TIndexFile::RefreshShared() {
     TNode fresh = ReadNode(level.Node.Page, tag);
     const std::size_t e = std::size_t(level.Entry);
     same = fresh.Inner == level.Node.Inner && e < fresh.Entries.size() && e < level.Node.Entries.size() &&
-           fresh.Entries[e].Key == level.Node.Entries[e].Key && fresh.Entries[e].Rec == level.Node.Entries[e].Rec &&
+           fresh.Key(int(e)) == level.Node.Key(int(e)) && fresh.Entries[e].Rec == level.Node.Entries[e].Rec &&
            fresh.Entries[e].Child == level.Node.Entries[e].Child;
     if (same) level.Node = std::move(fresh);
   }
@@ -1524,7 +1610,7 @@ void TIndexFile::SetPhysicalRecNo(int recNo) {
 void TIndexFile::Resync() {
   TTag& tag = Tag();
   if (tag.Where != TWhere::On) return;
-  const QByteArray key = CurrentKey();
+  const QByteArray key = CurrentKey().toByteArray();
   const int rec = PhysicalRecNo();
   bool on = Seek(key, false);
   while (on && PhysicalRecNo() != rec && CompareKeys(CurrentKey(), key) == 0)
@@ -1589,12 +1675,13 @@ bool TIndexFile::SearchKey(const QByteArray& key, TSearchKind kind) {
   RefreshHeaders();
   TTag& tag = Tag();
   // Seek makes a new path; the old one comes back when nothing is found.
-  std::vector<TLevel> path = std::move(tag.Path);
+  // The two take turns, so that their storage serves the next search.
+  std::swap(tag.Path, tag.SparePath);
   const TWhere where = tag.Where;
   bool found = Seek(key, kind == SearchGreater);
-  if (found && kind == SearchEqual) found = CompareKeys(CurrentKey(), key) == 0;
+  if (found && kind == SearchEqual) found = CompareKeys(tag, CurrentKey(), key) == 0;
   if (!found) {
-    tag.Path = std::move(path);
+    std::swap(tag.Path, tag.SparePath);
     tag.Where = where;
   }
   return found;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+class TSingleByteCodePage;
 class TXbFile;
 class TXbParser;
 struct TExprValue;
@@ -117,7 +118,7 @@ public:
   void SetRange(const QByteArray& low, const QByteArray& high);
   void CancelRange();
   // Compares two keys of the selected tag (descending tags reversed).
-  int CompareKeys(const QByteArray& a, const QByteArray& b) const;
+  int CompareKeys(QByteArrayView a, QByteArrayView b) const;
 
   // TXbIndexFile
   QString FileName() const override { return TPagedFile::FileName(); }
@@ -140,15 +141,25 @@ public:
 
 private:
   struct TEntry {
-    QByteArray Key;
     quint32 Rec = 0;
     quint32 Child = 0;
   };
+  // A node's entries and their keys, the keys side by side in one block
+  // (KeyLen bytes each), so that reading a node allocates twice, not once a key.
   struct TNode {
     int Page = 0;
     bool Inner = false;
+    int KeyLen = 0;
     std::vector<TEntry> Entries; // an inner node ends with the entry of its rightmost child
+    QByteArray KeyBytes;         // that trailing entry's key is zeros
     int Keys() const { return int(Entries.size()) - (Inner ? 1 : 0); }
+    QByteArrayView Key(int i) const { return {KeyBytes.constData() + qsizetype(i) * KeyLen, KeyLen}; }
+    // The key cut or padded with zeros to KeyLen bytes.
+    void SetKey(int i, QByteArrayView key);
+    void Insert(int i, const TEntry& entry, QByteArrayView key);
+    void Erase(int i);
+    // The entries from `first` on move to `right`.
+    void MoveTail(int first, TNode& right);
   };
   struct TLevel {
     TNode Node;
@@ -198,7 +209,7 @@ private:
   bool ReadNodeBuffer(int page, char* buffer);
   TNode ReadNode(int page, const TTag& tag) const;
   TNode DecodeNode(int page, const TTag& tag);
-  TNode DecodeBuffer(int page, const TTag& tag, const QByteArray& buffer) const;
+  TNode DecodeBuffer(int page, const TTag& tag, QByteArrayView buffer) const;
   TNode& NodeToChange(int page, const TTag& tag, TNode& local);
   void WriteNode(const TNode& node, const TTag& tag);
   void StoreNode(const TNode& node, const TTag& tag);
@@ -250,7 +261,7 @@ private:
   void RefreshHeaders();
   void RefreshShared();
   // `from`: a known lower bound of the result, tried first.
-  int LowerBound(const TNode& node, const QByteArray& key, bool afterEqual, int from = 0) const;
+  int LowerBound(const TNode& node, QByteArrayView key, bool afterEqual, int from = 0) const;
   [[noreturn]] void ThrowKeyViolation(const QByteArray& key) const;
   void GoEnd(bool last);
 
@@ -258,10 +269,11 @@ private:
   bool StepLeaf(bool forward);
   bool Seek(const QByteArray& key, bool afterEqual);
   bool InRange() const;
-  const QByteArray& CurrentKey() const;
-  int CompareRaw(const QByteArray& a, const QByteArray& b) const;
-  // The text of a character key as the locale compares it, in `buffer`.
-  QStringView CollationText(const QByteArray& key, QString& buffer) const;
+  QByteArrayView CurrentKey() const;
+  int CompareRaw(const TTag& tag, QByteArrayView a, QByteArrayView b) const;
+  int CompareKeys(const TTag& tag, QByteArrayView a, QByteArrayView b) const;
+  // The text of a character key's bytes (cut by CollationBytes) as the locale compares it, in `buffer`.
+  QStringView CollationText(QByteArrayView bytes, QString& buffer) const;
 
   // Decoded nodes of an exclusive or memory file (a shared file reads its
   // nodes afresh), and the pages changed in it that the file still lacks.
@@ -281,6 +293,7 @@ private:
   };
   static constexpr std::size_t kSeenNodes = 1024;
   std::unordered_map<int, TSeenNode> seenNodes_;
+  QByteArray nodeBuffer_; // a node's bytes as read
   TXbFile& table_;
   bool mdx_ = false;
   bool dbase7_ = false;
@@ -298,6 +311,7 @@ private:
   bool byteCollation_ = true;
   QCollator collator_;
   int collationCodePage_ = 0;
+  const TSingleByteCodePage* collationPage_ = nullptr; // null for a code page without a table
   // Reused for the texts of compared keys, so that a comparison allocates nothing.
   mutable QString collationLeft_, collationRight_;
 };

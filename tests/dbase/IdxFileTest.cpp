@@ -895,6 +895,48 @@ TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
                                       << ", expected " << expected[i].name.toStdString() << " #" << expected[i].rec;
 }
 
+// Keys of digits alone, as dates and numbers kept as text give, are
+// compared without the locale where that gives its answer; beside them
+// keys of blanks, letters and shorter digits still go by the locale. Each
+// key is put into the tree at once (a shared table), so every insertion
+// compares; the walk must be the locale's order of the stored keys (padded
+// with blanks to the field's width), and every key must be found.
+TEST(IndexCollationTest, DigitKeysCollateAsTheLocaleDoes) {
+  QTemporaryDir dir;
+  TXbTable t;
+  CreateNamesTable(t, dir.filePath(QStringLiteral("d.dbf")), 4);
+  t.Open();
+  const char* const extras[] = {"", "1", "01", "10", "1a", "1A", "a1", "9 9", "099", "Ch", "0", "999"};
+  std::vector<TNamedRecord> expected;
+  auto append = [&](const QString& name) {
+    t.Append();
+    t.SetFieldText(0, name);
+    t.Post();
+    expected.push_back({name, t.PhysicalRecNo()});
+  };
+  for (int i = 0; i < 700; ++i) {
+    append(QStringLiteral("%1").arg((i * 7919) % 10000, 4, 10, QLatin1Char('0')));
+    if (i % 60 == 0) append(QLatin1String(extras[(i / 60) % std::size(extras)]));
+  }
+  QCollator czech(QLocale(QLocale::Czech, QLocale::Czechia));
+  czech.setCaseSensitivity(Qt::CaseSensitive);
+  std::stable_sort(expected.begin(), expected.end(), [&](const TNamedRecord& a, const TNamedRecord& b) {
+    return czech.compare(a.name.leftJustified(4), b.name.leftJustified(4)) < 0;
+  });
+
+  t.SetIndexName(QStringLiteral("NAME"));
+  std::vector<TNamedRecord> walked;
+  for (t.First(); !t.Eof(); t.Next())
+    walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
+  ASSERT_EQ(walked.size(), expected.size());
+  for (std::size_t i = 0; i < walked.size(); ++i)
+    ASSERT_EQ(walked[i].name, expected[i].name) << "at " << i << ": " << walked[i].name.toStdString();
+  for (const TNamedRecord& row : expected) {
+    ASSERT_TRUE(t.FindKey(row.name)) << row.name.toStdString();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NAME")).AsString(), row.name);
+  }
+}
+
 TEST(IndexCollationTest, LocaleAnswerMustBeUsable) {
   QTemporaryDir dir;
   DbfBytes::Table d;
