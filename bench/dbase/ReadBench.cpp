@@ -19,10 +19,12 @@
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <random>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,18 +93,32 @@ Measure Cat(const QStringList& files, const QString& output = QStringLiteral("/d
   return {ms, usage.ru_maxrss};
 }
 
-// The median of five runs: the figures of a shared machine vary, and a run
+// How many runs a figure's median is taken of (--runs N; 1 to count
+// instructions under callgrind without repeating the work).
+int runCount = 5;
+
+// The median of the runs: the figures of a shared machine vary, and a run
 // slowed by the others' work falls to one end.
 template <typename F> Measure Median(F run) {
   std::vector<Measure> runs;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < runCount; ++i)
     runs.push_back(run());
   std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.ms < b.ms; });
   return runs[runs.size() / 2];
 }
 
+// Every figure printed, for the summary table at the end (--table).
+struct Row {
+  std::string What, Baseline, Unit;
+  int Records = 0;
+  Measure Ours, Base;
+  double Goal = 0;
+};
+std::vector<Row> rows;
+
 void Print(const char* what, int records, const char* baseline, Measure ours, Measure base, double goal = 0,
            const char* unit = "ms") {
+  rows.push_back({what, baseline, unit, records, ours, base, goal});
   std::printf("%-18s %8d  ours %10.3f %s  %-26s %10.3f %s  ratio %7.2f", what, records, ours.ms, unit, baseline,
               base.ms, unit, base.ms > 0 ? ours.ms / base.ms : 0.0);
   if (goal > 0) std::printf(" (goal %4.1f)", goal);
@@ -339,6 +355,48 @@ double SeekInMemory(int records, TTag tag) {
 // Sections named on the command line run alone (write, shared, read, open, seek, scan).
 QStringList only;
 
+// One line a figure and a column a size: ours (the ratio to the baseline), as
+// the README's table shows them, then the peak memory of each side.
+void PrintTable(const std::vector<int>& sizes) {
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const Row& row : rows)
+    if (std::find(figures.begin(), figures.end(), std::pair(row.What, row.Baseline)) == figures.end())
+      figures.emplace_back(row.What, row.Baseline);
+  auto find = [&](const std::pair<std::string, std::string>& figure, int records) -> const Row* {
+    for (const Row& row : rows)
+      if (row.What == figure.first && row.Baseline == figure.second && row.Records == records) return &row;
+    return nullptr;
+  };
+  std::printf("\n| figure | baseline |");
+  for (int records : sizes)
+    std::printf(" %d |", records);
+  std::printf(" goal |\n|---|---|");
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    std::printf("---|");
+  std::printf("---|\n");
+  for (const auto& figure : figures) {
+    std::printf("| %s | %s |", figure.first.c_str(), figure.second.c_str());
+    double goal = 0;
+    for (int records : sizes) {
+      const Row* row = find(figure, records);
+      if (!row) {
+        std::printf(" |");
+        continue;
+      }
+      goal = row->Goal;
+      std::printf(" %.3g %s (%.2fx; base %.3g %s; peak %ld / %ld MiB) |", row->Ours.ms, row->Unit.c_str(),
+                  row->Base.ms > 0 ? row->Ours.ms / row->Base.ms : 0.0, row->Base.ms, row->Unit.c_str(),
+                  row->Ours.peakKiB / 1024, row->Base.peakKiB / 1024);
+    }
+    if (goal > 0 && figure.first.rfind("seek", 0) == 0)
+      std::printf(" %.0f us |\n", goal);
+    else if (goal > 0)
+      std::printf(" %.0fx |\n", goal);
+    else
+      std::printf(" |\n");
+  }
+}
+
 bool Wanted(const char* section) { return only.isEmpty() || only.contains(QLatin1String(section)); }
 
 void Run(int records) {
@@ -404,9 +462,14 @@ void Run(int records) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
+  bool table = false;
   for (int i = 1; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
-    if (size > 0)
+    if (std::strcmp(argv[i], "--table") == 0)
+      table = true;
+    else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runCount = std::max(1, std::atoi(argv[++i]));
+    else if (size > 0)
       sizes.push_back(size);
     else
       only << QString::fromLocal8Bit(argv[i]);
@@ -418,5 +481,11 @@ int main(int argc, char** argv) {
   std::printf("\nseek goal: within 20 us per key; ratios: ours / baseline\n");
   for (int records : sizes)
     Run(records);
+  if (table) {
+    std::printf("\nmedians of %d runs; load average at the end: ", runCount);
+    if (getloadavg(load, 3) == 3) std::printf("%.2f %.2f %.2f", load[0], load[1], load[2]);
+    std::printf("\n");
+    PrintTable(sizes);
+  }
   return 0;
 }
