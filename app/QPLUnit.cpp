@@ -31,9 +31,6 @@ QString FormatIntegers(const QString& text, std::initializer_list<qint64> number
 
 namespace {
 
-const QString kHeader = QStringLiteral("Hlásenie #");
-const QString kBlankLine = QStringLiteral("\r\n\r\n");
-
 int ShowStandard(const QString& text, TMsgDlgType type) { return MessageDlg(text, type, mbOK, mrOk); }
 
 // Shows a dialog that opens where it was last closed.
@@ -66,12 +63,6 @@ int PositionedMessageDlg(const QString& registryKey, const QColor& background, c
 QString NumberedMessageText(int number) { return KitNumberedMessageText(number); }
 
 int ShowNumberedMessage(int number, TMsgDlgType type) { return ShowStandard(NumberedMessageText(number), type); }
-
-int ShowDatabaseErrorMessage(qint64 errorCode, TMsgDlgType type, const QString& serverText) {
-  return ShowStandard(kHeader + QString::number(errorCode) + kBlankLine +
-                          ProgramResources::DatabaseErrorText(errorCode) + serverText,
-                      type);
-}
 
 int RedMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int, int defaultResult) {
   return PositionedMessageDlg(QStringLiteral("Software\\Kalim\\TRedMessageDlg"), QColor(Qt::red), QColor(Qt::black),

@@ -19,8 +19,6 @@ QString FormatIntegers(const QString& text, std::initializer_list<qint64> number
 // "Hlásenie #<number>", a blank line and the text of resource "ERR<number>",
 // in the standard dialog of the given type with one OK button.
 int ShowNumberedMessage(int number, TMsgDlgType type);
-// The same with resource "IBERR<code>", the server's text appended when given.
-int ShowDatabaseErrorMessage(qint64 errorCode, TMsgDlgType type, const QString& serverText = QString());
 // The text of a numbered message as ShowNumberedMessage shows it.
 QString NumberedMessageText(int number);
 

@@ -6,7 +6,6 @@
 namespace {
 
 // The server's error codes of the causes the user can do something about.
-const QList<int> connectionLost = {335544721, 335544726, 335544727, 335544741, 335544648};
 const QList<int> loginRefused = {335544472};
 const QList<int> databaseBusy = {335544528, 335544784, 335544351, 335544345, 335544510};
 // The backup program of the server reports with codes of its own facility.
@@ -46,7 +45,7 @@ QString CauseAndAdvice(TServiceTask task, const std::exception& error) {
                : QStringLiteral("Skúste činnosť zopakovať; ak chyba pretrváva, obráťte sa na správcu programu.");
   QList<int> codes = serverError->ErrorCodes();
   codes.prepend(serverError->IBErrorCode());
-  if (HasAny(codes, connectionLost))
+  if (IsConnectionLost(*serverError))
     return QStringLiteral("Spojenie s databázovým serverom sa prerušilo alebo server nie je dostupný. Skontrolujte, "
                           "či server beží a je dostupný zo siete, a činnosť zopakujte.");
   if (HasAny(codes, loginRefused))

@@ -1,5 +1,7 @@
 #include "app/UnitOfWork.h"
-#include "app/MyUnits.h"
+#include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
+#include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include <exception>
 
@@ -17,4 +19,12 @@ TWorkOutcome RunUnitOfWork(TIBTransaction& transaction, const std::function<void
     if (reported == 0) throw;
     return {false, reported};
   }
+}
+
+bool RunInOwnTransaction(const std::function<void(TIBQuery&)>& work) {
+  TIBTransaction transaction(MainDatabase());
+  TIBQuery query;
+  query.SetDatabase(MainDatabase());
+  query.SetTransaction(&transaction);
+  return RunUnitOfWork(transaction, [&] { work(query); }).Done;
 }

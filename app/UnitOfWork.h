@@ -2,6 +2,7 @@
 #include "db/UnitOfWork.h"
 #include <functional>
 
+class TIBQuery;
 class TIBTransaction;
 
 // The form edge of the database actions; the unit of work itself is in db/.
@@ -29,3 +30,9 @@ struct TWorkOutcome {
 // written; the caller keeps its window and its entries as they are.
 TWorkOutcome RunUnitOfWork(TIBTransaction& transaction, const std::function<void()>& work,
                            TWorkEnd end = TWorkEnd::Commit);
+
+// Runs `work` on a query of a snapshot transaction of its own on the main
+// connection and commits, as one RunUnitOfWork: false when a database error
+// stopped it and the handler reported it (one it does not know is raised
+// again). True when committed.
+bool RunInOwnTransaction(const std::function<void(TIBQuery&)>& work);

@@ -5,7 +5,6 @@
 #include "app/ExceptionHandler.h"
 #include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
-#include "app/MyUnits.h"
 #include "app/QPLUnit.h"
 #include "app/SettingsFile.h"
 #include "app/ToolImages.h"

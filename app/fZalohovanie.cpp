@@ -1,6 +1,6 @@
 #include "app/fZalohovanie.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ServiceFailure.h"
 #include "controls/IBEdit.h"

@@ -1,7 +1,6 @@
 #include "console/fServis.h"
 #include "app/AppContext.h"
 #include "app/AppData.h"
-#include "app/MyUnits.h"
 #include "app/QPLUnit.h"
 #include "app/UnitOfWork.h"
 #include "app/fZalohovanie.h"

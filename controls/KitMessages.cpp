@@ -2,10 +2,7 @@
 #include "platform/MessageDialogs.h"
 #include "platform/base/ProgramResources.h"
 
-QString KitNumberedMessageText(int number) {
-  return QStringLiteral("Hlásenie #") + QString::number(number) + QStringLiteral("\r\n\r\n") +
-         ProgramResources::NumberedMessageText(number);
-}
+QString KitNumberedMessageText(int number) { return ProgramResources::NumberedMessageDialogText(number); }
 
 void ShowKitNumberedError(int number) { MessageDlg(KitNumberedMessageText(number), TMsgDlgType::Error, mbOK, mrOk); }
 

@@ -41,6 +41,8 @@ public:
   const QString& ConstraintName() const { return constraintName_; }
   // Every error code of the status vector, in order.
   const QList<int>& ErrorCodes() const { return errorCodes_; }
+  // Whether the code is the significant one or anywhere in the status vector.
+  bool HasCode(int code) const { return ibErrorCode_ == code || errorCodes_.contains(code); }
 
 private:
   int ibErrorCode_;
@@ -67,3 +69,8 @@ constexpr int Cancelled = 335544794; // the statement was stopped (TIBDatabase::
 // The validation service found damage: "Summary of validation errors", then the counts.
 constexpr int ValidationErrors = 335740952;
 } // namespace IBErrorCodes
+
+// Whether the error says the connection to the server is gone (network
+// failure, server stopped, the attachment ended by the server or another
+// user): nothing more can be done on it.
+bool IsConnectionLost(const EIBInterBaseError& error);

@@ -29,4 +29,16 @@ QString NumberedMessageText(int number) { return Text(QStringLiteral("ERR") + QS
 
 QString DatabaseErrorText(qint64 errorCode) { return Text(QStringLiteral("IBERR") + QString::number(errorCode)); }
 
+namespace {
+
+QString WithHeader(qint64 number, const QString& text) {
+  return QStringLiteral("Hlásenie #") + QString::number(number) + QStringLiteral("\r\n\r\n") + text;
+}
+
+} // namespace
+
+QString NumberedMessageDialogText(int number) { return WithHeader(number, NumberedMessageText(number)); }
+
+QString DatabaseErrorDialogText(qint64 errorCode) { return WithHeader(errorCode, DatabaseErrorText(errorCode)); }
+
 } // namespace ProgramResources

@@ -16,4 +16,11 @@ QString NumberedMessageText(int number);
 // The text of resource "IBERR" + the server's error code.
 QString DatabaseErrorText(qint64 errorCode);
 
+// A numbered message as the dialogs show it: "Hlásenie #<number>", a blank
+// line, then the text of resource "ERR<number>".
+QString NumberedMessageDialogText(int number);
+// The same for a database error: the number is the server's error code and
+// the text that of resource "IBERR<code>".
+QString DatabaseErrorDialogText(qint64 errorCode);
+
 } // namespace ProgramResources

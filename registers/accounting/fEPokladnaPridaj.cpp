@@ -1,5 +1,4 @@
 #include "registers/accounting/fEPokladnaPridaj.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/UnitOfWork.h"
@@ -18,6 +17,7 @@
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/accounting/fESaldokonto.h"
+#include "registers/common/DialogInputs.h"
 #include "registers/common/DialogQueries.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"

@@ -1,6 +1,5 @@
 #include "registers/common/ChildGrid.h"
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/UnitOfWork.h"
@@ -8,6 +7,8 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "registers/common/DialogForm.h"
+#include "registers/common/ListDelete.h"
+#include "registers/common/MarkedRows.h"
 #include "registers/common/PatternKeys.h"
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QApplication>

@@ -1,7 +1,5 @@
 #include "registers/common/DialogPattern.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/UnitOfWork.h"
 #include "controls/DataEntryControl.h"
@@ -14,6 +12,7 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
+#include "registers/common/DialogInputs.h"
 #include "registers/common/PatternKeys.h"
 #include "registers/common/RegisterControls.h"
 #include <QtGui/QKeyEvent>

@@ -1,9 +1,8 @@
 #include "registers/common/ListPattern.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
+#include "app/ToolBarHints.h"
 #include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
@@ -14,6 +13,8 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "registers/common/DialogPattern.h"
+#include "registers/common/ListDelete.h"
+#include "registers/common/MarkedRows.h"
 #include "registers/common/PatternKeys.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>

@@ -1,6 +1,7 @@
 #include "registers/common/PermitReceipts.h"
 #include "app/PrintForm.h"
 #include "app/UnitOfWork.h"
+#include "db/IBQuery.h"
 #include "registers/common/ReportVariables.h"
 #include <QtCore/QStringList>
 #include <memory>

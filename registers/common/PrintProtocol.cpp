@@ -1,7 +1,5 @@
 #include "registers/common/PrintProtocol.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
-#include "app/MyUnitsForms.h"
 #include "app/PrintForm.h"
 #include "app/QPLUnit.h"
 #include "app/UnitOfWork.h"

@@ -1,11 +1,11 @@
 #include "registers/common/SelectionSets.h"
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "registers/common/MarkedRows.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <functional>

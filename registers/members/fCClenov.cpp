@@ -1,7 +1,5 @@
 #include "registers/members/fCClenov.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/UnitOfWork.h"

@@ -1,6 +1,5 @@
 #include "registers/members/fCClenovPridaj.h"
 #include "app/AppContext.h"
-#include "app/MyUnits.h"
 #include "app/QPLUnit.h"
 #include "app/UnitOfWork.h"
 #include "controls/IBCheckBox.h"

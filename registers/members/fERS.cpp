@@ -1,6 +1,4 @@
 #include "registers/members/fERS.h"
-#include "app/MyUnits.h"
-#include "app/MyUnitsForms.h"
 #include "app/PrintForm.h"
 #include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"

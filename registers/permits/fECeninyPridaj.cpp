@@ -1,5 +1,4 @@
 #include "registers/permits/fECeninyPridaj.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
@@ -10,6 +9,7 @@
 #include "core/DataSet.h"
 #include "core/DateTime.h"
 #include "platform/MessageDialogs.h"
+#include "registers/common/DialogInputs.h"
 #include "registers/common/DialogQueries.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"

@@ -1,5 +1,4 @@
 #include "registers/permits/fEPovolenky.h"
-#include "app/MyUnitsForms.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"

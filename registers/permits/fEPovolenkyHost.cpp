@@ -1,5 +1,4 @@
 #include "registers/permits/fEPovolenkyHost.h"
-#include "app/MyUnitsForms.h"
 #include "registers/common/PermitReceipts.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitQueries.h"

@@ -1,6 +1,5 @@
 #include "registers/permits/fEPovolenkyHostPridaj.h"
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"

@@ -1,6 +1,5 @@
 #include "registers/permits/fEPovolenkyPridaj.h"
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"

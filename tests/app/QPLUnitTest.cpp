@@ -81,20 +81,15 @@ TEST(StripDiacriticsUpper, FoldsToPlainUpperCase) {
 }
 
 TEST(NumberedMessages, ShowHeaderBlankLineAndText) {
-  TScriptedMessageDialogs dialogs({mrOk, mrOk, mrOk, mrOk});
+  TScriptedMessageDialogs dialogs({mrOk, mrOk});
   EXPECT_EQ(ShowNumberedMessage(1012, TMsgDlgType::Information), mrOk);
   ShowNumberedMessage(9999, TMsgDlgType::Warning);
-  ShowDatabaseErrorMessage(335544569, TMsgDlgType::Error, QStringLiteral("Token unknown - line 1"));
-  ShowDatabaseErrorMessage(335544345, TMsgDlgType::Error);
   const auto& shown = dialogs.Requests();
-  ASSERT_EQ(shown.size(), 4);
+  ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[0].Text, QStringLiteral("Hlásenie #1012\r\n\r\nZáznam bol vymazaný iným užívateľom v sieti !\r\n"));
   EXPECT_EQ(shown[0].Type, TMsgDlgType::Information);
   EXPECT_EQ(shown[0].Buttons, TMsgDlgButtons(mbOK));
   EXPECT_EQ(shown[1].Text, QStringLiteral("Hlásenie #9999\r\n\r\n")); // no such text: number only
-  EXPECT_EQ(shown[2].Text, QStringLiteral("Hlásenie #335544569\r\n\r\nNeplatný príkaz SQL.\r\n\r\nChybové hlásenie:\r\n"
-                                          "-----------------\r\n\r\nToken unknown - line 1"));
-  EXPECT_TRUE(shown[3].Text.startsWith(QStringLiteral("Hlásenie #335544345\r\n\r\nNie je možné vykonať")));
   EXPECT_FALSE(shown[0].Position.has_value());
 }
 

@@ -2,9 +2,9 @@
 // changed after this list loaded it, from a register's list and from a
 // dialog's child grid, on the embedded file and on a server.
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "registers/common/ChildGrid.h"
+#include "registers/common/ListDelete.h"
 #include "tests/registers/common/TestRegisters.h"
 #include "tests/registers/common/TwoWorkstations.h"
 

@@ -1,11 +1,12 @@
 #include "app/AppContext.h"
-#include "app/MyUnitsForms.h"
 #include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/QPLBtn.h"
+#include "registers/common/DialogInputs.h"
+#include "registers/common/ListDelete.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/registers/common/TestRegisters.h"
 

@@ -1,4 +1,3 @@
-#include "app/MyUnitsForms.h"
 #include "registers/common/PermitReceipts.h"
 #include "registers/common/SelectionSets.h"
 #include "tests/registers/common/RegisterTestSupport.h"

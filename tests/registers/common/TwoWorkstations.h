@@ -2,12 +2,12 @@
 // Two workstations on one database, on the embedded file and on the server
 // the environment names: the main connection is this workstation, Other()
 // opens the other one.
-#include "app/MyUnitsForms.h"
 #include "app/QPLUnit.h"
 #include "db/IBServices.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/DialogPattern.h"
+#include "registers/common/ListDelete.h"
 #include "schema/BaseScript.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/support/SqlTestRoutines.h"

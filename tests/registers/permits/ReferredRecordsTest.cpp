@@ -1,7 +1,7 @@
 // Every register of members, permits and accounting whose records other
 // registers refer to: deleting such a record through its list is refused in
 // words that name what refers to it, and nothing is deleted.
-#include "app/ReferenceRefusal.h"
+#include "db/ReferenceRefusal.h"
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
 #include "registers/accounting/fEFaktury.h"

@@ -1,7 +1,6 @@
 // Money typed into the registers' dialogs shows with two decimals wherever a
 // person reads it again: the list's cell, the dialog opened for editing and
 // the print read back from its PDF.
-#include "app/MyUnitsForms.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"

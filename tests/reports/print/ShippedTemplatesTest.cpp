@@ -1,7 +1,6 @@
 // Every template the program ships, printed from its register over a fresh
 // database: it loads from the build's Reports folder, builds, and its
 // prepared pages hold the register's data, the year and the organisation.
-#include "app/MyUnitsForms.h"
 #include "app/NumToWords.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"

@@ -1,5 +1,5 @@
-#include "app/ReferenceRefusal.h"
-#include "app/QPLUnit.h"
+#include "db/ReferenceRefusal.h"
+#include "platform/base/ProgramResources.h"
 
 namespace {
 
@@ -80,10 +80,11 @@ const TReference* Find(const QString& constraint) {
 TReferenceRefusal ReferenceRefusal(const QString& constraint) {
   const TReference* reference = Find(constraint);
   if (!reference)
-    return {kNamingMessage,
-            NumberedMessageText(kNamingMessage).arg(QStringLiteral("záznam"), QStringLiteral("inej evidencii"))};
-  if (reference->message != kNamingMessage) return {reference->message, NumberedMessageText(reference->message)};
-  return {kNamingMessage, NumberedMessageText(kNamingMessage)
+    return {kNamingMessage, ProgramResources::NumberedMessageDialogText(kNamingMessage)
+                                .arg(QStringLiteral("záznam"), QStringLiteral("inej evidencii"))};
+  if (reference->message != kNamingMessage)
+    return {reference->message, ProgramResources::NumberedMessageDialogText(reference->message)};
+  return {kNamingMessage, ProgramResources::NumberedMessageDialogText(kNamingMessage)
                               .arg(QString::fromUtf8(reference->record), QString::fromUtf8(reference->referredFrom))};
 }
 

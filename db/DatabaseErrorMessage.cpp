@@ -1,0 +1,90 @@
+#include "db/DatabaseErrorMessage.h"
+#include "db/IBError.h"
+#include "db/ReferenceRefusal.h"
+#include "platform/base/ProgramResources.h"
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Kind = TDatabaseErrorKind;
+
+TDatabaseErrorMessage Reported(Kind kind, int reported, QList<TDatabaseErrorNotice> notices) {
+  return {kind, std::move(notices), reported};
+}
+
+TDatabaseErrorNotice Error(const QString& text) { return {text, false}; }
+TDatabaseErrorNotice Warning(const QString& text) { return {text, true}; }
+
+using Rule = std::pair<const char*, int>; // constraint or exception name, message number
+
+// The first rule whose name occurs in the server's message (case-sensitive)
+// gives the numbered message; nothing reported when none matches.
+TDatabaseErrorMessage ByName(Kind kind, const QString& message, std::initializer_list<Rule> rules) {
+  for (const auto& [name, number] : rules)
+    if (message.contains(QLatin1String(name)))
+      return Reported(kind, number, {Error(ProgramResources::NumberedMessageDialogText(number))});
+  return {};
+}
+
+// The status code that follows a foreign-key violation of a row whose
+// referenced record does not exist (deleted by another workstation meanwhile).
+constexpr int kReferencedRecordMissing = 335544838;
+
+TDatabaseErrorMessage ForeignKeyRefusal(const EIBInterBaseError& error) {
+  if (error.ErrorCodes().contains(kReferencedRecordMissing))
+    return Reported(Kind::ReferenceMissing, 1019, {Warning(ProgramResources::NumberedMessageDialogText(1019))});
+  const TReferenceRefusal refusal = ReferenceRefusal(error.ConstraintName());
+  return Reported(Kind::RecordReferred, refusal.Number, {Warning(refusal.Text)});
+}
+
+QString ServerTextDetail(const QString& message) {
+  return QStringLiteral("\r\n\r\nText chyby od servera:\r\n") + message.trimmed();
+}
+
+TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
+  return Reported(Kind::ConnectionLost, error.IBErrorCode(),
+                  {Error(QStringLiteral("Spojenie s databázovým serverom sa prerušilo, činnosť sa nedokončila. "
+                                        "Skontrolujte, či server beží a je dostupný zo siete, potom program ukončite "
+                                        "a spustite znova; zmenu, ktorú ste práve ukladali, si po spustení overte.") +
+                         ServerTextDetail(error.Message()))});
+}
+
+} // namespace
+
+TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
+  const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error);
+  if (!serverError) return {};
+  const int code = serverError->IBErrorCode();
+  const QString& message = serverError->Message();
+  if (IsConnectionLost(*serverError)) return ConnectionLostMessage(*serverError);
+  namespace C = IBErrorCodes;
+  switch (code) {
+  case C::IoError:
+    return Reported(Kind::WrongPath, code, {Error(ProgramResources::DatabaseErrorDialogText(code)), Error(message)});
+  case C::ObjectInUse:
+    return Reported(Kind::ObjectInUse, code, {Error(ProgramResources::DatabaseErrorDialogText(code)), Error(message)});
+  case C::LockConflict:
+    return Reported(Kind::LockConflict, code, {Error(ProgramResources::DatabaseErrorDialogText(code))});
+  case C::ForeignKey:
+    return ForeignKeyRefusal(*serverError);
+  case C::Login:
+    return Reported(Kind::LoginRefused, -1, {Warning(ProgramResources::DatabaseErrorDialogText(code))});
+  case C::DatabaseException:
+    return ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
+  case C::DynamicSql:
+    return Reported(Kind::InvalidStatement, code, {Error(ProgramResources::DatabaseErrorDialogText(code) + message)});
+  case C::UniqueKey:
+    return ByName(Kind::DuplicateKey, message,
+                  {{"UK_E_POVOLENKY_ROK_CISLO_TYP", 2001},
+                   {"UK_C_CLENOV_PRERUSENE_ROKY_ROK", 2005},
+                   {"UK_C_DRUHY_DOKLADOV_ROK_SKRATKA", 2007}});
+  case C::UniqueIndex:
+  case 0: // nothing to tell by: the application's handler reports it
+    return {};
+  default:
+    return Reported(Kind::Other, code,
+                    {Error(QStringLiteral("Databáza odmietla vykonať požadovanú činnosť (chyba %1).").arg(code) +
+                           ServerTextDetail(message))});
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <exception>
+
+// What the program makes of an error a database action ran into: the kind
+// of trouble, the Slovak messages the user is shown (in order) and what the
+// form edge reports. Pure: the showing is the form side's (app/).
+
+enum class TDatabaseErrorKind {
+  NotReported,       // not the server's, or a server error the program has no words for: raised again
+  WrongPath,         // the database file cannot be read or written
+  ObjectInUse,       // a metadata change of an object in use
+  LockConflict,      // a row another workstation holds or changed meanwhile
+  ConnectionLost,    // the server went away or ended the connection
+  LoginRefused,      // user name or password not accepted
+  DuplicateKey,      // a unique key the program names
+  RecordReferred,    // a record that rows of another register refer to
+  ReferenceMissing,  // a row referring to a record deleted meanwhile
+  RecordFromPermits, // a record made by the permits register, refused by the database's own exception
+  InvalidStatement,  // a statement the server does not understand
+  Other,             // any other server error: its code and the server's text
+};
+
+// One message box: its text and whether it is a warning (else an error).
+struct TDatabaseErrorNotice {
+  QString Text;
+  bool Warning = false;
+  bool operator==(const TDatabaseErrorNotice&) const = default;
+};
+
+struct TDatabaseErrorMessage {
+  TDatabaseErrorKind Kind = TDatabaseErrorKind::NotReported;
+  // The messages shown, in order; none for NotReported.
+  QList<TDatabaseErrorNotice> Notices;
+  // What the form edge returns once they are shown: the numbered message,
+  // the server's error code, or -1 for a refused login; 0 for NotReported,
+  // which the caller raises again, so every error reaches the user once.
+  int Reported = 0;
+};
+
+// The message of a database error. Every foreign-key violation is a refusal
+// in words: a record that other rows refer to names the register they are in
+// (ReferenceRefusal.h).
+TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error);

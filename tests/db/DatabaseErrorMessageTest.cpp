@@ -1,0 +1,281 @@
+#include "db/DatabaseErrorMessage.h"
+#include "db/IBDatabase.h"
+#include "db/IBError.h"
+#include "db/IBQuery.h"
+#include "db/IBTransaction.h"
+#include "tests/support/FreshDatabase.h"
+#include <QtCore/QDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// Tables carrying the constraint and exception names the mapping knows, so
+// each case raises a real server error.
+const char* const kSchema[] = {
+    "create table c_clenov (jedin integer not null primary key)",
+    "create table c_clenov_rs (jedin integer not null primary key)",
+    "create table e_pokladna (jedin integer not null primary key, c_clenov integer,"
+    " constraint fk_e_pokladna_clen foreign key (c_clenov) references c_clenov (jedin))",
+    "create table e_povolenky (jedin integer not null primary key, c_clenov integer, rok integer, cislo integer,"
+    " typ integer, constraint fk_e_povolenky_clen foreign key (c_clenov) references c_clenov (jedin),"
+    " constraint uk_e_povolenky_rok_cislo_typ unique (rok, cislo, typ))",
+    "create table e_rs_kontrolori (jedin integer not null primary key, c_clenov_rs integer,"
+    " constraint fk_e_rs_kontrolori_clen_rs foreign key (c_clenov_rs) references c_clenov_rs (jedin))",
+    "create table other_child (jedin integer not null primary key, c_clenov integer,"
+    " constraint fk_other foreign key (c_clenov) references c_clenov (jedin))",
+    "create table c_clenov_prerusene_roky (jedin integer not null primary key, c_clenov integer, rok integer,"
+    " constraint uk_c_clenov_prerusene_roky_rok unique (c_clenov, rok))",
+    "create table c_druhy_dokladov (jedin integer not null primary key, rok integer, skratka varchar(5),"
+    " constraint uk_c_druhy_dokladov_rok_skratka unique (rok, skratka))",
+    "create table plain (jedin integer not null primary key, kod varchar(3), constraint uk_plain unique (kod))",
+    "create unique index ix_plain_jedin_kod on plain (jedin, kod)",
+    "create table indexed (n integer)",
+    "create unique index ix_indexed on indexed (n)",
+    "create exception err_002 'Pohyb vznikol v evidencii povoleniek.'",
+    "create exception err_003 'Doklad vznikol v evidencii povoleniek.'",
+    "create exception err_other 'Iná chyba.'",
+    "create procedure raise_002 as begin exception err_002; end",
+    "create procedure raise_003 as begin exception err_003; end",
+    "create procedure raise_both as begin exception err_003 'ERR_002 a ERR_003'; end",
+    "create procedure raise_other as begin exception err_other; end",
+};
+
+const char* const kRows[] = {
+    "insert into c_clenov values (1)",
+    "insert into c_clenov values (2)",
+    "insert into c_clenov values (3)",
+    "insert into c_clenov_rs values (1)",
+    "insert into e_pokladna values (1, 1)",
+    "insert into e_povolenky values (1, 2, 2008, 5, 0)",
+    "insert into e_rs_kontrolori values (1, 1)",
+    "insert into other_child values (1, 3)",
+    "insert into c_clenov_prerusene_roky values (1, 1, 2008)",
+    "insert into c_druhy_dokladov values (1, 2008, 'PPD')",
+    "insert into plain values (1, 'ABC')",
+    "insert into indexed values (1)",
+};
+
+class DatabaseErrorMessageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = database.Connect();
+    for (const char* sql : kSchema)
+      Run(QString::fromUtf8(sql));
+    for (const char* sql : kRows)
+      Run(QString::fromUtf8(sql));
+  }
+
+  // Runs one statement in a transaction of its own.
+  void Run(const QString& sql, TIBDatabase* on = nullptr) {
+    TIBTransaction transaction(on ? on : db.get(), TIBTransactionKind::ReadCommitted);
+    transaction.StartTransaction();
+    TIBQuery query;
+    query.SetDatabase(on ? on : db.get());
+    query.SetTransaction(&transaction);
+    query.SetSQL(sql);
+    query.ExecSQL();
+    transaction.Commit();
+  }
+
+  // The server error the statement raises.
+  EIBInterBaseError ErrorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EIBInterBaseError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no server error";
+    return EIBInterBaseError(QString(), 0, 0, QString(), {});
+  }
+  EIBInterBaseError ErrorOf(const char* sql) {
+    return ErrorOf([&] { Run(QString::fromUtf8(sql)); });
+  }
+
+  FreshDatabase database;
+  std::unique_ptr<TIBDatabase> db;
+};
+
+using Kind = TDatabaseErrorKind;
+
+struct MappingCase {
+  const char* sql;
+  int code;          // the server's error code the statement raises
+  Kind kind;         // what the mapping makes of it
+  int reported;      // what the form edge reports
+  const char* shown; // start of the only message, or nullptr for none
+  bool warning;
+};
+
+const MappingCase kCases[] = {
+    {"delete from c_clenov where jedin=1", 335544466, Kind::RecordReferred, 2002,
+     "Hlásenie #2002\r\n\r\nNie je možné vymazať alebo opraviť člena, lebo má náväznosť v evidencii pokladne.", true},
+    {"delete from c_clenov where jedin=2", 335544466, Kind::RecordReferred, 2003, "Hlásenie #2003\r\n\r\n", true},
+    {"delete from c_clenov_rs where jedin=1", 335544466, Kind::RecordReferred, 2006, "Hlásenie #2006\r\n\r\n", true},
+    // A reference the program does not name is still refused in words, not left to the crash report.
+    {"delete from c_clenov where jedin=3", 335544466, Kind::RecordReferred, 2008,
+     "Hlásenie #2008\r\n\r\nNie je možné vymazať alebo opraviť záznam, lebo má náväznosť v inej evidencii.", true},
+    // A row referring to a record that another workstation deleted meanwhile.
+    {"insert into other_child values (2, 77)", 335544466, Kind::ReferenceMissing, 1019,
+     "Hlásenie #1019\r\n\r\nZadaný údaj sa nenachádza v číselníku!", true},
+    {"insert into e_pokladna values (2, 77)", 335544466, Kind::ReferenceMissing, 1019, "Hlásenie #1019\r\n\r\n", true},
+    {"insert into e_povolenky values (2, 2, 2008, 5, 0)", 335544665, Kind::DuplicateKey, 2001,
+     "Hlásenie #2001\r\n\r\nDuplicita čísla platby", false},
+    {"insert into c_clenov_prerusene_roky values (2, 1, 2008)", 335544665, Kind::DuplicateKey, 2005,
+     "Hlásenie #2005\r\n\r\n", false},
+    {"insert into c_druhy_dokladov values (2, 2008, 'PPD')", 335544665, Kind::DuplicateKey, 2007,
+     "Hlásenie #2007\r\n\r\nZadaná skratka dokladu", false},
+    // Unique keys and indexes the program does not name are the caller's to report.
+    {"insert into plain values (2, 'ABC')", 335544665, Kind::NotReported, 0, nullptr, false},
+    {"insert into indexed values (1)", 335544349, Kind::NotReported, 0, nullptr, false},
+    {"execute procedure raise_002", 335544517, Kind::RecordFromPermits, 2004,
+     "Hlásenie #2004\r\n\r\nNie je možné vymazať alebo opraviť záznam", false},
+    {"execute procedure raise_003", 335544517, Kind::RecordFromPermits, 2004, "Hlásenie #2004\r\n\r\n", false},
+    {"execute procedure raise_both", 335544517, Kind::RecordFromPermits, 2004, "Hlásenie #2004\r\n\r\n", false},
+    {"execute procedure raise_other", 335544517, Kind::NotReported, 0, nullptr, false},
+    // Reported with the server's text and counted as handled, so it is not raised again.
+    {"selec 1 from rdb$database", 335544569, Kind::InvalidStatement, 335544569,
+     "Hlásenie #335544569\r\n\r\nNeplatný príkaz SQL.\r\n\r\nChybové hlásenie:\r\n-----------------\r\n\r\n"
+     "Dynamic SQL Error",
+     false},
+    // Any other code: said in Slovak with the code, the server's text below.
+    {"insert into plain values (3, 'ABCDEF')", 335544321, Kind::Other, 335544321,
+     "Databáza odmietla vykonať požadovanú činnosť (chyba 335544321).\r\n\r\nText chyby od servera:\r\narithmetic",
+     false},
+};
+
+TEST_F(DatabaseErrorMessageTest, MapsServerErrorsToNumberedMessages) {
+  for (const MappingCase& c : kCases) {
+    SCOPED_TRACE(c.sql);
+    const EIBInterBaseError error = ErrorOf(c.sql);
+    ASSERT_EQ(error.IBErrorCode(), c.code) << error.Message().toStdString();
+    const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+    EXPECT_EQ(message.Kind, c.kind);
+    EXPECT_EQ(message.Reported, c.reported);
+    ASSERT_EQ(message.Notices.size(), c.shown ? 1 : 0);
+    if (c.shown) {
+      EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.shown)))
+          << message.Notices[0].Text.toStdString();
+      EXPECT_EQ(message.Notices[0].Warning, c.warning);
+    }
+  }
+}
+
+TEST_F(DatabaseErrorMessageTest, LockConflictOfAnotherConnection) {
+  auto other = database.Connect();
+  TIBTransaction holder(other.get(), TIBTransactionKind::ReadCommitted);
+  holder.StartTransaction();
+  TIBQuery lock;
+  lock.SetDatabase(other.get());
+  lock.SetTransaction(&holder);
+  lock.SetSQL(QStringLiteral("update plain set kod='X' where jedin=1"));
+  lock.ExecSQL();
+  const EIBInterBaseError error = ErrorOf("update plain set kod='Y' where jedin=1");
+  ASSERT_EQ(error.IBErrorCode(), 335544345);
+  const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+  EXPECT_EQ(message.Kind, Kind::LockConflict);
+  EXPECT_EQ(message.Reported, 335544345);
+  ASSERT_EQ(message.Notices.size(), 1);
+  EXPECT_EQ(message.Notices[0].Text,
+            QStringLiteral("Hlásenie #335544345\r\n\r\nNie je možné vykonať požadovanú operáciu z dôvodu blokovania "
+                           "záznamov inou užívateľom (transakciou).\r\nOperáciu zopakujte za chvíľu."));
+}
+
+// A connection that the server ends (here: another user ending the
+// attachment, as an administrator or a server shutdown does) is told as a
+// lost connection in Slovak, with the server's text for the administrator.
+TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
+  auto victim = database.Connect();
+  const auto attachmentOf = [](TIBDatabase& connection) {
+    TIBTransaction transaction(&connection, TIBTransactionKind::ReadCommitted);
+    transaction.StartTransaction();
+    TIBQuery query;
+    query.SetDatabase(&connection);
+    query.SetTransaction(&transaction);
+    query.SetSQL(QStringLiteral("select current_connection from rdb$database"));
+    query.Open();
+    return query.FieldByNumber(0).AsVariant().toLongLong();
+  };
+  const qint64 attachment = attachmentOf(*victim);
+  Run(QStringLiteral("delete from mon$attachments where mon$attachment_id=%1").arg(attachment));
+  const EIBInterBaseError error = ErrorOf([&] { Run(QStringLiteral("select 1 from rdb$database"), victim.get()); });
+  EXPECT_TRUE(IsConnectionLost(error)) << error.IBErrorCode() << " " << error.Message().toStdString();
+  const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+  EXPECT_EQ(message.Kind, Kind::ConnectionLost);
+  EXPECT_EQ(message.Reported, error.IBErrorCode());
+  ASSERT_EQ(message.Notices.size(), 1);
+  EXPECT_TRUE(message.Notices[0].Text.startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")));
+  EXPECT_TRUE(message.Notices[0].Text.endsWith(error.Message().trimmed()));
+}
+
+TEST_F(DatabaseErrorMessageTest, MissingDatabaseFileIsAWrongPath) {
+  TIBDatabase missing;
+  missing.SetDatabaseName(QDir::temp().filePath(QStringLiteral("vimek-no-such-folder/none.fdb")));
+  const EIBInterBaseError error = ErrorOf([&] { missing.Open(); });
+  ASSERT_EQ(error.IBErrorCode(), 335544344);
+  const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+  EXPECT_EQ(message.Kind, Kind::WrongPath);
+  EXPECT_EQ(message.Reported, 335544344);
+  const QList<TDatabaseErrorNotice> expected = {
+      {QStringLiteral("Hlásenie #335544344\r\n\r\nChybná cesta k databáze. Kontaktujte správcu systému."), false},
+      {error.Message(), false}};
+  EXPECT_EQ(message.Notices, expected);
+}
+
+// The embedded engine trusts every login, a metadata change of an object in
+// use waits on its lock instead of failing, and a network failure needs a
+// network, so these are built as the server reports them.
+TEST(DatabaseErrorMessage, ErrorsTheEmbeddedEngineDoesNotRaise) {
+  const struct {
+    EIBInterBaseError error;
+    Kind kind;
+    int reported;
+    int notices;
+    const char* first;
+    bool warning;
+  } cases[] = {
+      {EIBInterBaseError(QStringLiteral("unsuccessful metadata update\nobject INDEX is in use"), 335544351, -607,
+                         QString(), {335544351, 335544453}),
+       Kind::ObjectInUse, 335544351, 2, "Hlásenie #335544351\r\n\r\nNie je možné vykonať", false},
+      {EIBInterBaseError(QStringLiteral("Your user name and password are not defined."), 335544472, -902, QString(),
+                         {335544472}),
+       Kind::LoginRefused, -1, 1, "Hlásenie #335544472\r\n\r\nUživateľské meno", true},
+      {EIBInterBaseError(QStringLiteral("Unable to complete network request to host \"db\".\nError writing data to "
+                                        "the connection."),
+                         335544721, -902, QString(), {335544721, 335544727}),
+       Kind::ConnectionLost, 335544721, 1, "Spojenie s databázovým serverom sa prerušilo", false},
+      // The lost connection shows only later in the status vector.
+      {EIBInterBaseError(QStringLiteral("Error reading data from the connection."), 335544344, -902, QString(),
+                         {335544344, 335544726}),
+       Kind::ConnectionLost, 335544344, 1, "Spojenie s databázovým serverom sa prerušilo", false},
+      // Nothing to tell by: the application's handler reports it.
+      {EIBInterBaseError(QStringLiteral("?"), 0, 0, QString(), {}), Kind::NotReported, 0, 0, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.Message().toStdString());
+    const TDatabaseErrorMessage message = DatabaseErrorMessage(c.error);
+    EXPECT_EQ(message.Kind, c.kind);
+    EXPECT_EQ(message.Reported, c.reported);
+    ASSERT_EQ(message.Notices.size(), c.notices);
+    if (c.notices == 0) continue;
+    EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.first)))
+        << message.Notices[0].Text.toStdString();
+    EXPECT_EQ(message.Notices[0].Warning, c.warning);
+    if (c.notices == 2) {
+      EXPECT_EQ(message.Notices[1].Text, c.error.Message());
+    }
+  }
+}
+
+TEST(DatabaseErrorMessage, LeavesOtherExceptionsToTheCaller) {
+  for (const TDatabaseErrorMessage& message :
+       {DatabaseErrorMessage(EIBError(QStringLiteral("Databáza nie je pripojená."))),
+        DatabaseErrorMessage(std::runtime_error("x"))}) {
+    EXPECT_EQ(message.Kind, Kind::NotReported);
+    EXPECT_EQ(message.Reported, 0);
+    EXPECT_TRUE(message.Notices.isEmpty());
+  }
+}
+
+} // namespace
