@@ -22,6 +22,17 @@ void SelectMovements(TListQuery& q, int rok, int typ) {
   q.Params.insert(QStringLiteral("TYP"), typ);
 }
 
+void FilterMovements(TListQuery& q, const TMovementFilter& filter) {
+  WhereInRange(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), filter.Date);
+  WhereEquals(q, QStringLiteral("a.druh_dokladu"), QStringLiteral("DRUH_DOKLADU"), filter.Kind);
+  WhereInRange(q, QStringLiteral("a.p1"), QStringLiteral("CISLO"), filter.Number);
+  WhereEquals(q, QStringLiteral("a.smer_pohybu"), QStringLiteral("SMER_POHYBU"), filter.Direction);
+  WhereContains(q, QStringLiteral("a.popis"), QStringLiteral("POPIS"), filter.Description);
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("a.c_partneri"), QStringLiteral("C_PARTNERI"), filter.Partner);
+  WhereEquals(q, QStringLiteral("a.nazov_uplny"), QStringLiteral("NAZOV_UPLNY"), filter.Other);
+}
+
 void SelectLedger(TListQuery& q, int rok, int typ, int uhrady) {
   q.Add(QStringLiteral("select a.jedin,a.rok,a.druh_dokladu,a.typ,a.p1,a.p2,"));
   q.Add(QStringLiteral("a.datum,a.datum_splatnosti,a.variabilny_symbol,"));

@@ -1,12 +1,15 @@
 #pragma once
+#include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <optional>
 
 struct TListQuery;
 
 // The statements of the accounting registers' lists and dialogs. The
 // selects fill a list's query (its where clause and parameters included);
-// the list adds its year, filter and order. The dialogs' statements are
+// the list adds its year, filter and order, a list's filter a typed value
+// its Filter… function turns into conditions on the select's aliases. The dialogs' statements are
 // texts with named values, run by the dialog in its unit of work.
 
 // True for the invoice registers whose partner is the customer (issued
@@ -20,6 +23,18 @@ void SelectDocumentKinds(TListQuery& q);
 // The movements of the cash book (`typ` 1) or bank book (2) of year `rok`:
 // JEDIN, DRUH_DOKLADU, P1, P2, DATUM, POPIS, PARTNER, PRIJEM, VYDAJ.
 void SelectMovements(TListQuery& q, int rok, int typ);
+// The cash and bank book's filter; the counterparty is a member, a partner
+// or by display name one who is neither.
+struct TMovementFilter {
+  TDateRange Date;
+  std::optional<QString> Kind; // the document kind's abbreviation
+  TNumberRange Number;
+  std::optional<int> Direction;
+  QString Description; // a part of the description, any letter case
+  std::optional<int> Member, Partner;
+  std::optional<QString> Other;
+};
+void FilterMovements(TListQuery& q, const TMovementFilter& filter);
 // The open items of year `rok` (SP_SALDOKONTO with its type and payment
 // filters, 0 for all).
 void SelectLedger(TListQuery& q, int rok, int typ, int uhrady);

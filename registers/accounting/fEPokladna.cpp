@@ -113,22 +113,17 @@ void TfrmEPokladna::BuildFilter() {
 }
 
 void TfrmEPokladna::AddFilterClauses(TListQuery& q) const {
-  // Each range binds its own values, so both apply together.
-  AddRangeFilter(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), DateBound(*eDatumOd), DateBound(*eDatumDo));
-  if (!KeyParam(*eDruhDokladu).isNull()) {
-    q.Where(QStringLiteral("a.druh_dokladu=:DRUH_DOKLADU"));
-    q.Params.insert(QStringLiteral("DRUH_DOKLADU"), eDruhDokladu->GetKeyValue2());
-  }
-  AddRangeFilter(q, QStringLiteral("a.p1"), QStringLiteral("CISLO"), NumberBound(*eCisloOd), NumberBound(*eCisloDo));
-  AddKeyFilter(q, *eSmerPohybu, QStringLiteral("a.smer_pohybu=:SMER_POHYBU"), QStringLiteral("SMER_POHYBU"));
-  if (!ePopis->text().trimmed().isEmpty()) {
-    // The server's containing ignores letter case.
-    q.Where(QStringLiteral("a.popis containing :POPIS"));
-    q.Params.insert(QStringLiteral("POPIS"), ePopis->text());
-  }
-  AddKeyFilter(q, *eClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-  AddKeyFilter(q, *ePartner, QStringLiteral("a.c_partneri=:C_PARTNERI"), QStringLiteral("C_PARTNERI"));
-  AddKeyFilter(q, *eOstatni, QStringLiteral("a.nazov_uplny=:NAZOV_UPLNY"), QStringLiteral("NAZOV_UPLNY"));
+  TMovementFilter filter;
+  filter.Date = DateRange(*eDatumOd, *eDatumDo);
+  // The kinds are listed by name; the movements keep the abbreviation.
+  if (ChosenText(*eDruhDokladu)) filter.Kind = eDruhDokladu->GetKeyValue2().toString();
+  filter.Number = NumberRange(*eCisloOd, *eCisloDo);
+  filter.Direction = ChosenKey(*eSmerPohybu);
+  filter.Description = ePopis->text();
+  filter.Member = ChosenKey(*eClen);
+  filter.Partner = ChosenKey(*ePartner);
+  filter.Other = ChosenText(*eOstatni);
+  FilterMovements(q, filter);
 }
 
 void TfrmEPokladna::ShowTotals() {

@@ -16,11 +16,6 @@ QVariant DateParam(const TIBDate& edit) {
   return DateTime::ToDate(value.toDouble());
 }
 
-QVariant DateBound(const TIBDate& edit) {
-  const QVariant date = DateParam(edit);
-  return date.isNull() ? QVariant() : date;
-}
-
 void LoadDate(TIBDate& edit, const TField& field) {
   LoadDate(edit, field.IsNull() ? QDate() : field.AsVariant().toDate());
 }

@@ -17,8 +17,6 @@ class TIBTime;
 // column put into its edit (Null empties it).
 QVariant DateParam(const TIBDate& edit);
 QVariant KeyParam(const TIBComboBox& combo);
-// A date edit's date as a filter bound: invalid (no bound) when empty.
-QVariant DateBound(const TIBDate& edit);
 void LoadDate(TIBDate& edit, const TField& field);
 // A date put into its edit (an invalid date empties it).
 void LoadDate(TIBDate& edit, const QDate& date);

@@ -250,11 +250,14 @@ TIBCheckBox* AddFilterCheck(QWidget& panel, const QString& name, const QString& 
   return box;
 }
 
-void AddKeyFilter(TListQuery& q, const TIBComboBox& combo, const QString& condition, const QString& param) {
+std::optional<int> ChosenKey(const TIBComboBox& combo) {
   const QVariant key = KeyParam(combo);
-  if (key.isNull()) return;
-  q.Where(condition);
-  q.Params.insert(param, key);
+  return key.isNull() ? std::nullopt : std::optional<int>(key.toInt());
+}
+
+std::optional<QString> ChosenText(const TIBComboBox& combo) {
+  const QVariant key = KeyParam(combo);
+  return key.isNull() ? std::nullopt : std::optional<QString>(key.toString());
 }
 
 void SetupMemberCombo(TIBComboBox& combo) { SetupNameLookup(combo, QStringLiteral("c_clenov")); }
@@ -270,23 +273,26 @@ void ShowForMember(TListForm& form, TIBComboBox& memberCombo, int clen) {
   form.ShowModal();
 }
 
-QVariant NumberBound(const TIBCurrencyEdit& edit) {
-  const qint64 number = qint64(std::trunc(edit.Value()));
-  return number == 0 ? QVariant() : QVariant(number);
+namespace {
+std::optional<QDate> DateBound(const TIBDate& edit) {
+  const QVariant date = DateParam(edit);
+  return date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate());
 }
 
-void AddRangeFilter(TListQuery& q, const QString& column, const QString& param, QVariant from, QVariant to) {
-  const QString fromName = param + QStringLiteral("_OD"), toName = param + QStringLiteral("_DO");
-  if (from.isValid() && to.isValid()) {
-    if (QVariant::compare(from, to) == QPartialOrdering::Greater) std::swap(from, to);
-    q.Where(column + QStringLiteral(" between :") + fromName + QStringLiteral(" and :") + toName);
-  } else if (from.isValid()) {
-    q.Where(column + QStringLiteral(">=:") + fromName);
-  } else if (to.isValid()) {
-    q.Where(column + QStringLiteral("<=:") + toName);
-  }
-  if (from.isValid()) q.Params.insert(fromName, from);
-  if (to.isValid()) q.Params.insert(toName, to);
+std::optional<qint64> NumberBound(const TIBCurrencyEdit& edit) {
+  const qint64 number = qint64(std::trunc(edit.Value()));
+  return number == 0 ? std::nullopt : std::optional<qint64>(number);
+}
+} // namespace
+
+TDateRange DateRange(const TIBDate& from, const TIBDate& to) { return {DateBound(from), DateBound(to)}; }
+
+TNumberRange NumberRange(const TIBCurrencyEdit& from, const TIBCurrencyEdit& to) {
+  return {NumberBound(from), NumberBound(to)};
+}
+
+std::optional<double> AmountFilter(const TIBCurrencyEdit& edit) {
+  return edit.Value() == 0 ? std::nullopt : std::optional<double>(edit.Value());
 }
 
 void SetupPartnerCombo(TIBComboBox& combo) {

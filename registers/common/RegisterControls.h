@@ -1,9 +1,11 @@
 #pragma once
 #include "db/SqlCondition.h"
+#include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +19,6 @@ class TSpeedButton;
 class TDialogPattern;
 class TListForm;
 class TRegisterLayout;
-struct TListQuery;
 
 // The dialog rows and lookups every register configures alike.
 
@@ -97,8 +98,9 @@ TIBComboBox* AddFilterCombo(QWidget& panel, const QString& caption, const QStrin
                             const QString& pickFrom = QString());
 // A check box named `name` added to a list's filter panel, its `text` left of the box.
 TIBCheckBox* AddFilterCheck(QWidget& panel, const QString& name, const QString& text);
-// Adds `condition` with the combo's key bound as `param` when a key is chosen.
-void AddKeyFilter(TListQuery& q, const TIBComboBox& combo, const QString& condition, const QString& param);
+// A filter combo's chosen key, as a number or as its text; none when no row is chosen.
+std::optional<int> ChosenKey(const TIBComboBox& combo);
+std::optional<QString> ChosenText(const TIBComboBox& combo);
 // A member lookup over c_clenov showing nazov_uplny by its ASCII shadow,
 // at most 75 characters, message 1019 for an unknown name.
 void SetupMemberCombo(TIBComboBox& combo);
@@ -107,13 +109,12 @@ void SetupMemberEntry(TIBComboBox& combo);
 // Shows the list filtered to member `clen` chosen in its filter's
 // `memberCombo`, modally (the member card's buttons).
 void ShowForMember(TListForm& form, TIBComboBox& memberCombo, int clen);
-// Adds a range condition on `column`: both bounds as a between (a reversed
-// range read the right way round), else the one bound given; an invalid
-// bound is none. The bounds are bound as `param`_OD and `param`_DO, so that
-// two ranges of one list apply together.
-void AddRangeFilter(TListQuery& q, const QString& column, const QString& param, QVariant from, QVariant to);
-// A whole-number filter bound: 0 (or an empty edit) is no bound.
-QVariant NumberBound(const TIBCurrencyEdit& edit);
+// A filter's range of two date edits; an empty edit is no bound.
+TDateRange DateRange(const TIBDate& from, const TIBDate& to);
+// A filter's range of two whole-number edits; 0 (or an empty edit) is no bound.
+TNumberRange NumberRange(const TIBCurrencyEdit& from, const TIBCurrencyEdit& to);
+// A filter's amount; 0 (or an empty edit) is none.
+std::optional<double> AmountFilter(const TIBCurrencyEdit& edit);
 // A business-partner lookup over c_partneri showing nazov_uplny, partners
 // with a name only.
 void SetupPartnerCombo(TIBComboBox& combo);

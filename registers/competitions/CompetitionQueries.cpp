@@ -30,6 +30,11 @@ void SelectCompetitors(TListQuery& q) {
   q.Add(QStringLiteral("left join c_lig c on c.jedin=a.c_lig"));
 }
 
+void FilterCompetitors(TListQuery& q, const TCompetitorFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_druzstva_pretekarov"), QStringLiteral("DRUZSTVO"), filter.Team);
+  WhereEquals(q, QStringLiteral("a.c_lig"), QStringLiteral("LIGA"), filter.League);
+}
+
 QStringList ChosenCompetitorsSql() {
   return {kCompetitorColumns,
           QStringLiteral("a.cislo,b.nazov,c.nazov as liga"),

@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/common/ListFilter.h"
 #include <QtCore/QVariant>
 #include <optional>
 
@@ -7,7 +8,8 @@ struct TListQuery;
 
 // The statements of the competitions registers' lists and dialogs. The
 // selects fill a list's query (its where clause and parameters included);
-// the list adds its year, filter and order.
+// the list adds its year, filter and order, a list's filter a typed value
+// its Filter… function turns into conditions on the select's aliases.
 
 // Leagues: JEDIN, NAZOV.
 void SelectLeagues(TListQuery& q);
@@ -18,6 +20,10 @@ void SelectTeams(TListQuery& q, int rok);
 // the Czech-Slovak collation orders names), DATUM_NARODENIA, CISLO, NAZOV
 // (the team) and LIGA.
 void SelectCompetitors(TListQuery& q);
+struct TCompetitorFilter {
+  std::optional<int> Team, League;
+};
+void FilterCompetitors(TListQuery& q, const TCompetitorFilter& filter);
 // The same columns of the chosen competitors (the selection set bound to
 // :ZARADENIE), sorted by name, birth date, team, league and number.
 QStringList ChosenCompetitorsSql();

@@ -11,10 +11,7 @@ TfrmCPretekari::TfrmCPretekari(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("c_pretekari");
   list.Select = SelectCompetitors;
-  list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDruzstvo, QStringLiteral("a.c_druzstva_pretekarov=:DRUZSTVO"), QStringLiteral("DRUZSTVO"));
-    AddKeyFilter(q, *eLiga, QStringLiteral("a.c_lig=:LIGA"), QStringLiteral("LIGA"));
-  };
+  list.Filter = [this](TListQuery& q) { FilterCompetitors(q, {ChosenKey(*eDruzstvo), ChosenKey(*eLiga)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmCPretekariPridaj>(this); };
   list.Print = [this] { Print(); };
   const QList<TQPLColumn*> columns =

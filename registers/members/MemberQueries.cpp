@@ -3,6 +3,10 @@
 #include "registers/common/PrintProtocol.h"
 #include <QtCore/QStringList>
 
+namespace {
+void WhereItemsStillOut(TListQuery& q) { q.Where(QStringLiteral("a.mnozstvo<>a.mnozstvo_vratene")); }
+} // namespace
+
 void SelectMemberGroups(TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); }
 
 void SelectWorkTypes(TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov\nfrom c_typy_brigad a")); }
@@ -34,11 +38,32 @@ void SelectMembers(TListQuery& q, int rok) {
   q.Params.insert(QStringLiteral("ROK"), rok);
 }
 
+void FilterMembers(TListQuery& q, const TMemberFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.mesto"), QStringLiteral("MESTO"), filter.Town);
+  WhereEquals(q, QStringLiteral("a.povolanie"), QStringLiteral("POVOLANIE"), filter.Occupation);
+  if (filter.Group) {
+    q.Where(QStringLiteral("(a.skupina_1=:SKUPINA or a.skupina_2=:SKUPINA or a.skupina_3=:SKUPINA or "
+                           "a.skupina_4=:SKUPINA or a.skupina_5=:SKUPINA)"));
+    q.Params.insert(QStringLiteral("SKUPINA"), *filter.Group);
+  }
+  if (filter.OnlyExemptFromWorkDuty) q.Where(QStringLiteral("a.brigada_vyzadovat=0"));
+  if (filter.OnlyWithoutExam) q.Where(QStringLiteral("a.skolenie_uskutocnene=0"));
+  if (filter.OnlyPaidMembers) q.Where(QStringLiteral("c.uhradene=1"));
+  WhereInRange(q, QStringLiteral("a.datum_narodenia"), QStringLiteral("NARODENY"), filter.Born);
+}
+
 void SelectWorkDuty(TListQuery& q) {
   q.Add(QStringLiteral("select a.jedin,a.datum,a.popis,a.hodiny,b.nazov_uplny as clen,"));
   q.Add(QStringLiteral("C.TEXT AS SUKROMNE_VOZIDLO,a.uhradene"));
   q.Add(QStringLiteral("from e_brigady a left join c_clenov b on b.jedin=a.c_clenov"));
   q.Add(QStringLiteral("LEFT JOIN PONUKY C ON C.CISLO=A.SUKROMNE_VOZIDLO AND C.ZARADENIE='logika'"));
+}
+
+void FilterWorkDuty(TListQuery& q, const TWorkDutyFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("a.c_typy_brigad"), QStringLiteral("C_TYPY_BRIGAD"), filter.Type);
+  WhereEquals(q, QStringLiteral("a.c_reviry_jux"), QStringLiteral("C_REVIRY_JUX"), filter.Ground);
+  WhereEquals(q, QStringLiteral("a.popis"), QStringLiteral("POPIS"), filter.Description);
 }
 
 void SelectMail(TListQuery& q) {
@@ -48,6 +73,15 @@ void SelectMail(TListQuery& q) {
   q.Add(QStringLiteral("left join ponuky b on b.cislo=a.druh and b.zaradenie='typ_posty2'"));
 }
 
+void FilterMail(TListQuery& q, const TMailFilter& filter) {
+  WhereInRange(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), filter.Date);
+  WhereEquals(q, QStringLiteral("a.druh"), QStringLiteral("DRUH"), filter.Kind);
+  WhereEquals(q, QStringLiteral("a.postovne"), QStringLiteral("POSTOVNE"), filter.Postage);
+  WhereEquals(q, QStringLiteral("a.nazov_uplny"), QStringLiteral("NAZOV_UPLNY"), filter.Contact);
+  WhereContains(q, QStringLiteral("a.vec"), QStringLiteral("VEC"), filter.Subject);
+  WhereEquals(q, QStringLiteral("a.pridelene_komu"), QStringLiteral("PRIDELENE_KOMU"), filter.AssignedTo);
+}
+
 void SelectEntrustedItems(TListQuery& q, bool onlyStillOut) {
   q.Add(QStringLiteral("select a.mnozstvo*a.cena as spolu,a.jedin,a.datum,"));
   q.Add(QStringLiteral("b.nazov_uplny as clen,a.nazov,a.mnozstvo,a.cena,a.mnozstvo_vratene"));
@@ -55,7 +89,11 @@ void SelectEntrustedItems(TListQuery& q, bool onlyStillOut) {
   if (onlyStillOut) WhereItemsStillOut(q);
 }
 
-void WhereItemsStillOut(TListQuery& q) { q.Where(QStringLiteral("a.mnozstvo<>a.MNOZSTVO_VRATENE")); }
+void FilterEntrustedItems(TListQuery& q, const TEntrustedItemFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("a.nazov"), QStringLiteral("NAZOV"), filter.Name);
+  if (!filter.AlsoReturned) WhereItemsStillOut(q);
+}
 
 void SelectOffences(TListQuery& q, int rok, bool withSettledOfEarlierYears) {
   q.Add(QStringLiteral("select a.jedin,a.nazov_uplny,a.datum,a.priestupok,"));
@@ -65,9 +103,20 @@ void SelectOffences(TListQuery& q, int rok, bool withSettledOfEarlierYears) {
   q.Params.insert(QStringLiteral("ROK"), rok);
 }
 
+void FilterOffences(TListQuery& q, const TOffenceFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("a.nazov_uplny"), QStringLiteral("NAZOV_UPLNY"), filter.Person);
+  WhereEquals(q, QStringLiteral("a.priestupok"), QStringLiteral("PRIESTUPOK"), filter.Offence);
+}
+
 void SelectAwards(TListQuery& q) {
   q.Add(QStringLiteral("select a.jedin,a.nazov,a.rok_vyznamenania,b.nazov_uplny as clen"));
   q.Add(QStringLiteral("from e_vyznamenania a left join c_clenov b on b.jedin=a.c_clenov"));
+}
+
+void FilterAwards(TListQuery& q, const TAwardFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("a.nazov"), QStringLiteral("NAZOV"), filter.Name);
 }
 
 void SelectInspections(TListQuery& q) {

@@ -1,13 +1,16 @@
 #pragma once
 #include "db/SqlCondition.h"
+#include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <optional>
 
 struct TListQuery;
 
 // The statements of the member registers' lists, beside their forms. Each
 // select fills a list's query (its where clause and parameters included);
-// the list adds its year, filter and order.
+// the list adds its year, filter and order. Each list's filter is a typed
+// value its Filter… function turns into conditions on the select's aliases.
 
 // Member groups: JEDIN, NAZOV.
 void SelectMemberGroups(TListQuery& q);
@@ -22,23 +25,60 @@ void SelectGuards(TListQuery& q);
 // else '-----') second: ADRESA, CLEN, JEDIN, PRIEZVISKO, MENO, TITUL,
 // CISLO_LEGITIMACIE, VSTUP_JUX, SKOLENIE_USKUTOCNENE (text), DATUM_NARODENIA.
 void SelectMembers(TListQuery& q, int rok);
+// The members list's filter.
+struct TMemberFilter {
+  std::optional<QString> Town, Occupation;
+  std::optional<int> Group; // in any of the member's five groups
+  bool OnlyExemptFromWorkDuty = false;
+  bool OnlyWithoutExam = false;
+  bool OnlyPaidMembers = false; // the fee of the list's year paid
+  TDateRange Born;
+};
+void FilterMembers(TListQuery& q, const TMemberFilter& filter);
 // Work duty: JEDIN, DATUM, POPIS, HODINY, CLEN, SUKROMNE_VOZIDLO (text),
 // UHRADENE.
 void SelectWorkDuty(TListQuery& q);
+struct TWorkDutyFilter {
+  std::optional<int> Member, Type, Ground;
+  std::optional<QString> Description;
+};
+void FilterWorkDuty(TListQuery& q, const TWorkDutyFilter& filter);
 // Mail: JEDIN, DRUH (text), DATUM, CISLO, VEC, NAZOV_UPLNY, VYBAVENE_DATUM.
 void SelectMail(TListQuery& q);
+struct TMailFilter {
+  TDateRange Date;
+  std::optional<int> Kind;
+  std::optional<double> Postage;
+  std::optional<QString> Contact, AssignedTo;
+  QString Subject; // a part of the subject, any letter case
+};
+void FilterMail(TListQuery& q, const TMailFilter& filter);
 // Entrusted items: SPOLU (quantity times price), JEDIN, DATUM, CLEN, NAZOV,
 // MNOZSTVO, CENA, MNOZSTVO_VRATENE; only those still out when
 // `onlyStillOut`.
 void SelectEntrustedItems(TListQuery& q, bool onlyStillOut);
-// Keeps the entrusted items not wholly returned.
-void WhereItemsStillOut(TListQuery& q);
+struct TEntrustedItemFilter {
+  std::optional<int> Member;
+  std::optional<QString> Name;
+  bool AlsoReturned = false; // else only the items not wholly returned
+};
+void FilterEntrustedItems(TListQuery& q, const TEntrustedItemFilter& filter);
 // Offences of year `rok`: JEDIN, NAZOV_UPLNY, DATUM, PRIESTUPOK, POKUTA,
 // VYBAVENY, C_CLENOV. Unsettled cases of earlier years follow into every later
 // year; `withSettledOfEarlierYears` lists every case up to `rok`.
 void SelectOffences(TListQuery& q, int rok, bool withSettledOfEarlierYears);
+struct TOffenceFilter {
+  std::optional<int> Member;
+  std::optional<QString> Person, Offence; // Person: the name of an offender who is no member
+};
+void FilterOffences(TListQuery& q, const TOffenceFilter& filter);
 // Awards: JEDIN, NAZOV, ROK_VYZNAMENANIA, CLEN.
 void SelectAwards(TListQuery& q);
+struct TAwardFilter {
+  std::optional<int> Member;
+  std::optional<QString> Name;
+};
+void FilterAwards(TListQuery& q, const TAwardFilter& filter);
 // Guard inspections: JEDIN, DATUM (the day of the start), SUKROMNE_VOZIDLO
 // (text), KONTROLOR, UHRADENE, REVIR.
 void SelectInspections(TListQuery& q);

@@ -173,37 +173,26 @@ void TfrmCClenov::FormCreate() {
   list.FormCreate(QStringLiteral("Číselník členov"), QSize(745, 392));
 }
 
-void TfrmCClenov::AddFilter(TListQuery& q) {
-  const auto keyed = [&q](const TIBComboBox* combo, const QString& param, const QStringList& lines) {
-    QVariant key = combo->GetKeyValue();
-    // The town and occupation combos are their own keys: the text stands for itself.
-    if ((!key.isValid() || key.isNull()) && HoldsOwnText(*combo) && !combo->IsTextEmpty())
-      key = combo->currentText().trimmed();
-    if (!key.isValid() || key.isNull()) return;
-    q.Where(lines.join(QLatin1Char('\n')));
-    q.Params.insert(param, key);
-  };
-  keyed(eDBMesto, QStringLiteral("MESTO"), {QStringLiteral("a.mesto=:MESTO")});
-  keyed(eDBPovolanie, QStringLiteral("POVOLANIE"), {QStringLiteral("a.Povolanie=:POVOLANIE")});
-  keyed(eDBSkupina, QStringLiteral("SKUPINA"),
-        {QStringLiteral("(a.Skupina_1=:SKUPINA or a.Skupina_2=:SKUPINA or"),
-         QStringLiteral("a.Skupina_3=:SKUPINA or a.Skupina_4=:SKUPINA or"), QStringLiteral("a.Skupina_5=:SKUPINA)")});
-  if (eBrigadaOslobodeny->isChecked()) q.Where(QStringLiteral("a.BRIGADA_VYZADOVAT=0"));
-  if (eSkolenieUskutocnene->isChecked()) q.Where(QStringLiteral("a.SKOLENIE_USKUTOCNENE=0"));
-  if (eIbaClenov->isChecked()) q.Where(QStringLiteral("c.uhradene=1"));
+namespace {
+// The town and occupation combos are their own keys: a text typed without
+// choosing a row stands for itself.
+std::optional<QString> ChosenOrTypedText(const TIBComboBox& combo) {
+  if (const std::optional<QString> key = ChosenText(combo)) return key;
+  if (HoldsOwnText(combo) && !combo.IsTextEmpty()) return combo.currentText().trimmed();
+  return std::nullopt;
+}
+} // namespace
 
-  QVariant od = eDatumNarodeniaOd->Date(), po = eDatumNarodeniaDo->Date();
-  const bool hasOd = od.isValid() && !od.isNull(), hasDo = po.isValid() && !po.isNull();
-  if (hasOd && hasDo) {
-    if (od.toDouble() > po.toDouble()) std::swap(od, po);
-    q.Where(QStringLiteral("a.datum_narodenia between :OD and :DO"));
-  } else if (hasOd) {
-    q.Where(QStringLiteral("a.datum_narodenia>=:OD"));
-  } else if (hasDo) {
-    q.Where(QStringLiteral("a.datum_narodenia<=:DO"));
-  }
-  if (hasOd) q.Params.insert(QStringLiteral("OD"), DateTime::ToDate(od.toDouble()));
-  if (hasDo) q.Params.insert(QStringLiteral("DO"), DateTime::ToDate(po.toDouble()));
+void TfrmCClenov::AddFilter(TListQuery& q) {
+  TMemberFilter filter;
+  filter.Town = ChosenOrTypedText(*eDBMesto);
+  filter.Occupation = ChosenOrTypedText(*eDBPovolanie);
+  filter.Group = ChosenKey(*eDBSkupina);
+  filter.OnlyExemptFromWorkDuty = eBrigadaOslobodeny->isChecked();
+  filter.OnlyWithoutExam = eSkolenieUskutocnene->isChecked();
+  filter.OnlyPaidMembers = eIbaClenov->isChecked();
+  filter.Born = DateRange(*eDatumNarodeniaOd, *eDatumNarodeniaDo);
+  FilterMembers(q, filter);
 }
 
 void TfrmCClenov::btnTlacClick() {

@@ -18,10 +18,7 @@ TfrmEBrigady::TfrmEBrigady(QWidget* owner, quint16 rok)
   list.Select = SelectWorkDuty;
   list.PerYear = true;
   list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-    AddKeyFilter(q, *eDBTypyBrigad, QStringLiteral("a.c_typy_brigad=:C_TYPY_BRIGAD"), QStringLiteral("C_TYPY_BRIGAD"));
-    AddKeyFilter(q, *eDBRevir, QStringLiteral("a.C_REVIRY_JUX=:C_REVIRY_JUX"), QStringLiteral("C_REVIRY_JUX"));
-    AddKeyFilter(q, *eDBPopis, QStringLiteral("a.popis=:POPIS"), QStringLiteral("POPIS"));
+    FilterWorkDuty(q, {ChosenKey(*eDBClen), ChosenKey(*eDBTypyBrigad), ChosenKey(*eDBRevir), ChosenText(*eDBPopis)});
   };
   list.AfterOpen = [this] { SumHours(); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEBrigadyPridaj>(this); };

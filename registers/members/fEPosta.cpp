@@ -83,17 +83,6 @@ TfrmEPosta::TfrmEPosta(QWidget* owner, quint16 rok)
 TfrmEPosta::~TfrmEPosta() = default;
 
 void TfrmEPosta::AddFilterClauses(TListQuery& q) {
-  AddRangeFilter(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), DateBound(*eDatumOd), DateBound(*eDatumDo));
-  AddKeyFilter(q, *eDruh, QStringLiteral("a.druh=:DRUH"), QStringLiteral("DRUH"));
-  if (ePostovne->Value() != 0) {
-    q.Where(QStringLiteral("a.postovne=:POSTOVNE"));
-    q.Params.insert(QStringLiteral("POSTOVNE"), ePostovne->Value());
-  }
-  AddKeyFilter(q, *eKontakt, QStringLiteral("a.nazov_uplny=:NAZOV_UPLNY"), QStringLiteral("NAZOV_UPLNY"));
-  if (!eVec->text().trimmed().isEmpty()) {
-    q.Where(QStringLiteral("a.vec containing :VEC"));
-    q.Params.insert(QStringLiteral("VEC"), eVec->text());
-  }
-  AddKeyFilter(q, *ePrideleneKomu, QStringLiteral("a.PRIDELENE_KOMU=:PRIDELENE_KOMU"),
-               QStringLiteral("PRIDELENE_KOMU"));
+  FilterMail(q, {DateRange(*eDatumOd, *eDatumDo), ChosenKey(*eDruh), AmountFilter(*ePostovne), ChosenText(*eKontakt),
+                 ChosenText(*ePrideleneKomu), eVec->text()});
 }

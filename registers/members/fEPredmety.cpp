@@ -16,9 +16,7 @@ TfrmEPredmety::TfrmEPredmety(QWidget* owner, quint16 rok)
   // Without the filter panel only the items still out are listed.
   list.Select = [this](TListQuery& q) { SelectEntrustedItems(q, !list.btnFilter->Down()); };
   list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-    AddKeyFilter(q, *eDBNazov, QStringLiteral("a.nazov=:POPIS"), QStringLiteral("POPIS"));
-    if (eDBVratene->CheckedValue() != 1) WhereItemsStillOut(q);
+    FilterEntrustedItems(q, {ChosenKey(*eDBClen), ChosenText(*eDBNazov), eDBVratene->CheckedValue() == 1});
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPredmetyPridaj>(this); };
   list.Print = [this] {

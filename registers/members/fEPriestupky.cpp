@@ -17,9 +17,7 @@ TfrmEPriestupky::TfrmEPriestupky(QWidget* owner, quint16 rok)
     SelectOffences(q, list.Rok, list.btnFilter->Down() && eDBVybaveny->CheckedValue() == 1);
   };
   list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-    AddKeyFilter(q, *eDBOstatni, QStringLiteral("a.nazov_uplny=:NAZOV_UPLNY"), QStringLiteral("NAZOV_UPLNY"));
-    AddKeyFilter(q, *eDBPriestupok, QStringLiteral("a.priestupok=:PRIESTUPOK"), QStringLiteral("PRIESTUPOK"));
+    FilterOffences(q, {ChosenKey(*eDBClen), ChosenText(*eDBOstatni), ChosenText(*eDBPriestupok)});
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPriestupkyPridaj>(this); };
   list.Print = [this] { PrintRegister(list, OffencesPrint(Caption())); };

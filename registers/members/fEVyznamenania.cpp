@@ -11,10 +11,7 @@ TfrmEVyznamenania::TfrmEVyznamenania(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_vyznamenania");
   list.Select = SelectAwards;
-  list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-    AddKeyFilter(q, *eDBNazov, QStringLiteral("a.nazov=:POPIS"), QStringLiteral("POPIS"));
-  };
+  list.Filter = [this](TListQuery& q) { FilterAwards(q, {ChosenKey(*eDBClen), ChosenText(*eDBNazov)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEVyznamenaniaPridaj>(this); };
   list.Print = [this] { PrintRegister(list, AwardsPrint(Caption())); };
   const QList<TQPLColumn*> columns =

@@ -23,6 +23,12 @@ void SelectGrounds(TListQuery& q, const QStringList& priceColumns) {
   q.Add(QStringLiteral("left join ponuky c on c.cislo=a.typ_revira and c.zaradenie='typ_revira'"));
 }
 
+void FilterGrounds(TListQuery& q, const TGroundFilter& filter) {
+  WhereEquals(q, QStringLiteral("a.c_zo"), QStringLiteral("C_ZO"), filter.Organization);
+  WhereEquals(q, QStringLiteral("a.typ_vody"), QStringLiteral("TYP_VODY"), filter.WaterType);
+  WhereEquals(q, QStringLiteral("a.typ_revira"), QStringLiteral("TYP_REVIRA"), filter.GroundType);
+}
+
 void SelectOrganizations(TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.cislo,a.nazov from C_zo a")); }
 
 void SelectPaymentSources(TListQuery& q) {
@@ -39,6 +45,14 @@ void SelectStockMovements(TListQuery& q) {
   q.Add(QStringLiteral("left join C_ceniny c on c.jedin=a.c_ceniny"));
 }
 
+void FilterStockMovements(TListQuery& q, const TStockMovementFilter& filter) {
+  WhereInRange(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), filter.Date);
+  WhereInRange(q, QStringLiteral("a.cislo"), QStringLiteral("CISLO"), filter.Number);
+  WhereEquals(q, QStringLiteral("a.smer_pohybu"), QStringLiteral("SMER_POHYBU"), filter.Direction);
+  WhereEquals(q, QStringLiteral("a.nazov_uplny"), QStringLiteral("NAZOV_UPLNY"), filter.Counterparty);
+  WhereEquals(q, QStringLiteral("a.c_ceniny"), QStringLiteral("C_CENINY"), filter.PriceItem);
+}
+
 void SelectFeedings(TListQuery& q) {
   q.Add(QStringLiteral("SELECT A.JEDIN,A.DATUM,B.NAZOV_UPLNY,C.NAZOV,A.JC,"));
   q.Add(QStringLiteral("A.MNOZSTVO,A.MJ,A.SPOLU"));
@@ -52,6 +66,12 @@ void SelectBasePayments(TListQuery& q, int rok) {
   q.Add(QStringLiteral("from e_povolenky a"));
   q.Where(QStringLiteral("a.ROK=:ROK AND A.TYP_POVOLENKY=0"));
   q.Params.insert(QStringLiteral("ROK"), rok);
+}
+
+void FilterBasePayments(TListQuery& q, const TBasePaymentFilter& filter) {
+  WhereInRange(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), filter.Date);
+  WhereInRange(q, QStringLiteral("a.cislo"), QStringLiteral("CISLO"), filter.Number);
+  WhereEquals(q, QStringLiteral("a.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
 }
 
 void SelectGuestPayments(TListQuery& q, int rok, int kind) {
@@ -90,6 +110,11 @@ void SelectPermitsToReturn(TListQuery& q) {
   q.Where(QStringLiteral("a.typ_platby=0"));
 }
 
+void FilterPermitsToReturn(TListQuery& q, const TPermitReturnFilter& filter) {
+  WhereEquals(q, QStringLiteral("b.c_clenov"), QStringLiteral("C_CLENOV"), filter.Member);
+  WhereEquals(q, QStringLiteral("b.nazov_uplny"), QStringLiteral("NAZOV_UPLNY"), filter.Holder);
+}
+
 void SelectStockBalances(TListQuery& q) {
   q.Add(QStringLiteral("select sum(a.mnozstvo) as zostatok,b.nazov,b.jedin,"));
   q.Add(QStringLiteral("cast(sum(a.cena*a.mnozstvo) as numeric(11,2)) as cena,"));
@@ -99,6 +124,10 @@ void SelectStockBalances(TListQuery& q) {
 }
 
 QString StockBalanceGrouping() { return QStringLiteral("group by b.nazov,b.jedin"); }
+
+void FilterStockBalances(TListQuery& q, const TDateRange& dates) {
+  WhereInRange(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), dates);
+}
 
 QStringList PaymentItemsSql() {
   return {QStringLiteral("select a.jedin,b.nazov,a.cena,a.doplnkovy_udaj"), QStringLiteral("from e_povolenky2 a"),

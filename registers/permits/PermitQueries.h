@@ -1,12 +1,15 @@
 #pragma once
+#include "registers/common/ListFilter.h"
 #include <QtCore/QStringList>
+#include <optional>
 
 class TIBQuery;
 struct TListQuery;
 
 // The statements of the permit registers' lists and dialogs, beside their
 // forms. The selects fill a list's query (its where clause and parameters
-// included); the list adds its year, filter and order. The dialogs' and
+// included); the list adds its year, filter and order, each list's filter
+// a typed value its Filter… function turns into conditions on its aliases. The dialogs' and
 // their grids' statements are texts with named values, run by the dialog in
 // its unit of work; the rest run in the caller's query and transaction.
 
@@ -20,6 +23,10 @@ void SelectFeeds(TListQuery& q);
 // the price of each of the ground's `priceColumns` (price item keys) under
 // that column's name, and C_ZO.
 void SelectGrounds(TListQuery& q, const QStringList& priceColumns);
+struct TGroundFilter {
+  std::optional<int> Organization, WaterType, GroundType;
+};
+void FilterGrounds(TListQuery& q, const TGroundFilter& filter);
 // Local organisations: JEDIN, CISLO, NAZOV.
 void SelectOrganizations(TListQuery& q);
 // Payment sources: JEDIN, DO_VYKAZU_RADY (the text of the flag), NAZOV.
@@ -27,11 +34,25 @@ void SelectPaymentSources(TListQuery& q);
 // Stock movements: CENA and ODVOD_JUX times the quantity, PARTNER, JEDIN,
 // CISLO, DATUM, MNOZSTVO and NAZOV (the price item).
 void SelectStockMovements(TListQuery& q);
+struct TStockMovementFilter {
+  TDateRange Date;
+  TNumberRange Number;
+  std::optional<int> Direction;
+  std::optional<QString> Counterparty; // the display name
+  std::optional<int> PriceItem;
+};
+void FilterStockMovements(TListQuery& q, const TStockMovementFilter& filter);
 // Feedings: JEDIN, DATUM, NAZOV_UPLNY (the ground), NAZOV (the feed), JC,
 // MNOZSTVO, MJ, SPOLU.
 void SelectFeedings(TListQuery& q);
 // The base permit payments of year `rok`: JEDIN, CISLO, DATUM, CLEN, SPOLU.
 void SelectBasePayments(TListQuery& q, int rok);
+struct TBasePaymentFilter {
+  TDateRange Date;
+  TNumberRange Number;
+  std::optional<int> Member;
+};
+void FilterBasePayments(TListQuery& q, const TBasePaymentFilter& filter);
 // The guest permit payments of year `rok` and permit `kind` with their item:
 // JEDIN, DATUM, SPOLU, NAZOV_UPLNY, ZO, REVIR, PLATNOST_POVOLENKY (text),
 // DOPLNKOVY_UDAJ.
@@ -45,11 +66,19 @@ void SelectStockingPurchases(TListQuery& q);
 // POVOLENKA_VRATENA_DNA, DOPLNKOVY_UDAJ, NAZOV_UPLNY (the holder), REVIR and
 // POZNAMKA (the payment's note).
 void SelectPermitsToReturn(TListQuery& q);
+// The holder: a member, or by display name one who is none.
+struct TPermitReturnFilter {
+  std::optional<int> Member;
+  std::optional<QString> Holder;
+};
+void FilterPermitsToReturn(TListQuery& q, const TPermitReturnFilter& filter);
 // The stock of each price item from its movements: ZOSTATOK, NAZOV, JEDIN,
 // CENA and ODVOD_JUX (the values of the stock); the list groups it by
 // StockBalanceGrouping().
 void SelectStockBalances(TListQuery& q);
 QString StockBalanceGrouping();
+// The balances sum the movements of these dates.
+void FilterStockBalances(TListQuery& q, const TDateRange& dates);
 
 // A payment's items (:JEDIN the payment): JEDIN, NAZOV (the price item),
 // CENA, DOPLNKOVY_UDAJ.

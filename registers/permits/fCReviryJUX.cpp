@@ -17,9 +17,7 @@ TfrmCReviryJUX::TfrmCReviryJUX(QWidget* owner, quint16 rok)
   list.PerYear = true;
   list.Select = [](TListQuery& q) { SelectGrounds(q, TfrmCReviryJUXPridaj::PriceColumns()); };
   list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBZO, QStringLiteral("a.c_zo=:C_ZO"), QStringLiteral("C_ZO"));
-    AddKeyFilter(q, *eDBTypVody, QStringLiteral("a.typ_vody=:TYP_VODY"), QStringLiteral("TYP_VODY"));
-    AddKeyFilter(q, *eDBTypRevira, QStringLiteral("a.typ_revira=:TYP_REVIRA"), QStringLiteral("TYP_REVIRA"));
+    FilterGrounds(q, {ChosenKey(*eDBZO), ChosenKey(*eDBTypVody), ChosenKey(*eDBTypRevira)});
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmCReviryJUXPridaj>(this); };
   const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 90, "a.cislo"},

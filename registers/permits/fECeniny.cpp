@@ -3,7 +3,6 @@
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
-#include "registers/common/DialogField.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fECeninyPridaj.h"
@@ -82,10 +81,6 @@ void TfrmECeniny::BuildFilter() {
 }
 
 void TfrmECeniny::AddFilterClauses(TListQuery& q) const {
-  // Each range binds its own values, so both apply together.
-  AddRangeFilter(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), DateBound(*eDatumOd), DateBound(*eDatumDo));
-  AddRangeFilter(q, QStringLiteral("a.cislo"), QStringLiteral("CISLO"), NumberBound(*eCisloOd), NumberBound(*eCisloDo));
-  AddKeyFilter(q, *eSmerPohybu, QStringLiteral("a.SMER_POHYBU=:SMER_POHYBU"), QStringLiteral("SMER_POHYBU"));
-  AddKeyFilter(q, *eKontakt, QStringLiteral("a.nazov_uplny=:NAZOV_UPLNY"), QStringLiteral("NAZOV_UPLNY"));
-  AddKeyFilter(q, *eCenina, QStringLiteral("a.C_CENINY=:C_CENINY"), QStringLiteral("C_CENINY"));
+  FilterStockMovements(q, {DateRange(*eDatumOd, *eDatumDo), NumberRange(*eCisloOd, *eCisloDo), ChosenKey(*eSmerPohybu),
+                           ChosenText(*eKontakt), ChosenKey(*eCenina)});
 }

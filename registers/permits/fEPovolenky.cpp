@@ -2,22 +2,14 @@
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
-#include "registers/common/DialogField.h"
 #include "registers/common/PermitReceipts.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyPridaj.h"
-#include <cmath>
 
 namespace {
 const QString kBasicPaymentsTag = QStringLiteral("FB1E244F-A9DE-4FD8");
-
-// A payment number bound; 0 (or an empty edit) is none.
-QVariant PaymentNumberBound(const TIBCurrencyEdit& edit) {
-  const qint64 number = qint64(std::trunc(edit.Value()));
-  return number == 0 ? QVariant() : QVariant(number);
-}
 } // namespace
 
 TfrmEPovolenky::TfrmEPovolenky(QWidget* owner, quint16 rok)
@@ -60,10 +52,7 @@ void TfrmEPovolenky::BuildFilter() {
 }
 
 void TfrmEPovolenky::AddFilterClauses(TListQuery& q) const {
-  AddRangeFilter(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), DateBound(*eDatumOd), DateBound(*eDatumDo));
-  AddRangeFilter(q, QStringLiteral("a.cislo"), QStringLiteral("CISLO"), PaymentNumberBound(*eCisloOd),
-                 PaymentNumberBound(*eCisloDo));
-  AddKeyFilter(q, *eClen, QStringLiteral("a.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
+  FilterBasePayments(q, {DateRange(*eDatumOd, *eDatumDo), NumberRange(*eCisloOd, *eCisloDo), ChosenKey(*eClen)});
 }
 
 void TfrmEPovolenky::btnTlacClick() {

@@ -17,10 +17,7 @@ TfrmEPovolenkyVratenie::TfrmEPovolenkyVratenie(QWidget* owner, quint16 rok)
   list.Table = QStringLiteral("e_povolenky2");
   list.Select = SelectPermitsToReturn;
   list.PerYear = true;
-  list.Filter = [this](TListQuery& q) {
-    AddKeyFilter(q, *eDBClen, QStringLiteral("b.c_clenov=:C_CLENOV"), QStringLiteral("C_CLENOV"));
-    AddKeyFilter(q, *eDBOstatni, QStringLiteral("b.nazov_uplny=:NAZOV_UPLNY"), QStringLiteral("NAZOV_UPLNY"));
-  };
+  list.Filter = [this](TListQuery& q) { FilterPermitsToReturn(q, {ChosenKey(*eDBClen), ChosenText(*eDBOstatni)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPovolenkyVrateniePridaj>(this); };
   list.Info = [this] { btnInfoClick(); };
   const QList<TQPLColumn*> columns =

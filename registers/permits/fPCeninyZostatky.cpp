@@ -2,7 +2,6 @@
 #include "controls/DbGridQPL.h"
 #include "controls/IBDate.h"
 #include "core/DateTime.h"
-#include "registers/common/DialogField.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/permits/PermitQueries.h"
 #include <QtCore/QDate>
@@ -15,9 +14,7 @@ TfrmPCeninyZostatky::TfrmPCeninyZostatky(QWidget* owner, quint16 rok)
   list.MarkedColumn = QStringLiteral("a.c_ceniny");
   list.Grouping = StockBalanceGrouping();
   list.DefaultOrder = QStringLiteral("b.nazov");
-  list.Filter = [this](TListQuery& q) {
-    AddRangeFilter(q, QStringLiteral("a.datum"), QStringLiteral("DATUM"), DateBound(*eOd), DateBound(*eDo));
-  };
+  list.Filter = [this](TListQuery& q) { FilterStockBalances(q, DateRange(*eOd, *eDo)); };
   const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV", "Cenina, tlačivo", 250, "b.nazov", true},
                                                                 {"ZOSTATOK", "Zostatok", 80, "sum(a.mnozstvo)", true},
                                                                 {"CENA", "Cena", 90, "4", true},

@@ -32,6 +32,14 @@ protected:
         row.insert(field->FieldName(), field->AsVariant());
     return row;
   }
+  // The keys the list shows with the filter applied, in key order.
+  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
+                        const std::function<void(TListQuery&)>& filter) const {
+    TListQuery q;
+    select(q);
+    filter(q);
+    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
+  }
   // The rows of a list's query as the module fills it, in `order`.
   QStringList Listed(const std::function<void(TListQuery&)>& select, const QString& order) const {
     TListQuery q;
@@ -150,6 +158,77 @@ TEST_F(AccountingQueriesTest, TheListsShowTheirYearAndTypeAndAPartnerFromThePart
             QStringList(QStringLiteral("%1/Rybárske potreby/Hlavná 1/Nitra/123").arg(partner)));
   EXPECT_EQ(First(PartnerIdentitySql(), {{QStringLiteral("JEDIN"), partner}}).section(u'/', 0, 4),
             QStringLiteral("Rybárske potreby/Hlavná 1/04001/Nitra/123"));
+}
+
+// The cash book's filter as its panel hands it over: each value keeps its
+// own rows, texts are bound whole (diacritics and an apostrophe included),
+// the description is found as a part in any letter case, and values not
+// given filter nothing.
+TEST_F(AccountingQueriesTest, MovementsByDateKindNumberDirectionDescriptionAndCounterparty) {
+  const int clen =
+      InsertRow(QStringLiteral("c_clenov_id"),
+                QStringLiteral("insert into c_clenov (jedin,meno,priezvisko) values (:JEDIN,'Ján','Novák')"), {});
+  const int partner = AddPartner(QStringLiteral("Rybárske potreby"), QStringLiteral("Žilina"));
+  const int poplatok =
+      AddMovement({.P1 = 1, .Datum = QDate(2026, 1, 15), .Popis = QStringLiteral("Členský príspevok"), .Clen = clen});
+  const int nakup = AddMovement({.P1 = 2,
+                                 .Smer = -1,
+                                 .Datum = QDate(2026, 4, 2),
+                                 .Popis = QStringLiteral("Nákup krmiva 'Kapor'"),
+                                 .Partner = partner});
+  const int dar = AddMovement({.Druh = QStringLiteral("BV"),
+                               .P1 = 7,
+                               .Datum = QDate(2026, 6, 30),
+                               .Popis = QStringLiteral("Dar od p. O'Neilla"),
+                               .Nazov = QStringLiteral("O'Neill Ľudovít"),
+                               .Mesto = QStringLiteral("Ružomberok")});
+  const QString oneill =
+      Column(QStringLiteral("select nazov_uplny from e_pokladna where jedin=:J"), {{QStringLiteral("J"), dar}})
+          .value(0)
+          .toString();
+  ASSERT_TRUE(oneill.contains(QStringLiteral("O'Neill Ľudovít"))) << oneill.toStdString();
+  const auto only = [](auto set) {
+    TMovementFilter filter;
+    set(filter);
+    return filter;
+  };
+  const struct {
+    const char* what;
+    TMovementFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {poplatok, nakup, dar}},
+      {"dates, reversed",
+       only([](TMovementFilter& f) {
+         f.Date = {QDate(2026, 12, 31), QDate(2026, 4, 2)};
+       }),
+       {nakup, dar}},
+      {"kind", only([](TMovementFilter& f) { f.Kind = QStringLiteral("BV"); }), {dar}},
+      {"numbers",
+       only([](TMovementFilter& f) {
+         f.Number = {2, 7};
+       }),
+       {nakup, dar}},
+      {"until a number", only([](TMovementFilter& f) { f.Number.To = 1; }), {poplatok}},
+      {"direction", only([](TMovementFilter& f) { f.Direction = -1; }), {nakup}},
+      {"description, a part in another case",
+       only([](TMovementFilter& f) { f.Description = QStringLiteral("členský"); }),
+       {poplatok}},
+      {"description with an apostrophe",
+       only([](TMovementFilter& f) { f.Description = QStringLiteral("'Kapor'"); }),
+       {nakup}},
+      {"a blank description is none",
+       only([](TMovementFilter& f) { f.Description = QStringLiteral(" "); }),
+       {poplatok, nakup, dar}},
+      {"member", only([&](TMovementFilter& f) { f.Member = clen; }), {poplatok}},
+      {"partner", only([&](TMovementFilter& f) { f.Partner = partner; }), {nakup}},
+      {"another counterparty with an apostrophe", only([&](TMovementFilter& f) { f.Other = oneill; }), {dar}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Filtered([](TListQuery& q) { SelectMovements(q, 2026, 1); },
+                       [&](TListQuery& q) { FilterMovements(q, c.filter); }),
+              c.keys)
+        << c.what;
 }
 
 } // namespace

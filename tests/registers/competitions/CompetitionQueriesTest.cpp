@@ -98,4 +98,31 @@ TEST_F(CompetitionQueriesTest, ATeamsYearlyRowIsAddedOnceThenChangedAndANumberOf
   }
 }
 
+TEST_F(CompetitionQueriesTest, CompetitorsByTeamAndLeague) {
+  const int stred = AddLeague(QStringLiteral("Liga Stred")), zapad = AddLeague(QStringLiteral("Liga 'Západ'"));
+  const int zilina = AddTeam(QStringLiteral("Žilina")), martin = AddTeam(QStringLiteral("MO Martin 'Turiec'"));
+  const int hudec = AddCompetitor(QStringLiteral("Ján"), QStringLiteral("Hudec"), zilina, stred);
+  const int chovan = AddCompetitor(QStringLiteral("Peter"), QStringLiteral("Chovan"), martin, zapad);
+  const int oneill = AddCompetitor(QStringLiteral("Ľudo"), QStringLiteral("O'Neill"), martin, stred);
+  const int cyprich = AddCompetitor(QStringLiteral("Eva"), QStringLiteral("Cyprich"));
+  const struct {
+    const char* what;
+    TCompetitorFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {hudec, chovan, oneill, cyprich}},
+      {"team", {martin, {}}, {chovan, oneill}},
+      {"league", {{}, stred}, {hudec, oneill}},
+      {"team and league", {martin, stred}, {oneill}},
+  };
+  for (const auto& c : cases) {
+    TListQuery q;
+    SelectCompetitors(q);
+    FilterCompetitors(q, c.filter);
+    EXPECT_EQ(Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params),
+              c.keys)
+        << c.what;
+  }
+}
+
 } // namespace

@@ -104,14 +104,6 @@ TEST_F(MemberQueriesTest, EntrustedItemsStillOutAloneUnlessAllAreAskedForWithThe
   // SPOLU is the whole quantity times the price, returned or not.
   EXPECT_EQ(keys(true), QStringList(QStringLiteral("25/%1").arg(out)));
   EXPECT_EQ(keys(false), QStringList({QStringLiteral("25/%1").arg(out), QStringLiteral("300/%1").arg(back)}));
-  // The filter's own condition keeps the same rows.
-  const QStringList filtered = Listed(
-      [](TListQuery& q) {
-        SelectEntrustedItems(q, false);
-        WhereItemsStillOut(q);
-      },
-      QStringLiteral("a.jedin"));
-  EXPECT_EQ(filtered.size(), 1);
 }
 
 TEST_F(MemberQueriesTest, AnInspectionsGuardsAndCheckedPersonsAreItsOwnAndTheLookupOffersOnlyItsGuards) {
@@ -194,6 +186,265 @@ TEST_F(MemberQueriesTest, RecordListsShowTheirCodesTextsAndTheMembersName) {
   // The work duty and award rows name their member.
   EXPECT_TRUE(Listed(SelectWorkDuty, QStringLiteral("1")).value(0).contains(QStringLiteral("Kráľ")));
   EXPECT_TRUE(Listed(SelectAwards, QStringLiteral("1")).value(0).contains(QStringLiteral("Novák")));
+}
+
+// The lists' filters, as the filter panels hand them over: each value keeps
+// its own rows, texts are bound whole (diacritics and an apostrophe
+// included) and values not given filter nothing.
+class MemberFiltersTest : public MemberQueriesTest {
+protected:
+  // The keys the list shows with the filter applied, in key order.
+  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
+                        const std::function<void(TListQuery&)>& filter) const {
+    TListQuery q;
+    select(q);
+    filter(q);
+    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
+  }
+  int AddMemberWith(const QString& priezvisko, const QVariantMap& columns) {
+    QStringList names{QStringLiteral("jedin"), QStringLiteral("priezvisko")},
+        values{QStringLiteral(":JEDIN"), QStringLiteral(":P")};
+    QVariantMap params{{QStringLiteral("P"), priezvisko}};
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+      names.append(it.key());
+      values.append(QLatin1Char(':') + it.key().toUpper());
+      params.insert(it.key().toUpper(), it.value());
+    }
+    return InsertRow(QStringLiteral("c_clenov_id"),
+                     QStringLiteral("insert into c_clenov (%1) values (%2)")
+                         .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                     params);
+  }
+};
+
+TEST_F(MemberFiltersTest, MembersByTownOccupationGroupFlagsAndBirthDates) {
+  const int skupina =
+      InsertRow(QStringLiteral("c_clenenie_clenov_id"),
+                QStringLiteral("insert into c_clenenie_clenov (jedin,nazov) values (:JEDIN,'Dôchodci')"), {});
+  const int stastny =
+      AddMemberWith(QStringLiteral("Šťastný"), {{QStringLiteral("mesto"), QStringLiteral("Ružomberok")},
+                                                {QStringLiteral("povolanie"), QStringLiteral("učiteľ")},
+                                                {QStringLiteral("skupina_3"), skupina},
+                                                {QStringLiteral("brigada_vyzadovat"), 0},
+                                                {QStringLiteral("skolenie_uskutocnene"), 0},
+                                                {QStringLiteral("datum_narodenia"), QDate(1980, 5, 1)}});
+  const int kral = AddMemberWith(QStringLiteral("Kráľ"), {{QStringLiteral("mesto"), QStringLiteral("Ľubietová")},
+                                                          {QStringLiteral("brigada_vyzadovat"), 0},
+                                                          {QStringLiteral("skolenie_uskutocnene"), 1}});
+  const int oneill = AddMemberWith(QStringLiteral("O'Neill"), {{QStringLiteral("mesto"), QStringLiteral("L'Aquila")},
+                                                               {QStringLiteral("povolanie"), QStringLiteral("kuchár")},
+                                                               {QStringLiteral("skupina_1"), skupina},
+                                                               {QStringLiteral("brigada_vyzadovat"), 1},
+                                                               {QStringLiteral("skolenie_uskutocnene"), 1},
+                                                               {QStringLiteral("datum_narodenia"), QDate(1995, 1, 1)}});
+  PayFee(stastny, 2026);
+  PayFee(oneill, 2025);
+  const auto only = [](auto set) {
+    TMemberFilter filter;
+    set(filter);
+    return filter;
+  };
+  const struct {
+    const char* what;
+    TMemberFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {stastny, kral, oneill}},
+      {"town", only([](TMemberFilter& f) { f.Town = QStringLiteral("Ružomberok"); }), {stastny}},
+      {"town with an apostrophe", only([](TMemberFilter& f) { f.Town = QStringLiteral("L'Aquila"); }), {oneill}},
+      {"occupation", only([](TMemberFilter& f) { f.Occupation = QStringLiteral("učiteľ"); }), {stastny}},
+      {"group in any of the five", only([&](TMemberFilter& f) { f.Group = skupina; }), {stastny, oneill}},
+      {"exempt from work duty", only([](TMemberFilter& f) { f.OnlyExemptFromWorkDuty = true; }), {stastny, kral}},
+      {"without exam", only([](TMemberFilter& f) { f.OnlyWithoutExam = true; }), {stastny}},
+      {"fee of the list's year paid", only([](TMemberFilter& f) { f.OnlyPaidMembers = true; }), {stastny}},
+      {"born in a reversed range",
+       only([](TMemberFilter& f) {
+         f.Born = {QDate(1990, 1, 1), QDate(1970, 1, 1)};
+       }),
+       {stastny}},
+      {"born from", only([](TMemberFilter& f) { f.Born.From = QDate(1990, 1, 1); }), {oneill}},
+      {"born until", only([](TMemberFilter& f) { f.Born.To = QDate(1980, 5, 1); }), {stastny}},
+      {"group and town together",
+       only([&](TMemberFilter& f) {
+         f.Group = skupina;
+         f.Town = QStringLiteral("L'Aquila");
+       }),
+       {oneill}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(
+        Filtered([](TListQuery& q) { SelectMembers(q, 2026); }, [&](TListQuery& q) { FilterMembers(q, c.filter); }),
+        c.keys)
+        << c.what;
+}
+
+TEST_F(MemberFiltersTest, WorkDutyEntrustedItemsAndAwardsByMemberAndTheirTexts) {
+  const int novak = AddMember(QStringLiteral("Novák"), QStringLiteral("Ján"));
+  const int kral = AddMember(QStringLiteral("Kráľ"), QStringLiteral("Peter"));
+  const int kosenie = AddType(2026, QStringLiteral("Kosenie"));
+  const int vah = AddRevir(2026, QStringLiteral("Váh"));
+  const auto addDuty = [&](int clen, const QVariant& typ, const QVariant& revir, const QString& popis) {
+    return InsertRow(QStringLiteral("e_brigady_id"),
+                     QStringLiteral("insert into e_brigady (jedin,rok,datum,c_clenov,c_typy_brigad,c_reviry_jux,"
+                                    "hodiny,popis) values (:JEDIN,2026,'2026-04-01',:C,:T,:R,2,:P)"),
+                     {{QStringLiteral("C"), clen},
+                      {QStringLiteral("T"), typ},
+                      {QStringLiteral("R"), revir},
+                      {QStringLiteral("P"), popis}});
+  };
+  const int hradza = addDuty(novak, kosenie, vah, QStringLiteral("Kosenie 'hrádze'"));
+  const int breh = addDuty(kral, kosenie, QVariant(), QStringLiteral("Čistenie brehu"));
+  const int ine = addDuty(kral, QVariant(), vah, QStringLiteral("Kosenie"));
+  const struct {
+    const char* what;
+    TWorkDutyFilter filter;
+    QVariantList keys;
+  } duties[] = {
+      {"nothing given", {}, {hradza, breh, ine}},
+      {"member", {kral, {}, {}, {}}, {breh, ine}},
+      {"type", {{}, kosenie, {}, {}}, {hradza, breh}},
+      {"ground", {{}, {}, vah, {}}, {hradza, ine}},
+      {"description with an apostrophe, whole", {{}, {}, {}, QStringLiteral("Kosenie 'hrádze'")}, {hradza}},
+      {"description with diacritics", {{}, {}, {}, QStringLiteral("Čistenie brehu")}, {breh}},
+      {"member and ground", {kral, {}, vah, {}}, {ine}},
+  };
+  for (const auto& c : duties)
+    EXPECT_EQ(Filtered(SelectWorkDuty, [&](TListQuery& q) { FilterWorkDuty(q, c.filter); }), c.keys) << c.what;
+
+  const int kluc = AddItem(novak, QStringLiteral("Kľúč od 'chaty'"), 2, 1, 12.5);
+  const int cln = AddItem(novak, QStringLiteral("Čln"), 1, 1, 300);
+  const int siet = AddItem(kral, QStringLiteral("Sieť"), 1, 0, 40);
+  const struct {
+    const char* what;
+    TEntrustedItemFilter filter;
+    QVariantList keys;
+  } items[] = {
+      {"still out", {}, {kluc, siet}},
+      {"returned too", {{}, {}, true}, {kluc, cln, siet}},
+      {"member's still out", {novak, {}, false}, {kluc}},
+      {"name with an apostrophe", {{}, QStringLiteral("Kľúč od 'chaty'"), false}, {kluc}},
+      {"a returned item by name", {{}, QStringLiteral("Čln"), true}, {cln}},
+  };
+  for (const auto& c : items)
+    EXPECT_EQ(Filtered([](TListQuery& q) { SelectEntrustedItems(q, false); },
+                       [&](TListQuery& q) { FilterEntrustedItems(q, c.filter); }),
+              c.keys)
+        << c.what;
+
+  const auto addAward = [&](int clen, const QString& nazov) {
+    return InsertRow(QStringLiteral("e_vyznamenania_id"),
+                     QStringLiteral("insert into e_vyznamenania (jedin,c_clenov,nazov,rok_vyznamenania) "
+                                    "values (:JEDIN,:C,:N,2020)"),
+                     {{QStringLiteral("C"), clen}, {QStringLiteral("N"), nazov}});
+  };
+  const int uznanie = addAward(novak, QStringLiteral("Čestné uznanie"));
+  const int odznak = addAward(kral, QStringLiteral("Odznak 'Zaslúžilý rybár'"));
+  const int kralovo = addAward(kral, QStringLiteral("Čestné uznanie"));
+  const struct {
+    const char* what;
+    TAwardFilter filter;
+    QVariantList keys;
+  } awards[] = {
+      {"nothing given", {}, {uznanie, odznak, kralovo}},
+      {"member", {kral, {}}, {odznak, kralovo}},
+      {"name with diacritics", {{}, QStringLiteral("Čestné uznanie")}, {uznanie, kralovo}},
+      {"name with an apostrophe", {{}, QStringLiteral("Odznak 'Zaslúžilý rybár'")}, {odznak}},
+  };
+  for (const auto& c : awards)
+    EXPECT_EQ(Filtered(SelectAwards, [&](TListQuery& q) { FilterAwards(q, c.filter); }), c.keys) << c.what;
+}
+
+TEST_F(MemberFiltersTest, OffencesByMemberOtherPersonAndOffence) {
+  const int novak = AddMember(QStringLiteral("Novák"), QStringLiteral("Ján"));
+  const auto addOffence = [&](const QVariant& clen, const QString& priezvisko, const QString& priestupok) {
+    return InsertRow(
+        QStringLiteral("e_priestupky_id"),
+        QStringLiteral("insert into e_priestupky (jedin,rok,datum,c_clenov,priezvisko,meno,priestupok,"
+                       "pokuta,vybaveny) values (:JEDIN,2026,'2026-06-01',:C,:P,'Ján',:T,20,0)"),
+        {{QStringLiteral("C"), clen}, {QStringLiteral("P"), priezvisko}, {QStringLiteral("T"), priestupok}});
+  };
+  const int clenov = addOffence(novak, QStringLiteral("Novák"), QStringLiteral("Lov bez povolenia"));
+  const int cudzi = addOffence(QVariant(), QStringLiteral("O'Brien"), QStringLiteral("Lov bez povolenia"));
+  const int iny = addOffence(QVariant(), QStringLiteral("Ďurčo"), QStringLiteral("Nedodržanie 'doby hájenia'"));
+  const QString obrien =
+      Column(QStringLiteral("select nazov_uplny from e_priestupky where jedin=:J"), {{QStringLiteral("J"), cudzi}})
+          .value(0)
+          .toString();
+  ASSERT_TRUE(obrien.contains(QStringLiteral("O'Brien")));
+  const struct {
+    const char* what;
+    TOffenceFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {clenov, cudzi, iny}},
+      {"member", {novak, {}, {}}, {clenov}},
+      {"other person with an apostrophe", {{}, obrien, {}}, {cudzi}},
+      {"offence", {{}, {}, QStringLiteral("Lov bez povolenia")}, {clenov, cudzi}},
+      {"offence with an apostrophe", {{}, {}, QStringLiteral("Nedodržanie 'doby hájenia'")}, {iny}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Filtered([](TListQuery& q) { SelectOffences(q, 2026, false); },
+                       [&](TListQuery& q) { FilterOffences(q, c.filter); }),
+              c.keys)
+        << c.what;
+}
+
+TEST_F(MemberFiltersTest, MailByDateKindPostageContactSubjectAndAssignee) {
+  const auto addMail = [&](const QDate& datum, int druh, double postovne, const QString& kontakt, const QString& vec,
+                           const QString& komu) {
+    return InsertRow(QStringLiteral("e_posta_id"),
+                     QStringLiteral("insert into e_posta (jedin,rok,datum,druh,cislo,postovne,nazov_uplny,vec,"
+                                    "pridelene_komu) values (:JEDIN,2026,:D,:K,1,:P,:N,:V,:A)"),
+                     {{QStringLiteral("D"), datum},
+                      {QStringLiteral("K"), druh},
+                      {QStringLiteral("P"), postovne},
+                      {QStringLiteral("N"), kontakt},
+                      {QStringLiteral("V"), vec},
+                      {QStringLiteral("A"), komu}});
+  };
+  const int pozvanka = addMail(QDate(2026, 2, 1), -1, 1.7, QStringLiteral("Obecný úrad Ľubochňa"),
+                               QStringLiteral("Pozvánka na schôdzu"), QStringLiteral("Tajomník"));
+  const int list = addMail(QDate(2026, 3, 15), 1, 0, QStringLiteral("O'Connor s.r.o."),
+                           QStringLiteral("Ponuka 'násad' pstruha"), QStringLiteral("Predseda"));
+  const int faktura = addMail(QDate(2026, 5, 1), 1, 2.5, QStringLiteral("Obecný úrad Ľubochňa"),
+                              QStringLiteral("Faktúra za násady"), QStringLiteral("Tajomník"));
+  const auto only = [](auto set) {
+    TMailFilter filter;
+    set(filter);
+    return filter;
+  };
+  const struct {
+    const char* what;
+    TMailFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {pozvanka, list, faktura}},
+      {"dates, reversed",
+       only([](TMailFilter& f) {
+         f.Date = {QDate(2026, 4, 1), QDate(2026, 3, 1)};
+       }),
+       {list}},
+      {"from a date", only([](TMailFilter& f) { f.Date.From = QDate(2026, 3, 15); }), {list, faktura}},
+      {"kind", only([](TMailFilter& f) { f.Kind = 1; }), {list, faktura}},
+      {"postage", only([](TMailFilter& f) { f.Postage = 2.5; }), {faktura}},
+      {"contact with diacritics",
+       only([](TMailFilter& f) { f.Contact = QStringLiteral("Obecný úrad Ľubochňa"); }),
+       {pozvanka, faktura}},
+      {"contact with an apostrophe",
+       only([](TMailFilter& f) { f.Contact = QStringLiteral("O'Connor s.r.o."); }),
+       {list}},
+      {"subject containing, any case",
+       only([](TMailFilter& f) { f.Subject = QStringLiteral("pozvánka"); }),
+       {pozvanka}},
+      {"subject containing an apostrophe", only([](TMailFilter& f) { f.Subject = QStringLiteral("'násad'"); }), {list}},
+      {"subject containing a part", only([](TMailFilter& f) { f.Subject = QStringLiteral("násad"); }), {list, faktura}},
+      {"a blank subject is none",
+       only([](TMailFilter& f) { f.Subject = QStringLiteral("  "); }),
+       {pozvanka, list, faktura}},
+      {"assignee", only([](TMailFilter& f) { f.AssignedTo = QStringLiteral("Tajomník"); }), {pozvanka, faktura}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Filtered(SelectMail, [&](TListQuery& q) { FilterMail(q, c.filter); }), c.keys) << c.what;
 }
 
 } // namespace

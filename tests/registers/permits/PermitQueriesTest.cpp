@@ -21,6 +21,14 @@ protected:
         (grouping.isEmpty() ? QString() : QLatin1Char('\n') + grouping) + QStringLiteral("\norder by ") + order;
     return RowsOf(q.Text() + tail, q.Params);
   }
+  // The keys the list shows with the filter applied, in key order.
+  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
+                        const std::function<void(TListQuery&)>& filter) const {
+    TListQuery q;
+    select(q);
+    filter(q);
+    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
+  }
   // Every row of `sql` with its values bound, its columns' texts joined by "/".
   QStringList RowsOf(const QString& sql, const QVariantMap& params) const {
     QStringList rows;
@@ -240,6 +248,166 @@ TEST_F(PermitQueriesTest, StockingPurchasesListTheirSpeciesAndReleasesAreValuedA
   EXPECT_EQ(RowsOf(StockingReleasesSql().join(QLatin1Char('\n')) + QStringLiteral("\norder by a.jedin"),
                    {{QStringLiteral("JEDIN"), 95}, {QStringLiteral("CENA"), 2.5}}),
             QStringList({QStringLiteral("150/96/2026-04-01/60/Váh"), QStringLiteral("100/97/2026-04-02/40/Nitra")}));
+}
+
+// The lists' filters, as the filter panels hand them over: each value keeps
+// its own rows, texts are bound whole (diacritics and an apostrophe
+// included), a reversed range is read the right way round and values not
+// given filter nothing.
+TEST_F(PermitQueriesTest, GroundsByOrganisationAndTypes) {
+  Sql("update c_reviry_jux set typ_vody=1 where jedin=20");
+  Sql("update c_reviry_jux set typ_revira=2 where jedin in (21,22)");
+  const struct {
+    const char* what;
+    TGroundFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {20, 21, 22}},
+      {"organisation", {1, {}, {}}, {20, 21}},
+      {"water type", {{}, 1, {}}, {20}},
+      {"ground type", {{}, {}, 2}, {21, 22}},
+      {"organisation and ground type", {2, {}, 2}, {22}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Filtered([](TListQuery& q) { SelectGrounds(q, {}); }, [&](TListQuery& q) { FilterGrounds(q, c.filter); }),
+              c.keys)
+        << c.what;
+}
+
+TEST_F(PermitQueriesTest, StockMovementsAndBalancesByDateNumberDirectionCounterpartyAndItem) {
+  const struct {
+    int jedin, cislo;
+    QDate datum;
+    int smer, cenina;
+    double mnozstvo;
+    const char* nazov;
+  } movements[] = {
+      {90, 1, {2026, 1, 10}, 1, 12, 100, "Slovenský rybársky zväz"},
+      {91, 4, {2026, 3, 5}, -1, 12, -30, "O'Brien Šimon"},
+      {92, 2, {2026, 6, 1}, 1, 13, 5, "Slovenský rybársky zväz"},
+  };
+  for (const auto& m : movements)
+    Exec(QStringLiteral("insert into e_ceniny (jedin,rok,cislo,datum,smer_pohybu,c_ceniny,cena,odvod_jux,mnozstvo,"
+                        "nazov_uplny) values (:J,2026,:C,:D,:S,:K,(select cena from c_ceniny where jedin=:K),"
+                        "(select odvod_jux from c_ceniny where jedin=:K),:M,:N)"),
+         {{QStringLiteral("J"), m.jedin},
+          {QStringLiteral("C"), m.cislo},
+          {QStringLiteral("D"), m.datum},
+          {QStringLiteral("S"), m.smer},
+          {QStringLiteral("K"), m.cenina},
+          {QStringLiteral("M"), m.mnozstvo},
+          {QStringLiteral("N"), QString::fromUtf8(m.nazov)}});
+  const auto only = [](auto set) {
+    TStockMovementFilter filter;
+    set(filter);
+    return filter;
+  };
+  const struct {
+    const char* what;
+    TStockMovementFilter filter;
+    QVariantList keys;
+  } cases[] = {
+      {"nothing given", {}, {90, 91, 92}},
+      {"dates, reversed",
+       only([](TStockMovementFilter& f) {
+         f.Date = {QDate(2026, 6, 1), QDate(2026, 3, 5)};
+       }),
+       {91, 92}},
+      {"until a date", only([](TStockMovementFilter& f) { f.Date.To = QDate(2026, 3, 4); }), {90}},
+      {"numbers",
+       only([](TStockMovementFilter& f) {
+         f.Number = {2, 4};
+       }),
+       {91, 92}},
+      {"from a number", only([](TStockMovementFilter& f) { f.Number.From = 3; }), {91}},
+      {"direction", only([](TStockMovementFilter& f) { f.Direction = -1; }), {91}},
+      {"counterparty with an apostrophe",
+       only([](TStockMovementFilter& f) { f.Counterparty = QStringLiteral("O'Brien Šimon"); }),
+       {91}},
+      {"counterparty with diacritics",
+       only([](TStockMovementFilter& f) { f.Counterparty = QStringLiteral("Slovenský rybársky zväz"); }),
+       {90, 92}},
+      {"price item", only([](TStockMovementFilter& f) { f.PriceItem = 12; }), {90, 91}},
+      {"dates and numbers together",
+       only([](TStockMovementFilter& f) {
+         f.Date.From = QDate(2026, 2, 1);
+         f.Number.To = 2;
+       }),
+       {92}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Filtered(SelectStockMovements, [&](TListQuery& q) { FilterStockMovements(q, c.filter); }), c.keys)
+        << c.what;
+
+  // The balances sum only the movements of the dates asked for.
+  const auto balances = [&](const TDateRange& dates) {
+    TListQuery q;
+    SelectStockBalances(q);
+    FilterStockBalances(q, dates);
+    return RowsOf(q.Text() + QLatin1Char('\n') + StockBalanceGrouping() + QStringLiteral("\norder by b.nazov"),
+                  q.Params);
+  };
+  EXPECT_EQ(balances({}), QStringList({QStringLiteral("70/HP denná nečlen/12/1400/350"),
+                                       QStringLiteral("5/Povolenka kapor/13/200/50")}));
+  EXPECT_EQ(
+      balances({QDate(2026, 12, 31), QDate(2026, 2, 1)}),
+      QStringList({QStringLiteral("-30/HP denná nečlen/12/-600/-150"), QStringLiteral("5/Povolenka kapor/13/200/50")}));
+  EXPECT_EQ(balances({std::nullopt, QDate(2026, 1, 31)}),
+            QStringList(QStringLiteral("100/HP denná nečlen/12/2000/500")));
+}
+
+TEST_F(PermitQueriesTest, BasePaymentsAndPermitsToReturnByDateNumberAndHolder) {
+  AddPaymentsWithItems();
+  Sql("insert into e_povolenky (jedin,rok,typ_povolenky,cislo,datum,priezvisko,meno) "
+      "values (53,2026,0,9,'2026-05-20','D''Amato','Ľudo')");
+  Sql("insert into e_povolenky2 (jedin,e_povolenky,rok,typ_povolenky,typ_platby,c_ceniny,cena) "
+      "values (64,53,2026,0,0,13,40)");
+  Sql("update e_povolenky set datum='2026-02-01', c_clenov=40 where jedin=51");
+  const auto only = [](auto set) {
+    TBasePaymentFilter filter;
+    set(filter);
+    return filter;
+  };
+  const struct {
+    const char* what;
+    TBasePaymentFilter filter;
+    QVariantList keys;
+  } payments[] = {
+      {"nothing given", {}, {51, 53}},
+      {"dates, reversed",
+       only([](TBasePaymentFilter& f) {
+         f.Date = {QDate(2026, 6, 1), QDate(2026, 3, 1)};
+       }),
+       {53}},
+      {"numbers",
+       only([](TBasePaymentFilter& f) {
+         f.Number = {1, 5};
+       }),
+       {51}},
+      {"until a number", only([](TBasePaymentFilter& f) { f.Number.To = 9; }), {51, 53}},
+      {"member", only([](TBasePaymentFilter& f) { f.Member = 40; }), {51}},
+  };
+  for (const auto& c : payments)
+    EXPECT_EQ(Filtered([](TListQuery& q) { SelectBasePayments(q, 2026); },
+                       [&](TListQuery& q) { FilterBasePayments(q, c.filter); }),
+              c.keys)
+        << c.what;
+
+  const QString damato =
+      Column(QStringLiteral("select nazov_uplny from e_povolenky where jedin=53")).value(0).toString();
+  ASSERT_TRUE(damato.contains(QStringLiteral("D'Amato Ľudo"))) << damato.toStdString();
+  const struct {
+    const char* what;
+    TPermitReturnFilter filter;
+    QVariantList keys;
+  } returns[] = {
+      {"nothing given", {}, {60, 62, 63, 64}},
+      {"the member holding the payment", {40, {}}, {60, 62}},
+      {"a holder with an apostrophe and diacritics", {{}, damato}, {64}},
+  };
+  for (const auto& c : returns)
+    EXPECT_EQ(Filtered(SelectPermitsToReturn, [&](TListQuery& q) { FilterPermitsToReturn(q, c.filter); }), c.keys)
+        << c.what;
 }
 
 } // namespace
