@@ -1,5 +1,6 @@
 #include "registers/accounting/AccountingPrints.h"
 #include "registers/accounting/AccountingQueries.h"
+#include "registers/common/SelectionSets.h"
 
 namespace {
 TRegisterPrint PokladnaPrint(const QString& tag, bool allRows, const QString& title, const QString& templateName) {
@@ -8,11 +9,8 @@ TRegisterPrint PokladnaPrint(const QString& tag, bool allRows, const QString& ti
   print.MasterSql = {QStringLiteral("SELECT A.JEDIN,A.ROK,A.DATUM,A.DRUH_DOKLADU,A.P1,A.P2,A.TYP,"),
                      QStringLiteral("A.SMER_POHYBU,A.POPIS,A.NAZOV,A.ULICA,A.MESTO,A.PSC,A.ICO,"),
                      QStringLiteral("A.DIC,A.IC_DPH,A.NAZOV_UPLNY,A.SADZBA_DPH,A.PRIJEM_ZAKLAD,"),
-                     QStringLiteral("A.PRIJEM_DPH,A.PRIJEM,A.VYDAJ_ZAKLAD,A.VYDAJ_DPH,A.VYDAJ,A.POZNAMKA"),
-                     QStringLiteral("FROM TEMP_SPRACUJ X"),
-                     QStringLiteral("LEFT JOIN E_POKLADNA A ON A.JEDIN=X.CISLO"),
-                     SelectionSetWhere(),
-                     QStringLiteral("ORDER BY X.JEDIN")};
+                     QStringLiteral("A.PRIJEM_DPH,A.PRIJEM,A.VYDAJ_ZAKLAD,A.VYDAJ_DPH,A.VYDAJ,A.POZNAMKA")};
+  print.MasterSql << FromSelectionSet(QStringLiteral("e_pokladna")) << QStringLiteral("order by x.jedin");
   return print;
 }
 
@@ -22,9 +20,7 @@ TRegisterPrint InvoicePrint(const QString& tag, bool allRows, const QString& tit
   print.AllRows = allRows;
   print.YearVariable = false;
   print.OrganizationVariables = false;
-  print.MasterSql = columns + QStringList{QStringLiteral("from temp_spracuj x"),
-                                          QStringLiteral("left join e_faktury a on a.jedin=x.cislo"),
-                                          SelectionSetWhere(), QStringLiteral("order by x.jedin")};
+  print.MasterSql = columns + FromSelectionSet(QStringLiteral("e_faktury")) << QStringLiteral("order by x.jedin");
   return print;
 }
 } // namespace

@@ -132,10 +132,6 @@ TRegisterPrint TRegisterPrint::Of(const QString& tag, const QString& title, cons
   return print;
 }
 
-QString SelectionSetWhere() {
-  return QStringLiteral("where x.connection_id=current_connection and x.zaradenie=:ZARADENIE");
-}
-
 namespace {
 // The protocol itself; `storeSelection` runs once the print form exists,
 // before the print's transaction starts, so that its snapshot sees the set.

@@ -17,7 +17,7 @@ class TListPattern;
 // stored-procedure call ("select * from sp_x(:ZARADENIE)"), gets the tag.
 //
 // A list's print stores the list's selection under the tag first (the
-// master joins "temp_spracuj x" with SelectionSetWhere()); a print from a
+// master selects FromSelectionSet(), SelectionSets.h); a print from a
 // dialog stores none and usually has only data sets.
 struct TRegisterPrint {
   struct TDetail {
@@ -78,10 +78,6 @@ struct TRegisterPrint {
   QList<TQueryVariables> QueryVariables;
   TNoData NoData = TNoData::FirstEmpty;
 };
-
-// The master query's condition that keeps "temp_spracuj x" to this
-// connection's selection set; the print protocol binds the print's tag.
-QString SelectionSetWhere();
 
 // The print protocol of a list: stores the list grid's selection under the
 // tag (the marked rows the list shows, else every row or the current row),

@@ -79,3 +79,13 @@ bool TempSpracujAdd(int key, const QString& tag) {
     AddToSet(query, key);
   });
 }
+
+QStringList FromSelectionSet(const QString& table, const QStringList& joins, const QString& alias, const QString& key) {
+  return QStringList{QStringLiteral("from temp_spracuj x"),
+                     QStringLiteral("left join %1 %2 on %2.%3=x.cislo").arg(table, alias, key)}
+         << joins << SelectionSetWhere();
+}
+
+QString SelectionSetWhere() {
+  return QStringLiteral("where x.connection_id=current_connection and x.zaradenie=:ZARADENIE");
+}

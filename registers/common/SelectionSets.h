@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class TDbGridQPL;
 
@@ -15,3 +16,14 @@ void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows);
 bool TempSpracujClear(const QString& tag);
 // Adds one key under the tag for this connection; false on a handled error.
 bool TempSpracujAdd(int key, const QString& tag);
+
+// The from clause and condition of a print's select over the records chosen
+// in this connection's selection set under the print's tag, which the print
+// protocol binds to :ZARADENIE: `table` as `alias`, joined on its column
+// `key` to the set's keys, then `joins`. Further conditions follow with
+// "and", then the grouping and order; "order by x.jedin" keeps the list's
+// order.
+QStringList FromSelectionSet(const QString& table, const QStringList& joins = {},
+                             const QString& alias = QStringLiteral("a"), const QString& key = QStringLiteral("jedin"));
+// The condition FromSelectionSet ends with.
+QString SelectionSetWhere();

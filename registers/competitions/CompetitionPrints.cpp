@@ -1,4 +1,5 @@
 #include "registers/competitions/CompetitionPrints.h"
+#include "registers/common/SelectionSets.h"
 
 namespace {
 // The rounds of the selection set with their competition and league.
@@ -9,12 +10,10 @@ TRegisterPrint RoundPrint(const QString& tag, const QString& title, const QStrin
   print.OrganizationVariables = false;
   print.MasterSql = {QStringLiteral("select a.jedin,a.nazov as nazov_kola,b.termin_od,b.termin_do,"),
                      QStringLiteral("b.druh as kolo,b.disciplina,b.miesto,b.nazov,b.trat,c.nazov as sutaz,"),
-                     QStringLiteral("b.garant,b.rozhodca,b.veduci,b.komisia"),
-                     QStringLiteral("from temp_spracuj x"),
-                     QStringLiteral("left join e_preteky_kola a on a.jedin=x.cislo"),
-                     QStringLiteral("left join e_preteky b on b.jedin=a.e_preteky"),
-                     QStringLiteral("left join c_lig c on c.jedin=b.c_lig"),
-                     SelectionSetWhere()};
+                     QStringLiteral("b.garant,b.rozhodca,b.veduci,b.komisia")};
+  print.MasterSql << FromSelectionSet(QStringLiteral("e_preteky_kola"),
+                                      {QStringLiteral("left join e_preteky b on b.jedin=a.e_preteky"),
+                                       QStringLiteral("left join c_lig c on c.jedin=b.c_lig")});
   return print;
 }
 } // namespace
@@ -27,12 +26,10 @@ TRegisterPrint CompetitionResultsPrint() {
   print.OrganizationVariables = false;
   print.MasterSql = {QStringLiteral("select a.jedin,a.termin_od,a.termin_do,"),
                      QStringLiteral("a.druh as kolo,a.disciplina,a.miesto,a.nazov,a.trat,"),
-                     QStringLiteral("a.garant,a.rozhodca,a.veduci,a.komisia,c.nazov as sutaz"),
-                     QStringLiteral("from temp_spracuj x"),
-                     QStringLiteral("left join e_preteky a on a.jedin=x.cislo"),
-                     QStringLiteral("left join c_lig c on c.jedin=a.c_lig"),
-                     SelectionSetWhere(),
-                     QStringLiteral("order by x.jedin")};
+                     QStringLiteral("a.garant,a.rozhodca,a.veduci,a.komisia,c.nazov as sutaz")};
+  print.MasterSql << FromSelectionSet(QStringLiteral("e_preteky"),
+                                      {QStringLiteral("left join c_lig c on c.jedin=a.c_lig")})
+                  << QStringLiteral("order by x.jedin");
   // The team results of every round, by round number, then placement sum, then CIPS.
   print.Details.append({QStringLiteral("DETAIL_PRETEKU"),
                         {QStringLiteral("SELECT A.UMIESTNENIE,A.CIPS,B.NAZOV AS DRUZSTVO,C.NAZOV AS KOLO"),

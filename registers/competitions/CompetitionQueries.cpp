@@ -1,7 +1,7 @@
 #include "registers/competitions/CompetitionQueries.h"
 #include "db/IBQuery.h"
 #include "registers/common/ListPattern.h"
-#include "registers/common/PrintProtocol.h"
+#include "registers/common/SelectionSets.h"
 
 namespace {
 // Surname, first name and title joined by blanks (a missing title leaves
@@ -36,14 +36,11 @@ void FilterCompetitors(TListQuery& q, const TCompetitorFilter& filter) {
 }
 
 QStringList ChosenCompetitorsSql() {
-  return {kCompetitorColumns,
-          QStringLiteral("a.cislo,b.nazov,c.nazov as liga"),
-          QStringLiteral("from temp_spracuj x"),
-          QStringLiteral("left join c_pretekari a on a.jedin=x.cislo"),
-          QStringLiteral("left join c_druzstva_pretekarov b on b.jedin=a.c_druzstva_pretekarov"),
-          QStringLiteral("left join c_lig c on c.jedin=a.c_lig"),
-          SelectionSetWhere(),
-          QStringLiteral("order by 2,a.datum_narodenia,b.nazov,c.nazov,a.cislo")};
+  return QStringList{kCompetitorColumns, QStringLiteral("a.cislo,b.nazov,c.nazov as liga")}
+         << FromSelectionSet(QStringLiteral("c_pretekari"),
+                             {QStringLiteral("left join c_druzstva_pretekarov b on b.jedin=a.c_druzstva_pretekarov"),
+                              QStringLiteral("left join c_lig c on c.jedin=a.c_lig")})
+         << QStringLiteral("order by 2,a.datum_narodenia,b.nazov,c.nazov,a.cislo");
 }
 
 void SelectCompetitions(TListQuery& q) {

@@ -1,4 +1,5 @@
 #include "registers/permits/PermitPrints.h"
+#include "registers/common/SelectionSets.h"
 
 namespace {
 
@@ -52,11 +53,23 @@ QStringList GroundAndSpeciesSql(const QString& condition, const QString& order) 
           order};
 }
 
-// The selection and the counted purchases every data set of the report starts from.
-QStringList StockingSelection(const QString& purchase, const QString& source) {
-  return {QStringLiteral("from temp_spracuj x"),
-          QStringLiteral("left join e_zarybnovanie_zdroj %1 on %1.jedin=x.cislo").arg(purchase),
-          QStringLiteral("left join c_zdroje_uhrad %1 on %1.jedin=%2.c_zdroje_uhrad").arg(source, purchase)};
+// The chosen purchases (a) with their payment source (c) and species (b).
+QStringList ChosenPurchases() {
+  return FromSelectionSet(QStringLiteral("e_zarybnovanie_zdroj"),
+                          {QStringLiteral("left join c_zdroje_uhrad c on c.jedin=a.c_zdroje_uhrad"),
+                           QStringLiteral("left join c_druhy_ryb b on b.jedin=a.c_druhy_ryb")});
+}
+
+// The releases (a) of the chosen purchases (c) into their grounds (b), with
+// the purchase's payment source (e) and the `joins` that follow.
+QStringList ChosenPurchasesReleases(const QStringList& joins) {
+  return FromSelectionSet(
+      QStringLiteral("e_zarybnovanie_revir"),
+      QStringList{QStringLiteral("left join e_zarybnovanie_zdroj c on c.jedin=a.e_zarybnovanie_zdroj"),
+                  QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
+                  QStringLiteral("left join c_zdroje_uhrad e on e.jedin=c.c_zdroje_uhrad")}
+          << joins,
+      QStringLiteral("a"), QStringLiteral("e_zarybnovanie_zdroj"));
 }
 
 // The rows of one ground and year: ROK and REVIR bound.
@@ -71,8 +84,9 @@ TRegisterPrint ValuablesPrint(const QString& tag, const QString& title, const QS
   print.YearVariable = false;
   print.OrganizationVariables = false;
   print.MasterSql = columns;
-  print.MasterSql << QStringLiteral("from temp_spracuj x") << QStringLiteral("left join e_ceniny a on a.jedin=x.cislo")
-                  << QStringLiteral("left join c_ceniny b on b.jedin=a.c_ceniny") << SelectionSetWhere() << tail;
+  print.MasterSql << FromSelectionSet(QStringLiteral("e_ceniny"),
+                                      {QStringLiteral("left join c_ceniny b on b.jedin=a.c_ceniny")})
+                  << tail;
   return print;
 }
 
@@ -132,14 +146,7 @@ TRegisterPrint StockingPrint() {
   print.MasterSql = QStringList{QStringLiteral("select a.datum,b.nazov as druh,b.skratka as znacka,a.mnozstvo,a.mj,"),
                                 QStringLiteral("a.cena_mj*a.mnozstvo as hodnota,a.faktura,a.dodaci_list,"),
                                 QStringLiteral("a.miesto_povodu")}
-                    << StockingSelection(QStringLiteral("a"), QStringLiteral("c"))
-                    << QStringLiteral("left join c_druhy_ryb b on b.jedin=a.c_druhy_ryb") << SelectionSetWhere()
-                    << counted << QStringLiteral("order by a.datum,b.nazov");
-  const QStringList releases = {QStringLiteral("from temp_spracuj x"),
-                                QStringLiteral("left join e_zarybnovanie_revir a on a.e_zarybnovanie_zdroj=x.cislo"),
-                                QStringLiteral("left join e_zarybnovanie_zdroj c on c.jedin=a.e_zarybnovanie_zdroj"),
-                                QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux")};
-  const QString releasesCounted = QStringLiteral("left join c_zdroje_uhrad e on e.jedin=c.c_zdroje_uhrad");
+                    << ChosenPurchases() << counted << QStringLiteral("order by a.datum,b.nazov");
   const QString released = QStringLiteral("and e.do_vykazu_rady=1");
   print.DataSets = {
       {QStringLiteral("SUCET_ZDROJE"), {QStringLiteral("SELECT * FROM SP_ZARYBNOVANIE_ZDROJE(:ZARADENIE)")}, {}},
@@ -147,23 +154,21 @@ TRegisterPrint StockingPrint() {
        QStringList{QStringLiteral("select b.nazov as revir_nazov,b.cislo as revir_cislo,"),
                    QStringLiteral("a.mnozstvo,c.cena_mj*a.mnozstvo as hodnota,c.mj,"),
                    QStringLiteral("d.nazov as nazov_ryby,d.skratka as znacka_ryby")}
-           << releases << QStringLiteral("left join c_druhy_ryb d on d.jedin=c.c_druhy_ryb") << releasesCounted
-           << SelectionSetWhere() << released << QStringLiteral("order by b.typ_revira,b.nazov,d.nazov"),
+           << ChosenPurchasesReleases({QStringLiteral("left join c_druhy_ryb d on d.jedin=c.c_druhy_ryb")}) << released
+           << QStringLiteral("order by b.typ_revira,b.nazov,d.nazov"),
        {}},
       {QStringLiteral("REVIRY_SPOLU"),
        QStringList{QStringLiteral("select d.text as typ_revira,b.nazov as revir_nazov,"),
                    QStringLiteral("b.cislo as revir_cislo,sum(c.cena_mj*a.mnozstvo) as hodnota")}
-           << releases << releasesCounted
-           << QStringLiteral("left join ponuky d on d.cislo=b.typ_revira and d.zaradenie='typ_revira'")
-           << SelectionSetWhere() << released << QStringLiteral("group by d.text,b.typ_revira,b.nazov,b.cislo")
+           << ChosenPurchasesReleases(
+                  {QStringLiteral("left join ponuky d on d.cislo=b.typ_revira and d.zaradenie='typ_revira'")})
+           << released << QStringLiteral("group by d.text,b.typ_revira,b.nazov,b.cislo")
            << QStringLiteral("order by d.text,b.typ_revira,b.nazov"),
        {}},
       {QStringLiteral("REK_DRUH"),
        QStringList{QStringLiteral("select b.druh as druh_ryby,b.nazov as nazov, b.skratka as znacka,"),
                    QStringLiteral("sum(a.mnozstvo) as mnozstvo,a.mj,sum(a.mnozstvo*a.cena_mj) as hodnota")}
-           << StockingSelection(QStringLiteral("a"), QStringLiteral("c"))
-           << QStringLiteral("left join c_druhy_ryb b on b.jedin=a.c_druhy_ryb") << SelectionSetWhere() << counted
-           << QStringLiteral("group by b.druh,b.nazov,b.skratka,a.mj")
+           << ChosenPurchases() << counted << QStringLiteral("group by b.druh,b.nazov,b.skratka,a.mj")
            << QStringLiteral("order by b.druh,b.nazov,b.skratka"),
        {}},
       {QStringLiteral("REK_DRUH_SPOLU"), {QStringLiteral("SELECT * FROM SP_ZARYBNOVANIE_DRUHY(:ZARADENIE)")}, {}},
@@ -231,13 +236,11 @@ TRegisterPrint TrophyCatchPrint(const QString& title) {
       TRegisterPrint::Of(QStringLiteral("BFF268CB-B407-4A68"), title, QStringLiteral("Kapitalne.rpf"));
   print.MasterSql = {QStringLiteral("select a.datum,b.nazov_uplny as revir,c.nazov as ryba,"),
                      QStringLiteral("a.vaha,a.nazov_uplny as vimek,a.poznamka,a.dlzka,a.cas,"),
-                     QStringLiteral("a.sposob_ulovenia,a.svedok_1,a.svedok_2"),
-                     QStringLiteral("from temp_spracuj x"),
-                     QStringLiteral("left join e_ulovky_kapitalne a on a.jedin=x.cislo"),
-                     QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
-                     QStringLiteral("left join c_druhy_ryb c on c.jedin=a.c_druhy_ryb"),
-                     SelectionSetWhere(),
-                     QStringLiteral("order by a.nazov_uplny,a.datum,b.nazov_uplny,c.nazov,a.vaha,a.dlzka")};
+                     QStringLiteral("a.sposob_ulovenia,a.svedok_1,a.svedok_2")};
+  print.MasterSql << FromSelectionSet(QStringLiteral("e_ulovky_kapitalne"),
+                                      {QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
+                                       QStringLiteral("left join c_druhy_ryb c on c.jedin=a.c_druhy_ryb")})
+                  << QStringLiteral("order by a.nazov_uplny,a.datum,b.nazov_uplny,c.nazov,a.vaha,a.dlzka");
   return print;
 }
 

@@ -176,4 +176,69 @@ TEST_F(FormRoutinesTest, StoringAGridTakesMarkedRowsElseAllRowsOrTheCurrentOne) 
   }
 }
 
+// A print's select over a selection set takes the rows stored under its tag
+// by its own connection only, in the order they were stored, with the joins
+// and conditions the print adds; a table may be joined on another column
+// than its key.
+TEST_F(FormRoutinesTest, APrintOverASelectionTakesOnlyTheRowsOfItsTagAndConnection) {
+  const QString tag = QStringLiteral("9803459A-2FEB-4FBA"), other = QStringLiteral("1EEBCC06-AE91-4C0D");
+  QMap<QString, int> keys;
+  for (const char* name : {"Dôchodci", "Juniori", "O'Neillovci", "Ženy"}) {
+    const QString nazov = QString::fromUtf8(name);
+    keys[nazov] = Column(QStringLiteral("select gen_id(c_clenenie_clenov_id,1) from rdb$database")).value(0).toInt();
+    Exec(QStringLiteral("insert into c_clenenie_clenov (jedin,nazov) values (:J,:N)"),
+         {{QStringLiteral("J"), keys[nazov]}, {QStringLiteral("N"), nazov}});
+  }
+  Exec(QStringLiteral("insert into c_clenov (jedin,priezvisko,skupina_1) values (gen_id(c_clenov_id,1),'Kráľ',:S)"),
+       {{QStringLiteral("S"), keys[QStringLiteral("O'Neillovci")]}});
+  for (const char* name : {"O'Neillovci", "Dôchodci", "Juniori"})
+    ASSERT_TRUE(TempSpracujAdd(keys[QString::fromUtf8(name)], tag));
+  ASSERT_TRUE(TempSpracujAdd(keys[QStringLiteral("Ženy")], other));
+  std::unique_ptr<TIBDatabase> second = fresh->Connect();
+  SetMainDatabase(second.get());
+  ASSERT_TRUE(TempSpracujAdd(keys[QStringLiteral("Ženy")], tag));
+  SetMainDatabase(db.get());
+
+  const struct {
+    const char* what;
+    QString tag;
+    QStringList select; // the print's columns, its from clause and the rest
+    QVariantList printed;
+  } cases[] = {
+      {"the tag's rows in their order",
+       tag,
+       QStringList{QStringLiteral("select a.nazov")} << FromSelectionSet(QStringLiteral("c_clenenie_clenov"))
+                                                     << QStringLiteral("order by x.jedin"),
+       {QStringLiteral("O'Neillovci"), QStringLiteral("Dôchodci"), QStringLiteral("Juniori")}},
+      {"another tag's rows",
+       other,
+       QStringList{QStringLiteral("select a.nazov")} << FromSelectionSet(QStringLiteral("c_clenenie_clenov"))
+                                                     << QStringLiteral("order by x.jedin"),
+       {QStringLiteral("Ženy")}},
+      {"a tag with no rows",
+       QStringLiteral("F58D66B0-7A38-41E2"),
+       QStringList{QStringLiteral("select a.nazov")} << FromSelectionSet(QStringLiteral("c_clenenie_clenov")),
+       {}},
+      {"a join and a further condition",
+       tag,
+       QStringList{QStringLiteral("select b.nazov")}
+           << FromSelectionSet(QStringLiteral("c_clenenie_clenov"),
+                               {QStringLiteral("left join c_clenenie_clenov b on b.jedin=a.jedin")})
+           << QStringLiteral("and b.nazov<>'Juniori'") << QStringLiteral("order by b.nazov"),
+       {QStringLiteral("Dôchodci"), QStringLiteral("O'Neillovci")}},
+      {"joined on another column",
+       tag,
+       QStringList{QStringLiteral("select m.priezvisko")}
+           << FromSelectionSet(QStringLiteral("c_clenov"), {}, QStringLiteral("m"), QStringLiteral("skupina_1")),
+       {QStringLiteral("Kráľ")}},
+  };
+  for (const auto& c : cases) {
+    QVariantList printed;
+    for (const QVariant& value : Column(c.select.join(QLatin1Char('\n')), {{QStringLiteral("ZARADENIE"), c.tag}}))
+      if (!value.isNull()) printed.append(value.toString());
+    EXPECT_EQ(printed, c.printed) << c.what;
+  }
+  second->Close();
+}
+
 } // namespace

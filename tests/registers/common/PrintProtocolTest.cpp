@@ -43,9 +43,8 @@ protected:
     print.Tag = kProtocolTag;
     print.Title = QStringLiteral("Skupiny");
     print.Template = QStringLiteral("Skupiny.rpf");
-    print.MasterSql = {QStringLiteral("select a.nazov from temp_spracuj x"),
-                       QStringLiteral("left join c_clenenie_clenov a on a.jedin=x.cislo"), SelectionSetWhere(),
-                       QStringLiteral("order by a.nazov")};
+    print.MasterSql = QStringList{QStringLiteral("select a.nazov")}
+                      << FromSelectionSet(QStringLiteral("c_clenenie_clenov")) << QStringLiteral("order by a.nazov");
     return print;
   }
 

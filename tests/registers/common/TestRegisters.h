@@ -11,6 +11,7 @@
 #include "registers/common/ListForm.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/common/SelectionSets.h"
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <vector>
@@ -30,16 +31,15 @@ public:
       q.Params[QStringLiteral("PREFIX")] = eFilter->text();
     };
     list.Print = [this] {
-      PrintRegister(list, {QStringLiteral("DBD05A9C-3FA7-4662"),
-                           true,
-                           QStringLiteral("Zoznam skupín"),
-                           QStringLiteral("Skupiny.rpf"),
-                           {QStringLiteral("select a.nazov"), QStringLiteral("from temp_spracuj x"),
-                            QStringLiteral("left join c_clenenie_clenov a on a.jedin=x.cislo"),
-                            QStringLiteral("where x.connection_id=current_connection and x.zaradenie=:ZARADENIE"),
-                            QStringLiteral("order by a.nazov")},
-                           {},
-                           {}});
+      PrintRegister(list,
+                    {QStringLiteral("DBD05A9C-3FA7-4662"),
+                     true,
+                     QStringLiteral("Zoznam skupín"),
+                     QStringLiteral("Skupiny.rpf"),
+                     QStringList{QStringLiteral("select a.nazov")}
+                         << FromSelectionSet(QStringLiteral("c_clenenie_clenov")) << QStringLiteral("order by a.nazov"),
+                     {},
+                     {}});
     };
     list.gr1->AddColumn(QStringLiteral("NAZOV"), QStringLiteral("Názov"), 200)->OrderBy = QStringLiteral("a.nazov");
     list.FormCreate(QStringLiteral("Skupiny"), QSize(300, 300));

@@ -9,6 +9,7 @@
 #include "controls/QPLBtn.h"
 #include "core/DateTime.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/members/fEBrigadyPridaj.h"
 #include "registers/members/fEBrigadyTlac.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"

@@ -9,6 +9,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBTime.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/common/SelectionSets.h"
 #include "registers/members/fERSKontroloriPridaj.h"
 #include "registers/members/fERSKontrolovaniPridaj.h"
 #include "registers/members/fERSPridaj.h"
