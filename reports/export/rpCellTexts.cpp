@@ -11,13 +11,15 @@ TRpCellTexts& TRpCellTexts::operator=(TRpCellTexts&&) noexcept = default;
 
 void TRpCellTexts::AppendRow(const QStringList& texts) {
   if (reading_) TrpScratchFile::Fail();
-  *stream_ << texts;
-  if (stream_->status() != QDataStream::Ok) TrpScratchFile::Fail();
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << texts;
+  file_->Append(bytes);
   ++rows_;
 }
 
 void TRpCellTexts::Rewind() {
-  if (!file_->File().flush() || !file_->File().seek(0)) TrpScratchFile::Fail();
+  if (!file_->File().seek(0)) TrpScratchFile::Fail();
   reading_ = true;
   read_ = 0;
 }

@@ -11,7 +11,10 @@ TrpScratchFile::TrpScratchFile() : folder_(QDir::temp().filePath(QStringLiteral(
 void TrpScratchFile::Fail() { throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať ani prečítať.")); }
 
 void TrpScratchFile::Append(const QByteArray& bytes) {
-  if (!file_.seek(file_.size()) || file_.write(bytes) != bytes.size()) Fail();
+  // Seeking flushes the file's buffer; appends in a row need none.
+  if (file_.pos() != size_ && !file_.seek(size_)) Fail();
+  if (file_.write(bytes) != bytes.size()) Fail();
+  size_ += bytes.size();
 }
 
 QByteArray TrpScratchFile::Read(qint64 at, qint64 size) {

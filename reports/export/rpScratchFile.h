@@ -18,12 +18,13 @@ public:
   void Append(const QByteArray& bytes);
   // `size` bytes from `at`.
   QByteArray Read(qint64 at, qint64 size);
-  qint64 Size() const { return file_.size(); }
-  // The open file, for a stream reading or writing it; its errors are the caller's to check.
+  qint64 Size() const { return size_; }
+  // The open file, for a stream reading it; its errors are the caller's to check.
   QFile& File() { return file_; }
   [[noreturn]] static void Fail();
 
 private:
   QTemporaryDir folder_;
   QFile file_;
+  qint64 size_ = 0;
 };
