@@ -10,6 +10,7 @@
 #include "reports/designer/rpDesignerPages.h"
 #include "reports/designer/rpDesignerStatus.h"
 #include "reports/designer/rpInsFieldsForm.h"
+#include "reports/designer/rpInsertDefaults.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpSelectionProperties.h"
 #include "reports/engine/rpBandView.h"
@@ -905,10 +906,12 @@ void TrpDesignerForm::ShowSelectionValues() {
     fontName_->setCurrentText(QString());
     fontSize_->setCurrentText(QString());
   } else if (count == 0) {
-    // Nothing selected: no font to show.
-    fontName_->setCurrentIndex(-1);
+    // Nothing selected: the font a new text gets, which the boxes change.
+    const TrpInsertDefaults& defaults = rpInsertDefaults();
+    fontName_->setCurrentIndex(fontName_->findText(defaults.FontName, Qt::MatchFixedString));
+    fontName_->setEditText(defaults.FontName);
     fontSize_->setCurrentIndex(-1);
-    fontSize_->setEditText(QString());
+    fontSize_->setEditText(QString::number(defaults.FontSize));
   }
   settingControls_ = false;
 }

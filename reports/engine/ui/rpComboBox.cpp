@@ -2,6 +2,7 @@
 #include "core/gui/ColorConvert.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
@@ -261,6 +262,12 @@ QImage rpTrueTypeMark() {
   return mark;
 }
 
+QString rpFamilyName(const QString& listed) {
+  static const QRegularExpression foundry(QStringLiteral("^(.+) \\[[^\\]]*\\]$"));
+  const QRegularExpressionMatch match = foundry.match(listed);
+  return match.hasMatch() ? match.captured(1) : listed;
+}
+
 TrpFontComboBox::TrpFontComboBox(QWidget* parent) : TrpCustomComboBox(parent), mruRegKey_(kDefaultMRUKey) {
   SetDropDownCount(12);
   resize(150, height());
@@ -283,7 +290,9 @@ void TrpFontComboBox::FillFontList() {
   if (QCoreApplication::closingDown()) return;
   filling_ = true;
   const QString kept = currentText();
-  QStringList families = QFontDatabase::families();
+  QStringList families;
+  for (const QString& family : QFontDatabase::families())
+    families.append(rpFamilyName(family));
   families.removeDuplicates();
   std::sort(families.begin(), families.end(),
             [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
@@ -294,8 +303,11 @@ void TrpFontComboBox::FillFontList() {
     setItemData(i, itemData(i), kFontTypeRole);
   recentCount_ = 0;
   if (showMRU_) ReadRecent();
+  // The box goes on showing the font it showed (the selected text's, which
+  // the system may lack, or none), never one it did not choose.
   const int keptIndex = kept.isEmpty() ? -1 : findText(kept, Qt::MatchFixedString);
-  setCurrentIndex(keptIndex >= 0 ? keptIndex : 0);
+  setCurrentIndex(keptIndex);
+  if (keptIndex < 0) setEditText(kept);
   filling_ = false;
 }
 

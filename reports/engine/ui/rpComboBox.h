@@ -78,7 +78,7 @@ private:
   QLabel* panel_;
 };
 
-// The font box: the installed families, each marked when it is a scalable
+// The font box: the installed families, each once and marked when it is a scalable
 // (TrueType) font, a preview of the highlighted font beside the open list,
 // and the five fonts chosen last at the top of the list, below a line,
 // remembered under MRURegKey ("Font0".."Font4" names, "FontType0".."FontType4"
@@ -100,8 +100,8 @@ public:
   int RecentCount() const { return recentCount_; }
   TrpFontPreview* Preview() const { return preview_; }
 
-  // Lists the families (the remembered ones first); keeps the text when it
-  // names a listed font, else selects the first entry.
+  // Lists the families, each once by its name without the foundry (the
+  // remembered ones first); keeps the text, selecting its entry when listed.
   void FillFontList();
 
 signals:
@@ -125,6 +125,10 @@ private:
   QPointer<TrpFontPreview> preview_;
   friend class TrpFontItemDelegate;
 };
+
+// A family as a user knows it: the system lists a family that several
+// foundries make once per foundry, "C059 [urw]" and "C059 [UKWN]"; both are "C059".
+QString rpFamilyName(const QString& listed);
 
 // The scalable-font mark drawn before TrueType families (15 x 12 pixels).
 QImage rpTrueTypeMark();

@@ -190,19 +190,21 @@ TEST_F(DesignerInspectorBinding, TheInspectorFollowsAMoveAndAResizeWithTheMouse)
   EXPECT_EQ(Shown(*form, INB("Height")), INB("30")) << "the inspector follows the resize";
 }
 
-TEST_F(DesignerInspectorBinding, WithNothingSelectedTheFontBoxesAreEmpty) {
+// With nothing selected the boxes show the font a new text gets, Arial 10.
+TEST_F(DesignerInspectorBinding, WithNothingSelectedTheFontBoxesShowTheNewTextsFont) {
   auto form = Open();
   auto* fontName = form->findChild<QComboBox*>(INB("C2"));
   auto* fontSize = form->findChild<QComboBox*>(INB("C3"));
   ASSERT_TRUE(fontName && fontSize);
-  EXPECT_EQ(fontName->currentText(), QString());
-  EXPECT_EQ(fontSize->currentText(), QString());
+  EXPECT_EQ(fontName->currentText(), INB("Arial"));
+  EXPECT_EQ(fontSize->currentText(), INB("10"));
+  static_cast<TrpMemoView*>(first)->Font.Size = 14;
   form->SelectObject(first);
-  EXPECT_EQ(fontSize->currentText(), QString::number(static_cast<TrpMemoView*>(first)->Font.Size));
+  EXPECT_EQ(fontSize->currentText(), INB("14"));
   QTest::mouseClick(form->Workspace(), Qt::LeftButton, {}, QPoint(600, 400)); // the empty page
   ASSERT_EQ(form->Selection().Count(), 0);
-  EXPECT_EQ(fontName->currentText(), QString());
-  EXPECT_EQ(fontSize->currentText(), QString());
+  EXPECT_EQ(fontName->currentText(), INB("Arial"));
+  EXPECT_EQ(fontSize->currentText(), INB("10"));
 }
 
 TEST_F(DesignerInspectorBinding, TheStandardBarKeepsItsOrderWhateverIsHidden) {

@@ -1,6 +1,8 @@
 #include "platform/base/Registry.h"
 #include "reports/engine/ui/rpComboBox.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QRegularExpression>
+#include <QtGui/QFontDatabase>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -76,6 +78,44 @@ TEST_F(FontCombo, ASixthFontGoesOnTopAndTheOldestDrops) {
   EXPECT_EQ(again.RecentCount(), 5);
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(again.itemText(i), moved[i]);
+}
+
+// A family that several foundries make ("C059 [urw]", "C059 [UKWN]" from
+// fonts-urw-base35) is listed once, by its own name.
+TEST_F(FontCombo, EachFamilyIsListedOnceWithoutItsFoundry) {
+  const QList<std::pair<QString, QString>> names{{QStringLiteral("C059 [urw]"), QStringLiteral("C059")},
+                                                 {QStringLiteral("D050000L [URW ]"), QStringLiteral("D050000L")},
+                                                 {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Sans")},
+                                                 {QStringLiteral("[Zátvorky]"), QStringLiteral("[Zátvorky]")}};
+  for (const auto& [listed, family] : names)
+    EXPECT_EQ(rpFamilyName(listed), family) << listed.toStdString();
+
+  TrpFontComboBox box;
+  box.SetShowMRU(false);
+  box.FillFontList();
+  QStringList shown;
+  for (int i = 0; i < box.count(); ++i)
+    shown.append(box.itemText(i));
+  for (const QString& listed : QFontDatabase::families())
+    EXPECT_EQ(shown.count(rpFamilyName(listed)), 1) << listed.toStdString();
+  EXPECT_TRUE(shown.filter(QRegularExpression(QStringLiteral(" \\[.*\\]$"))).isEmpty())
+      << shown.join(u", ").toStdString();
+}
+
+// The box keeps showing a font the system lacks (a template's Arial) when its
+// list is filled again, instead of jumping to the first family.
+TEST_F(FontCombo, AFontTheSystemLacksStaysShown) {
+  TrpFontComboBox box;
+  box.SetShowMRU(false);
+  box.FillFontList();
+  box.setCurrentText(QStringLiteral("Rodina Ktorá Nie Je"));
+  box.FillFontList();
+  EXPECT_EQ(box.currentText(), QStringLiteral("Rodina Ktorá Nie Je"));
+  box.setCurrentIndex(2);
+  const QString listed = box.currentText();
+  box.FillFontList();
+  EXPECT_EQ(box.currentText(), listed);
+  EXPECT_EQ(box.currentIndex(), box.findText(listed));
 }
 
 TEST_F(FontCombo, AFontNoLongerInstalledIsClearedFromTheRegistry) {
