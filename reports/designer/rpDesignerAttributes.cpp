@@ -143,8 +143,6 @@ bool rpIsTextAttribute(int tag) {
 QList<TrpView*> rpApplyAttribute(const QList<TrpView*>& objects, int tag, const TrpAttributeInput& input,
                                  TrpInsertDefaults& defaults) {
   const TrpAttributeValues values = ReadBoxText(tag, input.Text);
-  if (objects.isEmpty() && tag == FontName) defaults.FontName = input.Text;
-  if (objects.isEmpty() && tag == FontSize) defaults.FontSize = values.Size;
   const bool textTag = rpIsTextAttribute(tag);
   QList<TrpView*> changed;
   for (TrpView* object : objects) {

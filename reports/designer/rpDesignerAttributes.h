@@ -44,8 +44,7 @@ void rpCheckAttributeText(int tag, const QString& text);
 // Applies a tag to every object of the list that is not a band and may be
 // modified (text tags to text objects only), and takes what the tag sets
 // into the insertion defaults; a box's text that does not convert raises
-// before anything changes. With no object the font name and size boxes,
-// which then show the insertion defaults, set them. Answers the objects changed.
+// before anything changes. Answers the objects changed.
 QList<TrpView*> rpApplyAttribute(const QList<TrpView*>& objects, int tag, const TrpAttributeInput& input,
                                  TrpInsertDefaults& defaults);
 

@@ -255,25 +255,20 @@ TEST_F(DesignerAttributes, ThreeTextsOfDifferentSizesAllTakeTheTypedSizeAndTheIn
 }
 
 // With nothing selected the font boxes show the font a new text gets (the
-// report's default, Arial 10, which the system may lack); a font picked then
-// becomes the new texts' font and the box goes on showing it.
+// report's default, Arial 10, which the system may lack), also after the
+// font list is filled again.
 TEST_F(DesignerAttributes, WithNothingSelectedTheFontBoxesShowTheNewTextsFont) {
+  rpInsertDefaults().FontSize = 12;
   auto form = Open({});
   auto* name = static_cast<TrpFontComboBox*>(form->Control(ATR("C2")));
   auto* size = static_cast<QComboBox*>(form->Control(ATR("C3")));
   QCoreApplication::processEvents(); // the font list is filled once the window exists
   ASSERT_GT(name->count(), 0);
   EXPECT_EQ(name->currentText(), ATR("Arial"));
-  EXPECT_EQ(size->currentText(), ATR("10"));
+  EXPECT_EQ(size->currentText(), ATR("12"));
   name->FillFontList(); // as when the system's fonts change
   EXPECT_EQ(name->currentText(), ATR("Arial"));
-
-  name->setCurrentIndex(name->findText(PinnedFontFamily()));
-  emit name->Click();
-  EXPECT_EQ(rpInsertDefaults().FontName, PinnedFontFamily());
-  Click(form->Control(ATR("FnB1"))); // the selection's tool bar shown again
-  EXPECT_EQ(name->currentText(), PinnedFontFamily());
-  EXPECT_EQ(size->currentText(), ATR("10"));
+  form->grab().save(TestOutputPath(ATR("designer-nothing-selected.png")));
 }
 
 TEST_F(DesignerAttributes, BoldAndAlignmentButtonsFollowAndChangeTheSelectedText) {
