@@ -38,10 +38,7 @@ TIBComboBox* MakeOrganisationCombo(QWidget* parent, const char* name, TIBDatabas
   auto* combo = new TIBComboBox(parent);
   combo->setObjectName(QLatin1String(name));
   combo->SetDatabase(database);
-  combo->SetSTableName(QStringLiteral("C_ZO"));
-  combo->SetSAppendFromField(QStringLiteral("nazov"));
-  combo->SetSKeyField(QStringLiteral("jedin"));
-  combo->SetSOrderBy(QStringLiteral("nazov"));
+  combo->SetSource(AppData::Organisations());
   combo->SetSAutoAppend(true);
   combo->SetDropDownCount(30);
   combo->SetSTimerInterval(500);

@@ -46,14 +46,6 @@ public:
   // The rows the combo chooses from.
   const TLookupSource& Source() const { return source_; }
   void SetSource(const TLookupSource& source) { source_ = source; }
-  void SetSTableName(const QString& name) { source_.From(name); }
-  void SetSAppendFromField(const QString& name) { source_.Showing(name); }
-  // Key column 1 .. 9 (index 0 .. 8).
-  void SetSKeyField(int index, const QString& name) { source_.Key(index, name); }
-  void SetSKeyField(const QString& name) { source_.Key(0, name); }
-  void SetSWhere(const TSqlCondition& condition) { source_.Where(condition); }
-  void SetSOrderBy(const QString& order) { source_.OrderBy(order); }
-  void SetSDistinct(bool on) { source_.Distinct(on); }
   bool SAutoAppend() const { return sAutoAppend_; }
   void SetSAutoAppend(bool on);
   bool AutoComplete() const { return autoComplete_; }
@@ -66,7 +58,6 @@ public:
   void SetSNotFoundErrorText(int number) { sNotFoundErrorText_ = number; }
   bool SetFocusIfNotFound() const { return setFocusIfNotFound_; }
   void SetSetFocusIfNotFound(bool on) { setFocusIfNotFound_ = on; }
-  void SetSUseBasicASCIIColumn(bool on) { source_.Match(on ? TLookupMatch::Shadow : TLookupMatch::Folded); }
   bool STimerUse() const { return sTimerUse_; }
   void SetSTimerUse(bool on) { sTimerUse_ = on; }
   int STimerInterval() const;

@@ -3,6 +3,7 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
 #include "core/Exception.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
@@ -12,13 +13,7 @@
 
 void SetupDocumentKindCombo(TIBComboBox& combo) {
   SetupComboLook(combo);
-  combo.SetSTableName(QStringLiteral("v_c_druhy_dokladov"));
-  combo.SetSAppendFromField(QStringLiteral("nazov"));
-  combo.SetSKeyField(0, QStringLiteral("jedin"));
-  combo.SetSKeyField(1, QStringLiteral("skratka"));
-  combo.SetSKeyField(2, QStringLiteral("typ"));
-  // The abbreviation-first row of a kind comes first: a combo set from a key shows it.
-  combo.SetSOrderBy(QStringLiteral("poradie,nazov"));
+  combo.SetSource(DocumentKinds());
   combo.lineEdit()->setMaxLength(35);
   combo.SetSNotFoundErrorText(1019);
 }

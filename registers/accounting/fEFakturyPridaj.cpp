@@ -11,6 +11,7 @@
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
 #include "platform/MessageDialogs.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/fEFakturyPolozkyPridaj.h"
 #include "registers/common/DialogQueries.h"
@@ -224,9 +225,7 @@ bool TfrmEFakturyPridaj::CheckNumberFree() {
 QString TfrmEFakturyPridaj::KindMemoryName() const { return QStringLiteral("Druh_Dokladu_Typ%1").arg(TypOd); }
 
 void TfrmEFakturyPridaj::ClearAll() {
-  eDBDruhDokladu->SetSWhere(
-      {QStringLiteral("rok=:ROK and typ between :TYP_OD and :TYP_DO"),
-       {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("TYP_OD"), TypOd}, {QStringLiteral("TYP_DO"), TypDo}}});
+  eDBDruhDokladu->SetSource(DocumentKinds(dlg.Rok, TypOd, TypDo));
   eDBDruhDokladu->FindIt(dlg.fp->ReadInteger(KindMemoryName(), 0));
   if (KeyParam(*eDBDruhDokladu).isNull()) eDBDruhDokladu->FindFirst();
   eDBDatum->SetDate(DateTime::Today());

@@ -6,6 +6,7 @@
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
 #include "db/IBQuery.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/accounting/fEPokladnaPridaj.h"
@@ -77,7 +78,7 @@ void TfrmEPokladna::BuildFilter() {
   eDatumDo = named(new TIBDate(&panel), "eDatumDo");
   eDruhDokladu = named(new TIBComboBox(&panel), "eDruhDokladu");
   SetupDocumentKindCombo(*eDruhDokladu);
-  eDruhDokladu->SetSWhere({QStringLiteral("typ in (1,2) and rok=:ROK"), {{QStringLiteral("ROK"), int(list.Rok)}}});
+  eDruhDokladu->SetSource(DocumentKinds(list.Rok, 1, 2));
   eCisloOd = number("eCisloOd");
   eCisloDo = number("eCisloDo");
   eSmerPohybu = named(new TIBComboBox(&panel), "eSmerPohybu");
@@ -89,14 +90,8 @@ void TfrmEPokladna::BuildFilter() {
   ePartner = named(new TIBComboBox(&panel), "ePartner");
   SetupPartnerCombo(*ePartner);
   eOstatni = named(new TIBComboBox(&panel), "eOstatni");
-  SetupMemberCombo(*eOstatni);
-  eOstatni->SetSTableName(QStringLiteral("e_pokladna"));
-  eOstatni->SetSKeyField(QStringLiteral("nazov_uplny"));
-  eOstatni->SetSOrderBy(QStringLiteral("1"));
-  eOstatni->SetSDistinct(true);
   // The counterparties that are neither members nor partners.
-  eOstatni->SetSWhere({QStringLiteral("rok=:ROK and c_clenov is null and c_partneri is null"),
-                       {{QStringLiteral("ROK"), int(list.Rok)}}});
+  SetupFullNameLookup(*eOstatni, CashCounterparties(list.Rok));
   // In reading order, so that Tab follows the rows.
   place(0, 0, QStringLiteral("Dátum od:"), eDatumOd);
   place(0, 2, QStringLiteral("do:"), eDatumDo);

@@ -14,6 +14,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "platform/MessageDialogs.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/accounting/fESaldokonto.h"
@@ -61,15 +62,11 @@ TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(
   lblClen = controls.Label(QStringLiteral("Člen:"));
   eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
   SetupMemberEntry(*eDBClen);
-  const char* const memberKeys[] = {"priezvisko", "meno", "titul", "ulica", "psc", "mesto"};
-  for (int i = 0; i < 6; ++i)
-    eDBClen->SetSKeyField(i + 1, QString::fromLatin1(memberKeys[i]));
+  eDBClen->SetSource(PersonsWithAddress());
   lblPartneri = controls.Label(QStringLiteral("Partner:"));
   eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, QStringLiteral("TfrmCPartneri"));
   SetupPartnerCombo(*eDBPartneri);
-  const char* const partnerKeys[] = {"nazov", "ulica", "psc", "mesto", "ico", "dic", "ic_dph"};
-  for (int i = 0; i < 7; ++i)
-    eDBPartneri->SetSKeyField(i + 1, QString::fromLatin1(partnerKeys[i]));
+  eDBPartneri->SetSource(PartnersWithAddress());
   AddAddressRows(controls, eDBNazov, eDBUlica, eDBPSC, eDBMesto, eDBICO, eDBDIC, eDBICDPH);
   eDBZaklad = AddMoney(controls, QStringLiteral("Základ bez DPH"), QStringLiteral("eDBZaklad"));
   eDBSadzbaDPH = AddAmount(controls, QStringLiteral("DPH %"), QStringLiteral("eDBSadzbaDPH"), 0, 2);
@@ -177,8 +174,7 @@ bool TfrmEPokladnaPridaj::Income() const {
 QString TfrmEPokladnaPridaj::KindMemoryName() const { return QStringLiteral("Druh_Dokladu_Typ%1").arg(Typ); }
 
 void TfrmEPokladnaPridaj::ClearAll() {
-  eDBDruhDokladu->SetSWhere(
-      {QStringLiteral("rok=:ROK and typ=:TYP"), {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("TYP"), Typ}}});
+  eDBDruhDokladu->SetSource(DocumentKinds(dlg.Rok, Typ, Typ));
   eDBDruhDokladu->FindIt(dlg.fp->ReadInteger(KindMemoryName(), 0));
   if (KeyParam(*eDBDruhDokladu).isNull()) eDBDruhDokladu->FindFirst();
   for (TIBCurrencyEdit* amount : {eDBZaklad, eDBDPH, eDBSpolu})

@@ -13,6 +13,7 @@
 #include "registers/common/DialogField.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/ListForm.h"
+#include "registers/common/Lookups.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterLayout.h"
 #include <QtWidgets/QHBoxLayout>
@@ -65,13 +66,7 @@ void SetupComboLook(TIBComboBox& combo) {
 void SetupTextCombo(TIBComboBox& combo, const QString& table, const QString& column, int maxLength,
                     int notFoundMessage) {
   SetupComboLook(combo);
-  combo.SetSTableName(table);
-  combo.SetSAppendFromField(column);
-  combo.SetSKeyField(column);
-  // By position: the column is selected twice (shown and key), and its name
-  // alone would be ambiguous to the server.
-  combo.SetSOrderBy(QStringLiteral("1"));
-  combo.SetSDistinct(true);
+  combo.SetSource(DistinctTexts(table, column));
   if (maxLength > 0) combo.lineEdit()->setMaxLength(maxLength);
   combo.SetSNotFoundErrorText(notFoundMessage);
   // Without a message any new text is welcome: the list only suggests.
@@ -80,11 +75,7 @@ void SetupTextCombo(TIBComboBox& combo, const QString& table, const QString& col
 
 void SetupOptionCombo(TIBComboBox& combo, const QString& zaradenie, const QString& orderBy) {
   SetupComboLook(combo);
-  combo.SetSTableName(QStringLiteral("ponuky"));
-  combo.SetSAppendFromField(QStringLiteral("text"));
-  combo.SetSKeyField(QStringLiteral("cislo"));
-  combo.SetSWhere({QStringLiteral("zaradenie=:ZARADENIE"), {{QStringLiteral("ZARADENIE"), zaradenie}}});
-  combo.SetSOrderBy(orderBy);
+  combo.SetSource(Options(zaradenie, orderBy));
   combo.SetSNotFoundErrorText(1019);
 }
 
@@ -181,41 +172,36 @@ void LetNoteTakeTheRoomLeft(TIBMemo& memo) {
 
 // A lookup over `table` showing nazov_uplny by its ASCII shadow, keyed by
 // jedin, at most 75 characters, message 1019 for an unknown name.
-void SetupNameLookup(TIBComboBox& combo, const QString& table) {
+void SetupNameLookup(TIBComboBox& combo, const QString& table) { SetupFullNameLookup(combo, ByFullName(table)); }
+
+void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source) {
   SetupComboLook(combo);
-  combo.SetSTableName(table);
-  combo.SetSAppendFromField(QStringLiteral("nazov_uplny"));
-  combo.SetSKeyField(QStringLiteral("jedin"));
-  combo.SetSOrderBy(QStringLiteral("nazov_uplny"));
-  combo.SetSUseBasicASCIIColumn(true);
+  combo.SetSource(source);
   combo.lineEdit()->setMaxLength(75);
   combo.SetSNotFoundErrorText(1019);
 }
 
-void SetupRevirCombo(TIBComboBox& combo) { SetupNameLookup(combo, QStringLiteral("v_reviry_jux")); }
+void SetupRevirCombo(TIBComboBox& combo) { SetupFullNameLookup(combo, Grounds()); }
 
 namespace {
 
 // A lookup of `table` showing nazov, keyed by jedin, ordered by name.
-void SetupNazovLookup(TIBComboBox& combo, const QString& table) {
+void SetupNazovLookup(TIBComboBox& combo, const TLookupSource& source) {
   SetupComboLook(combo);
-  combo.SetSTableName(table);
-  combo.SetSAppendFromField(QStringLiteral("nazov"));
-  combo.SetSKeyField(QStringLiteral("jedin"));
-  combo.SetSOrderBy(QStringLiteral("nazov"));
+  combo.SetSource(source);
   combo.SetSNotFoundErrorText(1019);
 }
 
 } // namespace
 
 void SetupOrganisationCombo(TIBComboBox& combo) {
-  SetupNazovLookup(combo, QStringLiteral("c_zo"));
+  SetupNazovLookup(combo, Organisations());
   combo.lineEdit()->setMaxLength(25);
 }
 
-void SetupPriceItemCombo(TIBComboBox& combo) { SetupNazovLookup(combo, QStringLiteral("c_ceniny")); }
+void SetupPriceItemCombo(TIBComboBox& combo) { SetupNazovLookup(combo, PriceItems()); }
 
-TSqlCondition YearCondition(int year) { return {QStringLiteral("rok=:ROK"), {{QStringLiteral("ROK"), year}}}; }
+void LimitToYear(TIBComboBox& combo, int year) { combo.SetSource(OfYear(combo.Source(), year)); }
 
 QLabel* AddFilterControl(QWidget& panel, const QString& caption, QWidget* control) {
   QLabel* label = nullptr;
@@ -260,12 +246,9 @@ std::optional<QString> ChosenText(const TIBComboBox& combo) {
   return key.isNull() ? std::nullopt : std::optional<QString>(key.toString());
 }
 
-void SetupMemberCombo(TIBComboBox& combo) { SetupNameLookup(combo, QStringLiteral("c_clenov")); }
+void SetupMemberCombo(TIBComboBox& combo) { SetupFullNameLookup(combo, Members()); }
 
-void SetupMemberEntry(TIBComboBox& combo) {
-  SetupMemberCombo(combo);
-  combo.SetSWhere(QStringLiteral("priezvisko is not null"));
-}
+void SetupMemberEntry(TIBComboBox& combo) { SetupFullNameLookup(combo, Persons()); }
 
 void ShowForMember(TListForm& form, TIBComboBox& memberCombo, int clen) {
   memberCombo.FindIt(clen);
@@ -295,16 +278,9 @@ std::optional<double> AmountFilter(const TIBCurrencyEdit& edit) {
   return edit.Value() == 0 ? std::nullopt : std::optional<double>(edit.Value());
 }
 
-void SetupPartnerCombo(TIBComboBox& combo) {
-  SetupNameLookup(combo, QStringLiteral("c_partneri"));
-  combo.SetSWhere(QStringLiteral("nazov is not null"));
-}
+void SetupPartnerCombo(TIBComboBox& combo) { SetupFullNameLookup(combo, Partners()); }
 
-void SetupPersonKeys(TIBComboBox& memberCombo) {
-  const char* const columns[] = {"titul", "meno", "priezvisko", "ulica", "psc", "mesto", "datum_narodenia"};
-  for (int i = 0; i < 7; ++i)
-    memberCombo.SetSKeyField(i + 1, QString::fromLatin1(columns[i]));
-}
+void SetupPersonKeys(TIBComboBox& memberCombo) { memberCombo.SetSource(WithPersonKeys(memberCombo.Source())); }
 
 bool FollowMember(const TIBComboBox& memberCombo, const TPersonEdits& person) {
   const bool member = !KeyParam(memberCombo).isNull();

@@ -1,5 +1,5 @@
 #pragma once
-#include "db/SqlCondition.h"
+#include "db/LookupSource.h"
 #include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -77,6 +77,8 @@ void TellEmptyRequiredLookups(QWidget& dialog);
 // A lookup over `table` showing nazov_uplny by its ASCII shadow, keyed by
 // jedin, at most 75 characters, message 1019 for an unknown name.
 void SetupNameLookup(TIBComboBox& combo, const QString& table);
+// The same look over `source` (which shows nazov_uplny).
+void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source);
 // A fishing-ground lookup over v_reviry_jux showing nazov_uplny.
 void SetupRevirCombo(TIBComboBox& combo);
 // A lookup of the union's local organisations (c_zo) by name, at most 25
@@ -85,8 +87,8 @@ void SetupOrganisationCombo(TIBComboBox& combo);
 // A lookup of the price-list items (c_ceniny) by name, message 1019 for an
 // unknown name; the caller restricts it to its year.
 void SetupPriceItemCombo(TIBComboBox& combo);
-// The condition of the per-year code lists' combos: the rows of `year`.
-TSqlCondition YearCondition(int year);
+// Limits the combo of a per-year code list to the rows of `year`.
+void LimitToYear(TIBComboBox& combo, int year);
 
 // Adds `control` to a list's filter panel after its label `caption` (none
 // when empty); returns the label.

@@ -144,11 +144,6 @@ QStringList InspectedPersonsSql() {
           QStringLiteral("WHERE A.E_RS=:JEDIN")};
 }
 
-TSqlCondition GuardsOfInspection(int inspection) {
-  return {QStringLiteral("jedin in (select c_clenov_rs from e_rs_kontrolori where e_rs=:E_RS)"),
-          {{QStringLiteral("E_RS"), inspection}}};
-}
-
 QString ChosenMembersSql() {
   const QStringList columns{
       QStringLiteral("SELECT A.TITUL,A.MENO,A.PRIEZVISKO,A.ULICA,A.MESTO,A.PSC,"),

@@ -89,9 +89,6 @@ QStringList InspectionGuardsSql();
 // The persons checked by inspection :JEDIN: JEDIN, KONTROLOVANY, PRIESTUPOK,
 // KONTROLOR, REVIR.
 QStringList InspectedPersonsSql();
-// The guards (c_clenov_rs keys) entered for inspection `inspection`, as a
-// lookup's condition.
-TSqlCondition GuardsOfInspection(int inspection);
 
 // The select of the chosen members' full rows for exports and prints: the
 // selection set of this connection whose tag is bound to :ZARADENIE, sorted

@@ -13,6 +13,7 @@
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -32,9 +33,6 @@ TIBMemo* NewNoteBox(QWidget* parent, const QString& caption) {
 
 void SetupGroupCombo(TIBComboBox& combo) {
   combo.SetDatabase(MainDatabase());
-  combo.SetSTableName(QStringLiteral("c_clenenie_clenov"));
-  combo.SetSKeyField(QStringLiteral("jedin"));
-  combo.SetSAppendFromField(QStringLiteral("nazov"));
-  combo.SetSOrderBy(QStringLiteral("nazov"));
+  combo.SetSource(MemberGroups());
   combo.SetSAutoAppend(true);
 }

@@ -13,6 +13,7 @@
 #include "core/gui/ColorConvert.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "registers/common/Lookups.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
@@ -171,11 +172,7 @@ QWidget* TfrmCClenovPridaj::BuildPersonalData() {
   l.Label(QStringLiteral("Ukončenie:"));
   eDBUkoncenieStav = l.Add<TIBComboBox>(QStringLiteral("eDBUkoncenieStav"));
   eDBUkoncenieStav->SetDatabase(MainDatabase());
-  eDBUkoncenieStav->SetSTableName(QStringLiteral("ponuky"));
-  eDBUkoncenieStav->SetSWhere(QStringLiteral("zaradenie='ukoncenie_stav'"));
-  eDBUkoncenieStav->SetSKeyField(QStringLiteral("cislo"));
-  eDBUkoncenieStav->SetSAppendFromField(QStringLiteral("text"));
-  eDBUkoncenieStav->SetSOrderBy(QStringLiteral("text"));
+  eDBUkoncenieStav->SetSource(Options(QStringLiteral("ukoncenie_stav"), QStringLiteral("text")));
   eDBUkoncenieStav->SetSAutoAppend(true);
   eDBUkoncenieStav->SetSNotFoundErrorText(1019);
   l.Label(QString());

@@ -4,6 +4,7 @@
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "db/IBQuery.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/fEBrigadyPridaj.h"
@@ -56,16 +57,14 @@ void TfrmEBrigady::BuildFilter() {
   eDBTypyBrigad = AddFilterCombo(panel, QStringLiteral("Typ:"), QStringLiteral("eDBTypyBrigad"), &lblTypyBrigad,
                                  QStringLiteral("TfrmCTypyBrigad"));
   SetupTextCombo(*eDBTypyBrigad, QStringLiteral("c_typy_brigad"), QStringLiteral("nazov"), 50, 0);
-  eDBTypyBrigad->SetSKeyField(QStringLiteral("jedin"));
-  eDBTypyBrigad->SetSOrderBy(QStringLiteral("nazov"));
   eDBRevir = AddFilterCombo(panel, QStringLiteral("Revír:"), QStringLiteral("eDBRevir"), &lblRevir,
                             QStringLiteral("TfrmCReviryJUX"));
   SetupRevirCombo(*eDBRevir);
   eDBPopis = AddFilterCombo(panel, QStringLiteral("Popis:"), QStringLiteral("eDBPopis"), &lblPopis);
   SetupTextCombo(*eDBPopis, QStringLiteral("e_brigady"), QStringLiteral("popis"), 50, 1019);
   // The types and grounds of the listed year: keys of another year would filter nothing.
-  eDBTypyBrigad->SetSWhere(YearCondition(list.Rok));
-  eDBRevir->SetSWhere(YearCondition(list.Rok));
+  eDBTypyBrigad->SetSource(WorkDutyTypes(list.Rok));
+  LimitToYear(*eDBRevir, list.Rok);
 }
 
 void TfrmEBrigady::SumHours() {

@@ -8,6 +8,7 @@
 #include "controls/IBMemo.h"
 #include "core/DateTime.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include <QtWidgets/QLabel>
 
@@ -27,8 +28,6 @@ TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBTypyBrigad =
       AddPickerCombo(controls, QStringLiteral("eDBTypyBrigad"), btnTypyBrigad, QStringLiteral("TfrmCTypyBrigad"));
   SetupTextCombo(*eDBTypyBrigad, QStringLiteral("c_typy_brigad"), QStringLiteral("nazov"), 50, 0);
-  eDBTypyBrigad->SetSKeyField(QStringLiteral("jedin"));
-  eDBTypyBrigad->SetSOrderBy(QStringLiteral("nazov"));
   eDBTypyBrigad->SetSetFocusIfNotFound(true); // a type of another year: no message, the focus stays
   controls.Label(QStringLiteral("Revír:"));
   eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
@@ -90,8 +89,8 @@ TfrmEBrigadyPridaj::~TfrmEBrigadyPridaj() = default;
 
 void TfrmEBrigadyPridaj::FormShow() {
   // The types and grounds of the dialog's year: a record of the year before keeps its own.
-  eDBTypyBrigad->SetSWhere(YearCondition(dlg.Rok));
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+  eDBTypyBrigad->SetSource(WorkDutyTypes(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
 }
 

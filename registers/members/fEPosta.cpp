@@ -6,6 +6,7 @@
 #include "controls/IBEdit.h"
 #include "core/DateTime.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberPrints.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
@@ -65,8 +66,7 @@ TfrmEPosta::TfrmEPosta(QWidget* owner, quint16 rok)
   eKontakt = new TIBComboBox(list.pnlFilter);
   eKontakt->setObjectName(QStringLiteral("eKontakt"));
   SetupTextCombo(*eKontakt, QStringLiteral("e_posta"), QStringLiteral("nazov_uplny"), 75, 1019);
-  eKontakt->SetSUseBasicASCIIColumn(true);
-  eKontakt->SetSWhere(YearCondition(list.Rok));
+  eKontakt->SetSource(MailContacts(list.Rok));
   place(2, 0, QStringLiteral("Kontakt:"), eKontakt);
   eVec = new TIBEdit(list.pnlFilter);
   eVec->setObjectName(QStringLiteral("eVec"));

@@ -5,6 +5,7 @@
 #include "controls/IBComboBox.h"
 #include "db/IBQuery.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberPrints.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
@@ -33,12 +34,7 @@ TfrmEPriestupky::TfrmEPriestupky(QWidget* owner, quint16 rok)
   eDBClen = AddFilterCombo(panel, QStringLiteral("Člen ZO:"), QStringLiteral("eDBClen"));
   SetupMemberCombo(*eDBClen);
   eDBOstatni = AddFilterCombo(panel, QStringLiteral("Ostatní:"), QStringLiteral("eDBOstatni"));
-  SetupMemberCombo(*eDBOstatni);
-  eDBOstatni->SetSTableName(QStringLiteral("e_priestupky"));
-  eDBOstatni->SetSKeyField(QStringLiteral("nazov_uplny"));
-  eDBOstatni->SetSOrderBy(QStringLiteral("1"));
-  eDBOstatni->SetSWhere(QStringLiteral("c_clenov is null"));
-  eDBOstatni->SetSDistinct(true);
+  SetupFullNameLookup(*eDBOstatni, OtherOffenders());
   eDBPriestupok = AddFilterCombo(panel, QStringLiteral("Priestupok:"), QStringLiteral("eDBPriestupok"));
   SetupTextCombo(*eDBPriestupok, QStringLiteral("e_priestupky"), QStringLiteral("priestupok"), 50, 1019);
   eDBVybaveny = AddFilterCheck(panel, QStringLiteral("eDBVybaveny"),

@@ -7,6 +7,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "core/DateTime.h"
+#include "registers/common/Lookups.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include <QtWidgets/QGroupBox>
@@ -112,7 +113,8 @@ TfrmEPriestupkyPridaj::~TfrmEPriestupkyPridaj() = default;
 
 void TfrmEPriestupkyPridaj::FormShow() {
   // A new offence happens on a ground of the dialog's year; an old one keeps any year's.
-  eDBRevir->SetSWhere(dlg.Mode() == TDialogMode::Add ? YearCondition(dlg.Rok) : TSqlCondition());
+  eDBRevir->SetSource(Grounds());
+  if (dlg.Mode() == TDialogMode::Add) LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
 }
 

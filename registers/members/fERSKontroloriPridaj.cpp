@@ -3,14 +3,14 @@
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
 #include "registers/members/GuardSupport.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 
 TfrmERSKontroloriPridaj::TfrmERSKontroloriPridaj(QWidget* owner) : TDialogForm(owner) {
   TGuardRows controls(*this);
   eDBClen = controls.Add<TIBComboBox>(QStringLiteral("Člen rybárskej stráže:"), QStringLiteral("eDBClen"));
   SetupGuardCombo(*eDBClen);
-  eDBClen->SetSKeyField(1, QStringLiteral("cislo_odznaku"));
-  eDBClen->SetSKeyField(2, QStringLiteral("cislo_osvedcenia"));
+  eDBClen->SetSource(GuardsWithBadges(false));
   btnClen = controls.Picker(*eDBClen, QStringLiteral("btnClen"), QStringLiteral("TfrmCClenovRS"));
   connect(eDBClen, &TIBComboBox::OnChange, this, &TfrmERSKontroloriPridaj::eDBClenChange);
   eDBCisloOdznaku = controls.Add<TIBEdit>(QStringLiteral("Číslo odznaku:"), QStringLiteral("eDBCisloOdznaku"));
@@ -32,8 +32,7 @@ TfrmERSKontroloriPridaj::~TfrmERSKontroloriPridaj() = default;
 
 void TfrmERSKontroloriPridaj::FormShow() {
   // A new entry offers only serving guards; an edit shows a dismissed one too.
-  eDBClen->SetSWhere(dlg.Mode() == TDialogMode::Add ? TSqlCondition(QStringLiteral("datum_do is null"))
-                                                    : TSqlCondition());
+  eDBClen->SetSource(GuardsWithBadges(dlg.Mode() == TDialogMode::Add));
   dlg.FormShow();
 }
 

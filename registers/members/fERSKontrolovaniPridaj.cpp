@@ -6,6 +6,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "registers/members/GuardSupport.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include <QtWidgets/QGroupBox>
@@ -76,8 +77,8 @@ TfrmERSKontrolovaniPridaj::TfrmERSKontrolovaniPridaj(QWidget* owner) : TDialogFo
   dlg.AfterClear = [this] {
     eDBClenChange();
     // Only the guards entered for this inspection may be its inspector.
-    eDBKontrolor->SetSWhere(GuardsOfInspection(Kontrola));
-    eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+    eDBKontrolor->SetSource(GuardsOfInspection(Kontrola));
+    LimitToYear(*eDBRevir, dlg.Rok);
   };
   dlg.FormCreate(body, QSize(717, 365));
 }

@@ -211,7 +211,7 @@ QWidget* TfrmERSPridaj::BuildCar(QWidget& parent) {
 }
 
 void TfrmERSPridaj::FormShow() {
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
   // Without its row a new inspection can keep neither itself nor its children.
   if (dlg.Mode() == TDialogMode::Add && Jedin == 0) {

@@ -4,12 +4,14 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/UxPlacemnt.h"
 #include "core/Exception.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/common/DialogField.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/DialogQueries.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/permits/PermitLookups.h"
 #include "util/MoneyArithmetic.h"
 
 namespace {
@@ -18,19 +20,12 @@ const QString kKindMemory = QStringLiteral("Druh_Dokladu");
 
 void SetupSoldItemCombo(TIBComboBox& combo) {
   SetupPriceItemCombo(combo);
-  const char* const keys[] = {"cena", "odvod_jux", "doplnkovy_udaj", "typ_platby"};
-  for (int i = 0; i < 4; ++i)
-    combo.SetSKeyField(i + 1, QString::fromLatin1(keys[i]));
+  combo.SetSource(SoldItems());
 }
 
-void SetupSpeciesCombo(TIBComboBox& combo, const QString& types) {
+void SetupSpeciesCombo(TIBComboBox& combo, TSpeciesKind kind) {
   SetupComboLook(combo);
-  combo.SetSTableName(QStringLiteral("c_druhy_ryb"));
-  combo.SetSAppendFromField(QStringLiteral("nazov"));
-  combo.SetSKeyField(QStringLiteral("jedin"));
-  combo.SetSKeyField(1, QStringLiteral("cena"));
-  combo.SetSOrderBy(QStringLiteral("nazov"));
-  combo.SetSWhere(types);
+  combo.SetSource(Species(kind));
   combo.SetSNotFoundErrorText(1019);
 }
 
@@ -64,7 +59,7 @@ TPermitDocumentKind::TPermitDocumentKind(TRegisterLayout& controls, TDialogPatte
 
 void TPermitDocumentKind::Clear() {
   Lock(false);
-  Combo->SetSWhere({QStringLiteral("rok=:ROK and typ between 1 and 2"), {{QStringLiteral("ROK"), int(dlg_.Rok)}}});
+  Combo->SetSource(DocumentKinds(dlg_.Rok, 1, 2));
   Combo->FindIt(dlg_.fp->ReadInteger(kKindMemory, 0));
   if (!KeyParam(*Combo).isNull()) return;
   // Nothing kept: a permit is paid in cash unless the user says otherwise, so

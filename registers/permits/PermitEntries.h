@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/permits/PermitLookups.h"
 #include <QtCore/QVariant>
 
 class TDialogPattern;
@@ -14,7 +15,7 @@ class TSpeedButton;
 void SetupSoldItemCombo(TIBComboBox& combo);
 // A lookup of the fish species by name, of the types `types` selects (a
 // condition on typ), keys jedin and cena.
-void SetupSpeciesCombo(TIBComboBox& combo, const QString& types);
+void SetupSpeciesCombo(TIBComboBox& combo, TSpeciesKind kind);
 
 // The edit's amount; a text that is no number yet (half typed) counts as 0.
 double PermitAmount(const TIBCurrencyEdit& edit);

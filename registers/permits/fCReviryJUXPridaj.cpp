@@ -4,6 +4,7 @@
 #include "controls/IBEdit.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/permits/PermitLookups.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QVBoxLayout>
 
@@ -33,10 +34,8 @@ TfrmCReviryJUXPridaj::TfrmCReviryJUXPridaj(QWidget* owner) : TDialogForm(owner) 
   controls.Label(QStringLiteral("ZO:"));
   eDBZO = AddPickerCombo(controls, QStringLiteral("eDBZO"), btnZO, QStringLiteral("TfrmCZO"));
   SetupOrganisationCombo(*eDBZO);
-  // Its name again as a key column (the names of the ground are composed
-  // from it), so it is ordered by position.
-  eDBZO->SetSKeyField(1, QStringLiteral("nazov"));
-  eDBZO->SetSOrderBy(QStringLiteral("1"));
+  // Its name again as a key value: the names of the ground are composed from it.
+  eDBZO->SetSource(OrganisationsWithName());
   controls.Label(QStringLiteral("Voda:"));
   eDBTypVody = controls.Add<TIBComboBox>(QStringLiteral("eDBTypVody"));
   SetupOptionCombo(*eDBTypVody, QStringLiteral("typ_vody"), QStringLiteral("poradie"));
@@ -113,6 +112,6 @@ QString TfrmCReviryJUXPridaj::BranchName() const {
 void TfrmCReviryJUXPridaj::FormShow() {
   // The price items of the dialog's year.
   for (TIBComboBox* price : Ceny)
-    price->SetSWhere(YearCondition(dlg.Rok));
+    LimitToYear(*price, dlg.Rok);
   dlg.FormShow();
 }

@@ -4,6 +4,7 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "registers/common/RegisterControls.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fECeninyPridaj.h"
 #include "registers/permits/fECeninyTlac.h"
@@ -71,11 +72,7 @@ void TfrmECeniny::BuildFilter() {
   SetupOptionCombo(*eSmerPohybu, QStringLiteral("smer_pohybu"), QStringLiteral("text"));
   eKontakt = AddFilterCombo(*lookups, QStringLiteral("Kontakt:"), QStringLiteral("eKontakt"));
   // The names the year's movements carry, found by their ASCII shadow.
-  SetupNameLookup(*eKontakt, QStringLiteral("e_ceniny"));
-  eKontakt->SetSKeyField(QStringLiteral("nazov_uplny"));
-  eKontakt->SetSOrderBy(QStringLiteral("1"));
-  eKontakt->SetSDistinct(true);
-  eKontakt->SetSWhere(YearCondition(list.Rok));
+  SetupFullNameLookup(*eKontakt, ValuableContacts(list.Rok));
   eCenina = AddFilterCombo(*lookups, QStringLiteral("Cenina:"), QStringLiteral("eCenina"));
   SetupValuablesCombo(*eCenina, list.Rok);
 }

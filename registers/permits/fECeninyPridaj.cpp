@@ -13,6 +13,7 @@
 #include "registers/common/DialogQueries.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -37,14 +38,8 @@ TIBCurrencyEdit* AddSignedMoney(TRegisterLayout& controls, const QString& label,
 
 void SetupValuablesCombo(TIBComboBox& combo, int rok) {
   SetupComboLook(combo);
-  combo.SetSTableName(QStringLiteral("c_ceniny"));
-  combo.SetSAppendFromField(QStringLiteral("nazov"));
-  combo.SetSKeyField(0, QStringLiteral("jedin"));
-  combo.SetSKeyField(1, QStringLiteral("cena"));
-  combo.SetSKeyField(2, QStringLiteral("odvod_jux"));
-  combo.SetSOrderBy(QStringLiteral("nazov"));
+  combo.SetSource(Valuables(rok));
   combo.SetSNotFoundErrorText(1019);
-  combo.SetSWhere(YearCondition(rok));
 }
 
 TfrmECeninyPridaj::TfrmECeninyPridaj(QWidget* owner) : TDialogForm(owner) {
@@ -128,7 +123,7 @@ void TfrmECeninyPridaj::DeclareFields() {
 bool TfrmECeninyPridaj::Issue() const { return KeyParam(*eDBSmerPohybu).toInt() == -1; }
 
 void TfrmECeninyPridaj::FormShow() {
-  eDBCenina->SetSWhere(YearCondition(dlg.Rok));
+  eDBCenina->SetSource(Valuables(dlg.Rok));
   dlg.FormShow();
   if (dlg.Mode() == TDialogMode::Add) ProposeNumber();
   FollowCounterparty();

@@ -6,6 +6,7 @@
 #include "core/DateTime.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/permits/PermitLookups.h"
 
 TfrmEKrmeniaPridaj::TfrmEKrmeniaPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
@@ -17,10 +18,7 @@ TfrmEKrmeniaPridaj::TfrmEKrmeniaPridaj(QWidget* owner) : TDialogForm(owner) {
   controls.Label(QStringLiteral("Krmivo:"));
   eDBKrmivo = AddPickerCombo(controls, QStringLiteral("eDBKrmivo"), btnKrmivo, QStringLiteral("TfrmCKrmiv"));
   SetupComboLook(*eDBKrmivo);
-  eDBKrmivo->SetSTableName(QStringLiteral("c_krmiv"));
-  eDBKrmivo->SetSAppendFromField(QStringLiteral("nazov"));
-  eDBKrmivo->SetSKeyField(QStringLiteral("jedin"));
-  eDBKrmivo->SetSOrderBy(QStringLiteral("nazov"));
+  eDBKrmivo->SetSource(Feeds());
   eDBKrmivo->SetSNotFoundErrorText(1019);
   eDBJC = AddAmount(controls, QStringLiteral("Jed. cena"), QStringLiteral("eDBJC"), 2, 14);
   eDBMnozstvo = AddAmount(controls, QStringLiteral("Množstvo"), QStringLiteral("eDBMnozstvo"), 2, 14);
@@ -54,8 +52,8 @@ TfrmEKrmeniaPridaj::~TfrmEKrmeniaPridaj() = default;
 
 void TfrmEKrmeniaPridaj::FormShow() {
   // The grounds and feeds of the dialog's year.
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
-  eDBKrmivo->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
+  LimitToYear(*eDBKrmivo, dlg.Rok);
   dlg.FormShow();
 }
 

@@ -17,6 +17,7 @@
 #include "registers/common/RegisterLayout.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitEntries.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/PermitRows.h"
 #include "registers/permits/PermitRules.h"
@@ -55,10 +56,7 @@ TfrmEPovolenkyHostPridaj::TfrmEPovolenkyHostPridaj(QWidget* owner, const TGuestR
   controls.Label(QStringLiteral("Platnosť:"));
   eDBPlatnost = controls.Add<TIBComboBox>(QStringLiteral("eDBPlatnost"));
   SetupOptionCombo(*eDBPlatnost, QStringLiteral("platnost_povolenky"), QStringLiteral("poradie"));
-  if (*Register.ValidityKinds)
-    eDBPlatnost->SetSWhere(
-        {QStringLiteral("zaradenie=:ZARADENIE and cislo in (%1)").arg(QString::fromLatin1(Register.ValidityKinds)),
-         {{QStringLiteral("ZARADENIE"), QStringLiteral("platnost_povolenky")}}});
+  eDBPlatnost->SetSource(ValidityOptions(Register.ValidityKinds));
   controls.Label(QStringLiteral("od:"));
   std::tie(eDBPlatnostOd, eDBPlatnostDo) =
       controls.AddPair<TIBDate, TIBDate>(QStringLiteral("eDBPlatnostOd"), 0, QStringLiteral("eDBPlatnostDo"));
@@ -66,9 +64,6 @@ TfrmEPovolenkyHostPridaj::TfrmEPovolenkyHostPridaj(QWidget* owner, const TGuestR
   eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
   SetupRevirCombo(*eDBRevir);
   if (auto* row = qobject_cast<TPickerRow*>(eDBRevir->parentWidget())) row->OnPick = [this] { btnRevirClick(); };
-  const char* const prices[] = {"sezonna", "denna", "tyzdenna", "sezonna_cudzi", "denna_cudzi", "tyzdenna_cudzi"};
-  for (int i = 0; i < 6; ++i)
-    eDBRevir->SetSKeyField(i + 1, QString::fromLatin1(prices[i]));
   controls.Label(QStringLiteral("Cenina:"));
   eDBCeniny = AddPickerCombo(controls, QStringLiteral("eDBCeniny"), btnCeniny, QStringLiteral("TfrmCCeniny"));
   SetupSoldItemCombo(*eDBCeniny);
@@ -159,11 +154,8 @@ void TfrmEPovolenkyHostPridaj::ClearAll() {
   if (Register.ProposesOwnBranch) eDBZO->FindIt(ProgramSettings.ZO_JEDIN);
   const QVariant owner = GroundOwner(Register, ProgramSettings.JUX_JEDIN, ProgramSettings.ZO_JEDIN);
   // Without the setting no ground is offered (the dialog names the setting when it shows).
-  eDBRevir->SetSWhere(owner.isValid()
-                          ? TSqlCondition{QStringLiteral("c_zo=:ZO and rok=:ROK"),
-                                          {{QStringLiteral("ZO"), owner}, {QStringLiteral("ROK"), int(dlg.Rok)}}}
-                          : TSqlCondition{QStringLiteral("1=0"), {}});
-  eDBCeniny->SetSWhere(YearCondition(dlg.Rok));
+  eDBRevir->SetSource(GuestGrounds(owner, dlg.Rok));
+  LimitToYear(*eDBCeniny, dlg.Rok);
   kind_->Clear();
   if (eDBClen) eDBClenChange();
   if (Register.NewValidityKind != 0) eDBPlatnost->FindIt(Register.NewValidityKind);

@@ -65,7 +65,7 @@ TfrmEPovolenkyPolozkyPridaj::TfrmEPovolenkyPolozkyPridaj(QWidget* owner) : TDial
 TfrmEPovolenkyPolozkyPridaj::~TfrmEPovolenkyPolozkyPridaj() = default;
 
 void TfrmEPovolenkyPolozkyPridaj::ClearAll() {
-  eDBCeniny->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBCeniny, dlg.Rok);
   ShowExtraText(false);
   kind_->Clear();
   eDBCenaChange();

@@ -20,6 +20,7 @@
 #include "registers/common/SelectionSets.h"
 #include "registers/members/fEBrigady.h"
 #include "registers/members/fEPriestupky.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/PermitRows.h"
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
@@ -56,9 +57,7 @@ TfrmEPovolenkyPridaj::TfrmEPovolenkyPridaj(QWidget* owner) : TDialogForm(owner) 
   controls.Label(QStringLiteral("Člen:"));
   eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
   SetupMemberEntry(*eDBClen);
-  const char* const memberKeys[] = {"skupina_1", "datum_narodenia", "cislo_legitimacie", "brigada_vyzadovat"};
-  for (int i = 0; i < 4; ++i)
-    eDBClen->SetSKeyField(i + 1, QString::fromLatin1(memberKeys[i]));
+  eDBClen->SetSource(PermitHolders());
   eCisloLegimitacie =
       AddText(controls, QStringLiteral("Číslo člen. legitimácie:"), QStringLiteral("eCisloLegimitacie"), 20);
   eCisloLegimitacie->SetReadOnly(true);

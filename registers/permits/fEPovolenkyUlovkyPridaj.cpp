@@ -30,7 +30,7 @@ TfrmEPovolenkyUlovkyPridaj::TfrmEPovolenkyUlovkyPridaj(QWidget* owner) : TDialog
   controls.Label(QStringLiteral("Ryba:"));
   eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
   // Caught fish, not stocking fish or fry.
-  SetupSpeciesCombo(*eDBRyba, QStringLiteral("typ=1"));
+  SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Caught);
   eDBCenaMJ = AddAmount(controls, QStringLiteral("Cena:"), QStringLiteral("eDBCenaMJ"), 2, 14);
   eDBPocet = AddAmount(controls, QStringLiteral("Počet:"), QStringLiteral("eDBPocet"), 0, 5);
   eDBVaha = AddAmount(controls, QStringLiteral("Váha:"), QStringLiteral("eDBVaha"), 2, 14);
@@ -75,17 +75,15 @@ TfrmEPovolenkyUlovkyPridaj::TfrmEPovolenkyUlovkyPridaj(QWidget* owner) : TDialog
 
 TfrmEPovolenkyUlovkyPridaj::~TfrmEPovolenkyUlovkyPridaj() = default;
 
-TSqlCondition TfrmEPovolenkyUlovkyPridaj::GroundsOffered() const {
-  const QVariant ownBranch = OrganisationKey(ProgramSettings.ZO_JEDIN);
+TLookupSource TfrmEPovolenkyUlovkyPridaj::GroundsOffered() const {
   // Without the own branch in the settings there is no "own" ground: the
   // year's grounds are offered as with the box checked.
-  if (edbZvazovy->isChecked() || ownBranch.isNull()) return YearCondition(dlg.Rok);
-  return {QStringLiteral("rok=:ROK and c_zo=:ZO"),
-          {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("ZO"), ownBranch}}};
+  const QVariant ownBranch = edbZvazovy->isChecked() ? QVariant() : OrganisationKey(ProgramSettings.ZO_JEDIN);
+  return GroundsOf(ownBranch, dlg.Rok);
 }
 
 void TfrmEPovolenkyUlovkyPridaj::edbZvazovyChange() {
-  eDBRevir->SetSWhere(GroundsOffered());
+  eDBRevir->SetSource(GroundsOffered());
   // The chosen ground stays only when the new condition offers it.
   eDBRevir->FindIt(KeyParam(*eDBRevir));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "registers/common/DialogForm.h"
+#include "registers/permits/PermitLookups.h"
 #include <QtCore/QVariant>
 
 class QLabel;
@@ -45,7 +46,7 @@ protected:
   void FormShow() override;
 
 private:
-  TSqlCondition GroundsOffered() const;
+  TLookupSource GroundsOffered() const;
   bool CheckGuestGround();
   void btnRevirClick();
 };

@@ -8,6 +8,7 @@
 #include "db/IBQuery.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/RegisterControls.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyVrateniePridaj.h"
 #include <QtWidgets/QLayout>
@@ -48,11 +49,7 @@ void TfrmEPovolenkyVratenie::BuildFilter() {
   SetupMemberCombo(*eDBClen);
   eDBOstatni = AddFilterCombo(panel, QStringLiteral("Ostatní:"), QStringLiteral("eDBOstatni"), &lblOstatni);
   // The holders of payments without a member, of any year, keyed by their name.
-  SetupNameLookup(*eDBOstatni, QStringLiteral("e_povolenky"));
-  eDBOstatni->SetSKeyField(QStringLiteral("nazov_uplny"));
-  eDBOstatni->SetSOrderBy(QStringLiteral("1"));
-  eDBOstatni->SetSDistinct(true);
-  eDBOstatni->SetSWhere(QStringLiteral("c_clenov is null"));
+  SetupFullNameLookup(*eDBOstatni, OtherPermitHolders());
 }
 
 void TfrmEPovolenkyVratenie::ShowNote() {

@@ -68,7 +68,7 @@ QWidget* TfrmEUlovkyKapitalnePridaj::BuildFish(QWidget& parent) {
   controls.Label(QStringLiteral("Ryba:"));
   eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
   // Caught fish, not stocking fish or fry.
-  SetupSpeciesCombo(*eDBRyba, QStringLiteral("typ=1"));
+  SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Caught);
   eDBVaha = AddAmount(controls, QStringLiteral("Váha:"), QStringLiteral("eDBVaha"), 2, 6);
   eDBDlzka = AddAmount(controls, QStringLiteral("Dĺžka:"), QStringLiteral("eDBDlzka"), 2, 6);
   controls.Label(QStringLiteral("Čas:"));
@@ -113,7 +113,7 @@ void TfrmEUlovkyKapitalnePridaj::DeclareFields() {
 
 void TfrmEUlovkyKapitalnePridaj::FormShow() {
   // The grounds of the dialog's year.
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
 }
 

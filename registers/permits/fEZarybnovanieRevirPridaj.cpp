@@ -36,6 +36,6 @@ TfrmEZarybnovanieRevirPridaj::~TfrmEZarybnovanieRevirPridaj() = default;
 
 void TfrmEZarybnovanieRevirPridaj::FormShow() {
   // The grounds of the dialog's year.
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
 }

@@ -16,6 +16,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitEntries.h"
+#include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEZarybnovanieRevirPridaj.h"
 #include "util/MoneyFormat.h"
@@ -102,7 +103,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
   controls.Label(QStringLiteral("Druh ryby:"));
   eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
   // Stocking fish and fry, not caught fish.
-  SetupSpeciesCombo(*eDBRyba, QStringLiteral("typ in (2,3)"));
+  SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Stocked);
   eDBVelkost = AddText(controls, QStringLiteral("Veľkosť:"), QStringLiteral("eDBVelkost"), 50);
   eDBCenaMJ = AddAmount(controls, QStringLiteral("Cena za MJ"), QStringLiteral("eDBCenaMJ"), 3, 14);
   eDBMnozstvo = AddAmount(controls, QStringLiteral("Množstvo"), QStringLiteral("eDBMnozstvo"), 2, 14);
@@ -122,10 +123,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
   eDBZdrojUhrady =
       AddPickerCombo(controls, QStringLiteral("eDBZdrojUhrady"), btnZdrojUhrady, QStringLiteral("TfrmCZdrojeUhrad"));
   SetupComboLook(*eDBZdrojUhrady);
-  eDBZdrojUhrady->SetSTableName(QStringLiteral("c_zdroje_uhrad"));
-  eDBZdrojUhrady->SetSAppendFromField(QStringLiteral("nazov"));
-  eDBZdrojUhrady->SetSKeyField(QStringLiteral("jedin"));
-  eDBZdrojUhrady->SetSOrderBy(QStringLiteral("nazov"));
+  eDBZdrojUhrady->SetSource(PaymentSources());
   eDBZdrojUhrady->SetSNotFoundErrorText(1019);
   eDBOsvedcenieCislo =
       AddText(controls, QStringLiteral("Veterinárne osvedčenie číslo:"), QStringLiteral("eDBOsvedcenieCislo"), 50);
@@ -213,7 +211,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildReleases(QWidget& parent) {
 
 void TfrmEZarybnovanieZdrojPridaj::FormShow() {
   // The grounds of the dialog's year.
-  eDBRevir->SetSWhere(YearCondition(dlg.Rok));
+  LimitToYear(*eDBRevir, dlg.Rok);
   dlg.FormShow();
   // The releases of this purchase (none yet for a new one).
   releases->grid->DisplayGrid();

@@ -14,7 +14,7 @@ TfrmPVlastnaProdukcia::TfrmPVlastnaProdukcia(QWidget* owner, quint16 rok) : TPri
   controls.Label(QStringLiteral("Revír:"));
   eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
   SetupRevirCombo(*eDBRevir);
-  eDBRevir->SetSWhere(YearCondition(rok));
+  LimitToYear(*eDBRevir, rok);
   eDBRevir->SetRequired(true);
   eDBRevir->setMinimumWidth(420);
   eDBRevir->ClearValue();

@@ -80,12 +80,10 @@ protected:
   // A member combo as the dialogs set it up.
   void Configure(TIBComboBox* c) {
     c->SetDatabase(db.get());
-    c->SetSTableName(QStringLiteral("c_clenov"));
-    c->SetSAppendFromField(QStringLiteral("nazov_uplny"));
-    c->SetSKeyField(QStringLiteral("jedin"));
-    c->SetSKeyField(1, QStringLiteral("priezvisko"));
-    c->SetSOrderBy(QStringLiteral("nazov_uplny_x, jedin"));
-    c->SetSUseBasicASCIIColumn(true);
+    c->SetSource(TLookupSource(QStringLiteral("c_clenov"), QStringLiteral("nazov_uplny"), QStringLiteral("jedin"))
+                     .Key(1, QStringLiteral("priezvisko"))
+                     .OrderBy(QStringLiteral("nazov_uplny_x, jedin"))
+                     .Match(TLookupMatch::Shadow));
     c->SetSAutoAppend(true);
   }
   void Type(const QString& text) {
@@ -210,7 +208,9 @@ TEST_F(LookupComboTest, TheListFiltersByTheTypedCharactersOnly) {
 }
 
 TEST_F(LookupComboTest, ItsSourcesConditionLimitsWhatItFinds) {
-  combo->SetSWhere({QStringLiteral("priezvisko<>:SKIPPED"), {{QStringLiteral("SKIPPED"), QStringLiteral("Čierna")}}});
+  combo->SetSource(
+      TLookupSource(combo->Source())
+          .Where({QStringLiteral("priezvisko<>:SKIPPED"), {{QStringLiteral("SKIPPED"), QStringLiteral("Čierna")}}}));
   combo->FindIt(5); // Čierna Žofia
   EXPECT_EQ(combo->currentText(), QString()) << "the condition leaves her out";
   combo->FindIt(4);
@@ -304,7 +304,7 @@ TEST_F(LookupComboTest, LeavingSettlesOnARowOrRefusesAnUnknownText) {
 
 TEST_F(LookupComboTest, AFailingLookupIsToldInWordsOnceAndTheEntryIsRefused) {
   // A condition the server cannot run: every statement of the combo fails.
-  combo->SetSWhere(QStringLiteral("no_such_column=1"));
+  combo->SetSource(TLookupSource(combo->Source()).Where(QStringLiteral("no_such_column=1")));
   Type(QStringLiteral("nov"));
   EXPECT_FALSE(Leave());
   EXPECT_TRUE(combo->GetKeyValue().isNull());

@@ -1,6 +1,7 @@
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/accounting/fCDruhyDokladovPridaj.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
@@ -84,8 +85,7 @@ TEST_F(DocumentKindsTest, AKindComboFindsAKindByNameOrByAbbreviation) {
   combo->setGeometry(0, 0, 300, 21);
   next->setGeometry(0, 30, 100, 21);
   SetupDocumentKindCombo(*combo);
-  combo->SetSWhere(
-      {QStringLiteral("rok=:ROK and typ=:TYP"), {{QStringLiteral("ROK"), 2026}, {QStringLiteral("TYP"), 1}}});
+  combo->SetSource(DocumentKinds(2026, 1, 1));
   ShowActive(window);
   for (const char* typed : {"VPD", "výd", "Výdavkový"}) {
     SCOPED_TRACE(typed);

@@ -307,9 +307,8 @@ public:
     eSuma->SetValue(12.5);
     eCombo = new TIBComboBox(list.pnlFilter);
     eCombo->SetDatabase(MainDatabase());
-    eCombo->SetSTableName(QStringLiteral("c_clenenie_clenov"));
-    eCombo->SetSKeyField(QStringLiteral("jedin"));
-    eCombo->SetSAppendFromField(QStringLiteral("nazov"));
+    eCombo->SetSource(
+        TLookupSource(QStringLiteral("c_clenenie_clenov"), QStringLiteral("nazov"), QStringLiteral("jedin")));
     eCombo->SetSAutoAppend(true);
     eCombo->FindIt(1);
     for (QWidget* control : std::initializer_list<QWidget*>{eText, eBox, eDatum, eSuma, eCombo})

@@ -3,6 +3,7 @@
 // year or state.
 #include "registers/members/MemberQueries.h"
 #include "registers/common/ListPattern.h"
+#include "registers/members/MemberLookups.h"
 #include "tests/registers/members/GuardTestSupport.h"
 #include <functional>
 
@@ -127,7 +128,7 @@ TEST_F(MemberQueriesTest, AnInspectionsGuardsAndCheckedPersonsAreItsOwnAndTheLoo
   EXPECT_TRUE(persons[0].contains(QStringLiteral("Hrubý"))) << persons[0].toStdString();
   EXPECT_TRUE(persons[0].endsWith(QStringLiteral("/Váh"))) << persons[0].toStdString();
 
-  const TSqlCondition offered = GuardsOfInspection(evening);
+  const TSqlCondition offered = GuardsOfInspection(evening).Condition();
   EXPECT_EQ(Column(QStringLiteral("select jedin from c_clenov_rs where ") + offered.Text, offered.Params),
             QVariantList{second});
 

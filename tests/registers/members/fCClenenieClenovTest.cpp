@@ -5,6 +5,7 @@
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
 #include "registers/common/Picker.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MembersForms.h"
 #include "registers/members/fCClenenieClenovPridaj.h"
 #include "tests/registers/common/RegisterTestSupport.h"
@@ -304,9 +305,7 @@ TEST_F(GroupPickerTest, ComboTakesTheRowChosenInTheRegisteredList) {
   TForm dialog;
   auto* combo = new TIBComboBox(&dialog);
   combo->SetDatabase(db.get());
-  combo->SetSTableName(QStringLiteral("c_clenenie_clenov"));
-  combo->SetSAppendFromField(QStringLiteral("nazov"));
-  combo->SetSKeyField(QStringLiteral("jedin"));
+  combo->SetSource(MemberGroups());
   combo->SetSAutoAppend(true);
   auto* button = new TSpeedButton(&dialog);
   combo->FindIt(1);

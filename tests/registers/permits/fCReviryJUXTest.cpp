@@ -188,7 +188,7 @@ TEST_F(GroundsTest, AGroundLookupFindsAGroundOfItsYearByEitherNamesBeginning) {
   QWidget host;
   auto* combo = new TIBComboBox(&host);
   SetupRevirCombo(*combo);
-  combo->SetSWhere(YearCondition(2026));
+  LimitToYear(*combo, 2026);
   ShowActive(host);
   // The typed characters stay as typed, the rest of the row's text follows.
   const struct {
