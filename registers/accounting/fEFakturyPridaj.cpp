@@ -207,11 +207,10 @@ void TfrmEFakturyPridaj::DeclareFields() {
 
 bool TfrmEFakturyPridaj::CheckNumberFree() {
   const qint64 p1 = qint64(std::trunc(AmountOf(*eDBP1)));
-  const std::optional<qint64> taken =
-      CountOtherRows(dlg, QStringLiteral("e_faktury"), QStringLiteral("rok=:ROK and druh_dokladu=:DD and p1=:P1"),
-                     {{QStringLiteral("ROK"), int(dlg.Rok)},
-                      {QStringLiteral("DD"), eDBDruhDokladu->GetKeyValue2()},
-                      {QStringLiteral("P1"), p1}});
+  const std::optional<qint64> taken = CountOtherRows(dlg, QStringLiteral("e_faktury"),
+                                                     {{QStringLiteral("rok"), int(dlg.Rok)},
+                                                      {QStringLiteral("druh_dokladu"), eDBDruhDokladu->GetKeyValue2()},
+                                                      {QStringLiteral("p1"), p1}});
   if (!taken) return false;
   if (*taken == 0) return true;
   // The database would refuse it too; the user gets to correct it here.

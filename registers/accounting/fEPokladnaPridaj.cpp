@@ -233,12 +233,11 @@ void TfrmEPokladnaPridaj::PriradCisloDokladu() {
 
 bool TfrmEPokladnaPridaj::CheckNumberFree() {
   const qint64 p1 = qint64(std::trunc(AmountOf(*eDBP1))), p2 = qint64(std::trunc(AmountOf(*eDBP2)));
-  const std::optional<qint64> taken = CountOtherRows(
-      dlg, QStringLiteral("e_pokladna"), QStringLiteral("rok=:ROK and druh_dokladu=:DD and p1=:P1 and p2=:P2"),
-      {{QStringLiteral("ROK"), int(dlg.Rok)},
-       {QStringLiteral("DD"), eDBDruhDokladu->GetKeyValue2()},
-       {QStringLiteral("P1"), p1},
-       {QStringLiteral("P2"), p2}});
+  const std::optional<qint64> taken = CountOtherRows(dlg, QStringLiteral("e_pokladna"),
+                                                     {{QStringLiteral("rok"), int(dlg.Rok)},
+                                                      {QStringLiteral("druh_dokladu"), eDBDruhDokladu->GetKeyValue2()},
+                                                      {QStringLiteral("p1"), p1},
+                                                      {QStringLiteral("p2"), p2}});
   if (!taken) return false;
   if (*taken == 0) return true;
   // The database would refuse the pair too; the user gets to correct it here.

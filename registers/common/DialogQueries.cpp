@@ -36,12 +36,15 @@ std::optional<QVariantMap> SelectRow(TDialogPattern& dlg, const QString& sql, co
   return row;
 }
 
-std::optional<qint64> CountOtherRows(TDialogPattern& dlg, const QString& table, const QString& condition,
-                                     QVariantMap params) {
+std::optional<qint64> CountOtherRows(TDialogPattern& dlg, const QString& table, const QVariantMap& columnValues) {
+  QString sql =
+      QStringLiteral("select count(*) from ") + ServerSql::CheckedName(table) + QStringLiteral("\nwhere jedin<>:JEDIN");
   // A new row's key is 0 until it is saved (a placeholder row has its own).
-  params.insert(QStringLiteral("JEDIN"), dlg.Jedin());
-  return SelectNumber(dlg,
-                      QStringLiteral("select count(*) from ") + ServerSql::CheckedName(table) +
-                          QStringLiteral("\nwhere ") + condition + QStringLiteral(" and jedin<>:JEDIN"),
-                      params);
+  QVariantMap params{{QStringLiteral("JEDIN"), dlg.Jedin()}};
+  for (auto it = columnValues.begin(); it != columnValues.end(); ++it) {
+    const QString param = QStringLiteral("V_") + ServerSql::CheckedName(it.key()).toUpper();
+    sql += QStringLiteral(" and ") + it.key() + QStringLiteral("=:") + param;
+    params.insert(param, it.value());
+  }
+  return SelectNumber(dlg, sql, params);
 }

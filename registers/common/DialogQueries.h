@@ -14,6 +14,6 @@ std::optional<qint64> SelectNumber(TDialogPattern& dlg, const QString& sql, cons
 // when no row comes); nothing when a database error stopped it.
 std::optional<QVariantMap> SelectRow(TDialogPattern& dlg, const QString& sql, const QVariantMap& params);
 // How many other rows than the dialog's own (none for a row not yet saved)
-// of `table` meet `condition` with its values; nothing after a database error.
-std::optional<qint64> CountOtherRows(TDialogPattern& dlg, const QString& table, const QString& condition,
-                                     QVariantMap params);
+// of `table` hold these values in these columns (column name to value: the
+// parts of a number the table keeps unique); nothing after a database error.
+std::optional<qint64> CountOtherRows(TDialogPattern& dlg, const QString& table, const QVariantMap& columnValues);

@@ -106,9 +106,8 @@ int TfrmEPostaPridaj::NextNumber() {
 bool TfrmEPostaPridaj::CheckNumber() {
   const int number = int(eDBCislo->Value());
   if (number == 0) return true;
-  const std::optional<qint64> taken =
-      CountOtherRows(dlg, QStringLiteral("e_posta"), QStringLiteral("rok=:ROK and cislo=:CISLO"),
-                     {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("CISLO"), number}});
+  const std::optional<qint64> taken = CountOtherRows(
+      dlg, QStringLiteral("e_posta"), {{QStringLiteral("rok"), int(dlg.Rok)}, {QStringLiteral("cislo"), number}});
   if (!taken) return false;
   if (*taken == 0) return true;
   // Another workstation saved this number meanwhile (or it was typed twice).

@@ -145,9 +145,8 @@ void TfrmECeninyPridaj::ProposeNumber() {
 
 bool TfrmECeninyPridaj::CheckNumberFree() {
   const qint64 cislo = qint64(std::trunc(StockAmount(*eDBCislo)));
-  const std::optional<qint64> taken =
-      CountOtherRows(dlg, QStringLiteral("e_ceniny"), QStringLiteral("rok=:ROK and cislo=:CISLO"),
-                     {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("CISLO"), cislo}});
+  const std::optional<qint64> taken = CountOtherRows(
+      dlg, QStringLiteral("e_ceniny"), {{QStringLiteral("rok"), int(dlg.Rok)}, {QStringLiteral("cislo"), cislo}});
   if (!taken) return false;
   if (*taken == 0) return true;
   // Numbers are proposed when the dialog opens: another workstation may have saved this one since.
