@@ -30,6 +30,11 @@ QString SetGenerator(const QString& catalogueName, qint64 value) {
   return QStringLiteral("set generator %1 to %2").arg(QuotedName(catalogueName)).arg(value);
 }
 
+QString RowVersion(const QString& alias) {
+  const QString column = QStringLiteral("rdb$record_version");
+  return alias.isEmpty() ? column : CheckedName(alias) + QLatin1Char('.') + column;
+}
+
 QString UpdateOrInsert(const QString& table, const QStringList& columns, const QString& keyColumn) {
   QStringList values;
   for (const QString& column : columns)

@@ -25,6 +25,9 @@ QString QuotedName(const QString& catalogueName);
 // Sets the generator the catalogue names so, so that its next key is
 // `value` + 1.
 QString SetGenerator(const QString& catalogueName, qint64 value);
+// The version of a row as the server keeps it, changed by every committed
+// update: a column of the row of table alias `alias` (none: the only table).
+QString RowVersion(const QString& alias = QString());
 // Writes the row whose `keyColumn` equals its bound value: inserted when no
 // such row exists, updated otherwise; every column takes the parameter of
 // its own name (":COLUMN"), the key column included.

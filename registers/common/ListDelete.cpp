@@ -5,6 +5,7 @@
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerSql.h"
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -31,8 +32,9 @@ bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<
   query.SetTransaction(&transaction);
   TDeleteRefusal refusal = TDeleteRefusal::None;
   const bool done = RunUnitOfWork(transaction, [&] {
-                      query.SetSQL(QStringLiteral("select rdb$record_version from ") + table +
-                                   QStringLiteral(" where ") + keyField + QStringLiteral("=:KEY"));
+                      query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
+                                   ServerSql::CheckedName(table) + QStringLiteral(" where ") +
+                                   ServerSql::CheckedName(keyField) + QStringLiteral("=:KEY"));
                       for (const int key : keys) {
                         query.ParamByName(QStringLiteral("KEY")).SetValue(key);
                         query.Open();
@@ -95,7 +97,8 @@ bool AddRowVersion(QStringList& select, const QString& table) {
   // and only before the statement's own from, not a subselect's.
   const QStringView columns = QStringView(text).left(main.capturedStart());
   if (columns.count(QLatin1Char('(')) != columns.count(QLatin1Char(')'))) return false;
-  text.insert(main.capturedStart(), QStringLiteral(",a.rdb$record_version as ") + RowVersionField + QLatin1Char(' '));
+  text.insert(main.capturedStart(), QLatin1Char(',') + ServerSql::RowVersion(QStringLiteral("a")) +
+                                        QStringLiteral(" as ") + RowVersionField + QLatin1Char(' '));
   select = text.split(QLatin1Char('\n'));
   return true;
 }

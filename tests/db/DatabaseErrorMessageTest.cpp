@@ -4,7 +4,10 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/TestServer.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -182,24 +185,43 @@ TEST_F(DatabaseErrorMessageTest, LockConflictOfAnotherConnection) {
                            "záznamov inou užívateľom (transakciou).\r\nOperáciu zopakujte za chvíľu."));
 }
 
-// A connection that the server ends (here: another user ending the
-// attachment, as an administrator or a server shutdown does) is told as a
-// lost connection in Slovak, with the server's text for the administrator.
-TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
-  auto victim = database.Connect();
-  const auto attachmentOf = [](TIBDatabase& connection) {
+// Ends the victim's attachment from `other` (as an administrator or a server
+// shutdown does) and gives the error the victim's next statement meets.
+EIBInterBaseError ErrorAfterAttachmentEnded(TIBDatabase& victim, TIBDatabase& other) {
+  const auto run = [](TIBDatabase& connection, const QString& sql) {
     TIBTransaction transaction(&connection, TIBTransactionKind::ReadCommitted);
     transaction.StartTransaction();
     TIBQuery query;
     query.SetDatabase(&connection);
     query.SetTransaction(&transaction);
-    query.SetSQL(QStringLiteral("select current_connection from rdb$database"));
+    query.SetSQL(sql);
     query.Open();
-    return query.FieldByNumber(0).AsVariant().toLongLong();
+    const qint64 value = query.FieldByNumber(0).AsVariant().toLongLong();
+    query.Close();
+    transaction.Commit();
+    return value;
   };
-  const qint64 attachment = attachmentOf(*victim);
-  Run(QStringLiteral("delete from mon$attachments where mon$attachment_id=%1").arg(attachment));
-  const EIBInterBaseError error = ErrorOf([&] { Run(QStringLiteral("select 1 from rdb$database"), victim.get()); });
+  const qint64 attachment = run(victim, QStringLiteral("select current_connection from rdb$database"));
+  TIBTransaction transaction(&other, TIBTransactionKind::ReadCommitted);
+  transaction.StartTransaction();
+  TIBQuery end;
+  end.SetDatabase(&other);
+  end.SetTransaction(&transaction);
+  end.SetSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id=%1").arg(attachment));
+  end.ExecSQL();
+  transaction.Commit();
+  try {
+    run(victim, QStringLiteral("select 1 from rdb$database"));
+  } catch (const EIBInterBaseError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "the ended attachment still works";
+  return EIBInterBaseError(QString(), 0, 0, QString(), {});
+}
+
+// A connection that the server ends is told as a lost connection in Slovak,
+// with the server's text for the administrator.
+void ExpectLostConnection(const EIBInterBaseError& error) {
   EXPECT_TRUE(IsConnectionLost(error)) << error.IBErrorCode() << " " << error.Message().toStdString();
   const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
   EXPECT_EQ(message.Kind, Kind::ConnectionLost);
@@ -207,6 +229,31 @@ TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
   ASSERT_EQ(message.Notices.size(), 1);
   EXPECT_TRUE(message.Notices[0].Text.startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")));
   EXPECT_TRUE(message.Notices[0].Text.endsWith(error.Message().trimmed()));
+}
+
+TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
+  auto victim = database.Connect();
+  ExpectLostConnection(ErrorAfterAttachmentEnded(*victim, *db));
+}
+
+TEST(DatabaseErrorMessageServerTest, ConnectionEndedByTheServerIsALostConnection) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name =
+      server->DatabaseNamed(QStringLiteral("vimek-lost-%1.fdb").arg(QCoreApplication::applicationPid()));
+  TIBDatabase other, victim;
+  for (TIBDatabase* connection : {&other, &victim}) {
+    connection->SetDatabaseName(name);
+    connection->SetUserName(server->User);
+    connection->SetPassword(server->Password);
+  }
+  other.CreateDatabase();
+  const auto drop = qScopeGuard([&] {
+    other.Close();
+    EXPECT_NO_THROW(server->DropDatabase(name));
+  });
+  victim.Open();
+  ExpectLostConnection(ErrorAfterAttachmentEnded(victim, other));
+  EXPECT_NO_THROW(victim.Close());
 }
 
 TEST_F(DatabaseErrorMessageTest, MissingDatabaseFileIsAWrongPath) {
