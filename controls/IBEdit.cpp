@@ -2,10 +2,7 @@
 #include "controls/KitMessages.h"
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
-#include "db/IBDatabase.h"
-#include "db/IBQuery.h"
-#include "db/IBTransaction.h"
-#include "db/UnitOfWork.h"
+#include <QtCore/QDebug>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QFocusEvent>
@@ -173,67 +170,26 @@ bool TIBEdit::ValidationFailed() {
   return IsUnique();
 }
 
-TUniqueStatement TIBEdit::UniqueStatement() const {
-  TUniqueStatement statement;
-  statement.Key = uniqueColumnValue_.isValid() ? uniqueColumnValue_.toLongLong() : 0;
-  QString comparison;
-  if (uBezDiakritiky_) {
-    // The server folds the text exactly as its triggers fill the "_X" columns.
-    comparison = QStringLiteral("and ") + uTestColumn_ + QStringLiteral("_X=UpperQPL2(:TEXT)");
-    statement.Text = text();
-  } else if (onlyNumbers_) {
-    QString number = text().trimmed();
-    number.replace(QLocale().decimalPoint(), QStringLiteral("."));
-    bool isInteger = false, isNumber = false;
-    const qlonglong whole = number.toLongLong(&isInteger);
-    const double fraction = number.toDouble(&isNumber);
-    statement.Runnable = isInteger || isNumber;
-    statement.Text = isInteger ? QVariant(whole) : QVariant(fraction);
-    comparison = QStringLiteral("and ") + uTestColumn_ + QStringLiteral("=:TEXT");
-  } else {
-    // The collation needs a text of a known character set and length.
-    const QString length = QString::number(qMax<qsizetype>(1, text().size()));
-    comparison = QStringLiteral("and Upper(") + uTestColumn_ +
-                 QStringLiteral(" Collate PXW_CSY)=Upper(cast(:TEXT as varchar(") + length +
-                 QStringLiteral(") character set WIN1250) Collate PXW_CSY)");
-    statement.Text = text();
-  }
-  QStringList lines{QStringLiteral("Select first 1 ") + uniqueColumn_ + QStringLiteral(" from ") + uTableName_ +
-                        QStringLiteral(" where ") + uniqueColumn_ + QStringLiteral("<>:KEY"),
-                    comparison};
-  if (!uAdditionalToWhere_.IsEmpty()) {
-    lines.append(uAdditionalToWhere_.Text);
-    statement.Params = uAdditionalToWhere_.Params;
-  }
-  statement.Sql = lines.join(QLatin1Char('\n'));
-  return statement;
+TLookupStatement TIBEdit::UniqueStatement() const {
+  TUniqueTextTest test = unique_;
+  test.Match = uBezDiakritiky_ ? TLookupMatch::Shadow : onlyNumbers_ ? TLookupMatch::Number : TLookupMatch::Folded;
+  return test.Statement(text(), uniqueColumnValue_, QVariant());
 }
 
 bool TIBEdit::IsUnique() {
   if (!uniqueTest_) return false;
-  const TUniqueStatement statement = UniqueStatement();
-  if (!statement.Runnable) return false;
+  const TLookupStatement statement = UniqueStatement();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   bool found = false;
   try {
-    TIBTransaction transaction(database_, TIBTransactionKind::ReadOnlyReadCommitted);
-    TIBQuery query;
-    query.SetDatabase(database_);
-    query.SetTransaction(&transaction);
-    query.SetSQL(statement.Sql);
-    query.ParamByName(QStringLiteral("KEY")).SetValue(statement.Key);
-    query.ParamByName(QStringLiteral("TEXT")).SetValue(statement.Text);
-    for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
-      query.ParamByName(it.key()).SetValue(it.value());
-    TUnitOfWork unit(transaction);
-    query.Open();
-    found = !query.IsEmpty();
-    query.Close();
-    unit.Commit();
-  } catch (const Exception&) {
-    ShowKitInformation(objectName() + QStringLiteral(": Error in \"IsUnique\" function"));
-    ShowKitInformation(statement.Sql);
+    found = !reader_.Read(statement).empty();
+  } catch (const Exception& error) {
+    // The user is told in words; the statement and the server's own text are
+    // for whoever reads the program's log.
+    qWarning().noquote() << objectName() << "IsUnique" << error.Message() << statement.Sql;
+    ShowKitError(QStringLiteral("Jedinečnosť údaja sa nepodarilo overiť v databáze.\r\n\r\n"
+                                "Skúste to znova, prípadne kontaktujte správcu systému."));
     throw;
   }
   if (!found) return false;

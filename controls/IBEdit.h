@@ -1,6 +1,7 @@
 #pragma once
 #include "controls/DataEntryControl.h"
-#include "db/SqlCondition.h"
+#include "db/LookupReader.h"
+#include "db/LookupSource.h"
 #include <QtCore/QVariant>
 #include <QtWidgets/QLineEdit>
 #include <functional>
@@ -8,24 +9,12 @@
 class QToolButton;
 class TIBDatabase;
 
-// The statement of the text edit's uniqueness test with its bound values:
-// parameter KEY is the edited row's key, TEXT the typed text (or its number).
-struct TUniqueStatement {
-  QString Sql;
-  QVariant Key;
-  QVariant Text;
-  QVariantMap Params; // of the additional condition
-  // False when the typed text cannot equal any row (a digits-only edit whose
-  // text is no number): the test finds nothing without asking the server.
-  bool Runnable = true;
-};
-
 // The validating single-line text edit of the dialogs: the data-entry
 // contract (state colours, Enter as Tab, the leaving check, read-only mode),
 // character filters (digits only, one decimal separator, a set of allowed
 // characters), the required and minimum-length checks, the optional "..."
 // button, and a test against the database that no other row carries the
-// typed name (run with bound parameters).
+// typed name (a statement of the database layer, run by the edit's reader).
 class TIBEdit : public QLineEdit, public TDataEntryControl {
   Q_OBJECT
 public:
@@ -46,19 +35,19 @@ public:
 
   bool UniqueTest() const { return uniqueTest_; }
   void SetUniqueTest(bool on) { uniqueTest_ = on; }
-  TIBDatabase* Database() const { return database_; }
-  void SetDatabase(TIBDatabase* database) { database_ = database; }
-  QString UTableName() const { return uTableName_; }
-  void SetUTableName(const QString& name) { uTableName_ = name; }
-  QString UTestColumn() const { return uTestColumn_; }
-  void SetUTestColumn(const QString& name) { uTestColumn_ = name; }
-  QString UniqueColumn() const { return uniqueColumn_; }
-  void SetUniqueColumn(const QString& name) { uniqueColumn_ = name; }
+  TIBDatabase* Database() const { return reader_.Database(); }
+  void SetDatabase(TIBDatabase* database) { reader_.SetDatabase(database); }
+  QString UTableName() const { return unique_.Table; }
+  void SetUTableName(const QString& name) { unique_.Table = name; }
+  QString UTestColumn() const { return unique_.TextColumn; }
+  void SetUTestColumn(const QString& name) { unique_.TextColumn = name; }
+  QString UniqueColumn() const { return unique_.OwnKeyColumn; }
+  void SetUniqueColumn(const QString& name) { unique_.OwnKeyColumn = name; }
   QVariant UniqueColumnValue() const { return uniqueColumnValue_; }
   void SetUniqueColumnValue(const QVariant& key) { uniqueColumnValue_ = key; }
   // A further condition of the test, written with its leading "and", with its bound values.
-  const TSqlCondition& UAdditionalToWhere() const { return uAdditionalToWhere_; }
-  void SetUAdditionalToWhere(const TSqlCondition& condition) { uAdditionalToWhere_ = condition; }
+  const TSqlCondition& UAdditionalToWhere() const { return unique_.Additional; }
+  void SetUAdditionalToWhere(const TSqlCondition& condition) { unique_.Additional = condition; }
   bool UBezDiakritiky() const { return uBezDiakritiky_; }
   void SetUBezDiakritiky(bool on) { uBezDiakritiky_ = on; }
   int UniqueErrorText() const { return uniqueErrorText_; }
@@ -83,10 +72,11 @@ public:
   // edit holds the focus.
   bool ValidationFailed() override;
   // True when the uniqueness test found another row (it showed the message).
-  // A database error shows two messages and is raised again.
+  // A database error is told in words (the statement goes to the log) and
+  // raised again.
   bool IsUnique();
   bool IsTextEmpty() const { return text().trimmed().isEmpty(); }
-  TUniqueStatement UniqueStatement() const;
+  TLookupStatement UniqueStatement() const;
 
   // The edit's own key-down event, before the standard handling; setting
   // `key` to 0 consumes it.
@@ -120,10 +110,9 @@ private:
   QVariant uniqueColumnValue_;
   QVariant tag_ = 0;
   QString onlyTheseChars_;
-  QString uTableName_, uTestColumn_, uniqueColumn_;
-  TSqlCondition uAdditionalToWhere_;
+  TUniqueTextTest unique_;
+  TLookupReader reader_;
   QString messagesSource_ = QStringLiteral("Messages");
-  TIBDatabase* database_ = nullptr;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   int emptyErrorText_ = 1001;
   int uniqueErrorText_ = 1004;

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextEditUnique,
                                          UniqueCase{"1x2", 0, false, true, "", false},
                                          UniqueCase{"", 0, false, true, "", false}));
 
-TEST_F(TextEditUnique, DatabaseErrorShowsTheStatementAndIsRaised) {
+TEST_F(TextEditUnique, ADatabaseErrorIsToldInWordsAndRaised) {
   edit->SetUniqueTest(true);
   edit->SetDatabase(database.get());
   edit->SetUTableName(QStringLiteral("NO_SUCH_TABLE"));
@@ -309,9 +309,10 @@ TEST_F(TextEditUnique, DatabaseErrorShowsTheStatementAndIsRaised) {
   edit->SetUTestColumn(QStringLiteral("NAZOV"));
   edit->setText(QStringLiteral("x"));
   EXPECT_THROW(edit->ValidationFailed(), Exception);
-  ASSERT_EQ(Messages().size(), 2);
-  EXPECT_EQ(Messages()[0], QStringLiteral("ed1: Error in \"IsUnique\" function"));
-  EXPECT_EQ(Messages()[1], edit->UniqueStatement().Sql);
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Jedinečnosť údaja sa nepodarilo overiť v databáze.")))
+      << Messages()[0].toStdString();
+  EXPECT_FALSE(Messages()[0].contains(QStringLiteral("NO_SUCH_TABLE"))) << "the statement goes to the log only";
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
