@@ -272,6 +272,9 @@ bool PutWholeAsFixed(char* field, int size, int decimals, qint64 value) {
 
 // Length of a text field's bytes without trailing blanks (and zero bytes some writers pad with).
 int TrimmedLength(const char* bytes, int size) {
+  // Texts mostly end in a run of blanks: eight at a time first.
+  while (size >= 8 && std::memcmp(bytes + size - 8, "        ", 8) == 0)
+    size -= 8;
   while (size > 0 && (bytes[size - 1] == kBlank || bytes[size - 1] == 0))
     --size;
   return size;
@@ -1461,6 +1464,9 @@ namespace {
 QByteArrayView NumberText(const TXbTypedSlot& slot, const char* record) {
   const char* bytes = record + slot.offset;
   const char* end = bytes + TrimmedLength(bytes, slot.size);
+  // Numbers stand at the right of their field: four blanks at a time first.
+  while (end - bytes >= 4 && std::memcmp(bytes, "    ", 4) == 0)
+    bytes += 4;
   while (bytes < end && *bytes == kBlank)
     ++bytes;
   return QByteArrayView(bytes, end);
@@ -1525,6 +1531,10 @@ double TXbFile::NumberValue(const TXbTypedSlot& slot, const char* record) {
 QDate TXbFile::DateValue(const TXbTypedSlot& slot, const char* record) {
   if (slot.type != ftDate || NumberText(slot, record).isEmpty()) return {};
   return DateOf(slot, record + slot.offset);
+}
+
+QByteArrayView TXbFile::SlotText(const TXbTypedSlot& slot, const char* record) {
+  return QByteArrayView(record + slot.offset, TrimmedLength(record + slot.offset, slot.size));
 }
 
 QByteArrayView TXbFile::TextValue(const TXbFieldDef& field, const char* record) const {

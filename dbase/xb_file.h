@@ -167,6 +167,8 @@ public:
   // field), a date (invalid when blank or not a date field).
   static double NumberValue(const TXbTypedSlot& slot, const char* record);
   static QDate DateValue(const TXbTypedSlot& slot, const char* record);
+  // A text field's bytes by its slot without the trailing blanks (and zeros).
+  static QByteArrayView SlotText(const TXbTypedSlot& slot, const char* record);
   void InitRecord(char* record) const;
   // The stored bytes of a text field without trailing blanks; empty when it holds no value.
   QByteArrayView TextValue(const TXbFieldDef& field, const char* record) const;

@@ -583,12 +583,7 @@ const TSingleByteCodePage* TXbTable::TextCodePage() const {
 }
 
 QByteArrayView TXbTable::StoredText(int field, const char* record) const {
-  const TXbTypedSlot& slot = file_->TypedSlot(field);
-  const char* bytes = record + slot.offset;
-  int size = slot.size;
-  while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == 0))
-    --size;
-  return QByteArrayView(bytes, size);
+  return TXbFile::SlotText(file_->TypedSlot(field), record);
 }
 
 QVariant TXbTable::DecodedText(int field, const char* record) const {
@@ -1041,13 +1036,6 @@ bool TXbTable::LocateMatchField(const TField& field, int row, const QVariant& va
 const char* TXbTable::CurrentRecord() const {
   const int row = RecNo() - 1;
   return Active() && row >= 0 && row < int(rows_.size()) ? RecordOf(row) : nullptr;
-}
-
-const char* TXbTable::BrowsedRecord(int row, int field) const {
-  if (!file_ || State() != TDataSetState::Browse || row < 0 || row >= int(rows_.size()) || field < 0 ||
-      field >= file_->FieldDefs().Count())
-    return nullptr;
-  return RecordOf(row);
 }
 
 void TXbTable::FieldTextInto(int row, int field, QString& text) const {

@@ -309,8 +309,15 @@ private:
   }
   [[noreturn]] void RaiseNotFillable(int field) const;
   // The record of a shown row for the typed readers; null when the data set
-  // holds the row's values elsewhere (an edit) or there is no such row or field.
-  const char* BrowsedRecord(int row, int field) const;
+  // holds the row's values elsewhere (an edit) or there is no such row or
+  // field. Inline: the typed readers ask for it once a value.
+  const char* BrowsedRecord(int row, int field) const {
+    if (!file_ || State() != TDataSetState::Browse || row < 0 || row >= int(rows_.size()) || field < 0 ||
+        field >= file_->FieldDefs().Count())
+      return nullptr;
+    const int recNo = rows_[std::size_t(row)];
+    return recNo == lastRecNo_ ? lastRecord_ : BufferedRecord(recNo);
+  }
   // A typed value that the record buffer does not take directly, stored as the data set's value.
   void StoreConverted(int field, const QVariant& value);
   void StoreField(char* record, int index, const QVariant& value, const QVariant& previous);

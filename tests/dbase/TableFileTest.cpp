@@ -3,6 +3,7 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xbtable.h"
 #include <QtCore/QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +149,58 @@ TEST_F(ForeignTableTest, StoredNumbersAndDatesReadAsWritten) {
     EXPECT_EQ(text, cases[row].expected[5].toString());
     EXPECT_EQ(table.FieldNumber(row, 5), 0.0) << "a text is no number";
     EXPECT_FALSE(table.FieldDate(row, 0).isValid()) << "a number is no date";
+  }
+}
+
+// Plain numbers of every length a double holds exactly (1 to 15 digits),
+// the point at every place, with and without a sign, standing right or left
+// in their field: read eight digits at a time, each must give the value its
+// text says, by value and by the typed reader.
+TEST_F(ForeignTableTest, PlainNumbersOfEveryLengthReadExactly) {
+  DbfBytes::Table t;
+  t.fields = {{"SUMA", 'N', 18, 0}};
+  QList<QByteArray> texts;
+  const QByteArray digits = "987654321098765";
+  for (int count = 1; count <= 15; ++count)
+    for (int point = 0; point <= count; ++point) {
+      QByteArray text = digits.left(count);
+      if (point < count) text.insert(point, '.');
+      if ((count + point) % 2) text.prepend('-');
+      texts << text;
+    }
+  for (int i = 0; i < texts.size(); ++i)
+    t.records << DbfBytes::Record(t, {i % 3 ? DbfBytes::RightText(texts[i], 18) : texts[i]});
+  Put("plain.dbf", DbfBytes::Build(t));
+  OpenReadOnly("plain.dbf");
+  ASSERT_EQ(table.RecordCount(), texts.size());
+  for (int row = 0; row < texts.size(); ++row) {
+    const double expected = std::strtod(texts[row].constData(), nullptr);
+    EXPECT_EQ(table.FieldNumber(row, 0), expected) << texts[row].toStdString();
+    EXPECT_EQ(table.ValueAt(row, 0).toDouble(), expected) << texts[row].toStdString();
+  }
+}
+
+// Dates stored as yyyyMMdd across the years 1-9999 (every day around the
+// turns of February of a leap year, a century and a fourth century, and a
+// stride through the rest) read back as the same days.
+TEST_F(ForeignTableTest, StoredDatesReadAsTheirDays) {
+  DbfBytes::Table t;
+  t.fields = {{"DATUM", 'D', 8}};
+  QList<QDate> days;
+  for (const int year : {1, 4, 1900, 2000, 2024, 9999})
+    for (QDate day(year, 2, 20); day <= QDate(year, 3, 2); day = day.addDays(1))
+      days << day;
+  for (QDate day(1, 1, 1); day.year() <= 9999; day = day.addDays(997))
+    days << day;
+  days << QDate(9999, 12, 31);
+  for (const QDate& day : days)
+    t.records << DbfBytes::Record(t, {day.toString(QStringLiteral("yyyyMMdd")).toLatin1()});
+  Put("dni.dbf", DbfBytes::Build(t));
+  OpenReadOnly("dni.dbf");
+  ASSERT_EQ(table.RecordCount(), days.size());
+  for (int row = 0; row < days.size(); ++row) {
+    EXPECT_EQ(table.FieldDate(row, 0), days[row]);
+    EXPECT_EQ(table.ValueAt(row, 0).toDate(), days[row]);
   }
 }
 
