@@ -1,5 +1,5 @@
 // Opens the input as a dBASE table in memory and reads every field of every
-// record; bad input must end in the library's errors, never in a crash.
+// record, by value and by the typed readers; bad input must end in the library's errors, never in a crash.
 #include "dbase/xbtable.h"
 #include <QtCore/QBuffer>
 
@@ -13,9 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     table.Open();
     const int rows = std::min(table.RecordCount(), 2000);
+    QString text;
     for (int row = 0; row < rows; ++row)
-      for (int field = 0; field < table.FieldCount(); ++field)
+      for (int field = 0; field < table.FieldCount(); ++field) {
         (void)table.ValueAt(row, field).toString();
+        // The typed readers read the stored text their own way.
+        table.FieldTextInto(row, field, text);
+        (void)table.FieldNumber(row, field);
+        (void)table.FieldDate(row, field);
+      }
     table.SetShowDeleted(true);
     table.Last();
     table.Close();
