@@ -1463,8 +1463,10 @@ namespace {
 // A number or date field's characters without the blanks around them; empty when blank.
 QByteArrayView NumberText(const TXbTypedSlot& slot, const char* record) {
   const char* bytes = record + slot.offset;
-  const char* end = bytes + TrimmedLength(bytes, slot.size);
-  // Numbers stand at the right of their field: four blanks at a time first.
+  // Numbers stand at the right of their field: mostly nothing to trim there.
+  const char last = slot.size > 0 ? bytes[slot.size - 1] : kBlank;
+  const char* end = bytes + (last != kBlank && last != 0 ? slot.size : TrimmedLength(bytes, slot.size));
+  // Four of the blanks before them at a time first.
   while (end - bytes >= 4 && std::memcmp(bytes, "    ", 4) == 0)
     bytes += 4;
   while (bytes < end && *bytes == kBlank)
