@@ -217,13 +217,23 @@ QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location) {
   return frames;
 }
 
+// An inheriting constructor's symbol is named "Derived.Base", its DWARF entry
+// "Derived": the scope's own name stands for the routine.
+bool IsInheritingConstructorOf(const QString& ours, const QString& tool) {
+  const qsizetype ownStart = OwnNameStart(ours);
+  if (ownStart == 0) return false;
+  const QString scope = ours.left(ownStart - 1);
+  return scope.mid(OwnNameStart(scope)) == tool;
+}
+
 bool SameRoutine(const QString& ours, const QString& tool) {
   if (ours == tool) return true;
   if (OwnNameStart(tool) != 0) return false;
   // A DWARF name spells template arguments otherwise than the demangled
   // symbol names ("const QString&" for "QString const&").
   const QString own = ours.mid(OwnNameStart(ours));
-  return own == tool || WithoutTemplateArguments(own) == WithoutTemplateArguments(tool);
+  return own == tool || WithoutTemplateArguments(own) == WithoutTemplateArguments(tool) ||
+         IsInheritingConstructorOf(ours, tool);
 }
 
 bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {

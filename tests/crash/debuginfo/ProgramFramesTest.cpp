@@ -7,6 +7,30 @@
 
 namespace {
 
+// The comparison the program test below rests on: which names of ours and
+// of the tool (or the DWARF data) mean one routine.
+TEST(ProgramFramesTest, RoutineNamesAgreeAcrossTheirSpellings) {
+  struct Case {
+    const char* ours;
+    const char* tool;
+    bool same;
+  };
+  const Case cases[] = {
+      {"TIniFile.Read", "TIniFile.Read", true},
+      {"TIniFile.Read", "Read", true},
+      {"QList<QString const&>.append", "append", true},
+      {"Holder.Take<QString const&>", "Take<const QString&>", true},
+      // An inheriting constructor: demangled as the base's, named by its class in DWARF.
+      {"EIniFileError.Exception", "EIniFileError", true},
+      {"TIniFile.Read", "Write", false},
+      {"TIniFile.Read", "Other.Read", false},
+      {"EIniFileError.Exception", "EOtherError", false},
+      {"Exception", "EIniFileError", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SameRoutine(QString::fromUtf8(c.ours), QString::fromUtf8(c.tool)), c.same) << c.ours << " / " << c.tool;
+}
+
 // The program's own debug file, written when it was linked, names 1,000
 // addresses sampled from its routines as eu-addr2line names them from the
 // DWARF data: the same frames, innermost first, each with its routine, file

@@ -156,7 +156,9 @@ protected:
   // Runs the report and exports it; the file's path.
   QString Exported(TrpExportFilter& filter, const QString& name) {
     filter.ShowDialog = false;
-    if (memberList.EMFPages.Count() == 0) EXPECT_TRUE(memberList.BuildPreparedPages());
+    if (memberList.EMFPages.Count() == 0) {
+      EXPECT_TRUE(memberList.BuildPreparedPages());
+    }
     EXPECT_EQ(memberList.EMFPages.Count(), 2);
     EXPECT_TRUE(memberList.ExportToFile(&filter, Path(name))) << messages.join(QLatin1Char('\n')).toStdString();
     return Path(name);
