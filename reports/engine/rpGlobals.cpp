@@ -235,3 +235,7 @@ TrpGlobals& rpGlobals() {
   if (!Instance()) throw Exception(QStringLiteral("Tlačový modul nie je spustený."));
   return *Instance();
 }
+
+void rpSetScriptConstant(const char* name, int value) {
+  rpConsts().SetVariable(QLatin1String(name), rpIntegerValue(value));
+}

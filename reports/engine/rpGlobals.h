@@ -154,4 +154,6 @@ TrpGlobals& rpGlobals();
 // The names the rest of the engine uses.
 inline TrpVariables& rpVariables() { return rpGlobals().Variables; }
 inline TrpVariables& rpConsts() { return rpGlobals().Consts; }
+// Sets a named integer constant of scripts and expressions.
+void rpSetScriptConstant(const char* name, int value);
 inline TrpInstalledFunctions& rpInstalledFunctions() { return rpGlobals().InstalledFunctions; }

@@ -2,12 +2,7 @@
 #include "core/DataSet.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpUtils.h"
-#include "reports/engine/rpValue.h"
 #include "reports/engine/rpView.h"
-
-void rpSetScriptConstant(const char* name, int value) {
-  rpConsts().SetVariable(QLatin1String(name), rpIntegerValue(value));
-}
 
 void rpXmlDataFieldAttributes(QString& element, const QString& reference) {
   TDataSet* dataSet = nullptr;

@@ -2,7 +2,6 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpValue.h"
-#include "reports/objects/rpObjectUtils.h"
 #include <QtGui/QPainter>
 #include <algorithm>
 

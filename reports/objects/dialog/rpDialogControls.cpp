@@ -4,7 +4,6 @@
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpValue.h"
 #include "reports/objects/dialog/rpDialogEditors.h"
-#include "reports/objects/rpObjectUtils.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
