@@ -38,3 +38,9 @@ TLookupSource PersonsWithAddress() {
 TLookupSource PartnersWithAddress() {
   return WithKeys(Partners(), {"nazov", "ulica", "psc", "mesto", "ico", "dic", "ic_dph"});
 }
+
+TLookupSource InvoiceItemNames() { return DistinctTexts(QStringLiteral("e_faktury_polozky"), QStringLiteral("nazov")); }
+
+TLookupSource InvoiceItemUnits() { return DistinctTexts(QStringLiteral("e_faktury_polozky"), QStringLiteral("mj")); }
+
+TLookupSource PaymentForms() { return DistinctTexts(QStringLiteral("e_faktury"), QStringLiteral("forma_uhrady")); }

@@ -19,3 +19,8 @@ TLookupSource PersonsWithAddress();
 // The partners with name, street, postcode, town and the three company
 // numbers as key values 2 to 8.
 TLookupSource PartnersWithAddress();
+// The texts used before (each its own key): invoice item names and units,
+// and the forms of payment of invoices.
+TLookupSource InvoiceItemNames();
+TLookupSource InvoiceItemUnits();
+TLookupSource PaymentForms();

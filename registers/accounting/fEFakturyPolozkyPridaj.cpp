@@ -3,6 +3,7 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/QPLBtn.h"
 #include "core/DataSet.h"
+#include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingRows.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
@@ -17,12 +18,12 @@ TfrmEFakturyPolozkyPridaj::TfrmEFakturyPolozkyPridaj(QWidget* owner) : TDialogFo
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Názov:"));
   eDBNazov = controls.Add<TIBComboBox>(QStringLiteral("eDBNazov"));
-  SetupTextCombo(*eDBNazov, QStringLiteral("e_faktury_polozky"), QStringLiteral("nazov"), 50, 0);
+  SetupTextCombo(*eDBNazov, InvoiceItemNames(), 50, 0);
   controls.Label(QStringLiteral("Množstvo:"));
   std::tie(eDBMnozstvo, eDBMJ) =
       controls.AddPair<TIBCurrencyEdit, TIBComboBox>(QStringLiteral("eDBMnozstvo"), 14, QStringLiteral("eDBMJ"));
   SetupMoneyEdit(*eDBMnozstvo, 3);
-  SetupTextCombo(*eDBMJ, QStringLiteral("e_faktury_polozky"), QStringLiteral("mj"), 5, 0);
+  SetupTextCombo(*eDBMJ, InvoiceItemUnits(), 5, 0);
 
   // The unit's price and the line's price, each in its group.
   TRegisterLayout unit(*this), line(*this);

@@ -124,7 +124,7 @@ QWidget* TfrmEFakturyPridaj::BuildHeader(QWidget& parent) {
       AddDigits(controls, QStringLiteral("Konštantný symbol:"), QStringLiteral("eDBKonstatnySymbol"), 4);
   controls.Label(QStringLiteral("Forma úhrady:"));
   eDBFormaUhrady = controls.Add<TIBComboBox>(QStringLiteral("eDBFormaUhrady"));
-  SetupTextCombo(*eDBFormaUhrady, QStringLiteral("e_faktury"), QStringLiteral("forma_uhrady"), 15, 0);
+  SetupTextCombo(*eDBFormaUhrady, PaymentForms(), 15, 0);
   return controls.Widget();
 }
 

@@ -63,10 +63,9 @@ void SetupComboLook(TIBComboBox& combo) {
   combo.SetSTimerInterval(500);
 }
 
-void SetupTextCombo(TIBComboBox& combo, const QString& table, const QString& column, int maxLength,
-                    int notFoundMessage) {
+void SetupTextCombo(TIBComboBox& combo, const TLookupSource& source, int maxLength, int notFoundMessage) {
   SetupComboLook(combo);
-  combo.SetSource(DistinctTexts(table, column));
+  combo.SetSource(source);
   if (maxLength > 0) combo.lineEdit()->setMaxLength(maxLength);
   combo.SetSNotFoundErrorText(notFoundMessage);
   // Without a message any new text is welcome: the list only suggests.
@@ -172,8 +171,6 @@ void LetNoteTakeTheRoomLeft(TIBMemo& memo) {
 
 // A lookup over `table` showing nazov_uplny by its ASCII shadow, keyed by
 // jedin, at most 75 characters, message 1019 for an unknown name.
-void SetupNameLookup(TIBComboBox& combo, const QString& table) { SetupFullNameLookup(combo, ByFullName(table)); }
-
 void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source) {
   SetupComboLook(combo);
   combo.SetSource(source);

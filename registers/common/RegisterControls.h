@@ -36,10 +36,9 @@ void TypeInCapitals(QLineEdit& edit, std::function<bool()> when = {});
 QString SurnameAsSaved(const QString& typed);
 // Courier 13 pixels, 30 rows, the 500 ms search timer: every lookup of the registers.
 void SetupComboLook(TIBComboBox& combo);
-// A combo of the distinct texts of `table`.`column`, the text being its own
-// key; `notFoundMessage` 0 accepts any new text.
-void SetupTextCombo(TIBComboBox& combo, const QString& table, const QString& column, int maxLength,
-                    int notFoundMessage);
+// A combo of texts each its own key (`DistinctTexts`) from `source`;
+// `notFoundMessage` 0 accepts any new text.
+void SetupTextCombo(TIBComboBox& combo, const TLookupSource& source, int maxLength, int notFoundMessage);
 // A combo over the option list PONUKY of `zaradenie`: shows TEXT, keyed by
 // CISLO, ordered by `orderBy`; an unknown text is refused (message 1019).
 void SetupOptionCombo(TIBComboBox& combo, const QString& zaradenie, const QString& orderBy);
@@ -74,10 +73,8 @@ void LetNoteTakeTheRoomLeft(TIBMemo& memo);
 // whose list is empty, which register to fill first (the register its picker
 // opens, else the lookup's own label).
 void TellEmptyRequiredLookups(QWidget& dialog);
-// A lookup over `table` showing nazov_uplny by its ASCII shadow, keyed by
-// jedin, at most 75 characters, message 1019 for an unknown name.
-void SetupNameLookup(TIBComboBox& combo, const QString& table);
-// The same look over `source` (which shows nazov_uplny).
+// A lookup over `source` (rows by their full name nazov_uplny), at most 75
+// characters, message 1019 for an unknown name.
 void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source);
 // A fishing-ground lookup over v_reviry_jux showing nazov_uplny.
 void SetupRevirCombo(TIBComboBox& combo);

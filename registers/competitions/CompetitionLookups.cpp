@@ -16,3 +16,11 @@ void SetupNamedLookup(TIBComboBox& combo, const QString& table) {
 void SetupLeagueCombo(TIBComboBox& combo) { SetupNamedLookup(combo, QStringLiteral("c_lig")); }
 
 void SetupTeamCombo(TIBComboBox& combo) { SetupNamedLookup(combo, QStringLiteral("c_druzstva_pretekarov")); }
+
+TLookupSource CompetitionRounds() { return DistinctTexts(QStringLiteral("e_preteky"), QStringLiteral("druh")); }
+
+TLookupSource CompetitionDisciplines() {
+  return DistinctTexts(QStringLiteral("e_preteky"), QStringLiteral("disciplina"));
+}
+
+TLookupSource Competitors() { return ByFullName(QStringLiteral("c_pretekari")); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/LookupSource.h"
 
 class TIBComboBox;
 
@@ -7,3 +8,9 @@ class TIBComboBox;
 // typed name that matches none is refused with message 1019.
 void SetupLeagueCombo(TIBComboBox& combo);
 void SetupTeamCombo(TIBComboBox& combo);
+
+// The round names and disciplines used in competitions before (each text
+// its own key), and the competitors by full name.
+TLookupSource CompetitionRounds();
+TLookupSource CompetitionDisciplines();
+TLookupSource Competitors();

@@ -24,10 +24,10 @@ TfrmEPretekyDefiniciaPridaj::TfrmEPretekyDefiniciaPridaj(QWidget* owner) : TDial
   // The texts used before are offered; a new one is welcome.
   controls.Label(QStringLiteral("Kolo:"));
   eDBDruh = controls.Add<TIBComboBox>(QStringLiteral("eDBDruh"));
-  SetupTextCombo(*eDBDruh, QStringLiteral("e_preteky"), QStringLiteral("druh"), 15, 0);
+  SetupTextCombo(*eDBDruh, CompetitionRounds(), 15, 0);
   controls.Label(QStringLiteral("Disciplína:"));
   eDBDisciplina = controls.Add<TIBComboBox>(QStringLiteral("eDBDisciplina"));
-  SetupTextCombo(*eDBDisciplina, QStringLiteral("e_preteky"), QStringLiteral("disciplina"), 25, 0);
+  SetupTextCombo(*eDBDisciplina, CompetitionDisciplines(), 25, 0);
   eDBMiesto = AddText(controls, QStringLiteral("Miesto konania:"), QStringLiteral("eDBMiesto"), 50);
   eDBNazov = AddText(controls, QStringLiteral("Názov pretekov:"), QStringLiteral("eDBNazov"), 50);
   eDBTrat = AddText(controls, QStringLiteral("Pretekárska trať:"), QStringLiteral("eDBTrat"), 50);

@@ -21,7 +21,7 @@ TfrmEPretekyPretekariPridaj::TfrmEPretekyPretekariPridaj(QWidget* owner) : TDial
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Pretekár:"));
   eDBPretekar = AddPickerCombo(controls, QStringLiteral("eDBPretekar"), btnPretekar, QStringLiteral("TfrmCPretekari"));
-  SetupNameLookup(*eDBPretekar, QStringLiteral("c_pretekari"));
+  SetupFullNameLookup(*eDBPretekar, Competitors());
   controls.Label(QStringLiteral("Družstvo:"));
   eDBDruzstvo =
       AddPickerCombo(controls, QStringLiteral("eDBDruzstvo"), btnDruzstvo, QStringLiteral("TfrmCDruzstvaPretekarov"));

@@ -36,3 +36,19 @@ TLookupSource MailContacts(int year) {
   return OfYear(DistinctTexts(QStringLiteral("e_posta"), QStringLiteral("nazov_uplny")).Match(TLookupMatch::Shadow),
                 year);
 }
+
+TLookupSource MailAssignees() { return DistinctTexts(QStringLiteral("e_posta"), QStringLiteral("pridelene_komu")); }
+
+TLookupSource EntrustedItemNames() { return DistinctTexts(QStringLiteral("e_predmety"), QStringLiteral("nazov")); }
+
+TLookupSource WorkDutyDescriptions() { return DistinctTexts(QStringLiteral("e_brigady"), QStringLiteral("popis")); }
+
+TLookupSource AwardNames() { return DistinctTexts(QStringLiteral("e_vyznamenania"), QStringLiteral("nazov")); }
+
+TLookupSource InspectionOffences() {
+  return DistinctTexts(QStringLiteral("e_rs_kontrolovani"), QStringLiteral("priestupok"));
+}
+
+TLookupSource OffenceTexts() { return DistinctTexts(QStringLiteral("e_priestupky"), QStringLiteral("priestupok")); }
+
+TLookupSource MemberTexts(const QString& column) { return DistinctTexts(QStringLiteral("c_clenov"), column); }

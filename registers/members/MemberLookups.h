@@ -21,3 +21,14 @@ TLookupSource OtherOffenders();
 // The contacts of the mail book of `year`, searched through the shadow
 // column (the name its own key).
 TLookupSource MailContacts(int year);
+// The texts used before (each its own key): to whom mail was assigned,
+// entrusted items, work-duty descriptions, awards, the offences of
+// inspections and of the offence register, and a member column's values
+// (names, towns, occupations).
+TLookupSource MailAssignees();
+TLookupSource EntrustedItemNames();
+TLookupSource WorkDutyDescriptions();
+TLookupSource AwardNames();
+TLookupSource InspectionOffences();
+TLookupSource OffenceTexts();
+TLookupSource MemberTexts(const QString& column);

@@ -15,6 +15,7 @@
 #include "registers/common/DialogField.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/MemberRows.h"
@@ -41,7 +42,7 @@ struct TSqlWaitCursor {
 TIBComboBox* MakeTextCombo(QWidget* parent, const QString& name, const QString& column) {
   auto* combo = new TIBComboBox(parent);
   combo->setObjectName(name);
-  SetupTextCombo(*combo, QStringLiteral("c_clenov"), column, 25, 0);
+  SetupTextCombo(*combo, MemberTexts(column), 25, 0);
   return combo;
 }
 

@@ -17,6 +17,7 @@
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/MemberRows.h"
 #include <QtCore/QHash>
@@ -35,7 +36,7 @@ QHash<QString, TMemberRegisterOpener>& Openers() {
 
 // A name, town or occupation: text with suggestions from the register, any text accepted.
 TIBComboBox* SetupSuggestions(TIBComboBox* combo, const QString& column) {
-  SetupTextCombo(*combo, QStringLiteral("c_clenov"), column, 25, 0);
+  SetupTextCombo(*combo, MemberTexts(column), 25, 0);
   combo->SetSSearchIfFound(false);
   return combo;
 }

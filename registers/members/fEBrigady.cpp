@@ -56,14 +56,13 @@ void TfrmEBrigady::BuildFilter() {
   SetupMemberCombo(*eDBClen);
   eDBTypyBrigad = AddFilterCombo(panel, QStringLiteral("Typ:"), QStringLiteral("eDBTypyBrigad"), &lblTypyBrigad,
                                  QStringLiteral("TfrmCTypyBrigad"));
-  SetupTextCombo(*eDBTypyBrigad, QStringLiteral("c_typy_brigad"), QStringLiteral("nazov"), 50, 0);
+  SetupTextCombo(*eDBTypyBrigad, WorkDutyTypes(list.Rok), 50, 0);
   eDBRevir = AddFilterCombo(panel, QStringLiteral("Revír:"), QStringLiteral("eDBRevir"), &lblRevir,
                             QStringLiteral("TfrmCReviryJUX"));
   SetupRevirCombo(*eDBRevir);
   eDBPopis = AddFilterCombo(panel, QStringLiteral("Popis:"), QStringLiteral("eDBPopis"), &lblPopis);
-  SetupTextCombo(*eDBPopis, QStringLiteral("e_brigady"), QStringLiteral("popis"), 50, 1019);
-  // The types and grounds of the listed year: keys of another year would filter nothing.
-  eDBTypyBrigad->SetSource(WorkDutyTypes(list.Rok));
+  SetupTextCombo(*eDBPopis, WorkDutyDescriptions(), 50, 1019);
+  // The grounds of the listed year, as its types: keys of another year would filter nothing.
   LimitToYear(*eDBRevir, list.Rok);
 }
 

@@ -27,7 +27,7 @@ TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   controls.Label(QStringLiteral("Typ:"));
   eDBTypyBrigad =
       AddPickerCombo(controls, QStringLiteral("eDBTypyBrigad"), btnTypyBrigad, QStringLiteral("TfrmCTypyBrigad"));
-  SetupTextCombo(*eDBTypyBrigad, QStringLiteral("c_typy_brigad"), QStringLiteral("nazov"), 50, 0);
+  SetupTextCombo(*eDBTypyBrigad, WorkDutyTypes(dlg.Rok), 50, 0);
   eDBTypyBrigad->SetSetFocusIfNotFound(true); // a type of another year: no message, the focus stays
   controls.Label(QStringLiteral("Revír:"));
   eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
@@ -35,7 +35,7 @@ TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBHodiny = AddAmount(controls, QStringLiteral("Hodiny:"), QStringLiteral("eDBHodiny"), 1, 14);
   controls.Label(QStringLiteral("Popis:"));
   eDBPopis = controls.Add<TIBComboBox>(QStringLiteral("eDBPopis"));
-  SetupTextCombo(*eDBPopis, QStringLiteral("e_brigady"), QStringLiteral("popis"), 50, 0);
+  SetupTextCombo(*eDBPopis, WorkDutyDescriptions(), 50, 0);
   connect(eDBPopis, &TIBComboBox::OnEnter, this, &TfrmEBrigadyPridaj::eDBPopisEnter);
   eDBSukromneVozidlo = AddCheckRow(controls, QStringLiteral(" Vozidlo: "), QStringLiteral("eDBSukromneVozidlo"),
                                    QStringLiteral("Súkromné vozidlo:"));

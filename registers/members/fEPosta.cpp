@@ -65,8 +65,7 @@ TfrmEPosta::TfrmEPosta(QWidget* owner, quint16 rok)
   grid->addWidget(MenaLB, 1, 4);
   eKontakt = new TIBComboBox(list.pnlFilter);
   eKontakt->setObjectName(QStringLiteral("eKontakt"));
-  SetupTextCombo(*eKontakt, QStringLiteral("e_posta"), QStringLiteral("nazov_uplny"), 75, 1019);
-  eKontakt->SetSource(MailContacts(list.Rok));
+  SetupTextCombo(*eKontakt, MailContacts(list.Rok), 75, 1019);
   place(2, 0, QStringLiteral("Kontakt:"), eKontakt);
   eVec = new TIBEdit(list.pnlFilter);
   eVec->setObjectName(QStringLiteral("eVec"));
@@ -75,7 +74,7 @@ TfrmEPosta::TfrmEPosta(QWidget* owner, quint16 rok)
   grid->addWidget(new QLabel(QStringLiteral("(obsahuje text)"), list.pnlFilter), 2, 4);
   ePrideleneKomu = new TIBComboBox(list.pnlFilter);
   ePrideleneKomu->setObjectName(QStringLiteral("ePrideleneKomu"));
-  SetupTextCombo(*ePrideleneKomu, QStringLiteral("e_posta"), QStringLiteral("pridelene_komu"), 75, 1019);
+  SetupTextCombo(*ePrideleneKomu, MailAssignees(), 75, 1019);
   place(3, 0, QStringLiteral("Pridelené:"), ePrideleneKomu);
   list.FormCreate(QStringLiteral("Evidencia pošty - rok %d"), QSize(794, 253));
 }

@@ -12,6 +12,7 @@
 #include "platform/MessageDialogs.h"
 #include "registers/common/DialogQueries.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/MemberRows.h"
 #include "registers/members/fEPosta.h"
@@ -56,7 +57,7 @@ TfrmEPostaPridaj::TfrmEPostaPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBPrideleneDatum = controls.Add<TIBDate>(QStringLiteral("eDBPrideleneDatum"));
   controls.Label(QStringLiteral("Komu:"));
   eDBPrideleneKomu = controls.Add<TIBComboBox>(QStringLiteral("eDBPrideleneKomu"));
-  SetupTextCombo(*eDBPrideleneKomu, QStringLiteral("e_posta"), QStringLiteral("pridelene_komu"), 75, 0);
+  SetupTextCombo(*eDBPrideleneKomu, MailAssignees(), 75, 0);
   controls.Label(QStringLiteral(" Vybavené: Dátum:"));
   eDBVybaveneDatum = controls.Add<TIBDate>(QStringLiteral("eDBVybaveneDatum"));
   eDBVybaveneSposob = AddText(controls, QStringLiteral("Spôsob:"), QStringLiteral("eDBVybaveneSposob"), 75);

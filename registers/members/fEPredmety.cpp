@@ -5,6 +5,7 @@
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "db/IBQuery.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/fEPredmetyPridaj.h"
@@ -39,7 +40,7 @@ TfrmEPredmety::TfrmEPredmety(QWidget* owner, quint16 rok)
   eDBClen = AddFilterCombo(panel, QStringLiteral("Člen:"), QStringLiteral("eDBClen"));
   SetupMemberCombo(*eDBClen);
   eDBNazov = AddFilterCombo(panel, QStringLiteral("Názov:"), QStringLiteral("eDBNazov"));
-  SetupTextCombo(*eDBNazov, QStringLiteral("e_predmety"), QStringLiteral("nazov"), 50, 1019);
+  SetupTextCombo(*eDBNazov, EntrustedItemNames(), 50, 1019);
   eDBVratene = AddFilterCheck(panel, QStringLiteral("eDBVratene"), QStringLiteral("Zobraziť aj vrátené predmety:"));
   list.FormCreate(QStringLiteral("Evidencia zverených predmetov"), QSize(832, 343));
 }

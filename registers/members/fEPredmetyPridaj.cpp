@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include <cmath>
 
@@ -19,7 +20,7 @@ TfrmEPredmetyPridaj::TfrmEPredmetyPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Názov predmetu:"));
   eDBNazov = controls.Add<TIBComboBox>(QStringLiteral("eDBNazov"));
-  SetupTextCombo(*eDBNazov, QStringLiteral("e_predmety"), QStringLiteral("nazov"), 0, 0);
+  SetupTextCombo(*eDBNazov, EntrustedItemNames(), 0, 0);
   eDBCena = AddAmount(controls, QStringLiteral("Cena predmetu:"), QStringLiteral("eDBCena"), 2, 14);
   eDBMnozstvo = AddAmount(controls, QStringLiteral("Požičané množstvo:"), QStringLiteral("eDBMnozstvo"), 2, 14);
   controls.Label(QStringLiteral("Dátum vrátenia:"));

@@ -36,7 +36,7 @@ TfrmEPriestupky::TfrmEPriestupky(QWidget* owner, quint16 rok)
   eDBOstatni = AddFilterCombo(panel, QStringLiteral("Ostatní:"), QStringLiteral("eDBOstatni"));
   SetupFullNameLookup(*eDBOstatni, OtherOffenders());
   eDBPriestupok = AddFilterCombo(panel, QStringLiteral("Priestupok:"), QStringLiteral("eDBPriestupok"));
-  SetupTextCombo(*eDBPriestupok, QStringLiteral("e_priestupky"), QStringLiteral("priestupok"), 50, 1019);
+  SetupTextCombo(*eDBPriestupok, OffenceTexts(), 50, 1019);
   eDBVybaveny = AddFilterCheck(panel, QStringLiteral("eDBVybaveny"),
                                QStringLiteral("Zobraz aj vybavené priestupky z minulých rokov:"));
   list.FormCreate(QStringLiteral("Evidencia disciplinárnych priestupkov - rok %d"), QSize(795, 343));

@@ -9,6 +9,7 @@
 #include "core/DateTime.h"
 #include "registers/common/Lookups.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -72,7 +73,7 @@ TfrmEPriestupkyPridaj::TfrmEPriestupkyPridaj(QWidget* owner) : TDialogForm(owner
   SetupRevirCombo(*eDBRevir);
   offence.Label(QStringLiteral("Priestupok:"));
   eDBPriestupok = offence.Add<TIBComboBox>(QStringLiteral("eDBPriestupok"));
-  SetupTextCombo(*eDBPriestupok, QStringLiteral("e_priestupky"), QStringLiteral("priestupok"), 0, 0);
+  SetupTextCombo(*eDBPriestupok, OffenceTexts(), 0, 0);
   eDBPokuta = AddAmount(offence, QStringLiteral("Pokuta:"), QStringLiteral("eDBPokuta"), 2, 14);
   offence.Label(QStringLiteral("Zaplatená:"));
   eDBDatumZaplatenia = offence.Add<TIBDate>(QStringLiteral("eDBDatumZaplatenia"));

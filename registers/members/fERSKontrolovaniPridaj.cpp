@@ -51,7 +51,7 @@ TfrmERSKontrolovaniPridaj::TfrmERSKontrolovaniPridaj(QWidget* owner) : TDialogFo
   btnRevir = rest.Picker(*eDBRevir, QStringLiteral("btnRevir"), QStringLiteral("TfrmCReviryJUX"));
   eDBPriestupok = rest.Add<TIBComboBox>(QStringLiteral("Priestupok:"), QStringLiteral("eDBPriestupok"));
   // Earlier offences are suggestions; a new text is taken as typed.
-  SetupTextCombo(*eDBPriestupok, QStringLiteral("e_rs_kontrolovani"), QStringLiteral("priestupok"), 75, 0);
+  SetupTextCombo(*eDBPriestupok, InspectionOffences(), 75, 0);
   eDBPriestupok->SetSSearchIfFound(false);
   column->addWidget(rest.Widget());
 

@@ -2,6 +2,7 @@
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "registers/common/PrintProtocol.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberPrints.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
@@ -24,7 +25,7 @@ TfrmEVyznamenania::TfrmEVyznamenania(QWidget* owner, quint16 rok)
   eDBClen = AddFilterCombo(panel, QStringLiteral("Člen:"), QStringLiteral("eDBClen"));
   SetupMemberCombo(*eDBClen);
   eDBNazov = AddFilterCombo(panel, QStringLiteral("Vyznamenanie:"), QStringLiteral("eDBNazov"));
-  SetupTextCombo(*eDBNazov, QStringLiteral("e_vyznamenania"), QStringLiteral("nazov"), 50, 1019);
+  SetupTextCombo(*eDBNazov, AwardNames(), 50, 1019);
   list.FormCreate(QStringLiteral("Evidencia vyznamenaní"), QSize(778, 343));
 }
 

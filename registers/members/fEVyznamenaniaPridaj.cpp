@@ -6,6 +6,7 @@
 #include "controls/KitMessages.h"
 #include "core/DateTime.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "util/RtDateUtils.h"
 
@@ -16,7 +17,7 @@ TfrmEVyznamenaniaPridaj::TfrmEVyznamenaniaPridaj(QWidget* owner) : TDialogForm(o
   SetupMemberEntry(*eDBClen);
   controls.Label(QStringLiteral("Názov:"));
   eDBNazov = controls.Add<TIBComboBox>(QStringLiteral("eDBNazov"));
-  SetupTextCombo(*eDBNazov, QStringLiteral("e_vyznamenania"), QStringLiteral("nazov"), 50, 0);
+  SetupTextCombo(*eDBNazov, AwardNames(), 50, 0);
   controls.Label(QStringLiteral("Rok:"));
   eDBRok = controls.Add<TIBCurrencyEdit>(QStringLiteral("eDBRok"));
   eDBRok->SetDecimals(0);

@@ -71,3 +71,13 @@ TLookupSource PermitHolders() {
     persons.Key(i + 1, QString::fromLatin1(keys[i]));
   return persons;
 }
+
+TLookupSource CatchMethods() {
+  return DistinctTexts(QStringLiteral("e_ulovky_kapitalne"), QStringLiteral("sposob_ulovenia"));
+}
+
+TLookupSource FeedingUnits() { return DistinctTexts(QStringLiteral("e_krmenia"), QStringLiteral("mj")); }
+
+TLookupSource StockingUnits() { return DistinctTexts(QStringLiteral("e_zarybnovanie_zdroj"), QStringLiteral("mj")); }
+
+TLookupSource SpeciesGroups() { return DistinctTexts(QStringLiteral("c_druhy_ryb"), QStringLiteral("druh")); }

@@ -39,3 +39,9 @@ TLookupSource PaymentSources();
 // The persons with their first group, birth date, card number and work-duty
 // duty as key values 2 to 5.
 TLookupSource PermitHolders();
+// The texts used before (each its own key): how trophy fish were caught,
+// the units of feeding and of stocking, and the groups of fish species.
+TLookupSource CatchMethods();
+TLookupSource FeedingUnits();
+TLookupSource StockingUnits();
+TLookupSource SpeciesGroups();

@@ -4,13 +4,14 @@
 #include "controls/IBEdit.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
+#include "registers/permits/PermitLookups.h"
 
 TfrmCDruhyRybPridaj::TfrmCDruhyRybPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
   eDBNazov = AddText(controls, QStringLiteral("Názov:"), QStringLiteral("eDBNazov"), 50);
   controls.Label(QStringLiteral("Druh:"));
   eDBDruh = controls.Add<TIBComboBox>(QStringLiteral("eDBDruh"));
-  SetupTextCombo(*eDBDruh, QStringLiteral("c_druhy_ryb"), QStringLiteral("druh"), 25, 0);
+  SetupTextCombo(*eDBDruh, SpeciesGroups(), 25, 0);
   eDBDruh->setToolTip(QStringLiteral("(kapor, lieň, karas, ...)"));
   controls.Label(QStringLiteral("Typ:"));
   eDBTyp = controls.Add<TIBComboBox>(QStringLiteral("eDBTyp"));

@@ -24,7 +24,7 @@ TfrmEKrmeniaPridaj::TfrmEKrmeniaPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBMnozstvo = AddAmount(controls, QStringLiteral("Množstvo"), QStringLiteral("eDBMnozstvo"), 2, 14);
   controls.Label(QStringLiteral("Merná jednotka"));
   eDBMJ = controls.Add<TIBComboBox>(QStringLiteral("eDBMJ"));
-  SetupTextCombo(*eDBMJ, QStringLiteral("e_krmenia"), QStringLiteral("mj"), 10, 0);
+  SetupTextCombo(*eDBMJ, FeedingUnits(), 10, 0);
   eDBSpolu = AddAmount(controls, QStringLiteral("Spolu"), QStringLiteral("eDBSpolu"), 2, 14);
   eDBSpolu->SetReadOnly(true);
   eDBSpolu->setFocusPolicy(Qt::NoFocus);

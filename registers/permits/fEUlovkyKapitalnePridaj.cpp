@@ -9,6 +9,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitEntries.h"
+#include "registers/permits/PermitLookups.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -78,7 +79,7 @@ QWidget* TfrmEUlovkyKapitalnePridaj::BuildFish(QWidget& parent) {
   hint->setText(QStringLiteral("(čas vynaložený na chytenie úlovku)"));
   controls.Label(QStringLiteral("Spôsob ulovenia:"));
   eDBSposobUlovenia = controls.Add<TIBComboBox>(QStringLiteral("eDBSposobUlovenia"));
-  SetupTextCombo(*eDBSposobUlovenia, QStringLiteral("e_ulovky_kapitalne"), QStringLiteral("sposob_ulovenia"), 50, 0);
+  SetupTextCombo(*eDBSposobUlovenia, CatchMethods(), 50, 0);
   eDBSvedok1 = AddText(controls, QStringLiteral("Svedok 1:"), QStringLiteral("eDBSvedok1"), 50);
   eDBSvedok2 = AddText(controls, QStringLiteral("Svedok 2:"), QStringLiteral("eDBSvedok2"), 50);
   return controls.Widget();

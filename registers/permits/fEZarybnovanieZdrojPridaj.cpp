@@ -115,7 +115,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
   eDBMnozstvo->SetRequired(true);
   controls.Label(QStringLiteral("Mer. jed."));
   eDBMJ = controls.Add<TIBComboBox>(QStringLiteral("eDBMJ"));
-  SetupTextCombo(*eDBMJ, QStringLiteral("e_zarybnovanie_zdroj"), QStringLiteral("mj"), 5, 0);
+  SetupTextCombo(*eDBMJ, StockingUnits(), 5, 0);
   eDBSpolu = AddAmount(controls, QStringLiteral("Spolu"), QStringLiteral("eDBSpolu"), 2, 14);
   eDBSpolu->SetReadOnly(true);
   eDBSpolu->setFocusPolicy(Qt::NoFocus);

@@ -51,6 +51,20 @@ TEST(RegisterLookups, EveryStatementOfEveryLookupRunsOnTheSchema) {
       {"Feeds", Feeds()},
       {"PaymentSources", PaymentSources()},
       {"PermitHolders", PermitHolders()},
+      {"InvoiceItemNames", InvoiceItemNames()},
+      {"InvoiceItemUnits", InvoiceItemUnits()},
+      {"PaymentForms", PaymentForms()},
+      {"CatchMethods", CatchMethods()},
+      {"FeedingUnits", FeedingUnits()},
+      {"StockingUnits", StockingUnits()},
+      {"SpeciesGroups", SpeciesGroups()},
+      {"MailAssignees", MailAssignees()},
+      {"EntrustedItemNames", EntrustedItemNames()},
+      {"WorkDutyDescriptions", WorkDutyDescriptions()},
+      {"AwardNames", AwardNames()},
+      {"InspectionOffences", InspectionOffences()},
+      {"OffenceTexts", OffenceTexts()},
+      {"MemberTexts", MemberTexts(QStringLiteral("povolanie"))},
   };
   const QString typed = QStringLiteral("Ľa");
   for (const auto& lookup : lookups) {
