@@ -78,9 +78,19 @@ function(vimek_add_test name)
   if(VIMEK_SANITIZE)
     # The database client keeps some allocations for the life of the process.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
+    # intercept_tls_get_addr=0: the runtime's record of each thread's dynamic
+    # thread-local blocks guesses an old C library's block header from the 16
+    # bytes before any block that starts 16 bytes into a page; under the
+    # address check those bytes are the check's own chunk header, so it
+    # records a bogus range and the leak check at exit faults scanning it
+    # ("Tracer caught signal 11"), after every test has passed. Without the
+    # record the leak check still takes those blocks as roots: the dynamic
+    # linker allocates them, and use_ld_allocations (on by default) counts
+    # all its allocations as reachable.
     list(APPEND environment "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp"
-      "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0") # the crash tests fault on purpose
+      # handle_segv=0: the crash tests fault on purpose
+      "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0:intercept_tls_get_addr=0")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()

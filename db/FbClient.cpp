@@ -1,50 +1,9 @@
 #include "db/FbClient.h"
 #include "core/CodePage1250.h"
-#include <cstdlib>
-#include <dlfcn.h>
 #include <ibase.h>
 #include <iberror.h>
-#include <link.h>
-#include <string>
-#include <vector>
 
 namespace FbClient {
-
-namespace {
-
-// The folders the client loads the embedded engine's modules from (the
-// engine and the character sets), each with its trailing slash.
-std::vector<std::string>& EngineFolders() {
-  static std::vector<std::string> folders;
-  return folders;
-}
-
-void RememberEngineFolders(Firebird::IMaster* master) {
-  Firebird::IConfigManager* config = master->getConfigManager();
-  for (unsigned folder : {Firebird::IConfigManager::DIR_PLUGINS, Firebird::IConfigManager::DIR_INTL})
-    if (const char* path = config->getDirectory(folder)) EngineFolders().push_back(std::string(path) + '/');
-}
-
-int CollectEngineModule(dl_phdr_info* info, size_t, void* names) {
-  const std::string name = info->dlpi_name;
-  for (const std::string& folder : EngineFolders())
-    if (name.rfind(folder, 0) == 0) static_cast<std::vector<std::string>*>(names)->push_back(name);
-  return 0;
-}
-
-// At exit the client unloads the embedded engine's modules, and their
-// thread-local blocks go with them while the thread that used them still
-// lists them: the leak check of a sanitized build, which runs after, walks
-// into the freed blocks and crashes. The process is ending anyway, so they
-// stay loaded to its end (pinned, not reopened).
-void KeepEngineModulesLoaded() {
-  std::vector<std::string> names;
-  dl_iterate_phdr(&CollectEngineModule, &names);
-  for (const std::string& name : names)
-    if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
-}
-
-} // namespace
 
 TKeepSignalHandlers::TKeepSignalHandlers() {
   sigaction(SIGINT, nullptr, &interrupt_);
@@ -57,13 +16,7 @@ TKeepSignalHandlers::~TKeepSignalHandlers() {
 }
 
 Firebird::IMaster* Master() {
-  static Firebird::IMaster* const master = [] {
-    Firebird::IMaster* const loaded = Firebird::fb_get_master_interface();
-    RememberEngineFolders(loaded);
-    // Registered after the client's own exit handlers, so it runs before them.
-    std::atexit(&KeepEngineModulesLoaded);
-    return loaded;
-  }();
+  static Firebird::IMaster* master = Firebird::fb_get_master_interface();
   return master;
 }
 
