@@ -65,7 +65,10 @@ protected:
       if (!form.StatementRunning()) return;
       ++watch.ticksWhileRunning;
       watch.statuses << Status(form);
-      watch.stopShown = form.btnStopSQL->isVisible() && form.btnStopSQL->isEnabled();
+      // Seen before the stop: once pressed, the button stays disabled until
+      // the rollback ends, and a slow rollback outlasts the next ticks.
+      if (watch.ticksWhileRunning <= stopAt)
+        watch.stopShown = form.btnStopSQL->isVisible() && form.btnStopSQL->isEnabled();
       watch.executeDisabled = !form.btnExecSQL->isEnabled();
       watch.otherPagesDisabled = !form.pc1->isTabEnabled(0) && !form.pc1->isTabEnabled(3);
       // The window paints while the statement runs.
