@@ -2,6 +2,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -72,9 +73,9 @@ void RunBaseScript(TIBDatabase& database) {
   // Each statement commits on its own: later statements use the objects
   // (domains, tables, procedures) that earlier ones created.
   for (const QString& statement : SplitScript(BaseScriptText())) {
-    transaction.StartTransaction();
+    TUnitOfWork unit(transaction, /*endOnFailure=*/true);
     sql.ExecImmediate(statement);
-    transaction.Commit();
+    unit.Commit();
   }
 }
 

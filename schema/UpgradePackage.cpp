@@ -4,6 +4,7 @@
 #include "db/IBQuery.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "schema/BaseScript.h"
 #include "util/UxMemDS.h"
 #include "util/XMLDataset.h"
@@ -63,18 +64,21 @@ void UpgradeToSupportedVersion(TIBDatabase& database) {
   TIBQuery ib1;
   ib1.SetDatabase(&database);
   ib1.SetTransaction(&transaction);
-  transaction.StartTransaction();
-  ib1.SetSQL(QStringLiteral("select coalesce(max(version), 0) from database_updates"));
-  ib1.Open();
-  const int current = ib1.FieldByNumber(0).AsInteger();
-  ib1.Close();
-  transaction.Commit();
+  int current = 0;
+  {
+    TUnitOfWork unit(transaction);
+    ib1.SetSQL(QStringLiteral("select coalesce(max(version), 0) from database_updates"));
+    ib1.Open();
+    current = ib1.FieldByNumber(0).AsInteger();
+    ib1.Close();
+    unit.Commit();
+  }
   for (int version = current + 1; version <= md.RecordCount(); ++version) {
     if (!md.Locate(QStringLiteral("VERSION_NUMBER"), version))
       throw EStreamError(QStringLiteral("update script not found: %1").arg(version));
-    transaction.StartTransaction();
+    TUnitOfWork unit(transaction, /*endOnFailure=*/true);
     ApplyUpgradeScript(ibs, ib1, version, md.FieldByName(QStringLiteral("LONG_SCRIPT")).AsString());
-    transaction.Commit();
+    unit.Commit();
   }
 }
 
