@@ -12,8 +12,6 @@
 // Every run is a process of its own: seconds, output size, the process's peak
 // memory and the peak's growth during the timed work.
 #include "MemberListReport.h"
-#include "reports/engine/rpEngine.h"
-#include "reports/engine/rpGlobals.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/rpTextExport.h"
 #include "reports/export/rpXMLExcelExport.h"
@@ -85,26 +83,16 @@ bool WriteWithQt(TUxMemoryData& data, const QString& file, const QByteArray& for
 
 // One run in this process: "csv", "xml", "html", "qt-html" or "qt-odf" over `rows` members into `file`.
 int RunChild(const QString& kind, int rows, const QString& file) {
-  rpEngineStart();
-  rpGlobals().ErrorBox = [](const QString& text, const QString&) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-  QObject owner;
-  TUxMemoryData data;
-  FillMembers(data, rows);
+  TBenchMemberList list(rows);
   bool written = false;
   QElapsedTimer timer;
   long before = 0;
   if (kind.startsWith(QLatin1String("qt-"))) {
     before = PeakKiB();
     timer.start();
-    written = WriteWithQt(data, file, kind == QLatin1String("qt-html") ? "HTML" : "ODF");
+    written = WriteWithQt(list.Data(), file, kind == QLatin1String("qt-html") ? "HTML" : "ODF");
   } else {
-    TrpDBDataSet members(&owner);
-    members.setObjectName(QStringLiteral("Clenovia"));
-    members.SetDataSet(&data);
-    TrpReport report(&owner);
-    AddMemberListPage(report);
-    report.ShowProgress = false;
-    if (!report.BuildPreparedPages()) return 1;
+    if (!list.Build()) return 1;
     TrpCSVExport csv;
     TrpXMLExcelExport xml;
     TrpHTMLTableExport html;
@@ -114,11 +102,10 @@ int RunChild(const QString& kind, int rows, const QString& file) {
     filter->ShowDialog = false;
     before = PeakKiB();
     timer.start();
-    written = report.ExportToFile(filter, file);
+    written = list.Report().ExportToFile(filter, file);
   }
   const double seconds = timer.nsecsElapsed() / 1e9;
   std::printf("%.4f %ld %ld\n", written ? seconds : -1.0, PeakKiB(), PeakKiB() - before);
-  rpEngineEnd();
   return written ? 0 : 1;
 }
 

@@ -9,8 +9,6 @@
 // at the long length.
 #include "MemberListReport.h"
 #include "bench/support/BenchSides.h"
-#include "reports/engine/rpEngine.h"
-#include "reports/engine/rpGlobals.h"
 #include "reports/export/rpHTMExport.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/rpOLEExcelExport.h"
@@ -67,18 +65,9 @@ qint64 SizeOf(const QString& folder) {
 // exported by `kind` ("build": not exported). Prints the pages, seconds of
 // the export, bytes written and the peak in KiB.
 int RunChild(const QString& kind, int rows) {
-  rpEngineStart();
-  rpGlobals().ErrorBox = [](const QString& text, const QString&) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-  QObject owner;
-  TUxMemoryData data;
-  FillMembers(data, rows);
-  TrpDBDataSet members(&owner);
-  members.setObjectName(QStringLiteral("Clenovia"));
-  members.SetDataSet(&data);
-  TrpReport report(&owner);
-  AddMemberListPage(report);
-  report.ShowProgress = false;
-  if (!report.BuildPreparedPages()) return 1;
+  TBenchMemberList list(rows);
+  if (!list.Build()) return 1;
+  TrpReport& report = list.Report();
   QTemporaryDir dir;
   QElapsedTimer timer;
   timer.start();
@@ -92,7 +81,6 @@ int RunChild(const QString& kind, int rows) {
   const double seconds = timer.nsecsElapsed() / 1e9;
   std::printf("%d %.3f %lld %ld\n", report.EMFPages.Count(), seconds, static_cast<long long>(SizeOf(dir.path())),
               OwnPeakKiB());
-  rpEngineEnd();
   return written ? 0 : 1;
 }
 

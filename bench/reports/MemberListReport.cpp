@@ -1,7 +1,10 @@
 #include "MemberListReport.h"
 #include "reports/engine/rpBand.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpEngine.h"
+#include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
+#include <cstdio>
 
 namespace {
 
@@ -86,4 +89,22 @@ void AddMemberGroupsPage(TrpReport& report) {
   AddText(page, 340, 200, 320, QStringLiteral("Spolu [SUM([Clenovia.\"POPLATOK\"], Band5)]"), L::kSummary);
   AddBand(page, btPageFooter, 300, L::kPageFooter, bfOnFirstPage | bfOnLastPage, {});
   AddText(page, 10, 300, 300, QStringLiteral("Strana [PAGE#] z [TOTALPAGES]"), L::kPageFooter);
+}
+
+TBenchMemberList::TBenchMemberList(int rows) {
+  rpEngineStart();
+  rpGlobals().ErrorBox = [](const QString& text, const QString&) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+  FillMembers(data_, rows);
+}
+
+TBenchMemberList::~TBenchMemberList() { rpEngineEnd(); }
+
+bool TBenchMemberList::Build() {
+  members_ = std::make_unique<TrpDBDataSet>(&owner_);
+  members_->setObjectName(QStringLiteral("Clenovia"));
+  members_->SetDataSet(&data_);
+  report_ = std::make_unique<TrpReport>(&owner_);
+  AddMemberListPage(*report_);
+  report_->ShowProgress = false;
+  return report_->BuildPreparedPages();
 }

@@ -2,6 +2,7 @@
 #include "reports/engine/rpDBDataSet.h"
 #include "reports/engine/rpReport.h"
 #include "util/UxMemDS.h"
+#include <memory>
 
 // The benchmarks' member list: `rows` members in memory and a two-pass
 // report over them (title, one data band of four texts, page footer with
@@ -14,6 +15,27 @@ void FillMembers(TUxMemoryData& data, int rows = kMemberRows, int membersPerTown
 
 // Lays the member list out on the report's first page, walking `members`.
 void AddMemberListPage(TrpReport& report);
+
+// One benchmark run of the member list in its own process: the engine
+// started (its messages to stderr) and `rows` members filled; Build() lays
+// the list out over them and builds its pages. The engine ends with the run.
+class TBenchMemberList {
+public:
+  explicit TBenchMemberList(int rows);
+  ~TBenchMemberList();
+  TBenchMemberList(const TBenchMemberList&) = delete;
+  TBenchMemberList& operator=(const TBenchMemberList&) = delete;
+
+  bool Build();
+  TUxMemoryData& Data() { return data_; }
+  TrpReport& Report() { return *report_; }
+
+private:
+  QObject owner_;
+  TUxMemoryData data_;
+  std::unique_ptr<TrpDBDataSet> members_;
+  std::unique_ptr<TrpReport> report_;
+};
 
 // The member list grouped by town (members filled town by town): page header,
 // group header with the town, the data band of four texts, group footer with

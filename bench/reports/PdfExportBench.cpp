@@ -5,8 +5,6 @@
 // so that each one's peak memory is its own: seconds, size, peak memory and
 // the ratios to the baseline.
 #include "MemberListReport.h"
-#include "reports/engine/rpEngine.h"
-#include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/export/vzGraphicExport.h"
@@ -70,18 +68,9 @@ qint64 SizeOf(const QString& file, const QString& extension) {
 
 // One run in this process: "ours", "plain", "qt", "emf" or "pdf" over `rows` members.
 int RunChild(const QString& kind, int rows) {
-  rpEngineStart();
-  rpGlobals().ErrorBox = [](const QString& text, const QString&) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-  QObject owner;
-  TUxMemoryData data;
-  FillMembers(data, rows);
-  TrpDBDataSet members(&owner);
-  members.setObjectName(QStringLiteral("Clenovia"));
-  members.SetDataSet(&data);
-  TrpReport report(&owner);
-  AddMemberListPage(report);
-  report.ShowProgress = false;
-  if (!report.BuildPreparedPages()) return 1;
+  TBenchMemberList list(rows);
+  if (!list.Build()) return 1;
+  TrpReport& report = list.Report();
   QTemporaryDir dir;
   const QString extension = kind == QLatin1String("emf") ? QStringLiteral("emf") : QStringLiteral("pdf");
   const QString file = dir.filePath(QStringLiteral("clenovia.") + extension);
@@ -103,7 +92,6 @@ int RunChild(const QString& kind, int rows) {
   const double seconds = timer.nsecsElapsed() / 1e9;
   std::printf("%.4f %lld %ld %d\n", written ? seconds : -1.0, static_cast<long long>(SizeOf(file, extension)),
               PeakKiB(), report.EMFPages.Count());
-  rpEngineEnd();
   return written ? 0 : 1;
 }
 
