@@ -4,6 +4,7 @@
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/common/ListPattern.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
+#include "tests/support/FilledValue.h"
 #include "tests/support/SqlTestRoutines.h"
 #include <QtCore/QRegularExpression>
 
@@ -187,11 +188,7 @@ TEST_F(AccountingQueriesTest, MovementsByDateKindNumberDirectionDescriptionAndCo
           .value(0)
           .toString();
   ASSERT_TRUE(oneill.contains(QStringLiteral("O'Neill Ľudovít"))) << oneill.toStdString();
-  const auto only = [](auto set) {
-    TMovementFilter filter;
-    set(filter);
-    return filter;
-  };
+  const auto only = Filled<TMovementFilter>;
   const struct {
     const char* what;
     TMovementFilter filter;

@@ -5,6 +5,7 @@
 #include "registers/common/ListPattern.h"
 #include "registers/members/MemberLookups.h"
 #include "tests/registers/members/GuardTestSupport.h"
+#include "tests/support/FilledValue.h"
 #include <functional>
 
 namespace {
@@ -240,11 +241,7 @@ TEST_F(MemberFiltersTest, MembersByTownOccupationGroupFlagsAndBirthDates) {
                                                                {QStringLiteral("datum_narodenia"), QDate(1995, 1, 1)}});
   PayFee(stastny, 2026);
   PayFee(oneill, 2025);
-  const auto only = [](auto set) {
-    TMemberFilter filter;
-    set(filter);
-    return filter;
-  };
+  const auto only = Filled<TMemberFilter>;
   const struct {
     const char* what;
     TMemberFilter filter;
@@ -409,11 +406,7 @@ TEST_F(MemberFiltersTest, MailByDateKindPostageContactSubjectAndAssignee) {
                            QStringLiteral("Ponuka 'násad' pstruha"), QStringLiteral("Predseda"));
   const int faktura = addMail(QDate(2026, 5, 1), 1, 2.5, QStringLiteral("Obecný úrad Ľubochňa"),
                               QStringLiteral("Faktúra za násady"), QStringLiteral("Tajomník"));
-  const auto only = [](auto set) {
-    TMailFilter filter;
-    set(filter);
-    return filter;
-  };
+  const auto only = Filled<TMailFilter>;
   const struct {
     const char* what;
     TMailFilter filter;

@@ -5,6 +5,7 @@
 #include "registers/common/ListPattern.h"
 #include "registers/permits/fEPovolenkyHost.h"
 #include "tests/registers/permits/PermitPaymentsTestSupport.h"
+#include "tests/support/FilledValue.h"
 #include <functional>
 
 namespace {
@@ -297,11 +298,7 @@ TEST_F(PermitQueriesTest, StockMovementsAndBalancesByDateNumberDirectionCounterp
           {QStringLiteral("K"), m.cenina},
           {QStringLiteral("M"), m.mnozstvo},
           {QStringLiteral("N"), QString::fromUtf8(m.nazov)}});
-  const auto only = [](auto set) {
-    TStockMovementFilter filter;
-    set(filter);
-    return filter;
-  };
+  const auto only = Filled<TStockMovementFilter>;
   const struct {
     const char* what;
     TStockMovementFilter filter;
@@ -363,11 +360,7 @@ TEST_F(PermitQueriesTest, BasePaymentsAndPermitsToReturnByDateNumberAndHolder) {
   Sql("insert into e_povolenky2 (jedin,e_povolenky,rok,typ_povolenky,typ_platby,c_ceniny,cena) "
       "values (64,53,2026,0,0,13,40)");
   Sql("update e_povolenky set datum='2026-02-01', c_clenov=40 where jedin=51");
-  const auto only = [](auto set) {
-    TBasePaymentFilter filter;
-    set(filter);
-    return filter;
-  };
+  const auto only = Filled<TBasePaymentFilter>;
   const struct {
     const char* what;
     TBasePaymentFilter filter;
