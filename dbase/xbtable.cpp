@@ -116,6 +116,10 @@ std::size_t RecordCacheBytes() {
   return std::clamp(std::size_t(pages) / 8 * std::size_t(pageSize), kLeast, kMost);
 }
 
+// The records of a window (at least one): about 256 KiB, large enough that
+// a scan reads in few pieces, small enough that its memory stays at hand.
+int WindowRecords(int recordSize) { return std::max(1, (256 << 10) / recordSize); }
+
 } // namespace
 
 TXbTable::TXbTable(QObject* parent) : TDataSet(parent) {
@@ -394,6 +398,32 @@ bool TXbTable::FilterAccepts(const char* record) {
   return !OnFilterRecord || OnFilterRecord(*this, record);
 }
 
+// Calls `take` with the number of every record shown (not deleted, or
+// deleted records shown; accepted by the filter), in record order, from one
+// pass over the table. Read into the window's buffer, so that the scan that
+// often follows reuses memory already touched; a filter reading records
+// meanwhile gets a window of its own.
+template <typename Take> void TXbTable::VisitShownRecords(int count, bool filtering, Take take) {
+  const int size = std::max(file_->RecordSize(), 1);
+  const int chunk = std::min(count, WindowRecords(size));
+  if (chunk == 0) return;
+  std::vector<char> buffer = std::move(window_);
+  buffer.resize(std::size_t(chunk) * std::size_t(size));
+  for (int first = 1; first <= count; first += chunk) {
+    const int read = file_->ReadRecords(first, std::min(chunk, count - first + 1), buffer.data()) / size;
+    for (int i = 0; i < read; ++i) {
+      const char* record = buffer.data() + std::size_t(i) * std::size_t(size);
+      if ((showDeleted_ || record[0] != '*') && (!filtering || FilterAccepts(record))) take(first + i);
+    }
+    if (read == 0) break;
+  }
+  buffer.clear();
+  window_ = std::move(buffer);
+  // A filter that read records meanwhile read them into a window now gone.
+  windowFirst_ = windowCount_ = 0;
+  lastRecNo_ = -1;
+}
+
 // The rows in the cursor's order: an index gives its records in one walk,
 // and which records are shown (deleted, filtered) comes from one pass over
 // the table in record order, whatever the order of the rows.
@@ -402,50 +432,29 @@ void TXbTable::BuildRows() {
   DropBuffer();
   if (!cursor_) return;
   const int count = file_->RecordCount();
-  const auto* indexCursor = dynamic_cast<const TIndexCursor*>(cursor_.get());
-  std::vector<int> order;
-  if (indexCursor) order = indexCursor->IndexFile()->RecordsInOrder();
   const bool filtering = filtered_ && (filterParser_ || OnFilterRecord);
-  const std::vector<bool> shown = showDeleted_ && !filtering ? std::vector<bool>() : ShownRecords(count, filtering);
-  auto take = [&](int recNo) {
-    // A damaged index names records the table lacks.
-    if (recNo >= 1 && recNo <= count && (shown.empty() || shown[std::size_t(recNo)])) rows_.push_back(recNo);
-  };
-  if (indexCursor) {
-    for (int recNo : order)
-      take(recNo);
-  } else {
+  const bool everyRecord = showDeleted_ && !filtering;
+  const auto* indexCursor = dynamic_cast<const TIndexCursor*>(cursor_.get());
+  if (!indexCursor) {
     rows_.reserve(std::size_t(count));
-    for (int recNo = 1; recNo <= count; ++recNo)
-      take(recNo);
-  }
-}
-
-std::vector<bool> TXbTable::ShownRecords(int count, bool filtering) {
-  std::vector<bool> shown(std::size_t(count) + 1, false);
-  const int size = std::max(file_->RecordSize(), 1);
-  auto take = [&](int recNo, const char* record) {
-    shown[std::size_t(recNo)] = (showDeleted_ || record[0] != '*') && (!filtering || FilterAccepts(record));
-  };
-  // A table on disk is looked at in place, without copying its records.
-  if (MapRecords(count)) {
-    const char* records = mappedRecords_->Bytes().data();
-    for (int i = 0; i < mappedCount_; ++i)
-      take(i + 1, records + qsizetype(i) * size);
-    return shown;
-  }
-  // Up to 1 MiB a read, no more than the records need: an empty table reads nothing.
-  const int chunk = std::min(count, std::max(1, (1 << 20) / size));
-  if (chunk == 0) return shown;
-  QByteArray buffer(qsizetype(chunk) * size, Qt::Uninitialized);
-  for (int first = 1; first <= count; first += chunk) {
-    const int read = file_->ReadRecords(first, std::min(chunk, count - first + 1), buffer.data()) / size;
-    for (int i = 0; i < read; ++i) {
-      take(first + i, buffer.constData() + qsizetype(i) * size);
+    if (everyRecord) {
+      for (int recNo = 1; recNo <= count; ++recNo)
+        rows_.push_back(recNo);
+    } else {
+      VisitShownRecords(count, filtering, [this](int recNo) { rows_.push_back(recNo); });
     }
-    if (read == 0) break;
+    return;
   }
-  return shown;
+  const std::vector<int> order = indexCursor->IndexFile()->RecordsInOrder();
+  std::vector<bool> shown;
+  if (!everyRecord) {
+    shown.assign(std::size_t(count) + 1, false);
+    VisitShownRecords(count, filtering, [&shown](int recNo) { shown[std::size_t(recNo)] = true; });
+  }
+  for (int recNo : order) {
+    // A damaged index names records the table lacks.
+    if (recNo >= 1 && recNo <= count && (everyRecord || shown[std::size_t(recNo)])) rows_.push_back(recNo);
+  }
 }
 
 void TXbTable::Refresh() {
@@ -461,91 +470,71 @@ int TXbTable::PhysicalRecNo() const {
 
 const char* TXbTable::RecordOf(int row) const { return BufferedRecord(rows_[std::size_t(row)]); }
 
-bool TXbTable::MapRecords(int count) const {
-  if (mappedRecords_ && mappedCount_ >= count) return true;
-  const int size = std::max(file_->RecordSize(), 1);
-  mappedRecords_ = std::make_unique<TMappedBytes>(file_->MapForReading(file_->PageOffset(1), qint64(count) * size));
-  mappedCount_ = int(mappedRecords_->Bytes().size() / size);
-  if (mappedRecords_->Bytes().isNull()) mappedRecords_.reset();
-  return mappedRecords_ && mappedCount_ >= count;
-}
-
-// A table on disk is read in place through the mapping of its records: the
-// system's file cache holds them, and a record set reading every field of
-// every record copies nothing. A table in memory, or a record beyond the
-// mapping that the file does not hold either, goes the way below.
+// Records are read with pread, never looked at through a mapping of the
+// file: a mapped read past the end of a file that another program has
+// shortened ends the program, where a read only comes back short.
 //
-// Records are read in blocks of about 4 KiB, kept up to a bound; a block
-// that follows the one read last starts a read-ahead of 64 KiB, so a scan in
-// record order reads in large pieces and one in another order reads little
-// more than it needs. A shared table's blocks go when another handle
-// appends.
+// A record that follows the last one read starts a window: the records of
+// the next 256 KiB, read in one piece into the window's buffer, which the
+// next window reuses. A scan in record order thus reads in large pieces into
+// the same memory, whatever the size of the table. Any other record comes
+// from the record cache, which reads it with its block of about 4 KiB and
+// keeps the blocks, so a scan in index order reads each block about once.
+// A shared table's records go when another handle appends.
 const char* TXbTable::BufferedRecord(int recNo) const {
   // Each field of a row asks for the same record: the last one is at hand.
   if (recNo == lastRecNo_) return lastRecord_;
   const int size = std::max(file_->RecordSize(), 1);
-  if (recNo >= 1 && (recNo <= mappedCount_ || MapRecords(std::max(recNo, file_->RecordCount())))) {
-    lastRecNo_ = recNo;
-    lastRecord_ = mappedRecords_->Bytes().data() + qsizetype(recNo - 1) * size;
-    return lastRecord_;
-  }
-  const int perBlock = std::max(1, 4096 / size);
+  if (recNo >= windowFirst_ && recNo < windowFirst_ + windowCount_)
+    return KeepLast(recNo, window_.data() + std::size_t(recNo - windowFirst_) * std::size_t(size));
+  if (const char* kept = recordCache_.Kept(recNo)) return KeepLast(recNo, kept);
   if (recNo < 1) throw EXbError(XbMessages::InvalidDbfFile());
-  const std::size_t block = std::size_t((recNo - 1) / perBlock);
-  if (block >= blocks_.size() || blocks_[block].isEmpty()) {
-    const int count = file_->RecordCount();
-    if (recNo > count) throw EXbError(XbMessages::InvalidDbfFile());
-    if (count != cachedCount_) {
-      DropBuffer();
-      cachedCount_ = count;
-    }
-    if (block >= blocks_.size()) blocks_.resize(std::size_t((count - 1) / perBlock) + 1);
-    ReadBlocks(block, perBlock, size, count);
+  // Only a record past the count known asks the file again: appends by
+  // others leave the records before it as they were.
+  const int count = recNo <= cachedCount_ ? cachedCount_ : file_->RecordCount();
+  if (recNo > count) throw EXbError(XbMessages::InvalidDbfFile());
+  if (count != cachedCount_) {
+    DropBuffer();
+    cachedCount_ = count;
   }
-  const QByteArray& data = blocks_[block];
-  const qsizetype at = qsizetype((recNo - 1) % perBlock) * size;
-  if (at + size > data.size()) throw EXbError(XbMessages::InvalidDbfFile());
-  lastRecNo_ = recNo;
-  lastRecord_ = data.constData() + at;
-  return lastRecord_;
+  lastRecNo_ = -1; // the window or a block it points into may give way
+  const char* record = nullptr;
+  if (recNo == nextRecNo_) {
+    ReadWindow(recNo, size, count);
+    if (recNo < windowFirst_ + windowCount_) record = window_.data();
+  } else {
+    static const std::size_t bound = RecordCacheBytes();
+    record = recordCache_.Read(
+        recNo, count, size, bound,
+        [this](int first, int records, char* into) {
+          return file_->ReadRecords(first, records, into) / std::max(file_->RecordSize(), 1);
+        },
+        nextRecNo_);
+  }
+  if (!record) throw EXbError(XbMessages::InvalidDbfFile());
+  return KeepLast(recNo, record);
 }
 
-void TXbTable::ReadBlocks(std::size_t block, int perBlock, int size, int count) const {
-  static const std::size_t kMaxBlocks = RecordCacheBytes() / 4096;
-  const std::size_t ahead =
-      block == lastBlockRead_ + 1 ? std::max<std::size_t>(1, 65536 / std::size_t(perBlock * size)) : 1;
-  std::size_t blocks = 1;
-  while (blocks < ahead && block + blocks < blocks_.size() && blocks_[block + blocks].isEmpty())
-    ++blocks;
-  const int first = int(block) * perBlock + 1;
-  const int records = std::min(int(blocks) * perBlock, count - first + 1);
-  lastRecNo_ = -1; // its block may give way
-  QByteArray buffer(qsizetype(records) * size, Qt::Uninitialized);
-  const int read = file_->ReadRecords(first, records, buffer.data()) / size;
-  for (std::size_t b = 0; b < blocks && int(b) * perBlock < read; ++b) {
-    if (resident_.size() >= kMaxBlocks) {
-      // Clock replacement: the block under the hand gives way.
-      const std::size_t victim = resident_[clockHand_ % resident_.size()];
-      blocks_[victim].clear();
-      resident_[clockHand_ % resident_.size()] = block + b;
-      ++clockHand_;
-    } else {
-      resident_.push_back(block + b);
-    }
-    const int inBlock = std::min(perBlock, read - int(b) * perBlock);
-    blocks_[block + b] = buffer.mid(qsizetype(b) * perBlock * size, qsizetype(inBlock) * size);
-  }
-  lastBlockRead_ = block + blocks - 1;
+const char* TXbTable::KeepLast(int recNo, const char* record) const {
+  lastRecNo_ = recNo;
+  lastRecord_ = record;
+  return record;
+}
+
+void TXbTable::ReadWindow(int first, int size, int count) const {
+  const int records = std::min(WindowRecords(size), count - first + 1);
+  window_.resize(std::size_t(records) * std::size_t(size));
+  windowFirst_ = first;
+  windowCount_ = file_->ReadRecords(first, records, window_.data()) / size;
+  nextRecNo_ = first + windowCount_;
 }
 
 void TXbTable::DropBuffer() const {
   lastRecNo_ = -1;
-  mappedRecords_.reset();
-  mappedCount_ = 0;
-  blocks_.clear();
-  resident_.clear();
-  clockHand_ = 0;
-  lastBlockRead_ = std::size_t(-2);
+  window_.clear();
+  windowFirst_ = windowCount_ = 0;
+  nextRecNo_ = 1;
+  recordCache_.Clear();
   rowIndex_.clear();
 }
 

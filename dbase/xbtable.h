@@ -4,6 +4,7 @@
 #include "dbase/xb_filter.h"
 #include "dbase/xb_idxfile.h"
 #include "dbase/xb_parser.h"
+#include "dbase/xb_recordcache.h"
 #include <QtCore/QBuffer>
 #include <functional>
 #include <memory>
@@ -275,15 +276,14 @@ private:
   void BuildRows();
   void Refresh();
   const char* RecordOf(int row) const;
-  // The record from the blocks of records kept in memory; they are dropped
-  // whenever this record set writes or builds its rows.
+  // The record from the records kept in memory (the window read last and
+  // the record cache); they are dropped whenever this record set writes or
+  // builds its rows.
   const char* BufferedRecord(int recNo) const;
-  void ReadBlocks(std::size_t block, int perBlock, int size, int count) const;
+  const char* KeepLast(int recNo, const char* record) const;
+  void ReadWindow(int first, int size, int count) const;
   void DropBuffer() const;
-  // Maps at least `count` records of a table on disk (all the file holds);
-  // false when it holds fewer or cannot be mapped.
-  bool MapRecords(int count) const;
-  std::vector<bool> ShownRecords(int count, bool filtering);
+  template <typename Take> void VisitShownRecords(int count, bool filtering, Take take);
   // The row showing the record, -1 when none does.
   int RowOfRecord(int recNo) const;
   QString DecodeText(QByteArrayView bytes) const;
@@ -348,12 +348,11 @@ private:
   std::unique_ptr<TXbFilter> filterParser_;
   TTranslationMode translation_ = TTranslationMode::NoCodePage;
   std::vector<int> rows_;
-  mutable std::vector<QByteArray> blocks_;
-  mutable std::vector<std::size_t> resident_;
-  mutable std::size_t clockHand_ = 0;
-  mutable std::size_t lastBlockRead_ = std::size_t(-2);
-  mutable std::unique_ptr<TMappedBytes> mappedRecords_;
-  mutable int mappedCount_ = 0;
+  mutable TRecordCache recordCache_;
+  mutable std::vector<char> window_;
+  mutable int windowFirst_ = 0, windowCount_ = 0;
+  // The record after the last one read: asked for next, it starts a window.
+  mutable int nextRecNo_ = 1;
   mutable int lastRecNo_ = -1;
   mutable const char* lastRecord_ = nullptr;
   mutable int cachedCount_ = -1;
