@@ -2,6 +2,7 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_idxfile.h"
 #include "dbase/xb_language.h"
+#include "dbase/xb_numbertext.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -17,6 +18,11 @@
 #include <utility>
 
 namespace {
+
+using XbNumberText::PlainValue;
+using XbNumberText::ReadPlainDate;
+using XbNumberText::ReadPlainNumber;
+using XbNumberText::TPlainNumber;
 
 constexpr char kBlank = ' ';
 
@@ -41,47 +47,6 @@ template <typename T> T TextToIntOr(const char* text, int length, T fallback) {
   T value{};
   const auto [ptr, ec] = std::from_chars(begin, end, value);
   return ec == std::errc() && ptr == end && begin < end ? value : fallback;
-}
-
-// The powers of ten that a double holds exactly, up to the 15 digits it holds exactly.
-constexpr double kExactPowersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// A number's text without its blanks in the plain form writers give it: an
-// optional sign, digits with at most one point, at most 15 digits (exact in
-// a double). False for anything else, which the general conversions decide.
-struct TPlainNumber {
-  qint64 mantissa = 0;
-  int digits = 0;
-  int decimals = -1; // digits after the point; -1 without a point
-  bool negative = false;
-};
-
-bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
-  // Locals, not the result's members: a store through `n` could change the text.
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  if (end - p > 16) return false; // more than 15 digits and a point: no overflow below
-  qint64 mantissa = 0;
-  const char* digitsStart = p;
-  for (; p < end && unsigned(*p) - '0' <= 9; ++p)
-    mantissa = mantissa * 10 + (*p - '0');
-  int digits = int(p - digitsStart), decimals = -1;
-  if (p < end && *p == '.') {
-    const char* fraction = ++p;
-    for (; p < end && unsigned(*p) - '0' <= 9; ++p)
-      mantissa = mantissa * 10 + (*p - '0');
-    decimals = int(p - fraction);
-    digits += decimals;
-  }
-  if (p != end || digits == 0 || digits > 15) return false;
-  n.mantissa = mantissa, n.digits = digits, n.decimals = decimals, n.negative = negative;
-  return true;
-}
-
-double PlainValue(const TPlainNumber& n) {
-  const double value = double(n.mantissa) / kExactPowersOfTen[std::max(n.decimals, 0)];
-  return n.negative ? -value : value;
 }
 
 // Reads a decimal number with "." as the separator; 0 when unreadable.
@@ -406,30 +371,6 @@ double ReadDateText(const char* bytes) {
   if (year < 100 && bytes[0] == kBlank && bytes[1] == kBlank) year = ApplyCenturyWindow(year);
   const QDate date(year, TextToIntOr<int>(bytes + 4, 2, 1), TextToIntOr<int>(bytes + 6, 2, 1));
   return date.isValid() ? DateTime::FromDate(date) : 0.0;
-}
-
-// The day of yyyyMMdd text of a valid date of the years 1-9999; false for
-// anything else (blanks, a two-digit year, no such day), which ReadDateText decides.
-bool ReadPlainDate(const char* bytes, QDate* date) {
-  unsigned part[8];
-  for (int i = 0; i < 8; ++i) {
-    part[i] = unsigned(bytes[i]) - '0';
-    if (part[i] > 9) return false;
-  }
-  const int year = int(part[0] * 1000 + part[1] * 100 + part[2] * 10 + part[3]);
-  const unsigned month = part[4] * 10 + part[5], day = part[6] * 10 + part[7];
-  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1u : 0u)) return false;
-  // Days from the civil date, counted from a March 1st so that the leap day ends each cycle.
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = y / 400, yearOfEra = y - era * 400;
-  const int dayOfYear = int((153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1);
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  constexpr qint64 kJulianDayOfEraStart = 1721120; // 0000-03-01
-  *date = QDate::fromJulianDay(kJulianDayOfEraStart + qint64(era) * 146097 + dayOfEra);
-  return true;
 }
 
 // Every text type: trailing blanks never count; leading blanks count for strings only.
@@ -1496,6 +1437,10 @@ QDate DateOf(const TXbTypedSlot& slot, const char* bytes) {
 } // namespace
 
 QVariant TXbFile::TypedValue(const TXbTypedSlot& slot, const char* record) {
+  TPlainNumber plain;
+  if (UsualNumber(slot, record, plain))
+    return IsWholeNumber(slot.type) ? QVariant(WholeValue(plain)) : QVariant(PlainValue(plain));
+  if (QDate date; UsualDate(slot, record, date)) return date;
   const QByteArrayView text = NumberText(slot, record);
   if (text.isEmpty()) return {};
   switch (slot.type) {
@@ -1514,7 +1459,7 @@ QVariant TXbFile::TypedValue(const TXbTypedSlot& slot, const char* record) {
   }
 }
 
-double TXbFile::NumberValue(const TXbTypedSlot& slot, const char* record) {
+double TXbFile::ConvertedNumber(const TXbTypedSlot& slot, const char* record) {
   const QByteArrayView text = NumberText(slot, record);
   switch (slot.type) {
   case ftSmallint:
@@ -1530,7 +1475,7 @@ double TXbFile::NumberValue(const TXbTypedSlot& slot, const char* record) {
   }
 }
 
-QDate TXbFile::DateValue(const TXbTypedSlot& slot, const char* record) {
+QDate TXbFile::ConvertedDate(const TXbTypedSlot& slot, const char* record) {
   if (slot.type != ftDate || NumberText(slot, record).isEmpty()) return {};
   return DateOf(slot, record + slot.offset);
 }

@@ -3,6 +3,7 @@
 #include "dbase/xb_fields.h"
 #include "dbase/xb_indexseam.h"
 #include "dbase/xb_memo.h"
+#include "dbase/xb_numbertext.h"
 #include "dbase/xb_pgfile.h"
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -164,9 +165,18 @@ public:
   // invalid when the field is blank. Not for text fields or slots of type ftUnknown.
   static QVariant TypedValue(const TXbTypedSlot& slot, const char* record);
   // The same for the typed readers: a number (0 when blank or not a number
-  // field), a date (invalid when blank or not a date field).
-  static double NumberValue(const TXbTypedSlot& slot, const char* record);
-  static QDate DateValue(const TXbTypedSlot& slot, const char* record);
+  // field), a date (invalid when blank or not a date field). Inline for the
+  // form writers give numbers and dates: a table's reader asks for one for
+  // every field of every record.
+  static double NumberValue(const TXbTypedSlot& slot, const char* record) {
+    XbNumberText::TPlainNumber plain;
+    if (!UsualNumber(slot, record, plain)) return ConvertedNumber(slot, record);
+    return IsWholeNumber(slot.type) ? double(WholeValue(plain)) : XbNumberText::PlainValue(plain);
+  }
+  static QDate DateValue(const TXbTypedSlot& slot, const char* record) {
+    QDate date;
+    return UsualDate(slot, record, date) ? date : ConvertedDate(slot, record);
+  }
   // A text field's bytes by its slot without the trailing blanks (and zeros).
   static QByteArrayView SlotText(const TXbTypedSlot& slot, const char* record);
   void InitRecord(char* record) const;
@@ -192,6 +202,26 @@ public:
   void WriteLockStamp(char* record) const;
 
 private:
+  static bool IsWholeNumber(TXbFieldType type) { return type == ftSmallint || type == ftInteger; }
+  // A number field in the form numbers are written (ReadFieldNumber), read
+  // as the general conversions read it; false when they must decide.
+  static bool UsualNumber(const TXbTypedSlot& slot, const char* record, XbNumberText::TPlainNumber& plain) {
+    const bool whole = IsWholeNumber(slot.type);
+    if (!whole && slot.type != ftFloat && slot.type != ftCurrency) return false;
+    if (!XbNumberText::ReadFieldNumber(record + slot.offset, slot.size, plain)) return false;
+    return !whole || (plain.decimals < 0 && plain.digits <= 9); // else the conversion decides
+  }
+  static qint32 WholeValue(const XbNumberText::TPlainNumber& plain) {
+    return qint32(plain.negative ? -plain.mantissa : plain.mantissa);
+  }
+  // A date field of the usual eight digits; false when the conversion must decide.
+  static bool UsualDate(const TXbTypedSlot& slot, const char* record, QDate& date) {
+    return slot.type == ftDate && slot.size >= 8 && XbNumberText::ReadPlainDate(record + slot.offset, &date);
+  }
+  // NumberValue of a field that UsualNumber turns down.
+  static double ConvertedNumber(const TXbTypedSlot& slot, const char* record);
+  // DateValue of a field that UsualDate turns down.
+  static QDate ConvertedDate(const TXbTypedSlot& slot, const char* record);
   void DetectFormat();
   void KeepNewerAutoIncrements();
   void ReadCodePage();

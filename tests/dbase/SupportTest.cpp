@@ -1,8 +1,10 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_language.h"
+#include "dbase/xb_numbertext.h"
 #include "dbase/xb_pgfile.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,39 @@ TEST(XbNumbersTest, JulianDaysSplitAsQDateSplitsThem) {
   int year = 0, month = 0, day = 0;
   for (qint64 outside : {first - 1, last + 1, qint64(0), qint64(-5000000)})
     EXPECT_FALSE(JulianDayToDate(outside, &year, &month, &day)) << outside;
+}
+
+// Date text yyyyMMdd: every day of the years 1-9999 reads as itself; a day
+// that does not exist, and any byte but a digit at any place, is turned down
+// (the general conversion then decides).
+TEST(XbNumbersTest, DateTextOfEveryDayAndNoOtherText) {
+  auto text = [](int year, int month, int day) {
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                          month / 10,  month % 10,      day / 10,       day % 10};
+    std::array<char, 8> bytes;
+    for (std::size_t i = 0; i < 8; ++i)
+      bytes[i] = char('0' + digits[i]);
+    return bytes;
+  };
+  QDate read;
+  for (QDate day(1, 1, 1); day <= QDate(9999, 12, 31); day = day.addDays(1)) {
+    ASSERT_TRUE(XbNumberText::ReadPlainDate(text(day.year(), day.month(), day.day()).data(), &read))
+        << day.toJulianDay();
+    ASSERT_EQ(read, day);
+  }
+  const int impossible[][3] = {{0, 1, 1},     {2024, 0, 10}, {2024, 13, 1}, {2024, 1, 0},  {2024, 1, 32},
+                               {2023, 2, 29}, {1900, 2, 29}, {2024, 2, 30}, {2024, 4, 31}, {2000, 2, 30}};
+  for (const auto& [year, month, day] : impossible)
+    EXPECT_FALSE(XbNumberText::ReadPlainDate(text(year, month, day).data(), &read))
+        << year << '-' << month << '-' << day;
+  const QByteArray valid = "20240229";
+  for (int place = 0; place < 8; ++place)
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte >= '0' && byte <= '9') continue;
+      QByteArray bytes = valid;
+      bytes[place] = char(byte);
+      ASSERT_FALSE(XbNumberText::ReadPlainDate(bytes.constData(), &read)) << "byte " << byte << " at " << place;
+    }
 }
 
 TEST(XbNumbersTest, TimeStampsAndByteOrder) {

@@ -154,8 +154,8 @@ TEST_F(ForeignTableTest, StoredNumbersAndDatesReadAsWritten) {
 
 // Plain numbers of every length a double holds exactly (1 to 15 digits),
 // the point at every place, with and without a sign, standing right or left
-// in their field: read eight digits at a time, each must give the value its
-// text says, by value and by the typed reader.
+// in their field: each must give the value its text says, by value and by
+// the typed reader.
 TEST_F(ForeignTableTest, PlainNumbersOfEveryLengthReadExactly) {
   DbfBytes::Table t;
   t.fields = {{"SUMA", 'N', 18, 0}};
