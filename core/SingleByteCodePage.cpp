@@ -1,7 +1,11 @@
 #include "core/SingleByteCodePage.h"
 #include "core/Exception.h"
+#include <algorithm>
 
-TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : number_(number), upper_(upper) {
+TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : number_(number) {
+  for (int byte = 0; byte < 0x80; ++byte)
+    toUnicode_[std::size_t(byte)] = char16_t(byte);
+  std::copy(upper.begin(), upper.end(), toUnicode_.begin() + 0x80);
   // The first byte of a character wins, as a search upward from 0x80 would find.
   for (int i = 127; i >= 0; --i)
     if (upper[i] != 0xFFFD && upper[i] >= 0x80) reverse_[upper[i]] = static_cast<unsigned char>(0x80 + i);
@@ -15,7 +19,8 @@ QString TSingleByteCodePage::Decode(QByteArrayView bytes) const {
 }
 
 void TSingleByteCodePage::DecodeInto(QByteArrayView bytes, QString& text) const {
-  text.resize(bytes.size());
+  // Texts read in a loop are mostly of one length: no call to make it so.
+  if (text.size() != bytes.size()) text.resize(bytes.size());
   DecodeTo(bytes, text.data());
 }
 

@@ -11,11 +11,10 @@ class TSingleByteCodePage {
 public:
   using UpperHalf = std::array<char16_t, 128>;
 
-  // `upper` must outlive the code page (the tables are constants).
   TSingleByteCodePage(int number, const UpperHalf& upper);
 
   int Number() const { return number_; }
-  char16_t ToUnicode(unsigned char byte) const { return byte < 0x80 ? char16_t(byte) : upper_[byte - 0x80]; }
+  char16_t ToUnicode(unsigned char byte) const { return toUnicode_[byte]; }
   // The byte of a character, or -1 when the code page lacks it.
   int FromUnicode(char16_t ch) const {
     if (ch < 0x80) return ch;
@@ -50,7 +49,8 @@ private:
   void DecodeTo(QByteArrayView bytes, QChar* out) const;
 
   int number_;
-  const UpperHalf& upper_;
+  // Every byte's character: one load a byte, without a test.
+  std::array<char16_t, 256> toUnicode_{};
   // Character -> byte for the upper half, 0 for "none": one load per character.
   std::array<unsigned char, 0x10000> reverse_{};
 };
