@@ -859,10 +859,13 @@ void TIndexFile::StoreChangedNodes() {
   std::sort(pages.begin(), pages.end());
   changed_.clear();
   const int pagesPerNode = nodeSize_ / kPageSize;
+  // Adjacent nodes go out in one write of up to 256 KiB, from one buffer:
+  // a new index is written in large pieces without a buffer its size.
+  const std::size_t nodesPerRun = std::max<std::size_t>(1, (256 << 10) / std::size_t(nodeSize_));
   QByteArray run;
   for (std::size_t first = 0; first < pages.size();) {
     std::size_t end = first + 1;
-    while (end < pages.size() && pages[end].first == pages[end - 1].first + pagesPerNode)
+    while (end < pages.size() && end - first < nodesPerRun && pages[end].first == pages[end - 1].first + pagesPerNode)
       ++end;
     run.fill('\0', qsizetype(end - first) * nodeSize_);
     for (std::size_t k = first; k < end; ++k)
@@ -917,7 +920,7 @@ void TIndexFile::InsertBatch(TTag& tag, const QByteArray& keys, const std::vecto
     const TDeferHeaders defer(*this);
     TFingers fingers;
     for (const int k : order) {
-      if (nodes_.size() >= kCachedNodes) TrimNodes();
+      if (nodes_.size() >= kBatchCachedNodes) TrimNodes();
       InsertKey(keys.mid(qsizetype(k) * tag.KeyLen, tag.KeyLen), int(recs[std::size_t(k)]), &fingers);
     }
   }
@@ -997,6 +1000,11 @@ std::vector<int> TIndexFile::BatchOrder(const TTag& tag, const QByteArray& keys,
     SortInParts(order, parts, [&](int a, int b) {
       const int r = sortKeys[std::size_t(a)]->compare(*sortKeys[std::size_t(b)]);
       return tag.Descending ? r > 0 : r < 0;
+    });
+    // Each part's keys go on the thread that made them, into its own heap.
+    RunParts(parts, [&](int part) {
+      for (auto k = PartStart(count, parts, part); k < PartStart(count, parts, part + 1); ++k)
+        sortKeys[k].reset();
     });
   } else {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return CompareKeys(keyAt(a), keyAt(b)) < 0; });

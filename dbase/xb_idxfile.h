@@ -278,6 +278,9 @@ private:
   // Decoded nodes of an exclusive or memory file (a shared file reads its
   // nodes afresh), and the pages changed in it that the file still lacks.
   static constexpr std::size_t kCachedNodes = 8192;
+  // A batch goes in in key order, along one path of the tree: it keeps few
+  // nodes, and the memory of those written out serves the next ones.
+  static constexpr std::size_t kBatchCachedNodes = 512;
   // The most keys a tag gathers before they go into the tree.
   static constexpr std::size_t kBatchKeys = 1 << 20;
   std::unordered_map<int, TNode> nodes_;
