@@ -11,7 +11,7 @@ void TRecordCache::Clear() {
   copyBytes_ = 0;
   count_ = blockRecords_ = 0;
   size_ = 0;
-  present_.clear();
+  blocks_.clear();
   keptBytes_ = 0;
 }
 
@@ -31,30 +31,65 @@ void TRecordCache::SetUp(int count, int size) {
   count_ = count;
   size_ = std::size_t(size);
   blockRecords_ = std::max(1, 4096 / size);
-  present_.assign(std::size_t((count - 1) / blockRecords_) + 1, false);
+  blocks_.assign(std::size_t((count - 1) / blockRecords_) + 1, TBlock::Unread);
 }
 
 const char* TRecordCache::Read(int recNo, int count, int size, std::size_t bound, const TReader& read, int& next) {
   if (recNo < 1 || recNo > count || size < 1) return nullptr;
   if (!copy_ || count != count_ || std::size_t(size) != size_) SetUp(count, size);
   const std::size_t block = std::size_t(recNo - 1) / std::size_t(blockRecords_);
-  if (!present_[block]) {
-    const int first = int(block) * blockRecords_ + 1;
-    const int records = std::min(blockRecords_, count - first + 1);
-    const std::size_t bytes = std::size_t(records) * size_;
-    if (keptBytes_ + bytes > bound) {
-      // Past the bound the copy starts afresh, its memory given back.
-      ::madvise(copy_, copyBytes_, MADV_DONTNEED);
-      present_.assign(present_.size(), false);
-      keptBytes_ = 0;
-    }
-    const int got = read(first, records, copy_ + std::size_t(first - 1) * size_);
-    next = first + std::max(got, 0);
-    if (got < recNo - first + 1) return nullptr;
-    if (got == records) {
-      present_[block] = true;
-      keptBytes_ += bytes;
-    }
+  if (blocks_[block] == TBlock::Present) return copy_ + std::size_t(recNo - 1) * size_;
+  if (blocks_[block] == TBlock::Unread) {
+    // A block asked for once (a seek) reads its record alone: the copy's
+    // memory is taken only for blocks that are asked for again (a walk).
+    blocks_[block] = TBlock::AskedOnce;
+    single_.resize(size_);
+    const int got = read(recNo, 1, single_.data());
+    next = recNo + std::max(got, 0);
+    return got == 1 ? single_.data() : nullptr;
+  }
+  const int first = int(block) * blockRecords_ + 1;
+  const int records = std::min(blockRecords_, count - first + 1);
+  const std::size_t bytes = std::size_t(records) * size_;
+  if (keptBytes_ + bytes > bound) {
+    // Past the bound the copy starts afresh, its memory given back.
+    ::madvise(copy_, copyBytes_, MADV_DONTNEED);
+    blocks_.assign(blocks_.size(), TBlock::Unread);
+    keptBytes_ = 0;
+  }
+  const int got = read(first, records, copy_ + std::size_t(first - 1) * size_);
+  next = first + std::max(got, 0);
+  if (got < recNo - first + 1) return nullptr;
+  if (got == records) {
+    blocks_[block] = TBlock::Present;
+    keptBytes_ += bytes;
+    // An eighth of the table asked for twice is a walk through all of it
+    // (an index order): the rest comes in large reads, not block by block.
+    if (keptBytes_ * 8 >= copyBytes_ && copyBytes_ <= bound) ReadRest(read);
   }
   return copy_ + std::size_t(recNo - 1) * size_;
+}
+
+// Every block not yet here, runs of adjacent ones up to 1 MiB a read.
+void TRecordCache::ReadRest(const TReader& read) {
+  const std::size_t blocksPerRead = std::max<std::size_t>(1, (std::size_t(1) << 20) / (blockRecords_ * size_));
+  for (std::size_t block = 0; block < blocks_.size();) {
+    if (blocks_[block] == TBlock::Present) {
+      ++block;
+      continue;
+    }
+    std::size_t end = block + 1;
+    while (end < blocks_.size() && end - block < blocksPerRead && blocks_[end] != TBlock::Present)
+      ++end;
+    const int first = int(block) * blockRecords_ + 1;
+    const int records = std::min(int(end - block) * blockRecords_, count_ - first + 1);
+    const int got = std::max(read(first, records, copy_ + std::size_t(first - 1) * size_), 0);
+    // Only whole blocks count as here; a short read leaves the rest to be read when asked for.
+    for (std::size_t b = block; b < end && int(b - block + 1) * blockRecords_ <= got; ++b)
+      blocks_[b] = TBlock::Present;
+    if (got == records) blocks_[end - 1] = TBlock::Present;
+    keptBytes_ += std::size_t(got) * size_;
+    if (got < records) return;
+    block = end;
+  }
 }

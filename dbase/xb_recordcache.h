@@ -5,10 +5,12 @@
 
 // The records of a table read at random (in an index order, after a seek),
 // kept in a private copy of the table's records that fills block by block
-// as records are asked for. Blocks are read from the file, never mapped
-// from it: a table that another program shortens gives a short read, not
-// the end of the program. The copy is anonymous memory that the system may
-// back with large pages, so that filling it costs few page faults.
+// as records are asked for: a block's first record asked for is read
+// alone, a second one brings the whole block. Records are read from the
+// file, never mapped from it: a table that another program shortens gives
+// a short read, not the end of the program. The copy is anonymous memory
+// that the system may back with large pages, so that filling it costs few
+// page faults.
 class TRecordCache {
 public:
   // Reads `count` records from record `first` (1-based) into `into`; returns how many it read.
@@ -22,23 +24,29 @@ public:
   // Record `recNo` when its block is here, else null.
   const char* Kept(int recNo) const {
     const std::size_t block = blockRecords_ > 0 ? std::size_t(recNo - 1) / std::size_t(blockRecords_) : 0;
-    return recNo >= 1 && block < present_.size() && present_[block] ? copy_ + std::size_t(recNo - 1) * size_ : nullptr;
+    return recNo >= 1 && block < blocks_.size() && blocks_[block] == TBlock::Present
+               ? copy_ + std::size_t(recNo - 1) * size_
+               : nullptr;
   }
-  // Record `recNo` of a table of `count` records of `size` bytes, its block
-  // read by `read` when not here; null when the file holds fewer records.
-  // Keeps at most `bound` bytes of blocks, then starts afresh. `next` is
-  // set to the record after the last one read.
+  // Record `recNo` of a table of `count` records of `size` bytes, read by
+  // `read` when its block is not here; null when the file holds fewer
+  // records. Valid until the next call. Keeps at most `bound` bytes of
+  // blocks, then starts afresh. `next` is set to the record after the last
+  // one read.
   const char* Read(int recNo, int count, int size, std::size_t bound, const TReader& read, int& next);
   // Forgets every record (the table changed).
   void Clear();
 
 private:
   void SetUp(int count, int size);
+  void ReadRest(const TReader& read);
 
   char* copy_ = nullptr;
   std::size_t copyBytes_ = 0;
   std::size_t size_ = 0;
   int count_ = 0, blockRecords_ = 0;
-  std::vector<bool> present_;
+  enum class TBlock : unsigned char { Unread, AskedOnce, Present };
+  std::vector<TBlock> blocks_;
+  std::vector<char> single_; // a record read alone
   std::size_t keptBytes_ = 0;
 };

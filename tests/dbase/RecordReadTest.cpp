@@ -125,51 +125,82 @@ TEST_F(RecordReadTest, ATableCutShortByAnotherProgramGivesAnError) {
 
 // The cache on its own, with a file of records of 300 bytes (13 to a block)
 // that each say their number, and a reader that counts its reads.
-TEST(RecordCacheTest, ReadsABlockOnceKeepsItToTheBoundAndTellsAShortFile) {
-  constexpr int kSize = 300, kCount = 100;
-  int reads = 0, available = kCount;
-  const TRecordCache::TReader reader = [&](int first, int count, char* into) {
+class RecordCacheTest : public ::testing::Test {
+protected:
+  static constexpr int kSize = 300, kBlock = 13;
+  static constexpr std::size_t kUnbounded = std::size_t(1) << 30;
+  int count = 1000, available = 1000, reads = 0, next = 0;
+  TRecordCache cache;
+  TRecordCache::TReader reader = [this](int first, int records, char* into) {
     ++reads;
-    const int got = std::max(0, std::min(count, available - first + 1));
+    const int got = std::max(0, std::min(records, available - first + 1));
     for (int i = 0; i < got; ++i) {
       const QByteArray text = QByteArray::number(first + i).leftJustified(kSize, ' ');
       std::copy(text.begin(), text.end(), into + std::size_t(i) * kSize);
     }
     return got;
   };
-  auto numberIn = [](const char* record) { return QByteArray(record, kSize).trimmed().toInt(); };
-  TRecordCache cache;
-  int next = 0;
-  const std::size_t unbounded = std::size_t(1) << 30;
-  const char* record = cache.Read(20, kCount, kSize, unbounded, reader, next);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(numberIn(record), 20);
-  EXPECT_EQ(next, 27) << "block 14-26 read";
-  for (int recNo = 14; recNo <= 26; ++recNo) {
-    ASSERT_NE(cache.Kept(recNo), nullptr) << recNo;
-    EXPECT_EQ(numberIn(cache.Kept(recNo)), recNo);
+
+  int Read(int recNo, std::size_t bound = kUnbounded) {
+    const char* record = cache.Read(recNo, count, kSize, bound, reader, next);
+    return record ? QByteArray(record, kSize).trimmed().toInt() : 0;
   }
-  EXPECT_EQ(cache.Kept(13), nullptr);
-  EXPECT_EQ(cache.Kept(27), nullptr);
-  EXPECT_EQ(numberIn(cache.Read(100, kCount, kSize, unbounded, reader, next)), 100) << "the short last block";
-  EXPECT_EQ(reads, 2);
+  bool Kept(int recNo) const { return cache.Kept(recNo) != nullptr; }
+};
 
-  // Two blocks' worth of bound: a third block starts the copy afresh.
-  cache.Clear();
-  const std::size_t twoBlocks = 2 * 13 * kSize;
-  for (int recNo : {1, 14, 27})
-    EXPECT_EQ(numberIn(cache.Read(recNo, kCount, kSize, twoBlocks, reader, next)), recNo);
-  EXPECT_EQ(cache.Kept(1), nullptr);
-  EXPECT_NE(cache.Kept(27), nullptr);
-  EXPECT_EQ(numberIn(cache.Read(1, kCount, kSize, twoBlocks, reader, next)), 1) << "read again";
+TEST_F(RecordCacheTest, ARecordAskedForAloneIsReadAloneAndItsBlockOnTheSecondAsk) {
+  EXPECT_EQ(Read(20), 20);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(next, 21);
+  EXPECT_FALSE(Kept(20)) << "a seek takes no block";
+  EXPECT_EQ(Read(22), 22);
+  EXPECT_EQ(next, 27) << "the block 14-26 read";
+  for (int recNo = 14; recNo <= 26; ++recNo)
+    EXPECT_TRUE(Kept(recNo)) << recNo;
+  EXPECT_FALSE(Kept(13));
+  EXPECT_FALSE(Kept(27));
+  EXPECT_EQ(Read(20), 20);
+  EXPECT_EQ(reads, 2) << "a kept record is not read again";
+  EXPECT_EQ(Read(1000), 1000);
+  EXPECT_EQ(Read(999), 999) << "the short last block";
+  EXPECT_TRUE(Kept(989));
+}
 
-  // The file ends before the record asked for: no record, and the count read.
-  cache.Clear();
+TEST_F(RecordCacheTest, PastTheBoundTheCopyStartsAfresh) {
+  const std::size_t twoBlocks = 2 * kBlock * kSize;
+  for (int recNo : {1, 14, 27}) {
+    EXPECT_EQ(Read(recNo, twoBlocks), recNo);
+    EXPECT_EQ(Read(recNo, twoBlocks), recNo);
+  }
+  EXPECT_FALSE(Kept(1));
+  EXPECT_FALSE(Kept(14));
+  EXPECT_TRUE(Kept(27));
+  EXPECT_EQ(Read(1, twoBlocks), 1) << "read again";
+}
+
+TEST_F(RecordCacheTest, AWalkThroughAnEighthOfTheTableReadsAllOfIt) {
+  // 1000 records in 77 blocks: the tenth block read twice passes an eighth.
+  for (int block = 0; block < 10; ++block) {
+    const int recNo = 1 + block * 7 * kBlock;
+    EXPECT_EQ(Read(recNo), recNo);
+    EXPECT_EQ(Read(recNo), recNo);
+  }
+  for (int recNo = 1; recNo <= count; ++recNo)
+    ASSERT_TRUE(Kept(recNo)) << recNo;
+  const int readsBefore = reads;
+  for (int recNo = count; recNo >= 1; recNo -= 37)
+    EXPECT_EQ(Read(recNo), recNo);
+  EXPECT_EQ(reads, readsBefore);
+}
+
+TEST_F(RecordCacheTest, AFileEndingBeforeTheRecordGivesNoRecord) {
   available = 60;
-  EXPECT_EQ(cache.Read(70, kCount, kSize, unbounded, reader, next), nullptr);
-  EXPECT_EQ(numberIn(cache.Read(55, kCount, kSize, unbounded, reader, next)), 55);
+  EXPECT_EQ(cache.Read(70, count, kSize, kUnbounded, reader, next), nullptr);
+  EXPECT_EQ(Read(55), 55);
+  EXPECT_EQ(Read(56), 56) << "its block read short";
   EXPECT_EQ(next, 61);
-  EXPECT_EQ(cache.Kept(55), nullptr) << "a block read short is not kept";
+  EXPECT_FALSE(Kept(56)) << "a block read short is not kept";
+  EXPECT_EQ(cache.Read(64, count, kSize, kUnbounded, reader, next), nullptr);
 }
 
 } // namespace
