@@ -33,14 +33,6 @@ protected:
         row.insert(field->FieldName(), field->AsVariant());
     return row;
   }
-  // The keys the list shows with the filter applied, in key order.
-  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
-                        const std::function<void(TListQuery&)>& filter) const {
-    TListQuery q;
-    select(q);
-    filter(q);
-    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
-  }
   // The rows of a list's query as the module fills it, in `order`.
   QStringList Listed(const std::function<void(TListQuery&)>& select, const QString& order) const {
     TListQuery q;

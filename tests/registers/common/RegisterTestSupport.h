@@ -8,6 +8,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "platform/MessageDialogs.h"
+#include "registers/common/ListPattern.h"
 #include "schema/UpgradePackage.h"
 #include "tests/controls/KitTestSupport.h" // PrintTo, TypeText
 #include "tests/db/DbTestSupport.h"
@@ -143,6 +144,14 @@ protected:
       values.append(query.FieldByNumber(0).AsVariant());
     statement.Commit();
     return values;
+  }
+  // The keys the list shows with the filter applied, in key order.
+  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
+                        const std::function<void(TListQuery&)>& filter) const {
+    TListQuery q;
+    select(q);
+    filter(q);
+    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
   }
   // The texts of the messages shown so far.
   QStringList Messages() const {

@@ -195,14 +195,6 @@ TEST_F(MemberQueriesTest, RecordListsShowTheirCodesTextsAndTheMembersName) {
 // included) and values not given filter nothing.
 class MemberFiltersTest : public MemberQueriesTest {
 protected:
-  // The keys the list shows with the filter applied, in key order.
-  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
-                        const std::function<void(TListQuery&)>& filter) const {
-    TListQuery q;
-    select(q);
-    filter(q);
-    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
-  }
   int AddMemberWith(const QString& priezvisko, const QVariantMap& columns) {
     QStringList names{QStringLiteral("jedin"), QStringLiteral("priezvisko")},
         values{QStringLiteral(":JEDIN"), QStringLiteral(":P")};

@@ -22,14 +22,6 @@ protected:
         (grouping.isEmpty() ? QString() : QLatin1Char('\n') + grouping) + QStringLiteral("\norder by ") + order;
     return RowsOf(q.Text() + tail, q.Params);
   }
-  // The keys the list shows with the filter applied, in key order.
-  QVariantList Filtered(const std::function<void(TListQuery&)>& select,
-                        const std::function<void(TListQuery&)>& filter) const {
-    TListQuery q;
-    select(q);
-    filter(q);
-    return Column(QStringLiteral("select t.jedin from (") + q.Text() + QStringLiteral(") t order by 1"), q.Params);
-  }
   // Every row of `sql` with its values bound, its columns' texts joined by "/".
   QStringList RowsOf(const QString& sql, const QVariantMap& params) const {
     QStringList rows;
