@@ -772,6 +772,15 @@ struct TNamedRecord {
   bool operator==(const TNamedRecord&) const = default;
 };
 
+// Every name and its record in the order of the tag NAME.
+std::vector<TNamedRecord> WalkedByName(TXbTable& t) {
+  t.SetIndexName(QStringLiteral("NAME"));
+  std::vector<TNamedRecord> walked;
+  for (t.First(); !t.Eof(); t.Next())
+    walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
+  return walked;
+}
+
 // Character keys of an MDX file collate by the table language's locale:
 // case does not split the letters apart as byte order would.
 TEST(IndexCollationTest, KeysFollowTheLanguagesLocale) {
@@ -885,10 +894,7 @@ TEST(IndexCollationTest, LargeBatchWalksInOneStableCollationOrder) {
   std::stable_sort(expected.begin(), expected.end(),
                    [&](const TNamedRecord& a, const TNamedRecord& b) { return czech.compare(a.name, b.name) < 0; });
 
-  t.SetIndexName(QStringLiteral("NAME"));
-  std::vector<TNamedRecord> walked;
-  for (t.First(); !t.Eof(); t.Next())
-    walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
+  const std::vector<TNamedRecord> walked = WalkedByName(t);
   ASSERT_EQ(walked.size(), expected.size());
   for (std::size_t i = 0; i < walked.size(); ++i)
     ASSERT_EQ(walked[i], expected[i]) << "at " << i << ": " << walked[i].name.toStdString() << " #" << walked[i].rec
@@ -924,10 +930,7 @@ TEST(IndexCollationTest, DigitKeysCollateAsTheLocaleDoes) {
     return czech.compare(a.name.leftJustified(4), b.name.leftJustified(4)) < 0;
   });
 
-  t.SetIndexName(QStringLiteral("NAME"));
-  std::vector<TNamedRecord> walked;
-  for (t.First(); !t.Eof(); t.Next())
-    walked.push_back({t.FieldByName(QStringLiteral("NAME")).AsString(), t.PhysicalRecNo()});
+  const std::vector<TNamedRecord> walked = WalkedByName(t);
   ASSERT_EQ(walked.size(), expected.size());
   for (std::size_t i = 0; i < walked.size(); ++i)
     ASSERT_EQ(walked[i].name, expected[i].name) << "at " << i << ": " << walked[i].name.toStdString();
