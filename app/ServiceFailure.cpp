@@ -1,15 +1,8 @@
 #include "app/ServiceFailure.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
-#include <QtCore/QList>
-#include <algorithm>
 
 namespace {
-
-// The server's error codes of the causes the user can do something about.
-const QList<int> loginRefused = {335544472};
-const QList<int> databaseBusy = {335544528, 335544784, 335544351, 335544345, 335544510};
-// The backup program of the server reports with codes of its own facility.
-constexpr int kBackupFacilityFirst = 336330752, kBackupFacilityLast = 336331775;
 
 QString WhatFailed(TServiceTask task) {
   switch (task) {
@@ -30,49 +23,89 @@ QString WhatFailed(TServiceTask task) {
   return {};
 }
 
-bool HasAny(const QList<int>& codes, const QList<int>& wanted) {
-  for (const int code : codes)
-    if (wanted.contains(code)) return true;
-  return false;
+// The words for a cause that lies in a file: on this computer (a backup
+// file of the workstation) or beside the database.
+QString FileCause(TDatabaseErrorCause cause, bool workstation, TServiceTask task) {
+  switch (cause) {
+  case TDatabaseErrorCause::DiskFull:
+    return (workstation ? QStringLiteral("Na disku tohto počítača nie je dosť voľného miesta. ")
+                        : QStringLiteral("Na disku, na ktorom je databáza, nie je dosť voľného miesta. ")) +
+           (task == TServiceTask::Restore ? QStringLiteral("Záložný súbor je v poriadku. ") : QString()) +
+           (workstation ? QStringLiteral("Uvoľnite miesto na disku alebo zvoľte iný priečinok a činnosť zopakujte.")
+                        : QStringLiteral("Uvoľnite miesto na disku databázy (správca servera) a činnosť zopakujte."));
+  case TDatabaseErrorCause::NoAccess:
+    return workstation ? QStringLiteral("Program nemá oprávnenie k súboru alebo priečinku na tomto počítači. "
+                                        "Skontrolujte prístupové práva k priečinku záloh a činnosť zopakujte.")
+                       : QStringLiteral("Databázový server nemá oprávnenie zapisovať do priečinka databázy. "
+                                        "Správca servera musí upraviť prístupové práva k priečinku databázy.");
+  default:
+    return workstation ? QStringLiteral("Priečinok alebo súbor na tomto počítači neexistuje. Skontrolujte "
+                                        "priečinok záloh a názov súboru a činnosť zopakujte.")
+                       : QStringLiteral("Súbor databázy alebo jeho priečinok neexistuje. Skontrolujte cestu "
+                                        "k databáze v nastaveniach programu.");
+  }
 }
 
 QString CauseAndAdvice(TServiceTask task, const std::exception& error) {
-  const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error);
-  if (!serverError)
-    return dynamic_cast<const EServiceFileError*>(&error)
-               ? QStringLiteral("Súbor na tomto počítači sa nepodarilo zapísať alebo prečítať. Skontrolujte miesto "
-                                "na disku a prístup k priečinku a činnosť zopakujte.")
-               : QStringLiteral("Skúste činnosť zopakovať; ak chyba pretrváva, obráťte sa na správcu programu.");
-  QList<int> codes = serverError->ErrorCodes();
-  codes.prepend(serverError->IBErrorCode());
-  if (IsConnectionLost(*serverError))
+  const TDatabaseErrorCause cause = DatabaseErrorCause(error);
+  const bool workstation = dynamic_cast<const EServiceFileError*>(&error) != nullptr;
+  switch (cause) {
+  case TDatabaseErrorCause::DiskFull:
+  case TDatabaseErrorCause::NoAccess:
+  case TDatabaseErrorCause::FileMissing:
+    return FileCause(cause, workstation, task);
+  case TDatabaseErrorCause::ServerGone:
     return QStringLiteral("Spojenie s databázovým serverom sa prerušilo alebo server nie je dostupný. Skontrolujte, "
                           "či server beží a je dostupný zo siete, a činnosť zopakujte.");
-  if (HasAny(codes, loginRefused))
+  case TDatabaseErrorCause::LoginRefused:
     return QStringLiteral("Server odmietol prihlásenie. Skontrolujte meno a heslo v nastaveniach programu.");
-  if (HasAny(codes, databaseBusy))
-    return QStringLiteral("Databázu práve používa iný užívateľ alebo je uzavretá pre údržbu. Požiadajte ostatných "
-                          "užívateľov o ukončenie programu a činnosť zopakujte.");
-  const bool backupProgram = std::any_of(
-      codes.begin(), codes.end(), [](int code) { return code >= kBackupFacilityFirst && code <= kBackupFacilityLast; });
-  if (backupProgram && task == TServiceTask::Restore)
-    return QStringLiteral("Záložný súbor je poškodený, neúplný alebo nie je zálohou databázy. Obnovte databázu z "
-                          "inej, úplnej zálohy.");
-  if (backupProgram || task == TServiceTask::Validation || task == TServiceTask::Sweep)
-    return QStringLiteral("Databázu sa nepodarilo prečítať celú. Spustite kontrolu databázy v servisnej konzole a "
-                          "činnosť zopakujte; ak chyba pretrváva, obráťte sa na správcu databázového servera.");
-  return QStringLiteral("Skúste činnosť zopakovať; ak chyba pretrváva, obráťte sa na správcu databázového servera.");
+  case TDatabaseErrorCause::InUse:
+    return QStringLiteral("Databázu práve používa iný užívateľ. Požiadajte ostatných užívateľov o ukončenie "
+                          "programu a činnosť zopakujte.");
+  case TDatabaseErrorCause::ShutDown:
+    return QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy alebo prebieha jej údržba. Počkajte na "
+                          "jej dokončenie a činnosť zopakujte.");
+  case TDatabaseErrorCause::BackupUnreadable:
+    if (task == TServiceTask::Restore)
+      return QStringLiteral("Záložný súbor je poškodený, neúplný alebo nie je zálohou databázy. Obnovte databázu z "
+                            "inej, úplnej zálohy.");
+    break;
+  case TDatabaseErrorCause::Damaged:
+  case TDatabaseErrorCause::ValidationFound:
+    break;
+  case TDatabaseErrorCause::None:
+  case TDatabaseErrorCause::Other:
+    if (workstation)
+      return QStringLiteral("Súbor na tomto počítači sa nepodarilo zapísať alebo prečítať. Skontrolujte miesto na "
+                            "disku a prístup k priečinku a činnosť zopakujte.");
+    if (cause == TDatabaseErrorCause::None)
+      return QStringLiteral("Skúste činnosť zopakovať; ak chyba pretrváva, obráťte sa na správcu programu.");
+    if (task != TServiceTask::Validation && task != TServiceTask::Sweep)
+      return QStringLiteral("Skúste činnosť zopakovať; ak chyba pretrváva, obráťte sa na správcu databázového "
+                            "servera.");
+    break;
+  }
+  return QStringLiteral("Databázu sa nepodarilo prečítať celú. Spustite kontrolu databázy v servisnej konzole a "
+                        "činnosť zopakujte; ak chyba pretrváva, obráťte sa na správcu databázového servera.");
+}
+
+} // namespace
+
+namespace {
+
+QString Detail(const std::exception& error) {
+  const auto* known = dynamic_cast<const Exception*>(&error);
+  const QString detail = (known ? known->Message() : QString::fromUtf8(error.what())).trimmed();
+  const QString label = dynamic_cast<const EIBInterBaseError*>(&error) ? QStringLiteral("Text chyby od servera:")
+                                                                       : QStringLiteral("Podrobnosti:");
+  return QStringLiteral("\n\n") + label + QLatin1Char('\n') + detail;
 }
 
 } // namespace
 
 QString ServiceFailureText(TServiceTask task, const std::exception& error, const QString& whatHappened) {
-  const auto* known = dynamic_cast<const Exception*>(&error);
-  const QString detail = (known ? known->Message() : QString::fromUtf8(error.what())).trimmed();
-  const QString label = dynamic_cast<const EIBInterBaseError*>(&error) ? QStringLiteral("Text chyby od servera:")
-                                                                       : QStringLiteral("Podrobnosti:");
   return (whatHappened.isEmpty() ? WhatFailed(task) : whatHappened) + QLatin1Char(' ') + CauseAndAdvice(task, error) +
-         QStringLiteral("\n\n") + label + QLatin1Char('\n') + detail;
+         Detail(error);
 }
 
 QString ServiceFailureText(TServiceTask task, const std::exception_ptr& error, const QString& whatHappened) {
@@ -83,4 +116,14 @@ QString ServiceFailureText(TServiceTask task, const std::exception_ptr& error, c
   } catch (...) {
     return (whatHappened.isEmpty() ? WhatFailed(task) : whatHappened);
   }
+}
+
+QString ServiceFailureDetail(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    return Detail(failure);
+  } catch (...) {
+  }
+  return {};
 }

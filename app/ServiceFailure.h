@@ -11,3 +11,7 @@ enum class TServiceTask { Backup, Restore, Validation, Sweep, Statistics, Proper
 // detail, so that no failure reaches the user as a bare error number.
 QString ServiceFailureText(TServiceTask task, const std::exception& error, const QString& whatHappened = {});
 QString ServiceFailureText(TServiceTask task, const std::exception_ptr& error, const QString& whatHappened = {});
+
+// The detail that closes such a report: the server's text (or the program's
+// own for a file of this computer) below an empty line.
+QString ServiceFailureDetail(const std::exception_ptr& error);

@@ -13,6 +13,7 @@
 #include "controls/UxPlacemnt.h"
 #include "controls/fWaitPlease.h"
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
@@ -626,7 +627,7 @@ void TfrmServis::btnValidateClick() {
       try {
         services.Validate(database, options);
       } catch (const EIBInterBaseError& error) {
-        if (error.IBErrorCode() != IBErrorCodes::ValidationErrors) throw;
+        if (DatabaseErrorCause(error) != TDatabaseErrorCause::ValidationFound) throw;
         output << error.Message();
       }
     });

@@ -2,6 +2,7 @@
 #include "controls/KitMessages.h"
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
+#include "db/DatabaseErrorMessage.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QDebug>
 #include <QtCore/QMetaMethod>
@@ -161,8 +162,12 @@ void TIBComboBox::Guarded(const char* operation, const std::function<void()>& ac
     // The user is told in words; the statement and the server's own text are
     // for whoever reads the program's log.
     qWarning().noquote() << objectName() << operation << error.Message() << lastStatement_;
-    ShowKitError(kLookupFailed);
-    if (rethrow) throw EComboLookupError(kLookupFailed);
+    // A connection gone is told as every database action tells it, with what to do.
+    const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+    const QString text =
+        message.Kind == TDatabaseErrorKind::ConnectionLost ? message.Notices.value(0).Text : kLookupFailed;
+    ShowKitError(text);
+    if (rethrow) throw EComboLookupError(text);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "db/DatabaseErrorMessage.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 #include "db/ReferenceRefusal.h"
 #include "platform/base/ProgramResources.h"
@@ -57,7 +58,17 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
   if (!serverError) return {};
   const int code = serverError->IBErrorCode();
   const QString& message = serverError->Message();
-  if (IsConnectionLost(*serverError)) return ConnectionLostMessage(*serverError);
+  switch (DatabaseErrorCause(error)) {
+  case TDatabaseErrorCause::ServerGone:
+    return ConnectionLostMessage(*serverError);
+  case TDatabaseErrorCause::DiskFull:
+    return Reported(Kind::Other, code,
+                    {Error(QStringLiteral("Na disku databázy nie je voľné miesto, zmena sa neuložila. Požiadajte "
+                                          "správcu servera o uvoľnenie miesta a činnosť zopakujte.") +
+                           ServerTextDetail(message))});
+  default:
+    break;
+  }
   namespace C = IBErrorCodes;
   switch (code) {
   case C::IoError:

@@ -1,7 +1,11 @@
 #include "db/FbClient.h"
 #include "core/CodePage1250.h"
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <ibase.h>
 #include <iberror.h>
+#include <locale.h>
 
 namespace FbClient {
 
@@ -70,10 +74,21 @@ int SignificantCode(const QList<int>& codes) {
   return codes.value(0);
 }
 
+// A remote server sends the system's error of a failed file operation as its
+// text: the error numbers the program tells apart, by their text in the C
+// locale, which a server runs with.
+int SystemErrorOfText(const char* text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  if (!cLocale) return 0;
+  for (const int number : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EFBIG, EIO})
+    if (std::strcmp(text, strerror_l(number, cLocale)) == 0) return number;
+  return 0;
+}
+
 } // namespace
 
 EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
-  QList<int> codes;
+  QList<int> codes, systemErrors;
   QString objectName;
   bool nameWanted = false;
   for (const intptr_t* p = vector; *p != isc_arg_end;) {
@@ -85,8 +100,15 @@ EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
       nameWanted = CodeNamesObject(codes.first());
       ++p;
       break;
-    case isc_arg_string:
+    case isc_arg_unix:
+      systemErrors.append(int(*p));
+      ++p;
+      break;
     case isc_arg_interpreted:
+      if (const int number = SystemErrorOfText(reinterpret_cast<const char*>(*p))) systemErrors.append(number);
+      ++p;
+      break;
+    case isc_arg_string:
     case isc_arg_sql_state:
       if (kind == isc_arg_string && nameWanted && objectName.isEmpty())
         objectName = Cp1250::Decode(QByteArrayView(reinterpret_cast<const char*>(*p)));
@@ -99,13 +121,14 @@ EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
       break;
     case isc_arg_warning: // warnings follow the errors; they name nothing we need
       return EIBInterBaseError(FormatMessage(vector), SignificantCode(codes), int(isc_sqlcode(vector)), objectName,
-                               codes);
+                               codes, systemErrors);
     default:
       ++p;
       break;
     }
   }
-  return EIBInterBaseError(FormatMessage(vector), SignificantCode(codes), int(isc_sqlcode(vector)), objectName, codes);
+  return EIBInterBaseError(FormatMessage(vector), SignificantCode(codes), int(isc_sqlcode(vector)), objectName, codes,
+                           systemErrors);
 }
 
 QList<TInfoItem> ParseInfo(QByteArrayView answer) {

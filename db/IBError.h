@@ -18,9 +18,22 @@ public:
   using EIBError::EIBError;
 };
 
-// A file of this computer that a service streams into or out of could not
-// be written or read (a full disk, no access).
+// A file of this computer that a service streams into or out of, or a
+// backup file, could not be written or read (a full disk, no access); the
+// system's error number (errno) when it gave one.
 class EServiceFileError : public EIBError {
+public:
+  explicit EServiceFileError(QString message, int systemError = 0)
+      : EIBError(std::move(message)), systemError_(systemError) {}
+  int SystemError() const { return systemError_; }
+
+private:
+  int systemError_;
+};
+
+// A database the program connected to but may not work on: it is shut down
+// for maintenance, or a restore over it has not ended.
+class EDatabaseNotOnline : public EIBError {
 public:
   using EIBError::EIBError;
 };
@@ -33,7 +46,8 @@ public:
 // Firebird 3 puts "deadlock" (335544336) first; `ErrorCodes()` keeps the server's list.
 class EIBInterBaseError : public EIBError {
 public:
-  EIBInterBaseError(QString message, int ibErrorCode, int sqlCode, QString constraintName, QList<int> errorCodes);
+  EIBInterBaseError(QString message, int ibErrorCode, int sqlCode, QString constraintName, QList<int> errorCodes,
+                    QList<int> systemErrors = {});
 
   int IBErrorCode() const { return ibErrorCode_; }
   int SQLCode() const { return sqlCode_; }
@@ -43,12 +57,18 @@ public:
   const QList<int>& ErrorCodes() const { return errorCodes_; }
   // Whether the code is the significant one or anywhere in the status vector.
   bool HasCode(int code) const { return ibErrorCode_ == code || errorCodes_.contains(code); }
+  // The operating system's error numbers (errno) behind a failed file
+  // operation of the server or the embedded engine: given as numbers by the
+  // engine of this process, recovered from the server's text of them
+  // ("No space left on device") from a remote server.
+  const QList<int>& SystemErrors() const { return systemErrors_; }
 
 private:
   int ibErrorCode_;
   int sqlCode_;
   QString constraintName_;
   QList<int> errorCodes_;
+  QList<int> systemErrors_;
 };
 
 // The server's error codes the program reacts to.
@@ -69,8 +89,3 @@ constexpr int Cancelled = 335544794; // the statement was stopped (TIBDatabase::
 // The validation service found damage: "Summary of validation errors", then the counts.
 constexpr int ValidationErrors = 335740952;
 } // namespace IBErrorCodes
-
-// Whether the error says the connection to the server is gone (network
-// failure, server stopped, the attachment ended by the server or another
-// user): nothing more can be done on it.
-bool IsConnectionLost(const EIBInterBaseError& error);

@@ -317,6 +317,24 @@ TEST_F(LookupComboTest, AFailingLookupIsToldInWordsOnceAndTheEntryIsRefused) {
   EXPECT_EQ(Messages().size(), 1) << Messages().join(QLatin1Char('|')).toStdString();
 }
 
+// A connection ended under the combo (the server stopped, the attachment
+// ended) is told as every database action tells it, with what to do, not as
+// a list that could not be read.
+TEST_F(LookupComboTest, ALostConnectionIsToldAsSuch) {
+  Type(QStringLiteral("Hor"));
+  ASSERT_TRUE(Leave());
+  const std::unique_ptr<TIBDatabase> other = fresh->Connect();
+  ExecCommitted(*other, QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+  const qsizetype before = Messages().size();
+  Focus(combo);
+  Type(QStringLiteral("Tót"));
+  Leave();
+  ASSERT_GT(Messages().size(), before);
+  EXPECT_TRUE(Messages()[before].startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")))
+      << Messages()[before].toStdString();
+  EXPECT_TRUE(Messages()[before].contains(QStringLiteral("program ukončite a spustite znova")));
+}
+
 TEST_F(LookupComboTest, BlankLeavesWithNullOrIsRefusedWhenRequired) {
   Type(QString());
   EXPECT_TRUE(Leave());

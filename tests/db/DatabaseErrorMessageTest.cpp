@@ -1,4 +1,5 @@
 #include "db/DatabaseErrorMessage.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
