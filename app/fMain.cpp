@@ -11,17 +11,19 @@
 #include "app/UnitOfWork.h"
 #include "app/fInfo.h"
 #include "app/fUpdate.h"
+#include "app/fZalohovanie.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/QPLBtn.h"
 #include "core/Exception.h"
 #include "core/ui/ImageList.h"
+#include "db/DatabaseErrorCause.h"
+#include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "platform/MessageDialogs.h"
 #include "platform/Shell.h"
-#include "platform/base/ProgramResources.h"
 #include "platform/base/ProgramVersion.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -352,7 +354,8 @@ void TfrmMain::BeginConnect() {
   try {
     if (IBD->Connected()) IBD->Close();
     IBDLogin();
-    opening_.Start(*IBD);
+    restoreInterrupted_ = TDatabaseRestore::Interrupted(IniSettings.Database, IniSettings.Backups);
+    if (!restoreInterrupted_) opening_.Start(*IBD);
   } catch (const std::exception&) {
     loginError_ = std::current_exception();
   }
@@ -362,10 +365,19 @@ void TfrmMain::FinishConnect() {
   connectBegun_ = false;
   try {
     if (const std::exception_ptr error = std::exchange(loginError_, nullptr)) std::rethrow_exception(error);
-    opening_.Finish();
+    if (std::exchange(restoreInterrupted_, false)) {
+      if (!FinishInterruptedRestore(IniSettings.Database, IniSettings.User_Name, IniSettings.Password,
+                                    IniSettings.Backups))
+        return;
+      IBD->Open();
+    } else {
+      opening_.Finish();
+    }
+    RefuseUnlessOnline(*IBD);
   } catch (const std::exception& error) {
     // The window opens all the same, without a connection: the information
     // window says so, and each database action later fails with its own message.
+    if (IBD->Connected()) IBD->Close();
     MessageDlg(ConnectionFailureText(IniSettings.Database, error), TMsgDlgType::Error, mbOK, mrOk);
     return;
   }
@@ -373,22 +385,58 @@ void TfrmMain::FinishConnect() {
 }
 
 QString ConnectionFailureText(const QString& database, const std::exception& error) {
+  // The server's own text is English; the user gets the program's words for its cause.
+  const bool serverError = dynamic_cast<const EIBInterBaseError*>(&error) != nullptr;
   QString reason;
-  if (const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error)) {
-    // The server's own text is English; the user gets the program's words for it.
-    reason = ProgramResources::DatabaseErrorText(serverError->IBErrorCode()).trimmed();
-    if (reason.isEmpty())
-      reason = QStringLiteral("Databázový server pripojenie odmietol (chyba %1). Skontrolujte, či server beží a či "
-                              "je cesta k databáze správna.")
-                   .arg(serverError->IBErrorCode());
-  } else if (const auto* own = dynamic_cast<const Exception*>(&error)) {
-    reason = own->Message();
-  } else {
-    reason = QStringLiteral("Neznáma chyba pripojenia.");
+  bool pathAdvice = false;
+  switch (DatabaseErrorCause(error)) {
+  case TDatabaseErrorCause::ShutDown:
+    reason = QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy, jej obnovenie sa nedokončilo alebo "
+                            "prebieha jej údržba. Počkajte, kým správca obnovenie dokončí, a program spustite znova; "
+                            "obnovenie, ktoré sa prerušilo, dokončí program na počítači, na ktorom sa začalo, pri "
+                            "jeho ďalšom spustení.");
+    break;
+  case TDatabaseErrorCause::ServerGone:
+    reason = QStringLiteral("Databázový server nie je dostupný. Skontrolujte, či server beží a je dostupný zo siete, "
+                            "a program spustite znova.");
+    break;
+  case TDatabaseErrorCause::LoginRefused:
+    reason = QStringLiteral("Server odmietol prihlásenie: užívateľské meno alebo heslo nie je správne.");
+    pathAdvice = true;
+    break;
+  case TDatabaseErrorCause::FileMissing:
+    reason = QStringLiteral("Chybná cesta k databáze. Súbor databázy alebo jeho priečinok neexistuje.");
+    pathAdvice = true;
+    break;
+  case TDatabaseErrorCause::NoAccess:
+    reason = QStringLiteral("K súboru databázy alebo jeho priečinku chýba oprávnenie.");
+    pathAdvice = true;
+    break;
+  case TDatabaseErrorCause::InUse:
+    reason = QStringLiteral("Databázu drží iný program. Ukončite ho a program spustite znova.");
+    break;
+  case TDatabaseErrorCause::Damaged:
+    reason = QStringLiteral("Databáza je poškodená; nepracujte s ňou a obráťte sa na správcu programu.");
+    break;
+  default:
+    if (serverError) {
+      reason = QStringLiteral("Databázový server pripojenie odmietol. Skontrolujte, či server beží a či je cesta k "
+                              "databáze správna.");
+      pathAdvice = true;
+    } else if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+      reason = own->Message();
+      pathAdvice = true;
+    } else {
+      reason = QStringLiteral("Neznáma chyba pripojenia.");
+    }
+    break;
   }
-  return QStringLiteral("Nepodarilo sa pripojiť k databáze\r\n%1\r\n\r\n%2\r\n\r\n"
-                        "Program pracuje bez databázy: cestu k nej nastavte v súbore %3.")
-      .arg(database, reason, QDir::toNativeSeparators(IniSettings.IniFileName));
+  const QString withoutDatabase =
+      pathAdvice ? QStringLiteral("Program pracuje bez databázy: cestu k nej nastavte v súbore %1.")
+                       .arg(QDir::toNativeSeparators(IniSettings.IniFileName))
+                 : QStringLiteral("Program pracuje bez databázy.");
+  return QStringLiteral("Nepodarilo sa pripojiť k databáze\r\n%1\r\n\r\n%2\r\n\r\n%3")
+      .arg(database, reason, withoutDatabase);
 }
 
 void TfrmMain::IBDLogin() {

@@ -121,6 +121,8 @@ private:
   // FormCreate would have met them.
   std::exception_ptr settingsError_, loginError_;
   bool connectBegun_ = false;
+  // A restore this workstation left unfinished is finished before connecting.
+  bool restoreInterrupted_ = false;
 };
 
 // The main window of the run; null before it is created.

@@ -6,6 +6,8 @@
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
+#include "db/BackupFile.h"
+#include "db/ConnectionString.h"
 #include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
 #include "db/IBDatabaseInfo.h"
@@ -14,7 +16,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -22,21 +23,22 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
 const QString fileNameValue = QStringLiteral("BackupFileName");
 constexpr qint64 kProgressStep = 1024 * 1024;
+// How long the start of the program waits for a server that is away before
+// it gives up finishing an interrupted restore.
+constexpr int kStartWaitMs = 5000;
 
 } // namespace
 
 const QString TfrmZalohovanie::DefaultFileName = QStringLiteral("Vimek.fbk");
-const QString TfrmZalohovanie::UnfinishedSuffix = QStringLiteral(".nedokoncena");
 
 void ReopenConnection(TIBDatabase& database) {
   database.Open();
+  RefuseUnlessOnline(database);
   if (&database == MainDatabase()) RunMainConnectionChecks();
 }
 
@@ -99,7 +101,7 @@ void TfrmZalohovanie::FormCreate() {
   RemoveUnfinishedBackup();
 }
 
-QString TfrmZalohovanie::UnfinishedFileName() const { return FullBackupFileName() + UnfinishedSuffix; }
+QString TfrmZalohovanie::UnfinishedFileName() const { return FullBackupFileName() + UnfinishedBackupSuffix; }
 
 void TfrmZalohovanie::RemoveUnfinishedBackup() {
   // Left by a backup whose program ended midway (killed, a power cut): never
@@ -180,6 +182,10 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
       done = true;
     }
   } catch (const ERestoreFailed& failure) {
+    // A database left shut waits for the next start, which finishes the
+    // restore; the program does not connect to it meanwhile.
+    if (failure.State() == ERestoreFailed::TState::LeftShut || failure.State() == ERestoreFailed::TState::Lost)
+      closed = false;
     RedMessageDlg(RestoreFailureText(failure), TMsgDlgType::Error, mbOK, 0, mrOk);
   } catch (const std::exception& error) {
     RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
@@ -192,7 +198,7 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
   // database error like any other, shown to the user, never one that escapes
   // with the program left without its connection unnoticed.
   try {
-    if (closed || !database_->Connected()) Reconnect();
+    if (closed) Reconnect();
   } catch (const std::exception& error) {
     done = false;
     if (HandleDatabaseError(error) == 0 && !unknown) unknown = std::current_exception();
@@ -204,20 +210,33 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
 QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
   switch (failure.State()) {
   case ERestoreFailed::TState::Untouched:
-    return ServiceFailureText(TServiceTask::Restore, failure.Cause());
+    break;
+  case ERestoreFailed::TState::OtherUser:
+    return QStringLiteral("Obnovenie databázy bolo zastavené, lebo sa k databáze medzitým pripojil iný užívateľ. "
+                          "Databáza zostala taká, aká bola pred obnovením, aj s jeho zmenami. Požiadajte ostatných "
+                          "užívateľov o ukončenie programu a obnovenie zopakujte.") +
+           ServiceFailureDetail(failure.Cause());
   case ERestoreFailed::TState::BroughtBack:
     return ServiceFailureText(TServiceTask::Restore, failure.Cause(),
                               QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri. Databáza "
                                              "programu bola vrátená do stavu pred obnovením z bezpečnostnej zálohy, "
                                              "ktorú program urobil tesne pred ním."));
+  case ERestoreFailed::TState::LeftShut:
+    return QStringLiteral("Obnovenie databázy sa zastavilo a databázový server prestal odpovedať skôr, ako program "
+                          "databázu znova sprístupnil. Databáza zostala taká, aká bola pred obnovením, ale je zatiaľ "
+                          "uzavretá pre všetkých užívateľov. Ukončite program a spustite ho znova, keď bude server "
+                          "dostupný: pri spustení databázu sprístupní.") +
+           ServiceFailureDetail(failure.Cause());
   case ERestoreFailed::TState::Lost:
-    break;
+    return QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri a server neodpovedal dosť dlho "
+                          "na to, aby ju program vrátil do pôvodného stavu. Databáza je neúplná a zostáva uzavretá; "
+                          "nepracujte s ňou na žiadnom počítači. Bezpečnostná záloha databázy pred obnovením je v "
+                          "súbore %1. Ukončite program a spustite ho znova, keď bude server dostupný: pri spustení "
+                          "vráti databázu z tejto zálohy.")
+               .arg(QDir::toNativeSeparators(failure.SafetyBackup())) +
+           ServiceFailureDetail(failure.Cause());
   }
-  return ServiceFailureText(TServiceTask::Restore, failure.Cause(),
-                            QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri a databázu sa "
-                                           "nepodarilo vrátiť do pôvodného stavu. Nepracujte s programom; správca "
-                                           "servera ju obnoví z bezpečnostnej zálohy %1 na serveri.")
-                                .arg(failure.SafetyBackup()));
+  return ServiceFailureText(TServiceTask::Restore, failure.Cause());
 }
 
 void TfrmZalohovanie::btnZalohujClick() {
@@ -226,50 +245,21 @@ void TfrmZalohovanie::btnZalohujClick() {
   const QString backupFile = FullBackupFileName();
   const bool done = RunService(btnZalohuj, TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
     AppendLine(QStringLiteral("Zálohovanie databázy %1 do súboru %2").arg(database, backupFile));
-    const qint64 size = WriteBackup(services, database, backupFile);
+    qint64 shown = -1;
+    const qint64 size = WriteBackupFile(services, database, backupFile, [&](qint64 written) {
+      // The first part, then each further megabyte.
+      if (shown >= 0 && written / kProgressStep == shown / kProgressStep) return;
+      shown = written;
+      AppendLine(QStringLiteral("Prijatých %1 kB zálohy").arg(written / 1024));
+    });
     AppendLine(QStringLiteral("Záloha je zapísaná (%1 bajtov).").arg(size));
   });
   if (done) MessageDlg(QStringLiteral("Zálohovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
 }
 
-qint64 TfrmZalohovanie::WriteBackup(TIBServices& services, const QString& database, const QString& backupFile) {
-  // Written under another name and given its own only when complete, so an
-  // interrupted backup never replaces the last good one nor passes for one;
-  // readable by its owner only from the start.
-  const QString unfinished = backupFile + UnfinishedSuffix;
-  QFile file(unfinished);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    throw EServiceFileError(QStringLiteral("Súbor %1 sa nepodarilo vytvoriť: %2").arg(unfinished, file.errorString()));
-  const auto cleanup = qScopeGuard([&] {
-    file.close();
-    QFile::remove(unfinished);
-  });
-  qint64 shown = -1;
-  services.BackupTo(database, file, boIgnoreLimbo, [&](qint64 written) {
-    // The first part, then each further megabyte.
-    if (shown >= 0 && written / kProgressStep == shown / kProgressStep) return;
-    shown = written;
-    AppendLine(QStringLiteral("Prijatých %1 kB zálohy").arg(written / 1024));
-  });
-  // On the disk before it takes the name of the last good backup.
-  if (!file.flush() || ::fsync(file.handle()) != 0)
-    throw EServiceFileError(QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(unfinished, file.errorString()));
-  const qint64 size = file.size();
-  file.close();
-  // A backup that left no data did not succeed, whatever the service said.
-  if (size <= 0) throw EIBError(QStringLiteral("Server neposlal žiadne údaje zálohy."));
-  std::error_code error;
-  std::filesystem::rename(QFile::encodeName(unfinished).toStdString(), QFile::encodeName(backupFile).toStdString(),
-                          error);
-  if (error)
-    throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo zapísať pod jeho menom: %1")
-                                .arg(QString::fromStdString(error.message())));
-  return size;
-}
-
 void TfrmZalohovanie::btnObnovClick() {
   const QString backupFile = FullBackupFileName();
-  if (backupFile.endsWith(UnfinishedSuffix)) {
+  if (backupFile.endsWith(UnfinishedBackupSuffix)) {
     RedMessageDlg(
         QStringLiteral("Súbor %1 je nedokončená záloha, obnoviť z neho databázu nie je možné.").arg(eSubor->text()),
         TMsgDlgType::Error, mbOK, 0, mrOk);
@@ -280,7 +270,14 @@ void TfrmZalohovanie::btnObnovClick() {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }
-  const int others = database_->Connected() ? database_->AttachmentCount() - 1 : 0;
+  int others = 0;
+  try {
+    others = database_->Connected() ? database_->AttachmentCount() - 1 : 0;
+  } catch (const std::exception& error) {
+    // The server gone before anything started.
+    RedMessageDlg(ServiceFailureText(TServiceTask::Restore, error), TMsgDlgType::Error, mbOK, 0, mrOk);
+    return;
+  }
   if (others > 0) {
     RedMessageDlg(QStringLiteral("Obnovenie databázy nie je možné, kým sú k nej pripojení ďalší užívatelia (%1). "
                                  "Požiadajte ich o ukončenie programu.")
@@ -301,12 +298,52 @@ void TfrmZalohovanie::btnObnovClick() {
           std::make_exception_ptr(EServiceFileError(
               QStringLiteral("Súbor %1 sa nepodarilo otvoriť: %2").arg(backupFile, backup.errorString()))));
     TDatabaseRestore restore(services, database_->DatabaseName(), database, database_->UserName(),
-                             database_->Password());
+                             database_->Password(), eAdresar->text());
+    restore.BringBackWaitMs = BringBackWaitMs;
     restore.Run(backup);
+    if (TIBDatabase::IsRemoteName(database_->DatabaseName()))
+      AppendLine(QStringLiteral("Databáza pred obnovením je uložená v súbore %1.")
+                     .arg(QDir::toNativeSeparators(restore.SafetyBackup())));
   });
   if (done) MessageDlg(QStringLiteral("Obnovenie databázy úspešne dokončené."), TMsgDlgType::Information, mbOK);
 }
 
 bool TfrmZalohovanie::FormKeyDown(QKeyEvent* event) {
   return SaveCancelKeyDown(event, [this] { SetModalResult(mrCancel); });
+}
+
+bool FinishInterruptedRestore(const QString& database, const QString& userName, const QString& password,
+                              const QString& workFolder) {
+  if (!TDatabaseRestore::Interrupted(database, workFolder)) return true;
+  TIBServices services;
+  services.SetServerOf(database);
+  services.SetUserName(userName);
+  services.SetPassword(password);
+  TDatabaseRestore restore(services, database, TConnectionString::Parse(database).Path(), userName, password,
+                           workFolder);
+  restore.BringBackWaitMs = kStartWaitMs;
+  try {
+    switch (restore.FinishInterrupted()) {
+    case TDatabaseRestore::TFinished::Nothing:
+      return true;
+    case TDatabaseRestore::TFinished::Reopened:
+      MessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo (program alebo server bol prerušený). "
+                                "Databáza zostala taká, aká bola pred ním, a je opäť prístupná."),
+                 TMsgDlgType::Information, mbOK);
+      return true;
+    case TDatabaseRestore::TFinished::BroughtBack:
+      MessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo pri jej nahrádzaní na serveri. Databáza "
+                                "bola vrátená do stavu pred obnovením z bezpečnostnej zálohy %1.")
+                     .arg(QDir::toNativeSeparators(restore.SafetyBackup())),
+                 TMsgDlgType::Information, mbOK);
+      return true;
+    }
+  } catch (const ERestoreFailed& failure) {
+    RedMessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo a databázový server teraz neodpovedá, "
+                                 "preto ho program nemôže dokončiť. Databáza zostáva uzavretá; program pracuje bez "
+                                 "nej. Spustite ho znova, keď bude server dostupný.") +
+                      ServiceFailureDetail(failure.Cause()),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+  }
+  return false;
 }

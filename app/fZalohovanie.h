@@ -17,27 +17,33 @@ class TUxFormPlacement;
 void ReopenConnection(TIBDatabase& database);
 // Makes the folder and its missing parents, each readable by its owner only.
 bool MakePrivateFolder(const QString& path);
+// At the start of the program, before it connects: finishes a restore of
+// `database` that this workstation left unfinished (its note in the backup
+// folder `workFolder`), telling the user what was done. False, the user told,
+// when it cannot be finished yet (the server away): the program must not
+// connect then.
+bool FinishInterruptedRestore(const QString& database, const QString& userName, const QString& password,
+                              const QString& workFolder);
 
 // Backs the program's database up into a file of the backup folder on this
 // computer, or restores it from such a file, through the server's services,
 // showing the service's output line by line. The server sends the backup over
 // the connection and takes the restore from it, so the folder is this
 // workstation's wherever the server runs. The connection is closed while a
-// service runs and opened again afterwards, whatever the outcome. A backup is
-// written under its name with UnfinishedSuffix, readable by its owner only,
-// and renamed only once complete; the leftover of an interrupted one is
-// removed, the user told, when the form opens or the next backup starts. A
-// restore refuses such a file, asks first, refuses while other users are
-// connected, and replaces the database only with a completely restored copy
-// (TDatabaseRestore). Every failure is told in Slovak with its cause, what
-// to do, and the server's text.
+// service runs and opened again afterwards, except after a restore left the
+// database shut for the next start. A backup is written under its name with
+// UnfinishedBackupSuffix, readable by its owner only, and renamed only once
+// complete (WriteBackupFile); the leftover of an interrupted one is removed,
+// the user told, when the form opens or the next backup starts. A restore
+// refuses such a file, asks first, refuses while other users are connected,
+// and replaces the database only with a completely restored copy, nobody
+// attaching meanwhile (TDatabaseRestore). Every failure is told in Slovak
+// with its cause, what to do, and the server's text.
 class TfrmZalohovanie : public TForm {
   Q_OBJECT
 public:
   // The default file name offered when none is stored.
   static const QString DefaultFileName;
-  // Ends the name of a backup file while it is being written.
-  static const QString UnfinishedSuffix;
 
   // Works on the given connection (the main window's when null).
   explicit TfrmZalohovanie(QWidget* owner = nullptr, TIBDatabase* database = nullptr);
@@ -52,6 +58,8 @@ public:
 
   // Opens the connection again after a service; the default is ReopenConnection.
   std::function<void()> Reconnect;
+  // How long a restore waits for a server that went away (TDatabaseRestore).
+  int BringBackWaitMs = 120000;
 
   TIBEdit *eAdresar, *eSubor;
   QPlainTextEdit* mPriebeh;
@@ -68,8 +76,6 @@ private:
   // A failure is told in Slovak with the server's text as a detail.
   bool RunService(TQPLBtn* button, TServiceTask task,
                   const std::function<void(TIBServices&, const QString& database)>& service);
-  // Streams the backup into the file on this computer; its size.
-  qint64 WriteBackup(TIBServices& services, const QString& database, const QString& backupFile);
   static QString RestoreFailureText(const ERestoreFailed& failure);
   bool EnsureBackupFolder();
   QString UnfinishedFileName() const;

@@ -1,27 +1,57 @@
 #include "db/DatabaseRestore.h"
+#include "db/BackupFile.h"
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
+#include "db/IBQuery.h"
 #include "db/IBServices.h"
+#include "db/IBTransaction.h"
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <filesystem>
 
 namespace {
 
-constexpr int kPageSize = 8192, kBringBackPollMs = 500;
+constexpr int kPageSize = 8192, kRetryPollMs = 500;
+// How long a database another workstation holds for a moment (its program
+// attaching to see that it is shut) is waited for when it is brought back.
+constexpr int kBusyWaitMs = 10000;
 
 // The service's verbose output names an error it did not raise.
 bool ErrorLine(const QString& line) {
   return line.contains(QLatin1String("ERROR:")) || line.contains(QLatin1String("Exiting before completion"));
 }
 
+// A step that failed because someone else holds the database: the
+// shutdown refused, the database shut while the backup program attaches, a
+// database in use that could not be replaced.
+bool OtherUserHolds(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    const TDatabaseErrorCause cause = DatabaseErrorCause(failure);
+    return cause == TDatabaseErrorCause::InUse || cause == TDatabaseErrorCause::ShutDown;
+  } catch (...) {
+  }
+  return false;
+}
+
+bool ServerGone(const std::exception& error) { return DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone; }
+
+const QString databaseKey = QStringLiteral("database="), fileKey = QStringLiteral("file="),
+              phaseKey = QStringLiteral("phase="), replacingPhase = QStringLiteral("replacing");
+
 } // namespace
 
 const QString TDatabaseRestore::RestoringSuffix = QStringLiteral(".obnova");
 const QString TDatabaseRestore::SafetySuffix = QStringLiteral(".pred-obnovou.fbk");
-const QString TDatabaseRestore::CopySuffix = QStringLiteral(".obnova.fbk");
+const QString TDatabaseRestore::PendingSuffix = QStringLiteral(".nedokoncene-obnovenie");
+const QString TDatabaseRestore::ClosedLine =
+    QStringLiteral("Databáza je uzavretá; ostatní užívatelia sa k nej pripoja až po skončení obnovenia.");
 const QString TDatabaseRestore::ReplacingLine = QStringLiteral("Obnovená kópia je úplná; nahrádzam ňou databázu.");
 
 ERestoreFailed::ERestoreFailed(TState state, std::exception_ptr cause, QString safetyBackup)
@@ -29,45 +59,55 @@ ERestoreFailed::ERestoreFailed(TState state, std::exception_ptr cause, QString s
       safetyBackup_(std::move(safetyBackup)) {}
 
 TDatabaseRestore::TDatabaseRestore(TIBServices& services, QString connectionName, QString file, QString userName,
-                                   QString password)
+                                   QString password, QString workFolder)
     : services_(services), connectionName_(std::move(connectionName)), file_(std::move(file)),
-      userName_(std::move(userName)), password_(std::move(password)) {}
+      userName_(std::move(userName)), password_(std::move(password)), workFolder_(std::move(workFolder)) {}
+
+bool TDatabaseRestore::Remote() const { return TIBDatabase::IsRemoteName(connectionName_); }
+
+namespace {
+
+// A file of the workstation's folder named after the database as the program
+// connects to it (the server may know it by another name).
+QString WorkFile(const QString& workFolder, const QString& connectionName, const QString& suffix) {
+  return workFolder + QLatin1Char('/') + QFileInfo(TConnectionString::Parse(connectionName).Path()).completeBaseName() +
+         suffix;
+}
+
+} // namespace
+
+QString TDatabaseRestore::SafetyBackup() const { return WorkFile(workFolder_, connectionName_, SafetySuffix); }
+
+QString TDatabaseRestore::PendingFile() const { return WorkFile(workFolder_, connectionName_, PendingSuffix); }
 
 void TDatabaseRestore::Run(QIODevice& backup) {
+  if (Remote())
+    RunOnServer(backup);
+  else
+    RunOnLocalFile(backup);
+}
+
+void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
+  // The engine of this process keeps the file while the copy is made and
+  // renamed over it: no other program can open the database meanwhile.
+  TIBDatabase guard;
+  guard.SetDatabaseName(connectionName_);
+  guard.SetUserName(userName_);
+  guard.SetPassword(password_);
+  try {
+    guard.Open();
+  } catch (...) {
+    throw ERestoreFailed(OtherUserHolds(std::current_exception()) ? ERestoreFailed::TState::OtherUser
+                                                                  : ERestoreFailed::TState::Untouched,
+                         std::current_exception());
+  }
+  WritePending(TPhase::Closed);
+  Say(ClosedLine);
   try {
     RestoreCopy(backup);
   } catch (...) {
-    const std::exception_ptr cause = std::current_exception();
-    Discard(file_ + RestoringSuffix);
-    throw ERestoreFailed(ERestoreFailed::TState::Untouched, cause);
+    StopUntouched(std::current_exception());
   }
-  if (TIBDatabase::IsRemoteName(connectionName_))
-    ReplaceOnServer();
-  else
-    ReplaceLocalFile();
-}
-
-void TDatabaseRestore::RestoreCopy(QIODevice& backup) {
-  const TIBServices::TLineHandler show = services_.LineHandler();
-  QString error;
-  services_.SetLineHandler([&](const QString& line) {
-    if (error.isEmpty() && ErrorLine(line)) error = line.trimmed();
-    if (show) show(line);
-  });
-  const auto restoreHandler = [&] { services_.SetLineHandler(show); };
-  try {
-    // Over a copy a killed restore may have left.
-    services_.RestoreFrom(backup, file_ + RestoringSuffix, roCreate | roReplace, kPageSize, true);
-  } catch (...) {
-    restoreHandler();
-    throw;
-  }
-  restoreHandler();
-  if (!error.isEmpty()) throw EIBError(error);
-  OpenAndClose(file_ + RestoringSuffix);
-}
-
-void TDatabaseRestore::ReplaceLocalFile() {
   namespace fs = std::filesystem;
   const fs::path copy(QFile::encodeName(file_ + RestoringSuffix).toStdString());
   const fs::path live(QFile::encodeName(file_).toStdString());
@@ -76,72 +116,210 @@ void TDatabaseRestore::ReplaceLocalFile() {
   const fs::file_status status = fs::status(live, error);
   if (!error) fs::permissions(copy, status.permissions(), error);
   if (!error) fs::rename(copy, live, error);
-  if (error) {
-    const std::exception_ptr cause = std::make_exception_ptr(EServiceFileError(
-        QStringLiteral("Databázový súbor sa nepodarilo nahradiť: %1").arg(QString::fromStdString(error.message()))));
-    Discard(file_ + RestoringSuffix);
-    throw ERestoreFailed(ERestoreFailed::TState::Untouched, cause);
-  }
+  if (error)
+    StopUntouched(std::make_exception_ptr(EServiceFileError(
+        QStringLiteral("Databázový súbor sa nepodarilo nahradiť: %1").arg(SystemErrorText(error.value())),
+        error.value())));
+  guard.Close();
+  RemovePending();
 }
 
-void TDatabaseRestore::ReplaceOnServer() {
-  const QString copy = file_ + RestoringSuffix;
+void TDatabaseRestore::RunOnServer(QIODevice& backup) {
+  WritePending(TPhase::Closed);
   try {
-    Say(QStringLiteral("Bezpečnostná záloha databázy na serveri: %1").arg(file_ + SafetySuffix));
-    services_.Backup(file_, file_ + SafetySuffix, boIgnoreLimbo, false);
-    services_.Backup(copy, file_ + CopySuffix, boIgnoreLimbo, false);
-    Discard(copy);
     services_.ShutDown(file_);
   } catch (...) {
-    const std::exception_ptr cause = std::current_exception();
-    Discard(copy);
-    throw ERestoreFailed(ERestoreFailed::TState::Untouched, cause);
+    RemovePending();
+    throw ERestoreFailed(OtherUserHolds(std::current_exception()) ? ERestoreFailed::TState::OtherUser
+                                                                  : ERestoreFailed::TState::Untouched,
+                         std::current_exception());
   }
+  Say(ClosedLine);
+  try {
+    RestoreCopy(backup);
+    Discard();
+    TakeSafetyBackup();
+  } catch (...) {
+    StopUntouched(std::current_exception());
+  }
+  WritePending(TPhase::Replacing);
   std::exception_ptr cause;
   try {
     Say(ReplacingLine);
-    services_.Restore(file_ + CopySuffix, file_, roCreate | roReplace, kPageSize, true);
+    if (!backup.seek(0)) throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo čítať znova."));
+    RestoreInto(backup, file_);
     OpenAndClose(file_);
+    RemovePending();
     return;
   } catch (...) {
     cause = std::current_exception();
   }
-  if (BringBack()) throw ERestoreFailed(ERestoreFailed::TState::BroughtBack, cause);
-  throw ERestoreFailed(ERestoreFailed::TState::Lost, cause, file_ + SafetySuffix);
+  // Refused because someone attached in the moment before: nothing replaced.
+  if (OtherUserHolds(cause)) StopUntouched(cause);
+  if (BringBack()) {
+    RemovePending();
+    throw ERestoreFailed(ERestoreFailed::TState::BroughtBack, cause);
+  }
+  throw ERestoreFailed(ERestoreFailed::TState::Lost, cause, SafetyBackup());
 }
 
-bool TDatabaseRestore::BringBack() {
-  Say(QStringLiteral("Nahradenie zlyhalo; vraciam databázu z bezpečnostnej zálohy."));
+void TDatabaseRestore::StopUntouched(std::exception_ptr cause) {
+  if (Remote()) {
+    Say(QStringLiteral("Obnovenie sa zastavilo; sprístupňujem databázu v pôvodnom stave."));
+    if (!Reopen()) throw ERestoreFailed(ERestoreFailed::TState::LeftShut, cause);
+  }
+  Discard();
+  RemovePending();
+  throw ERestoreFailed(OtherUserHolds(cause) ? ERestoreFailed::TState::OtherUser : ERestoreFailed::TState::Untouched,
+                       cause);
+}
+
+void TDatabaseRestore::RestoreCopy(QIODevice& backup) {
+  // Over a copy a killed restore may have left.
+  RestoreInto(backup, file_ + RestoringSuffix);
+  OpenAndClose(file_ + RestoringSuffix);
+}
+
+void TDatabaseRestore::RestoreInto(QIODevice& backup, const QString& target) {
+  const TIBServices::TLineHandler show = services_.LineHandler();
+  QString error;
+  services_.SetLineHandler([&](const QString& line) {
+    if (error.isEmpty() && ErrorLine(line)) error = line.trimmed();
+    if (show) show(line);
+  });
+  const auto restoreHandler = [&] { services_.SetLineHandler(show); };
+  try {
+    services_.RestoreFrom(backup, target, roCreate | roReplace, kPageSize, true);
+  } catch (...) {
+    restoreHandler();
+    throw;
+  }
+  restoreHandler();
+  if (!error.isEmpty()) throw EIBError(error);
+}
+
+void TDatabaseRestore::TakeSafetyBackup() {
+  // The backup's attachment again; the program's workstations see the
+  // database shut (RefuseUnlessOnline), anyone who stays keeps it unreplaced.
+  services_.AllowAdministrators(file_);
+  Say(QStringLiteral("Bezpečnostná záloha databázy: %1").arg(SafetyBackup()));
+  WriteBackupFile(services_, file_, SafetyBackup());
+}
+
+bool TDatabaseRestore::RetryWhileServerAway(const std::function<void()>& step, int waitMs) {
   QElapsedTimer waited;
   waited.start();
   for (;;) {
     try {
-      services_.Restore(file_ + SafetySuffix, file_, roCreate | roReplace, kPageSize, false);
-      OpenAndClose(file_);
+      step();
       return true;
-    } catch (const std::exception&) {
-      if (waited.hasExpired(BringBackWaitMs)) return false;
-      QThread::msleep(kBringBackPollMs);
+    } catch (const std::exception& error) {
+      lastError_ = std::current_exception();
+      const bool busy = OtherUserHolds(std::current_exception());
+      if (!ServerGone(error) && !busy) return false;
+      if (waited.hasExpired(busy ? qMax(waitMs, kBusyWaitMs) : waitMs)) return false;
+      QThread::msleep(kRetryPollMs);
     }
   }
+}
+
+bool TDatabaseRestore::Reopen() {
+  return RetryWhileServerAway([this] { services_.BringOnline(file_); }, BringBackWaitMs);
+}
+
+bool TDatabaseRestore::BringBack() {
+  Say(QStringLiteral("Nahradenie zlyhalo; vraciam databázu z bezpečnostnej zálohy."));
+  return RetryWhileServerAway(
+      [this] {
+        QFile safety(SafetyBackup());
+        if (!safety.open(QIODevice::ReadOnly))
+          throw EServiceFileError(QStringLiteral("Bezpečnostnú zálohu %1 sa nepodarilo otvoriť: %2")
+                                      .arg(safety.fileName(), safety.errorString()));
+        // Quietly: its lines are not the user's backup's.
+        const TIBServices::TLineHandler show = services_.LineHandler();
+        services_.SetLineHandler({});
+        try {
+          services_.RestoreFrom(safety, file_, roCreate | roReplace, kPageSize, false);
+        } catch (...) {
+          services_.SetLineHandler(show);
+          throw;
+        }
+        services_.SetLineHandler(show);
+        OpenAndClose(file_);
+      },
+      BringBackWaitMs);
+}
+
+void TDatabaseRestore::WritePending(TPhase phase) {
+  QFile note(PendingFile());
+  if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw ERestoreFailed(
+        ERestoreFailed::TState::Untouched,
+        std::make_exception_ptr(EServiceFileError(
+            QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(note.fileName(), note.errorString()))));
+  note.write((databaseKey + connectionName_ + QLatin1Char('\n') + fileKey + file_ + QLatin1Char('\n') + phaseKey +
+              (phase == TPhase::Replacing ? replacingPhase : QStringLiteral("closed")) + QLatin1Char('\n'))
+                 .toUtf8());
+  note.flush();
+}
+
+void TDatabaseRestore::RemovePending() { QFile::remove(PendingFile()); }
+
+bool TDatabaseRestore::Interrupted(const QString& connectionName, const QString& workFolder) {
+  QFile file(WorkFile(workFolder, connectionName, PendingSuffix));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).contains(databaseKey + connectionName);
+}
+
+TDatabaseRestore::TFinished TDatabaseRestore::FinishInterrupted() {
+  QFile note(PendingFile());
+  if (!note.open(QIODevice::ReadOnly)) return TFinished::Nothing;
+  const QStringList lines = QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'));
+  note.close();
+  if (!lines.contains(databaseKey + connectionName_)) return TFinished::Nothing;
+  for (const QString& line : lines)
+    if (line.startsWith(fileKey)) file_ = line.mid(fileKey.size());
+  const bool replacing = lines.contains(phaseKey + replacingPhase);
+  TFinished finished = TFinished::Reopened;
+  if (Remote() && replacing) {
+    if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, SafetyBackup());
+    finished = TFinished::BroughtBack;
+  } else if (Remote() && !Reopen()) {
+    throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
+  }
+  Discard();
+  RemovePending();
+  return finished;
 }
 
 void TDatabaseRestore::Say(const QString& line) {
   if (services_.LineHandler()) services_.LineHandler()(line);
 }
 
-void TDatabaseRestore::Discard(const QString& file) {
-  try {
-    TIBDatabase copy;
-    copy.SetDatabaseName(ConnectionTo(file));
-    copy.SetUserName(userName_);
-    copy.SetPassword(password_);
-    copy.Open();
-    copy.DropDatabase();
-  } catch (const std::exception&) {
-    // A copy that does not open stays until the next restore replaces it.
+void TDatabaseRestore::Discard() {
+  const QString copy = file_ + RestoringSuffix;
+  if (!Remote()) {
+    QFile::remove(copy);
+    return;
   }
-  if (!TIBDatabase::IsRemoteName(connectionName_)) QFile::remove(file);
+  // The server deletes only a database it opens: a copy cut short is first
+  // made an empty database of the name, then dropped.
+  for (const bool overwrite : {false, true}) {
+    try {
+      TIBDatabase database;
+      database.SetDatabaseName(ConnectionTo(copy));
+      database.SetUserName(userName_);
+      database.SetPassword(password_);
+      if (overwrite)
+        database.CreateDatabase(kPageSize, true);
+      else
+        database.Open();
+      database.DropDatabase();
+      return;
+    } catch (const std::exception&) {
+      // None there, or one the server could not open: overwritten next.
+    }
+  }
 }
 
 void TDatabaseRestore::OpenAndClose(const QString& file) {
@@ -150,9 +328,26 @@ void TDatabaseRestore::OpenAndClose(const QString& file) {
   database.SetUserName(userName_);
   database.SetPassword(password_);
   database.Open();
+  RefuseUnlessOnline(database);
   database.Close();
 }
 
 QString TDatabaseRestore::ConnectionTo(const QString& file) const {
   return TConnectionString::Parse(connectionName_).WithPath(file);
+}
+
+void RefuseUnlessOnline(TIBDatabase& database) {
+  TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
+  transaction.StartTransaction();
+  TIBQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transaction);
+  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
+  query.Open();
+  const int mode = query.FieldByNumber(0).AsInteger();
+  transaction.Commit();
+  if (mode == 0) return;
+  database.Close();
+  throw EDatabaseNotOnline(QStringLiteral("Databáza je uzavretá pre údržbu alebo jej obnovenie zo zálohy ešte "
+                                          "neskončilo; pracovať s ňou nie je možné."));
 }

@@ -2,69 +2,121 @@
 #include "core/Exception.h"
 #include <QtCore/QString>
 #include <exception>
+#include <functional>
 
 class QIODevice;
+class TIBDatabase;
 class TIBServices;
 
-// Puts a database back from a backup file of this computer without ever
-// leaving the database the workstations use half-restored. The backup is
-// first restored under a new name beside the database (RestoringSuffix);
-// whatever goes wrong there (a cut or damaged file, the program or the server
-// killed) touches nothing else. Only a copy that restored completely and
-// opens replaces the database:
-// - a local file by renaming the copy over it, which is all or nothing;
-// - on a server, which offers no renaming of its files: a safety backup of
-//   the database is made beside it on the server (SafetySuffix), the copy is
-//   backed up there too (CopySuffix), the database is shut down so that no
-//   workstation connects while it is replaced, and the copy's backup is
-//   restored over it, which brings it back online. The server does these on
-//   its own files. Should that restore fail, the safety backup is restored
-//   over the database, waiting for a server that went away to come back.
-// The caller refuses while other workstations are connected; a workstation
-// connecting in the meantime makes the shutdown fail, the database untouched.
+// Puts a database back from a backup file of this computer. Nobody is thrown
+// off, nobody attaches while it runs, and the database is never left half
+// restored for anyone to work on:
+// - the database is shut down first, which is refused while anyone is
+//   attached (the caller asks only while nobody else is; this closes the
+//   moment between), so a workstation that connected meanwhile stops the
+//   restore with its work kept; from then on everyone who tries to attach is
+//   refused with the shutdown error (TDatabaseErrorCause::ShutDown);
+// - the backup is restored under a new name beside the database
+//   (RestoringSuffix) and opened, which proves it complete; whatever goes
+//   wrong there touches nothing else, and the copy is dropped in any case;
+// - a local file is replaced by renaming the copy over it, which is all or
+//   nothing, while the engine of this process still holds the file, so no
+//   other program can have opened it meanwhile;
+// - on a server, which offers no renaming, a safety backup of the database is
+//   streamed into the workstation's folder (SafetySuffix, its owner's only),
+//   then the backup file is restored over the database, which brings it back
+//   online. Should that fail, the safety backup is restored over it, waiting
+//   for a server that went away to come back.
+// A note in the workstation's folder (PendingSuffix) tells what is under way
+// from the shutdown to the end. A killed program, or a server that does not
+// come back in time, leaves it, and the next start of the program finishes the
+// work (FinishInterrupted); until then the database stays shut. The server
+// keeps no file of the program's: the copy is dropped whatever the outcome.
 class TDatabaseRestore {
 public:
-  static const QString RestoringSuffix, SafetySuffix, CopySuffix;
-  // The line of the output that starts the replacement on a server.
-  static const QString ReplacingLine;
+  static const QString RestoringSuffix, SafetySuffix, PendingSuffix;
+  // Lines of the restore's own in the service's output: the database is
+  // closed to others; the backup replaces it (on a server).
+  static const QString ClosedLine, ReplacingLine;
 
   // `services` reaches the database's server; `connectionName` is the name
-  // the program connects with, `file` the file the server knows it by.
-  TDatabaseRestore(TIBServices& services, QString connectionName, QString file, QString userName, QString password);
+  // the program connects with, `file` the file the server knows it by;
+  // `workFolder` is the workstation's private folder (the backup folder).
+  TDatabaseRestore(TIBServices& services, QString connectionName, QString file, QString userName, QString password,
+                   QString workFolder);
 
-  // Throws ERestoreFailed when the database was not replaced.
+  // `backup` is read twice on a server: it must seek. Throws ERestoreFailed
+  // when the database was not replaced.
   void Run(QIODevice& backup);
 
-  // How long a server that went away during the replacement is waited for.
+  // How long a server that went away meanwhile is waited for.
   int BringBackWaitMs = 120000;
 
+  // The safety backup of the database in the workstation's folder.
+  QString SafetyBackup() const;
+
+  enum class TFinished { Nothing, Reopened, BroughtBack };
+  // Whether a restore of the database left its note in the folder.
+  static bool Interrupted(const QString& connectionName, const QString& workFolder);
+  // Finishes what an interrupted restore of the database left (the next
+  // start of the program): a database left shut, as it was, is opened again;
+  // one the backup was being restored over is brought back from the safety
+  // backup; the copy is dropped. Waits BringBackWaitMs for a server that is
+  // away; throws ERestoreFailed (LeftShut or Lost) with the cause when that
+  // cannot be done yet, the note kept.
+  TFinished FinishInterrupted();
+
 private:
+  enum class TPhase { Closed, Replacing };
+  void RunOnLocalFile(QIODevice& backup);
+  void RunOnServer(QIODevice& backup);
   void RestoreCopy(QIODevice& backup);
-  void ReplaceLocalFile();
-  void ReplaceOnServer();
+  // Restores the stream over `target`; a service that names an error in its
+  // output without raising it fails here too.
+  void RestoreInto(QIODevice& backup, const QString& target);
+  void TakeSafetyBackup();
+  // Brings the shut database online again, waiting for a server that went
+  // away; false when it did not come back in time.
+  bool Reopen();
   bool BringBack();
+  // Runs `step` until it succeeds or, past the wait, fails for good.
+  bool RetryWhileServerAway(const std::function<void()>& step, int waitMs);
+  [[noreturn]] void StopUntouched(std::exception_ptr cause);
+  void WritePending(TPhase phase);
+  void RemovePending();
+  QString PendingFile() const;
   // A line of the restore's own into the service's output.
   void Say(const QString& line);
   // Deletes a copy that may be left, whether it opens or not.
-  void Discard(const QString& file);
+  void Discard();
   void OpenAndClose(const QString& file);
   QString ConnectionTo(const QString& file) const;
+  bool Remote() const;
 
   TIBServices& services_;
-  QString connectionName_, file_, userName_, password_;
+  QString connectionName_, file_, userName_, password_, workFolder_;
+  // The last failure of a step tried again while the server was away.
+  std::exception_ptr lastError_;
 };
 
+// Refuses a connection to a database that is shut down (restored or closed
+// for maintenance, a half-restored one too): it is not for work. Throws
+// EDatabaseNotOnline and closes the connection.
+void RefuseUnlessOnline(TIBDatabase& database);
+
 // A restore that did not replace the database: whether the database stayed
-// as it was, was brought back from the safety backup, or could not be.
+// as it was, stopped by another user who connected meanwhile, was brought
+// back from the safety backup, waits shut for the next start of the program
+// (the server gone), or is left half restored until then.
 class ERestoreFailed : public Exception {
 public:
-  enum class TState { Untouched, BroughtBack, Lost };
+  enum class TState { Untouched, OtherUser, BroughtBack, LeftShut, Lost };
   ERestoreFailed(TState state, std::exception_ptr cause, QString safetyBackup = {});
 
   TState State() const { return state_; }
   // The error that stopped the restore.
   const std::exception_ptr& Cause() const { return cause_; }
-  // Where on the server the safety backup lies (for Lost).
+  // Where on this computer the safety backup lies (for Lost).
   const QString& SafetyBackup() const { return safetyBackup_; }
 
 private:

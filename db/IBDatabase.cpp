@@ -78,12 +78,12 @@ void TIBDatabase::Open() {
   attachment_ = Connect(false, 0);
 }
 
-void TIBDatabase::CreateDatabase(int pageSize) {
+void TIBDatabase::CreateDatabase(int pageSize, bool overwrite) {
   if (Connected()) throw EIBError(QStringLiteral("Databáza je už pripojená."));
-  attachment_ = Connect(true, pageSize);
+  attachment_ = Connect(true, pageSize, overwrite);
 }
 
-Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize) {
+Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool overwrite) {
   if (databaseName_.trimmed().isEmpty()) throw EIBError(QStringLiteral("Nie je zadaný názov databázy."));
   const TLogin login = LoginValues();
   QByteArray user, password, role;
@@ -107,6 +107,7 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize) {
   if (create) {
     dpb.String(isc_dpb_set_db_charset, QByteArrayLiteral("WIN1250"));
     dpb.Int(isc_dpb_page_size, pageSize);
+    if (overwrite) dpb.Int(isc_dpb_overwrite, 1);
   }
   const QByteArray name = databaseName_.toUtf8();
   const TKeepSignalHandlers keepSignalHandlers;

@@ -57,8 +57,9 @@ public:
   bool Connected() const { return attachment_ != nullptr; }
 
   // Creates a new database file (WIN1250 default character set, dialect 3,
-  // `pageSize` bytes per page) and stays connected to it.
-  void CreateDatabase(int pageSize = 8192);
+  // `pageSize` bytes per page) and stays connected to it; `overwrite`
+  // replaces a file of the name that nobody has attached, whatever it holds.
+  void CreateDatabase(int pageSize = 8192, bool overwrite = false);
   // Deletes the connected database's file and ends the connection.
   void DropDatabase();
 
@@ -105,7 +106,7 @@ private:
   struct TLogin {
     QString UserName, Password, Role;
   };
-  Firebird::IAttachment* Connect(bool create, int pageSize);
+  Firebird::IAttachment* Connect(bool create, int pageSize, bool overwrite = false);
   // Whether an attach refused as "in use" is to be tried again (see Connect).
   bool MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const;
   static constexpr int kInUseAttempts = 10;

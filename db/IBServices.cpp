@@ -5,7 +5,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QThread>
+#include <cerrno>
 #include <ibase.h>
+#include <iberror.h>
 
 using namespace FbClient;
 
@@ -148,6 +150,7 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
     service->detach(&detachStatus);
     if (!detachStatus.Failed()) service.release(); // detach() released it
   };
+  abandon_ = false;
   try {
     if (!startBlock.isEmpty()) {
       service->start(&status, unsigned(startBlock.size()),
@@ -159,7 +162,8 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
     else
       ReadLines(service.get());
   } catch (...) {
-    if (!startBlock.isEmpty()) WaitUntilFinished(service.get());
+    // A service waiting for its output to be read would never end: left.
+    if (!startBlock.isEmpty() && !abandon_) WaitUntilFinished(service.get());
     detach();
     throw;
   }
@@ -202,9 +206,11 @@ void TIBServices::ReceiveInto(Firebird::IService* service, QIODevice& target,
       if (item.Code == isc_info_svc_to_eof) {
         if (item.Length == 0) continue;
         received = true;
-        if (target.write(answer.constData() + item.Pos, item.Length) != item.Length)
+        if (target.write(answer.constData() + item.Pos, item.Length) != item.Length) {
+          abandon_ = true;
           throw EServiceFileError(
               QStringLiteral("Zálohu sa nepodarilo zapísať do súboru: %1").arg(target.errorString()));
+        }
         written += item.Length;
       } else if (item.Code != isc_info_svc_stdin) {
         more = true; // truncated, not ready yet, timed out: ask again
@@ -220,37 +226,51 @@ void TIBServices::SendFrom(Firebird::IService* service, QIODevice& source) {
   const unsigned char request[] = {isc_info_svc_stdin, isc_info_svc_line};
   QByteArray answer(32000, '\0');
   QByteArray send;
-  for (;;) {
-    service->query(&status, unsigned(send.size()), reinterpret_cast<const unsigned char*>(send.constData()),
-                   sizeof request, request, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
-    status.Check();
-    send.clear();
-    qint64 wanted = 0;
-    bool line = false, more = false;
-    TAnswerReader reader(answer);
-    for (TAnswerItem item; reader.Next(item);) {
-      if (item.Code == isc_info_svc_stdin) {
-        wanted = item.Length;
-      } else if (item.Code == isc_info_svc_line) {
-        if (item.Length == 0) continue;
-        line = true;
-        PassLine(QByteArrayView(answer).sliced(item.Pos, item.Length));
-      } else {
-        more = true;
+  // A file that cannot be read further ends the stream there: the service
+  // stops on the cut backup and its output ends, and the file's error is the
+  // one reported.
+  std::exception_ptr readError;
+  try {
+    for (;;) {
+      service->query(&status, unsigned(send.size()), reinterpret_cast<const unsigned char*>(send.constData()),
+                     sizeof request, request, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
+      status.Check();
+      send.clear();
+      qint64 wanted = 0;
+      bool line = false, more = false;
+      TAnswerReader reader(answer);
+      for (TAnswerItem item; reader.Next(item);) {
+        if (item.Code == isc_info_svc_stdin) {
+          wanted = item.Length;
+        } else if (item.Code == isc_info_svc_line) {
+          if (item.Length == 0) continue;
+          line = true;
+          PassLine(QByteArrayView(answer).sliced(item.Pos, item.Length));
+        } else {
+          more = true;
+        }
       }
+      if (wanted > 0) {
+        // The next part of the file, as much as asked for; none at its end.
+        QByteArray data;
+        if (!readError) {
+          data = source.read(qMin(wanted, kStreamChunk));
+          if (data.isEmpty() && !source.atEnd())
+            readError = std::make_exception_ptr(EServiceFileError(
+                QStringLiteral("Záložný súbor sa nepodarilo prečítať: %1").arg(source.errorString()), EIO));
+        }
+        send.append(char(isc_info_svc_line));
+        send.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
+        send.append(data);
+        continue;
+      }
+      if (!line && !more) break; // nothing asked for and the output ended
     }
-    if (wanted > 0) {
-      // The next part of the file, as much as asked for; none at its end.
-      const QByteArray data = source.read(qMin(wanted, kStreamChunk));
-      if (data.isEmpty() && !source.atEnd())
-        throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo prečítať: %1").arg(source.errorString()));
-      send.append(char(isc_info_svc_line));
-      send.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
-      send.append(data);
-      continue;
-    }
-    if (!line && !more) return; // nothing asked for and the output ended
+  } catch (...) {
+    if (readError) std::rethrow_exception(readError);
+    throw;
   }
+  if (readError) std::rethrow_exception(readError);
 }
 
 void TIBServices::Backup(const QString& database, const QString& backupFile, int options, bool verbose) {
@@ -346,8 +366,29 @@ void TIBServices::SetPageBuffers(const QString& database, int pages) {
 }
 
 void TIBServices::ShutDown(const QString& database) {
+  // Denies new attachments and fails when any remain after no wait; a
+  // forced shutdown would throw everyone off with their work.
   TStartBlock block(isc_action_svc_properties);
   block.String(isc_spb_dbname, FileName(database));
-  block.Byte(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full).Int(isc_spb_prp_force_shutdown, 0);
+  block.Byte(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full).Int(isc_spb_prp_attachments_shutdown, 0);
   Run(block.Bytes());
+}
+
+void TIBServices::AllowAdministrators(const QString& database) {
+  // Not the single-user mode: one attachment of another administrator in it
+  // would keep even the service that brings the database online out.
+  TStartBlock block(isc_action_svc_properties);
+  block.String(isc_spb_dbname, FileName(database)).Byte(isc_spb_prp_online_mode, isc_spb_prp_sm_multi);
+  Run(block.Bytes());
+}
+
+void TIBServices::BringOnline(const QString& database) {
+  TStartBlock block(isc_action_svc_properties);
+  block.String(isc_spb_dbname, FileName(database)).Byte(isc_spb_prp_online_mode, isc_spb_prp_sm_normal);
+  try {
+    Run(block.Bytes());
+  } catch (const EIBInterBaseError& error) {
+    // "Target shutdown mode is invalid": it is online already.
+    if (!error.HasCode(int(isc_bad_shutdown_mode))) throw;
+  }
 }

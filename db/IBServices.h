@@ -34,7 +34,8 @@ enum TIBStatisticsOption { soDataPages = 0x01, soHeaderPages = 0x04, soIndexPage
 // to the line handler, and detaches; a failure of the service throws
 // EIBInterBaseError. Either way the call returns only once the service has
 // finished and let go of the database, so the caller may reconnect to it or
-// move its file at once.
+// move its file at once; only a backup that could not be written here
+// returns at once, its service left to end on the server.
 class TIBServices {
 public:
   using TLineHandler = std::function<void(const QString& line)>;
@@ -76,9 +77,18 @@ public:
   void SetWriteMode(const QString& database, bool synchronous);
   void SetSweepInterval(const QString& database, int transactions);
   void SetPageBuffers(const QString& database, int pages);
-  // Shuts the database down for everyone at once; refused while anyone is
-  // connected. A restore over it brings it back online.
+  // Shuts the database down completely: nobody may attach from now on, the
+  // services included. Refused (InUse, DatabaseErrorCause.h), the database
+  // left as it was, while anyone is attached: nobody is ever thrown off.
+  // Those who try to attach meanwhile are refused with the shutdown error
+  // (TDatabaseErrorCause::ShutDown).
   void ShutDown(const QString& database);
+  // Lets the administrator's attachments in again to a database shut down
+  // completely (a service that reads it); other users stay refused.
+  void AllowAdministrators(const QString& database);
+  // Brings a shut-down database back online for everyone; nothing for one
+  // that is online.
+  void BringOnline(const QString& database);
 
 private:
   using TExchange = std::function<void(Firebird::IService* service)>;
@@ -90,6 +100,9 @@ private:
   void SendFrom(Firebird::IService* service, QIODevice& source);
   void PassLine(QByteArrayView text);
 
+  // Set when this program's side of a stream failed while the service still
+  // runs: the service is left at once instead of waited for.
+  bool abandon_ = false;
   QString server_;
   QString userName_ = QStringLiteral("SYSDBA");
   QString password_;

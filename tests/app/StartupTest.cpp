@@ -462,8 +462,7 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
       {"missing file", folder.path() + QStringLiteral("/Data/Vimek.fdb"), "Chybná cesta k databáze."},
       {"wrong path", QStringLiteral("/no/such/folder/Vimek.fdb"), "Chybná cesta k databáze."},
       {"not a database", IniPath(), ""},
-      {"server down", QStringLiteral("localhost/3999:/var/lib/vimek/Vimek.fdb"),
-       "Databázový server pripojenie odmietol"},
+      {"server down", QStringLiteral("localhost/3999:/var/lib/vimek/Vimek.fdb"), "Databázový server nie je dostupný."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 #include "app/fZalohovanie.h"
 #include "app/AppContext.h"
+#include "app/fMain.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "db/BackupFile.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseRestore.h"
 #include "db/IBError.h"
@@ -25,6 +27,8 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
 #include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -84,6 +88,21 @@ QStringList Differences(const TTableSums& a, const TTableSums& b) {
 int Mode(const QString& path) {
   struct stat status {};
   return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The files of `folder` whose names begin with `prefix` and their modes, for
+// the messages of the checks below ("Vimek.fdb 0660").
+QStringList Listing(const QString& folder, const QString& prefix) {
+  QStringList files;
+  for (const QString& name : QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+    files << QStringLiteral("%1 %2").arg(name).arg(Mode(folder + QLatin1Char('/') + name), 4, 8, QLatin1Char('0'));
+  return files;
+}
+
+// No file that other users of the computer may read or write.
+void ExpectPrivate(const QStringList& listing) {
+  for (const QString& entry : listing)
+    EXPECT_EQ(entry.section(QLatin1Char(' '), 1).toInt(nullptr, 8) & 07, 0) << entry.toStdString();
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -229,7 +248,7 @@ TEST_F(ZalohovanieTest, FailedServiceIsNotReportedAsSuccess) {
 
   EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Zálohovanie databázy zlyhalo, záloha nevznikla.")))
       << Messages().last().toStdString();
-  EXPECT_FALSE(QFileInfo::exists(form->FullBackupFileName() + TfrmZalohovanie::UnfinishedSuffix));
+  EXPECT_FALSE(QFileInfo::exists(form->FullBackupFileName() + UnfinishedBackupSuffix));
 }
 
 // A restore from a broken backup leaves the database exactly as it was, no
@@ -309,6 +328,8 @@ const char* const kKilledUser = "VIMEK_KILLED_USER";
 const char* const kKilledPassword = "VIMEK_KILLED_PASSWORD";
 const char* const kKilledFolder = "VIMEK_KILLED_FOLDER";
 const char* const kKilledFile = "VIMEK_KILLED_FILE";
+// Set: the restore is killed in its last step, once the backup replaces the database.
+const char* const kKilledReplacing = "VIMEK_KILLED_REPLACING";
 // The restore is killed after this many lines of its output: well inside the
 // restore of the copy, the database itself not yet touched.
 constexpr int kRestoreLinesBeforeKill = 5;
@@ -330,9 +351,16 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
   TfrmZalohovanie form(nullptr, &database);
   form.eSubor->setText(qEnvironmentVariable(kKilledFile));
   const bool backup = qEnvironmentVariable(kKilledAction) == QLatin1String("backup");
-  const QString unfinished = form.FullBackupFileName() + TfrmZalohovanie::UnfinishedSuffix;
+  const QString unfinished = form.FullBackupFileName() + UnfinishedBackupSuffix;
+  const bool replacing = qEnvironmentVariableIsSet(kKilledReplacing);
+  int replacingLines = -1; // lines since the replacement began
   QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
-    if (backup ? !QFileInfo::exists(unfinished) : form.mPriebeh->blockCount() < kRestoreLinesBeforeKill) return;
+    if (replacing) {
+      if (form.mPriebeh->document()->lastBlock().text() == TDatabaseRestore::ReplacingLine) replacingLines = 0;
+      if (replacingLines < 0 || ++replacingLines <= 2 * kRestoreLinesBeforeKill) return;
+    } else if (backup ? !QFileInfo::exists(unfinished) : form.mPriebeh->blockCount() < kRestoreLinesBeforeKill) {
+      return;
+    }
     std::printf("midway\n");
     std::fflush(stdout);
     for (;;)
@@ -347,18 +375,21 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
 }
 
 // Kills a backup or restore of `database` into or from `folder`/`fileName`
-// midway; true when the helper reached the middle.
-bool KillMidway(const char* action, const TIBDatabase& database, const QString& folder, const QString& fileName) {
+// midway (a restore in its last step with `replacing`, after `atMidway` ran);
+// true when the helper reached the middle.
+bool KillMidway(const char* action, const TIBDatabase& database, const QString& folder, const QString& fileName,
+                bool replacing = false, const std::function<void()>& atMidway = {}) {
   THelperProcess program;
-  if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"),
-                     {{QLatin1String(kKilledAction), QLatin1String(action)},
-                      {QLatin1String(kKilledDatabase), database.DatabaseName()},
-                      {QLatin1String(kKilledUser), database.UserName()},
-                      {QLatin1String(kKilledPassword), database.Password()},
-                      {QLatin1String(kKilledFolder), folder},
-                      {QLatin1String(kKilledFile), fileName}}))
-    return false;
+  QMap<QString, QString> environment{{QLatin1String(kKilledAction), QLatin1String(action)},
+                                     {QLatin1String(kKilledDatabase), database.DatabaseName()},
+                                     {QLatin1String(kKilledUser), database.UserName()},
+                                     {QLatin1String(kKilledPassword), database.Password()},
+                                     {QLatin1String(kKilledFolder), folder},
+                                     {QLatin1String(kKilledFile), fileName}};
+  if (replacing) environment.insert(QLatin1String(kKilledReplacing), QStringLiteral("1"));
+  if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"), environment)) return false;
   const bool midway = program.WaitForLine(QStringLiteral("midway")) == QLatin1String("midway");
+  if (midway && atMidway) atMidway();
   program.kill();
   program.waitForFinished(30000);
   if (!midway)
@@ -383,6 +414,132 @@ void OpenWhenFree(TIBDatabase& database) {
   }
 }
 
+// The small disk of a helper: where it is mounted and how much room it leaves.
+const char* const kSmallDisk = "VIMEK_SMALL_DISK";
+const char* const kSmallDiskFreeKb = "VIMEK_SMALL_DISK_FREE_KB";
+
+// Fills the disk of `folder` but for about `freeKb`.
+void LeaveFree(const QString& folder, qint64 freeKb) {
+  QFile filler(folder + QStringLiteral("/plne"));
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) == block.size()) {
+  }
+  filler.close();
+  ASSERT_TRUE(filler.resize(qMax<qint64>(0, filler.size() - freeKb * 1024)));
+}
+
+// In a mount namespace of its own (unshare): mounts a small disk and backs up
+// into it, or restores a database lying on it once it is nearly full, and
+// tells what the user was told, how long it took and what the disk holds.
+TEST(ZalohovanieHelper, DISABLED_OnAFullDisk) {
+  const QString disk = qEnvironmentVariable(kSmallDisk);
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8m"), 0) << std::strerror(errno);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TIBDatabase database;
+  database.SetUserName(qEnvironmentVariable(kKilledUser));
+  database.SetPassword(qEnvironmentVariable(kKilledPassword));
+  const bool backup = qEnvironmentVariable(kKilledAction) == QLatin1String("backup");
+  TTableSums before;
+  if (backup) {
+    database.SetDatabaseName(qEnvironmentVariable(kKilledDatabase));
+    IniSettings.Backups = disk;
+    LeaveFree(disk, qEnvironmentVariable(kSmallDiskFreeKb).toLongLong());
+  } else {
+    const QString live = disk + QStringLiteral("/Vimek.fdb");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable(kKilledDatabase), live));
+    database.SetDatabaseName(live);
+    IniSettings.Backups = qEnvironmentVariable(kKilledFolder);
+    database.Open();
+    before = Checksums(database);
+    LeaveFree(disk, qEnvironmentVariable(kSmallDiskFreeKb).toLongLong());
+    dialogs.Queue(mrYes);
+  }
+  database.Open();
+  TfrmZalohovanie form(nullptr, &database);
+  form.eSubor->setText(qEnvironmentVariable(kKilledFile));
+  QElapsedTimer took;
+  took.start();
+  if (backup)
+    form.btnZalohujClick();
+  else
+    form.btnObnovClick();
+  std::printf("elapsed:%lld\n", static_cast<long long>(took.elapsed()));
+  std::printf(
+      "message:%s\n",
+      QString(dialogs.Requests().last().Text).replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8().constData());
+  if (!backup) std::printf("unchanged:%d\n", database.Connected() && Checksums(database) == before ? 1 : 0);
+  std::printf("listing:%s\n", Listing(disk, QString()).join(QLatin1Char(',')).toUtf8().constData());
+  std::fflush(stdout);
+}
+
+// A backup into a full disk and a restore onto one: the user is told at once
+// that the disk is full, with the file's name and the system's reason, never
+// that the backup is damaged; the database stays as it was, and nothing is
+// left on the disk but what was there.
+TEST_F(ZalohovanieTest, AFullDiskIsNamedAtOnceAndNeverBlamedOnTheBackup) {
+  Form(QStringLiteral("dobra.fbk"))->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  db->Close(); // the embedded file has one process at a time
+  const struct {
+    const char* action;
+    const char* begins;
+    QStringList says;
+  } cases[] = {
+      {"backup",
+       "Zálohovanie databázy zlyhalo, záloha nevznikla.",
+       {QStringLiteral("Na disku tohto počítača nie je dosť voľného miesta."),
+        QStringLiteral("na disku nie je voľné miesto"), QStringLiteral("/plna.fbk")}},
+      {"restore",
+       "Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola pred obnovením.",
+       {QStringLiteral("Na disku, na ktorom je databáza, nie je dosť voľného miesta. Záložný súbor je v poriadku.")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    QTemporaryDir mountPoint;
+    THelperProcess helper;
+    ASSERT_TRUE(helper.Start(
+        QStringLiteral("ZalohovanieHelper.DISABLED_OnAFullDisk"),
+        {{QLatin1String(kSmallDisk), mountPoint.path()},
+         {QLatin1String(kSmallDiskFreeKb), QStringLiteral("64")},
+         {QLatin1String(kKilledAction), QLatin1String(c.action)},
+         {QLatin1String(kKilledDatabase), fresh->Path()},
+         {QLatin1String(kKilledUser), db->UserName()},
+         {QLatin1String(kKilledPassword), db->Password()},
+         {QLatin1String(kKilledFolder), IniSettings.Backups},
+         {QLatin1String(kKilledFile), QLatin1String(std::strcmp(c.action, "backup") == 0 ? "plna.fbk" : "dobra.fbk")}},
+        {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}));
+    const QString elapsed = helper.WaitForLine(QStringLiteral("elapsed:"));
+    const QString message =
+        helper.WaitForLine(QStringLiteral("message:")).mid(8).replace(QLatin1Char('|'), QLatin1Char('\n'));
+    const QString unchanged =
+        std::strcmp(c.action, "restore") == 0 ? helper.WaitForLine(QStringLiteral("unchanged:")) : QString();
+    const QString listing = helper.WaitForLine(QStringLiteral("listing:")).mid(8);
+    helper.waitForFinished(60000);
+    ASSERT_FALSE(elapsed.isEmpty()) << helper.readAllStandardError().toStdString();
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.begins))) << message.toStdString();
+    for (const QString& said : c.says)
+      EXPECT_TRUE(message.contains(said)) << said.toStdString() << " in " << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("poškodený"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Neznáma chyba"))) << message.toStdString();
+    if (std::strcmp(c.action, "backup") == 0) {
+      // Told at once, not after the server's service gave up.
+      EXPECT_LT(elapsed.mid(8).toLongLong(), 2000) << elapsed.toStdString();
+      std::printf("The full disk was told %lld ms after the backup started.\n", elapsed.mid(8).toLongLong());
+    } else {
+      EXPECT_EQ(unchanged, QStringLiteral("unchanged:1"));
+    }
+    // What was on the disk, no unfinished backup, no restored copy.
+    QStringList names;
+    for (const QString& entry : listing.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      names << entry.section(QLatin1Char(' '), 0, 0);
+    names.sort();
+    EXPECT_EQ(names.join(QLatin1Char(',')),
+              std::strcmp(c.action, "backup") == 0 ? QStringLiteral("plne") : QStringLiteral("Vimek.fdb,plne"));
+  }
+}
+
 // A backup killed midway leaves the database whole and the backup file as it
 // was (absent, or the earlier good backup); the unfinished file is never
 // restored from, and the next opening of the form removes it and says so.
@@ -392,7 +549,7 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
     dialogs = std::make_unique<TScriptedMessageDialogs>();
     const QString fileName = earlier ? QStringLiteral("drivejsia.fbk") : QStringLiteral("nova.fbk");
     const QString target = IniSettings.Backups + QLatin1Char('/') + fileName;
-    const QString unfinished = target + TfrmZalohovanie::UnfinishedSuffix;
+    const QString unfinished = target + UnfinishedBackupSuffix;
     if (earlier) {
       Form(fileName)->btnZalohujClick();
       ASSERT_EQ(Messages().last(), backupDone);
@@ -413,7 +570,7 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
     EXPECT_EQ(Mode(unfinished), 0600);
 
     // Typed as the file to restore from, it is refused before any question.
-    auto form = Form(fileName + TfrmZalohovanie::UnfinishedSuffix);
+    auto form = Form(fileName + UnfinishedBackupSuffix);
     const qsizetype shown = dialogs->Requests().size();
     form->btnObnovClick();
     ASSERT_EQ(dialogs->Requests().size(), shown + 1);
@@ -448,15 +605,30 @@ TEST_F(ZalohovanieTest, AKilledRestoreLeavesTheDatabaseAsItWas) {
   const TTableSums before = Checksums(*db);
   db->Close(); // the embedded file has one process at a time
   const bool killed = KillMidway("restore", *db, IniSettings.Backups, QStringLiteral("zaloha.fbk"));
-  db->Open();
   ASSERT_TRUE(killed);
+  // What the killed program left: its copy and its note, nothing others may read.
+  const QString folder = QFileInfo(fresh->Path()).path(), base = QFileInfo(fresh->Path()).completeBaseName();
+  const QString copy = fresh->Path() + TDatabaseRestore::RestoringSuffix;
+  ExpectPrivate(Listing(folder, QFileInfo(copy).fileName()));
+  ExpectPrivate(Listing(IniSettings.Backups, QString()));
+  EXPECT_TRUE(TDatabaseRestore::Interrupted(fresh->Path(), IniSettings.Backups));
+  // The next start removes them before it connects.
+  EXPECT_TRUE(FinishInterruptedRestore(fresh->Path(), db->UserName(), db->Password(), IniSettings.Backups));
+  EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Obnovenie databázy sa minule nedokončilo")));
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_FALSE(TDatabaseRestore::Interrupted(fresh->Path(), IniSettings.Backups));
+  db->Open();
   EXPECT_EQ(Differences(Checksums(*db), before), QStringList());
 
   dialogs->Queue(mrYes);
   form->btnObnovClick();
   EXPECT_EQ(Messages().last(), restoreDone);
   EXPECT_EQ(Differences(Checksums(*db), backedUp), QStringList());
-  EXPECT_FALSE(QFileInfo::exists(fresh->Path() + TDatabaseRestore::RestoringSuffix));
+  // Only the database, with its own modes; in the backup folder the backup.
+  const QStringList files = Listing(folder, base);
+  ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(files[0].startsWith(QFileInfo(fresh->Path()).fileName() + QLatin1Char(' ')));
+  EXPECT_EQ(Listing(IniSettings.Backups, QString()), QStringList{QStringLiteral("zaloha.fbk 0600")});
 }
 
 } // namespace
@@ -488,9 +660,7 @@ public:
       Database.DropDatabase();
     } catch (const std::exception&) {
     }
-    for (const QString& suffix :
-         {TDatabaseRestore::RestoringSuffix, TDatabaseRestore::SafetySuffix, TDatabaseRestore::CopySuffix})
-      QFile::remove(file + suffix);
+    QFile::remove(file + TDatabaseRestore::RestoringSuffix);
   }
   // Another workstation's connection under the same name.
   std::unique_ptr<TIBDatabase> OtherWorkstation() const {
@@ -562,10 +732,10 @@ TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkst
   QFile::remove(serverWritten);
 
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
-  // While the copy replaces the database, another workstation cannot connect.
+  // While the backup is restored, another workstation cannot connect.
   int tried = 0, refused = 0;
   QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
-    if (form.mPriebeh->document()->lastBlock().text() != TDatabaseRestore::ReplacingLine) return;
+    if (form.mPriebeh->document()->lastBlock().text() != TDatabaseRestore::ClosedLine) return;
     ++tried;
     try {
       branch.OtherWorkstation();
@@ -583,6 +753,14 @@ TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkst
   EXPECT_FALSE(branch.CopyLeft());
   // Another workstation's settings name the same database and find the restored one.
   EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
+  // The database as it was before the restore stays in the workstation's
+  // folder, named in the log, its owner's only; nothing is left on the server.
+  EXPECT_EQ(
+      Listing(IniSettings.Backups, QString()).join(QLatin1Char(',')),
+      QStringLiteral("vimek-admin-%1.pred-obnovou.fbk 0600,zaloha.fbk 0600").arg(QCoreApplication::applicationPid()));
+  EXPECT_TRUE(form.mPriebeh->toPlainText().contains(QStringLiteral("Databáza pred obnovením je uložená v súbore")));
+  const QString serverFolder = QFileInfo(branch.ServerFile({})).path();
+  EXPECT_EQ(Listing(serverFolder, QFileInfo(branch.ServerFile({})).completeBaseName()).size(), 1);
 }
 
 // A restore from a broken backup, or one whose program is killed midway,
@@ -613,12 +791,42 @@ TEST(ZalohovanieServerTest, ABrokenBackupOrAKilledRestoreLeavesTheServersDatabas
     EXPECT_FALSE(branch.CopyLeft());
   }
 
+  // On the server only the database; on the workstation the backups, its owner's only.
+  const QString serverFolder = QFileInfo(branch.ServerFile({})).path();
+  const QString base = QFileInfo(branch.ServerFile({})).completeBaseName();
+  EXPECT_EQ(Listing(serverFolder, base).size(), 1) << Listing(serverFolder, base).join(QLatin1Char(',')).toStdString();
+  ExpectPrivate(Listing(serverFolder, base));
+  // (the damaged file is the test's own, with the test's modes)
+  EXPECT_EQ(Listing(IniSettings.Backups, QString()).join(QLatin1Char(',')),
+            QStringLiteral("dobra.fbk 0600,zla.fbk %1")
+                .arg(Mode(IniSettings.Backups + QStringLiteral("/zla.fbk")), 4, 8, QLatin1Char('0')));
+
   branch.Database.Close();
   const bool killed = KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("dobra.fbk"));
-  OpenWhenFree(branch.Database);
   ASSERT_TRUE(killed);
+  // The killed program's restore keeps the database shut: another
+  // workstation is refused, in Slovak, and works on nothing.
+  try {
+    branch.OtherWorkstation();
+    ADD_FAILURE() << "another workstation connected to a database left shut";
+  } catch (const EIBInterBaseError& error) {
+    EXPECT_TRUE(ConnectionFailureText(branch.Database.DatabaseName(), error)
+                    .contains(QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy")));
+  }
+  // The next start of the killed program opens it again, as it was, and
+  // drops the copy the server made.
+  EXPECT_TRUE(
+      FinishInterruptedRestore(branch.Database.DatabaseName(), server->User, server->Password, IniSettings.Backups));
+  EXPECT_TRUE(dialogs->Requests().last().Text.contains(QStringLiteral("je opäť prístupná")));
+  OpenWhenFree(branch.Database);
   EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
   EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
+  EXPECT_FALSE(branch.CopyLeft());
+  EXPECT_EQ(Listing(serverFolder, base).size(), 1) << Listing(serverFolder, base).join(QLatin1Char(',')).toStdString();
+  // (the damaged file is the test's own, with the test's modes)
+  EXPECT_EQ(Listing(IniSettings.Backups, QString()).join(QLatin1Char(',')),
+            QStringLiteral("dobra.fbk 0600,zla.fbk %1")
+                .arg(Mode(IniSettings.Backups + QStringLiteral("/zla.fbk")), 4, 8, QLatin1Char('0')));
 }
 
 // A backup killed midway leaves the database whole and the earlier backup
@@ -632,7 +840,7 @@ TEST(ZalohovanieServerTest, AKilledBackupOrARestoreBesideAnotherConnectionLeaves
   ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
   const QString fileName = QStringLiteral("zaloha.fbk");
   const QString target = IniSettings.Backups + QLatin1Char('/') + fileName;
-  const QString unfinished = target + TfrmZalohovanie::UnfinishedSuffix;
+  const QString unfinished = target + UnfinishedBackupSuffix;
   {
     TfrmZalohovanie form(nullptr, &branch.Database);
     form.eSubor->setText(fileName);
@@ -714,7 +922,10 @@ TEST(ZalohovanieServerTest, AServerKilledDuringARestoreLeavesTheDatabaseAsItWas)
     // Back in the time a restart takes: for the bringing back, which waits
     // for the server, and for the connection that follows.
     QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
-      if (killed && form.mPriebeh->document()->lastBlock().text().startsWith(QStringLiteral("Nahradenie zlyhalo"))) {
+      const QString last = form.mPriebeh->document()->lastBlock().text();
+      if (killed && !server.Answers() &&
+          (last.startsWith(QStringLiteral("Nahradenie zlyhalo")) ||
+           last.startsWith(QStringLiteral("Obnovenie sa zastavilo")))) {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
       }
     });
@@ -732,6 +943,245 @@ TEST(ZalohovanieServerTest, AServerKilledDuringARestoreLeavesTheDatabaseAsItWas)
     ASSERT_TRUE(branch.Database.Connected());
     EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
     EXPECT_EQ(Differences(Checksums(*branch.OtherWorkstation()), before), QStringList());
+  }
+}
+
+// Answers as scripted and runs an action when a message is shown: another
+// workstation connecting while the user reads the question.
+class TDialogsWithAction : public TScriptedMessageDialogs {
+public:
+  std::function<void(const TMessageRequest&)> OnShow;
+  TMessageReply Show(const TMessageRequest& request) override {
+    if (OnShow) OnShow(request);
+    return TScriptedMessageDialogs::Show(request);
+  }
+};
+
+// A workstation that connects while a restore runs is never thrown off with
+// its work. Before the database is shut (the user still reading the
+// question) it stops the restore, the database as it was with its rows; while
+// the backup is restored it is refused with the Slovak "being restored"; in
+// the moment before the last step it either takes the database's one
+// attachment and stops the restore, or is refused and the restore ends.
+TEST(ZalohovanieServerTest, AWorkstationConnectingDuringARestoreIsNeverThrownOff) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  enum class Outcome { Stopped, Refused, Either };
+  const struct {
+    const char* name;
+    QString line; // connects when this line comes; empty: at the question
+    Outcome outcome;
+  } cases[] = {
+      {"before the shutdown", QString(), Outcome::Stopped},
+      {"while the backup is restored", TDatabaseRestore::ClosedLine, Outcome::Refused},
+      {"before the last step", TDatabaseRestore::ReplacingLine, Outcome::Either},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDialogsWithAction dialogs;
+    TServerCase branch(ServerName(*server, "concurrent"), server->User, server->Password);
+    ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    const TTableSums backedUp = Checksums(branch.Database);
+    ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
+
+    std::unique_ptr<TIBDatabase> other;
+    QString refusal;
+    int attempts = 0;
+    const auto connectOther = [&] {
+      ++attempts;
+      try {
+        other = branch.OtherWorkstation();
+        ExecCommitted(*other, QStringLiteral("insert into t values (2000, 'druhá stanica')"));
+      } catch (const EIBInterBaseError& error) {
+        other.reset();
+        refusal = ConnectionFailureText(branch.Database.DatabaseName(), error);
+      }
+    };
+    if (c.line.isEmpty())
+      dialogs.OnShow = [&](const TMessageRequest& request) {
+        if (request.Text.contains(QStringLiteral("Mám databázu obnoviť?"))) connectOther();
+      };
+    else
+      QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+        if (attempts == 0 && form.mPriebeh->document()->lastBlock().text() == c.line) connectOther();
+      });
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    ASSERT_EQ(attempts, 1);
+    const QString told = dialogs.Requests().last().Text;
+    ASSERT_TRUE(branch.Database.Connected()) << told.toStdString();
+    if (other) {
+      EXPECT_NE(c.outcome, Outcome::Refused) << "connected to a database being restored";
+      EXPECT_TRUE(told.startsWith(QStringLiteral("Obnovenie databázy bolo zastavené, lebo sa k databáze medzitým "
+                                                 "pripojil iný užívateľ.")))
+          << told.toStdString();
+      // Its work is there, and it goes on working.
+      EXPECT_EQ(SelectRows(branch.Database, QStringLiteral("select count(*) from t where id in (1000, 2000)"))
+                    .value(0)
+                    .value(0)
+                    .toInt(),
+                2);
+      EXPECT_NO_THROW(ExecCommitted(*other, QStringLiteral("insert into t values (2001, 'ďalej')")));
+    } else {
+      EXPECT_NE(c.outcome, Outcome::Stopped);
+      EXPECT_EQ(told, restoreDone);
+      EXPECT_TRUE(refusal.contains(QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy")))
+          << refusal.toStdString();
+      EXPECT_EQ(Differences(Checksums(branch.Database), backedUp), QStringList());
+    }
+    EXPECT_FALSE(branch.CopyLeft());
+    EXPECT_FALSE(TDatabaseRestore::Interrupted(branch.Database.DatabaseName(), IniSettings.Backups));
+  }
+}
+
+// The program and the server both gone in the last step, the server back
+// only after the program stopped waiting for it: the database left half
+// restored stays shut and nobody works on it; the next start of the program
+// brings the safety backup back. Once with the program killed, once with the
+// program waiting in vain (its wait shortened here).
+TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartBringsItBack) {
+  VIMEK_REQUIRE_SERVER(shared); // where server tests run, the server package is there
+  TPrivateServer server;
+  ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+  const TConfigFolder config;
+  for (const bool programKilled : {true, false}) {
+    SCOPED_TRACE(programKilled ? "the program killed" : "the program waited in vain");
+    TScriptedMessageDialogs dialogs;
+    TServerCase branch(server.DatabaseNamed(QStringLiteral("polovicna.fdb")), QStringLiteral("SYSDBA"),
+                       server.Password());
+    // Enough rows that the last step takes its time.
+    for (int id = 301; id <= 3000; ++id)
+      ExecCommitted(branch.Database, QStringLiteral("insert into t values (%1, 'Člen %1')").arg(id));
+    ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+    const TTableSums before = Checksums(branch.Database);
+    const QString name = branch.Database.DatabaseName();
+
+    if (programKilled) {
+      branch.Database.Close();
+      ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), true,
+                             [&] { server.Kill(); }));
+    } else {
+      int replacing = -1;
+      QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+        if (form.mPriebeh->document()->lastBlock().text() == TDatabaseRestore::ReplacingLine) replacing = 0;
+        if (replacing >= 0 && ++replacing == 12) server.Kill();
+      });
+      bool reconnected = false;
+      form.Reconnect = [&] { reconnected = true; };
+      form.BringBackWaitMs = 1500;
+      dialogs.Queue(mrYes);
+      form.btnObnovClick();
+      ASSERT_GE(replacing, 12);
+      const QString told = dialogs.Requests().last().Text;
+      EXPECT_TRUE(told.startsWith(QStringLiteral("Obnovenie databázy zlyhalo pri jej nahrádzaní na serveri a server "
+                                                 "neodpovedal")))
+          << told.toStdString();
+      // One thing said: stop working, start again later; the safety backup named.
+      EXPECT_TRUE(told.contains(QStringLiteral("nepracujte s ňou na žiadnom počítači")));
+      EXPECT_TRUE(told.contains(QDir::toNativeSeparators(IniSettings.Backups)));
+      EXPECT_FALSE(told.contains(QStringLiteral("zopakujte")));
+      EXPECT_FALSE(reconnected) << "connected to a half-restored database";
+    }
+    ASSERT_TRUE(TDatabaseRestore::Interrupted(name, IniSettings.Backups));
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+
+    // Another workstation finds it shut, damaged or gone (killed between
+    // dropping the old file and making the new), never a database to work on.
+    try {
+      auto other = branch.OtherWorkstation();
+      RefuseUnlessOnline(*other);
+      ADD_FAILURE() << "another workstation works on a half-restored database";
+    } catch (const std::exception& error) {
+      const QString text = ConnectionFailureText(name, error);
+      EXPECT_TRUE(text.contains(QStringLiteral("Databáza je uzavretá")) ||
+                  text.contains(QStringLiteral("Databáza je poškodená")) ||
+                  text.contains(QStringLiteral("Chybná cesta k databáze")))
+          << text.toStdString();
+    }
+    // The next start of this workstation brings the safety backup back.
+    EXPECT_TRUE(FinishInterruptedRestore(name, QStringLiteral("SYSDBA"), server.Password(), IniSettings.Backups));
+    EXPECT_TRUE(dialogs.Requests().last().Text.contains(QStringLiteral("z bezpečnostnej zálohy")))
+        << dialogs.Requests().last().Text.toStdString();
+    EXPECT_FALSE(TDatabaseRestore::Interrupted(name, IniSettings.Backups));
+    OpenWhenFree(branch.Database);
+    RefuseUnlessOnline(branch.Database);
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    EXPECT_FALSE(branch.CopyLeft());
+    EXPECT_EQ(Listing(server.Folder(), QStringLiteral("polovicna")).size(), 1);
+  }
+}
+
+// A server that may not write beside its database, and a server gone: each
+// failure names its own cause and what to do, and the database stays as it was.
+TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  {
+    TScriptedMessageDialogs dialogs;
+    // A folder the server writes while the database is made in it, then no more.
+    const QString name = QStringLiteral("bez-prav-%1").arg(QCoreApplication::applicationPid());
+    const QString folder = server->Folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const auto removeFolder = qScopeGuard([&] {
+      ::chmod(QFile::encodeName(folder).constData(), 0777);
+      QDir(folder).removeRecursively();
+    });
+    TServerCase branch(server->DatabaseNamed(name + QStringLiteral("/vimek.fdb")), server->User, server->Password);
+    ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    const TTableSums before = Checksums(branch.Database);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    const QString told = dialogs.Requests().last().Text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola "
+                                               "pred obnovením. Databázový server nemá oprávnenie zapisovať do "
+                                               "priečinka databázy.")))
+        << told.toStdString();
+    ASSERT_TRUE(branch.Database.Connected());
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("vimek.fdb")});
+  }
+  {
+    TScriptedMessageDialogs dialogs;
+    TPrivateServer gone;
+    ASSERT_TRUE(gone.Start()) << gone.Error().toStdString();
+    TServerCase branch(gone.DatabaseNamed(QStringLiteral("odisiel.fdb")), QStringLiteral("SYSDBA"), gone.Password());
+    ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    const QByteArray backup = FileBytes(form.FullBackupFileName());
+    gone.Kill();
+    form.Reconnect = [] {};
+    form.btnZalohujClick();
+    EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(
+        QStringLiteral("Zálohovanie databázy zlyhalo, záloha nevznikla. Predchádzajúci záložný súbor tohto mena "
+                       "zostal taký, aký bol. Spojenie s databázovým serverom sa prerušilo alebo server nie je "
+                       "dostupný.")))
+        << dialogs.Requests().last().Text.toStdString();
+    EXPECT_EQ(FileBytes(form.FullBackupFileName()), backup);
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(
+        QStringLiteral("Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola pred obnovením. "
+                       "Spojenie s databázovým serverom sa prerušilo")))
+        << dialogs.Requests().last().Text.toStdString();
+    ASSERT_TRUE(gone.Start()) << gone.Error().toStdString();
   }
 }
 

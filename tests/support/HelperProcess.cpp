@@ -2,14 +2,18 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
-bool THelperProcess::Start(const QString& helperTest, const QMap<QString, QString>& environment) {
+bool THelperProcess::Start(const QString& helperTest, const QMap<QString, QString>& environment,
+                           const QStringList& wrapper) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (auto it = environment.begin(); it != environment.end(); ++it)
     env.insert(it.key(), it.value());
   setProcessEnvironment(env);
   setProcessChannelMode(QProcess::SeparateChannels);
-  start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + helperTest});
+  QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                        QStringLiteral("--gtest_filter=") + helperTest};
+  arguments = wrapper + arguments;
+  const QString program = arguments.takeFirst();
+  start(program, arguments);
   return waitForStarted(30000);
 }
 

@@ -11,8 +11,11 @@
 class THelperProcess : public QProcess {
 public:
   // Starts the helper test "Suite.DISABLED_Name" with the variables added to
-  // this process's environment; false when it did not start.
-  bool Start(const QString& helperTest, const QMap<QString, QString>& environment = {});
+  // this process's environment, through `wrapper` when given (a program and
+  // its arguments that run the rest, such as "unshare ..."); false when it
+  // did not start.
+  bool Start(const QString& helperTest, const QMap<QString, QString>& environment = {},
+             const QStringList& wrapper = {});
   // The next output line that starts with `marker`; empty when none came
   // within the time or the process ended.
   QString WaitForLine(const QString& marker, int timeoutMs = 60000);
