@@ -9,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -615,6 +616,7 @@ void TXbFile::UnlockHeader() {
 void TXbFile::OpenTable() {
   if (Active()) return;
   ForceClose = false;
+  refusedIndexes_.clear();
   Open();
   try {
     if (!IsCreating(Mode())) {
@@ -806,12 +808,49 @@ void TXbFile::OpenMemoFile(bool create, int blockSize) {
   memo_->OpenMemo();
 }
 
+namespace {
+bool NamesTag(const QString& name) { return QFileInfo(name).suffix().isEmpty(); }
+
+// Index names are upper-cased: the file of that name in any case of its letters, else the name itself.
+QString ExistingFileName(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) return path;
+  const QStringList entries = info.dir().entryList(QDir::Files);
+  for (const QString& entry : entries)
+    if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) return info.dir().filePath(entry);
+  return path;
+}
+} // namespace
+
+// Files of DOS programs carry upper-case names (CLEN.DBF, CLEN.MDX): the
+// index beside the table is its own whatever the case of its name.
+QString TXbFile::ProductionIndexFileName() const {
+  const QFileInfo table(FileName());
+  return ExistingFileName(table.path() + QLatin1Char('/') + table.completeBaseName() + QStringLiteral(".mdx"));
+}
+
+// A production index names its table in its header. One made for another
+// table (copied over this one's) holds none of this table's keys: read, it
+// would give wrong orders and searches, and written, it would take this
+// table's keys into the other table's index. A table renamed together with
+// its index cannot be told apart from that, so its index is left alone too;
+// making the table's indexes again (OpenIndex with `create`) makes the file
+// anew for this table.
+bool TXbFile::RefusesForeignIndex(const QString& fileName) {
+  const QByteArray named = MdxTableName(fileName);
+  if (MdxNamesTable(named, QFileInfo(FileName()).completeBaseName())) return false;
+  if (std::none_of(refusedIndexes_.cbegin(), refusedIndexes_.cend(),
+                   [&](const TXbRefusedIndex& refused) { return refused.Name == fileName; }))
+    refusedIndexes_ << TXbRefusedIndex{
+        fileName, XbMessages::ForeignIndex().arg(fileName, XbCodePages::Decode(UseCodePage, named))};
+  return true;
+}
+
 void TXbFile::AttachProductionIndex() {
   if (Format() == TableFormat::FoxPro || Header()[28] == 0) return;
-  const QFileInfo info(FileName());
-  const QString name = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".mdx");
   if (IsMemoryMode(Mode())) return;
-  if (!QFileInfo::exists(name)) {
+  const QString name = ProductionIndexFileName();
+  if (!QFileInfo::exists(name) || RefusesForeignIndex(name)) {
     bool deleteLink = true;
     if (OnIndexMissing) OnIndexMissing(*this, deleteLink);
     if (deleteLink)
@@ -829,25 +868,9 @@ void TXbFile::AttachProductionIndex() {
   indexFiles_.push_back(std::move(index));
 }
 
-namespace {
-bool NamesTag(const QString& name) { return QFileInfo(name).suffix().isEmpty(); }
-
-// Index names are upper-cased: the file of that name in any case of its letters, else the name itself.
-QString ExistingFileName(const QString& path) {
-  const QFileInfo info(path);
-  if (info.exists()) return path;
-  const QStringList entries = info.dir().entryList(QDir::Files);
-  for (const QString& entry : entries)
-    if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) return info.dir().filePath(entry);
-  return path;
-}
-} // namespace
-
 TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, int options, bool create) {
-  const QFileInfo table(FileName());
   const bool tag = NamesTag(name);
-  const QString fileName = ExistingFileName(
-      tag ? table.path() + QLatin1Char('/') + table.completeBaseName() + QStringLiteral(".mdx") : name);
+  const QString fileName = tag ? ProductionIndexFileName() : ExistingFileName(name);
   TIndexFile* index = nullptr;
   for (const auto& attached : indexFiles_)
     if (attached->FileName().compare(fileName, Qt::CaseInsensitive) == 0)
@@ -859,6 +882,7 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
   const bool fresh = !attached && create && !expression.isEmpty();
   if (!index) {
     if (!exists && !create) return nullptr;
+    if (tag && exists && !fresh && RefusesForeignIndex(fileName)) return nullptr;
     const TXbIndexFactory factory = XbIndexFactory();
     std::unique_ptr<TXbIndexFile> opened;
     try {

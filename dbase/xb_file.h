@@ -32,6 +32,14 @@ private:
 
 class TIndexFile;
 
+// An index that a table was made or opened without, and why (the library's
+// message), for the caller to show.
+struct TXbRefusedIndex {
+  QString Name;
+  QString Reason;
+  bool operator==(const TXbRefusedIndex&) const = default;
+};
+
 // The text into a field's `size` bytes, cut to them or padded with blanks.
 inline void PutTextBytes(int size, QByteArrayView text, char* bytes) {
   const qsizetype stored = std::min<qsizetype>(text.size(), size);
@@ -105,7 +113,8 @@ public:
   // The memo file's stream in the memory modes (not owned); without one a memo
   // file in memory lasts only as long as the table stays open.
   QBuffer* MemoStream = nullptr;
-  // Asked when the production index is missing; leaving the flag true drops the link.
+  // Asked when the production index is missing: no file, or a file made for
+  // another table (listed in RefusedIndexes); leaving the flag true drops the link.
   std::function<void(TXbFile&, bool& deleteLink)> OnIndexMissing;
   // Asked when the production index cannot collate with the table's language
   // (error 1 unknown locale, 2 language mismatch, 3 locale not installed):
@@ -133,6 +142,9 @@ public:
   // The index files this handle made (or made anew) on disk and still holds,
   // for a failed creation to take back without touching other files.
   const QStringList& MadeIndexFiles() const { return madeIndexFiles_; }
+  // The production index files the last open left alone, as their header
+  // names another table: never read, never written.
+  const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
 
   // Field values of a record buffer. Text fields give and take their stored
   // bytes (QByteArray); numbers int, qlonglong or double; dates double
@@ -229,6 +241,10 @@ private:
   void CheckRecordLayout() const;
   void OpenMemoFile(bool create, int blockSize);
   void AttachProductionIndex();
+  // The production index's file: the table's name with .mdx, in any case of its letters.
+  QString ProductionIndexFileName() const;
+  // True, and the file listed in RefusedIndexes, when the index file's header names another table.
+  bool RefusesForeignIndex(const QString& fileName);
   void CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options, bool newFile);
   void DropIndex(TIndexFile& index, const QString& tagName, bool newFile);
   void AssignAutoIncrements(char* record);
@@ -253,6 +269,7 @@ private:
   TXbIndexFile* productionIndex_ = nullptr;
   QStringList indexNames_;
   QStringList madeIndexFiles_;
+  QList<TXbRefusedIndex> refusedIndexes_;
   QByteArray oldRecordImage_;
   int lockUserNameLength_ = 0;
   int headerLockDepth_ = 0;

@@ -5,6 +5,7 @@
 #include "dbase/xb_file.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_parser.h"
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 #include <array>
@@ -1734,4 +1735,52 @@ std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fil
                                                                : mode));
   index->OpenIndexFile();
   return index;
+}
+
+QByteArray MdxTableName(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(MdxHeader::Name)) return {};
+  QByteArray name = file.read(16);
+  const qsizetype zero = name.indexOf('\0');
+  if (zero >= 0) name.truncate(zero);
+  return name;
+}
+
+namespace {
+
+// A table name as the comparison sees it: ASCII letters upper-cased; other
+// characters left out, as writers store them in a code page of their own (or
+// as '?', the stand-in of one that has no byte there).
+QByteArray ComparableTableName(QStringView name) {
+  QByteArray letters;
+  for (const QChar c : name)
+    if (c.unicode() > 0x20 && c.unicode() < 0x7F && c != QLatin1Char('?')) letters += char(c.toUpper().unicode());
+  return letters;
+}
+
+} // namespace
+
+bool MdxNamesTable(QByteArrayView headerName, const QString& tableBaseName) {
+  // The room holds 16 bytes; a name that fills 15 of them or more may be cut
+  // (this library cut names to 15, blanks included).
+  const bool filled = headerName.size() >= 15;
+  QByteArrayView name = headerName.trimmed();
+  for (qsizetype i = name.size() - 1; i >= 0; --i)
+    if (name[i] == '/' || name[i] == '\\' || name[i] == ':') {
+      name = name.sliced(i + 1);
+      break;
+    }
+  const QString stored = QString::fromLatin1(name);
+  QStringView base = stored;
+  if (base.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive) ||
+      base.endsWith(QLatin1String(".MDX"), Qt::CaseInsensitive))
+    base.chop(4);
+  const QByteArray theirs = ComparableTableName(base), ours = ComparableTableName(tableBaseName);
+  if (theirs.isEmpty()) return true;
+  // A DOS program knows a long name by its short form: its first letters, '~' and a number.
+  const qsizetype tilde = theirs.indexOf('~');
+  if (tilde > 0 && tilde + 1 < theirs.size() &&
+      std::all_of(theirs.begin() + tilde + 1, theirs.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return ours.startsWith(theirs.first(tilde));
+  return filled ? ours.startsWith(theirs) : ours == theirs;
 }

@@ -340,3 +340,15 @@ private:
 
 // The factory the table file opens its index files through.
 std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fileName, bool create);
+
+// The table name an MDX file's header holds (the 16 bytes at offset 4, up to
+// the first zero byte); empty when the file has none or cannot be read.
+QByteArray MdxTableName(const QString& fileName);
+// Whether an MDX header's table name (as MdxTableName gives it) names the
+// table whose file name without folder and extension is `tableBaseName`, as
+// the writers of such files put it there: letters in either case, blanks or
+// zeros after it, a folder or the extension .dbf or .mdx with it, a name cut
+// to the 15 or 16 bytes of its room (the start of a longer one), the DOS
+// short form of a long name (CLENOV~1), and characters outside ASCII in any
+// code page. An empty name names no other table and is taken.
+bool MdxNamesTable(QByteArrayView headerName, const QString& tableBaseName);

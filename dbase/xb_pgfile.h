@@ -61,6 +61,8 @@ inline QString NeedExclusive() { return QStringLiteral("Exclusive access is requ
 inline QString ValueTooWide() { return QStringLiteral("Value %1 does not fit into field \"%2\" of width %3."); }
 inline QString InvalidMemoBlock() { return QStringLiteral("Invalid memo block %1."); }
 inline QString InvalidIndexFile() { return QStringLiteral("Invalid index file: \"%1\"."); }
+// A production index whose header names another table: it holds none of this table's keys.
+inline QString ForeignIndex() { return QStringLiteral("Index file \"%1\" was made for table \"%2\" and is not used."); }
 // A key that the table says is there but its index lacks: the index is out of step.
 inline QString IndexKeyMissing() { return QStringLiteral("Index \"%1\" has no key for record %2; rebuild the index."); }
 inline QString LocaleNotAvailable() { return QStringLiteral("Locale %1 chosen for index \"%2\" is not available."); }

@@ -259,6 +259,8 @@ void TXbTable::DoOpen(QList<TFieldDef>& defs) {
     if (BeforeAutoCreate) BeforeAutoCreate(*this, doCreate);
     if (!doCreate) return;
     CreateTable();
+  } else {
+    refusedIndexes_.clear();
   }
   file_ = PrepareTableFile(OpenFileMode());
   try {
@@ -277,6 +279,7 @@ void TXbTable::DoOpen(QList<TFieldDef>& defs) {
       filter_.clear();
     }
     AttachIndexes(*file_, false);
+    refusedIndexes_ << file_->RefusedIndexes();
     ApplyIndexName();
   } catch (...) {
     cursor_.reset();

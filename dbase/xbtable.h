@@ -44,14 +44,6 @@ private:
   std::vector<std::unique_ptr<TXbIndexDef>> items_;
 };
 
-// A declared index that a new table was made without, and why (the
-// library's message), for the caller to show.
-struct TXbRefusedIndex {
-  QString Name;
-  QString Reason;
-  bool operator==(const TXbRefusedIndex&) const = default;
-};
-
 class TXbTable;
 
 // The data link of a detail record set to its master record set: while the
@@ -227,7 +219,9 @@ public:
   // it made behind.
   void CreateTable() { CreateTableWith(nullptr); }
   void CreateTableWith(const TXbFieldDefs* defs);
-  // The declared indexes the last CreateTable left out, in declaration order.
+  // The declared indexes the last CreateTable left out, in declaration order;
+  // after an open, the production index it left alone as made for another
+  // table (TXbFile::RefusedIndexes).
   const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
   // Removes the deleted records; needs Exclusive.
   void PackTable();

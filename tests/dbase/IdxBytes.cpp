@@ -83,14 +83,14 @@ QByteArray Ndx(const Tag& tag) {
   return file;
 }
 
-QByteArray Mdx(const QList<Tag>& tags, quint8 version, quint8 language) {
+QByteArray Mdx(const QByteArray& table, const QList<Tag>& tags, quint8 version, quint8 language) {
   const int recordLength = version == 3 ? 48 : 32;
   QByteArray file(2048, '\0');
   file[0] = char(version);
   file[1] = char(124);
   file[2] = 1;
   file[3] = 1;
-  file.replace(4, 5, "TABLE");
+  file.replace(4, int(std::min<qsizetype>(table.size(), 16)), table.left(16));
   DbfBytes::PutLe16(file, 20, 2);
   DbfBytes::PutLe16(file, 22, 1024);
   file[24] = 1;

@@ -485,7 +485,7 @@ TEST_P(ForeignMdxTest, ProductionIndexTagsReadInKeyOrder) {
   WriteTable(true, version == 3 ? 0x04 : 0x03);
   const QList<IdxBytes::Tag> tags = {{"NAME", "NAME", 'C', 8, 0x10, NameKeys(), 2},
                                      {"NUM", "NUM", 'N', 12, 0x00, NumberKeys(true), 3}};
-  DbfBytes::WriteFile(dir.filePath(QStringLiteral("members.mdx")), IdxBytes::Mdx(tags, version));
+  DbfBytes::WriteFile(dir.filePath(QStringLiteral("members.mdx")), IdxBytes::Mdx("MEMBERS", tags, version));
   Open(QStringLiteral("NAME"));
   EXPECT_EQ(table.IndexDefs.Count(), 2);
   EXPECT_EQ(Names(), kByName);
@@ -603,7 +603,7 @@ TEST_F(ForeignIndexTest, NodeLayoutTooLargeToMultiplyIsWorkedOut) {
 TEST_F(ForeignIndexTest, MdxOfAnotherLanguageIsNotReadWithoutAnAnswer) {
   WriteTable(true, 0x03, 0xC8);
   DbfBytes::WriteFile(dir.filePath(QStringLiteral("members.mdx")),
-                      IdxBytes::Mdx({{"NAME", "NAME", 'C', 8, 0x10, NameKeys(), 3}}, 2, 0x64));
+                      IdxBytes::Mdx("MEMBERS", {{"NAME", "NAME", 'C', 8, 0x10, NameKeys(), 3}}, 2, 0x64));
   Open(QStringLiteral("NAME"));
   EXPECT_TRUE(table.IndexName().isEmpty()) << "the index is open but unread: physical order";
   EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("KAROL"));
@@ -949,7 +949,7 @@ TEST(IndexCollationTest, LocaleAnswerMustBeUsable) {
   d.records = {DbfBytes::Record(d, {"B"}), DbfBytes::Record(d, {"A"})};
   DbfBytes::WriteFile(dir.filePath(QStringLiteral("t.dbf")), DbfBytes::Build(d));
   IdxBytes::Tag tag{"NAME", "NAME", 'C', 8, 0x10, {{"A       ", 2}, {"B       ", 1}}, 3};
-  DbfBytes::WriteFile(dir.filePath(QStringLiteral("t.mdx")), IdxBytes::Mdx({tag}, 2, 0x64));
+  DbfBytes::WriteFile(dir.filePath(QStringLiteral("t.mdx")), IdxBytes::Mdx("T", {tag}, 2, 0x64));
   const struct {
     int solution;
     bool opens;
