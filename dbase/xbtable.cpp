@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
@@ -370,6 +371,7 @@ void TXbTable::DoClose() {
   index_ = nullptr;
   IndexDefs.RemoveFromIndexFile();
   rows_.clear();
+  rowsUpTo_ = 0;
   DropBuffer();
   editingRecNo_ = -1;
   if (!file_) return;
@@ -406,17 +408,17 @@ bool TXbTable::FilterAccepts(const char* record) {
 // pass over the table. Read into the window's buffer, so that the scan that
 // often follows reuses memory already touched; a filter reading records
 // meanwhile gets a window of its own.
-template <typename Take> void TXbTable::VisitShownRecords(int count, bool filtering, Take take) {
+template <typename Take> void TXbTable::VisitShownRecords(int first, int last, bool filtering, Take take) {
   const int size = std::max(file_->RecordSize(), 1);
-  const int chunk = std::min(count, WindowRecords(size));
-  if (chunk == 0) return;
+  const int chunk = std::min(last - first + 1, WindowRecords(size));
+  if (chunk <= 0) return;
   std::vector<char> buffer = std::move(window_);
   buffer.resize(std::size_t(chunk) * std::size_t(size));
-  for (int first = 1; first <= count; first += chunk) {
-    const int read = file_->ReadRecords(first, std::min(chunk, count - first + 1), buffer.data()) / size;
+  for (int from = first; from <= last; from += chunk) {
+    const int read = file_->ReadRecords(from, std::min(chunk, last - from + 1), buffer.data()) / size;
     for (int i = 0; i < read; ++i) {
       const char* record = buffer.data() + std::size_t(i) * std::size_t(size);
-      if ((showDeleted_ || record[0] != '*') && (!filtering || FilterAccepts(record))) take(first + i);
+      if ((showDeleted_ || record[0] != '*') && (!filtering || FilterAccepts(record))) take(from + i);
     }
     if (read == 0) break;
   }
@@ -432,32 +434,72 @@ template <typename Take> void TXbTable::VisitShownRecords(int count, bool filter
 // the table in record order, whatever the order of the rows.
 void TXbTable::BuildRows() {
   rows_.clear();
+  rowsUpTo_ = 0;
   DropBuffer();
-  if (!cursor_) return;
-  const int count = file_->RecordCount();
+  if (cursor_) AppendRows(file_->RecordCount());
+}
+
+void TXbTable::AppendRows(int count) {
+  const int first = rowsUpTo_ + 1;
+  if (count < first) return;
+  rowsUpTo_ = count;
+  rowIndex_.clear();
   const bool filtering = filtered_ && (filterParser_ || OnFilterRecord);
   const bool everyRecord = showDeleted_ && !filtering;
   const auto* indexCursor = dynamic_cast<const TIndexCursor*>(cursor_.get());
   if (!indexCursor) {
-    rows_.reserve(std::size_t(count));
+    if (rows_.empty()) rows_.reserve(std::size_t(count - first + 1));
     if (everyRecord) {
-      for (int recNo = 1; recNo <= count; ++recNo)
+      for (int recNo = first; recNo <= count; ++recNo)
         rows_.push_back(recNo);
     } else {
-      VisitShownRecords(count, filtering, [this](int recNo) { rows_.push_back(recNo); });
+      VisitShownRecords(first, count, filtering, [this](int recNo) { rows_.push_back(recNo); });
     }
     return;
   }
   const std::vector<int> order = indexCursor->IndexFile()->RecordsInOrder();
-  std::vector<bool> shown;
+  std::vector<bool> shown; // from record `first` on
   if (!everyRecord) {
-    shown.assign(std::size_t(count) + 1, false);
-    VisitShownRecords(count, filtering, [&shown](int recNo) { shown[std::size_t(recNo)] = true; });
+    shown.assign(std::size_t(count - first + 1), false);
+    VisitShownRecords(first, count, filtering, [&](int recNo) { shown[std::size_t(recNo - first)] = true; });
   }
   for (int recNo : order) {
     // A damaged index names records the table lacks.
-    if (recNo >= 1 && recNo <= count && (everyRecord || shown[std::size_t(recNo)])) rows_.push_back(recNo);
+    if (recNo >= first && recNo <= count && (everyRecord || shown[std::size_t(recNo - first)])) rows_.push_back(recNo);
   }
+}
+
+// Asking the file costs a system call, too much for every value read (each
+// asks the count): a shared table looks when the record set stands on its
+// last row or has none (a walk reaching its end, Last or the count asked
+// there) and when it searches (Locate, FindKey, FindNext). Taking in what
+// others appended changes no row the caller knows, so a count asked in the
+// middle of any call is safe.
+void TXbTable::LookForAppends() const {
+  if (!takingAppended_) const_cast<TXbTable*>(this)->TakeAppended();
+}
+
+// The rows shown keep their numbers: what others appended joins at the end
+// (in an index order, in key order among themselves, as this handle's own
+// new records do), until the rows are made again (an order, a filter, a
+// range chosen).
+void TXbTable::TakeAppended() {
+  if (!file_ || !cursor_ || !file_->NeedsLocks() || State() != TDataSetState::Browse) return;
+  const int count = file_->RecordCount();
+  if (count <= rowsUpTo_) return;
+  const std::size_t before = rows_.size();
+  {
+    const QScopedValueRollback<bool> taking(takingAppended_, true);
+    AppendRows(count);
+  }
+  // Views hear of the new rows once the call that found them has returned.
+  if (rows_.size() != before && Watched())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (State() == TDataSetState::Browse) RecordsReplaced();
+        },
+        Qt::QueuedConnection);
 }
 
 void TXbTable::Refresh() {
@@ -755,7 +797,10 @@ int TXbTable::DoPost(int row, const QVariantList& values) {
       if (at(values, i).isValid()) StoreField(record, i, at(values, i), none);
     const int recNo = file_->AppendRecord(record);
     DropBuffer();
+    // The records others appended before this one join the rows first.
+    if (recNo - 1 > rowsUpTo_) AppendRows(recNo - 1);
     rows_.push_back(recNo);
+    rowsUpTo_ = recNo;
     return int(rows_.size()) - 1;
   }
   for (int i = 0; i < count; ++i)
@@ -945,11 +990,20 @@ bool TXbTable::FindKeyBuffer(const QByteArray& key, TSearchKind kind) {
   if (!index_ || !Active()) return false;
   if (State() != TDataSetState::Browse) Post();
   if (!index_->SearchKey(key, kind)) return false;
+  // The row of the record found; a record that others appended since the
+  // rows were made joins them first.
+  auto rowFound = [this] {
+    const int recNo = index_->PhysicalRecNo();
+    const int row = RowOfRecord(recNo);
+    if (row >= 0 || recNo <= rowsUpTo_) return row;
+    TakeAppended();
+    return RowOfRecord(recNo);
+  };
   // Records the rows do not show (deleted, filtered) are passed over.
-  int row = RowOfRecord(index_->PhysicalRecNo());
+  int row = rowFound();
   while (row < 0) {
     if (!index_->MoveNext()) return false;
-    row = RowOfRecord(index_->PhysicalRecNo());
+    row = rowFound();
   }
   SetRecNo(row + 1);
   const int c = index_->CompareWithCurrent(key);
@@ -975,6 +1029,7 @@ void TXbTable::CancelKeyRange() {
 bool TXbTable::Locate(const QString& keyFields, const QVariantList& keyValues, TLocateOptions options) {
   if (!Active()) return TDataSet::Locate(keyFields, keyValues, options);
   CheckBrowseMode();
+  TakeAppended(); // a search covers the whole table
   const int before = RecNo();
   const bool found = LocateRecord(keyFields, keyValues, options);
   if (!found && before > 0 && RecNo() != before) SetRecNo(before);
@@ -1059,6 +1114,7 @@ QDate TXbTable::FieldDate(int row, int field) const {
 bool TXbTable::FindRecord(bool restart, bool forward) {
   if (!Active()) return false;
   if (State() != TDataSetState::Browse) Post();
+  TakeAppended(); // a search covers the whole table
   const int count = int(rows_.size());
   const int step = forward ? 1 : -1;
   int row = restart ? (forward ? 0 : count - 1) : RecNo() - 1 + step;

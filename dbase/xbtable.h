@@ -253,7 +253,13 @@ signals:
 protected:
   void DoOpen(QList<TFieldDef>& defs) override;
   void DoClose() override;
-  int DoRecordCount() const override { return int(rows_.size()); }
+  // A shared table on its last row (or with none) first takes in the records
+  // that other handles and programs have appended (LookForAppends). Inline:
+  // every value read by row asks the count.
+  int DoRecordCount() const override {
+    if (CurrentRow() + 1 >= int(rows_.size())) LookForAppends();
+    return int(rows_.size());
+  }
   QVariant DoValue(int row, int fieldIndex) const override;
   int DoPost(int row, const QVariantList& values) override;
   void DoDelete(int row) override;
@@ -268,6 +274,12 @@ private:
   void ParseFilter(const QString& text);
   bool FilterAccepts(const char* record);
   void BuildRows();
+  // The records after those the rows were made from, up to `count`, that the
+  // cursor's order lists, each at the end of the rows in that order when shown.
+  void AppendRows(int count);
+  // Takes in the records that other handles and programs appended to a shared table.
+  void TakeAppended();
+  void LookForAppends() const;
   void Refresh();
   const char* RecordOf(int row) const;
   // The record from the records kept in memory (the window read last and
@@ -277,7 +289,7 @@ private:
   const char* KeepLast(int recNo, const char* record) const;
   void ReadWindow(int first, int size, int count) const;
   void DropBuffer() const;
-  template <typename Take> void VisitShownRecords(int count, bool filtering, Take take);
+  template <typename Take> void VisitShownRecords(int first, int last, bool filtering, Take take);
   // The row showing the record, -1 when none does.
   int RowOfRecord(int recNo) const;
   QString DecodeText(QByteArrayView bytes) const;
@@ -342,6 +354,9 @@ private:
   std::unique_ptr<TXbFilter> filterParser_;
   TTranslationMode translation_ = TTranslationMode::NoCodePage;
   std::vector<int> rows_;
+  // The records 1 to this number are those the rows were made from.
+  int rowsUpTo_ = 0;
+  bool takingAppended_ = false;
   mutable TRecordCache recordCache_;
   mutable std::vector<char> window_;
   mutable int windowFirst_ = 0, windowCount_ = 0;
