@@ -9,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -86,12 +87,16 @@ TDecimal DecimalOf(const TExprValue& value) {
     const double v = value.Float;
     d.Negative = v < 0;
     if (v != 0 && std::isfinite(v)) {
+      // In the C form whatever the locale: a decimal comma would become a digit.
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(v));
-      const char* exponent = std::strchr(buffer, 'e');
+      const char* end =
+          std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::scientific, 14).ptr;
+      const char* exponent = std::find(static_cast<const char*>(buffer), end, 'e');
       for (const char* c = buffer; c < exponent; ++c)
         if (*c != '.') d.Digits[std::size_t(d.Count++)] = *c;
-      d.Exponent = std::atoi(exponent + 1) + 1;
+      int power = 0;
+      std::from_chars(exponent + (exponent + 1 < end && exponent[1] == '+' ? 2 : 1), end, power);
+      d.Exponent = power + 1;
     }
   }
   while (d.Count > 0 && d.Digits[std::size_t(d.Count - 1)] == '0')

@@ -4,6 +4,7 @@
 #include "dbase/xb_file.h"
 #include <QtCore/QCollator>
 #include <QtCore/QVariant>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -191,9 +192,10 @@ QByteArray FitWidth(const QByteArray& text, int width) {
 void StrFloat(const TEvalContext&, const TExprValue* a, int count, TExprValue& r) {
   const int width = count >= 2 ? a[1].Int : 18;
   const int decimals = count >= 3 ? std::clamp(a[2].Int, 0, 18) : 0;
+  // The C form whatever the locale, as dBASE writes numbers: a point, no grouping.
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, a[0].Float);
-  const QByteArray text(buffer);
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, a[0].Float, std::chars_format::fixed, decimals).ptr;
+  const QByteArray text(buffer, end - buffer);
   if (count >= 2) return SetText(r, FitWidth(text, width));
   SetText(r, text.size() > width ? QByteArray(width, '*') : text);
 }

@@ -3,7 +3,7 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xbtable.h"
 #include <QtCore/QTemporaryDir>
-#include <cstdlib>
+#include <charconv>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,7 +174,8 @@ TEST_F(ForeignTableTest, PlainNumbersOfEveryLengthReadExactly) {
   OpenReadOnly("plain.dbf");
   ASSERT_EQ(table.RecordCount(), texts.size());
   for (int row = 0; row < texts.size(); ++row) {
-    const double expected = std::strtod(texts[row].constData(), nullptr);
+    double expected = 0; // read in the C form in every locale
+    std::from_chars(texts[row].cbegin(), texts[row].cend(), expected);
     EXPECT_EQ(table.FieldNumber(row, 0), expected) << texts[row].toStdString();
     EXPECT_EQ(table.ValueAt(row, 0).toDouble(), expected) << texts[row].toStdString();
   }
