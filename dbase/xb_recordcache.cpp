@@ -5,7 +5,7 @@
 
 TRecordCache::~TRecordCache() { Clear(); }
 
-void TRecordCache::Clear() {
+void TRecordCache::Forget() {
   if (copy_) ::munmap(copy_, copyBytes_);
   copy_ = nullptr;
   copyBytes_ = 0;

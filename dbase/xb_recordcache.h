@@ -34,10 +34,14 @@ public:
   // blocks, then starts afresh. `next` is set to the record after the last
   // one read.
   const char* Read(int recNo, int count, int size, std::size_t bound, const TReader& read, int& next);
-  // Forgets every record (the table changed).
-  void Clear();
+  // Forgets every record (the table changed). Inline: every append clears
+  // the cache, mostly one that holds nothing.
+  void Clear() {
+    if (copy_ || count_ != 0) Forget();
+  }
 
 private:
+  void Forget();
   void SetUp(int count, int size);
   void ReadRest(const TReader& read);
 

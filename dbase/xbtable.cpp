@@ -513,7 +513,12 @@ int TXbTable::PhysicalRecNo() const {
   return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : -1;
 }
 
-const char* TXbTable::RecordOf(int row) const { return BufferedRecord(rows_[std::size_t(row)]); }
+const char* TXbTable::RecordOf(int row) const {
+  // Each field of a row asks for the same record: the last one is at hand
+  // without a call.
+  const int recNo = rows_[std::size_t(row)];
+  return recNo == lastRecNo_ ? lastRecord_ : BufferedRecord(recNo);
+}
 
 // Records are read with pread, never looked at through a mapping of the
 // file: a mapped read past the end of a file that another program has
