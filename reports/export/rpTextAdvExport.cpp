@@ -1,5 +1,6 @@
 #include "reports/export/rpTextAdvExport.h"
 #include "core/Exception.h"
+#include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QIODevice>
 #include <QtWidgets/QSpinBox>
 #include <algorithm>
+#include <limits>
 
 const QString TrpTextAdvExport::kRegistryKey = QStringLiteral("\\Software\\VezeZozuruz\\TxtAdvExport\\1000");
 
@@ -36,6 +38,58 @@ QByteArray Bytes(std::initializer_list<int> bytes) {
 
 bool IsBreak(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('-'); }
 
+// One axis of the character grid: the report positions of the boxes' edges
+// to grid lines. An edge lies at its scaled, rounded place, moved on as far
+// as the edges before it were moved, and further where the box ending at it
+// needs more lines than that leaves it. So a box's text never falls on the
+// line of the next box's frame, and boxes sharing an edge share its line.
+class TTextGridAxis {
+public:
+  explicit TTextGridAxis(double scale) : scale_(scale) {}
+
+  // A box from `from` to `to` that needs `room` lines from its first edge to its last.
+  void Add(int from, int to, int room) {
+    edges_.push_back(from);
+    edges_.push_back(to);
+    if (room > 0) needs_.push_back({to, from, room});
+  }
+
+  void Lay() {
+    std::sort(edges_.begin(), edges_.end());
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    std::sort(needs_.begin(), needs_.end());
+    int shift = 0;
+    auto need = needs_.begin();
+    for (const int edge : edges_) {
+      int place = Scaled(edge) + shift;
+      for (; need != needs_.end() && need->End == edge; ++need)
+        place = std::max(place, At(need->Start) + need->Room);
+      shift = place - Scaled(edge);
+      shifts_.push_back({edge, shift});
+    }
+  }
+
+  // The grid line of a position: its scaled place with the shift of the last edge not after it.
+  int At(int position) const {
+    const auto after = std::upper_bound(shifts_.begin(), shifts_.end(), position,
+                                        [](int p, const std::pair<int, int>& edge) { return p < edge.first; });
+    return Scaled(position) + (after == shifts_.begin() ? 0 : std::prev(after)->second);
+  }
+
+private:
+  struct TNeed {
+    int End, Start, Room;
+    bool operator<(const TNeed& other) const { return End < other.End; }
+  };
+
+  int Scaled(int position) const { return rpRoundEven(position * scale_); }
+
+  double scale_;
+  std::vector<int> edges_;
+  std::vector<TNeed> needs_;
+  std::vector<std::pair<int, int>> shifts_; // edge, how far it moved; ascending
+};
+
 } // namespace
 
 TrpTextAdvExport::TrpTextAdvExport(QObject* owner) : TrpTextAdvExport(owner, false) {
@@ -43,6 +97,8 @@ TrpTextAdvExport::TrpTextAdvExport(QObject* owner) : TrpTextAdvExport(owner, fal
 }
 
 TrpTextAdvExport::TrpTextAdvExport(QObject* owner, bool preview) : TrpExportFilter(owner) {
+  // Lines are counted, never placed by their measured width.
+  PlacesTextByRect = true;
   ShowDialog = !preview;
   PreviewMode = preview;
   FillPrinterTypes();
@@ -151,6 +207,7 @@ void TrpTextAdvExport::BeginPage() {
 }
 
 void TrpTextAdvExport::ObjectData(int, int, TrpView* object) {
+  collected_ = nullptr;
   if (!object || Terminated() || !PageRange.Contains(pageCounter_)) return;
   int width = 0, height = 0;
   const auto* memo = dynamic_cast<const TrpMemoView*>(object);
@@ -160,10 +217,34 @@ void TrpTextAdvExport::ObjectData(int, int, TrpView* object) {
     QString text = memo->Memo.join(QStringLiteral("\r\n"));
     text.remove(QChar(1));
     if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
-    cells_.push_back({memo->Left, memo->Top, width, height, text, memo->FrameTyp & 15, int(memo->Alignment)});
+    cells_.push_back({memo->Left, memo->Top, width, height, text, memo->FrameTyp & 15, int(memo->Alignment), {}});
+    collected_ = object;
   }
   maxRight_ = std::max(maxRight_, object->Left + width);
   maxBottom_ = std::max(maxBottom_, object->Top + height);
+}
+
+void TrpTextAdvExport::ObjectText(const QRect& drawRect, int, int y, const QString& text, int, TrpView* object) {
+  if (!collected_ || object != collected_) return;
+  const auto& memo = static_cast<const TrpMemoView&>(*object);
+  // A line the preview shows at least half of, as far as its clip lets it
+  // show (a line wider than the object is cut at its right edge).
+  const double half = memo.CalcLineHeight() / 2.0;
+  if (y + half < drawRect.top() || y + half > drawRect.bottom()) return;
+  const QFont font =
+      rpMakeQFont(memo.Font, rpRoundEven(memo.Font.Size * 96.0 / 72.0), rpRoundEven(double(memo.CharSpacing)));
+  const int room = drawRect.right() - 3 - (drawRect.left() + memo.GapX) + 1;
+  const auto fits = [&](qsizetype length) { return rpGlobals().TextWidth(font, text.left(length)) <= room; };
+  qsizetype shown = text.size();
+  if (!fits(shown)) {
+    qsizetype below = 0; // fits
+    while (below + 1 < shown) {
+      const qsizetype middle = (below + shown) / 2;
+      (fits(middle) ? below : shown) = middle;
+    }
+    shown = below;
+  }
+  cells_.back().Shown.append(text.left(shown));
 }
 
 void TrpTextAdvExport::EndPage() {
@@ -188,13 +269,37 @@ void TrpTextAdvExport::WritePage() {
     if (a.Left != b.Left) return a.Left < b.Left;
     return a.Text.size() > b.Text.size();
   });
-  TrpCharGrid grid(rpRoundEven(maxRight_ * ScaleWidth / 7) + 10, rpRoundEven(maxBottom_ * ScaleHeight / 10) + 2);
-  const TCell* previous = nullptr;
-  for (const TCell& cell : cells_) {
-    if (!previous || previous->Left != cell.Left || previous->Top != cell.Top) DrawCell(grid, cell);
-    previous = &cell;
+  std::vector<const TCell*> drawn;
+  for (const TCell& cell : cells_)
+    if (drawn.empty() || drawn.back()->Left != cell.Left || drawn.back()->Top != cell.Top) drawn.push_back(&cell);
+  // Columns first: the lines of a text depend on its width. A text needs
+  // its frame's column and one letter, its lines and the frame's line.
+  TTextGridAxis columns(ScaleWidth / 7), rows(ScaleHeight / 10);
+  for (const TCell* cell : drawn)
+    columns.Add(cell->Left, cell->Left + cell->Width, cell->Text.isEmpty() ? 0 : 2);
+  columns.Lay();
+  std::vector<QStringList> lines;
+  for (const TCell* cell : drawn) {
+    lines.push_back(CellLines(*cell, columns.At(cell->Left + cell->Width) - columns.At(cell->Left)));
+    rows.Add(cell->Top, cell->Top + cell->Height, lines.back().isEmpty() ? 0 : int(lines.back().size()) + 1);
+  }
+  rows.Lay();
+  TrpCharGrid grid(columns.At(maxRight_) + 10, rows.At(maxBottom_) + 2);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const TCell& cell = *drawn[i];
+    const int x = columns.At(cell.Left), y = rows.At(cell.Top);
+    const QRect box(x, y, columns.At(cell.Left + cell.Width) - x, rows.At(cell.Top + cell.Height) - y);
+    DrawCell(grid, cell, box, lines[i]);
   }
   OutputGrid(grid);
+}
+
+QStringList TrpTextAdvExport::CellLines(const TCell& cell, int columns) const {
+  const int room = rpRoundEven(cell.Height * ScaleHeight / 10) - 1;
+  int shown = 0;
+  for (const QString& line : cell.Shown)
+    shown += std::max(1, int(WordWrap(line, columns - 1, std::numeric_limits<int>::max()).size()));
+  return WordWrap(cell.Text, columns - 1, std::max(room, shown));
 }
 
 // --- the grid
@@ -215,6 +320,8 @@ bool TrpCharGrid::IsFrame(int column, int row) const {
 
 void TrpCharGrid::Put(int column, int row, char c, bool frame) {
   if (column < 0 || row < 0 || column >= Columns || row >= Rows) return;
+  // A frame yields to text.
+  if (frame && At(column, row) != ' ' && !IsFrame(column, row)) return;
   Chars[column + qsizetype(row) * Columns] = c;
   Frame[size_t(column) + size_t(row) * size_t(Columns)] = frame;
 }
@@ -247,11 +354,10 @@ void TrpTextAdvExport::DrawFrame(TrpCharGrid& grid, int x, int y, int w, int h, 
   if (frame & 2) line(y + h, f[kBottomLeft], f[kBottomRight]);
 }
 
-void TrpTextAdvExport::DrawCell(TrpCharGrid& grid, const TCell& cell) const {
-  const int x = rpRoundEven(cell.Left * ScaleWidth / 7), y = rpRoundEven(cell.Top * ScaleHeight / 10);
-  const int w = rpRoundEven(cell.Width * ScaleWidth / 7), h = rpRoundEven(cell.Height * ScaleHeight / 10);
+void TrpTextAdvExport::DrawCell(TrpCharGrid& grid, const TCell& cell, const QRect& box,
+                                const QStringList& lines) const {
+  const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
   if (Borders && cell.Frame != 0) DrawFrame(grid, x, y, w, h, cell.Frame);
-  const QStringList lines = WordWrap(cell.Text, w - 1, h - 1);
   const int count = int(lines.size());
   int start = y;
   if (cell.Alignment & 16)

@@ -3,6 +3,7 @@
 #include "reports/export/rpExportUtils.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <vector>
@@ -22,8 +23,8 @@ struct TrpPrinterType {
 };
 
 // The character grid of a dot-matrix page. Frame characters are marked as
-// such, so text never counts as a frame. Reading outside gives a blank;
-// writing outside is ignored.
+// such, so text never counts as a frame, and a frame character never
+// replaces text. Reading outside gives a blank; writing outside is ignored.
 struct TrpCharGrid {
   TrpCharGrid(int columns, int rows);
   char At(int column, int row) const;
@@ -41,6 +42,9 @@ struct TrpCharGrid {
 // text objects as boxes with ASCII, box-drawing or custom frames whose
 // corners and crossings are repaired, optionally preceded by the printer's
 // initialisation string. After the export the file can be printed raw.
+// Every text the preview shows reaches the file: where a text would share a
+// line with the next box's frame or another text, the rows below it move
+// down, and a frame never overwrites text.
 class TrpTextAdvExport : public TrpExportFilter {
   Q_OBJECT
 public:
@@ -54,6 +58,8 @@ public:
   void BeginDocument() override;
   void BeginPage() override;
   void ObjectData(int x, int y, TrpView* object) override;
+  // Counts the lines the preview shows of the object just collected.
+  void ObjectText(const QRect& drawRect, int x, int y, const QString& text, int frameType, TrpView* object) override;
   void EndPage() override;
   void EndDocument() override;
 
@@ -114,13 +120,17 @@ private:
     int Left, Top, Width, Height;
     QString Text;
     int Frame, Alignment;
+    QStringList Shown; // the lines the preview shows inside the object
   };
 
   TrpTextAdvExport(QObject* owner, bool preview);
   void FillPrinterTypes();
   void Write(const QByteArray& bytes);
   void WritePage();
-  void DrawCell(TrpCharGrid& grid, const TCell& cell) const;
+  // The cell's text in lines of `columns` - 1 characters, as many as its
+  // rows hold, but never fewer than what the preview shows of it needs.
+  QStringList CellLines(const TCell& cell, int columns) const;
+  void DrawCell(TrpCharGrid& grid, const TCell& cell, const QRect& box, const QStringList& lines) const;
   void DrawFrame(TrpCharGrid& grid, int x, int y, int w, int h, int frame) const;
   static char Junction(const TrpCharGrid& grid, const QByteArray& f, int column, int row);
   void OutputGrid(TrpCharGrid& grid);
@@ -129,6 +139,7 @@ private:
   bool Terminated() const;
 
   std::vector<TCell> cells_;
+  const TrpView* collected_ = nullptr; // the object of the last cell, while its lines come
   int maxRight_ = 0, maxBottom_ = 0;
   int pageCounter_ = 0;
 };

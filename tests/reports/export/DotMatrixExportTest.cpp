@@ -1,8 +1,13 @@
 #include "ExportFixture.h"
+#include "core/CodePage1250.h"
 #include "core/Exception.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/Registry.h"
+#include "reports/engine/rpBand.h"
+#include "reports/engine/rpBandView.h"
+#include "reports/engine/rpDBDataSet.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/export/rpPrnInit.h"
 #include "reports/export/rpSpooler.h"
@@ -10,6 +15,7 @@
 #include "reports/export/rpTextAdvExportForm.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/ModalDriver.h"
+#include "util/UxMemDS.h"
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -206,6 +212,124 @@ TEST_F(DotMatrixExportTest, PrinterSetUpRefusesATemplateWithoutAType) {
   EXPECT_EQ(messageBoxes.Requests()[0].Type, TMsgDlgType::Error);
   EXPECT_EQ(dialog.TypeCB->currentIndex(), 2);
   EXPECT_EQ(filter.InitString, before);
+}
+
+// --- lists on the character grid
+
+// A member list of 120 framed rows, built by the engine at a row height of
+// its own: a list's rows are rarely a whole number of grid lines high.
+class DotMatrixListTest : public ExportFixture {
+protected:
+  static constexpr int kMembers = 120;
+
+  DotMatrixListTest() {
+    for (const char* name : {"CISLO", "MENO", "MESTO"}) {
+      TUxFieldDef def;
+      def.Name = QString::fromLatin1(name);
+      def.DataType = TUxFieldType::String;
+      def.Size = 30;
+      data.AddFieldDef(def);
+    }
+    data.Open();
+    for (int i = 1; i <= kMembers; ++i) {
+      data.Append();
+      data.FieldByName(QStringLiteral("CISLO")).SetValue(QString::number(i));
+      data.FieldByName(QStringLiteral("MENO")).SetValue(QStringLiteral("Rybár Ďurčo %1").arg(i));
+      data.FieldByName(QStringLiteral("MESTO")).SetValue(QStringLiteral("Košice %1").arg(i % 37));
+      data.Post();
+    }
+    members.setObjectName(QStringLiteral("Clenovia"));
+    members.SetDataSet(&data);
+  }
+
+  // The list with rows `rowHeight` pixels high, its pages built.
+  std::unique_ptr<TrpReport> BuildList(int rowHeight) {
+    auto list = std::make_unique<TrpReport>(&owner);
+    list->ShowProgress = false;
+    TrpPage* page = list->Pages.GetPage(0);
+    AddBand(page, btReportTitle, 20, 30, {});
+    AddText(page, {10, 20, 300, 30, QStringLiteral("Zoznam členov")});
+    AddBand(page, btMasterData, 100, rowHeight, QStringLiteral("Clenovia"));
+    const char* fields[] = {"[Clenovia.\"CISLO\"]", "[Clenovia.\"MENO\"]", "[Clenovia.\"MESTO\"]"};
+    const int lefts[] = {10, 80, 250}, widths[] = {70, 170, 130};
+    for (int c = 0; c < 3; ++c)
+      AddText(page, {lefts[c], 100, widths[c], rowHeight, QString::fromUtf8(fields[c]), 15});
+    EXPECT_TRUE(list->BuildPreparedPages());
+    return list;
+  }
+
+  static void AddBand(TrpPage* page, int type, int top, int height, const QString& source) {
+    auto band = std::make_unique<TrpBandView>();
+    band->SetBandType(type);
+    band->SetBounds(0, top, 720, height);
+    band->DisplayFormatText = source;
+    page->Add(std::move(band));
+  }
+  static void AddText(TrpPage* page, const TTestObject& o) {
+    std::unique_ptr<TrpView> memo = TextView(o);
+    memo->Flags &= quint16(~mfStretched);
+    page->Add(std::move(memo));
+  }
+
+  // Every text of the prepared pages, sorted.
+  static QStringList PreviewTexts(TrpReport& list) {
+    QStringList texts;
+    for (int p = 0; p < list.EMFPages.Count(); ++p) {
+      TrpPage& page = list.EMFPages.LoadPageObjects(p);
+      for (int k = 0; k < page.Count(); ++k)
+        if (const auto* memo = dynamic_cast<const TrpMemoView*>(page.GetObject(k))) {
+          const QString text = memo->Memo.join(QString()).remove(QChar(1)).trimmed();
+          if (!text.isEmpty()) texts.append(text);
+        }
+    }
+    texts.sort();
+    return texts;
+  }
+
+  // A line of nothing but "+" and "-": a horizontal frame.
+  static bool IsFrameLine(const QString& line) {
+    return !line.isEmpty() && std::all_of(line.begin(), line.end(),
+                                          [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); });
+  }
+
+  QObject owner;
+  TUxMemoryData data;
+  TrpDBDataSet members{&owner};
+};
+
+TEST_F(DotMatrixListTest, EveryTextOfTheListReachesTheFile) {
+  const struct { double width, height; } scales[] = {{1, 1}, {0.8, 0.6}};
+  for (const int rowHeight : {12, 14, 17, 18, 22, 27, 33, 40}) {
+    const std::unique_ptr<TrpReport> list = BuildList(rowHeight);
+    const QStringList expected = PreviewTexts(*list);
+    ASSERT_EQ(expected.size(), 1 + 3 * kMembers);
+    for (const auto& scale : scales) {
+      SCOPED_TRACE(
+          QStringLiteral("rows of %1 px at %2 x %3").arg(rowHeight).arg(scale.width).arg(scale.height).toStdString());
+      TrpTextAdvExport filter;
+      filter.ShowDialog = false;
+      filter.ScaleWidth = scale.width;
+      filter.ScaleHeight = scale.height;
+      const QString path = Path(QStringLiteral("zoznam.prn"));
+      ASSERT_TRUE(list->ExportToFile(&filter, path)) << messages.join(QLatin1Char('\n')).toStdString();
+      QStringList found;
+      QString previous;
+      for (const QByteArray& bytes : ReadFile(path).split('\n')) {
+        QString line = Cp1250::Decode(bytes);
+        line.remove(QLatin1Char('\f'));
+        line.remove(QLatin1Char('\r'));
+        line = line.trimmed();
+        EXPECT_FALSE(IsFrameLine(line) && IsFrameLine(previous)) << "two frame lines on top of each other";
+        previous = line;
+        for (const QString& piece : line.split(QLatin1Char('|'))) {
+          const QString text = piece.trimmed();
+          if (!text.isEmpty() && !IsFrameLine(text)) found.append(text);
+        }
+      }
+      found.sort();
+      EXPECT_EQ(found, expected);
+    }
+  }
 }
 
 // --- the options dialog and its registry values
