@@ -32,8 +32,9 @@ struct TrpExportTextLine {
 // BeginDocument, for each page BeginPage, ObjectData per object and
 // ObjectText per line of text objects, EndPage; then EndDocument, closes the
 // stream and raises OnAfterExport. A filter writes only into Stream, which
-// the engine owns. A run that is cancelled (the report's Terminated) leaves
-// no file and answers false.
+// the engine owns, and files of its own that it removes in AbortDocument. A
+// run that is cancelled (the report's Terminated) or fails leaves no file
+// and answers false.
 class TrpExportFilter : public QObject {
   Q_OBJECT
 public:
@@ -47,6 +48,9 @@ public:
   virtual int OptionsDialog() { return 1; }
   virtual void BeginDocument() {}
   virtual void EndDocument() {}
+  // The run ends without a file (it failed or was cancelled): the filter
+  // removes whatever it wrote besides Stream.
+  virtual void AbortDocument() {}
   virtual void BeginPage() {}
   virtual void EndPage() {}
   // An object of the page with its left and top in page units.

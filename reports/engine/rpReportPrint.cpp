@@ -261,14 +261,17 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   }
   filter->Stream = nullptr;
   runContext.ExportStream = nullptr;
-  if (!written || !filter->OnAfterExport) return written;
-  try {
-    filter->OnAfterExport(filter->FileName);
-  } catch (const Exception& e) {
-    g.ErrorBox(e.Message(), rpLoadStr(55206));
-    return false;
+  if (written && filter->OnAfterExport) {
+    try {
+      filter->OnAfterExport(filter->FileName);
+      written = !Terminated;
+    } catch (const Exception& e) {
+      g.ErrorBox(e.Message(), rpLoadStr(55206));
+      written = false;
+    }
   }
-  return !Terminated;
+  if (!written) filter->AbortDocument();
+  return written;
 }
 
 void TrpReport::SendObjectToFilter(TrpView* object) {

@@ -90,3 +90,7 @@ void rpWriteWholeFile(const QString& fileName, const QByteArray& contents) {
   if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
     throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
 }
+
+void rpWriteAll(QIODevice& device, const QByteArray& bytes, const QString& fileName) {
+  if (device.write(bytes) != bytes.size()) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+}

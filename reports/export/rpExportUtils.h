@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+class QIODevice;
 class TrpReport;
 
 // What the export filters share: the report being exported, the page range
@@ -43,6 +44,9 @@ extern std::function<bool(const QString& fileName)> rpOpenDocument;
 // Writes the whole file, replacing an existing one only by the complete
 // new content; raises Exception when it cannot be written.
 void rpWriteWholeFile(const QString& fileName, const QByteArray& contents);
+// Writes the bytes to the export's device; raises Exception naming the file
+// when not all of them went.
+void rpWriteAll(QIODevice& device, const QByteArray& bytes, const QString& fileName);
 
 // Little-endian binary fields of the files the exports write (ZIP
 // archives, bitmaps, metafiles); wider values keep their low bytes.

@@ -1,4 +1,5 @@
 #include "reports/export/rpHTMLTableExport.h"
+#include "core/Exception.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpView.h"
@@ -46,8 +47,13 @@ QDir TrpHTMLTableExport::Folder() const { return QFileInfo(FileName).absoluteDir
 QString TrpHTMLTableExport::FolderPrefix() const {
   const QString bare = rpBareName(FileName);
   if (PicsInSameFolder) return bare + QLatin1Char('.');
-  Folder().mkpath(bare + QStringLiteral(".files"));
   return bare + QStringLiteral(".files/");
+}
+
+QString TrpHTMLTableExport::CompanionFile(const QString& name) {
+  const QString path = Folder().filePath(FolderPrefix() + name);
+  files_.MakeFolder(QFileInfo(path).path());
+  return path;
 }
 
 QString TrpHTMLTableExport::PictureReferencePrefix() const {
@@ -65,13 +71,16 @@ QString TrpHTMLTableExport::Title() const {
 
 void TrpHTMLTableExport::BeginDocument() {
   StartDocument(!Multipage, 0, 1.0, true);
+  files_.Discard();
   pictureCounter_ = 0;
 }
+
+void TrpHTMLTableExport::AbortDocument() { files_.Discard(); }
 
 void TrpHTMLTableExport::PageInRangeEnded() {
   if (!Multipage) return;
   matrix_->Prepare();
-  TrpStreamedFile file(Folder().filePath(FolderPrefix() + QString::number(pageCounter_) + QStringLiteral(".html")));
+  TrpStreamedFile file(files_, CompanionFile(QString::number(pageCounter_) + QStringLiteral(".html")));
   WriteDocument(file, false);
   file.Commit();
   matrix_->Clear();
@@ -123,7 +132,10 @@ QString TrpHTMLTableExport::CellOf(TrpIEMObject& object, int index) {
   cell += QLatin1Char('>');
   if (!object.IsText && !object.Image.isNull()) {
     const QString name = QStringLiteral("img%1.jpg").arg(pictureCounter_);
-    object.Image.save(Folder().filePath(FolderPrefix() + name), "JPG");
+    const std::unique_ptr<QFile> picture = files_.Create(CompanionFile(name));
+    if (!object.Image.save(picture.get(), "JPG"))
+      throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(Folder().filePath(FolderPrefix() + name)));
+    files_.Finish(*picture);
     cell += QStringLiteral("<img src=\"") + PictureReferencePrefix() + name + QStringLiteral("\" alt=\"\"/>");
     ++pictureCounter_;
   } else {
@@ -218,7 +230,7 @@ void TrpHTMLTableExport::WriteNavigator() {
               ? QStringLiteral("<a href=\"%1%2.html\" target=\"mainFrame\">%2</a>&nbsp;").arg(linkPrefix).arg(p)
               : QStringLiteral("<a href=\"%1main.html#%2\" target=\"mainFrame\">%2</a>&nbsp;").arg(linkPrefix).arg(p));
   out.append(QStringLiteral("</td></tr></table></body></html>"));
-  rpWriteWholeFile(Folder().filePath(prefix + QStringLiteral("nav.html")), (out.join(kEol) + kEol).toUtf8());
+  files_.Write(CompanionFile(QStringLiteral("nav.html")), (out.join(kEol) + kEol).toUtf8());
 }
 
 void TrpHTMLTableExport::WriteFrameset(const QString& fileName) {
@@ -232,29 +244,35 @@ void TrpHTMLTableExport::WriteFrameset(const QString& fileName) {
           (Multipage ? QStringLiteral("1.html\">") : QStringLiteral("main.html\">")),
       QStringLiteral("<frame name=\"bottomFrame\" src=\"") + prefix + QStringLiteral("nav.html\">"),
       QStringLiteral("</frameset><noframes><body bgcolor=\"#FFFFFF\" text=\"#000000\"></body></noframes>")};
-  rpWriteWholeFile(fileName, (out.join(kEol) + kEol).toUtf8());
+  files_.Write(fileName, (out.join(kEol) + kEol).toUtf8());
 }
 
 void TrpHTMLTableExport::AfterExport(const QString& fileName) {
-  const auto freeMatrix = qScopeGuard([this] { matrix_.reset(); });
+  const auto freeMatrix = qScopeGuard([this] {
+    progress_.reset();
+    matrix_.reset();
+  });
+  // Whatever is not kept at the end goes: a cancelled or failed run leaves nothing.
+  const auto drop = qScopeGuard([this] { files_.Discard(); });
   if (Terminated()) return;
   if (!Multipage) {
     progress_ = std::make_unique<TrpProgress>();
     progress_->OnCancel = [] { rpActiveReport().Terminated = true; };
     progress_->Execute(matrix_->PageBreakCount() - 1, QStringLiteral("Please wait"), true, true);
     matrix_->Prepare();
-    TrpStreamedFile file(Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("main.html")) : fileName);
+    TrpStreamedFile file(files_, Navigator ? CompanionFile(QStringLiteral("main.html")) : fileName);
     WriteDocument(file, true);
     progress_.reset();
-    if (Terminated()) return; // cancelled: nothing is written
+    if (Terminated()) return;
     file.Commit();
   }
   if (Navigator) {
     WriteNavigator();
     WriteFrameset(fileName);
   } else if (Multipage) {
-    rpWriteWholeFile(fileName, {}); // the pages are beside it; the target itself stays empty
+    files_.Write(fileName, {}); // the pages are beside it; the target itself stays empty
   }
+  files_.Keep();
   if (OpenAfterExport)
     rpOpenDocument(Multipage && !Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("1.html")) : fileName);
 }

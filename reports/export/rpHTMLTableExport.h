@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/export/rpExportFiles.h"
 #include "reports/export/rpGridExport.h"
 #include "reports/export/rpGridExportForm.h"
 #include <QtCore/QDir>
@@ -12,7 +13,9 @@ class TrpStreamedFile;
 // The HTML table export: every exported page a borderless table laid out by
 // the export matrix, one CSS class per style, pictures as JPEG files; one
 // document, or one file per page, optionally inside a frameset with a page
-// navigator. Companion files lie in the export file's folder.
+// navigator. Companion files lie in the export file's folder. Every file
+// of the run takes its name once the whole run has succeeded; a failed or
+// cancelled run leaves none of them, nor the companion folder it made.
 class TrpHTMLTableExport : public TrpGridExport {
   Q_OBJECT
 public:
@@ -20,11 +23,12 @@ public:
   ~TrpHTMLTableExport() override;
 
   void BeginDocument() override;
+  void AbortDocument() override;
 
   bool Borders = true, PageBreaks = true, Pictures = true, PicsInSameFolder = false, Styles = true;
   bool OpenAfterExport = false, FixedWidth = false, Navigator = false, Multipage = false, MozillaFrames = false;
 
-  // The companion-file prefix ("N." or "N.files/", the folder made when missing).
+  // The companion-file prefix ("N." or "N.files/").
   QString FolderPrefix() const;
   // How documents refer to their pictures.
   QString PictureReferencePrefix() const;
@@ -44,7 +48,10 @@ private:
   QString CellOf(TrpIEMObject& object, int index);
   QString Title() const;
   QDir Folder() const;
+  // The path of a companion file, its folder made when missing.
+  QString CompanionFile(const QString& name);
 
+  TrpExportFiles files_; // every file of the run
   int pictureCounter_ = 0;
   std::unique_ptr<TrpProgress> progress_;
 };

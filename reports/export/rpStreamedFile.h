@@ -1,14 +1,20 @@
 #pragma once
-#include <QtCore/QSaveFile>
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <memory>
+
+class QFile;
+class TrpExportFiles;
 
 // A file an export writes piece by piece as it goes, so that no export holds
-// its whole output in memory. It replaces a file of the same name only when
-// committed complete; one dropped uncommitted (a cancelled run) leaves that
-// file as it was. Raises Exception when the file cannot be written.
+// its whole output in memory. It is one of the export's files: it takes its
+// name, replacing a file of that name, only when the export keeps its files
+// complete; a cancelled or failed run leaves such a file as it was. Raises
+// Exception when the file cannot be written.
 class TrpStreamedFile {
 public:
-  explicit TrpStreamedFile(const QString& fileName);
+  TrpStreamedFile(TrpExportFiles& files, const QString& fileName);
+  ~TrpStreamedFile();
   TrpStreamedFile(const TrpStreamedFile&) = delete;
   TrpStreamedFile& operator=(const TrpStreamedFile&) = delete;
 
@@ -18,10 +24,13 @@ public:
   void Write(const QByteArray& bytes);
   // The text as UTF-8; `text` is emptied for the next piece.
   void WriteUtf8(QString& text);
+  // The file is complete.
   void Commit();
 
 private:
   [[noreturn]] void Fail() const;
 
-  QSaveFile file_;
+  TrpExportFiles& files_;
+  QString name_;
+  std::unique_ptr<QFile> file_;
 };

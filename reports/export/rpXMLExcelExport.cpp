@@ -3,6 +3,7 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/export/rpCellValue.h"
+#include "reports/export/rpExportFiles.h"
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpStreamedFile.h"
 #include <QtCore/QFileInfo>
@@ -280,13 +281,18 @@ void TrpXMLExcelExport::WriteWorkbook(TrpStreamedFile& file) {
 }
 
 void TrpXMLExcelExport::AfterExport(const QString& fileName) {
-  const auto freeMatrix = qScopeGuard([this] { matrix_.reset(); });
+  const auto freeMatrix = qScopeGuard([this] {
+    progress_.reset();
+    matrix_.reset();
+  });
   if (Terminated()) return;
   matrix_->Prepare();
-  TrpStreamedFile file(fileName);
+  TrpExportFiles files;
+  TrpStreamedFile file(files, fileName);
   WriteWorkbook(file);
   if (Terminated()) return; // cancelled: nothing is written
   file.Commit();
+  files.Keep();
   if (OpenExcelAfterExport && !XmlMode) rpOpenDocument(fileName);
 }
 

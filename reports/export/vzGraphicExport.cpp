@@ -33,7 +33,11 @@ int TVezoGraphicExport::OptionsDialog() {
 void TVezoGraphicExport::BeginDocument() {
   PageIndex = 0;
   PageFiles.clear();
+  files_.Discard();
+  OnAfterExport = [this](const QString&) { files_.Keep(); };
 }
+
+void TVezoGraphicExport::AbortDocument() { files_.Discard(); }
 
 void TVezoGraphicExport::BeginPage() {
   const QString file =
@@ -57,9 +61,9 @@ void TVezoGraphicExport::EndPage() {
     report.EMFPages.Draw(PageIndex, &painter, QRect(QPoint(0, 0), size));
   }
   if (PageIndex == 0)
-    Stream->write(picture.Data());
+    rpWriteAll(*Stream, picture.Data(), FileName);
   else
-    rpWriteWholeFile(PageFiles.last(), picture.Data());
+    files_.Write(PageFiles.last(), picture.Data());
   page.Visible = savedVisible_;
   // Only the pages on view keep their objects: a long report's pages would
   // otherwise all stay loaded until the export ends.

@@ -1,12 +1,14 @@
 #pragma once
 #include "reports/engine/rpExportFilter.h"
+#include "reports/export/rpExportFiles.h"
 #include "reports/export/vzMetafile.h"
 #include <QtCore/QStringList>
 
 // Every prepared page as a picture file, drawn whole by the engine: the
 // first page into the file chosen, each further page into a numbered file
 // beside it ("pages0002.emf"). Each file has its own page's size times the
-// scales.
+// scales. The further pages' files take their names once the whole run has
+// succeeded; a failed or cancelled run leaves none of them.
 class TVezoGraphicExport : public TrpExportFilter {
   Q_OBJECT
 public:
@@ -16,12 +18,14 @@ public:
   void BeginDocument() override;
   void BeginPage() override;
   void EndPage() override;
+  void AbortDocument() override;
 
   double ScaleX = 1, ScaleY = 1;
   QStringList PageFiles; // the files of the last run
   int PageIndex = 0;
 
 private:
+  TrpExportFiles files_; // the further pages' files
   TVezoMetafile::TKind kind_;
   QString extension_;
   bool savedVisible_ = false;

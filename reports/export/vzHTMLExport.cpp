@@ -89,6 +89,8 @@ void TVezoHTMLExport::MeasureNavigator() {
 
 void TVezoHTMLExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
+  files_.Discard();
+  OnAfterExport = [this](const QString&) { files_.Keep(); };
   ImageFiles.clear();
   imageNameIndices_.clear();
   PageFiles.clear();
@@ -104,8 +106,7 @@ void TVezoHTMLExport::BeginDocument() {
   if (!dir.isEmpty()) {
     imageFolderPath_ =
         QDir::cleanPath(folder.absoluteFilePath(QString(dir).replace(QLatin1Char('\\'), QLatin1Char('/'))));
-    if (!QDir().mkpath(imageFolderPath_))
-      throw Exception(QStringLiteral("Priečinok %1 sa nedá vytvoriť.").arg(imageFolderPath_));
+    files_.MakeFolder(imageFolderPath_);
     imageFolderURL_ = QString(dir).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!imageFolderURL_.endsWith(QLatin1Char('/'))) imageFolderURL_ += QLatin1Char('/');
   }
@@ -164,7 +165,7 @@ QByteArray TVezoHTMLExport::ImageElement(TVezoDataRec& item) {
     const QByteArray data = ExportImageFormat == ifBMP   ? vzBitmapFile(item.Picture)
                             : ExportImageFormat == ifJPG ? GraphicToJPEGStream(item.Picture, JPEGQuality)
                                                          : GraphicToJPEGStream(item.Picture, 75);
-    rpWriteWholeFile(file, data);
+    files_.Write(file, data);
     ImageFiles.append(file);
     imageNameIndices_.append(item.NameIndex);
     index = int(ImageFiles.size()) - 1;
@@ -319,8 +320,10 @@ void TVezoHTMLExport::EndPage() {
   }
   page_ += PageEnd();
   if (SeparateFilePerPage && PageIndex > 0)
-    rpWriteWholeFile(PageFiles[PageIndex], page_);
+    files_.Write(PageFiles[PageIndex], page_);
   else
-    Stream->write(page_);
+    rpWriteAll(*Stream, page_, FileName);
   TVezoExportFilter::EndPage();
 }
+
+void TVezoHTMLExport::AbortDocument() { files_.Discard(); }

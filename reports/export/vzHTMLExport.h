@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/export/rpExportFiles.h"
 #include "reports/export/vzExportFilter.h"
 #include <QtCore/QRectF>
 
@@ -9,7 +10,9 @@ enum TVezoNavigatorType { ntFixedToScreen = 0, ntFixedToPage = 1 };
 // "report0002.htm", ...) linked by an optional navigator (First, Previous,
 // Next, Last) floating in the window or at the page's corner, or all pages
 // stacked in one file. Pictures go to image files in the image folder. The
-// document is code page 1250 and says so; report text is escaped.
+// document is code page 1250 and says so; report text is escaped. Page and
+// image files take their names once the whole run has succeeded; a failed
+// or cancelled run leaves none of them.
 class TVezoHTMLExport : public TVezoExportFilter {
   Q_OBJECT
 public:
@@ -18,6 +21,7 @@ public:
   int OptionsDialog() override;
   void BeginDocument() override;
   void EndPage() override;
+  void AbortDocument() override;
   void WriteTextLine(const TVezoTextRec& line) override;
 
   bool SeparateFilePerPage = true;
@@ -62,7 +66,8 @@ private:
   QRectF OnPage(const QRectF& box) const;
   void MeasureNavigator();
 
-  QByteArray page_; // the page being written
+  TrpExportFiles files_; // the page and image files of the run
+  QByteArray page_;      // the page being written
   QList<int> imageNameIndices_;
   QString imageFolderPath_, imageFolderURL_;
   double navigatorWidth_ = 0, navigatorHeight_ = 0;
