@@ -1,12 +1,12 @@
-// Peak memory of every export of the member list at two lengths, about 89
-// and 1,756 pages: whether an export's memory grows with the page count.
-// The baseline of each length is building the same prepared pages without
-// exporting them (the floor any export stands on: the members in memory and
-// the prepared pages, which grow with the list); every run is a process of
-// its own, so each peak (VmHWM) is its own. Printed per export: the peak at
-// each length, its own part (the peak above the baseline's of the same
-// length) at each length and their ratio, the seconds and the file's size
-// at the long length.
+// Peak memory of every export of the member list at three lengths, about
+// 89, 1,756 and 3,511 pages: whether an export's memory grows with the page
+// count. The baseline of each length is building the same prepared pages
+// without exporting them (the floor any export stands on: the members in
+// memory and the prepared pages, which grow with the list); every run is a
+// process of its own, so each peak (VmHWM) is its own. Printed per export:
+// the peak at each length, its own part (the peak above the baseline's of
+// the same length) at each length, the largest own part over the shortest's,
+// the seconds and the file's size at the longest length.
 #include "MemberListReport.h"
 #include "bench/support/BenchSides.h"
 #include "reports/export/rpHTMExport.h"
@@ -24,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -102,32 +103,50 @@ TRun Run(const char* kind, int rows) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc == 3) return RunChild(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
+  if (argc == 3 && QByteArray(argv[2]).toInt() > 0)
+    return RunChild(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
 
-  // The rows that make the two lengths, from the pages of the benchmarks' list.
+  // The rows that make the three lengths, from the pages of the benchmarks' list.
   const TRun probe = Run("build", kMemberRows);
   if (probe.Pages <= 0) return 1;
-  const int shortRows = int(qint64(kMemberRows) * 89 / probe.Pages);
-  const int longRows = int(qint64(kMemberRows) * 1756 / probe.Pages);
-  const TRun buildShort = Run("build", shortRows), buildLong = Run("build", longRows);
+  constexpr int kLengths = 3;
+  const int pages[kLengths] = {89, 1756, 3511};
+  int rows[kLengths];
+  TRun baseline[kLengths];
+  for (int i = 0; i < kLengths; ++i) {
+    rows[i] = int(qint64(kMemberRows) * pages[i] / probe.Pages);
+    baseline[i] = Run("build", rows[i]);
+  }
   std::printf("Peak memory of each export of the member list (MiB; every run a process of its own)\n");
-  std::printf("%-22s %6s %6s %9s %9s %9s %9s %7s %8s %8s\n", "export", "short", "long", "MiB short", "MiB long",
-              "own short", "own long", "x own", "s long", "file MiB");
+  std::printf("%-22s %6s %6s %6s %8s %8s %8s %8s %8s %8s %7s %8s %8s\n", "export", "pages", "pages", "pages", "MiB",
+              "MiB", "MiB", "own", "own", "own", "x own", "s last", "file MiB");
   // "own": the peak above the baseline's of the same length, the export's own memory.
-  const auto print = [&](const char* title, const TRun& shortRun, const TRun& longRun) {
-    const double ownShort = (shortRun.PeakKiB - buildShort.PeakKiB) / 1024.0;
-    const double ownLong = (longRun.PeakKiB - buildLong.PeakKiB) / 1024.0;
-    std::printf("%-22s %6d %6d %9.1f %9.1f %9.1f %9.1f %7.2f %8.2f %8.1f\n", title, shortRun.Pages, longRun.Pages,
-                shortRun.PeakKiB / 1024.0, longRun.PeakKiB / 1024.0, ownShort, ownLong,
-                ownShort > 0 ? ownLong / ownShort : 0.0, longRun.Seconds, longRun.Bytes / 1048576.0);
+  const auto print = [&](const char* title, const TRun(&runs)[kLengths]) {
+    double own[kLengths];
+    double largest = 0;
+    for (int i = 0; i < kLengths; ++i) {
+      own[i] = (runs[i].PeakKiB - baseline[i].PeakKiB) / 1024.0;
+      largest = std::max(largest, own[i]);
+    }
+    std::printf("%-22s %6d %6d %6d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %7.2f %8.2f %8.1f\n", title, runs[0].Pages,
+                runs[1].Pages, runs[2].Pages, runs[0].PeakKiB / 1024.0, runs[1].PeakKiB / 1024.0,
+                runs[2].PeakKiB / 1024.0, own[0], own[1], own[2], own[0] > 0 ? largest / own[0] : 0.0, runs[2].Seconds,
+                runs[2].Bytes / 1048576.0);
     std::fflush(stdout);
   };
-  print("baseline: build only", buildShort, buildLong);
-  bool failed = buildShort.Seconds < 0 || buildLong.Seconds < 0;
+  print("baseline: build only", baseline);
+  bool failed = false;
+  for (const TRun& run : baseline)
+    failed = failed || run.Seconds < 0;
+  const QStringList only = QCoreApplication::arguments().mid(1);
   for (const TExportKind& k : kKinds) {
-    const TRun shortRun = Run(k.Name, shortRows), longRun = Run(k.Name, longRows);
-    failed = failed || shortRun.Seconds < 0 || longRun.Seconds < 0;
-    print(k.Title, shortRun, longRun);
+    if (!only.isEmpty() && !only.contains(QLatin1String(k.Name))) continue;
+    TRun runs[kLengths];
+    for (int i = 0; i < kLengths; ++i) {
+      runs[i] = Run(k.Name, rows[i]);
+      failed = failed || runs[i].Seconds < 0;
+    }
+    print(k.Title, runs);
   }
   return failed ? 1 : 0;
 }

@@ -148,10 +148,9 @@ QString TrpHTMLTableExport::CellOf(TrpIEMObject& object, int index) {
 
 void TrpHTMLTableExport::WriteDocument(TrpStreamedFile& file, bool singleDocument) {
   // Lines, each ended, go to the file a piece at a time.
-  QString text;
   const auto line = [&](const QString& one) {
-    text += one + kEol;
-    if (text.size() > TrpStreamedFile::kPieceSize) file.WriteUtf8(text);
+    file.Append(one);
+    file.Append(kEol);
   };
   line(QStringLiteral("<html><head>"));
   line(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
@@ -208,7 +207,6 @@ void TrpHTMLTableExport::WriteDocument(TrpStreamedFile& file, bool singleDocumen
     }
   }
   line(tableOpen ? QStringLiteral("</table></body></html>") : QStringLiteral("</body></html>"));
-  file.WriteUtf8(text);
 }
 
 void TrpHTMLTableExport::WriteNavigator() {

@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 bool TrpIEMStyle::SameAs(const TrpIEMStyle& other) const {
   return Font.Color == other.Font.Color && Font.Name == other.Font.Name && Font.Size == other.Font.Size &&
@@ -16,27 +17,16 @@ bool TrpIEMStyle::SameAs(const TrpIEMStyle& other) const {
          FillColor == other.FillColor;
 }
 
-// The objects of finished pages, packed, in memory up to a limit and in a
-// temporary file beyond it.
+// Packed records of finished pages (their objects, their edges, their
+// rows), in memory up to a limit and in a temporary file beyond it.
 class TrpIEMatrix::TPageStore {
 public:
-  // Stores the page's objects, in memory while they fit `memoryLimit`; returns the page's number.
-  int Add(const std::vector<TrpIEMObjectList>& objects, qint64 memoryLimit) {
-    QByteArray bytes;
-    {
-      QDataStream out(&bytes, QIODevice::WriteOnly);
-      out << quint32(objects.size());
-      for (const TrpIEMObjectList& entry : objects) {
-        const TrpIEMObject& o = *entry.Object;
-        out << o.Memo << qint32(o.StyleIndex) << o.IsText << o.Left << o.Top << o.Width << o.Height
-            << !o.Image.isNull();
-        if (!o.Image.isNull()) out << o.Image;
-      }
-    }
+  // Stores the record, in memory while it fits `memoryLimit`; returns its number.
+  int Add(const QByteArray& bytes, qint64 memoryLimit) {
     if (!file_ && memory_.size() + bytes.size() > memoryLimit) {
       file_ = std::make_unique<TrpScratchFile>();
       file_->Append(memory_);
-      memory_.clear();
+      memory_ = QByteArray();
     }
     places_.append({Size(), bytes.size()});
     if (file_)
@@ -46,23 +36,9 @@ public:
     return int(places_.size()) - 1;
   }
 
-  std::vector<TrpIEMObjectList> Objects(int page) {
-    const auto [at, size] = places_.at(page);
-    const QByteArray bytes = file_ ? file_->Read(at, size) : memory_.mid(at, size);
-    QDataStream in(bytes);
-    quint32 count = 0;
-    in >> count;
-    std::vector<TrpIEMObjectList> objects(count);
-    for (TrpIEMObjectList& entry : objects) {
-      entry.Object = std::make_unique<TrpIEMObject>();
-      TrpIEMObject& o = *entry.Object;
-      qint32 style = 0;
-      bool picture = false;
-      in >> o.Memo >> style >> o.IsText >> o.Left >> o.Top >> o.Width >> o.Height >> picture;
-      o.StyleIndex = style;
-      if (picture) in >> o.Image;
-    }
-    return objects;
+  QByteArray Get(int record) {
+    const auto [at, size] = places_.at(record);
+    return file_ ? file_->Read(at, size) : memory_.mid(at, size);
   }
 
 private:
@@ -72,6 +48,53 @@ private:
   std::unique_ptr<TrpScratchFile> file_;
   QList<std::pair<qint64, qint64>> places_; // offset, size
 };
+
+namespace {
+
+QByteArray PackObjects(const std::vector<TrpIEMObjectList>& objects) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << quint32(objects.size());
+  for (const TrpIEMObjectList& entry : objects) {
+    const TrpIEMObject& o = *entry.Object;
+    out << o.Memo << qint32(o.StyleIndex) << o.IsText << o.Left << o.Top << o.Width << o.Height << !o.Image.isNull();
+    if (!o.Image.isNull()) out << o.Image;
+  }
+  return bytes;
+}
+
+std::vector<TrpIEMObjectList> UnpackObjects(const QByteArray& bytes) {
+  QDataStream in(bytes);
+  quint32 count = 0;
+  in >> count;
+  std::vector<TrpIEMObjectList> objects(count);
+  for (TrpIEMObjectList& entry : objects) {
+    entry.Object = std::make_unique<TrpIEMObject>();
+    TrpIEMObject& o = *entry.Object;
+    qint32 style = 0;
+    bool picture = false;
+    in >> o.Memo >> style >> o.IsText >> o.Left >> o.Top >> o.Width >> o.Height >> picture;
+    o.StyleIndex = style;
+    if (picture) in >> o.Image;
+  }
+  return objects;
+}
+
+QByteArray PackPositions(const QList<double>& positions) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << positions;
+  return bytes;
+}
+
+QList<double> UnpackPositions(const QByteArray& bytes) {
+  QDataStream in(bytes);
+  QList<double> positions;
+  in >> positions;
+  return positions;
+}
+
+} // namespace
 
 TrpIEMatrix::TrpIEMatrix() : store_(std::make_unique<TPageStore>()) {}
 TrpIEMatrix::~TrpIEMatrix() = default;
@@ -139,8 +162,8 @@ void TrpIEMatrix::AddObject(TrpView* view) {
   maxWidth_ = std::max(maxWidth_, object->Left + object->Width);
   AddPos(xs_, object->Left);
   AddPos(xs_, object->Left + object->Width);
-  AddPos(ys_, object->Top);
-  AddPos(ys_, object->Top + object->Height);
+  AddPos(pageEdges_, object->Top);
+  AddPos(pageEdges_, object->Top + object->Height);
   TrpIEMObjectList entry;
   entry.Object = std::move(object);
   objects_.push_back(std::move(entry));
@@ -154,30 +177,86 @@ void TrpIEMatrix::AddPageBreak() {
 
 void TrpIEMatrix::StorePendingPage() {
   if (laidOut_ >= 0) return; // laid out already: no page is being added
-  pages_.push_back({deltaY_, 0});
-  const int number = store_->Add(objects_, StoreMemoryLimit);
-  Q_ASSERT(number == int(pages_.size()) - 1);
+  TStoredPage page;
+  page.Top = deltaY_;
+  page.Objects = store_->Add(PackObjects(objects_), StoreMemoryLimit);
+  page.Edges = store_->Add(PackPositions(pageEdges_), StoreMemoryLimit);
+  pages_.push_back(page);
   objects_.clear();
+  pageEdges_.clear();
 }
 
-void TrpIEMatrix::OrderPositions(QList<double>& list, bool splitRows) {
-  std::sort(list.begin(), list.end());
-  for (qsizetype i = 0; i + 1 < list.size();) {
-    if (list[i + 1] - list[i] <= Inaccuracy)
-      list.removeAt(i);
+void TrpIEMatrix::OrderColumns() {
+  std::sort(xs_.begin(), xs_.end());
+  // Of boundaries this close the later one stays.
+  for (qsizetype i = 0; i + 1 < xs_.size();) {
+    if (xs_[i + 1] - xs_[i] <= Inaccuracy)
+      xs_.removeAt(i);
     else
       ++i;
   }
-  if (!splitRows || MaxCellHeight <= 0) return;
-  const qsizetype count = list.size();
-  for (qsizetype i = 0; i + 1 < count; ++i) {
-    const double current = list[i], next = list[i + 1];
-    const int extra = int(std::trunc((next - current) / MaxCellHeight));
-    // A split that would fall on the next boundary itself would give a row of no height.
-    for (int k = 1; k <= extra && current + k * MaxCellHeight < next; ++k)
-      AddPos(list, current + k * MaxCellHeight);
+}
+
+void TrpIEMatrix::OrderRows() {
+  if (pages_.empty()) return;
+  // The pages' edges in order, page after page: boundaries this close
+  // merge into the later one, rows taller than MaxCellHeight are split, and
+  // each page's rows go to the store once the rows it needs have come: its
+  // own, the next page's first and the one after it (an object at a page's
+  // foot finds its span there, as in one list of all rows).
+  QList<double> rows; // from row `rowsFrom` on
+  int rowsFrom = 0;
+  size_t current = 0, unstored = 0;
+  height_ = 0;
+  const auto storeRows = [&](size_t page, int lastRow) {
+    const int first = pages_[page].FirstRow;
+    pages_[page].Rows =
+        store_->Add(PackPositions(rows.mid(first - rowsFrom, std::max(0, lastRow - first + 1))), StoreMemoryLimit);
+  };
+  const auto addRow = [&](double row) {
+    const int index = height_++;
+    rows.append(row);
+    while (current + 1 < pages_.size() && pages_[current + 1].Top <= row)
+      pages_[++current].FirstRow = index;
+    for (; unstored < current && pages_[unstored + 1].FirstRow + 1 <= index; ++unstored)
+      storeRows(unstored, pages_[unstored + 1].FirstRow + 1);
+    const int needed = pages_[unstored].FirstRow;
+    rows.remove(0, needed - rowsFrom);
+    rowsFrom = needed;
+  };
+  bool anyRow = false;
+  double previous = 0;
+  const auto addBoundary = [&](double boundary) {
+    if (anyRow && MaxCellHeight > 0) {
+      const int extra = int(std::trunc((boundary - previous) / MaxCellHeight));
+      // A split that would fall on the boundary itself would give a row of no height.
+      for (int k = 1; k <= extra && previous + k * MaxCellHeight < boundary; ++k)
+        addRow(previous + k * MaxCellHeight);
+    }
+    addRow(boundary);
+    previous = boundary;
+    anyRow = true;
+  };
+  std::optional<double> pending; // merges with the next edge while it is this close
+  for (const TStoredPage& stored : pages_) {
+    QList<double> edges = UnpackPositions(store_->Get(stored.Edges));
+    std::sort(edges.begin(), edges.end());
+    for (double edge : edges) {
+      if (pending) {
+        edge = std::max(edge, *pending); // an edge above the pages before it joins their last
+        if (edge - *pending > Inaccuracy) addBoundary(*pending);
+      }
+      pending = edge;
+    }
   }
-  if (list.size() != count) std::sort(list.begin(), list.end());
+  if (pending) addBoundary(*pending);
+  // Pages below the last boundary begin at it.
+  for (size_t page = current + 1; page < pages_.size(); ++page)
+    pages_[page].FirstRow = std::max(0, height_ - 1);
+  for (; unstored < pages_.size(); ++unstored) {
+    const bool last = unstored + 1 == pages_.size();
+    storeRows(unstored, last ? height_ - 1 : std::min(pages_[unstored + 1].FirstRow + 1, height_ - 1));
+  }
 }
 
 namespace {
@@ -204,8 +283,9 @@ void TrpIEMatrix::FindSpans() {
     const TrpIEMObject& o = *entry.Object;
     entry.X = FirstNotBelow(xs_, o.Left);
     entry.DX = SpanFrom(xs_, entry.X, o.Left + o.Width);
-    entry.Y = FirstNotBelow(ys_, o.Top);
-    entry.DY = SpanFrom(ys_, entry.Y, o.Top + o.Height);
+    const int first = FirstNotBelow(rows_, o.Top);
+    entry.Y = rowsFirst_ + first;
+    entry.DY = SpanFrom(rows_, first, o.Top + o.Height);
     // An object of no height at its page's foot stays in its page's rows.
     entry.Y = std::max(firstRow_, std::min(entry.Y, endRow_ - 1));
     entry.DY = std::min(entry.DY, endRow_ - entry.Y);
@@ -262,9 +342,9 @@ void TrpIEMatrix::CutBlock(int index, int column, int row, int width, int height
   auto piece = std::make_unique<TrpIEMObject>();
   piece->StyleIndex = parent.StyleIndex;
   piece->Left = xs_[column];
-  piece->Top = ys_[row];
+  piece->Top = YPos(row);
   piece->Width = xs_[column + width] - xs_[column];
-  piece->Height = ys_[row + height] - ys_[row];
+  piece->Height = YPos(row + height) - YPos(row);
   piece->Memo = parent.Memo;
   piece->Image = parent.Image;
   piece->IsText = parent.IsText;
@@ -339,16 +419,13 @@ void TrpIEMatrix::Prepare() {
   };
   StorePendingPage();
   // Each ordering counts as its four stages.
-  OrderPositions(xs_, false);
+  OrderColumns();
   for (int i = 0; i < 4; ++i)
     step();
-  OrderPositions(ys_, true);
+  OrderRows();
   for (int i = 0; i < 4; ++i)
     step();
   width_ = int(xs_.size());
-  height_ = int(ys_.size());
-  for (size_t p = 0; p < pages_.size(); ++p)
-    pages_[p].FirstRow = p == 0 ? 0 : FirstNotBelow(ys_, pages_[p].Top);
   step();
   // Laying out every page finds the styles that filling and cutting add.
   for (int p = 0; p < int(pages_.size()); ++p)
@@ -359,7 +436,8 @@ void TrpIEMatrix::Prepare() {
 
 void TrpIEMatrix::LayOutPage(int page) {
   if (page == laidOut_) return;
-  objects_ = store_->Objects(page);
+  objects_ = UnpackObjects(store_->Get(pages_[size_t(page)].Objects));
+  LoadRows(page);
   laidOut_ = page;
   firstRow_ = pages_[size_t(page)].FirstRow;
   endRow_ = size_t(page) + 1 < pages_.size() ? pages_[size_t(page) + 1].FirstRow : height_;
@@ -373,7 +451,9 @@ void TrpIEMatrix::Clear() {
   objects_.clear();
   styles_.clear();
   xs_.clear();
-  ys_.clear();
+  pageEdges_.clear();
+  rows_.clear();
+  rowsFirst_ = 0;
   breaks_.clear();
   cells_.clear();
   width_ = height_ = 0;
@@ -384,6 +464,25 @@ void TrpIEMatrix::Clear() {
   firstRow_ = endRow_ = 0;
 }
 
+int TrpIEMatrix::PageOfRow(int row) const {
+  // The last page beginning at or above the row holds it (a page without
+  // rows begins where the next one does).
+  const auto after = std::upper_bound(pages_.begin(), pages_.end(), row,
+                                      [](int r, const TStoredPage& page) { return r < page.FirstRow; });
+  return std::max(0, int(after - pages_.begin()) - 1);
+}
+
+void TrpIEMatrix::LoadRows(int page) const {
+  const TStoredPage& stored = pages_.at(size_t(page));
+  rows_ = UnpackPositions(store_->Get(stored.Rows));
+  rowsFirst_ = stored.FirstRow;
+}
+
+double TrpIEMatrix::YPos(int index) const {
+  if (index < rowsFirst_ || index >= rowsFirst_ + rows_.size()) LoadRows(PageOfRow(index));
+  return rows_.at(index - rowsFirst_);
+}
+
 int TrpIEMatrix::LaidOutCell(int column, int row) const {
   if (column < 0 || row < firstRow_ || column >= width_ || row >= endRow_) return -1;
   return cells_[column + qsizetype(row - firstRow_) * width_];
@@ -391,13 +490,7 @@ int TrpIEMatrix::LaidOutCell(int column, int row) const {
 
 int TrpIEMatrix::CellIndex(int column, int row) {
   if (column < 0 || row < 0 || column >= width_ || row >= height_ || pages_.empty()) return -1;
-  if (row < firstRow_ || row >= endRow_ || laidOut_ < 0) {
-    // The last page beginning at or above the row holds it (a page without
-    // rows begins where the next one does).
-    const auto after = std::upper_bound(pages_.begin(), pages_.end(), row,
-                                        [](int r, const TStoredPage& page) { return r < page.FirstRow; });
-    LayOutPage(int(after - pages_.begin()) - 1);
-  }
+  if (row < firstRow_ || row >= endRow_ || laidOut_ < 0) LayOutPage(PageOfRow(row));
   return LaidOutCell(column, row);
 }
 

@@ -47,11 +47,12 @@ struct TrpIEMObjectList {
 // into a grid of rows and columns in which every object covers a block of
 // cells; the HTML table and spreadsheet exports write that grid.
 //
-// Only one page's objects and cells are held at a time, so that memory does
-// not grow with the pages: a page's objects go to a page store when the next
-// page begins, and the cells of a row are laid out when a writer first asks
-// for one of its page (writers walk the rows downwards). The columns, rows
-// and styles are the whole document's.
+// Only one page's objects, rows and cells are held at a time, so that memory
+// does not grow with the pages: a page's objects and edges go to a page store
+// when the next page begins, its row boundaries when the rows are ordered,
+// and the cells of a row are laid out when a writer first asks for one of
+// its page (writers walk the rows downwards). The columns, the styles and
+// where each page begins are the whole document's.
 class TrpIEMatrix {
 public:
   TrpIEMatrix();
@@ -79,7 +80,9 @@ public:
   void ObjectBounds(int index, int& x, int& y, int& dx, int& dy) const;
   int ObjectCount() const { return int(objects_.size()); }
   double XPos(int index) const { return xs_.at(index); }
-  double YPos(int index) const { return ys_.at(index); }
+  // A row boundary; the page's rows are read back from the page store when
+  // the row lies beyond the ones at hand.
+  double YPos(int index) const;
   const TrpIEMStyle& Style(int index) const { return styles_.at(size_t(index)); }
   int StyleCount() const { return int(styles_.size()); }
   double PageBreak(int index) const { return index < breaks_.size() ? breaks_.at(index) : 0; }
@@ -104,10 +107,18 @@ private:
   struct TStoredPage {
     double Top = 0;   // where the page begins in the grid
     int FirstRow = 0; // its rows, once the rows are ordered
+    // Its records in the page store: the objects, the edges as added, and
+    // the row boundaries from its first row to the next page's first.
+    int Objects = -1, Edges = -1, Rows = -1;
   };
 
   static void AddPos(QList<double>& list, double value);
-  void OrderPositions(QList<double>& list, bool splitRows);
+  void OrderColumns();
+  // Orders, merges and splits the row boundaries page by page, each page's into the store.
+  void OrderRows();
+  int PageOfRow(int row) const;
+  // Makes the page's row boundaries the ones at hand.
+  void LoadRows(int page) const;
   // The objects added since the last page break go to the store.
   void StorePendingPage();
   // Makes `page` the page laid out (objects, spans, cells, cuts).
@@ -124,7 +135,11 @@ private:
 
   std::vector<TrpIEMObjectList> objects_; // the page laid out, or the objects of the current page
   std::vector<TrpIEMStyle> styles_;
-  QList<double> xs_, ys_, breaks_;
+  QList<double> xs_, breaks_;
+  QList<double> pageEdges_; // the top and bottom edges of the page being added
+  // The row boundaries at hand: a page's, from row rowsFirst_ on.
+  mutable QList<double> rows_;
+  mutable int rowsFirst_ = 0;
   QList<int> cells_; // the rows of the page laid out
   int width_ = 0, height_ = 0;
   double maxWidth_ = 0, maxHeight_ = 0;

@@ -183,10 +183,12 @@ QString TrpXMLExcelExport::StylesElement() const {
   return out + QStringLiteral("</Styles>");
 }
 
-void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks, TrpStreamedFile& file) {
+void TrpXMLExcelExport::AppendRows(TrpStreamedFile& file, QList<int>& rowBreaks) {
   int passed = 0;
+  QString row;
   for (int k = 0; k <= matrix_->Height() - 2; ++k) {
-    out += QStringLiteral("<Row ss:Height=\"") +
+    row.truncate(0); // keeps its room for the next row
+    row += QStringLiteral("<Row ss:Height=\"") +
            XmlSheetNumber((matrix_->YPos(k + 1) - matrix_->YPos(k)) * VerticalScale / 1.25) + QStringLiteral("\">");
     if (passed < matrix_->PageBreakCount() && matrix_->PageBreak(passed) <= matrix_->YPos(k)) {
       ++passed;
@@ -194,7 +196,8 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks, TrpStrea
       progress_->Tick();
     }
     if (progress_->Terminated) {
-      out += QStringLiteral("</Row>");
+      row += QStringLiteral("</Row>");
+      file.Append(row);
       break;
     }
     for (int h = 0; h <= matrix_->Width() - 1; ++h) {
@@ -202,7 +205,7 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks, TrpStrea
       const int cell = matrix_->CellIndex(h, k);
       TrpIEMObject* object = matrix_->ObjectByIndex(cell);
       if (!object) {
-        out += QStringLiteral("<Cell") + index + QStringLiteral("/>");
+        row += QStringLiteral("<Cell") + index + QStringLiteral("/>");
         continue;
       }
       if (!object->IsText || object->Exported) continue;
@@ -210,16 +213,16 @@ void TrpXMLExcelExport::AppendRows(QString& out, QList<int>& rowBreaks, TrpStrea
       int x, y, dx, dy;
       matrix_->ObjectBounds(cell, x, y, dx, dy);
       const QString text = CellText(*object);
-      out += QStringLiteral("<Cell") + index;
-      if (dx >= 2) out += QStringLiteral("ss:MergeAcross=\"%1\" ").arg(dx - 1);
-      if (dy >= 2) out += QStringLiteral("ss:MergeDown=\"%1\" ").arg(dy - 1);
+      row += QStringLiteral("<Cell") + index;
+      if (dx >= 2) row += QStringLiteral("ss:MergeAcross=\"%1\" ").arg(dx - 1);
+      if (dy >= 2) row += QStringLiteral("ss:MergeDown=\"%1\" ").arg(dy - 1);
       const TrpCellValue value = Numbers ? TrpCellValue::Of(text) : TrpCellValue();
       const QString style = CellStyleId(object->StyleIndex, value.Format);
-      if (!style.isEmpty()) out += QStringLiteral("ss:StyleID=\"") + style + QStringLiteral("\" ");
-      out += QStringLiteral("><Data ss:Type=\"") + DataElement(value, text) + QStringLiteral("</Data></Cell>");
+      if (!style.isEmpty()) row += QStringLiteral("ss:StyleID=\"") + style + QStringLiteral("\" ");
+      row += QStringLiteral("><Data ss:Type=\"") + DataElement(value, text) + QStringLiteral("</Data></Cell>");
     }
-    out += QStringLiteral("</Row>");
-    if (out.size() > TrpStreamedFile::kPieceSize) file.WriteUtf8(out);
+    row += QStringLiteral("</Row>");
+    file.Append(row);
   }
 }
 
@@ -258,9 +261,10 @@ void TrpXMLExcelExport::WriteWorkbook(TrpStreamedFile& file) {
   for (int i = 1; i <= matrix_->Width() - 1; ++i)
     out += QStringLiteral("<Column ss:AutoFitWidth=\"0\" ss:Width=\"") +
            XmlSheetNumber((matrix_->XPos(i) - matrix_->XPos(i - 1)) * HorizontalScale / 1.36) + QStringLiteral("\"/>");
+  file.Append(out);
   QList<int> rowBreaks;
-  AppendRows(out, rowBreaks, file);
-  out += QStringLiteral("</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>");
+  AppendRows(file, rowBreaks);
+  out = QStringLiteral("</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>");
   if (report.EMFPages.Count() > 0) {
     const TrpEMFPage& first = report.EMFPages.GetPage(0);
     if (first.Orientation == 1) out += QStringLiteral("<Layout x:Orientation=\"Landscape\"/>");
@@ -276,7 +280,7 @@ void TrpXMLExcelExport::WriteWorkbook(TrpStreamedFile& file) {
     out += QStringLiteral("</RowBreaks></PageBreaks>");
   }
   out += QStringLiteral("</Worksheet></Workbook>");
-  file.WriteUtf8(out);
+  file.Append(out);
   progress_.reset();
 }
 

@@ -46,7 +46,7 @@ private:
   // A text object's cell text: without paragraph marks and the last line break.
   static QString CellText(const TrpIEMObject& object);
   // The rows, recording the rows that start a page.
-  void AppendRows(QString& out, QList<int>& rowBreaks, TrpStreamedFile& file);
+  void AppendRows(TrpStreamedFile& file, QList<int>& rowBreaks);
 
   std::unique_ptr<TrpProgress> progress_;
   // The matrix style (-1 without the Styles option) and number format of each numbered style of the run.

@@ -8,6 +8,7 @@
 #include "reports/export/rpIEMatrix.h"
 #include "reports/export/rpOLEExcelExport.h"
 #include "reports/export/rpProgress.h"
+#include "reports/export/rpStreamedFile.h"
 #include "reports/export/rpXMLExcelExport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
@@ -22,7 +23,24 @@
 
 namespace {
 
-class GridExportsTest : public ExportFixture {};
+class GridExportsTest : public ExportFixture {
+protected:
+  static constexpr int kLongPages = 40, kLongRows = 50;
+
+  // kLongPages pages of kLongRows members under a title framed over the three columns.
+  void AddLongList() {
+    for (int p = 1; p <= kLongPages; ++p) {
+      QList<TTestObject> objects{{0, 0, 300, 20, QStringLiteral("Zoznam členov, strana %1").arg(p), 15}};
+      for (int r = 1; r <= kLongRows; ++r) {
+        const int member = (p - 1) * kLongRows + r;
+        objects.append({0, 20 * r, 100, 20, QStringLiteral("%1").arg(member, 5, 10, QLatin1Char('0'))});
+        objects.append({100, 20 * r, 100, 20, QStringLiteral("Rybár Ďurčo %1").arg(member)});
+        objects.append({200, 20 * r, 100, 20, QStringLiteral("%1,50").arg(member)});
+      }
+      AddPage(objects);
+    }
+  }
+};
 
 TEST_F(GridExportsTest, PageRangesListTheirPages) {
   const struct {
@@ -207,6 +225,7 @@ TEST_F(GridExportsTest, MatrixLaysOutOnePageAtATime) {
   const QStringList downwards = cells(*inMemory, false);
   EXPECT_EQ(cells(*inMemory, true), downwards);
   EXPECT_EQ(cells(*inFile, false), downwards);
+  EXPECT_EQ(Positions(*inFile, true), Positions(*inMemory, true)) << "the rows read back from the file";
   EXPECT_EQ(inFile->StyleCount(), inMemory->StyleCount());
   QStringList visited;
   inFile->ForEachObject([&](const TrpIEMObject& o) { visited += o.Memo; });
@@ -539,17 +558,8 @@ TEST_F(GridExportsTest, FailedWorkbookSaveIsReported) {
 // reaches Calc and openpyxl in its place with its type; a title merged over
 // three columns on every page stays merged.
 TEST_F(GridExportsTest, WorkbookOfManyPagesKeepsEveryRow) {
-  constexpr int kPages = 40, kRows = 50;
-  for (int p = 1; p <= kPages; ++p) {
-    QList<TTestObject> objects{{0, 0, 300, 20, QStringLiteral("Zoznam členov, strana %1").arg(p), 15}};
-    for (int r = 1; r <= kRows; ++r) {
-      const int member = (p - 1) * kRows + r;
-      objects.append({0, 20 * r, 100, 20, QStringLiteral("%1").arg(member, 5, 10, QLatin1Char('0'))});
-      objects.append({100, 20 * r, 100, 20, QStringLiteral("Rybár Ďurčo %1").arg(member)});
-      objects.append({200, 20 * r, 100, 20, QStringLiteral("%1,50").arg(member)});
-    }
-    AddPage(objects);
-  }
+  constexpr int kPages = kLongPages, kRows = kLongRows;
+  AddLongList();
   TrpOLEExcelExport filter;
   Export(filter, QStringLiteral("dlhy.xlsx"));
   const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
@@ -595,6 +605,65 @@ TEST_F(GridExportsTest, WorkbookOfManyPagesKeepsEveryRow) {
   const QString html =
       QString::fromUtf8(ConvertWithOffice(Path(QStringLiteral("dlhy.xlsx")), QStringLiteral("html"), dir.path()));
   EXPECT_EQ(html.count(QStringLiteral("colspan=3")) + html.count(QStringLiteral("colspan=\"3\"")), kPages);
+}
+
+// The XML spreadsheet and the HTML table of a long list are written in many
+// pieces and their rows read back from the page store: every row reaches
+// xmllint and Calc in its place.
+TEST_F(GridExportsTest, LongXmlSpreadsheetAndHtmlTableKeepEveryRow) {
+  AddLongList();
+  TrpXMLExcelExport xml;
+  const QByteArray sheet = Export(xml, QStringLiteral("dlhy.xls"));
+  ASSERT_GT(sheet.size(), TrpStreamedFile::kPieceSize) << "more than one piece";
+  TrpHTMLTableExport html;
+  const QByteArray table = Export(html, QStringLiteral("dlhy.html"));
+  ASSERT_GT(table.size(), TrpStreamedFile::kPieceSize);
+  QString output;
+  const int code =
+      RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Path(QStringLiteral("dlhy.xls"))}, &output);
+  if (code != -1) {
+    EXPECT_EQ(code, 0) << output.toStdString();
+  }
+  if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  // Calc shows the sheet's rows as lines of cells; Writer shows the table's cells a line each.
+  QStringList rows, cells;
+  for (int p = 1; p <= kLongPages; ++p) {
+    const QString title = QStringLiteral("Zoznam členov, strana %1").arg(p);
+    rows.append(title);
+    cells.append(title);
+    for (int r = 1; r <= kLongRows; ++r) {
+      const int member = (p - 1) * kLongRows + r;
+      const QStringList row{QStringLiteral("%1").arg(member, 5, 10, QLatin1Char('0')),
+                            QStringLiteral("Rybár Ďurčo %1").arg(member), QStringLiteral("%1,50").arg(member)};
+      rows.append(row.join(QLatin1Char(';')));
+      cells += row;
+    }
+  }
+  QStringList sheetLines;
+  for (QString line :
+       QString::fromUtf8(
+           ConvertWithOffice(Path(QStringLiteral("dlhy.xls")),
+                             QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,true"),
+                             Path(QStringLiteral("calc"))))
+           .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    line = line.trimmed();
+    while (line.endsWith(QLatin1Char(';')))
+      line.chop(1);
+    // The fee is a number, shown with the decimal point of Calc's locale.
+    QStringList fields = line.split(QLatin1Char(';'));
+    if (fields.size() == 3) fields[2].replace(QLatin1Char('.'), QLatin1Char(','));
+    sheetLines.append(fields.join(QLatin1Char(';')));
+  }
+  EXPECT_EQ(sheetLines, rows);
+  QStringList tableLines;
+  for (const QString& line :
+       QString::fromUtf8(ConvertWithOffice(Path(QStringLiteral("dlhy.html")), QStringLiteral("txt:Text (encoded):UTF8"),
+                                           Path(QStringLiteral("writer"))))
+           .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString cell = QString(line).remove(QChar(0xFEFF)).trimmed();
+    if (!cell.isEmpty()) tableLines.append(cell);
+  }
+  EXPECT_EQ(tableLines, cells);
 }
 
 TEST_F(GridExportsTest, WorkbookLeavesNoScratchFilesWhateverHappens) {
