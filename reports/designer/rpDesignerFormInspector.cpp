@@ -78,11 +78,11 @@ void TrpDesignerForm::RefreshInspector() {
 
 std::function<void()> TrpDesignerForm::RefreshingAfter(const std::function<void()>& editor) {
   if (!editor) return {};
-  // Queued: the inspector's row that called the editor is still on the stack.
+  // The inspector runs a row's editor from a copy, so the rows may be filled
+  // anew here (and by the editor itself) while this runs.
   return [this, editor] {
     editor();
-    QMetaObject::invokeMethod(
-        this, [this] { RefreshInspector(); }, Qt::QueuedConnection);
+    RefreshInspector();
   };
 }
 

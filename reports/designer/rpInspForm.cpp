@@ -117,10 +117,7 @@ TrpInspForm::TrpInspForm(QWidget* designer) : QWidget(designer, Qt::Tool) {
   ValueList->setWindowFlags(Qt::Popup);
   for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(EditBtn), static_cast<QWidget*>(ComboBtn)})
     w->hide();
-  connect(EditBtn, &QToolButton::clicked, this, [this] {
-    if (!HideProperties && props_.ItemIndex() >= 0 && props_.Row(props_.ItemIndex()).Editor)
-      props_.Row(props_.ItemIndex()).Editor();
-  });
+  connect(EditBtn, &QToolButton::clicked, this, [this] { OpenRowEditor(); });
   connect(ComboBtn, &QToolButton::clicked, this, &TrpInspForm::ToggleValueList);
   connect(ValueList, &QListWidget::itemClicked, this, [this] { PickFromList(); });
   connect(CB1, &QComboBox::activated, this, [this](int index) {
@@ -253,13 +250,23 @@ void TrpInspForm::ApplyEditText(const QString& text) {
   LayoutRow();
 }
 
+void TrpInspForm::OpenRowEditor() {
+  const int index = props_.ItemIndex();
+  if (HideProperties || index < 0) return;
+  // The editor usually fills the rows anew, which destroys the row and the
+  // function it holds while that function runs: it runs from this copy.
+  const std::function<void()> editor = props_.Row(index).Editor;
+  if (!editor) return;
+  editor();
+  Edit1->selectAll();
+}
+
 void TrpInspForm::ValueDoubleClick() {
   const int index = props_.ItemIndex();
   if (HideProperties || index < 0) return;
   TProp& row = props_.Row(index);
   if (row.Editor) {
-    row.Editor();
-    Edit1->selectAll();
+    OpenRowEditor();
     return;
   }
   if (row.Type & ptColor) {
@@ -274,7 +281,9 @@ void TrpInspForm::ValueDoubleClick() {
   } else if (!row.StepValue()) {
     return;
   }
-  ApplyEditText(row.Text);
+  // Committing fills the rows anew: the text must not be the row's own.
+  const QString text = row.Text;
+  ApplyEditText(text);
 }
 
 void TrpInspForm::ToggleValueList() {
@@ -324,7 +333,7 @@ bool TrpInspForm::eventFilter(QObject* watched, QEvent* event) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
     if (index >= 0 && (props_.Row(index).Type & ptEditor) && props_.Row(index).Editor)
-      props_.Row(index).Editor();
+      OpenRowEditor();
     else if (Edit1->isModified())
       ApplyEditText(Edit1->text());
     Edit1->selectAll();

@@ -30,6 +30,9 @@ public:
   void SetItemIndex(int index);
   // Commits a text to the selected row.
   void ApplyEditText(const QString& text);
+  // The selected row's editor (its "…" button). The editor may fill the
+  // rows anew, its own row among them.
+  void OpenRowEditor();
   // A double click on the selected row's value.
   void ValueDoubleClick();
   // Opens or closes the value list of the selected row.

@@ -29,8 +29,8 @@ struct TProp {
   QString Text;
   quint16 Type = 0;
   QStringList ValueNames;
-  QVariantList ValueArray; // empty when the names stand for their positions
-  std::function<void()> Editor;
+  QVariantList ValueArray;      // empty when the names stand for their positions
+  std::function<void()> Editor; // TrpInspForm::OpenRowEditor runs it; it may fill the rows anew
 };
 
 // The display text of a value for a type.
