@@ -25,6 +25,7 @@ class TrpDock;
 class TrpInspForm;
 class TrpObjEditorForm;
 class TrpObject;
+class TrpPage;
 class TrpPageForm;
 class TrpReport;
 class TrpSpeedButton;
@@ -99,6 +100,8 @@ public:
   int OpenTextEditor(TrpView* object = nullptr);
   // The editor of the last selected object (double click, Enter, the edit command).
   void EditObject();
+  // The page's script in the text editor; a change marks the report modified.
+  void EditPageScript(TrpPage* page);
   // The band's data source or group editor (none for other bands); answers
   // the modal result, mrNone when the band has no editor.
   int EditBand(TrpBandView* band);

@@ -26,6 +26,10 @@ void TrpDesignerForm::CreateEditors() {
   for (const char* property : {"Memo", "Script", "OnClick"})
     SetPropertyEditor(QString::fromLatin1(property),
                       [this](TrpObject* object) { OpenTextEditor(dynamic_cast<TrpView*>(object)); });
+  // A page's script: OnBeforePrint of a report page, OnActivate of a dialog page.
+  for (const char* property : {"OnBeforePrint", "OnActivate"})
+    SetPropertyEditor(QString::fromLatin1(property),
+                      [this](TrpObject* object) { EditPageScript(dynamic_cast<TrpPage*>(object)); });
   SetCommandHandler(QStringLiteral("Edit"), [this] { EditObject(); });
   CreatePropertyEditors();
   CreateBandEditors();
@@ -74,6 +78,15 @@ int TrpDesignerForm::OpenTextEditor(TrpView* object) {
   return result;
 }
 
+void TrpDesignerForm::EditPageScript(TrpPage* page) {
+  if (!page) return;
+  const QStringList before = page->Script;
+  page->EditScript();
+  if (page->Script == before) return;
+  SetModified(true);
+  RefreshInspector();
+}
+
 void TrpDesignerForm::EditObject() {
   TrpView* object = selection_.LastSelected();
   if (!object || (object->Restrictions & rrContents)) return;
@@ -95,9 +108,7 @@ void TrpDesignerForm::WorkspaceDoubleClicked(TrpView* object, bool withCtrl) {
   const int count = selection_.Count();
   if (count == 0) {
     if (Page && Page->PageType == 1) {
-      const QStringList before = Page->Script;
-      Page->EditScript();
-      if (Page->Script != before) SetModified(true);
+      EditPageScript(Page);
     } else {
       RunCommand(QStringLiteral("PageOptions"));
     }
