@@ -1,4 +1,5 @@
 #include "reports/designer/rpDesignerPage.h"
+#include "core/Exception.h"
 #include "core/gui/ColorConvert.h"
 #include "reports/designer/rpDesignerGlyphs.h"
 #include "reports/designer/rpDesignerMouse.h"
@@ -110,7 +111,12 @@ void TrpDesignerPage::DrawPageContent(QPainter& canvas, int upTo, const QRegion&
     TrpView* object = page_->GetObject(i);
     if (!object->IsSelected && !clip.intersects(object->ObjectRegion(false))) continue;
     canvas.save();
-    object->Draw(g, &canvas);
+    try {
+      object->Draw(g, &canvas);
+    } catch (const Exception&) {
+      // What an object cannot draw (a barcode of characters its kind does
+      // not encode) stays blank here; building the report names the error.
+    }
     canvas.restore();
     DrawObjectMarkers(canvas, *object);
   }
