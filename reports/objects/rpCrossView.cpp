@@ -269,5 +269,10 @@ QStringList TrpCrossView::DictionaryTemplate() const {
 void TrpCrossView::EditDictionary() {
   if (Dictionary.isEmpty()) Dictionary = DictionaryTemplate();
   TDictionaryForm form;
-  if (form.Edit(Dictionary)) Dictionary = form.Lines();
+  if (!form.Edit(Dictionary) || (Restrictions & rrModify) || form.Lines() == Dictionary) return;
+  // Through the designer, or the report would close without offering to save it.
+  TrpReportDesigner* designer = rpCurrentDesigner();
+  if (designer) designer->BeforeChange();
+  Dictionary = form.Lines();
+  if (designer) designer->AfterChange();
 }

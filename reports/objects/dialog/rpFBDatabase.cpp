@@ -139,10 +139,13 @@ void TrpFBDatabase::WithConnectionClosed(const std::function<void()>& change) {
 }
 
 void TrpFBDatabase::BrowseDatabaseName() {
-  WithConnectionClosed([this] {
-    const QString chosen = rpChooseDatabaseFile();
-    if (!chosen.isEmpty()) connection_->SetDatabaseName(QDir(chosen).absolutePath());
-  });
+  const QString chosen = rpChooseDatabaseFile();
+  if (chosen.isEmpty() || (Restrictions & rrModify)) return;
+  const QString path = QDir(chosen).absolutePath();
+  if (path == connection_->DatabaseName()) return;
+  WithConnectionClosed([this, &path] { connection_->SetDatabaseName(path); });
+  // Marked modified, or the designer would close without offering to save it.
+  if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->SetModified(true);
 }
 
 void TrpFBDatabase::EditParams() {
