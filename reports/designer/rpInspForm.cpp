@@ -101,6 +101,7 @@ TrpInspForm::TrpInspForm(QWidget* designer) : QWidget(designer, Qt::Tool) {
   box_->setWidgetResizable(false);
   rows_ = new TrpInspRows(this);
   box_->setWidget(rows_);
+  box_->viewport()->installEventFilter(this);
   box_->verticalScrollBar()->setSingleStep(rowHeight_);
   Edit1 = new QLineEdit(rows_);
   Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -326,6 +327,13 @@ void TrpInspForm::PickFromList() {
 }
 
 bool TrpInspForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_->viewport() && event->type() == QEvent::Resize) {
+    // The rows are as wide as the scroll box shows them, with its scroll bar
+    // or without, so the buttons at their right end stay in sight.
+    rows_->resize(box_->viewport()->width(), rows_->height());
+    LayoutRow();
+    return false;
+  }
   if (watched != Edit1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const int index = props_.ItemIndex();

@@ -9,7 +9,13 @@
 #include "reports/engine/ui/rpDock.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+#include <memory>
 
 namespace {
 
@@ -39,6 +45,58 @@ protected:
   TrpView* first = nullptr;
   TrpView* second = nullptr;
 };
+
+// An editor may fill the rows anew, the row that holds it among them, however
+// it is opened ("…", a double click on the value, Enter); it must be able to
+// go on with what it holds (the sanitizer build sees a read of a freed one).
+TEST_F(DesignerInspector, ARowsEditorMayFillTheRowsAnewWhileItRuns) {
+  TrpInspForm inspector(nullptr);
+  int opened = 0;
+  std::function<void()> fill;
+  fill = [&] {
+    inspector.ClearProperties();
+    const auto held = std::make_shared<QString>(INS("Memo"));
+    inspector.AddProperty(TProp(INS("Memo"), INS("(Memo)"), ptEditor, {}, {}, [&fill, &opened, held] {
+      fill();
+      opened += int(held->size());
+    }));
+    inspector.ItemsChanged();
+  };
+  fill();
+  inspector.show();
+  inspector.SetItemIndex(0);
+  inspector.EditBtn->click();
+  inspector.ValueDoubleClick();
+  QTest::keyClick(inspector.Edit1, Qt::Key_Return);
+  EXPECT_EQ(opened, 3 * 4);
+  ASSERT_EQ(inspector.Props().Count(), 1);
+  EXPECT_EQ(inspector.Props().ItemIndex(), 0);
+  EXPECT_TRUE(inspector.EditBtn->isVisible()) << "the new row offers its editor again";
+}
+
+// More rows than the window shows bring a scroll bar; the selected row's
+// buttons stay within what the scroll box shows.
+TEST_F(DesignerInspector, TheEditorButtonStaysInSightBesideTheScrollBar) {
+  TrpInspForm inspector(nullptr);
+  inspector.resize(200, 160);
+  inspector.show();
+  for (int i = 0; i < 30; ++i)
+    inspector.AddProperty(TProp(INS("Row%1").arg(i, 2, 10, QLatin1Char('0')), INS("(Memo)"), ptEditor, {}, {}, [] {}));
+  inspector.ItemsChanged();
+  inspector.SetItemIndex(12);
+  QCoreApplication::processEvents();
+  auto* box = inspector.findChild<QScrollArea*>(INS("Box"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->verticalScrollBar()->isVisible());
+  ASSERT_TRUE(inspector.EditBtn->isVisible());
+  EXPECT_LE(inspector.EditBtn->geometry().right(), box->viewport()->width() - 1);
+  EXPECT_EQ(box->widget()->width(), box->viewport()->width());
+  for (const int width : {320, 180}) {
+    inspector.resize(width, 160);
+    QCoreApplication::processEvents();
+    EXPECT_LE(inspector.EditBtn->geometry().right(), box->viewport()->width() - 1) << width;
+  }
+}
 
 TEST_F(DesignerInspector, TheSelectionSharesItsCommonPropertiesSortedWithDifferingValuesEmpty) {
   const auto names = [](const QList<TrpSelectionProperty>& properties) {
