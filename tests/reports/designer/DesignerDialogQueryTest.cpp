@@ -1,6 +1,5 @@
+#include "DesignerData.h"
 #include "DesignerFixture.h"
-#include "core/DataSet.h"
-#include "db/IBDatabase.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpExpressionBuilder.h"
 #include "reports/designer/rpFieldsForm.h"
@@ -17,7 +16,6 @@
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
-#include "tests/support/SqlTestRoutines.h"
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
@@ -28,35 +26,12 @@ namespace {
 
 #define S(text) QStringLiteral(text)
 
-void MakeTowns(const QString& path) {
-  FreshDatabase::MakeEmptyDatabase(path);
-  TIBDatabase database;
-  database.SetDatabaseName(path);
-  database.Open();
-  for (const char* sql : {"CREATE TABLE MESTA (ID INTEGER NOT NULL PRIMARY KEY, NAZOV VARCHAR(40))",
-                          "INSERT INTO MESTA VALUES (1, 'Senec')", "INSERT INTO MESTA VALUES (2, 'Pezinok')"})
-    ExecCommitted(database, QString::fromUtf8(sql));
-  database.Close();
-}
-
-// The members' rows the print form hands its report as MASTER.
-class MemberRows : public TDataSet {
-public:
-  using TDataSet::TDataSet;
-
-protected:
-  void DoOpen(QList<TFieldDef>& out) override { out = {{S("PRIEZVISKO"), TFieldType::String}}; }
-  void DoClose() override {}
-  int DoRecordCount() const override { return 0; }
-  QVariant DoValue(int, int) const override { return {}; }
-};
-
 // A report of a print form, as the registers give it: the form's query under
 // the alias MASTER, a title with an empty text, and a dialog page whose own
 // query reads the towns of a database.
 class DesignerDialogQuery : public DesignerFixture {
 protected:
-  DesignerDialogQuery() : towns(&MakeTowns) {
+  DesignerDialogQuery() : towns(&MakeTownsDatabase) {
     RegisterReportObjects();
     owner.setObjectName(S("frmTlac"));
     (new MemberRows(&owner))->setObjectName(S("qClen"));
