@@ -2,31 +2,27 @@
 #include "db/IBDatabase.h"
 #include <system_error>
 
-TBackgroundOpen::~TBackgroundOpen() {
-  // A window closed before it waited for its connection still lets the
-  // attach end before the database goes.
-  if (worker_.joinable()) worker_.join();
-}
+// A window closed before it waited for its connection still lets the attach
+// end before the database goes: the thread's destructor waits.
+TBackgroundOpen::~TBackgroundOpen() = default;
 
 void TBackgroundOpen::Start(TIBDatabase& database) {
   started_ = true;
   error_ = nullptr;
-  const auto open = [this, &database] {
+  try {
+    worker_.emplace("vimek-attach", [&database] { database.Open(); });
+  } catch (const std::system_error&) {
     try {
       database.Open();
     } catch (...) {
       error_ = std::current_exception();
     }
-  };
-  try {
-    worker_ = std::thread(open);
-  } catch (const std::system_error&) {
-    open();
   }
 }
 
 void TBackgroundOpen::Finish() {
-  if (worker_.joinable()) worker_.join();
   started_ = false;
+  // The thread raises here what the open raised.
+  if (std::optional<TProgramThread> worker = std::exchange(worker_, std::nullopt)) worker->Join();
   if (const std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }

@@ -1,6 +1,7 @@
 #pragma once
+#include "core/ProgramThread.h"
 #include <exception>
-#include <thread>
+#include <optional>
 
 class TIBDatabase;
 
@@ -22,7 +23,7 @@ public:
   void Finish();
 
 private:
-  std::thread worker_;
-  std::exception_ptr error_;
+  std::optional<TProgramThread> worker_;
+  std::exception_ptr error_; // an open that ran here, without a thread
   bool started_ = false;
 };

@@ -1,24 +1,25 @@
 #include "console/StatementThread.h"
+#include "core/ProgramThread.h"
 #include <QtCore/QEventLoop>
-#include <QtCore/QThread>
-#include <exception>
-#include <memory>
+#include <QtCore/QScopeGuard>
+#include <optional>
+#include <system_error>
 
 void RunOnStatementThread(const std::function<void()>& calls) {
-  std::exception_ptr failure;
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      calls();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }));
   QEventLoop loop;
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  thread->start();
+  std::optional<TProgramThread> thread;
+  try {
+    thread.emplace("vimek-sql", [&] {
+      const auto done = qScopeGuard([&] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+      calls();
+    });
+  } catch (const std::system_error&) {
+    // Without a thread to spare the statement runs here, the window still.
+    calls();
+    return;
+  }
   loop.exec();
   // The loop also ends when the application quits; the calls still own
-  // their data until they return.
-  thread->wait();
-  if (failure) std::rethrow_exception(failure);
+  // their data until they return. What they threw is raised here.
+  thread->Join();
 }

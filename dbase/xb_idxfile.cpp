@@ -1,5 +1,6 @@
 #include "dbase/xb_idxfile.h"
 #include "core/DateTime.h"
+#include "core/ProgramThread.h"
 #include "core/SingleByteCodePage.h"
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_file.h"
@@ -950,17 +951,17 @@ std::size_t PartStart(std::size_t count, int parts, int part) { return count * s
 // work(part) for every part, part 0 on the calling thread and the others on
 // threads of their own (on the calling thread when one cannot be started).
 void RunParts(int parts, const std::function<void(int)>& work) {
-  std::vector<std::thread> threads;
+  std::vector<TProgramThread> threads;
   for (int part = 1; part < parts; ++part) {
     try {
-      threads.emplace_back(work, part);
+      threads.emplace_back("vimek-index", [&work, part] { work(part); });
     } catch (const std::system_error&) {
       work(part);
     }
   }
   work(0);
-  for (std::thread& thread : threads)
-    thread.join();
+  for (TProgramThread& thread : threads)
+    thread.Join();
 }
 
 // A stable sort: the parts sorted at once, then merged pairwise (a merge

@@ -1,0 +1,116 @@
+#include "core/ProgramThread.h"
+#include <csignal>
+#include <gtest/gtest.h>
+#include <latch>
+#include <pthread.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What a program thread finds about itself while it runs.
+struct TSeenOnThread {
+  TThreadStack recorded, alternate;
+  quintptr local = 0;
+  bool alternateEnabled = false;
+  quintptr alternateBase = 0;
+  std::size_t stackSize = 0;
+  char name[16] = {};
+};
+
+TSeenOnThread LookAround() {
+  TSeenOnThread seen;
+  int local = 0;
+  seen.local = quintptr(&local);
+  seen.recorded = CurrentThreadStack();
+  seen.alternate = CurrentAlternateStack();
+  stack_t stack = {};
+  sigaltstack(nullptr, &stack);
+  seen.alternateEnabled = !(stack.ss_flags & SS_DISABLE);
+  seen.alternateBase = quintptr(stack.ss_sp);
+  pthread_attr_t attributes;
+  pthread_getattr_np(pthread_self(), &attributes);
+  pthread_attr_getstacksize(&attributes, &seen.stackSize);
+  pthread_attr_destroy(&attributes);
+  pthread_getname_np(pthread_self(), seen.name, sizeof seen.name);
+  return seen;
+}
+
+// Each thread has its own alternate signal stack and its own recorded
+// stack, deep enough for the engine, and is named.
+TEST(ProgramThreadTest, EveryThreadHasItsOwnAlternateStackAndADeepStack) {
+  std::vector<TSeenOnThread> seen(3);
+  // All of them look while all of them run.
+  std::latch together(std::ptrdiff_t(seen.size()));
+  std::vector<TProgramThread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back("vimek-test", [&seen, &together, i] {
+      seen[i] = LookAround();
+      together.arrive_and_wait();
+    });
+  for (TProgramThread& thread : threads)
+    thread.Join();
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const TSeenOnThread& s = seen[i];
+    EXPECT_GE(s.stackSize, TProgramThread::kStackSize);
+    EXPECT_GE(threads[i].StackSize(), TProgramThread::kStackSize);
+    EXPECT_TRUE(s.local >= s.recorded.Low && s.local < s.recorded.High);
+    EXPECT_GE(s.recorded.High - s.recorded.Low, TProgramThread::kStackSize);
+    EXPECT_TRUE(s.alternateEnabled);
+    EXPECT_EQ(s.alternateBase, s.alternate.Low);
+    EXPECT_FALSE(s.alternate.IsEmpty());
+    EXPECT_STREQ(s.name, "vimek-test");
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_NE(s.alternate.Low, seen[j].alternate.Low) << "threads " << i << " and " << j << " share one";
+  }
+}
+
+// A thread the program did not start (here: this one, which never prepared
+// itself) has nothing recorded; preparing it gives it its own.
+TEST(ProgramThreadTest, OnlyAPreparedThreadHasItsStackRecorded) {
+  TSeenOnThread before, after;
+  std::thread plain([&] {
+    before = LookAround();
+    PrepareThreadForFaults();
+    after = LookAround();
+  });
+  plain.join();
+  EXPECT_TRUE(before.recorded.IsEmpty());
+  EXPECT_TRUE(before.alternate.IsEmpty());
+  EXPECT_TRUE(after.local >= after.recorded.Low && after.local < after.recorded.High);
+  EXPECT_TRUE(after.alternateEnabled);
+  EXPECT_EQ(after.alternateBase, after.alternate.Low);
+}
+
+// Recursion far past the system's usual 8 MiB thread stack, as the engine's
+// compiler does for a statement of many terms.
+// Counts the levels it went through.
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = 1;
+  return depth == 0 ? frame[0] : Recurse(depth - 1) + frame[0];
+}
+
+TEST(ProgramThreadTest, AThreadRecursesPastTheUsualStack) {
+  constexpr int kDepth = 32 * 1024; // over 32 MiB of frames
+  int levels = 0;
+  TProgramThread thread("vimek-test", [&levels] { levels = Recurse(kDepth); });
+  thread.Join();
+  EXPECT_EQ(levels, kDepth + 1);
+}
+
+// What the work lets out is raised by Join, once.
+TEST(ProgramThreadTest, JoinRaisesWhatTheWorkLetOut) {
+  TProgramThread thread("vimek-test", [] { throw std::runtime_error("z vlákna"); });
+  try {
+    thread.Join();
+    ADD_FAILURE() << "Join raised nothing";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "z vlákna");
+  }
+  EXPECT_FALSE(thread.Joinable());
+  EXPECT_NO_THROW(thread.Join());
+}
+
+} // namespace
