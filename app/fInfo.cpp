@@ -45,8 +45,10 @@ QFormLayout* AddGroup(QVBoxLayout* layout, QWidget* parent, const char* title) {
 
 } // namespace
 
-const QString TfrmInfo::ProductShortName = QStringLiteral("Vimek");
-const QString TfrmInfo::ProductLongName = QStringLiteral("evidencia miestnej organizácie rybárskeho zväzu");
+QString TfrmInfo::ProductShortName() { return QStringLiteral("Vimek"); }
+QString TfrmInfo::ProductLongName() { return QStringLiteral("evidencia miestnej organizácie rybárskeho zväzu"); }
+QString TfrmInfo::ProductTitle() { return ProductShortName() + QStringLiteral(" - ") + ProductLongName(); }
+QString TfrmInfo::ApplicationTitleText() { return ProductTitle() + QStringLiteral(" - Tarnavo"); }
 
 bool CreateDesktopShortcut(const QString& description, const QString& name) {
   TShellLink link;
@@ -162,7 +164,7 @@ void TfrmInfo::FillProgram() {
   const QString program = ProgramFilePath();
   lProgramVersion->setText(GetFileVersion(program).Text + QStringLiteral(" (") +
                            QLocale().toString(DatumCas, QStringLiteral("d. MMMM yyyy - hh:mm:ss")) + QLatin1Char(')'));
-  lApp->setText(ProductShortName + QStringLiteral(" - ") + ProductLongName);
+  lApp->setText(ProductTitle());
   lFileSize->setText(QStringLiteral("%1 B").arg(QFileInfo(program).size()));
   lProgramDir->setText(QFileInfo(program).absolutePath());
 }
@@ -203,7 +205,7 @@ void TfrmInfo::FillDatabase() {
 void TfrmInfo::btnOkClick() { SetModalResult(mrOk); }
 
 void TfrmInfo::btnDesktopIconClick() {
-  if (CreateDesktopShortcut(ProductShortName, ProductShortName))
+  if (CreateDesktopShortcut(ProductShortName(), ProductShortName()))
     MessageDlg(QStringLiteral("Zástupca na ploche bol úspešne vytvorený."), TMsgDlgType::Information, mbOK);
   else
     MessageDlg(QStringLiteral("Chyba pri vytváraní zástupcu na ploche."), TMsgDlgType::Error, mbOK);

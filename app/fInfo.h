@@ -22,9 +22,17 @@ QString DatabaseSizeText(qint64 bytes);
 class TfrmInfo : public TForm {
   Q_OBJECT
 public:
-  // The product's names shown as the program name.
-  static const QString ProductShortName;
-  static const QString ProductLongName;
+  // The product's names shown as the program name. Functions, not objects:
+  // the main window's statics are built from them, and the order in which
+  // two files' statics are built is not defined.
+  static QString ProductShortName();
+  static QString ProductLongName();
+  // "<short name> - <long name>": the main window's caption and the
+  // program line of this window.
+  static QString ProductTitle();
+  // The application title: the product title and " - Tarnavo"; the crash
+  // dialog's caption starts with it.
+  static QString ApplicationTitleText();
 
   // Works on the given connection (the main window's when null).
   explicit TfrmInfo(QWidget* owner = nullptr, TIBDatabase* database = nullptr);

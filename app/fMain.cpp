@@ -44,11 +44,8 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// The maker's notice line: the main window's caption and, with " - Tarnavo",
-// the application title.
-// The program is named alike here and in the information window.
-const QString kNotice = TfrmInfo::ProductShortName + QStringLiteral(" - ") + TfrmInfo::ProductLongName;
-const QString& kProductName = TfrmInfo::ProductShortName;
+// The program is named alike here and in the information window
+// (TfrmInfo::ProductTitle, the maker's notice line of the caption).
 const QString kWebAddress = QStringLiteral("https://www.vimek.sk");
 const QString kSupportAddress = QStringLiteral("podpora@vimek.sk");
 
@@ -158,8 +155,9 @@ void TfrmMain::BuildHeader() {
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Raised);
   panel->setGeometry(2, 2, 300, kHeaderHeight - 4);
-  UxHotLinkApplicationName = HotLink(kProductName + QStringLiteral(" - verzia ") + ProgramVersion().Text(),
-                                     QStringLiteral("UxHotLinkApplicationName"), panel);
+  UxHotLinkApplicationName =
+      HotLink(TfrmInfo::ProductShortName() + QStringLiteral(" - verzia ") + ProgramVersion().Text(),
+              QStringLiteral("UxHotLinkApplicationName"), panel);
   UxHotLinkApplicationName->setAlignment(Qt::AlignCenter);
   UxHotLinkApplicationName->setGeometry(4, 4, 292, 22);
   const QString linkStyle = QStringLiteral("color: blue;");
@@ -312,8 +310,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::FormCreate() {
   pc1->setCurrentIndex(0);
-  SetCaption(kNotice);
-  SetApplicationTitle(kNotice + QStringLiteral(" - Tarnavo"));
+  SetCaption(TfrmInfo::ProductTitle());
+  SetApplicationTitle(TfrmInfo::ApplicationTitleText());
   if (!connectBegun_) BeginConnect();
   // What the settings file raised goes on from here, as if read only now.
   if (const std::exception_ptr error = std::exchange(settingsError_, nullptr)) {

@@ -24,9 +24,13 @@ bool RunSelectionSetAction(const std::function<void(TIBQuery&, TIBTransaction&)>
 
 const QString kClearSet = QStringLiteral("delete from temp_spracuj where connection_id=current_connection\n"
                                          "and zaradenie=:ZARADENIE");
-const QString kAddToSet = QStringLiteral("insert into temp_spracuj (jedin,cislo,zaradenie,connection_id)\nvalues (") +
-                          ServerSql::NextKey(QStringLiteral("temp_spracuj_id")) +
-                          QStringLiteral(",:CISLO,:ZARADENIE,current_connection)");
+// Built when used: a static built from another file's routine would depend
+// on the order in which the two files' statics are built.
+QString AddToSetSql() {
+  return QStringLiteral("insert into temp_spracuj (jedin,cislo,zaradenie,connection_id)\nvalues (") +
+         ServerSql::NextKey(QStringLiteral("temp_spracuj_id")) +
+         QStringLiteral(",:CISLO,:ZARADENIE,current_connection)");
+}
 
 void ClearSet(TIBQuery& query, const QString& tag) {
   query.SetSQL(kClearSet);
@@ -49,7 +53,7 @@ void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
   RunSelectionSetAction([&](TIBQuery& query, TIBTransaction& transaction) {
     ClearSet(query, tag);
     transaction.CommitRetaining();
-    query.SetSQL(kAddToSet);
+    query.SetSQL(AddToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
     if (!dataSet || !dataSet->Active()) return;
     const int keyIndex = dataSet->FieldByName(grid.KeyField()).Index();
@@ -74,7 +78,7 @@ bool TempSpracujClear(const QString& tag) {
 
 bool TempSpracujAdd(int key, const QString& tag) {
   return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) {
-    query.SetSQL(kAddToSet);
+    query.SetSQL(AddToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
     AddToSet(query, key);
   });

@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,19 @@ TEST_P(StartupTest, FirstStartWritesEveryDefaultAndOpensTheDefaultDatabase) {
   EXPECT_FALSE(IniSettings.ShiftForClose);
   EXPECT_EQ(ProgramSettings.Rok, QDate::currentDate().year());
   EXPECT_EQ(window->eRok->Value(), QDate::currentDate().year());
+}
+
+// The program's name, built when the window is made, not when the statics of
+// two files are (an order the language leaves open).
+TEST_P(StartupTest, TheWindowAndTheApplicationAreNamedAfterTheProgram) {
+  UseTestDatabase();
+  SetApplicationTitle(QString());
+  auto window = Start();
+  const QString product = QStringLiteral("Vimek - evidencia miestnej organizácie rybárskeho zväzu");
+  EXPECT_EQ(window->windowTitle(), product);
+  EXPECT_EQ(ApplicationTitle(), product + QStringLiteral(" - Tarnavo"));
+  EXPECT_TRUE(window->UxHotLinkApplicationName->text().startsWith(QStringLiteral("Vimek - verzia ")))
+      << window->UxHotLinkApplicationName->text().toStdString();
 }
 
 TEST_P(StartupTest, StoredValuesAreKeptAndOnlyMissingOnesWritten) {

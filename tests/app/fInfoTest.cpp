@@ -38,7 +38,7 @@ TEST_F(InfoTest, ShowsComputerProgramAndDatabase) {
   EXPECT_TRUE(form->lSweep->text().endsWith(QStringLiteral(" transakcií")));
   EXPECT_TRUE(form->lProgramVersion->text().endsWith(QStringLiteral(" (5. marca 2026 - 08:07:09)")))
       << form->lProgramVersion->text().toStdString();
-  EXPECT_EQ(form->lApp->text(), TfrmInfo::ProductShortName + QStringLiteral(" - ") + TfrmInfo::ProductLongName);
+  EXPECT_EQ(form->lApp->text(), QStringLiteral("Vimek - evidencia miestnej organizácie rybárskeho zväzu"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ MB$")).match(form->lRAM->text()).hasMatch());
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+x\\d+ bodov, \\d+ bitov na bod$"))
                   .match(form->lDisplay->text())
@@ -113,7 +113,7 @@ TEST_F(InfoTest, DesktopShortcut) {
 TEST_F(InfoTest, ShortcutPassesTheDesktopValidator) {
   const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
   if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
-  ASSERT_TRUE(CreateDesktopShortcut(QStringLiteral("Rybári - evidencia"), TfrmInfo::ProductShortName));
+  ASSERT_TRUE(CreateDesktopShortcut(QStringLiteral("Rybári - evidencia"), TfrmInfo::ProductShortName()));
   QProcess check;
   check.start(validator, {home_.filePath(QStringLiteral("Desktop/Vimek.desktop"))});
   ASSERT_TRUE(check.waitForFinished(30000));
