@@ -256,6 +256,20 @@ std::unique_ptr<TRtStackInfoList> TRtGlobalStackList::CopyStackListOf(quint64 th
   return copy;
 }
 
+std::unique_ptr<TRtStackInfoList> TRtGlobalStackList::CopyStackListOfException(const void* exceptionObject) {
+  std::unique_ptr<TRtStackInfoList> copy;
+  lock_.Enter();
+  for (const auto& [key, list] : lists_) {
+    if (key.second != kStackListKind) continue;
+    const auto& stack = static_cast<const TRtStackInfoList&>(*list);
+    if (stack.ExceptionObject() != exceptionObject) continue;
+    copy = stack.Copy();
+    break;
+  }
+  lock_.Leave();
+  return copy;
+}
+
 void TRtGlobalStackList::Clear() {
   lock_.Enter();
   lists_.clear();

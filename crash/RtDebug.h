@@ -160,6 +160,10 @@ public:
   TRtStackInfoList* StackListOf(quint64 thread);
   // A copy of the thread's stack list, or null.
   std::unique_ptr<TRtStackInfoList> CopyStackListOf(quint64 thread);
+  // A copy of the stack list of any thread recorded at the raise of that
+  // exception object, or null: a thread's exception is reported on the
+  // thread that waited for it.
+  std::unique_ptr<TRtStackInfoList> CopyStackListOfException(const void* exceptionObject);
   void Clear();
 
 private:

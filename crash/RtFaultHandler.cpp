@@ -1,13 +1,16 @@
 #include "crash/RtFaultHandler.h"
+#include "core/ProgramThread.h"
 #include "crash/RtDebug.h"
 #include "crash/debuginfo/RtModules.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -20,6 +23,9 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr size_t kMaxRanges = 16;
 constexpr size_t kMaxFrames = 256;
 constexpr size_t kPathSize = 4096;
+// How far below its stack's end a stack pointer may stand after an overflow
+// (a frame set up past the end faults at its first store).
+constexpr quintptr kOverflowReach = 1024 * 1024;
 
 // What the handler reads: plain data taken at installation, so that the
 // handler itself allocates nothing and calls nothing that is not
@@ -29,13 +35,13 @@ struct TFaultSetup {
   char reportFile[kPathSize] = {};
   std::array<std::pair<quintptr, quintptr>, kMaxRanges> code{}; // the program's executable segments
   size_t codeCount = 0;
-  quintptr stackLow = 0, stackHigh = 0; // the installing thread's stack
   struct sigaction previous[std::size(kSignals)];
   bool installed = false;
 };
 
 TFaultSetup setup;
-volatile sig_atomic_t handling = 0;
+// The thread that writes the report; 0 while none does.
+std::atomic<pid_t> handlingThread{0};
 
 bool CopyPath(char (&target)[kPathSize], const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
@@ -87,13 +93,57 @@ void CopyMaps(int fd) {
   close(maps);
 }
 
-// The call sites on the interrupted stack, from its stack pointer up. Reads
-// whole stack words, whatever the frames hold, so the address check is off.
+// Reads a hexadecimal number at `text`, moving past it.
+quintptr ReadHex(const char*& text, const char* end) {
+  quintptr value = 0;
+  for (; text < end; ++text) {
+    const char c = *text;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) break;
+    value = value * 16 + quintptr(digit);
+  }
+  return value;
+}
+
+// The mapping of /proc/self/maps that holds `address`: the stack of a thread
+// the program did not start (the database engine's, Qt's own).
+TThreadStack MappingHolding(quintptr address) {
+  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return {};
+  char buffer[4096];
+  size_t kept = 0;
+  TThreadStack found;
+  for (ssize_t n; found.IsEmpty() && (n = read(maps, buffer + kept, sizeof buffer - kept)) > 0;) {
+    const char* end = buffer + kept + size_t(n);
+    const char* line = buffer;
+    for (const char* newline;
+         found.IsEmpty() && (newline = static_cast<const char*>(memchr(line, '\n', size_t(end - line))));
+         line = newline + 1) {
+      const char* text = line;
+      const quintptr low = ReadHex(text, newline);
+      ++text; // '-'
+      const quintptr high = ReadHex(text, newline);
+      if (address >= low && address < high) found = {low, high};
+    }
+    kept = size_t(end - line);
+    memmove(buffer, line, kept);
+  }
+  close(maps);
+  return found;
+}
+
+// The call sites on the interrupted stack of the faulting thread, from its
+// stack pointer up. Reads whole stack words, whatever the frames hold, so the
+// address check is off.
 __attribute__((no_sanitize("address"))) size_t WalkStack(quintptr stackPointer, quintptr (&frames)[kMaxFrames]) {
-  if (stackPointer < setup.stackLow || stackPointer >= setup.stackHigh) return 0;
+  TThreadStack stack = CurrentThreadStack();
+  if (stack.IsEmpty()) stack = MappingHolding(stackPointer);
+  // After an overflow the stack pointer may stand below the stack's end.
+  if (stackPointer < stack.Low && stack.Low - stackPointer <= kOverflowReach) stackPointer = stack.Low;
+  if (stackPointer < stack.Low || stackPointer >= stack.High) return 0;
   size_t count = 0;
   quintptr previous = 0;
-  for (quintptr slot = stackPointer & ~quintptr(7); slot + 8 <= setup.stackHigh && count < kMaxFrames; slot += 8) {
+  for (quintptr slot = stackPointer & ~quintptr(7); slot + 8 <= stack.High && count < kMaxFrames; slot += 8) {
     const quintptr value = *reinterpret_cast<const quintptr*>(slot);
     if (value <= 8 || value == previous || !InProgramCode(value - 8, value)) continue;
     const int length = CallSiteLength(reinterpret_cast<const uchar*>(value - 8));
@@ -118,6 +168,15 @@ void WriteReport(int signal, siginfo_t* info, void* context) {
   WriteNumberLine(fd, "code", quintptr(info->si_code), false);
   WriteNumberLine(fd, "address", pc, true);
   WriteNumberLine(fd, "data", quintptr(info->si_addr), true);
+  const pid_t thread = pid_t(syscall(SYS_gettid));
+  WriteNumberLine(fd, "thread", quintptr(thread), false);
+  WriteNumberLine(fd, "main", thread == getpid() ? 1 : 0, false);
+  char name[17] = {};
+  if (prctl(PR_GET_NAME, name) == 0) {
+    WriteText(fd, "name ");
+    WriteText(fd, name);
+    WriteText(fd, "\n");
+  }
   quintptr frames[kMaxFrames];
   const size_t count = WalkStack(sp, frames);
   for (size_t i = 0; i < count; ++i)
@@ -144,29 +203,23 @@ void RunReportProcess() {
 }
 
 void FaultHandler(int signal, siginfo_t* info, void* context) {
-  // A fault inside the handler itself ends the process at once.
-  if (!handling) {
-    handling = 1;
+  const pid_t self = pid_t(syscall(SYS_gettid));
+  pid_t none = 0;
+  if (handlingThread.compare_exchange_strong(none, self)) {
     WriteReport(signal, info, context);
     RunReportProcess();
+  } else if (none != self) {
+    // Another thread reports its fault and then ends the process; this one
+    // waits for that end.
+    for (;;)
+      pause();
   }
+  // A fault inside the handler itself ends the process at once.
   struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   sigaction(signal, &standard, nullptr);
   // Pending until the handler returns; a real fault also recurs on return.
   raise(signal);
-}
-
-void TakeStackRange() {
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
-  void* low = nullptr;
-  size_t size = 0;
-  if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
-    setup.stackLow = quintptr(low);
-    setup.stackHigh = quintptr(low) + size;
-  }
-  pthread_attr_destroy(&attributes);
 }
 
 } // namespace
@@ -181,12 +234,8 @@ void InstallFaultHandler() {
     CopyPath(setup.program, module.FileName);
   }
   CopyPath(setup.reportFile, QDir(QDir::tempPath()).filePath(QStringLiteral("vimek-fault-%1.txt").arg(getpid())));
-  TakeStackRange();
-  static std::array<char, 64 * 1024> alternateStack;
-  stack_t stack = {};
-  stack.ss_sp = alternateStack.data();
-  stack.ss_size = alternateStack.size();
-  sigaltstack(&stack, nullptr);
+  // Every thread the program starts gets its own at its start.
+  PrepareThreadForFaults();
   if (setup.installed) return;
   struct sigaction action = {};
   action.sa_sigaction = FaultHandler;
@@ -218,10 +267,14 @@ std::optional<TRtFaultReport> ParseFaultReport(const QByteArray& text) {
       report.Maps = QString::fromLocal8Bit(text.mid(pos));
       break;
     }
+    if (line.startsWith("name ")) {
+      report.ThreadName = QString::fromUtf8(line.mid(5));
+      continue;
+    }
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 2) return std::nullopt;
     bool ok = false;
-    const bool hex = parts[0] != "signal" && parts[0] != "code";
+    const bool hex = parts[0] == "address" || parts[0] == "data" || parts[0] == "frame";
     const qulonglong value = parts[1].toULongLong(&ok, hex ? 16 : 10);
     if (!ok) return std::nullopt;
     if (parts[0] == "signal")
@@ -234,6 +287,10 @@ std::optional<TRtFaultReport> ParseFaultReport(const QByteArray& text) {
       report.DataAddress = quintptr(value);
     else if (parts[0] == "frame" && report.Frames.size() < qsizetype(kMaxFrames))
       report.Frames.append(quintptr(value));
+    else if (parts[0] == "thread")
+      report.ThreadId = int(value);
+    else if (parts[0] == "main")
+      report.MainThread = value != 0;
     else
       return std::nullopt;
   }

@@ -11,8 +11,10 @@
 // <file>"), waits for that process to end, and then ends with its signal.
 // Everything the handler needs is taken when it is installed.
 
-// Installs the handler for this process; the calling thread gets the
-// alternate stack. Installing again refreshes what the handler knows.
+// Installs the handler for this process; the calling thread gets its
+// alternate stack (every thread the program starts gets one of its own, see
+// core/ProgramThread.h) and the handler walks the stack of the thread that
+// faulted. Installing again refreshes what the handler knows.
 void InstallFaultHandler();
 void RemoveFaultHandler();
 
@@ -26,6 +28,9 @@ struct TRtFaultReport {
   quintptr Address = 0;     // the faulting instruction
   quintptr DataAddress = 0; // the address the instruction touched
   QList<quintptr> Frames;   // call sites found on the stack, innermost first
+  int ThreadId = 0;         // the faulting thread's system id
+  bool MainThread = true;   // it was the process's main thread
+  QString ThreadName;       // its name, as the system's tools show it
   QString Maps;             // the process's memory map, as /proc/<pid>/maps gave it
 };
 

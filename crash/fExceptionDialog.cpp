@@ -2,6 +2,7 @@
 #include "app/AppContext.h"
 #include "app/ExceptionHandler.h"
 #include "app/SettingsFile.h"
+#include "app/fInfo.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "crash/RtDebug.h"
@@ -9,6 +10,7 @@
 #include "crash/RtHookExcept.h"
 #include "crash/RtMapi.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/TerminationSignals.h"
 #include "util/RtFileVersionInfo.h"
 #include "util/RtStrUtils.h"
 #include <QtCore/QDir>
@@ -337,6 +339,7 @@ void TExceptionDialog::FormShow() {
 }
 
 void TExceptionDialog::BuildDetails() {
+  if (std::exchange(detailsBuilt_, true)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DetailsMemo->setUpdatesEnabled(false);
   struct TFinally {
@@ -485,7 +488,14 @@ void TExceptionDialog::btnSendClick() {
 
 namespace {
 
-void ShowReport(const QString& message, const QString& className, quintptr address,
+// The second details line: where the exception was raised, or, for a fault
+// of another thread than the main one, that thread.
+struct TRaisePlace {
+  quintptr Address = 0;
+  QString Thread; // "Thread: ..." when set
+};
+
+void ShowReport(const QString& message, const QString& className, const TRaisePlace& place,
                 std::unique_ptr<TRtStackInfoList> stack,
                 std::function<std::optional<QList<TModuleEntry>>()> modules = {}) {
   // The dialog goes whatever happens.
@@ -496,9 +506,14 @@ void ShowReport(const QString& message, const QString& className, quintptr addre
   dialog->SetStackList(std::move(stack));
   dialog->ModuleSource = std::move(modules);
   dialog->AddDetailLine(QStringLiteral("Exception class: %1").arg(className));
-  dialog->AddDetailLine(QStringLiteral("Exception address: %1").arg(Hex(address, true)));
+  dialog->AddDetailLine(place.Thread.isEmpty() ? QStringLiteral("Exception address: %1").arg(Hex(place.Address, true))
+                                               : QStringLiteral("Thread: %1").arg(place.Thread));
   dialog->AddSeparatorLine();
   dialog->ShowModal();
+  // The end of the session (a terminating signal) ends every event loop,
+  // the dialog's too, maybe before it built its details: the report is
+  // still logged.
+  if (!dialog->DetailsBuilt()) dialog->BuildDetails();
 }
 
 } // namespace
@@ -507,12 +522,16 @@ void ShowCrashReport(std::exception_ptr exception) {
   // What was recorded at the raise is taken now, before anything the report
   // does can raise (and record) again; it is shown only when it belongs to
   // this exception.
-  std::unique_ptr<TRtStackInfoList> stack = TRtGlobalStackList::Instance().CopyStackListOf(CurrentThreadId());
+  TRtGlobalStackList& lists = TRtGlobalStackList::Instance();
+  std::unique_ptr<TRtStackInfoList> stack = lists.CopyStackListOf(CurrentThreadId());
   const TRtRaiseRecord raise = LastRaise();
   void* object = ThrownObject(exception);
-  if (stack && stack->ExceptionObject() != object) stack.reset();
-  ShowReport(ExceptionMessage(exception), ExceptionClassName(exception),
-             raise.ExceptionObject == object ? raise.Address : 0, std::move(stack));
+  if (!stack || stack->ExceptionObject() != object) stack = lists.CopyStackListOfException(object);
+  TRaisePlace place{raise.ExceptionObject == object ? raise.Address : 0, {}};
+  // Raised on a thread this one waited for: that thread's stack.
+  if (stack && stack->OwnerThread() != CurrentThreadId())
+    place.Thread = QStringLiteral("%1").arg(stack->OwnerThread(), 8, 16, QLatin1Char('0'));
+  ShowReport(ExceptionMessage(exception), ExceptionClassName(exception), place, std::move(stack));
 }
 
 bool ReportShowing() { return reportShowing; }
@@ -597,8 +616,15 @@ int RunCrashReport(const QString& faultReportFile) {
   for (quintptr frame : fault->Frames)
     stack->Append({frame, ++depth});
   const TFaultDescription description = DescribeFault(*fault);
+  TRaisePlace place{fault->Address, {}};
+  if (!fault->MainThread)
+    place.Thread = QStringLiteral("%1 [%2]").arg(fault->ThreadId, 8, 16, QLatin1Char('0')).arg(fault->ThreadName);
+  // The end of the session closes the dialog, once its report is logged.
+  OnTerminationSignal([] { RequestTermination(); });
+  // The dialog's caption names the program, as in the run that faulted.
+  SetApplicationTitle(TfrmInfo::ApplicationTitleText());
   reportShowing = true;
-  ShowReport(description.Text + QStringLiteral(". Program musel skončiť."), description.ClassName, fault->Address,
+  ShowReport(description.Text + QStringLiteral(". Program musel skončiť."), description.ClassName, place,
              std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
   reportShowing = false;
   SetLocationModuleResolver(nullptr);

@@ -120,7 +120,9 @@ public:
   void SetDetailsShown(bool shown);
   void DetailsBtnClick();
   void btnSendClick();
+  // Builds the details once and logs the report.
   void BuildDetails();
+  bool DetailsBuilt() const { return detailsBuilt_; }
   void LogReport();
   void AdjustMessageScrollBar();
 
@@ -143,6 +145,7 @@ private:
   QString message_;
   QStringList details_;
   std::unique_ptr<TRtStackInfoList> stackList_;
+  bool detailsBuilt_ = false;
 };
 
 // The settings-file keys of the crash reports' recipient.

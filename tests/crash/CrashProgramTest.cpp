@@ -1,12 +1,84 @@
+#include "crash/debuginfo/makerdbg/ToolFrames.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
+
+// One entry of a report's stack section: its address and the routines the
+// report names there, innermost first.
+struct TLoggedEntry {
+  quintptr Address = 0;
+  QList<TCodeFrame> Frames;
+};
+
+// A frame of a location line: "Unit.Routine (Line n, "file" + k) + $x", or
+// without the line part; the unit (a source file's stem) is dropped.
+TCodeFrame LoggedFrame(const QString& text) {
+  static const QRegularExpression withLine(
+      QStringLiteral("^(.*) \\(Line (\\d+), \"([^\"]*)\"(?: [-+] \\d+)?\\)(?: [-+] \\$[0-9a-fA-F]+)?$"));
+  static const QRegularExpression offset(QStringLiteral(" [-+] \\$[0-9a-fA-F]+$"));
+  TCodeFrame frame;
+  const QRegularExpressionMatch match = withLine.match(text);
+  QString routine = match.hasMatch() ? match.captured(1) : QString(text).remove(offset);
+  if (match.hasMatch()) {
+    frame.Line = match.captured(2).toInt();
+    frame.SourceFile = match.captured(3);
+  }
+  frame.Procedure = routine.mid(routine.indexOf(QLatin1Char('.')) + 1);
+  return frame;
+}
+
+// The stack section of a report.
+QList<TLoggedEntry> LoggedStack(const QString& report) {
+  static const QRegularExpression entry(QStringLiteral("^\\[([0-9A-F]{16})\\](?: (.*))?$"));
+  static const QRegularExpression inlined(QStringLiteral("^ +inlined in (.*)$"));
+  QList<TLoggedEntry> entries;
+  const qsizetype start = report.indexOf(QStringLiteral("Stack list, generated"));
+  if (start < 0) return entries;
+  for (const QString& line : report.mid(start).split(QStringLiteral("\r\n")).mid(1)) {
+    if (line.startsWith(QLatin1Char('-'))) break;
+    if (const QRegularExpressionMatch match = entry.match(line); match.hasMatch()) {
+      entries.append(TLoggedEntry{quintptr(match.captured(1).toULongLong(nullptr, 16)), {}});
+      if (match.hasCaptured(2)) entries.last().Frames.append(LoggedFrame(match.captured(2)));
+    } else if (const QRegularExpressionMatch more = inlined.match(line); more.hasMatch() && !entries.isEmpty()) {
+      entries.last().Frames.append(LoggedFrame(more.captured(1)));
+    }
+  }
+  return entries;
+}
+
+// The base of a module in a report's list of loaded modules.
+std::optional<quintptr> LoggedModuleBase(const QString& report, const QString& module) {
+  const QRegularExpression line(QStringLiteral("^\\[([0-9a-f]{16})\\] %1$").arg(QRegularExpression::escape(module)),
+                                QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(QString(report).remove(QLatin1Char('\r')));
+  if (!match.hasMatch()) return std::nullopt;
+  return quintptr(match.captured(1).toULongLong(nullptr, 16));
+}
+
+// The processes whose command line starts with `arguments`.
+QList<qint64> ProcessesRunning(const QStringList& arguments) {
+  QList<qint64> found;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly)) continue;
+    QStringList parts = QString::fromLocal8Bit(commandLine.readAll()).split(QLatin1Char('\0'));
+    if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+    if (parts.mid(0, arguments.size()) == arguments) found.append(pid);
+  }
+  return found;
+}
 
 // The test program copied with its debug file into a folder of its own, so
 // that its crash log lands there.
@@ -29,22 +101,39 @@ protected:
     QString output;
     int status = -1; // the shell's status: 128 + signal for a killed program
   };
-  TRun Run(const QString& mode) {
-    QProcess process;
+  // Starts the program; with `interactive` its crash dialogs stay open.
+  void Start(QProcess& process, const QString& mode, bool interactive = false) {
     process.setWorkingDirectory(folder_.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
     environment.remove(QStringLiteral("CRASH_TEST_INTERACTIVE"));
+    if (interactive) environment.insert(QStringLiteral("CRASH_TEST_INTERACTIVE"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo STATUS=$?"), Program(), mode});
+  }
+  static TRun Finish(QProcess& process) {
     EXPECT_TRUE(process.waitForFinished(60000)) << "the program hangs";
     TRun run;
     run.output = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("STATUS=(\\d+)")).match(run.output);
     if (status.hasMatch()) run.status = status.captured(1).toInt();
     return run;
+  }
+  TRun Run(const QString& mode) {
+    QProcess process;
+    Start(process, mode);
+    return Finish(process);
+  }
+  // Waits up to 30 s for `ready`.
+  static bool WaitFor(const std::function<bool()>& ready) {
+    const QDeadlineTimer deadline(30000);
+    while (!ready()) {
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(10);
+    }
+    return true;
   }
   // The lines the program printed for its three routines.
   static QList<int> Lines(const QString& output) {
@@ -108,6 +197,96 @@ TEST_F(CrashProgramTest, AFaultIsReportedByANewRunAndTheProgramEndsWithItsSignal
   EXPECT_TRUE(log.contains(QStringLiteral("Exception class: EAccessViolation\r\n")));
   EXPECT_TRUE(log.contains(QStringLiteral("Program musel skončiť.")));
   EXPECT_EQ(Read(QStringLiteral(".report.txt")).isEmpty(), false);
+  // The run showing the report names the program as the one that faulted.
+  EXPECT_TRUE(run.output.contains(
+      QStringLiteral("TITLE Vimek - evidencia miestnej organizácie rybárskeho zväzu - Tarnavo - chyba systému\n")))
+      << run.output.toStdString();
+}
+
+// A fault on a thread the program started is reported as one of the main
+// thread is: by a new run, with the stack of the thread that faulted, each
+// of its frames named as eu-addr2line names it from the DWARF data.
+TEST_F(CrashProgramTest, AFaultOnAProgramThreadIsReportedWithThatThreadsFrames) {
+  const TRun run = Run(QStringLiteral("thread-fault"));
+  EXPECT_EQ(run.status, 128 + 11) << run.output.toStdString(); // SIGSEGV
+  const QList<int> lines = Lines(run.output);
+  const QString log = Read(QStringLiteral("_Err.log"));
+  ASSERT_EQ(RoutineLines(log, lines).size(), 3) << log.toStdString();
+  EXPECT_TRUE(FirstStackLine(log).contains(QStringLiteral("crashprogram.Innermost (Line %1,").arg(lines[0])))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\r\nThread: [0-9a-f]{8} \\[crash-worker\\]\r\n"))))
+      << log.toStdString();
+
+  const QList<TLoggedEntry> stack = LoggedStack(log);
+  const std::optional<quintptr> base = LoggedModuleBase(log, Program());
+  const std::optional<TSampledProgram> sampled = SampleCodeAddresses(Program(), 1);
+  ASSERT_TRUE(base && sampled) << log.toStdString();
+  std::vector<quint64> addresses;
+  for (const TLoggedEntry& entry : stack)
+    addresses.push_back(entry.Address - *base + sampled->LinkBase);
+  const QStringList command = ToolCommand(Program(), addresses);
+  QProcess tool;
+  tool.start(command.first(), command.mid(1));
+  ASSERT_TRUE(tool.waitForFinished(60000)) << "eu-addr2line (elfutils) did not run";
+  const QList<QList<TCodeFrame>> named = ParseToolFrames(tool.readAllStandardOutput());
+  ASSERT_EQ(named.size(), stack.size());
+  // eu-addr2line does not look into routines declared inside a class (a
+  // lambda's operator()); there the frames are those of the DWARF data.
+  const QList<QList<TCodeFrame>> inData = DwarfFrames(Program(), addresses);
+  for (qsizetype i = 0; i < stack.size(); ++i)
+    EXPECT_TRUE(SameFrames(stack[i].Frames, named[i]) ||
+                (!named[i].isEmpty() && SameFramesAsDwarf(stack[i].Frames, inData[i], named[i].first().Line)))
+        << "entry " << i << "\n  log:          " << FramesText(stack[i].Frames).toStdString()
+        << "\n  eu-addr2line: " << FramesText(named[i]).toStdString()
+        << "\n  DWARF data:   " << FramesText(inData[i]).toStdString();
+  // The thread's own routines, up to where it started.
+  EXPECT_TRUE(log.contains(QStringLiteral("ProgramThread.TProgramThread::TState.Run"))) << log.toStdString();
+}
+
+// An error a program thread lets out is raised again on the thread that
+// waits for it, there it reaches the crash dialog with the stack of the
+// thread that raised it, and the program goes on.
+TEST_F(CrashProgramTest, AnErrorLetOutOfAProgramThreadIsReportedWithItsThreadsStack) {
+  const TRun run = Run(QStringLiteral("thread-throw"));
+  EXPECT_EQ(run.status, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains(QStringLiteral("LOOP CONTINUES")));
+  const QString log = Read(QStringLiteral("_Err.log"));
+  EXPECT_EQ(RoutineLines(log, Lines(run.output)).size(), 3) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Exception class: ERtError\r\nThread: "))) << log.toStdString();
+}
+
+// The end of the session (SIGTERM) ends an open crash dialog, the report
+// logged first: when it comes before the dialog has built its details too.
+TEST_F(CrashProgramTest, ATerminatingSignalEndsTheCrashDialogOnceTheReportIsLogged) {
+  const struct {
+    const char* mode;
+    bool toReportRun; // the signal goes to the run showing a fault's report
+    bool afterShown;  // it comes once the dialog has shown its details
+  } cases[] = {
+      {"fault", true, true},
+      {"fault", true, false},
+      {"throw", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.afterShown ? ", after the dialog showed" : ", at once"));
+    QFile::remove(Program() + QStringLiteral("_Err.log"));
+    QFile::remove(Program() + QStringLiteral(".report.txt"));
+    QProcess process;
+    Start(process, QString::fromLatin1(c.mode), true);
+    QList<qint64> target;
+    ASSERT_TRUE(WaitFor([&] {
+      target =
+          ProcessesRunning({Program(), c.toReportRun ? QStringLiteral("--crash-report") : QString::fromLatin1(c.mode)});
+      return !target.isEmpty();
+    }));
+    if (c.afterShown) ASSERT_TRUE(WaitFor([&] { return !Read(QStringLiteral(".report.txt")).isEmpty(); }));
+    kill(pid_t(target.first()), SIGTERM);
+    const TRun run = Finish(process);
+    EXPECT_EQ(run.status, c.toReportRun ? 128 + 11 : 0) << run.output.toStdString();
+    const QString log = Read(QStringLiteral("_Err.log"));
+    EXPECT_EQ(RoutineLines(log, Lines(run.output)).size(), 3) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("List of loaded modules:"))) << log.toStdString();
+  }
 }
 
 } // namespace

@@ -1,17 +1,23 @@
 // A program for the crash reporter's tests and walkthroughs.
-//   crash_test_program throw   an event handler throws from three nested functions
-//   crash_test_program fault   an event handler writes through a null pointer
+//   crash_test_program throw          an event handler throws from three nested functions
+//   crash_test_program fault          an event handler writes through a null pointer
+//   crash_test_program thread-throw   the same throw on a program thread the handler waits for
+//   crash_test_program thread-fault   the same fault on a program thread
 // It prints "LINE <n> <line>" for the line of the throw or fault (0) and
-// those of the two calls above it (1, 2) before they run. Each crash dialog writes its report
+// those of the two calls above it (1, 2) before they run, and "TITLE <caption>"
+// for each crash dialog shown. Each crash dialog writes its report
 // text to <program>.report.txt beside the program and, with
 // CRASH_TEST_SCREENSHOTS set to a path prefix, saves itself collapsed and
 // expanded; then it closes itself unless CRASH_TEST_INTERACTIVE is set.
 // After a thrown error the program shows that its event loop goes on by
 // printing "LOOP CONTINUES".
+#include "app/AppContext.h"
 #include "app/Application.h"
 #include "controls/QPLBtn.h"
+#include "core/ProgramThread.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "platform/base/TerminationSignals.h"
 #include "util/RtErrors.h"
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -51,6 +57,8 @@ __attribute__((noinline)) void Outer(bool fault) {
 namespace {
 
 void Record(TExceptionDialog& dialog) {
+  std::printf("TITLE %s\n", dialog.windowTitle().toUtf8().constData());
+  std::fflush(stdout);
   const QString program = QCoreApplication::applicationFilePath();
   QFile report(program + QStringLiteral(".report.txt"));
   if (report.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -67,6 +75,8 @@ void Record(TExceptionDialog& dialog) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  // As the program does: no thread ends at a terminating signal.
+  BlockTerminationSignals();
   TApplication application(argc, argv);
   // The crash dialog is the program's only window: its closing must not end
   // the loop that the test watches going on.
@@ -74,11 +84,17 @@ int main(int argc, char* argv[]) {
   SetCrashDialogShownHook(Record);
   if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0) return RunCrashReport(QString::fromLocal8Bit(argv[2]));
   InstallCrashHandlers();
-  const bool fault = argc > 1 && qstrcmp(argv[1], "fault") == 0;
+  // As the program does: the end of the session ends every event loop.
+  OnTerminationSignal([] { RequestTermination(); });
+  const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  const bool fault = mode.endsWith("fault");
+  const bool onThread = mode.startsWith("thread-");
   bool raised = false;
-  QTimer::singleShot(0, [fault, &raised] {
+  QTimer::singleShot(0, [fault, onThread, &raised] {
     raised = true;
-    crashprogram::Outer(fault);
+    if (!onThread) return crashprogram::Outer(fault);
+    TProgramThread worker("crash-worker", [fault] { crashprogram::Outer(fault); });
+    worker.Join();
   });
   // The loop goes on after the report: a timer of the main loop sees no modal window any more.
   QTimer watch;
