@@ -51,6 +51,13 @@ TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
                          ServerTextDetail(error.Message()))});
 }
 
+// Any other server error: its code in Slovak, the server's text below.
+TDatabaseErrorMessage OtherError(int code, const QString& message) {
+  return Reported(Kind::Other, code,
+                  {Error(QStringLiteral("Databáza odmietla vykonať požadovanú činnosť (chyba %1).").arg(code) +
+                         ServerTextDetail(message))});
+}
+
 } // namespace
 
 TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
@@ -85,6 +92,13 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
     return ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
   case C::DynamicSql:
     return Reported(Kind::InvalidStatement, code, {Error(ProgramResources::DatabaseErrorDialogText(code) + message)});
+  case C::WordedByEngine:
+    if (message.contains(QLatin1String("request size limit exceeded")))
+      return Reported(Kind::StatementTooComplex, code,
+                      {Error(QStringLiteral("Príkaz SQL je pre databázový server príliš zložitý: má priveľa podmienok "
+                                            "alebo výrazov. Rozdeľte ho na niekoľko menších príkazov.") +
+                             ServerTextDetail(message))});
+    return OtherError(code, message);
   case C::UniqueKey:
     return ByName(Kind::DuplicateKey, message,
                   {{"UK_E_POVOLENKY_ROK_CISLO_TYP", 2001},
@@ -94,8 +108,6 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
   case 0: // nothing to tell by: the application's handler reports it
     return {};
   default:
-    return Reported(Kind::Other, code,
-                    {Error(QStringLiteral("Databáza odmietla vykonať požadovanú činnosť (chyba %1).").arg(code) +
-                           ServerTextDetail(message))});
+    return OtherError(code, message);
   }
 }

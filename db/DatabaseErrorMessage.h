@@ -8,18 +8,19 @@
 // form edge reports. Pure: the showing is the form side's (app/).
 
 enum class TDatabaseErrorKind {
-  NotReported,       // not the server's, or a server error the program has no words for: raised again
-  WrongPath,         // the database file cannot be read or written
-  ObjectInUse,       // a metadata change of an object in use
-  LockConflict,      // a row another workstation holds or changed meanwhile
-  ConnectionLost,    // the server went away or ended the connection
-  LoginRefused,      // user name or password not accepted
-  DuplicateKey,      // a unique key the program names
-  RecordReferred,    // a record that rows of another register refer to
-  ReferenceMissing,  // a row referring to a record deleted meanwhile
-  RecordFromPermits, // a record made by the permits register, refused by the database's own exception
-  InvalidStatement,  // a statement the server does not understand
-  Other,             // any other server error: its code and the server's text
+  NotReported,         // not the server's, or a server error the program has no words for: raised again
+  WrongPath,           // the database file cannot be read or written
+  ObjectInUse,         // a metadata change of an object in use
+  LockConflict,        // a row another workstation holds or changed meanwhile
+  ConnectionLost,      // the server went away or ended the connection
+  LoginRefused,        // user name or password not accepted
+  DuplicateKey,        // a unique key the program names
+  RecordReferred,      // a record that rows of another register refer to
+  ReferenceMissing,    // a row referring to a record deleted meanwhile
+  RecordFromPermits,   // a record made by the permits register, refused by the database's own exception
+  InvalidStatement,    // a statement the server does not understand
+  StatementTooComplex, // a statement past the size the engine compiles
+  Other,               // any other server error: its code and the server's text
 };
 
 // One message box: its text and whether it is a warning (else an error).

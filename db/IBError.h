@@ -86,6 +86,10 @@ constexpr int DynamicSql = 335544569;
 constexpr int UniqueKey = 335544665;
 constexpr int StringTruncation = 335544321;
 constexpr int Cancelled = 335544794; // the statement was stopped (TIBDatabase::CancelOperation)
+// An error the engine words itself, without a code of its own; among them
+// "request size limit exceeded", a statement compiled past the engine's
+// limit of a request's size (a condition of very many terms).
+constexpr int WordedByEngine = 335544382;
 // The validation service found damage: "Summary of validation errors", then the counts.
 constexpr int ValidationErrors = 335740952;
 } // namespace IBErrorCodes

@@ -326,4 +326,31 @@ TEST(DatabaseErrorMessage, LeavesOtherExceptionsToTheCaller) {
   }
 }
 
+// The engine words some errors itself under one code; only its limit of a
+// request's size is the refusal of a statement too complex (the statement
+// itself: tests/console/StatementThreadTest.cpp).
+TEST(DatabaseErrorMessageWordsTest, OnlyTheRequestSizeLimitIsAStatementTooComplex) {
+  const struct {
+    const char* text;
+    Kind kind;
+    const char* shown;
+  } cases[] = {
+      {"request size limit exceeded", Kind::StatementTooComplex,
+       "Príkaz SQL je pre databázový server príliš zložitý: má priveľa podmienok alebo výrazov. Rozdeľte ho na "
+       "niekoľko menších príkazov.\r\n\r\nText chyby od servera:\r\nrequest size limit exceeded"},
+      {"Cannot transliterate character between character sets", Kind::Other,
+       "Databáza odmietla vykonať požadovanú činnosť (chyba 335544382)."},
+  };
+  for (const auto& c : cases) {
+    const EIBInterBaseError error(QString::fromUtf8(c.text), IBErrorCodes::WordedByEngine, -901, QString(),
+                                  {IBErrorCodes::WordedByEngine});
+    const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+    EXPECT_EQ(message.Kind, c.kind) << c.text;
+    EXPECT_EQ(message.Reported, IBErrorCodes::WordedByEngine) << c.text;
+    ASSERT_EQ(message.Notices.size(), 1) << c.text;
+    EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.shown)))
+        << message.Notices[0].Text.toStdString();
+  }
+}
+
 } // namespace
