@@ -160,6 +160,7 @@ QWidget* TfrmServis::CreateSqlConsolePage() {
   btnStopSQL->setVisible(false);
   sb23->addPermanentWidget(btnStopSQL);
   runningTime_ = new QTimer(this);
+  runningTime_->setObjectName(QStringLiteral("runningTime"));
   runningTime_->setInterval(1000);
   connect(runningTime_, &QTimer::timeout, this, &TfrmServis::ShowRunningTime);
 
@@ -315,6 +316,9 @@ void TfrmServis::btnExecSQLClick() {
       FinishStoppedStatement();
       return;
     }
+    // The statement has ended: the running time and the stop button go
+    // before the refusal is told, or the time would count on over it.
+    SetStatementRunning(false);
     sb23->showMessage(statementFailed); // the unit of work rolled back
     // Anything but the refusal of the statement is a fault of the program.
     if (!refused) throw;

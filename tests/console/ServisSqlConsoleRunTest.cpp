@@ -177,6 +177,37 @@ TEST_P(ServisSqlConsoleRunTest, EscDuringARunDoesNotCloseTheFormWhenItEnds) {
   EXPECT_TRUE(Messages()[0].contains(QStringLiteral("ešte vykonáva"))) << Messages()[0].toStdString();
 }
 
+// A statement the server refuses has ended when its message shows: the status
+// line tells the refusal with the server's text, the stop button is gone and
+// the running time no longer counts, during the message and after it.
+TEST_P(ServisSqlConsoleRunTest, ARefusedStatementEndsTheRunBeforeItsMessage) {
+  const struct {
+    const char* sql;
+    const char* serverText;
+  } refused[] = {
+      {"select * from NEEXISTUJE", "NEEXISTUJE"},
+      {"selec * from c_clenov", "Token unknown"},
+      {"insert into c_clenov (jedin, meno, priezvisko) values (1, 'Eva', 'Nová')", "PK_C_CLENOV"},
+  };
+  TfrmServis& form = Console(QString());
+  TConsoleAtMessage atMessage(form, *dialogs);
+  for (const auto& statement : refused) {
+    SCOPED_TRACE(statement.sql);
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(QString::fromUtf8(statement.sql), true);
+    form.btnExecSQLClick();
+    for (const QString& status : {atMessage.Status, Status(form)}) {
+      EXPECT_TRUE(status.startsWith(consoleStatementFailed + QLatin1Char(' '))) << status.toStdString();
+      EXPECT_TRUE(status.contains(QString::fromUtf8(statement.serverText))) << status.toStdString();
+    }
+    EXPECT_FALSE(atMessage.StopShown);
+    EXPECT_FALSE(atMessage.Counting);
+    EXPECT_FALSE(form.btnStopSQL->isVisible());
+    EXPECT_FALSE(form.StatementRunning());
+  }
+  EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, ServisSqlConsoleRunTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),
                          ServisTargetName);
 

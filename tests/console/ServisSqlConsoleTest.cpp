@@ -14,6 +14,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <functional>
@@ -103,7 +104,9 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
 
 // A statement the server or the database layer refuses is the
 // administrator's input: its message shows in the status line and in one
-// message, its work is rolled back and nothing goes further.
+// message, its work is rolled back and nothing goes further. The statement
+// has ended by then: while the message is up, and after it, the status line
+// tells the refusal, not a running statement, and nothing counts on.
 TEST_F(ServisSqlConsoleTest, ARefusedStatementShowsItsMessageAndRaisesNothing) {
   AddMembers();
   const struct {
@@ -118,15 +121,21 @@ TEST_F(ServisSqlConsoleTest, ARefusedStatementShowsItsMessageAndRaisesNothing) {
       {"commit", "riadi transakciu"},
   };
   TfrmServis& form = Console();
+  TConsoleAtMessage atMessage(form, *dialogs);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
     const qsizetype shown = Messages().size();
     Write(form, QString::fromUtf8(c.sql));
     EXPECT_NO_THROW(form.btnExecSQLClick());
-    EXPECT_TRUE(Status(form).startsWith(consoleStatementFailed)) << Status(form).toStdString();
-    EXPECT_TRUE(Status(form).contains(QString::fromUtf8(c.message))) << Status(form).toStdString();
     ASSERT_EQ(Messages().size(), shown + 1);
     EXPECT_TRUE(Messages().last().contains(QString::fromUtf8(c.message))) << Messages().last().toStdString();
+    for (const QString& status : {atMessage.Status, Status(form)}) {
+      EXPECT_TRUE(status.startsWith(consoleStatementFailed)) << status.toStdString();
+      EXPECT_TRUE(status.contains(QString::fromUtf8(c.message))) << status.toStdString();
+    }
+    EXPECT_FALSE(atMessage.StopShown);
+    EXPECT_FALSE(atMessage.Counting);
+    EXPECT_TRUE(form.btnStopSQL->isHidden());
     EXPECT_TRUE(form.btnExecSQL->isEnabled());
   }
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), 2);

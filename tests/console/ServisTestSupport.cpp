@@ -2,6 +2,22 @@
 #include "app/AppContext.h"
 #include "console/fServis.h"
 #include "tests/support/TestServer.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+
+TConsoleAtMessage::TConsoleAtMessage(const TfrmServis& form, IMessageDialogService& answers)
+    : form_(form), answers_(answers), previous_(SetMessageDialogService(this)) {}
+
+TConsoleAtMessage::~TConsoleAtMessage() { SetMessageDialogService(previous_); }
+
+TMessageReply TConsoleAtMessage::Show(const TMessageRequest& request) {
+  const auto* timer = form_.findChild<QTimer*>(QStringLiteral("runningTime"));
+  Status = form_.sb23->currentMessage();
+  StopShown = !form_.btnStopSQL->isHidden();
+  Counting = !timer || timer->isActive();
+  return answers_.Show(request);
+}
 
 void TServisTargetTest::SetUp() {
   AdminTest::SetUp();

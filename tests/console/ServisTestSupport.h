@@ -14,6 +14,26 @@ std::string ServisTargetName(const ::testing::TestParamInfo<TServisTarget>& info
 inline const QString consoleStatementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 inline const QString consoleStatementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
 
+// What the console shows while a message is up: the status line, whether the
+// stop button shows and whether the running time still counts. Installed for
+// its lifetime; `answers` answers the messages.
+class TConsoleAtMessage : public IMessageDialogService {
+public:
+  TConsoleAtMessage(const TfrmServis& form, IMessageDialogService& answers);
+  ~TConsoleAtMessage() override;
+  TConsoleAtMessage(const TConsoleAtMessage&) = delete;
+  TConsoleAtMessage& operator=(const TConsoleAtMessage&) = delete;
+  TMessageReply Show(const TMessageRequest& request) override;
+
+  QString Status;
+  bool StopShown = true, Counting = true;
+
+private:
+  const TfrmServis& form_;
+  IMessageDialogService& answers_;
+  IMessageDialogService* previous_;
+};
+
 // The service form's tests on a fresh embedded database, or on the server
 // database that VIMEK_FB_DATABASE names (tests/support/TestServer.h). The
 // server's database is made from the schema when it cannot be opened, and
