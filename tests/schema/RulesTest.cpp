@@ -214,6 +214,26 @@ TEST_F(TRules, ConstraintsCarryTheNamesTheErrorHandlerLooksFor) {
             0);
 }
 
+// A column bearing a table's name holds that table's key (C_CLENOV,
+// C_REVIRY_JUX ...): each has its foreign key, so deleting the record it
+// names is refused and never leaves it pointing at nothing. The one without
+// is the inspection's first guard, copied by trigger from its guards, whose
+// own keys keep the member.
+TEST_F(TRules, EveryColumnNamedAfterATableHasItsForeignKey) {
+  const QList<QVariantList> unkept =
+      Rows(QStringLiteral("select trim(f.rdb$relation_name) || '.' || trim(f.rdb$field_name) "
+                          "from rdb$relation_fields f "
+                          "join rdb$relations t on t.rdb$relation_name = f.rdb$field_name "
+                          "join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name "
+                          "where r.rdb$system_flag = 0 and r.rdb$view_blr is null and t.rdb$view_blr is null "
+                          "and not exists (select 1 from rdb$relation_constraints c "
+                          "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                          "where c.rdb$relation_name = f.rdb$relation_name and c.rdb$constraint_type = 'FOREIGN KEY' "
+                          "and s.rdb$field_name = f.rdb$field_name) "
+                          "order by 1"));
+  EXPECT_EQ(unkept, (QList<QVariantList>{{QStringLiteral("E_RS.C_CLENOV")}}));
+}
+
 TEST_F(TRules, InspectionKeepsItsFirstGuardAndTakesItsInspectedPersonsAlong) {
   for (int member = 1; member <= 2; ++member) {
     Exec(QStringLiteral("insert into c_clenov (jedin, meno) values (:I, 'M')"), P({{"I", member}}));

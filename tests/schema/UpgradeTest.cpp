@@ -298,6 +298,17 @@ const char* const kConstraints[][3] = {
     {"FK_E_POSTA_PARTNERI", "E_POSTA", "FOREIGN KEY"},
     {"FK_E_BRIGADY_TYPY_BRIGAD", "E_BRIGADY", "FOREIGN KEY"},
     {"FK_E_ZARYBNOVANIE_ZDROJ_REVIR", "E_ZARYBNOVANIE_ZDROJ", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_SEZONNA", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_DENNA", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_TYZDENNA", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_SEZONNA_CUDZI", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_DENNA_CUDZI", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_REVIRY_JUX_TYZDENNA_CUDZI", "C_REVIRY_JUX", "FOREIGN KEY"},
+    {"FK_C_CLENOV_SKUPINA_1", "C_CLENOV", "FOREIGN KEY"},
+    {"FK_C_CLENOV_SKUPINA_2", "C_CLENOV", "FOREIGN KEY"},
+    {"FK_C_CLENOV_SKUPINA_3", "C_CLENOV", "FOREIGN KEY"},
+    {"FK_C_CLENOV_SKUPINA_4", "C_CLENOV", "FOREIGN KEY"},
+    {"FK_C_CLENOV_SKUPINA_5", "C_CLENOV", "FOREIGN KEY"},
     {"PK_C_CLENOV_RS", "C_CLENOV_RS", "PRIMARY KEY"},
     {"PK_E_RS", "E_RS", "PRIMARY KEY"},
     {"PK_E_RS_KONTROLORI", "E_RS_KONTROLORI", "PRIMARY KEY"},
@@ -380,4 +391,40 @@ TEST_F(UpgradeRunTest, BaseDatabaseReachesTheSupportedVersionWithEveryNamedObjec
     EXPECT_FALSE(Names(kind).contains(QString::fromLatin1(name))) << name;
   // A new database converts no surnames until the settings say so.
   EXPECT_EQ(Scalar(QStringLiteral("select cislo from nastavenia where premenna='PRIEZVISKA_VELKYMI'")).toDouble(), 0.0);
+}
+
+// A database whose grounds and members name price items and groups that are
+// gone (deleted before the references had their foreign keys) still
+// upgrades: such a reference becomes empty, as every reader saw it already,
+// the others stay, and from then on the database keeps them.
+TEST_F(UpgradeRunTest, ReferencesToRecordsGoneAreEmptiedBeforeTheirForeignKeys) {
+  const QMap<int, QString> scripts = PackageScripts();
+  int repairs = 0;
+  for (auto it = scripts.begin(); it != scripts.end() && repairs == 0; ++it)
+    if (it.value().startsWith(QStringLiteral("UPDATE C_REVIRY_JUX R SET"))) repairs = it.key();
+  ASSERT_GT(repairs, 0) << "no script empties the grounds' dangling prices";
+  TfrmUpdate form(db.get(), UpdatePackageZlib(), UpdatePackageScriptCount());
+  for (int version = 1; version < repairs; ++version)
+    ASSERT_TRUE(form.UpdateDatabase(version)) << version;
+  Exec(QStringLiteral("insert into c_ceniny (jedin, rok, nazov) values (5, 2024, 'HP zväzová denná')"));
+  Exec(QStringLiteral("insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna, denna, tyzdenna, sezonna_cudzi, "
+                      "denna_cudzi, tyzdenna_cudzi) values (1, 2024, '3-1', 'Váh 1', 5, 77, null, 78, 5, 79)"));
+  Exec(
+      QStringLiteral("insert into c_reviry_jux (jedin, rok, cislo, nazov, denna) values (2, 2024, '3-2', 'Váh 2', 5)"));
+  Exec(QStringLiteral("insert into c_clenenie_clenov (jedin, nazov) values (3, 'Mládež')"));
+  Exec(QStringLiteral("insert into c_clenov (jedin, meno, priezvisko, skupina_1, skupina_2, skupina_3, skupina_4, "
+                      "skupina_5) values (1, 'Ján', 'Kováč', 3, 98, null, 99, 3)"));
+  form.btnGoClick();
+  ASSERT_EQ(form.ZistiVerziu(), VIMEK_SCHEMA_SCRIPT_COUNT);
+  EXPECT_TRUE(dialogs->Requests().isEmpty());
+  // 0 stands for an empty reference.
+  EXPECT_EQ(Rows(QStringLiteral("select coalesce(sezonna, 0), coalesce(denna, 0), coalesce(tyzdenna, 0), "
+                                "coalesce(sezonna_cudzi, 0), coalesce(denna_cudzi, 0), coalesce(tyzdenna_cudzi, 0) "
+                                "from c_reviry_jux order by jedin")),
+            (QList<QVariantList>{{5, 0, 0, 0, 5, 0}, {0, 5, 0, 0, 0, 0}}));
+  EXPECT_EQ(Rows(QStringLiteral("select coalesce(skupina_1, 0), coalesce(skupina_2, 0), coalesce(skupina_3, 0), "
+                                "coalesce(skupina_4, 0), coalesce(skupina_5, 0), nazov_uplny from c_clenov")),
+            (QList<QVariantList>{{3, 0, 0, 0, 3, QStringLiteral("Kováč Ján")}}));
+  EXPECT_FALSE(ErrorOf(QStringLiteral("update c_reviry_jux set denna = 77 where jedin = 1")).isEmpty());
+  EXPECT_FALSE(ErrorOf(QStringLiteral("update c_clenov set skupina_2 = 98")).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
 #include "registers/accounting/fEFaktury.h"
+#include "registers/members/fCClenenieClenov.h"
 #include "registers/members/fCClenov.h"
 #include "registers/members/fCClenovRS.h"
 #include "registers/members/fCTypyBrigad.h"
@@ -61,6 +62,17 @@ const TReferredRecordCase kCases[] = {
       "insert into c_clenov (jedin,priezvisko,meno) values (9002,'Čierny','Ján')",
       "insert into e_posta (jedin,rok,cislo,c_clenov,vec) values (1,2026,1,9001,'Prihláška')"},
      REFUSED("člena", "evidencii pošty")},
+    {"a member who led an inspection",
+     Opens<TfrmCClenov>(),
+     "c_clenov",
+     {"insert into c_clenov (jedin,priezvisko,meno) values (9001,'Šťastný','Ľubomír')",
+      "insert into c_clenov (jedin,priezvisko,meno) values (9002,'Čierny','Ján')",
+      "insert into c_clenov_rs (jedin,c_clenov,cislo_odznaku,cislo_osvedcenia) values (1,9001,'17','S-17')",
+      "insert into e_rs (jedin,rok) values (1,2026)",
+      // The inspection keeps its first guard's member (E_RS.C_CLENOV) by trigger.
+      "insert into e_rs_kontrolori (jedin,e_rs,c_clenov_rs) values (1,1,1)"},
+     "Hlásenie #2006\r\n\r\nNie je možné vymazať alebo opraviť člena rybárskej stráže, lebo má náväznosť v evidencii "
+     "vykonaných rybárskych stráží."},
     {"a guard who inspected",
      Opens<TfrmCClenovRS>(),
      "c_clenov_rs",
@@ -83,7 +95,7 @@ const TReferredRecordCase kCases[] = {
      {"insert into c_zo (jedin,cislo,nazov) values (9001,'12','MO SRZ Žilina')",
       "insert into c_zo (jedin,cislo,nazov) values (9002,'13','MO SRZ Martin')",
       "insert into c_reviry_jux (jedin,rok,cislo,nazov,c_zo) values (1,2026,'3-1234-1-1','Váh',9001)"},
-     REFUSED("základnú organizáciu", "číselníku revírov")},
+     REFUSED("základnú organizáciu", "číselníku revírov JUX")},
     {"a ground with an offence",
      Opens<TfrmCReviryJUX>(),
      "c_reviry_jux",
@@ -127,6 +139,60 @@ class ReferredRecords : public ReferredRecordDeleteTest, public ::testing::WithP
 TEST_P(ReferredRecords, ARecordOthersReferToIsRefusedInWordsAndNothingIsDeleted) { ExpectRefused(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(EveryRegister, ReferredRecords, ::testing::ValuesIn(kCases));
+
+// Columns that hold a key of another table, several in one row: each keeps
+// the record it names, the delete refused in words and nothing deleted.
+struct TKeyColumns {
+  const char* what;
+  std::function<std::unique_ptr<TListForm>()> open;
+  const char* table;                // the register whose record is named
+  std::vector<const char*> records; // its two records
+  const char* referring;            // a row naming the first record in the column %1
+  std::vector<const char*> columns;
+  const char* refusal;
+};
+
+const TKeyColumns kKeyColumns[] = {
+    {"a price item a fishing ground sells",
+     Opens<TfrmCCeniny>(),
+     "c_ceniny",
+     {"insert into c_ceniny (jedin,rok,nazov,cena,typ_platby) values (9001,2026,'HP zväzová denná',10,1)",
+      "insert into c_ceniny (jedin,rok,nazov,cena,typ_platby) values (9002,2026,'HP zväzová týždenná',25,1)"},
+     "insert into c_reviry_jux (jedin,rok,cislo,nazov,%1) values (1,2026,'3-1234-1-1','Váh 1',9001)",
+     {"SEZONNA", "DENNA", "TYZDENNA", "SEZONNA_CUDZI", "DENNA_CUDZI", "TYZDENNA_CUDZI"},
+     REFUSED("položku cenín a tlačív", "číselníku revírov JUX")},
+    {"a group of members",
+     Opens<TfrmCClenenieClenov>(),
+     "c_clenenie_clenov",
+     {"insert into c_clenenie_clenov (jedin,nazov) values (9001,'Dôchodcovia')",
+      "insert into c_clenenie_clenov (jedin,nazov) values (9002,'Mládež')"},
+     "insert into c_clenov (jedin,priezvisko,meno,%1) values (1,'Šťastný','Ľubomír',9001)",
+     {"SKUPINA_1", "SKUPINA_2", "SKUPINA_3", "SKUPINA_4", "SKUPINA_5"},
+     REFUSED("skupinu členov", "číselníku členov")},
+};
+
+using TKeyColumn = std::pair<const TKeyColumns*, const char*>;
+
+std::vector<TKeyColumn> EveryKeyColumn() {
+  std::vector<TKeyColumn> all;
+  for (const TKeyColumns& group : kKeyColumns)
+    for (const char* column : group.columns)
+      all.emplace_back(&group, column);
+  return all;
+}
+
+class KeyColumns : public ReferredRecordDeleteTest, public ::testing::WithParamInterface<TKeyColumn> {};
+
+TEST_P(KeyColumns, TheRecordAColumnNamesIsRefusedInWordsAndNothingIsDeleted) {
+  const auto& [group, column] = GetParam();
+  const QByteArray referring = QString::fromUtf8(group->referring).arg(QLatin1String(column)).toUtf8();
+  std::vector<const char*> rows = group->records;
+  rows.push_back(referring.constData());
+  ExpectRefused({group->what, group->open, group->table, rows, group->refusal});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryColumn, KeyColumns, ::testing::ValuesIn(EveryKeyColumn()),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 // Every reference of the schema that keeps its record has words of its own,
 // so no refusal falls back to "another register".
