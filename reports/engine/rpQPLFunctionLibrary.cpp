@@ -13,9 +13,10 @@ QString rpMoneyToStr(double amount) {
   // 2^63 is the first value that does not fit.
   if (!(std::fabs(whole) < 9223372036854775808.0))
     throw ErpConversionError(QStringLiteral("Číslo %1 je mimo rozsahu celých čísel.").arg(rpValueToText(amount)));
+  // The words of the amount's size: a document prints its sign beside the
+  // figures, and the forms of "euro" and "cent" follow the size as well.
   const qint64 number = qint64(whole);
-  const QString words = TQPLFunctionLibrary::NumberInWords(number < 0 ? -number : number);
-  return number < 0 ? QStringLiteral("mínus ") + words : words;
+  return TQPLFunctionLibrary::NumberInWords(number < 0 ? -number : number);
 }
 
 TQPLFunctionLibrary::TQPLFunctionLibrary() {

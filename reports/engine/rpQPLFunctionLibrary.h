@@ -15,6 +15,6 @@ public:
   static std::function<QString(qint64)> NumberInWords;
 };
 
-// The whole part of the amount in words, with a leading "mínus" for a
-// negative amount; raises ErpConversionError when the whole part does not fit 64 bits.
+// The whole part of the amount's absolute value in words (-12.99 gives the
+// words of 12); raises ErpConversionError when the whole part does not fit 64 bits.
 QString rpMoneyToStr(double amount);

@@ -85,7 +85,7 @@ TEST_F(FunctionFixture, StandardAndProgramFunctionTable) {
       {"MESSAGEBOX('Text', 'Titul', mb_OkCancel)", QStringLiteral("1")},
       {"FIELDISNULL('Nikde.Pole')", QStringLiteral("True")},
       {"MONEYTOSTR(12.99)", QStringLiteral("dvanásť")},
-      {"MONEYTOSTR(N)", QStringLiteral("mínus dvanásť")},
+      {"MONEYTOSTR(N)", QStringLiteral("dvanásť")}, // the size of -12.99: the sign stands by the figures
       {"MONEYTOSTR(0.5)", QStringLiteral("0")},
       {"SUM(N)", QStringLiteral("0")}, // no band engine: the start result
       {"NEZNAMA(1)", QStringLiteral("0")},

@@ -816,41 +816,86 @@ TEST_F(ShippedPdf, GuestReceiptsPrintTheirPricesWithTheirCents) {
   EXPECT_EQ(lines, expected) << text.toStdString();
 }
 
-// Bank documents write their amount in words, the cents too, each in the
-// form its count takes; one document per marked movement.
-TEST_F(ShippedPdf, BankDocumentsWriteTheirAmountsAndCentsInWords) {
+// Cash and bank documents write their amount in words, the cents too, each
+// in the form its count takes (1 euro, 2 to 4 eurá, 5 and more eur; 1 cent,
+// 2 to 4 centy, 5 and more centov). The words tell the amount's size: a
+// negative amount (a reversal) keeps its sign beside the figures only, so
+// its words and their forms are those of the same amount without the sign.
+// One document per marked movement; the cash book's as incomes, the bank
+// book's as expenses.
+TEST_F(ShippedPdf, CashAndBankDocumentsWriteTheirAmountsAndCentsInWords) {
   const auto words = TQPLFunctionLibrary::NumberInWords;
   TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
   const auto restore = qScopeGuard([words] { TQPLFunctionLibrary::NumberInWords = words; });
   const struct {
     double amount;
+    const char* figure; // as printed beside the words
     const char* words;
   } documents[] = {
-      {40, "štyridsať eur nula centov"},      {1.01, "jedno euro jeden cent"},
-      {2.03, "dve eurá tri centy"},           {4.5, "štyri eurá päťdesiat centov"},
-      {0.21, "nula eur dvadsaťjeden centov"}, {1481.46, "jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov"}};
-  int number = 0;
-  for (const auto& document : documents)
-    Exec(QStringLiteral("insert into e_pokladna (jedin,rok,typ,druh_dokladu,p1,p2,smer_pohybu,datum,popis,nazov,"
-                        "prijem_zaklad,prijem) values (gen_id(e_pokladna_id,1),2026,2,'BV',:P,1,1,'2026-03-02',"
-                        "'Dotácia','Obec Rajec',:S,:S)"),
-         {{QStringLiteral("P"), ++number}, {QStringLiteral("S"), document.amount}});
-  TfrmEPokladna form(nullptr, ProgramSettings.Rok, 2);
-  form.list.btnRefreshClick();
-  form.list.gr1->CheckAll();
-  TfrmEPokladnaTlac dialog(&form, form.list);
-  const QString text = PrintedText(QStringLiteral("banka.pdf"), [&] { dialog.btn1->click(); });
-  if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  QStringList written;
-  for (const QString& line : text.split(QLatin1Char('\n')))
-    if (line.contains(QStringLiteral("Suma slovom:"))) written.append(line.section(QLatin1Char(':'), 1).simplified());
-  QStringList expected;
-  for (const auto& document : documents)
-    expected.append(QString::fromUtf8(document.words));
-  written.sort();
-  expected.sort();
-  EXPECT_EQ(written, expected) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Príjmový bankový doklad BV 1/1/2026"))) << text.toStdString();
+      {40, "40,00", "štyridsať eur nula centov"},
+      {1.01, "1,01", "jedno euro jeden cent"},
+      {2.03, "2,03", "dve eurá tri centy"},
+      {4.5, "4,50", "štyri eurá päťdesiat centov"},
+      {0.21, "0,21", "nula eur dvadsaťjeden centov"},
+      {1481.46, "1 481,46", "jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov"},
+      {0.01, "0,01", "nula eur jeden cent"},
+      {1, "1,00", "jedno euro nula centov"},
+      {2.02, "2,02", "dve eurá dva centy"},
+      {5.3, "5,30", "päť eur tridsať centov"},
+      {1002.05, "1 002,05", "jedentisícdva eur päť centov"},
+      {-0.01, "-0,01", "nula eur jeden cent"},
+      {-1, "-1,00", "jedno euro nula centov"},
+      {-2.02, "-2,02", "dve eurá dva centy"},
+      {-5.3, "-5,30", "päť eur tridsať centov"},
+      {-1002.05, "-1 002,05", "jedentisícdva eur päť centov"},
+  };
+  const struct {
+    int typ;
+    const char* kind;
+    int direction;
+    const char* amountColumns;
+    const char* firstTitle;
+  } books[] = {
+      {1, "PD", 1, "prijem_zaklad,prijem", "Príjmový pokladničný doklad PD 1/1/2026"},
+      {2, "BV", -1, "vydaj_zaklad,vydaj", "Výdavkový bankový doklad BV 1/1/2026"},
+  };
+  for (const auto& book : books) {
+    SCOPED_TRACE(book.kind);
+    Exec(QStringLiteral("delete from e_pokladna"));
+    int number = 0;
+    for (const auto& document : documents)
+      Exec(QStringLiteral(
+               "insert into e_pokladna (jedin,rok,typ,druh_dokladu,p1,p2,smer_pohybu,datum,popis,nazov,%1) "
+               "values (gen_id(e_pokladna_id,1),2026,:T,:D,:P,1,:M,'2026-03-02','Dotácia','Obec Rajec',:S,:S)")
+               .arg(QLatin1String(book.amountColumns)),
+           {{QStringLiteral("T"), book.typ},
+            {QStringLiteral("D"), QLatin1String(book.kind)},
+            {QStringLiteral("P"), ++number},
+            {QStringLiteral("M"), book.direction},
+            {QStringLiteral("S"), document.amount}});
+    TfrmEPokladna form(nullptr, ProgramSettings.Rok, book.typ);
+    form.list.btnRefreshClick();
+    form.list.gr1->CheckAll();
+    TfrmEPokladnaTlac dialog(&form, form.list);
+    const QString text = PrintedText(QStringLiteral("doklady-%1.pdf").arg(book.typ), [&] { dialog.btn1->click(); });
+    if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    // Each document's page: its total beside its words.
+    QStringList written;
+    for (const QString& page : QString(text).replace(QChar(0xA0), QLatin1Char(' ')).split(QLatin1Char('\f'))) {
+      static const QRegularExpression total(QStringLiteral("(-?\\d{1,3}(?: \\d{3})*,\\d\\d) €"));
+      QString inWords;
+      for (const QString& line : page.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("Suma slovom:"))) inWords = line.section(QLatin1Char(':'), 1).simplified();
+      if (!inWords.isEmpty()) written.append(total.match(page).captured(1) + QStringLiteral(" | ") + inWords);
+    }
+    QStringList expected;
+    for (const auto& document : documents)
+      expected.append(QString::fromUtf8(document.figure) + QStringLiteral(" | ") + QString::fromUtf8(document.words));
+    written.sort();
+    expected.sort();
+    EXPECT_EQ(written, expected) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(book.firstTitle))) << text.toStdString();
+  }
 }
 
 // The mail book is printed across the landscape page: its table's header
