@@ -17,6 +17,7 @@
 #include "registers/members/MemberRows.h"
 #include "registers/members/fEPosta.h"
 #include <QtWidgets/QLabel>
+#include <tuple>
 
 namespace {
 TIBComboBox* AddContact(TRegisterLayout& controls, QLabel*& label, const QString& caption, const QString& name,
@@ -35,10 +36,14 @@ TfrmEPostaPridaj::TfrmEPostaPridaj(QWidget* owner) : TDialogForm(owner) {
   SetupKindCombo(*eDBDruh);
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
-  eDBPostovne = AddAmount(controls, QStringLiteral("Poštovné:"), QStringLiteral("eDBPostovne"), 2, 14);
+  // The currency follows the amount on its row.
+  controls.Label(QStringLiteral("Poštovné:"));
+  std::tie(eDBPostovne, MenaLB) =
+      controls.AddPair<TIBCurrencyEdit, QLabel>(QStringLiteral("eDBPostovne"), 0, QStringLiteral("MenaLB"));
+  eDBPostovne->SetDecimals(2);
+  eDBPostovne->SetMaxLength(14);
   eDBPostovne->SetMoneyColor(true);
-  MenaLB = controls.Label(LocaleCurrencyText());
-  controls.Add<QWidget>(QStringLiteral("MenaLBRow"));
+  MenaLB->setText(LocaleCurrencyText());
   eDBClen = AddContact(controls, lblClen, QStringLiteral("Člen:"), QStringLiteral("eDBClen"), btnClen,
                        QStringLiteral("TfrmCClenov"));
   SetupMemberEntry(*eDBClen);

@@ -6,6 +6,8 @@
 #include "core/DateTime.h"
 #include "registers/members/fEPostaPridaj.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"
+#include "tests/support/TestOutput.h"
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -61,6 +63,35 @@ TEST_F(MailTest, TheNumberIsProposedOncePerYearAndATypedOneIsKept) {
   EXPECT_EQ(afterKind, QList<double>({10, 11}));
   EXPECT_EQ(Rows(QStringLiteral("select rok,druh,cislo,vec from e_posta where vec='Prvá'")),
             QStringList(QStringLiteral("2026/1/10/Prvá")));
+}
+
+// The currency stands right after the postage, on its row, and the member's
+// row follows at once: no row of its own for the "€".
+TEST_F(MailTest, TheCurrencyFollowsThePostageOnItsRow) {
+  TfrmEPosta form(nullptr, ProgramSettings.Rok);
+  ShowActive(form);
+  QRect postage, currency, member;
+  QString shown;
+  script.Then([&](TForm& f) {
+    TfrmEPostaPridaj& d = Dialog(f);
+    const auto inDialog = [&f](const QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    postage = inDialog(d.eDBPostovne);
+    currency = inDialog(d.MenaLB);
+    member = inDialog(d.eDBClen);
+    shown = d.MenaLB->isVisible() ? d.MenaLB->text() : QString();
+    EXPECT_TRUE(f.grab().save(TestOutputPath(QStringLiteral("mail-dialog.png"))));
+    f.SetModalResult(mrCancel);
+  });
+  Key(form.list, Qt::Key_P);
+  EXPECT_EQ(shown, QStringLiteral("€"));
+  // Beside the edit, within its height, a few pixels to its right.
+  EXPECT_GE(currency.top(), postage.top() - 2);
+  EXPECT_LE(currency.bottom(), postage.bottom() + 2);
+  EXPECT_GE(currency.left(), postage.right());
+  EXPECT_LE(currency.left() - postage.right(), 12);
+  // The member's row is the next one.
+  EXPECT_GT(member.top(), postage.bottom());
+  EXPECT_LT(member.top() - postage.bottom(), postage.height());
 }
 
 TEST_F(MailTest, ANumberSavedMeanwhileElsewhereIsRefusedAndTheNextFreeOneProposed) {
