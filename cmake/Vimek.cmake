@@ -74,7 +74,8 @@ function(vimek_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;LANG=sk_SK.UTF-8;VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # LC_ALL as well: a locale of the caller's shell must not win over it.
+  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(VIMEK_SANITIZE)
     # The database client keeps some allocations for the life of the process.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)

@@ -51,6 +51,33 @@ install_packages() {
   fi
 }
 
+# The locale the tests run in (cmake/Vimek.cmake): the users' own, Slovak
+# with UTF-8, unless VIMEK_TEST_LOCALE names another (C.UTF-8, C ...).
+TEST_LOCALE="${VIMEK_TEST_LOCALE:-sk_SK.UTF-8}"
+
+# Makes the tests' locale where the machine lacks it (a fresh Debian has C and
+# C.UTF-8 only): listed in /etc/locale.gen, so that the locales package's own
+# runs of locale-gen keep it. Without root it only says how.
+ensure_test_locale() {
+  local name="$TEST_LOCALE" language codeset
+  language="${name%%.*}"
+  codeset="${name#*.}"
+  [ "$codeset" = "$name" ] && return 0 # C, POSIX: always there
+  # locale -a writes the code set in lower case without dashes (sk_SK.utf8).
+  locale -a 2>/dev/null | grep -qix "$language.$(echo "$codeset" | tr -d -- - | tr '[:upper:]' '[:lower:]')" && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The tests' locale $name is missing; make it with:" >&2
+    echo "  sudo localedef -i $language -f $codeset $name" >&2
+    return 0
+  fi
+  if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null; then
+    grep -qx "$name $codeset" /etc/locale.gen || echo "$name $codeset" >>/etc/locale.gen
+    locale-gen >/dev/null
+  else
+    localedef -i "$language" -f "$codeset" "$name"
+  fi
+}
+
 # VIMEK_JOBS limits the parallel compile and test jobs (default: one per core).
 build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -1,6 +1,7 @@
 #include "controls/SylkWriter.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -8,7 +9,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <cctype>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -177,15 +181,35 @@ TEST_F(SylkWriterTest, FailuresNameTheFile) {
   EXPECT_FALSE(QFileInfo::exists(writer.WorkFileName()));
 }
 
-// LibreOffice Calc reads SYLK text in the desktop's character set: the file
-// in code page 1250 on a desktop of that code page (a Slovak Windows), in
-// UTF-8 on a UTF-8 desktop (Linux); both with every cell and letter intact.
+// LibreOffice Calc reads SYLK text in the desktop's character set, and no
+// mark in the file changes that (a UTF-8 byte order mark makes the file no
+// SYLK at all). On each desktop the writer takes that set by itself: UTF-8
+// on a UTF-8 desktop (the users' Slovak Linux desktop, sk_SK.UTF-8),
+// code page 1250 on a desktop of that code page (as a Slovak Windows has);
+// Calc on the same desktop reads every cell and letter intact.
 struct CalcCase {
+  const char* locale;  // the desktop's locale (LC_CTYPE and Calc's LC_ALL)
+  const char* charmap; // made for the test from sk_SK with this character map; null: the system's
   TSylkWriter::TTextEncoding encoding;
-  const char* locale; // LC_ALL of the desktop; CP1250 ones are made for the test
 };
 
-class SylkInCalc : public SylkWriterTest, public ::testing::WithParamInterface<CalcCase> {};
+void PrintTo(const CalcCase& c, std::ostream* os) { *os << c.locale; }
+
+class SylkInCalc : public SylkWriterTest, public ::testing::WithParamInterface<CalcCase> {
+protected:
+  // The writer's choice on a desktop of `locale`, the process's character
+  // type switched to it for the call.
+  static TSylkWriter::TTextEncoding EncodingOnDesktop(const char* locale, const QString& locales) {
+    std::optional<TScopedEnvironment> path;
+    if (!locales.isEmpty()) path.emplace("LOCPATH", locales);
+    const QByteArray previous = setlocale(LC_CTYPE, nullptr);
+    const bool switched = setlocale(LC_CTYPE, locale) != nullptr;
+    const TSylkWriter::TTextEncoding encoding = TSylkWriter::DesktopEncoding();
+    setlocale(LC_CTYPE, previous.constData());
+    EXPECT_TRUE(switched) << "no locale " << locale;
+    return encoding;
+  }
+};
 
 TEST_P(SylkInCalc, ReadsTheCellsInTheDesktopsCharacterSet) {
   const CalcCase& c = GetParam();
@@ -193,19 +217,24 @@ TEST_P(SylkInCalc, ReadsTheCellsInTheDesktopsCharacterSet) {
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
-  if (c.encoding == TSylkWriter::TTextEncoding::Cp1250) {
+  QString locales;
+  if (c.charmap) {
     const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-    if (localedef.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/charmaps/CP1250.gz")))
-      GTEST_SKIP() << "localedef or the CP1250 charmap is missing";
-    const QString locales = dir.filePath(QStringLiteral("locale"));
+    if (localedef.isEmpty() ||
+        !QFileInfo::exists(QStringLiteral("/usr/share/i18n/charmaps/%1.gz").arg(QLatin1String(c.charmap))))
+      GTEST_SKIP() << "localedef or the character map is missing";
+    locales = dir.filePath(QStringLiteral("locale"));
     ASSERT_TRUE(QDir().mkpath(locales));
-    ASSERT_EQ(QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("sk_SK"), QStringLiteral("-f"),
-                                            QStringLiteral("CP1250"), locales + QStringLiteral("/sk_SK.CP1250")}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("sk_SK"), QStringLiteral("-f"),
+                                      QLatin1String(c.charmap), locales + QLatin1Char('/') + QLatin1String(c.locale)}),
+        0);
     env.insert(QStringLiteral("LOCPATH"), locales);
   }
+  const TSylkWriter::TTextEncoding encoding = EncodingOnDesktop(c.locale, locales);
+  EXPECT_EQ(encoding, c.encoding);
   {
-    TSylkWriter writer(Target(), c.encoding);
+    TSylkWriter writer(Target(), encoding);
     WriteMemberList(writer);
   }
   QProcess office;
@@ -220,5 +249,12 @@ TEST_P(SylkInCalc, ReadsTheCellsInTheDesktopsCharacterSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SylkInCalc,
-                         ::testing::Values(CalcCase{TSylkWriter::TTextEncoding::Cp1250, "sk_SK.CP1250"},
-                                           CalcCase{TSylkWriter::TTextEncoding::Utf8, "C.UTF-8"}));
+                         ::testing::Values(CalcCase{"sk_SK.UTF-8", "UTF-8", TSylkWriter::TTextEncoding::Utf8},
+                                           CalcCase{"C.UTF-8", nullptr, TSylkWriter::TTextEncoding::Utf8},
+                                           CalcCase{"sk_SK.CP1250", "CP1250", TSylkWriter::TTextEncoding::Cp1250}),
+                         [](const auto& info) {
+                           std::string name = info.param.locale;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });

@@ -39,7 +39,8 @@ protected:
       names.append(v.toString());
     return names;
   }
-  // The cells of a SYLK file by row: C records, in file order.
+  // The cells of a SYLK file by row: C records, in file order, their text in
+  // the character set the export takes on this desktop.
   static QList<QStringList> SylkRows(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -55,7 +56,10 @@ protected:
         rows.append(QStringList());
       while (rows[row - 1].size() < col)
         rows[row - 1].append(QString());
-      rows[row - 1][col - 1] = Cp1250::Decode(line.mid(k + 3, end - k - 3));
+      const QByteArray cell = line.mid(k + 3, end - k - 3);
+      rows[row - 1][col - 1] = TSylkWriter::DesktopEncoding() == TSylkWriter::TTextEncoding::Utf8
+                                   ? QString::fromUtf8(cell)
+                                   : Cp1250::Decode(cell);
     }
     return rows;
   }
