@@ -6,6 +6,7 @@
 #include "reports/engine/rpPictureView.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/objects/RegisterReportObjects.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -122,7 +123,12 @@ QByteArray ConvertWithOffice(const QString& file, const QString& format, const Q
   if (!inFilter.isEmpty()) arguments << QStringLiteral("--infilter=") + inFilter;
   arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir << file;
   QString output;
-  RunProgram(QStringLiteral("soffice"), arguments, &output);
+  {
+    // Calc shows numbers as the users' Slovak desktop does (1 010,87),
+    // whatever locale the tests run in.
+    const TScopedEnvironment desktop("LC_ALL", QStringLiteral("sk_SK.UTF-8"));
+    RunProgram(QStringLiteral("soffice"), arguments, &output);
+  }
   const QString extension = format.section(QLatin1Char(':'), 0, 0);
   const QString converted = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension);
   const QByteArray bytes = ExportFixture::ReadFile(converted);
