@@ -230,7 +230,7 @@ int TrpBand::MeasureCrossHeight() {
   for (source->First(); !source->Eof() && !build.report.Terminated; source->Next()) {
     if (build.report.OnPrintColumn) {
       int discarded = 0;
-      build.report.OnPrintColumn(build.CrossColumn(), discarded);
+      build.report.OnPrintColumn(build.context, build.CrossColumn(), discarded);
     }
     result = std::max(result, measure(true));
     build.NextCrossColumn();
@@ -449,7 +449,7 @@ void TrpBand::OutputCrossCells() {
     }
     while (source && !source->Eof() && !build.report.Terminated) {
       g.CurrentObject = data->view;
-      if (build.report.OnPrintColumn) build.report.OnPrintColumn(build.CrossColumn(), data->width);
+      if (build.report.OnPrintColumn) build.report.OnPrintColumn(g, build.CrossColumn(), data->width);
       data->RunBandScript();
       CheckCrossWidth(data->width);
       OutputCrossCell(data, build.CrossX());

@@ -13,11 +13,23 @@ public:
   // The control's picture at its device rectangle (PaintControlImage).
   void Draw(TrpRunContext& run, QPainter* canvas) override;
 
+  // The build of the control's dialog page hands it the build's run when the
+  // page starts and takes it back when the build ends: what the control
+  // does meanwhile on its own (a click's script, a query's parameters, a
+  // script's move) belongs to that run.
+  void BeginRun(TrpRunContext& run) { run_ = &run; }
+  void EndRun() { run_ = nullptr; }
+  // The run handed over; null outside a build (designing, loading).
+  TrpRunContext* BuildRun() const { return run_; }
+
 protected:
   // Called when scripts or the inspector set Visible; the concrete class passes it to its control.
   virtual void ControlVisibilityChanged() {}
   // Paints the wrapped control's image at Left, Top; the concrete class knows its control.
   virtual void PaintControlImage() {}
+
+private:
+  TrpRunContext* run_ = nullptr;
 };
 
 // The base of components without a window (the report's database, table and

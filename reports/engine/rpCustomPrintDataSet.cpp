@@ -299,8 +299,8 @@ void TrpCustomPrintDataSet::BuildAdHocReport() {
       columnRecords_.append({ColumnField(n), 0, akNone});
   }
   TrpReport& report = *report_;
-  report.OnBeforePrint = [this](QStringList& lines, TrpView* object) { BeforePrint(lines, object); };
-  report.OnPrintColumn = [this](int column, int& width) { PrintColumn(column, width); };
+  report.OnBeforePrint = [this](TrpRunContext&, QStringList& lines, TrpView* object) { BeforePrint(lines, object); };
+  report.OnPrintColumn = [this](TrpRunContext&, int column, int& width) { PrintColumn(column, width); };
   report.OnUserFunction = [this](const QString& name, const QString&, const QString&, const QString&, QVariant& val) {
     UserFunction(name, val);
   };

@@ -575,7 +575,7 @@ void TrpMemoView::ApplyHighlight(TrpRunContext& run) {
 
 bool TrpMemoView::HasBeforePrintChange(TrpRunContext& run) {
   WorkLines = Memo;
-  if (run.CurrentReport) run.CurrentReport->FireBeforePrint(WorkLines, this);
+  if (run.CurrentReport) run.CurrentReport->FireBeforePrint(run, WorkLines, this);
   return WorkLines != Memo;
 }
 

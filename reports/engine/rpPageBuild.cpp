@@ -52,6 +52,11 @@ TrpPageBuild::~TrpPageBuild() {
   TrpRunContext& g = context;
   if (g.Run == this) g.Run = nullptr;
   if (g.Aggregates == this) g.Aggregates = nullptr;
+  // The controls of a dialog page hold the run only while the build lasts.
+  if (page.PageType == 1)
+    for (int i = 0; i < page.Count(); ++i)
+      if (auto* control = dynamic_cast<TrpControl*>(page.GetObject(i)); control && control->BuildRun() == &context)
+        control->EndRun();
 }
 
 int TrpPageBuild::ColumnFooterHeight() const {
@@ -391,6 +396,7 @@ void TrpPageBuild::StartDialog() {
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* object = page.GetObject(i);
     object->Page = &page;
+    if (auto* control = dynamic_cast<TrpControl*>(object)) control->BeginRun(run);
     if (dynamic_cast<TrpNonVisualControl*>(object)) {
       if (report.OnCustomizeObject) report.OnCustomizeObject(object);
     } else if (dynamic_cast<TrpControl*>(object)) {

@@ -575,14 +575,14 @@ void TrpReport::ArrayProcedure(TrpRunContext& run, bool set, const QString& arra
     val = g.Variables.GetVariable(element);
 }
 
-void TrpReport::FireBeforePrint(QStringList& lines, TrpView* object) {
+void TrpReport::FireBeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object) {
   // An object bound to a blob field shows the field's content (a memo's text, a picture).
   if (object && object->BoundDataSet && !object->BoundFieldName.isEmpty()) {
     TDataSet* dataSet = object->BoundDataSet;
     if (TField* field = dataSet->FindField(object->BoundFieldName); field && rpIsBlob(field))
       object->LoadFromBlobField(field);
   }
-  if (OnBeforePrint) OnBeforePrint(lines, object);
+  if (OnBeforePrint) OnBeforePrint(run, lines, object);
 }
 
 void rpGetObjectAndProperty(const TrpRunContext& g, const QString& name, TrpObject*& object, QString& property) {
@@ -815,7 +815,7 @@ void TrpReport::StartDialogPages(TrpRunContext& g) {
 void TrpReport::StartReportPages(TrpRunContext& run, bool rewind) {
   if (!rewind && OnBeforeBuild) {
     try {
-      OnBeforeBuild();
+      OnBeforeBuild(run);
     } catch (const Exception& error) {
       rpReportObjectError(run, error);
       Terminated = true;

@@ -93,13 +93,14 @@ public:
                           const QString& p3, QVariant& val);
   void RunBuiltinProcedure(TrpRunContext& run, const QString& name, const QString& p1, const QString& p2,
                            const QString& p3, QVariant& val);
-  // The before-print event over the lines an object is about to print.
-  void FireBeforePrint(QStringList& lines, TrpView* object) override;
+  // The before-print event over the lines an object is about to print in `run`.
+  void FireBeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object) override;
 
   std::function<void(const QString& name, QVariant& value)> OnGetValue;
   std::function<void(const QString& name, const QString& p1, const QString& p2, const QString& p3, QVariant& val)>
       OnUserFunction;
-  std::function<void(QStringList& lines, TrpView* object)> OnBeforePrint;
+  // Before an object prints its lines, in the run that prints it.
+  std::function<void(TrpRunContext& run, QStringList& lines, TrpView* object)> OnBeforePrint;
 
   // Empties pages, dictionary, two-pass flag and report information.
   void ClearTemplate();
@@ -142,8 +143,8 @@ public:
   // Raised once per build after the dialog pages, before the report pages
   // are linked and prepared: objects may still add bands and objects to
   // their pages here (the template is restored after the build). An
-  // exception stops the build with its message.
-  std::function<void()> OnBeforeBuild;
+  // exception stops the build with its message. `run` is the build's run.
+  std::function<void(TrpRunContext& run)> OnBeforeBuild;
 
   TrpEMFPages EMFPages;
   bool PrintIfEmpty = true;
@@ -160,8 +161,9 @@ public:
   void ReportProgress(const TrpRunContext& run, int pageNumber);
   // Once per row of cross cells of a horizontal band.
   std::function<void(class TrpBand* band)> OnBeginColumn;
-  // Before each cross data cell; a changed width stays for the following cells.
-  std::function<void(int column, int& width)> OnPrintColumn;
+  // Before each cross data cell, in the run that prints it; a changed width
+  // stays for the following cells.
+  std::function<void(TrpRunContext& run, int column, int& width)> OnPrintColumn;
 
   // --- preview and build progress (rpReportPreview.cpp)
   // The title and file name of a report nobody has named.

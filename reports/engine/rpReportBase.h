@@ -33,6 +33,6 @@ public:
   virtual TrpView* FindObject(const QString& name) const { return nullptr; }
   // The expression (with an optional " #suffix" format) evaluated in the run and formatted.
   virtual void GetFormattedValue(TrpRunContext& run, const QString& expression, QString& text) {}
-  // The before-print event over the lines an object is about to print.
-  virtual void FireBeforePrint(QStringList& lines, TrpView* object) {}
+  // The before-print event over the lines an object is about to print in `run`.
+  virtual void FireBeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object) {}
 };

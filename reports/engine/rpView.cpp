@@ -689,7 +689,7 @@ void TrpView::WriteTypedRecord(TBinaryWriter& stream) {
 bool TrpView::BeginPreparedWrite(TrpRunContext& run, QString& keptTag) {
   PrepareDrawing(run, DrawCanvas);
   WorkLines = Memo;
-  if (run.CurrentReport) run.CurrentReport->FireBeforePrint(WorkLines, this);
+  if (run.CurrentReport) run.CurrentReport->FireBeforePrint(run, WorkLines, this);
   RunScript(run);
   if (!Visible) return false;
   keptTag = Tag;

@@ -34,10 +34,9 @@ void MoveTo(TrpDataset& data, int record) {
 
 // --- the build
 
-void TrpCrossView::BeforeBuild() {
-  // The report's event carries no run: the build that raised it is the one current.
-  RunBeforeBuild(rpRun());
-  if (Saved.BeforeBuild) Saved.BeforeBuild();
+void TrpCrossView::BeforeBuild(TrpRunContext& run) {
+  RunBeforeBuild(run);
+  if (Saved.BeforeBuild) Saved.BeforeBuild(run);
 }
 
 void TrpCrossView::RunBeforeBuild(TrpRunContext& run) {
@@ -271,7 +270,7 @@ void TrpCrossView::MeasureCellField(TrpRunContext& run, TrpMemoView& m) {
   TrpDataset& columns = *ColumnDS;
   const auto fillAndMeasureWidth = [&] {
     QStringList lines;
-    BeforePrint(lines, &m);
+    BeforePrint(run, lines, &m);
     const int width = m.CalcWidth(m.Memo.isEmpty() ? QStringList{QStringLiteral(" ")} : m.Memo) + 5;
     int& entry = ColumnWidths[columns.RecNo()];
     entry = std::max(entry, width);
@@ -337,8 +336,8 @@ void TrpCrossView::FreeBuild() {
 
 // --- printing
 
-void TrpCrossView::PrintColumn(int column, int& width) {
-  const TrpView* active = rpRun().CurrentObject;
+void TrpCrossView::PrintColumn(TrpRunContext& run, int column, int& width) {
+  const TrpView* active = run.CurrentObject;
   if (!Disabled && Cross && active && active->Name.contains(Name)) {
     width = DataWidth == -1 ? ColumnWidths.value(column + Cross->RowHeaderCount - 1) : DataWidth;
     for (TrpMemoView* cell : cells_)
@@ -347,16 +346,16 @@ void TrpCrossView::PrintColumn(int column, int& width) {
       for (int k = 0; k < Cross->ColumnHeaderCount && k < headerRows_.size(); ++k)
         headerRows_[k]->Width = width;
   }
-  if (Saved.PrintColumn) Saved.PrintColumn(column, width);
+  if (Saved.PrintColumn) Saved.PrintColumn(run, column, width);
 }
 
-void TrpCrossView::BeforePrint(QStringList& lines, TrpView* object) {
+void TrpCrossView::BeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object) {
   auto* memo = dynamic_cast<TrpMemoView*>(object);
   if (!Disabled && Cross && memo && Generated.contains(memo)) {
-    FillObject(rpRun(), *memo); // the report's event carries no run: the one printing is current
+    FillObject(run, *memo);
     lines = memo->Memo;
   }
-  if (Saved.BeforePrint) Saved.BeforePrint(lines, object);
+  if (Saved.BeforePrint) Saved.BeforePrint(run, lines, object);
 }
 
 void TrpCrossView::CopyMemoFormat(const TrpRunContext& run, TrpMemoView& target, const char* prefix) const {

@@ -6,9 +6,10 @@ namespace {
 
 // The object's own handlers of the four events.
 TrpCrossHandlers HandlersOf(TrpCrossView* view) {
-  return {[view] { view->BeforeBuild(); },
-          [view](QStringList& lines, TrpView* object) { view->BeforePrint(lines, object); },
-          [view](int column, int& width) { view->PrintColumn(column, width); }, [view] { view->EndDoc(); }};
+  return {[view](TrpRunContext& run) { view->BeforeBuild(run); },
+          [view](TrpRunContext& run, QStringList& lines, TrpView* object) { view->BeforePrint(run, lines, object); },
+          [view](TrpRunContext& run, int column, int& width) { view->PrintColumn(run, column, width); },
+          [view] { view->EndDoc(); }};
 }
 
 TrpCrossHandlers ReportHandlers(const TrpReport& report) {

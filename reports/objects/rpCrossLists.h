@@ -7,13 +7,14 @@
 
 class TrpCrossView;
 class TrpReport;
+class TrpRunContext;
 class TrpView;
 
 // The four report events a cross-tab takes part in.
 struct TrpCrossHandlers {
-  std::function<void()> BeforeBuild;
-  std::function<void(QStringList& lines, TrpView* object)> BeforePrint;
-  std::function<void(int column, int& width)> PrintColumn;
+  std::function<void(TrpRunContext& run)> BeforeBuild;
+  std::function<void(TrpRunContext& run, QStringList& lines, TrpView* object)> BeforePrint;
+  std::function<void(TrpRunContext& run, int column, int& width)> PrintColumn;
   std::function<void()> EndDoc;
 };
 

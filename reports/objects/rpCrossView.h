@@ -50,10 +50,10 @@ public:
   // The Name= lines an empty dictionary starts with.
   QStringList DictionaryTemplate() const;
 
-  // --- the build (handlers of the report's events)
-  void BeforeBuild();
-  void BeforePrint(QStringList& lines, TrpView* object);
-  void PrintColumn(int column, int& width);
+  // --- the build (handlers of the report's events, each in the run that raised it)
+  void BeforeBuild(TrpRunContext& run);
+  void BeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object);
+  void PrintColumn(TrpRunContext& run, int column, int& width);
   void EndDoc();
   // A caption longer than MaxNameLen becomes its abbreviation of asterisks.
   QString ShortCaption(const QString& caption);
@@ -85,6 +85,7 @@ public:
   QList<TrpMemoView*> Generated; // the table's text objects of the running build
 
 private:
+  // BeforeBuild's own work, before the handlers the report had.
   void RunBeforeBuild(TrpRunContext& run);
   // Line 1's data set on the report's owner; a name it does not find raises Exception.
   TDataSet* FindCrossDataSet(const QString& name) const;

@@ -112,7 +112,7 @@ int TrpRichView::CalcHeight(TrpRunContext& run) {
   RunScript(run);
   if (!Visible) return 0;
   WorkLines = Memo;
-  if (auto* report = dynamic_cast<TrpReport*>(run.CurrentReport)) report->FireBeforePrint(WorkLines, this);
+  if (auto* report = dynamic_cast<TrpReport*>(run.CurrentReport)) report->FireBeforePrint(run, WorkLines, this);
   PrepareWorkArea(run);
   Start = 0;
   return Measure();

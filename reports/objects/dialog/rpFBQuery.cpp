@@ -64,7 +64,9 @@ QVariant ParamValueOf(const QVariant& result, TIBFieldType type) {
 TrpFBQuery::TrpFBQuery() : TrpFBDataset(new TIBQuery) {
   SetKind(10, QStringLiteral("Query"), QStringLiteral("TrpFBQuery"));
   IconBitmap = rpDialogIcon("RP_FBQUERY");
-  WrappedDataSet()->BeforeOpen = [this] { BindParams(); };
+  // Opened by a band, a script or a control: the values belong to the build
+  // the query's page is part of, and take placeholders outside one.
+  WrappedDataSet()->BeforeOpen = [this] { BindParams(BuildRun()); };
 }
 
 QStringList TrpFBQuery::SQL() const { return rpSplitLines(WrappedDataSet()->SQL()); }
@@ -100,8 +102,16 @@ void TrpFBQuery::SetParamExpression(int i, const QString& expression) {
   if (IsExpressionParam(i)) ParamExpressions.SetVariable(Param(i).Name(), expression);
 }
 
-void TrpFBQuery::BindParams() {
-  TrpRunContext& g = rpRun();
+void TrpFBQuery::BindParams(TrpRunContext* run) {
+  if (!run || !run->EngineMode) {
+    for (int i = 0; i < ParamCount(); ++i) {
+      if (!IsExpressionParam(i)) continue;
+      TIBParam& param = Param(i);
+      param.SetValue(ParamValueOf(rpDesignParamText(param.DataType()), param.DataType()));
+    }
+    return;
+  }
+  TrpRunContext& g = *run;
   TrpView* savedView = g.CurrentObject;
   TrpPage* savedPage = g.CurrentPage;
   TrpBandView* savedBand = g.CurrentBand;
@@ -113,8 +123,7 @@ void TrpFBQuery::BindParams() {
     TIBParam& param = Param(i);
     const QString expression = GetParamExpression(i);
     try {
-      const QVariant result = g.EngineMode ? g.Parser->Calc(expression) : QVariant(rpDesignParamText(param.DataType()));
-      param.SetValue(ParamValueOf(result, param.DataType()));
+      param.SetValue(ParamValueOf(g.Parser->Calc(expression), param.DataType()));
     } catch (const Exception&) {
       // The engine's error report names the query and shows the expression.
       Memo = QStringList{expression};
@@ -158,7 +167,7 @@ QVariant TrpFBQuery::CallMethod(TrpRunContext& run, const QString& name, const Q
   }
   if (n == QLatin1String("EXECSQL")) {
     if (WrappedDataSet()->Active()) throw Exception(QStringLiteral("Príkaz nie je možné spustiť na otvorenom dotaze."));
-    BindParams();
+    BindParams(&run);
     WrappedDataSet()->ExecSQL();
   }
   return result;

@@ -48,8 +48,9 @@ public:
   void SetParamExpression(int i, const QString& expression);
   TrpVariables ParamExpressions;
 
-  // Sets every expression parameter's value (the query's before-open step).
-  void BindParams();
+  // Sets every expression parameter's value (the query's before-open step):
+  // evaluated in `run` while it builds, a placeholder without one.
+  void BindParams(TrpRunContext* run);
 
   // Two bytes of count, then per parameter its type index, expression flag and expression.
   void WriteParams(TBinaryWriter& stream);

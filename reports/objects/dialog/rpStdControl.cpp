@@ -59,7 +59,7 @@ void TrpStdControl::WriteProperty(const QString& name, const QVariant& value) {
     SetColor(TColor(rpValueToInteger(value)));
   } else if (n == QLatin1String("ENABLED")) {
     if (widget) widget->setEnabled(rpValueToInteger(value) != 0);
-  } else if (widget && rpRun().EngineMode) {
+  } else if (widget && BuildRun() && BuildRun()->EngineMode) {
     // A script moves, sizes, shows and hides the controls of the dialog window that is open.
     if (n == QLatin1String("LEFT") || n == QLatin1String("TOP") || n == QLatin1String("WIDTH") ||
         n == QLatin1String("HEIGHT"))
@@ -127,10 +127,10 @@ void TrpStdControl::WriteXmlElement(QString& element) {
 }
 
 void TrpStdControl::ControlClick() {
-  TrpRunContext& g = rpRun();
-  if (!g.EngineMode) return;
-  g.CurrentObject = this;
-  RunScript(g);
+  TrpRunContext* run = BuildRun();
+  if (!run || !run->EngineMode) return;
+  run->CurrentObject = this;
+  RunScript(*run);
 }
 
 void TrpStdControl::EditOnClick() {

@@ -26,7 +26,7 @@ public:
   void SetFont(const TrpFont& font);
   // The widget's own font as the control's font.
   static TrpFont FontOf(const QFont& font, TColor color);
-  // Runs the script while a report runs (the widget's click).
+  // Runs the script in the run its build handed over (the widget's click); nothing outside a build.
   void ControlClick();
 
   // The designer's editors: the click script and the font of every selected,

@@ -852,7 +852,9 @@ TEST_F(BandEngine, ReportForgetsADestroyedDataset) {
 }
 
 // A dialog page of non-visual components only: each is handed to
-// OnCustomizeObject, and with no control to show the form stays hidden.
+// OnCustomizeObject, and with no control to show the form stays hidden. The
+// build hands its run to the page's controls and takes it back at its end,
+// and the before-build event carries the same run.
 TEST_F(BandEngine, DialogComponentsAreCustomizedWithoutAForm) {
   struct TestComponent : TrpNonVisualControl {
     TestComponent() { SetKind(10, QStringLiteral("View"), QStringLiteral("TrpTestComponent")); }
@@ -868,13 +870,28 @@ TEST_F(BandEngine, DialogComponentsAreCustomizedWithoutAForm) {
     component->Name = QString::fromLatin1(name);
     dialog->Add(std::move(component));
   }
-  QStringList customized;
-  report.OnCustomizeObject = [&](TrpView* control) { customized.append(control->Name); };
+  QStringList customized, holdingTheRun;
+  report.OnCustomizeObject = [&](TrpView* control) {
+    customized.append(control->Name);
+    if (static_cast<TrpControl*>(control)->BuildRun() == &report.RunContext()) holdingTheRun.append(control->Name);
+  };
+  const TrpRunContext* beforeBuild = nullptr;
+  report.OnBeforeBuild = [&](TrpRunContext& run) { beforeBuild = &run; };
+  QStringList keptAfterTheBuild;
+  report.OnEndDoc = [&] { // the build has ended; the template is not yet restored
+    const TrpPage* shownPage = report.Pages.GetPage(1);
+    for (int i = 0; i < shownPage->Count(); ++i)
+      if (static_cast<const TrpControl*>(shownPage->GetObject(i))->BuildRun())
+        keptAfterTheBuild.append(shownPage->GetObject(i)->Name);
+  };
   int shown = 0;
   rpGlobals().ShowDialogPage = [&](TrpPage&) { return ++shown, 2; };
   EXPECT_TRUE(report.BuildPreparedPages());
   rpRemoveObjectClass(QStringLiteral("TrpTestComponent"));
   EXPECT_EQ(customized, (QStringList{F("Query1"), F("Query2")}));
+  EXPECT_EQ(holdingTheRun, customized);
+  EXPECT_EQ(beforeBuild, &report.RunContext());
+  EXPECT_EQ(keptAfterTheBuild, QStringList{});
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(Prepared(), (QList<QStringList>{{F("10,23:Nadpis")}}));
 }
@@ -920,7 +937,8 @@ TEST_F(BandEngine, FieldObjectsAreBoundToTheirFields) {
   picture->Memo = QStringList{F("[Members.\"PHOTO\"]")};
   page->Add(std::move(picture));
   QMap<QString, QString> bound;
-  report.OnBeforePrint = [&](QStringList&, TrpView* object) {
+  report.OnBeforePrint = [&](TrpRunContext& run, QStringList&, TrpView* object) {
+    EXPECT_EQ(&run, &report.RunContext());
     bound[object->Name] = object->BoundDataSet == &data ? object->BoundFieldName : QString();
   };
   ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
@@ -1074,7 +1092,8 @@ TEST_F(CrossBands, WidthSetWhileAColumnPrintsStaysForTheFollowingCells) {
     EXPECT_EQ(band->kind, btMasterData);
     ++rows;
   };
-  report.OnPrintColumn = [](int column, int& width) {
+  report.OnPrintColumn = [&](TrpRunContext& run, int column, int& width) {
+    EXPECT_EQ(&run, &report.RunContext());
     if (column == 2) width = 50;
   };
   ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();

@@ -2,6 +2,7 @@
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpParser.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/objects/rpCrossForm.h"
@@ -302,6 +303,46 @@ TEST_F(CrossReport, AHeaderGroupWiderThanThePageIsCutAtItsEdgeAndShownAgain) {
   }
 }
 
+// The report's events hand the cross-tab the run that raised them: the same
+// table comes out when each event arrives while another run is current on
+// the thread (a report built meanwhile, as from another report's event).
+TEST_F(CrossReport, TableIsBuiltInTheRunItsEventsCarry) {
+  AddMembers();
+  // Each cell's text and rectangle.
+  const auto cells = [this] {
+    QStringList seen;
+    for (const auto& [top, row] : Grid(0))
+      for (const auto& [left, memo] : row)
+        seen.append(S("%1,%2 %3x%4 %5")
+                        .arg(left)
+                        .arg(top)
+                        .arg(memo->Width)
+                        .arg(memo->Height)
+                        .arg(memo->Memo.join(QLatin1Char('/'))));
+    return seen;
+  };
+  ASSERT_TRUE(Build());
+  const QStringList expected = cells();
+  ASSERT_FALSE(expected.isEmpty());
+
+  TrpRunContext elsewhere;
+  elsewhere.Parser = std::make_shared<TrpParser>();
+  report.OnBeforeBuild = [&, own = report.OnBeforeBuild](TrpRunContext& run) {
+    TrpRunScope other(elsewhere);
+    own(run);
+  };
+  report.OnBeforePrint = [&, own = report.OnBeforePrint](TrpRunContext& run, QStringList& lines, TrpView* object) {
+    TrpRunScope other(elsewhere);
+    own(run, lines, object);
+  };
+  report.OnPrintColumn = [&, own = report.OnPrintColumn](TrpRunContext& run, int column, int& width) {
+    TrpRunScope other(elsewhere);
+    own(run, column, width);
+  };
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(cells(), expected);
+}
+
 TEST_F(CrossReport, CrossTabsOfOneReportChainTheirHandlersLastJoinedFirst) {
   AddMembers();
   // The report's own handler is there before any cross-tab joins.
@@ -309,7 +350,7 @@ TEST_F(CrossReport, CrossTabsOfOneReportChainTheirHandlersLastJoinedFirst) {
   int original = 0;
   report.OnEndDoc = [&] { ++original; };
   QStringList counters; // the row counters made by the cross-tabs' builds, in order
-  report.OnBeforeBuild = [&] {
+  report.OnBeforeBuild = [&](TrpRunContext&) {
     for (const QObject* child : owner.children())
       if (child->objectName().startsWith(S("RowDS"))) counters.append(child->objectName());
   };
@@ -342,7 +383,7 @@ TEST_F(CrossReport, CrossTabsOfOneReportChainTheirHandlersLastJoinedFirst) {
   original = 0;
   counters.clear();
   report.OnEndDoc();
-  report.OnBeforeBuild();
+  report.OnBeforeBuild(report.RunContext());
   EXPECT_EQ(original, 1);
   EXPECT_TRUE(counters.isEmpty());
 }

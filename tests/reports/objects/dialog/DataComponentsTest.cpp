@@ -189,15 +189,46 @@ TEST_F(DataComponentsTest, ExpressionParametersTakePlaceholdersWhileDesigningAnd
   query->SetParamExpression(0, S("'01.01.1970'"));
   query->SetParamExpression(1, S("5 + 5"));
   query->SetParamExpression(2, S("'Kučišdorf'"));
-  rpRun().EngineMode = false;
-  query->WriteProperty(S("ACTIVE"), true);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(query->WrappedDataSet()->Params()[size_t(i)]->Value(), cases[i].Placeholder) << i;
-  query->WriteProperty(S("ACTIVE"), false);
+  // No build has handed the query a run, even where the thread's current one is running.
   rpRun().EngineMode = true;
   query->WriteProperty(S("ACTIVE"), true);
   rpRun().EngineMode = false;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(query->WrappedDataSet()->Params()[size_t(i)]->Value(), cases[i].Placeholder) << i;
+  query->WriteProperty(S("ACTIVE"), false);
+  // The build of its page hands it the build's run, which need not be the thread's current one.
+  TrpRunContext& build = report.RunContext();
+  build.EngineMode = true;
+  query->BeginRun(build);
+  query->WriteProperty(S("ACTIVE"), true);
+  query->EndRun();
   EXPECT_EQ(Column(*query->WrappedDataSet(), S("NAZOV")), QStringList{S("Martinský les")});
+}
+
+// A report's own query lives on a dialog page; whatever opens it while the
+// report builds (here the before-build event) gets its values from that build.
+TEST_F(DataComponentsTest, QueryOpenedWhileItsReportBuildsEvaluatesItsParametersInThatBuild) {
+  TrpReport report;
+  AddDatabase(report)->WriteProperty(S("CONNECTED"), true);
+  auto* query = Add<TrpFBQuery>(report, S("TrpFBQuery"), S("Q"));
+  query->WriteProperty(S("DATABASE"), S("Db"));
+  query->WriteProperty(S("SQL"), S("SELECT NAZOV FROM VODY WHERE ID = :CISLO"));
+  query->WrappedDataSet()->Params()[0]->SetDataType(TIBFieldType::ftInteger);
+  query->SetExpressionParam(0, true);
+  query->SetParamExpression(0, S("6 * 2"));
+  report.Pages.GetPage(0)->PageType = 1;
+  report.Pages.Add();
+  QStringList opened;
+  report.OnBeforeBuild = [&](TrpRunContext&) {
+    // The build works on the template as loaded: its own query object.
+    auto* built = Find<TrpFBQuery>(report, S("Q"));
+    built->WriteProperty(S("ACTIVE"), true);
+    opened = Column(*built->WrappedDataSet(), S("NAZOV"));
+    built->WriteProperty(S("ACTIVE"), false);
+  };
+  report.BuildPreparedPages();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(opened, QStringList{S("Kučišdorf")});
 }
 
 TEST_F(DataComponentsTest, ExecSqlEvaluatesTheExpressionFirst) {

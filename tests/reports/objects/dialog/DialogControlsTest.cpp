@@ -142,9 +142,14 @@ TEST_F(DialogControlsTest, GeometryReachesTheWidgetOnlyWhileAReportRuns) {
   edit.WriteProperty(S("LEFT"), 50);
   EXPECT_EQ(edit.Left, 50);
   EXPECT_EQ(edit.Control()->x(), 0);
-  rpRun().EngineMode = true;
+  // A build hands its run to the controls of its dialog page.
+  TrpRunContext run;
+  run.EngineMode = true;
+  edit.BeginRun(run);
   edit.WriteProperty(S("LEFT"), 60);
-  rpRun().EngineMode = false;
+  EXPECT_EQ(edit.Control()->x(), 60);
+  edit.EndRun();
+  edit.WriteProperty(S("LEFT"), 70);
   EXPECT_EQ(edit.Control()->x(), 60);
 }
 
