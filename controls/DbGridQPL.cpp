@@ -15,44 +15,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 
-// ---- SQL fragments ---------------------------------------------------------
-
-std::optional<QString> CheckedFilterCondition(const QList<int>& keys, const QString& alias, const QString& keyField) {
-  if (keys.isEmpty()) return QString();
-  if (keys.size() > kMaxCheckedFilterKeys) return std::nullopt;
-  QStringList numbers;
-  numbers.reserve(keys.size());
-  for (int key : keys)
-    numbers << QString::number(key);
-  return QStringLiteral(" ") + alias + keyField + QStringLiteral(" in (") + numbers.join(QLatin1Char(',')) +
-         QStringLiteral(")");
-}
-
-QString ColumnSortExpression(const TQPLColumn* column, const QString& direction) {
-  if (!column || column->Order == TOrderSets::osNone || column->OrderBy.trimmed().isEmpty()) return {};
-  QString expression = column->OrderBy.trimmed();
-  if (column->CollateBy == TCollateOption::coPXW_CSY)
-    expression += QStringLiteral(" collate PXW_CSY");
-  else if (column->CollateBy == TCollateOption::coWin1250)
-    expression += QStringLiteral(" collate Win1250");
-  if (!direction.isEmpty()) expression += QStringLiteral(" ") + direction;
-  return expression;
-}
-
-QString OrderByList(const QList<const TQPLColumn*>& columns, int activePosition, const QString& direction) {
-  QString list = ColumnSortExpression(columns.value(activePosition), direction);
-  for (int i = 0; i < columns.size(); ++i) {
-    if (i == activePosition) continue;
-    const QString expression = ColumnSortExpression(columns[i], direction);
-    if (expression.isEmpty()) continue;
-    if (!list.isEmpty()) list += QLatin1Char(',');
-    list += expression;
-  }
-  return list;
-}
-
-// ---- grid --------------------------------------------------------------------
-
 namespace {
 
 TGridPrinter& GridPrinter() {
@@ -174,30 +136,25 @@ void TDbGridQPL::DisplayGrid() {
   emit OnDisplayGrid();
 }
 
-bool TDbGridQPL::GetCheckedFilter(const QString& alias, QString& filter, const QString& column) {
-  filter.clear();
-  if (!CheckEnabled() || CheckedCount() == 0) return true;
-  const std::optional<QString> condition =
-      CheckedFilterCondition(CheckedList().Keys(), alias, column.isEmpty() ? KeyField() : column);
-  if (!condition) {
+std::optional<QList<int>> TDbGridQPL::MarkedKeysToShow() {
+  if (!CheckEnabled() || CheckedCount() == 0) return QList<int>();
+  if (CheckedCount() > kMaxCheckedFilterKeys) {
     ShowKitInformation(QStringLiteral("Nie je možné označiť viac ako %1 záznamov!\r\n"
                                       "Filtrovanie označených nebolo akceptované.")
                            .arg(kMaxCheckedFilterKeys));
-    return false;
+    return std::nullopt;
   }
-  filter = *condition;
-  return true;
+  return CheckedList().Keys();
 }
 
-QList<const TQPLColumn*> TDbGridQPL::ColumnsInOrder() const {
-  QList<const TQPLColumn*> columns;
+QStringList TDbGridQPL::SortColumns() const {
+  if (ActiveTitleIndex() == 0) return {};
+  const int active = ActiveTitleIndex() - IndicatorOffset();
+  QStringList ids;
+  if (active >= 0 && active < ColumnCount()) ids.append(Column(active)->FieldName);
   for (int i = 0; i < ColumnCount(); ++i)
-    columns << QPLColumn(i);
-  return columns;
-}
-
-void TDbGridQPL::GetOrderBy(const QString& direction, QString& orderBy) const {
-  orderBy = OrderByList(ColumnsInOrder(), ActiveTitleIndex() - IndicatorOffset(), direction);
+    if (i != active) ids.append(Column(i)->FieldName);
+  return ids;
 }
 
 void TDbGridQPL::CheckAll() {

@@ -9,39 +9,17 @@ class QMenu;
 class QAction;
 class QActionGroup;
 
-enum class TCollateOption { coNoCollate, coPXW_CSY, coWin1250 };
-// osASC and osDESC sort alike (the form gives the direction); osNone keeps a
-// column out of the ORDER BY list.
-enum class TOrderSets { osASC, osDESC, osNone };
-
-// A list-grid column with the SQL expression the list sorts by when it is used.
+// A list-grid column: what the find dialog searches. Which columns sort,
+// and by what, the list's statement knows by the column's FieldName.
 class TQPLColumn : public TGridColumn {
 public:
   bool FindExternal = false;
-  QString OrderBy;
-  TCollateOption CollateBy = TCollateOption::coNoCollate;
-  TOrderSets Order = TOrderSets::osASC;
   QString FindBy;
   QString FindByField;
 };
 
-// The most marks the marked-rows condition may carry (bounds the IN list).
+// The most marks a list of only the marked rows takes.
 constexpr int kMaxCheckedFilterKeys = 1400;
-
-// The marked-rows condition: a blank, alias + keyField, " in (" and the keys
-// in the given order separated by "," + ")"; empty without keys; nullopt when
-// there are more keys than kMaxCheckedFilterKeys.
-std::optional<QString> CheckedFilterCondition(const QList<int>& keys, const QString& alias, const QString& keyField);
-
-// One column's part of the ORDER BY list: the trimmed OrderBy, its collation
-// and, when not empty, a blank and the direction; empty for a column that
-// does not sort (osNone or a blank OrderBy) or for no column.
-QString ColumnSortExpression(const TQPLColumn* column, const QString& direction);
-
-// The ORDER BY list without "order by": the active column's expression first
-// (position 0-based in `columns`; out of range contributes nothing), then the
-// others' in column order, separated by ",".
-QString OrderByList(const QList<const TQPLColumn*>& columns, int activePosition, const QString& direction);
 
 class TDbGridQPL;
 
@@ -69,9 +47,10 @@ struct TGridPrintJob {
 // items are disabled.
 using TGridPrinter = std::function<void(const TGridPrintJob&)>;
 
-// The list grid of every register form. It never opens its query itself:
-// DisplayGrid fires OnDisplayGrid, and the form rebuilds its SQL from
-// GetCheckedFilter and GetOrderBy and reopens the data set. On top of the
+// The list grid of every register form. It never opens its query and holds
+// no SQL: DisplayGrid fires OnDisplayGrid, and the form has its statement
+// rebuilt from the grid's MarkedKeysToShow and SortColumns (keys and column
+// ids) and reopens the data set. On top of the
 // base grid it adds the keys of list forms, the find dialog, clipboard copies,
 // the column order kept in the registry, prints and alternating row colours.
 class TDbGridQPL : public TDbGridBase {
@@ -100,15 +79,15 @@ public:
   // Refresh: fires OnDisplayGrid under the busy cursor (restored also when
   // the handler throws).
   void DisplayGrid();
-  // The marked-rows condition for the form's query, empty when marking is
-  // off or nothing is marked. With more than kMaxCheckedFilterKeys marks it
-  // shows why, leaves `filter` empty and returns false: the form must then
-  // release its only-marked button rather than show the whole list as if it
-  // were the marked rows. The condition is on `alias` and the key field, or
-  // on `column` when one is given (the marked keys found in another column).
-  bool GetCheckedFilter(const QString& alias, QString& filter, const QString& column = QString());
-  // The ORDER BY list of the active column and then the others.
-  void GetOrderBy(const QString& direction, QString& orderBy) const;
+  // The marked keys in marking order, for a list of only the marked rows;
+  // empty when marking is off or nothing is marked. With more than
+  // kMaxCheckedFilterKeys marks it shows why and answers nullopt: the form
+  // must then release its only-marked button rather than show the whole
+  // list as if it were the marked rows.
+  std::optional<QList<int>> MarkedKeysToShow();
+  // The column ids (FieldName) in sort priority: the active column first,
+  // then the others in the order shown; empty while no column is active.
+  QStringList SortColumns() const;
   // Marks every row not yet marked; OnCheckRow fires once per new mark.
   void CheckAll();
   // Finds in the active column (the find dialog, or OnFindExternal).
@@ -156,7 +135,6 @@ private:
   void FindExternal();
   void Print(bool wholeDataSet);
   void BuildPopup();
-  QList<const TQPLColumn*> ColumnsInOrder() const;
 
   QString title_;
   bool coloringRows_ = true;

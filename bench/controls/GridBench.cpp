@@ -94,7 +94,7 @@ bool RunGrid(double ms[3]) {
   TDbGridQPL grid;
   grid.setObjectName(QStringLiteral("gr1"));
   for (const char* field : kFields)
-    grid.AddColumn(QLatin1String(field), QLatin1String(field), 120)->OrderBy = QLatin1String(field);
+    grid.AddColumn(QLatin1String(field), QLatin1String(field), 120);
   grid.SetActiveTitleIndex(1);
   QObject::connect(&grid, &TDbGridQPL::OnDisplayGrid, [&] {
     const TGridColumn* active = grid.ActiveColumn();

@@ -1,5 +1,4 @@
 #include "registers/accounting/AccountingQueries.h"
-#include "registers/common/ListPattern.h"
 
 bool InvoicePartnerIsCustomer(int typOd) { return (typOd >= 11 && typOd <= 19) || (typOd >= 41 && typOd <= 49); }
 
@@ -63,6 +62,74 @@ QStringList InvoiceItemsSql() {
   // The two computed columns first: the grid sorts them by position.
   return {QStringLiteral("select a.zaklad,a.dph,"), QStringLiteral("a.jedin,a.nazov,a.mnozstvo,a.mj,a.mj_zaklad"),
           QStringLiteral("from e_faktury_polozky a"), QStringLiteral("where a.e_faktury=:JEDIN")};
+}
+
+namespace {
+const QString kAccountingKey = QStringLiteral("a.jedin");
+} // namespace
+
+TListStatement PartnersList() {
+  return TListStatement(SelectPartners, kAccountingKey)
+      .SortBy({{"NAZOV", "a.nazov"}, {"ULICA", "a.ulica"}, {"MESTO", "a.mesto"}, {"ICO", "a.ico"}});
+}
+
+TListStatement DocumentKindsList() {
+  return TListStatement(SelectDocumentKinds, kAccountingKey)
+      .PerYear(QStringLiteral("a.rok"))
+      .SortBy({{"SKRATKA", "a.skratka"}, {"NAZOV", "a.nazov"}, {"TYP", "b.text"}});
+}
+
+TListStatement MovementsList(int rok, int typ) {
+  return TListStatement([rok, typ](TListQuery& q) { SelectMovements(q, rok, typ); }, kAccountingKey)
+      .SortBy({{"DRUH_DOKLADU", "a.druh_dokladu"},
+               {"P1", "a.p1"},
+               {"P2", "a.p2"},
+               {"DATUM", "a.datum"},
+               {"PARTNER", "a.nazov_uplny"},
+               {"POPIS", "a.popis"},
+               {"PRIJEM", "a.prijem"},
+               {"VYDAJ", "a.vydaj"}});
+}
+
+TListStatement LedgerList(int rok, std::function<TLedgerChoice()> choice) {
+  return TListStatement(
+             [rok, choice](TListQuery& q) {
+               const TLedgerChoice chosen = choice();
+               SelectLedger(q, rok, chosen.Typ, chosen.Uhrady);
+             },
+             kAccountingKey)
+      .SortBy({{"ROK", "a.rok"},
+               {"DRUH_DOKLADU", "a.druh_dokladu"},
+               {"P1", "a.p1"},
+               {"DATUM", "a.datum"},
+               {"DATUM_SPLATNOSTI", "a.datum_splatnosti"},
+               {"VARIABILNY_SYMBOL", "a.variabilny_symbol"},
+               {"PARTNER", "a.partner"},
+               {"POHLADAVKA", "a.pohladavka"},
+               {"ZAVAZOK", "a.zavazok"}});
+}
+
+TListStatement InvoicesList(int rok, int typOd, int typDo) {
+  return TListStatement([rok, typOd, typDo](TListQuery& q) { SelectInvoices(q, rok, typOd, typDo); }, kAccountingKey)
+      .SortBy({{"DRUH_DOKLADU", "a.druh_dokladu"},
+               {"P1", "a.p1"},
+               {"DATUM", "a.datum"},
+               {"DATUM_SPLATNOSTI", "a.datum_splatnosti"},
+               {"VARIABILNY_SYMBOL", "a.variabilny_symbol"},
+               {"PARTNER", "1"},
+               {"ICO", "2"},
+               {"SPOLU", "a.spolu"},
+               {"UHRADENE", "a.uhradene"}});
+}
+
+TListStatement InvoiceItemsList() {
+  return TListStatement(InvoiceItemsSql(), kAccountingKey)
+      .SortBy({{"NAZOV", "a.nazov"},
+               {"MJ_ZAKLAD", "a.mj_zaklad"},
+               {"MNOZSTVO", "a.mnozstvo"},
+               {"MJ", "a.mj"},
+               {"ZAKLAD", "1"},
+               {"DPH", "2"}});
 }
 
 QString NextMovementNumberSql(bool bank) {

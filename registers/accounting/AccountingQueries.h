@@ -1,16 +1,18 @@
 #pragma once
 #include "registers/common/ListFilter.h"
+#include "registers/common/ListStatement.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <optional>
-
-struct TListQuery;
 
 // The statements of the accounting registers' lists and dialogs. The
 // selects fill a list's query (its where clause and parameters included);
-// the list adds its year, filter and order, a list's filter a typed value
-// its Filter… function turns into conditions on the select's aliases. The dialogs' statements are
-// texts with named values, run by the dialog in its unit of work.
+// each list's statement (…List) adds on the select's aliases the list's
+// year, marked keys and the order of the column sorted by, a list's filter
+// a typed value its Filter… function turns into conditions on the same
+// aliases. The dialogs' statements are texts with named values, run by the
+// dialog in its unit of work.
 
 // True for the invoice registers whose partner is the customer (issued
 // documents, types 11-19 and 41-49); otherwise it is the supplier.
@@ -45,6 +47,19 @@ void SelectLedger(TListQuery& q, int rok, int typ, int uhrady);
 void SelectInvoices(TListQuery& q, int rok, int typOd, int typDo);
 // An invoice's items (:JEDIN the invoice), the computed ZAKLAD and DPH first.
 QStringList InvoiceItemsSql();
+
+// The lists' statements over the selects above.
+TListStatement PartnersList();
+TListStatement DocumentKindsList(); // per year
+TListStatement MovementsList(int rok, int typ);
+// The ledger's type and paid-state choices as the list refreshes (0 for all).
+struct TLedgerChoice {
+  int Typ = 0, Uhrady = 0;
+};
+TListStatement LedgerList(int rok, std::function<TLedgerChoice()> choice);
+TListStatement InvoicesList(int rok, int typOd, int typDo);
+// An invoice's items, as its dialog's child grid shows them.
+TListStatement InvoiceItemsList();
 
 // A new movement's number in its year and kind (:ROK, :DD): a bank
 // movement continues the latest statement, a cash receipt takes the next.

@@ -20,22 +20,21 @@ constexpr TInvoiceRegister kInvoiceRegisters[] = {
 TfrmEFaktury::TfrmEFaktury(QWidget* owner, quint16 rok, int typOd, int typDo)
     : TListForm(owner, kStandardListButtons | lbTlac | lbHladaj, rok), TypOd(typOd), TypDo(typDo) {
   list.Table = QStringLiteral("e_faktury");
-  list.Select = [this](TListQuery& q) { SelectInvoices(q, list.Rok, TypOd, TypDo); };
+  list.Statement = InvoicesList(list.Rok, TypOd, TypDo);
   list.CreateDialog = [this] { return std::make_unique<TfrmEFakturyPridaj>(this, TypOd, TypDo); };
   list.Print = [this] {
     TfrmEFakturyTlac dialog(this, list, TypOd);
     dialog.ShowModal();
   };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"DRUH_DOKLADU", "DD", 40, "a.druh_dokladu"},
-                                 {"P1", "Číslo", 60, "a.p1"},
-                                 {"DATUM", "Dátum", 75, "a.datum", true},
-                                 {"DATUM_SPLATNOSTI", "Splatnosť", 75, "a.datum_splatnosti", true},
-                                 {"VARIABILNY_SYMBOL", "Var. symbol", 90, "a.variabilny_symbol"},
-                                 {"PARTNER", "Partner", 230, "1"},
-                                 {"ICO", "IČO", 80, "2"},
-                                 {"SPOLU", "Spolu", 90, "a.spolu"},
-                                 {"UHRADENE", "Uhradené", 90, "a.uhradene"}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DRUH_DOKLADU", "DD", 40},
+                                                                {"P1", "Číslo", 60},
+                                                                {"DATUM", "Dátum", 75, true},
+                                                                {"DATUM_SPLATNOSTI", "Splatnosť", 75, true},
+                                                                {"VARIABILNY_SYMBOL", "Var. symbol", 90},
+                                                                {"PARTNER", "Partner", 230},
+                                                                {"ICO", "IČO", 80},
+                                                                {"SPOLU", "Spolu", 90},
+                                                                {"UHRADENE", "Uhradené", 90}});
   columns[7]->DisplayFormat = QStringLiteral("#,##0.00");
   columns[8]->DisplayFormat = QStringLiteral("#,##0.00");
   QString caption;

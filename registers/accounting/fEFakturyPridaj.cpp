@@ -55,7 +55,7 @@ TIBMemo* AddTextBox(QWidget& parent, QBoxLayout& row, const QString& caption, co
 TfrmEFakturyPridaj::TfrmEFakturyPridaj(QWidget* owner, int typOd, int typDo)
     : TDialogForm(owner), TypOd(typOd), TypDo(typDo) {
   items_ = std::make_unique<TChildGrid>(
-      childOwner_, QStringLiteral("e_faktury_polozky"), InvoiceItemsSql(),
+      childOwner_, QStringLiteral("e_faktury_polozky"), InvoiceItemsList(),
       [] { return std::make_unique<TfrmEFakturyPolozkyPridaj>(); },
       [](TForm& dialog, int faktura) { dynamic_cast<TfrmEFakturyPolozkyPridaj&>(dialog).Faktura = faktura; });
   items = items_.get();
@@ -74,13 +74,12 @@ TfrmEFakturyPridaj::TfrmEFakturyPridaj(QWidget* owner, int typOd, int typDo)
   sb = items_->AddStatusBar(QStringLiteral("sb"), sbPanels);
   column->addWidget(itemsBox, 1);
   column->addWidget(BuildTexts(*body));
-  const QList<TQPLColumn*> shown =
-      AddListColumns(*items_->grid, {{"NAZOV", "Názov položky", 300, "a.nazov"},
-                                     {"MJ_ZAKLAD", "Jed. cena bez DPH", 110, "a.mj_zaklad"},
-                                     {"MNOZSTVO", "Množstvo", 80, "a.mnozstvo"},
-                                     {"MJ", "", 45, "a.mj"},
-                                     {"ZAKLAD", "Spolu bez DPH", 110, "1"},
-                                     {"DPH", "Spolu DPH", 100, "2"}});
+  const QList<TQPLColumn*> shown = AddListColumns(*items_->grid, {{"NAZOV", "Názov položky", 300},
+                                                                  {"MJ_ZAKLAD", "Jed. cena bez DPH", 110},
+                                                                  {"MNOZSTVO", "Množstvo", 80},
+                                                                  {"MJ", "", 45},
+                                                                  {"ZAKLAD", "Spolu bez DPH", 110},
+                                                                  {"DPH", "Spolu DPH", 100}});
   for (int i : {1, 4, 5})
     shown[i]->DisplayFormat = QStringLiteral("#,##0.00");
   shown[2]->DisplayFormat = QStringLiteral(",0.000");

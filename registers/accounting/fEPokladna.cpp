@@ -21,7 +21,7 @@
 TfrmEPokladna::TfrmEPokladna(QWidget* owner, quint16 rok, int typ)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok), Typ(typ) {
   list.Table = QStringLiteral("e_pokladna");
-  list.Select = [this](TListQuery& q) { SelectMovements(q, list.Rok, Typ); };
+  list.Statement = MovementsList(list.Rok, Typ);
   list.Filter = [this](TListQuery& q) { AddFilterClauses(q); };
   list.AfterOpen = [this] { ShowTotals(); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPokladnaPridaj>(this, Typ); };
@@ -29,14 +29,14 @@ TfrmEPokladna::TfrmEPokladna(QWidget* owner, quint16 rok, int typ)
     TfrmEPokladnaTlac dialog(this, list);
     dialog.ShowModal();
   };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DRUH_DOKLADU", "DD", 40, "a.druh_dokladu", true},
-                                                                {"P1", "Číslo", 60, "a.p1", true},
-                                                                {"P2", "Pol.", 35, "a.p2", true},
-                                                                {"DATUM", "Dátum", 70, "a.datum", true},
-                                                                {"PARTNER", "Partner", 220, "a.nazov_uplny", true},
-                                                                {"POPIS", "Popis", 200, "a.popis", true},
-                                                                {"PRIJEM", "Príjem", 85, "a.prijem", true},
-                                                                {"VYDAJ", "Výdaj", 85, "a.vydaj", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DRUH_DOKLADU", "DD", 40, true},
+                                                                {"P1", "Číslo", 60, true},
+                                                                {"P2", "Pol.", 35, true},
+                                                                {"DATUM", "Dátum", 70, true},
+                                                                {"PARTNER", "Partner", 220, true},
+                                                                {"POPIS", "Popis", 200, true},
+                                                                {"PRIJEM", "Príjem", 85, true},
+                                                                {"VYDAJ", "Výdaj", 85, true}});
   columns[6]->DisplayFormat = QStringLiteral("#,##0.00");
   columns[7]->DisplayFormat = QStringLiteral("#,##0.00");
   BuildFilter();

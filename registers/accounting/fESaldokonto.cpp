@@ -18,21 +18,19 @@ void KeepAnOption(TIBComboBox& combo) {
 
 TfrmESaldokonto::TfrmESaldokonto(QWidget* owner, quint16 rok)
     : TListForm(owner, lbSmer | lbFilter | lbHladaj | lbOznacene | lbRefresh, rok) {
-  list.Select = [this](TListQuery& q) {
-    const bool filtered = list.btnFilter->Down();
-    SelectLedger(q, list.Rok, filtered ? KeyParam(*eDBTyp).toInt() : kAll,
-                 filtered ? KeyParam(*eDBUhrady).toInt() : kAll);
-  };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"ROK", "Rok", 40, "a.rok"},
-                                 {"DRUH_DOKLADU", "DD", 40, "a.druh_dokladu"},
-                                 {"P1", "Číslo", 60, "a.p1"},
-                                 {"DATUM", "Dátum", 75, "a.datum"},
-                                 {"DATUM_SPLATNOSTI", "Splatnosť", 75, "a.datum_splatnosti"},
-                                 {"VARIABILNY_SYMBOL", "Var. symbol", 90, "a.variabilny_symbol"},
-                                 {"PARTNER", "Partner", 230, "a.partner"},
-                                 {"POHLADAVKA", "+", 90, "a.pohladavka"},
-                                 {"ZAVAZOK", "-", 90, "a.zavazok"}});
+  list.Statement = LedgerList(list.Rok, [this]() -> TLedgerChoice {
+    if (!list.btnFilter->Down()) return {kAll, kAll};
+    return {KeyParam(*eDBTyp).toInt(), KeyParam(*eDBUhrady).toInt()};
+  });
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"ROK", "Rok", 40},
+                                                                {"DRUH_DOKLADU", "DD", 40},
+                                                                {"P1", "Číslo", 60},
+                                                                {"DATUM", "Dátum", 75},
+                                                                {"DATUM_SPLATNOSTI", "Splatnosť", 75},
+                                                                {"VARIABILNY_SYMBOL", "Var. symbol", 90},
+                                                                {"PARTNER", "Partner", 230},
+                                                                {"POHLADAVKA", "+", 90},
+                                                                {"ZAVAZOK", "-", 90}});
   columns[3]->DisplayFormat = QStringLiteral("dd.mm.yyyy");
   columns[4]->DisplayFormat = QStringLiteral("dd.mm.yyyy");
   columns[7]->DisplayFormat = QStringLiteral("#,##0.00");

@@ -21,10 +21,10 @@ TIBTransaction& TDialogChildOwner::ChildTransaction() const { return *dialog_.dl
 int TDialogChildOwner::ChildOwnerKey() const { return dialog_.Jedin; }
 quint16 TDialogChildOwner::ChildYear() const { return dialog_.dlg.Rok; }
 
-TChildGrid::TChildGrid(TChildGridOwner& owner, QString table, QStringList select,
+TChildGrid::TChildGrid(TChildGridOwner& owner, QString table, TListStatement statement,
                        std::function<std::unique_ptr<TForm>()> createDialog,
                        std::function<void(TForm&, int)> tieToOwner)
-    : owner_(owner), table_(std::move(table)), select_(std::move(select)), createDialog_(std::move(createDialog)),
+    : owner_(owner), table_(std::move(table)), statement_(std::move(statement)), createDialog_(std::move(createDialog)),
       tieToOwner_(std::move(tieToOwner)) {}
 
 TChildGrid::~TChildGrid() {
@@ -98,13 +98,10 @@ void TChildGrid::Refresh() {
   RunUnitOfWork(
       owner_.ChildTransaction(),
       [&] {
-        QStringList lines = select_;
-        AddRowVersion(lines, table_); // a delete tells a row changed since this load
-        lines.append(QStringLiteral("order by"));
-        QString order;
-        if (grid->ActiveTitleIndex() != 0) grid->GetOrderBy(QString(), order);
-        lines.append(order.isEmpty() ? QStringLiteral("a.jedin") : order);
-        query->SetSQL(lines.join(QLatin1Char('\n')));
+        TListRequest request;
+        request.SortColumns = grid->SortColumns();
+        request.VersionsOf = table_; // a delete tells a row changed since this load
+        query->SetSQL(statement_.Render(request).Text());
         query->ParamByName(QStringLiteral("JEDIN")).SetValue(owner_.ChildOwnerKey());
         if (BindParams) BindParams(*query);
         TraceQuerySQL(*query, query->SQL());

@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/common/ListStatement.h"
 #include <QtCore/QMetaObject>
 #include <QtCore/QStringList>
 #include <functional>
@@ -49,13 +50,13 @@ private:
 // the keys P/F2, O/F4/Enter, Delete/F8 and R, and an add started when focus
 // enters the grid while it is empty.
 //
-// `select` reads the children of the owner bound as :JEDIN, with the child's
-// key as JEDIN; the grid appends its order. `createDialog` makes the child
+// `statement` reads the children of the owner bound as :JEDIN, with the
+// child's key as JEDIN, and renders the grid's order. `createDialog` makes the child
 // dialog (a `TDialogForm`) and `tieToOwner` hands it the owner's key before
 // every pass. The register adds its columns to `grid` after `Build`.
 class TChildGrid {
 public:
-  TChildGrid(TChildGridOwner& owner, QString table, QStringList select,
+  TChildGrid(TChildGridOwner& owner, QString table, TListStatement statement,
              std::function<std::unique_ptr<TForm>()> createDialog, std::function<void(TForm&, int)> tieToOwner);
   ~TChildGrid();
   TChildGrid(const TChildGrid&) = delete;
@@ -98,7 +99,7 @@ private:
 
   TChildGridOwner& owner_;
   QString table_;
-  QStringList select_;
+  TListStatement statement_;
   std::function<std::unique_ptr<TForm>()> createDialog_;
   std::function<void(TForm&, int)> tieToOwner_;
   QMetaObject::Connection focusWatch_;

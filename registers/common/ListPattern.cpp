@@ -36,16 +36,10 @@ QList<TQPLColumn*> AddListColumns(TDbGridQPL& grid, std::initializer_list<TListC
   QList<TQPLColumn*> added;
   for (const TListColumn& c : columns) {
     TQPLColumn* column = grid.AddColumn(QString::fromLatin1(c.Field), QString::fromUtf8(c.Title), c.Width);
-    column->OrderBy = QString::fromLatin1(c.OrderBy);
     if (c.CentredTitle) column->TitleAlignment = Qt::AlignHCenter;
     added.append(column);
   }
   return added;
-}
-
-void TListQuery::Where(const QString& condition) {
-  Lines.append((HasWhere ? QStringLiteral("and ") : QStringLiteral("where ")) + condition);
-  HasWhere = true;
 }
 
 TListPattern::TListPattern(TForm& form, TListButtons buttons, quint16 rok) : QObject(&form), Rok(rok), form_(form) {
@@ -255,20 +249,27 @@ bool TListPattern::FormKeyDown(QKeyEvent* event) {
 
 void TListPattern::btnRefreshClick() { gr1->DisplayGrid(); }
 
-void TListPattern::AddMarkedCondition(TListQuery& query) {
-  if (!btnOznacene || !btnOznacene->Down()) return;
-  if (gr1->CheckedCount() < 1) {
-    ReleaseOznacene();
-    return;
-  }
-  QString condition;
+QList<int> TListPattern::MarkedKeys() {
+  if (!btnOznacene || !btnOznacene->Down()) return {};
   // Past the grid's limit of marks it has said why: the button is released
   // so that the full list is not taken for the marked rows.
-  if (!gr1->GetCheckedFilter(MarkedColumn.isEmpty() ? QStringLiteral("a.") : QString(), condition, MarkedColumn)) {
+  const std::optional<QList<int>> keys = gr1->MarkedKeysToShow();
+  if (!keys || keys->isEmpty()) {
     ReleaseOznacene();
-    return;
+    return {};
   }
-  if (!condition.isEmpty()) query.Where(condition.trimmed());
+  return *keys;
+}
+
+TListRequest TListPattern::Request() {
+  TListRequest request;
+  request.Year = Rok;
+  request.MarkedKeys = MarkedKeys();
+  request.SortColumns = gr1->SortColumns();
+  request.Direction = host_->Smer;
+  if (Filter && btnFilter && btnFilter->Down()) request.Filter = Filter;
+  request.VersionsOf = Table;
+  return request;
 }
 
 void TListPattern::ReleaseOznacene() {
@@ -282,22 +283,7 @@ void TListPattern::gr1DisplayGrid() {
   RunUnitOfWork(
       *ibt1,
       [this] {
-        TListQuery query;
-        if (Select) Select(query);
-        // A delete tells a row another workstation changed since this load.
-        if (Grouping.isEmpty()) AddRowVersion(query.Lines, Table);
-        if (PerYear) {
-          query.Where(QStringLiteral("a.rok=:ROK"));
-          query.Params.insert(QStringLiteral("ROK"), int(Rok));
-        }
-        AddMarkedCondition(query);
-        if (Filter && btnFilter && btnFilter->Down()) Filter(query);
-        if (!Grouping.isEmpty()) query.Add(Grouping);
-        query.Add(QStringLiteral("order by"));
-        QString order;
-        const QString& smer = host_->Smer;
-        if (gr1->ActiveTitleIndex() != 0) gr1->GetOrderBy(smer, order);
-        query.Add(order.isEmpty() ? DefaultOrder + smer : order);
+        const TListQuery query = Statement.Render(Request());
         ib1->SetSQL(query.Text());
         for (auto it = query.Params.begin(); it != query.Params.end(); ++it)
           ib1->ParamByName(it.key()).SetValue(it.value());
@@ -349,11 +335,11 @@ void TListPattern::btnOznaceneClick(QObject* sender) {
 }
 
 void TListPattern::btnSmerClick() {
-  // The picture tells the direction; a list without the button alternates its text.
-  QString& smer = host_->Smer;
-  const bool toDescending = btnSmer ? btnSmer->ImageIndex() == 5 : smer != QLatin1String(" DESC");
+  // The picture tells the direction; a list without the button alternates it.
+  TSortDirection& smer = host_->Smer;
+  const bool toDescending = btnSmer ? btnSmer->ImageIndex() == 5 : smer != TSortDirection::Descending;
   if (btnSmer) btnSmer->SetImageIndex(toDescending ? 6 : 5);
-  smer = toDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+  smer = toDescending ? TSortDirection::Descending : TSortDirection::Ascending;
   btnRefreshClick();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/DbGridQPL.h" // every register sets up its columns on gr1
+#include "registers/common/ListStatement.h"
 #include <QtCore/QFlags>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -40,26 +41,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TListButtons)
 constexpr TListButtons kStandardListButtons =
     TListButtons(lbPridaj | lbOprav | lbVymaz | lbSmer | lbOznacene | lbRefresh);
 
-// The list query being built by a refresh: the lines of its text and its
-// bound values. Where() adds a condition on its own line, after "where "
-// when no condition precedes it, else after "and ".
-struct TListQuery {
-  QStringList Lines;
-  QVariantMap Params;
-  bool HasWhere = false;
-  void Add(const QString& line) { Lines.append(line); }
-  void Where(const QString& condition);
-  QString Text() const { return Lines.join(QLatin1Char('\n')); }
-};
-
-// One designed column of a register's grid: its field, UTF-8 title, width,
-// the order-by expression of a click on its title ("" sorts nothing) and
+// One designed column of a register's grid: its field (the column's id, by
+// which the list's statement knows what it sorts by), UTF-8 title, width and
 // whether the title is centred.
 struct TListColumn {
   const char* Field;
   const char* Title;
   int Width;
-  const char* OrderBy;
   bool CentredTitle = false;
 };
 // Adds the columns to the grid in their order; returns them in that order
@@ -68,16 +56,16 @@ QList<TQPLColumn*> AddListColumns(TDbGridQPL& grid, std::initializer_list<TListC
 
 // The behaviour of every register's list form, written once. A list form
 // derives from TListForm (ListForm.h), which creates its TListPattern `list`
-// and hands the form's activation and keys here; the form describes its
-// query, columns and dialog:
+// and hands the form's activation and keys here; the form names its
+// statement (from its register's query module), columns and dialog:
 //
 //   class TfrmCClenenieClenov : public TListForm {
 //   public:
 //     TfrmCClenenieClenov(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
 //       list.Table = QStringLiteral("c_clenenie_clenov");
-//       list.Select = [](TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); };
+//       list.Statement = MemberGroupsList(); // MemberQueries.h
 //       list.CreateDialog = [this] { return std::make_unique<TfrmCClenenieClenovPridaj>(this); };
-//       AddListColumns(*list.gr1, {{"NAZOV", "Názov skupiny členov", 353, "a.nazov"}});
+//       AddListColumns(*list.gr1, {{"NAZOV", "Názov skupiny členov", 353}});
 //       list.FormCreate(QStringLiteral("Číselník členenia členov"), QSize(395, 343));
 //     }
 //   };
@@ -117,32 +105,21 @@ public:
   TUxFormPlacement* fp;
   QStatusBar* sb = nullptr;
 
-  // The sort direction: empty until the first A, then " DESC", " ASC", ...
-  // (one for the form: a further list uses its host's).
-  QString Smer;
+  // The sort direction: unchosen until the first A, then descending,
+  // ascending, ... (one for the form: a further list uses its host's).
+  TSortDirection Smer = TSortDirection::Unchosen;
   // The year the list works in: its per-year rows, its caption, and the year
   // its dialogs, pickers and prints get.
   quint16 Rok;
 
   // What the register supplies.
-  // The table that delete acts on.
+  // The table that delete acts on; its rows' versions are loaded with the list.
   QString Table;
-  // The fixed select with its joins (alias a) and the scope condition.
-  std::function<void(TListQuery&)> Select;
-  // The table keeps rows per year: the list shows the rows of its year
-  // ("a.rok=:ROK" after the select).
-  bool PerYear = false;
+  // The list's statement from its register's query module: the select and
+  // where on its aliases the year, the marked keys and the sort columns go.
+  TListStatement Statement;
   // The filter clauses, asked only while btnFilter is down.
   std::function<void(TListQuery&)> Filter;
-  // The column the marked rows restrict: by default the row's own key
-  // ("a." and the grid's key field); a list of sums whose rows are keyed
-  // by what they group names the rows' column that key is ("a.c_ceniny").
-  QString MarkedColumn;
-  // The lines after the conditions and before the order of a grouping
-  // query ("group by b.nazov,b.jedin"); empty for a plain list.
-  QString Grouping;
-  // The order when no column's order is chosen (with the direction).
-  QString DefaultOrder = QStringLiteral("a.jedin");
   // Status-bar sums etc. after the query opened, before the kept key is located.
   std::function<void()> AfterOpen;
   // Asked before each refresh; false leaves the list as it is (a list whose
@@ -198,7 +175,11 @@ public:
 private:
   TToolButton* AddButton(TListButton which, TListButtons buttons, const char* name, int image, bool check = false);
   void BuildComponents(TListButtons buttons);
-  void AddMarkedCondition(TListQuery& query);
+  // What the refresh asks of the statement.
+  TListRequest Request();
+  // The keys of the only-marked rows; none (the button released) when none
+  // is marked or past the grid's limit.
+  QList<int> MarkedKeys();
   void ReleaseOznacene();
   void ClearFilter();
   bool Enabled(const TToolButton* button) const;

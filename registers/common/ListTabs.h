@@ -18,7 +18,7 @@ class TListPattern;
 //   TfrmEPreteky(...) : TListForm(owner, kStandardListButtons | lbTlac | lbHladaj, rok),
 //                       tabs(list, "ts1", "&1. Definícia pretekov") {
 //     TListPattern& kola = tabs.AddTab("ts2", "&2. Definícia kôl preteku", "gr2");
-//     kola.Select = ...;  // as for any list
+//     kola.Statement = ...;  // as for any list
 //     ...
 //     list.FormCreate(caption, size); // finishes every tab's grid
 //   }

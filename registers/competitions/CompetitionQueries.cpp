@@ -1,6 +1,5 @@
 #include "registers/competitions/CompetitionQueries.h"
 #include "db/IBQuery.h"
-#include "registers/common/ListPattern.h"
 #include "registers/common/SelectionSets.h"
 
 namespace {
@@ -63,6 +62,49 @@ void SelectRoundEntries(TListQuery& q, int round) {
   q.Add(QStringLiteral("left join c_druzstva_pretekarov c on c.jedin=a.c_druzstva_pretekarov"));
   q.Where(QStringLiteral("a.e_preteky_kola=:JEDIN"));
   q.Params.insert(QStringLiteral("JEDIN"), round);
+}
+
+namespace {
+const QString kCompetitionKey = QStringLiteral("a.jedin");
+} // namespace
+
+TListStatement LeaguesList() { return TListStatement(SelectLeagues, kCompetitionKey).SortBy({{"NAZOV", "a.nazov"}}); }
+
+TListStatement TeamsList(int rok) {
+  return TListStatement([rok](TListQuery& q) { SelectTeams(q, rok); }, kCompetitionKey)
+      .SortBy({{"NAZOV", "a.nazov"}, {"LIGA", "c.nazov"}, {"CISLO", "b.cislo"}});
+}
+
+TListStatement CompetitorsList() {
+  // The name sorts by its position: the select collates it Czech-Slovak.
+  return TListStatement(SelectCompetitors, kCompetitionKey)
+      .SortBy({{"PRETEKAR", "2"},
+               {"DATUM_NARODENIA", "a.datum_narodenia"},
+               {"NAZOV", "b.nazov"},
+               {"LIGA", "c.nazov"},
+               {"CISLO", "a.cislo"}});
+}
+
+TListStatement CompetitionsList() {
+  return TListStatement(SelectCompetitions, kCompetitionKey)
+      .PerYear(QStringLiteral("a.rok"))
+      .SortBy({{"TERMIN_OD", "a.termin_od"}, {"LIGA", "b.nazov"}, {"MIESTO", "a.miesto"}, {"NAZOV", "a.nazov"}});
+}
+
+TListStatement RoundsList(std::function<int()> competition) {
+  return TListStatement([competition](TListQuery& q) { SelectRounds(q, competition()); }, kCompetitionKey)
+      .SortBy({{"CISLO", "a.cislo"},
+               {"CISLO_V_ROKU", "a.cislo_v_roku"},
+               {"NAZOV_PRETEKU", "b.nazov"},
+               {"NAZOV", "a.nazov"}});
+}
+
+TListStatement RoundEntriesList(std::function<int()> round) {
+  return TListStatement([round](TListQuery& q) { SelectRoundEntries(q, round()); }, kCompetitionKey)
+      .SortBy({{"SEKTOR", "a.sektor,a.sektor_cislo"},
+               {"PRETEKAR", "b.nazov_uplny"},
+               {"DRUZSTVO", "c.nazov"},
+               {"CIPS", "a.cips"}});
 }
 
 namespace {

@@ -1,15 +1,18 @@
 #pragma once
 #include "registers/common/ListFilter.h"
+#include "registers/common/ListStatement.h"
 #include <QtCore/QVariant>
+#include <functional>
 #include <optional>
 
 class TIBQuery;
-struct TListQuery;
 
 // The statements of the competitions registers' lists and dialogs. The
 // selects fill a list's query (its where clause and parameters included);
-// the list adds its year, filter and order, a list's filter a typed value
-// its Filter… function turns into conditions on the select's aliases.
+// each list's statement (…List) adds on the select's aliases the list's
+// year, marked keys and the order of the column sorted by, a list's filter
+// a typed value its Filter… function turns into conditions on the same
+// aliases.
 
 // Leagues: JEDIN, NAZOV.
 void SelectLeagues(TListQuery& q);
@@ -35,6 +38,15 @@ void SelectRounds(TListQuery& q, int competition);
 // The competitors of round `round`: JEDIN, SEKTOR (sector and peg), CIPS,
 // PRETEKAR, DRUZSTVO, TRESTNE_MIESTO.
 void SelectRoundEntries(TListQuery& q, int round);
+
+// The lists' statements over the selects above; the competition and round
+// a tab follows are asked for as it refreshes.
+TListStatement LeaguesList();
+TListStatement TeamsList(int rok);
+TListStatement CompetitorsList();
+TListStatement CompetitionsList(); // per year
+TListStatement RoundsList(std::function<int()> competition);
+TListStatement RoundEntriesList(std::function<int()> round);
 
 // A team's start number and league in one year; a start number of 0 is
 // none and is stored as Null.

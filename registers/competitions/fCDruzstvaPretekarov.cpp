@@ -6,11 +6,10 @@
 TfrmCDruzstvaPretekarov::TfrmCDruzstvaPretekarov(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_druzstva_pretekarov");
-  list.Select = [this](TListQuery& q) { SelectTeams(q, list.Rok); };
+  list.Statement = TeamsList(list.Rok);
   list.CreateDialog = [this] { return std::make_unique<TfrmCDruzstvaPretekarovPridaj>(this); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV", "Názov družstva", 250, "a.nazov"},
-                                                                {"LIGA", "Súťaž", 200, "c.nazov"},
-                                                                {"CISLO", "Štart. číslo", 70, "b.cislo", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(
+      *list.gr1, {{"NAZOV", "Názov družstva", 250}, {"LIGA", "Súťaž", 200}, {"CISLO", "Štart. číslo", 70, true}});
   // The picker of teams shows their names and leagues whole.
   for (int named : {0, 1})
     columns[named]->FitToText = true;

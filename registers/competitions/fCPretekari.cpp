@@ -10,16 +10,15 @@
 TfrmCPretekari::TfrmCPretekari(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("c_pretekari");
-  list.Select = SelectCompetitors;
+  list.Statement = CompetitorsList();
   list.Filter = [this](TListQuery& q) { FilterCompetitors(q, {ChosenKey(*eDruzstvo), ChosenKey(*eLiga)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmCPretekariPridaj>(this); };
   list.Print = [this] { Print(); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"PRETEKAR", "Priezvisko a meno", 250, "2"},
-                                 {"DATUM_NARODENIA", "Dátum nar.", 75, "a.datum_narodenia", true},
-                                 {"NAZOV", "Družstvo", 170, "b.nazov"},
-                                 {"LIGA", "Súťaž", 170, "c.nazov"},
-                                 {"CISLO", "Číslo registrácie", 110, "a.cislo"}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"PRETEKAR", "Priezvisko a meno", 250},
+                                                                {"DATUM_NARODENIA", "Dátum nar.", 75, true},
+                                                                {"NAZOV", "Družstvo", 170},
+                                                                {"LIGA", "Súťaž", 170},
+                                                                {"CISLO", "Číslo registrácie", 110}});
   // The picker of competitors shows their names whole.
   columns[0]->FitToText = true;
   QWidget& panel = *list.pnlFilter;

@@ -31,8 +31,7 @@ int TfrmEPreteky::CurrentKey(const TListPattern& tab) {
 
 void TfrmEPreteky::SetupPreteky() {
   list.Table = QStringLiteral("e_preteky");
-  list.PerYear = true;
-  list.Select = SelectCompetitions;
+  list.Statement = CompetitionsList();
   // The rounds and their competitors exist only for a competition.
   list.AfterOpen = [this] {
     const bool any = !list.ib1->IsEmpty();
@@ -45,16 +44,16 @@ void TfrmEPreteky::SetupPreteky() {
     TfrmEPretekyTlac dialog(this, list);
     dialog.btn1->click();
   };
-  AddListColumns(*list.gr1, {{"TERMIN_OD", "Termín od", 75, "a.termin_od", true},
-                             {"LIGA", "Súťaž", 200, "b.nazov"},
-                             {"MIESTO", "Miesto konania", 200, "a.miesto"},
-                             {"NAZOV", "Názov preteku", 230, "a.nazov"}});
+  AddListColumns(*list.gr1, {{"TERMIN_OD", "Termín od", 75, true},
+                             {"LIGA", "Súťaž", 200},
+                             {"MIESTO", "Miesto konania", 200},
+                             {"NAZOV", "Názov preteku", 230}});
 }
 
 void TfrmEPreteky::SetupKola() {
   TListPattern& kola = Kola();
   kola.Table = QStringLiteral("e_preteky_kola");
-  kola.Select = [this](TListQuery& q) { SelectRounds(q, CurrentKey(list)); };
+  kola.Statement = RoundsList([this] { return CurrentKey(list); });
   kola.AfterOpen = [this] { tabs.SetTabVisible(2, !Kola().ib1->IsEmpty()); };
   kola.CreateDialog = [this] { return std::make_unique<TfrmEPretekyKolaPridaj>(this); };
   // Rounds are added to the competition current when the add began.
@@ -63,10 +62,10 @@ void TfrmEPreteky::SetupKola() {
     TfrmEPretekyKolaTlac dialog(this, Kola());
     dialog.ShowModal();
   };
-  AddListColumns(*kola.gr1, {{"CISLO", "P.č. kola", 70, "a.cislo"},
-                             {"CISLO_V_ROKU", "P.č. v roku", 70, "a.cislo_v_roku"},
-                             {"NAZOV_PRETEKU", "Názov preteku", 250, "b.nazov"},
-                             {"NAZOV", "Názov kola", 250, "a.nazov"}});
+  AddListColumns(*kola.gr1, {{"CISLO", "P.č. kola", 70},
+                             {"CISLO_V_ROKU", "P.č. v roku", 70},
+                             {"NAZOV_PRETEKU", "Názov preteku", 250},
+                             {"NAZOV", "Názov kola", 250}});
 }
 
 bool TfrmEPreteky::RefreshKolaFirst() {
@@ -81,17 +80,16 @@ void TfrmEPreteky::SetupPretekari() {
   pretekari.Table = QStringLiteral("e_preteky_pretekari");
   // The competitors follow the current round of the competition current now.
   pretekari.BeforeRefresh = [this] { return RefreshKolaFirst(); };
-  pretekari.Select = [this](TListQuery& q) { SelectRoundEntries(q, CurrentKey(Kola())); };
+  pretekari.Statement = RoundEntriesList([this] { return CurrentKey(Kola()); });
   pretekari.CreateDialog = [this] { return std::make_unique<TfrmEPretekyPretekariPridaj>(this); };
   pretekari.PrepareAdd = [this](TForm& dialog) {
     auto& pridaj = dynamic_cast<TfrmEPretekyPretekariPridaj&>(dialog);
     pridaj.Preteky = CurrentKey(list);
     pridaj.Kolo = CurrentKey(Kola());
   };
-  AddListColumns(*pretekari.gr1, {{"SEKTOR", "Sektor", 60, "a.sektor,a.sektor_cislo"},
-                                  {"PRETEKAR", "Pretekár", 300, "b.nazov_uplny"},
-                                  {"DRUZSTVO", "Družstvo", 220, "c.nazov"},
-                                  {"CIPS", "CIPS", 80, "a.cips"}});
+  AddListColumns(
+      *pretekari.gr1,
+      {{"SEKTOR", "Sektor", 60}, {"PRETEKAR", "Pretekár", 300}, {"DRUZSTVO", "Družstvo", 220}, {"CIPS", "CIPS", 80}});
   connect(pretekari.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmEPreteky::gr3DrawColumnCell);
 }
 

@@ -1,5 +1,4 @@
 #include "registers/members/MemberQueries.h"
-#include "registers/common/ListPattern.h"
 #include "registers/common/SelectionSets.h"
 #include <QtCore/QStringList>
 
@@ -142,6 +141,113 @@ QStringList InspectedPersonsSql() {
           QStringLiteral("LEFT JOIN C_CLENOV C ON C.JEDIN=B.C_CLENOV"),
           QStringLiteral("LEFT JOIN C_REVIRY_JUX D ON D.JEDIN=A.C_REVIRY_JUX"),
           QStringLiteral("WHERE A.E_RS=:JEDIN")};
+}
+
+namespace {
+const QString kMemberKey = QStringLiteral("a.jedin");
+const QString kMemberYear = QStringLiteral("a.rok");
+} // namespace
+
+TListStatement MemberGroupsList() {
+  return TListStatement(SelectMemberGroups, kMemberKey).SortBy({{"NAZOV", "a.nazov"}});
+}
+
+TListStatement WorkTypesList() {
+  return TListStatement(SelectWorkTypes, kMemberKey).PerYear(kMemberYear).SortBy({{"NAZOV", "a.nazov"}});
+}
+
+TListStatement InterruptedYearsList(std::function<int()> clen) {
+  return TListStatement([clen](TListQuery& q) { SelectInterruptedYears(q, clen()); }, kMemberKey)
+      .SortBy({{"ROK", "a.rok"}, {"DOVOD", "a.dovod"}});
+}
+
+TListStatement GuardsList() {
+  return TListStatement(SelectGuards, kMemberKey)
+      .SortBy({{"CISLO_ODZNAKU", "a.CISLO_ODZNAKU"},
+               {"CISLO_OSVEDCENIA", "a.CISLO_OSVEDCENIA"},
+               {"DATUM_OD", "a.datum_od"},
+               {"PRIEZVISKO", "b.priezvisko"},
+               {"MENO", "b.meno"},
+               {"TITUL", "b.titul"},
+               {"ADRESA", "b.adresa"},
+               {"TELEFON", "b.telefon"}});
+}
+
+TListStatement MembersList(int rok) {
+  return TListStatement([rok](TListQuery& q) { SelectMembers(q, rok); }, kMemberKey)
+      .SortBy({{"PRIEZVISKO", "a.priezvisko"},
+               {"MENO", "a.meno"},
+               {"TITUL", "a.titul"},
+               {"ADRESA", "A.ADRESA"},
+               {"DATUM_NARODENIA", "a.datum_narodenia"},
+               {"CISLO_LEGITIMACIE", "a.CISLO_LEGITIMACIE"},
+               {"VSTUP_JUX", "a.VSTUP_JUX"},
+               {"SKOLENIE_USKUTOCNENE", "b.text"},
+               {"CLEN", "2"}});
+}
+
+TListStatement WorkDutyList() {
+  return TListStatement(SelectWorkDuty, kMemberKey)
+      .PerYear(kMemberYear)
+      .SortBy({{"DATUM", "a.datum"}, {"CLEN", "b.nazov_uplny"}, {"POPIS", "a.popis"}, {"HODINY", "a.hodiny"}});
+}
+
+TListStatement MailList() {
+  return TListStatement(SelectMail, kMemberKey)
+      .PerYear(kMemberYear)
+      .SortBy({{"CISLO", "a.cislo"},
+               {"DATUM", "a.datum"},
+               {"DRUH", "b.text"},
+               {"VEC", "a.vec"},
+               {"NAZOV_UPLNY", "a.nazov_uplny"},
+               {"VYBAVENE_DATUM", "a.vybavene_datum"}});
+}
+
+TListStatement EntrustedItemsList(std::function<bool()> onlyStillOut) {
+  return TListStatement([onlyStillOut](TListQuery& q) { SelectEntrustedItems(q, onlyStillOut()); }, kMemberKey)
+      .SortBy({{"DATUM", "a.datum"},
+               {"CLEN", "b.nazov_uplny"},
+               {"NAZOV", "a.nazov"},
+               {"CENA", "a.cena"},
+               {"MNOZSTVO", "a.mnozstvo"},
+               {"SPOLU", "1"}});
+}
+
+TListStatement OffencesList(int rok, std::function<bool()> withSettledOfEarlierYears) {
+  return TListStatement(
+             [rok, withSettledOfEarlierYears](TListQuery& q) { SelectOffences(q, rok, withSettledOfEarlierYears()); },
+             kMemberKey)
+      .SortBy({{"NAZOV_UPLNY", "a.nazov_uplny"},
+               {"DATUM", "a.datum"},
+               {"PRIESTUPOK", "a.priestupok"},
+               {"POKUTA", "a.pokuta"}});
+}
+
+TListStatement AwardsList() {
+  return TListStatement(SelectAwards, kMemberKey)
+      .SortBy({{"CLEN", "b.nazov_uplny"}, {"NAZOV", "a.nazov"}, {"ROK_VYZNAMENANIA", "a.ROK_VYZNAMENANIA"}});
+}
+
+TListStatement InspectionsList() {
+  // The place of the inspection does not sort.
+  return TListStatement(SelectInspections, kMemberKey)
+      .PerYear(kMemberYear)
+      .SortBy({{"DATUM", "a.kontrola_od"}, {"KONTROLOR", "c.nazov_uplny"}, {"SUKROMNE_VOZIDLO", "b.text"}});
+}
+
+TListStatement InspectionGuardsList() {
+  return TListStatement(InspectionGuardsSql(), kMemberKey)
+      .SortBy({{"NAZOV_UPLNY", "C.NAZOV_UPLNY"},
+               {"CISLO_ODZNAKU", "b.cislo_odznaku"},
+               {"CISLO_OSVEDCENIA", "b.cislo_osvedcenia"}});
+}
+
+TListStatement InspectedPersonsList() {
+  return TListStatement(InspectedPersonsSql(), kMemberKey)
+      .SortBy({{"KONTROLOVANY", "a.nazov_uplny"},
+               {"REVIR", "d.nazov"},
+               {"PRIESTUPOK", "a.priestupok"},
+               {"KONTROLOR", "c.nazov_uplny"}});
 }
 
 QString ChosenMembersSql() {

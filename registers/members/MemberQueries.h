@@ -1,16 +1,18 @@
 #pragma once
 #include "db/SqlCondition.h"
 #include "registers/common/ListFilter.h"
+#include "registers/common/ListStatement.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <optional>
-
-struct TListQuery;
 
 // The statements of the member registers' lists, beside their forms. Each
 // select fills a list's query (its where clause and parameters included);
-// the list adds its year, filter and order. Each list's filter is a typed
-// value its Filter… function turns into conditions on the select's aliases.
+// each list's statement (…List) adds on the select's aliases the list's
+// year, marked keys and the order of the column sorted by. Each list's
+// filter is a typed value its Filter… function turns into conditions on
+// the same aliases.
 
 // Member groups: JEDIN, NAZOV.
 void SelectMemberGroups(TListQuery& q);
@@ -89,6 +91,23 @@ QStringList InspectionGuardsSql();
 // The persons checked by inspection :JEDIN: JEDIN, KONTROLOVANY, PRIESTUPOK,
 // KONTROLOR, REVIR.
 QStringList InspectedPersonsSql();
+
+// The lists' statements over the selects above; a value a list knows only
+// when it refreshes is asked for then.
+TListStatement MemberGroupsList();
+TListStatement WorkTypesList(); // per year
+TListStatement InterruptedYearsList(std::function<int()> clen);
+TListStatement GuardsList();
+TListStatement MembersList(int rok);
+TListStatement WorkDutyList(); // per year
+TListStatement MailList();     // per year
+TListStatement EntrustedItemsList(std::function<bool()> onlyStillOut);
+TListStatement OffencesList(int rok, std::function<bool()> withSettledOfEarlierYears);
+TListStatement AwardsList();
+TListStatement InspectionsList(); // per year
+// An inspection's guards and checked persons, as its child grids show them.
+TListStatement InspectionGuardsList();
+TListStatement InspectedPersonsList();
 
 // The select of the chosen members' full rows for exports and prints: the
 // selection set of this connection whose tag is bound to :ZARADENIE, sorted

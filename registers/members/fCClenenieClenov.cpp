@@ -6,9 +6,9 @@
 TfrmCClenenieClenov::TfrmCClenenieClenov(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_clenenie_clenov");
-  list.Select = SelectMemberGroups;
+  list.Statement = MemberGroupsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCClenenieClenovPridaj>(this); };
-  AddListColumns(*list.gr1, {{"NAZOV", "Názov skupiny členov", 353, "a.nazov", true}});
+  AddListColumns(*list.gr1, {{"NAZOV", "Názov skupiny členov", 353, true}});
   list.FormCreate(QStringLiteral("Číselník členenia členov"), QSize(395, 343));
 }
 

@@ -150,7 +150,7 @@ void TfrmCClenov::BuildFilterPanel() {
 
 void TfrmCClenov::FormCreate() {
   list.Table = QStringLiteral("c_clenov");
-  list.Select = [this](TListQuery& q) { SelectMembers(q, list.Rok); };
+  list.Statement = MembersList(list.Rok);
   list.Filter = [this](TListQuery& q) { AddFilter(q); };
   list.CreateDialog = [this] { return std::make_unique<TfrmCClenovPridaj>(this); };
   list.Print = [this] { btnTlacClick(); };
@@ -158,16 +158,15 @@ void TfrmCClenov::FormCreate() {
   list.Save = [this] { btnSaveClick(); };
   list.btnSave->SetHint(QStringLiteral("Exportovanie evidovaných členov do súboru Excel"));
 
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"PRIEZVISKO", "Priezvisko", 122, "a.priezvisko"},
-                                 {"MENO", "Meno", 83, "a.meno"},
-                                 {"TITUL", "Titul", 42, "a.titul"},
-                                 {"ADRESA", "Adresa", 175, "A.ADRESA"},
-                                 {"DATUM_NARODENIA", "Dátum nar.", 62, "a.datum_narodenia", true},
-                                 {"CISLO_LEGITIMACIE", "Číslo leg.", 67, "a.CISLO_LEGITIMACIE"},
-                                 {"VSTUP_JUX", "v JUX od", 51, "a.VSTUP_JUX", true},
-                                 {"SKOLENIE_USKUTOCNENE", "Skúšky", 48, "b.text", true},
-                                 {"CLEN", "Člen", 45, "2", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"PRIEZVISKO", "Priezvisko", 122},
+                                                                {"MENO", "Meno", 83},
+                                                                {"TITUL", "Titul", 42},
+                                                                {"ADRESA", "Adresa", 175},
+                                                                {"DATUM_NARODENIA", "Dátum nar.", 62, true},
+                                                                {"CISLO_LEGITIMACIE", "Číslo leg.", 67},
+                                                                {"VSTUP_JUX", "v JUX od", 51, true},
+                                                                {"SKOLENIE_USKUTOCNENE", "Skúšky", 48, true},
+                                                                {"CLEN", "Člen", 45, true}});
   // The picker of members shows their names whole.
   for (int named : {0, 1})
     columns[named]->FitToText = true;

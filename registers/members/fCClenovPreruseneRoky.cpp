@@ -5,11 +5,11 @@
 TfrmCClenovPreruseneRoky::TfrmCClenovPreruseneRoky(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons, rok) {
   list.Table = QStringLiteral("c_clenov_prerusene_roky");
-  list.Select = [this](TListQuery& q) { SelectInterruptedYears(q, Clen.toInt()); };
+  list.Statement = InterruptedYearsList([this] { return Clen.toInt(); });
   list.CreateDialog = [this] { return std::make_unique<TfrmCClenovPreruseneRokyPridaj>(this); };
   list.PrepareAdd = [this](TForm& dialog) { static_cast<TfrmCClenovPreruseneRokyPridaj&>(dialog).Clen = Clen; };
   const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"ROK", "Rok", 53, "a.rok", true}, {"DOVOD", "Dôvod prerušenia", 281, "a.dovod"}});
+      AddListColumns(*list.gr1, {{"ROK", "Rok", 53, true}, {"DOVOD", "Dôvod prerušenia", 281}});
   columns[0]->Alignment = Qt::AlignHCenter;
   list.FormCreate(QStringLiteral("Evidencia rokov prerušeného členstva"), QSize(377, 246));
 }

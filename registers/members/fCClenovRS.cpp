@@ -6,16 +6,16 @@
 
 TfrmCClenovRS::TfrmCClenovRS(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_clenov_rs");
-  list.Select = SelectGuards;
+  list.Statement = GuardsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCClenovRSPridaj>(this); };
-  AddListColumns(*list.gr1, {{"CISLO_ODZNAKU", "Č. odznaku", 89, "a.CISLO_ODZNAKU"},
-                             {"CISLO_OSVEDCENIA", "Č. osvedčenia", 88, "a.CISLO_OSVEDCENIA"},
-                             {"DATUM_OD", "RS od", 64, "a.datum_od", true},
-                             {"PRIEZVISKO", "Priezvisko", 147, "b.priezvisko"},
-                             {"MENO", "Meno", 91, "b.meno"},
-                             {"TITUL", "Titul", 31, "b.titul"},
-                             {"ADRESA", "Adresa", 143, "b.adresa"},
-                             {"TELEFON", "Telefón", 88, "b.telefon"}});
+  AddListColumns(*list.gr1, {{"CISLO_ODZNAKU", "Č. odznaku", 89},
+                             {"CISLO_OSVEDCENIA", "Č. osvedčenia", 88},
+                             {"DATUM_OD", "RS od", 64, true},
+                             {"PRIEZVISKO", "Priezvisko", 147},
+                             {"MENO", "Meno", 91},
+                             {"TITUL", "Titul", 31},
+                             {"ADRESA", "Adresa", 143},
+                             {"TELEFON", "Telefón", 88}});
   connect(list.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmCClenovRS::gr1DrawColumnCell);
   list.FormCreate(QStringLiteral("Číselník členov rybárskej stráže"), QSize(793, 343));
 }

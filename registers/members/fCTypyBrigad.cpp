@@ -5,10 +5,9 @@
 
 TfrmCTypyBrigad::TfrmCTypyBrigad(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_typy_brigad");
-  list.Select = SelectWorkTypes;
-  list.PerYear = true;
+  list.Statement = WorkTypesList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCTypyBrigadPridaj>(this); };
-  AddListColumns(*list.gr1, {{"NAZOV", "Názov typu brigády", 353, "a.nazov", true}});
+  AddListColumns(*list.gr1, {{"NAZOV", "Názov typu brigády", 353, true}});
   list.FormCreate(QStringLiteral("Číselník typov brigád - rok %d"), QSize(396, 343));
 }
 

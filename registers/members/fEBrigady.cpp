@@ -16,8 +16,7 @@
 TfrmEBrigady::TfrmEBrigady(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_brigady");
-  list.Select = SelectWorkDuty;
-  list.PerYear = true;
+  list.Statement = WorkDutyList();
   list.Filter = [this](TListQuery& q) {
     FilterWorkDuty(q, {ChosenKey(*eDBClen), ChosenKey(*eDBTypyBrigad), ChosenKey(*eDBRevir), ChosenText(*eDBPopis)});
   };
@@ -28,12 +27,11 @@ TfrmEBrigady::TfrmEBrigady(QWidget* owner, quint16 rok)
     dialog.ShowModal();
   };
 
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"DATUM", "Dátum", 64, "a.datum", true},
-                                 {"CLEN", "Priezvisko a meno", 293, "b.nazov_uplny", true},
-                                 {"POPIS", "Popis", 183, "a.popis", true},
-                                 {"HODINY", "Hodín", 35, "a.hodiny", true},
-                                 {"SUKROMNE_VOZIDLO", "Súkr. vozidlo", 66, "", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DATUM", "Dátum", 64, true},
+                                                                {"CLEN", "Priezvisko a meno", 293, true},
+                                                                {"POPIS", "Popis", 183, true},
+                                                                {"HODINY", "Hodín", 35, true},
+                                                                {"SUKROMNE_VOZIDLO", "Súkr. vozidlo", 66, true}});
   columns[3]->DisplayFormat = QStringLiteral("0.0");
   columns[4]->Alignment = Qt::AlignHCenter;
   connect(list.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmEBrigady::gr1DrawColumnCell);

@@ -24,17 +24,16 @@ void SetupKindCombo(TIBComboBox& combo) {
 TfrmEPosta::TfrmEPosta(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_posta");
-  list.Select = SelectMail;
-  list.PerYear = true;
+  list.Statement = MailList();
   list.Filter = [this](TListQuery& q) { AddFilterClauses(q); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPostaPridaj>(this); };
   list.Print = [this] { PrintRegister(list, MailPrint(Caption(), list.Rok)); };
-  AddListColumns(*list.gr1, {{"CISLO", "Por. číslo", 64, "a.cislo"},
-                             {"DATUM", "Dátum", 64, "a.datum", true},
-                             {"DRUH", "Druh", 48, "b.text", true},
-                             {"VEC", "Vec", 238, "a.vec"},
-                             {"NAZOV_UPLNY", "Odosielateľ / Adresát", 265, "a.nazov_uplny"},
-                             {"VYBAVENE_DATUM", "Vybavené", 68, "a.vybavene_datum", true}});
+  AddListColumns(*list.gr1, {{"CISLO", "Por. číslo", 64},
+                             {"DATUM", "Dátum", 64, true},
+                             {"DRUH", "Druh", 48, true},
+                             {"VEC", "Vec", 238},
+                             {"NAZOV_UPLNY", "Odosielateľ / Adresát", 265},
+                             {"VYBAVENE_DATUM", "Vybavené", 68, true}});
 
   auto* grid = new QGridLayout;
   delete list.pnlFilter->layout();

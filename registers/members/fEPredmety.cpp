@@ -15,7 +15,7 @@ TfrmEPredmety::TfrmEPredmety(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_predmety");
   // Without the filter panel only the items still out are listed.
-  list.Select = [this](TListQuery& q) { SelectEntrustedItems(q, !list.btnFilter->Down()); };
+  list.Statement = EntrustedItemsList([this] { return !list.btnFilter->Down(); });
   list.Filter = [this](TListQuery& q) {
     FilterEntrustedItems(q, {ChosenKey(*eDBClen), ChosenText(*eDBNazov), eDBVratene->CheckedValue() == 1});
   };
@@ -24,13 +24,12 @@ TfrmEPredmety::TfrmEPredmety(QWidget* owner, quint16 rok)
     TfrmEPredmetyTlac dialog(this, list);
     dialog.ShowModal();
   };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"DATUM", "Dátum", 61, "a.datum", true},
-                                 {"CLEN", "Priezvisko a meno", 292, "b.nazov_uplny", true},
-                                 {"NAZOV", "Názov predmetu", 210, "a.nazov", true},
-                                 {"CENA", "Cena za MJ", 85, "a.cena", true},
-                                 {"MNOZSTVO", "Množstvo", 51, "a.mnozstvo", true},
-                                 {"SPOLU", "Spolu", 85, "1", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DATUM", "Dátum", 61, true},
+                                                                {"CLEN", "Priezvisko a meno", 292, true},
+                                                                {"NAZOV", "Názov predmetu", 210, true},
+                                                                {"CENA", "Cena za MJ", 85, true},
+                                                                {"MNOZSTVO", "Množstvo", 51, true},
+                                                                {"SPOLU", "Spolu", 85, true}});
   // Amounts and quantities with their two decimals (25,50 and 2,00, not 25.5 and 2).
   for (int i : {3, 4, 5})
     columns[i]->DisplayFormat = QStringLiteral("#,##0.00");

@@ -14,19 +14,17 @@
 TfrmEPriestupky::TfrmEPriestupky(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_priestupky");
-  list.Select = [this](TListQuery& q) {
-    SelectOffences(q, list.Rok, list.btnFilter->Down() && eDBVybaveny->CheckedValue() == 1);
-  };
+  list.Statement =
+      OffencesList(list.Rok, [this] { return list.btnFilter->Down() && eDBVybaveny->CheckedValue() == 1; });
   list.Filter = [this](TListQuery& q) {
     FilterOffences(q, {ChosenKey(*eDBClen), ChosenText(*eDBOstatni), ChosenText(*eDBPriestupok)});
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPriestupkyPridaj>(this); };
   list.Print = [this] { PrintRegister(list, OffencesPrint(Caption())); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"NAZOV_UPLNY", "Priezvisko, Meno", 363, "a.nazov_uplny", true},
-                                 {"DATUM", "Dátum", 64, "a.datum", true},
-                                 {"PRIESTUPOK", "Priestupok", 237, "a.priestupok", true},
-                                 {"POKUTA", "Pokuta", 85, "a.pokuta", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV_UPLNY", "Priezvisko, Meno", 363, true},
+                                                                {"DATUM", "Dátum", 64, true},
+                                                                {"PRIESTUPOK", "Priestupok", 237, true},
+                                                                {"POKUTA", "Pokuta", 85, true}});
   columns[3]->DisplayFormat = QStringLiteral("#,##0.00");
   connect(list.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmEPriestupky::gr1DrawColumnCell);
 

@@ -11,16 +11,13 @@
 
 TfrmERS::TfrmERS(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbTlac | lbHladaj, rok) {
   list.Table = QStringLiteral("e_rs");
-  list.Select = SelectInspections;
-  list.PerYear = true;
+  list.Statement = InspectionsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmERSPridaj>(this); };
   list.Print = [this] { btnTlacClick(); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"DATUM", "Dátum", 69, "a.kontrola_od", true},
-                                 {"REVIR", "Kontrolovaný revír", 251, ""},
-                                 {"KONTROLOR", "Člen rybárskej stráže", 305, "c.nazov_uplny"},
-                                 {"SUKROMNE_VOZIDLO", "Súkromné vozidlo", 91, "b.text", true}});
-  columns[1]->Order = TOrderSets::osNone;
+  AddListColumns(*list.gr1, {{"DATUM", "Dátum", 69, true},
+                             {"REVIR", "Kontrolovaný revír", 251},
+                             {"KONTROLOR", "Člen rybárskej stráže", 305},
+                             {"SUKROMNE_VOZIDLO", "Súkromné vozidlo", 91, true}});
   connect(list.gr1, &TDbGridQPL::OnDrawColumnCell, this, &TfrmERS::gr1DrawColumnCell);
   list.FormCreate(QStringLiteral("Evidencia kontrol rybárskej stráže - rok %d"), QSize(762, 343));
 }

@@ -61,11 +61,11 @@ void SetupMoney(TIBCurrencyEdit& edit, int maxLength) {
 
 TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
   guards_ = std::make_unique<TChildGrid>(
-      childOwner_, QStringLiteral("e_rs_kontrolori"), InspectionGuardsSql(),
+      childOwner_, QStringLiteral("e_rs_kontrolori"), InspectionGuardsList(),
       [] { return std::make_unique<TfrmERSKontroloriPridaj>(); },
       [](TForm& dialog, int kontrola) { dynamic_cast<TfrmERSKontroloriPridaj&>(dialog).Kontrola = kontrola; });
   persons_ = std::make_unique<TChildGrid>(
-      childOwner_, QStringLiteral("e_rs_kontrolovani"), InspectedPersonsSql(),
+      childOwner_, QStringLiteral("e_rs_kontrolovani"), InspectedPersonsList(),
       [] { return std::make_unique<TfrmERSKontrolovaniPridaj>(); },
       [](TForm& dialog, int kontrola) { dynamic_cast<TfrmERSKontrolovaniPridaj&>(dialog).Kontrola = kontrola; });
   guards_->BeforeDelete = [this] { return ConfirmGuardRemoval(); };
@@ -114,13 +114,13 @@ TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
   btnPridaj2 = guards_->add, btnOprav2 = guards_->edit, btnVymaz2 = guards_->del, btnRefresh2 = guards_->refresh;
   btnPridaj3 = persons_->add, btnOprav3 = persons_->edit, btnVymaz3 = persons_->del, btnRefresh3 = persons_->refresh;
   gr2 = guards_->grid, ib2 = guards_->query, gr3 = persons_->grid, ib3 = persons_->query;
-  AddListColumns(*gr2, {{"NAZOV_UPLNY", "Člen rybárskej stráže", 501, "C.NAZOV_UPLNY"},
-                        {"CISLO_ODZNAKU", "Číslo odznaku", 107, "b.cislo_odznaku"},
-                        {"CISLO_OSVEDCENIA", "Číslo osvedčenia", 96, "b.cislo_osvedcenia"}});
-  AddListColumns(*gr3, {{"KONTROLOVANY", "Kontrolovaný", 197, "a.nazov_uplny"},
-                        {"REVIR", "Revír", 139, "d.nazov"},
-                        {"PRIESTUPOK", "Priestupok", 166, "a.priestupok"},
-                        {"KONTROLOR", "Kontrolór", 202, "c.nazov_uplny"}});
+  AddListColumns(*gr2, {{"NAZOV_UPLNY", "Člen rybárskej stráže", 501},
+                        {"CISLO_ODZNAKU", "Číslo odznaku", 107},
+                        {"CISLO_OSVEDCENIA", "Číslo osvedčenia", 96}});
+  AddListColumns(*gr3, {{"KONTROLOVANY", "Kontrolovaný", 197},
+                        {"REVIR", "Revír", 139},
+                        {"PRIESTUPOK", "Priestupok", 166},
+                        {"KONTROLOR", "Kontrolór", 202}});
   for (TDbGridQPL* grid : {gr2, gr3}) {
     grid->SetActiveTitleIndex(0);
     grid->Loaded();

@@ -11,14 +11,13 @@
 TfrmEVyznamenania::TfrmEVyznamenania(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_vyznamenania");
-  list.Select = SelectAwards;
+  list.Statement = AwardsList();
   list.Filter = [this](TListQuery& q) { FilterAwards(q, {ChosenKey(*eDBClen), ChosenText(*eDBNazov)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEVyznamenaniaPridaj>(this); };
   list.Print = [this] { PrintRegister(list, AwardsPrint(Caption())); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"CLEN", "Priezvisko a meno", 362, "b.nazov_uplny", true},
-                                 {"NAZOV", "Vyznamenanie", 308, "a.nazov", true},
-                                 {"ROK_VYZNAMENANIA", "Rok", 64, "a.ROK_VYZNAMENANIA", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CLEN", "Priezvisko a meno", 362, true},
+                                                                {"NAZOV", "Vyznamenanie", 308, true},
+                                                                {"ROK_VYZNAMENANIA", "Rok", 64, true}});
   columns[2]->Alignment = Qt::AlignHCenter;
 
   QWidget& panel = *list.pnlFilter;

@@ -1,6 +1,5 @@
 #include "registers/permits/PermitQueries.h"
 #include "db/IBQuery.h"
-#include "registers/common/ListPattern.h"
 
 void SelectPriceItems(TListQuery& q) {
   q.Add(QStringLiteral("select a.jedin,a.nazov,a.cena,a.odvod_jux from C_ceniny a"));
@@ -147,6 +146,142 @@ QStringList StockingReleasesSql() {
           QStringLiteral("A.JEDIN,A.DATUM,A.MNOZSTVO,B.NAZOV_UPLNY"), QStringLiteral("FROM E_ZARYBNOVANIE_REVIR A"),
           QStringLiteral("LEFT JOIN C_REVIRY_JUX B ON B.JEDIN=A.C_REVIRY_JUX"),
           QStringLiteral("WHERE A.E_ZARYBNOVANIE_ZDROJ=:JEDIN")};
+}
+
+namespace {
+const QString kPermitKey = QStringLiteral("a.jedin");
+const QString kPermitYear = QStringLiteral("a.rok");
+} // namespace
+
+TListStatement PriceItemsList() {
+  return TListStatement(SelectPriceItems, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"NAZOV", "a.nazov"}, {"CENA", "a.cena"}, {"ODVOD_JUX", "a.odvod_jux"}});
+}
+
+TListStatement FishSpeciesList() {
+  // The mark does not sort.
+  return TListStatement(SelectFishSpecies, kPermitKey)
+      .SortBy({{"NAZOV", "a.nazov"}, {"TYP", "b.text"}, {"CENA", "a.cena"}});
+}
+
+TListStatement FeedsList() {
+  return TListStatement(SelectFeeds, kPermitKey).PerYear(kPermitYear).SortBy({{"NAZOV", "a.nazov"}});
+}
+
+TListStatement GroundsList(const QStringList& priceColumns) {
+  return TListStatement([priceColumns](TListQuery& q) { SelectGrounds(q, priceColumns); }, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy(
+          {{"CISLO", "a.cislo"}, {"NAZOV_UPLNY", "a.nazov_uplny"}, {"TYP_VODY", "b.text"}, {"TYP_REVIRA", "c.text"}});
+}
+
+TListStatement OrganizationsList() {
+  return TListStatement(SelectOrganizations, kPermitKey).SortBy({{"CISLO", "a.cislo"}, {"NAZOV", "a.nazov"}});
+}
+
+TListStatement PaymentSourcesList() {
+  return TListStatement(SelectPaymentSources, kPermitKey).SortBy({{"NAZOV", "a.nazov"}, {"DO_VYKAZU_RADY", "b.text"}});
+}
+
+TListStatement StockMovementsList() {
+  return TListStatement(SelectStockMovements, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"CISLO", "a.cislo"},
+               {"DATUM", "a.datum"},
+               {"PARTNER", "A.NAZOV_UPLNY"},
+               {"NAZOV", "c.nazov"},
+               {"MNOZSTVO", "a.mnozstvo"},
+               {"CENA", "1"},
+               {"ODVOD_JUX", "2"}});
+}
+
+TListStatement FeedingsList() {
+  return TListStatement(SelectFeedings, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"DATUM", "a.datum"},
+               {"NAZOV_UPLNY", "b.nazov_uplny"},
+               {"NAZOV", "c.nazov"},
+               {"JC", "a.jc"},
+               {"MNOZSTVO", "a.mnozstvo"},
+               {"MJ", "a.mj"},
+               {"SPOLU", "a.spolu"}});
+}
+
+TListStatement BasePaymentsList(int rok) {
+  return TListStatement([rok](TListQuery& q) { SelectBasePayments(q, rok); }, kPermitKey)
+      .SortBy({{"CISLO", "a.cislo"}, {"DATUM", "a.datum"}, {"CLEN", "a.nazov_uplny"}, {"SPOLU", "a.spolu"}});
+}
+
+TListStatement GuestPaymentsList(int rok, int kind) {
+  return TListStatement([rok, kind](TListQuery& q) { SelectGuestPayments(q, rok, kind); }, kPermitKey)
+      .SortBy({{"DATUM", "a.datum"},
+               {"NAZOV_UPLNY", "a.nazov_uplny"},
+               {"ZO", "d.nazov"},
+               {"REVIR", "e.nazov"},
+               {"PLATNOST_POVOLENKY", "f.text"},
+               {"DOPLNKOVY_UDAJ", "b.doplnkovy_udaj"},
+               {"SPOLU", "a.spolu"}});
+}
+
+TListStatement TrophyCatchesList() {
+  return TListStatement(SelectTrophyCatches, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"VIMEK", "a.nazov_uplny"},
+               {"DATUM", "a.datum"},
+               {"REVIR", "b.nazov_uplny"},
+               {"RYBA", "c.nazov"},
+               {"VAHA", "a.vaha"},
+               {"DLZKA", "a.dlzka"}});
+}
+
+TListStatement StockingPurchasesList() {
+  return TListStatement(SelectStockingPurchases, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"DATUM", "A.DATUM"},
+               {"NAZOV", "B.NAZOV"},
+               {"VELKOST", "A.VELKOST"},
+               {"MNOZSTVO", "A.MNOZSTVO"},
+               {"MJ", "a.mj"},
+               {"ZOSTAVA_ZARYBNIT", "A.ZOSTAVA_ZARYBNIT"}});
+}
+
+TListStatement PermitsToReturnList() {
+  return TListStatement(SelectPermitsToReturn, kPermitKey)
+      .PerYear(kPermitYear)
+      .SortBy({{"NAZOV_UPLNY", "b.nazov_uplny"},
+               {"DOPLNKOVY_UDAJ", "a.doplnkovy_udaj"},
+               {"POVOLENKA_VRATENA_DNA", "a.povolenka_vratena_dna"},
+               {"REVIR", "c.nazov_uplny"}});
+}
+
+TListStatement StockBalancesList() {
+  // A row sums the movements of one price item: marks name price items.
+  return TListStatement(SelectStockBalances, QStringLiteral("a.c_ceniny"))
+      .PerYear(kPermitYear)
+      .GroupedBy(StockBalanceGrouping(), QStringLiteral("b.nazov"))
+      .SortBy({{"NAZOV", "b.nazov"}, {"ZOSTATOK", "sum(a.mnozstvo)"}, {"CENA", "4"}, {"ODVOD_JUX", "5"}});
+}
+
+TListStatement PaymentItemsList() {
+  return TListStatement(PaymentItemsSql(), kPermitKey)
+      .SortBy({{"NAZOV", "b.nazov"}, {"DOPLNKOVY_UDAJ", "a.doplnkovy_udaj"}, {"CENA", "a.cena"}});
+}
+
+TListStatement ItemCatchesList() {
+  return TListStatement(ItemCatchesSql(), kPermitKey)
+      .SortBy({{"DATUM", "a.datum"},
+               {"REVIR", "b.nazov_uplny"},
+               {"RYBA", "c.nazov"},
+               {"CENA_MJ", "a.cena_mj"},
+               {"POCET", "a.pocet"},
+               {"VAHA", "a.vaha"},
+               {"SPOLU", "a.spolu"}});
+}
+
+TListStatement StockingReleasesList() {
+  return TListStatement(StockingReleasesSql(), kPermitKey)
+      .SortBy({{"DATUM", "A.DATUM"}, {"NAZOV_UPLNY", "B.NAZOV_UPLNY"}, {"MNOZSTVO", "A.MNOZSTVO"}, {"SPOLU", "1"}});
 }
 
 QString GuestPaymentLoadSql(bool withMember) {

@@ -1,15 +1,17 @@
 #pragma once
 #include "registers/common/ListFilter.h"
+#include "registers/common/ListStatement.h"
 #include <QtCore/QStringList>
 #include <optional>
 
 class TIBQuery;
-struct TListQuery;
 
 // The statements of the permit registers' lists and dialogs, beside their
 // forms. The selects fill a list's query (its where clause and parameters
-// included); the list adds its year, filter and order, each list's filter
-// a typed value its Filter… function turns into conditions on its aliases. The dialogs' and
+// included); each list's statement (…List) adds on the select's aliases the
+// list's year, marked keys and the order of the column sorted by, each
+// list's filter a typed value its Filter… function turns into conditions on
+// its aliases. The dialogs' and
 // their grids' statements are texts with named values, run by the dialog in
 // its unit of work; the rest run in the caller's query and transaction.
 
@@ -74,7 +76,7 @@ struct TPermitReturnFilter {
 void FilterPermitsToReturn(TListQuery& q, const TPermitReturnFilter& filter);
 // The stock of each price item from its movements: ZOSTATOK, NAZOV, JEDIN,
 // CENA and ODVOD_JUX (the values of the stock); the list groups it by
-// StockBalanceGrouping().
+// StockBalanceGrouping() and its rows are keyed by the price item.
 void SelectStockBalances(TListQuery& q);
 QString StockBalanceGrouping();
 // The balances sum the movements of these dates.
@@ -89,6 +91,26 @@ QStringList ItemCatchesSql();
 // A purchase's releases into grounds (:JEDIN the purchase), valued at the
 // price :CENA: SPOLU, JEDIN, DATUM, MNOZSTVO, NAZOV_UPLNY (the ground).
 QStringList StockingReleasesSql();
+
+// The lists' statements over the selects above.
+TListStatement PriceItemsList(); // per year
+TListStatement FishSpeciesList();
+TListStatement FeedsList();                                  // per year
+TListStatement GroundsList(const QStringList& priceColumns); // per year
+TListStatement OrganizationsList();
+TListStatement PaymentSourcesList();
+TListStatement StockMovementsList(); // per year
+TListStatement FeedingsList();       // per year
+TListStatement BasePaymentsList(int rok);
+TListStatement GuestPaymentsList(int rok, int kind);
+TListStatement TrophyCatchesList();     // per year
+TListStatement StockingPurchasesList(); // per year
+TListStatement PermitsToReturnList();   // per year
+TListStatement StockBalancesList();     // per year
+// The child grids: a payment's items, an item's catches, a purchase's releases.
+TListStatement PaymentItemsList();
+TListStatement ItemCatchesList();
+TListStatement StockingReleasesList();
 
 // A guest payment with its one item and the item's cash row (:JEDIN the
 // payment); the member C_CLENOV too when `withMember`.

@@ -5,12 +5,10 @@
 
 TfrmCCeniny::TfrmCCeniny(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_ceniny");
-  list.PerYear = true;
-  list.Select = SelectPriceItems;
+  list.Statement = PriceItemsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCCeninyPridaj>(this); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV", "Názov", 250, "a.nazov"},
-                                                                {"CENA", "Cena predajná", 90, "a.cena"},
-                                                                {"ODVOD_JUX", "Odvod JUX", 90, "a.odvod_jux"}});
+  const QList<TQPLColumn*> columns = AddListColumns(
+      *list.gr1, {{"NAZOV", "Názov", 250}, {"CENA", "Cena predajná", 90}, {"ODVOD_JUX", "Odvod JUX", 90}});
   // Price names run to 50 letters; the picker shows them whole.
   columns[0]->FitToText = true;
   for (int money : {1, 2})

@@ -5,10 +5,9 @@
 
 TfrmCKrmiv::TfrmCKrmiv(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_krmiv");
-  list.PerYear = true;
-  list.Select = SelectFeeds;
+  list.Statement = FeedsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCKrmivPridaj>(this); };
-  AddListColumns(*list.gr1, {{"NAZOV", "Názov krmiva", 353, "a.nazov", true}});
+  AddListColumns(*list.gr1, {{"NAZOV", "Názov krmiva", 353, true}});
   list.FormCreate(QStringLiteral("Číselník krmív - rok %d"), QSize(396, 343));
 }
 

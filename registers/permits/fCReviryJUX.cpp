@@ -14,16 +14,15 @@
 TfrmCReviryJUX::TfrmCReviryJUX(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("C_reviry_jux");
-  list.PerYear = true;
-  list.Select = [](TListQuery& q) { SelectGrounds(q, TfrmCReviryJUXPridaj::PriceColumns()); };
+  list.Statement = GroundsList(TfrmCReviryJUXPridaj::PriceColumns());
   list.Filter = [this](TListQuery& q) {
     FilterGrounds(q, {ChosenKey(*eDBZO), ChosenKey(*eDBTypVody), ChosenKey(*eDBTypRevira)});
   };
   list.CreateDialog = [this] { return std::make_unique<TfrmCReviryJUXPridaj>(this); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 90, "a.cislo"},
-                                                                {"NAZOV_UPLNY", "Názov revíru", 330, "a.nazov_uplny"},
-                                                                {"TYP_VODY", "Typ vody", 80, "b.text", true},
-                                                                {"TYP_REVIRA", "Typ revíra", 80, "c.text", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 90},
+                                                                {"NAZOV_UPLNY", "Názov revíru", 330},
+                                                                {"TYP_VODY", "Typ vody", 80, true},
+                                                                {"TYP_REVIRA", "Typ revíra", 80, true}});
   // The picker of grounds shows their names whole.
   columns[1]->FitToText = true;
   for (int centred : {2, 3})

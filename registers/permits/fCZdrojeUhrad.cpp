@@ -6,10 +6,10 @@
 TfrmCZdrojeUhrad::TfrmCZdrojeUhrad(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("c_zdroje_uhrad");
-  list.Select = SelectPaymentSources;
+  list.Statement = PaymentSourcesList();
   list.CreateDialog = [this] { return std::make_unique<TfrmCZdrojeUhradPridaj>(this); };
-  AddListColumns(*list.gr1, {{"NAZOV", "Názov zdroja úhrad", 300, "a.nazov"},
-                             {"DO_VYKAZU_RADY", "Do zarybňovacích zostáv", 140, "b.text", true}});
+  AddListColumns(*list.gr1,
+                 {{"NAZOV", "Názov zdroja úhrad", 300}, {"DO_VYKAZU_RADY", "Do zarybňovacích zostáv", 140, true}});
   list.FormCreate(QStringLiteral("Číselník zdrojov úhrad"), QSize(484, 343));
 }
 

@@ -13,21 +13,20 @@
 TfrmECeniny::TfrmECeniny(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_ceniny");
-  list.PerYear = true;
-  list.Select = SelectStockMovements;
+  list.Statement = StockMovementsList();
   list.Filter = [this](TListQuery& q) { AddFilterClauses(q); };
   list.CreateDialog = [this] { return std::make_unique<TfrmECeninyPridaj>(this); };
   list.Print = [this] {
     TfrmECeninyTlac dialog(this, list);
     dialog.ShowModal();
   };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 60, "a.cislo", true},
-                                                                {"DATUM", "Dátum", 70, "a.datum", true},
-                                                                {"PARTNER", "Partner", 220, "A.NAZOV_UPLNY", true},
-                                                                {"NAZOV", "Názov ceniny", 200, "c.nazov", true},
-                                                                {"MNOZSTVO", "Množstvo", 70, "a.mnozstvo", true},
-                                                                {"CENA", "Spolu v cene", 90, "1", true},
-                                                                {"ODVOD_JUX", "Spolu odvod JUX", 100, "2", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 60, true},
+                                                                {"DATUM", "Dátum", 70, true},
+                                                                {"PARTNER", "Partner", 220, true},
+                                                                {"NAZOV", "Názov ceniny", 200, true},
+                                                                {"MNOZSTVO", "Množstvo", 70, true},
+                                                                {"CENA", "Spolu v cene", 90, true},
+                                                                {"ODVOD_JUX", "Spolu odvod JUX", 100, true}});
   columns[1]->DisplayFormat = QStringLiteral("dd.mm.yyyy");
   columns[4]->DisplayFormat = QStringLiteral(",0.##");
   for (int money : {5, 6})

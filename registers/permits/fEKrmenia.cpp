@@ -5,16 +5,15 @@
 
 TfrmEKrmenia::TfrmEKrmenia(QWidget* owner, quint16 rok) : TListForm(owner, kStandardListButtons | lbHladaj, rok) {
   list.Table = QStringLiteral("e_krmenia");
-  list.PerYear = true;
-  list.Select = SelectFeedings;
+  list.Statement = FeedingsList();
   list.CreateDialog = [this] { return std::make_unique<TfrmEKrmeniaPridaj>(this); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DATUM", "Dátum", 70, "a.datum", true},
-                                                                {"NAZOV_UPLNY", "Revír", 200, "b.nazov_uplny", true},
-                                                                {"NAZOV", "Krmivo", 130, "c.nazov", true},
-                                                                {"JC", "Jed. cena", 75, "a.jc", true},
-                                                                {"MNOZSTVO", "Množstvo", 70, "a.mnozstvo", true},
-                                                                {"MJ", "Mer.jednotka", 75, "a.mj", true},
-                                                                {"SPOLU", "Spolu", 80, "a.spolu", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DATUM", "Dátum", 70, true},
+                                                                {"NAZOV_UPLNY", "Revír", 200, true},
+                                                                {"NAZOV", "Krmivo", 130, true},
+                                                                {"JC", "Jed. cena", 75, true},
+                                                                {"MNOZSTVO", "Množstvo", 70, true},
+                                                                {"MJ", "Mer.jednotka", 75, true},
+                                                                {"SPOLU", "Spolu", 80, true}});
   for (int money : {3, 6})
     columns[money]->DisplayFormat = QStringLiteral("#,##0.00");
   columns[4]->DisplayFormat = QStringLiteral(",0.00");

@@ -15,14 +15,14 @@ const QString kBasicPaymentsTag = QStringLiteral("FB1E244F-A9DE-4FD8");
 TfrmEPovolenky::TfrmEPovolenky(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok) {
   list.Table = QStringLiteral("e_povolenky");
-  list.Select = [this](TListQuery& q) { SelectBasePayments(q, list.Rok); };
+  list.Statement = BasePaymentsList(list.Rok);
   list.Filter = [this](TListQuery& q) { AddFilterClauses(q); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPovolenkyPridaj>(this); };
   list.Print = [this] { btnTlacClick(); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 60, "a.cislo", true},
-                                                                {"DATUM", "Dátum", 75, "a.datum", true},
-                                                                {"CLEN", "Člen", 330, "a.nazov_uplny", true},
-                                                                {"SPOLU", "Spolu", 90, "a.spolu", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"CISLO", "Číslo", 60, true},
+                                                                {"DATUM", "Dátum", 75, true},
+                                                                {"CLEN", "Člen", 330, true},
+                                                                {"SPOLU", "Spolu", 90, true}});
   columns[3]->DisplayFormat = QStringLiteral("#,##0.00");
   BuildFilter();
   list.FormCreate(QStringLiteral("Platby za základné povolenky - rok %d"), QSize(620, 420));

@@ -85,14 +85,13 @@ TfrmEPovolenkyPridaj::TfrmEPovolenkyPridaj(QWidget* owner) : TDialogForm(owner) 
 
   childOwner_ = std::make_unique<TDialogChildOwner>(*this);
   items = std::make_unique<TChildGrid>(
-      *childOwner_, QStringLiteral("e_povolenky2"), PaymentItemsSql(),
+      *childOwner_, QStringLiteral("e_povolenky2"), PaymentItemsList(),
       [this] { return std::make_unique<TfrmEPovolenkyPolozkyPridaj>(this); },
       [](TForm& dialog, int payment) { static_cast<TfrmEPovolenkyPolozkyPridaj&>(dialog).EPovolenky = payment; });
   QGroupBox* box = items->Build(*controls.Widget(), QStringLiteral(" Položky platby: "), QStringLiteral("gbxPolozky"),
                                 QStringLiteral("tb1"), QStringLiteral("2"));
-  AddListColumns(*items->grid, {{"NAZOV", "Názov platby", 260, "b.nazov"},
-                                {"DOPLNKOVY_UDAJ", "Doplnkový údaj", 150, "a.doplnkovy_udaj"},
-                                {"CENA", "Cena", 80, "a.cena"}})
+  AddListColumns(*items->grid,
+                 {{"NAZOV", "Názov platby", 260}, {"DOPLNKOVY_UDAJ", "Doplnkový údaj", 150}, {"CENA", "Cena", 80}})
       .value(2)
       ->DisplayFormat = QStringLiteral("#,##0.00");
   sb = items->AddStatusBar(QStringLiteral("sb"), sbPanels);

@@ -16,16 +16,14 @@
 TfrmEPovolenkyVratenie::TfrmEPovolenkyVratenie(QWidget* owner, quint16 rok)
     : TListForm(owner, lbOprav | lbSmer | lbFilter | lbHladaj | lbOznacene | lbRefresh | lbInfo, rok) {
   list.Table = QStringLiteral("e_povolenky2");
-  list.Select = SelectPermitsToReturn;
-  list.PerYear = true;
+  list.Statement = PermitsToReturnList();
   list.Filter = [this](TListQuery& q) { FilterPermitsToReturn(q, {ChosenKey(*eDBClen), ChosenText(*eDBOstatni)}); };
   list.CreateDialog = [this] { return std::make_unique<TfrmEPovolenkyVrateniePridaj>(this); };
   list.Info = [this] { btnInfoClick(); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"NAZOV_UPLNY", "Priezvisko a meno", 300, "b.nazov_uplny"},
-                                 {"DOPLNKOVY_UDAJ", "Č. povolenia", 100, "a.doplnkovy_udaj"},
-                                 {"POVOLENKA_VRATENA_DNA", "Vrátená", 75, "a.povolenka_vratena_dna", true},
-                                 {"REVIR", "Revír", 200, "c.nazov_uplny"}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV_UPLNY", "Priezvisko a meno", 300},
+                                                                {"DOPLNKOVY_UDAJ", "Č. povolenia", 100},
+                                                                {"POVOLENKA_VRATENA_DNA", "Vrátená", 75, true},
+                                                                {"REVIR", "Revír", 200}});
   columns[2]->Alignment = Qt::AlignHCenter;
   BuildFilter();
 

@@ -83,7 +83,7 @@ QWidget* TfrmEPovolenkyVrateniePridaj::BuildHolder(QWidget& parent) {
 QWidget* TfrmEPovolenkyVrateniePridaj::BuildCatches(QWidget& parent) {
   childOwner_ = std::make_unique<TDialogChildOwner>(*this);
   ulovky = std::make_unique<TChildGrid>(
-      *childOwner_, QStringLiteral("e_ulovky"), ItemCatchesSql(),
+      *childOwner_, QStringLiteral("e_ulovky"), ItemCatchesList(),
       [this] { return std::make_unique<TfrmEPovolenkyUlovkyPridaj>(this); },
       [this](TForm& dialog, int item) {
         auto& line = static_cast<TfrmEPovolenkyUlovkyPridaj&>(dialog);
@@ -92,13 +92,13 @@ QWidget* TfrmEPovolenkyVrateniePridaj::BuildCatches(QWidget& parent) {
       });
   QGroupBox* box = ulovky->Build(parent, QStringLiteral(" Úlovky: "), QStringLiteral("gbxUlovky"),
                                  QStringLiteral("tb2"), QStringLiteral("2"));
-  const QList<TQPLColumn*> columns = AddListColumns(*ulovky->grid, {{"DATUM", "Dátum", 70, "a.datum"},
-                                                                    {"REVIR", "Revír", 170, "b.nazov_uplny"},
-                                                                    {"RYBA", "Druh ryby", 120, "c.nazov"},
-                                                                    {"CENA_MJ", "Cena MJ", 70, "a.cena_mj"},
-                                                                    {"POCET", "Počet", 50, "a.pocet"},
-                                                                    {"VAHA", "Hmotnosť", 70, "a.vaha"},
-                                                                    {"SPOLU", "Spolu", 80, "a.spolu"}});
+  const QList<TQPLColumn*> columns = AddListColumns(*ulovky->grid, {{"DATUM", "Dátum", 70},
+                                                                    {"REVIR", "Revír", 170},
+                                                                    {"RYBA", "Druh ryby", 120},
+                                                                    {"CENA_MJ", "Cena MJ", 70},
+                                                                    {"POCET", "Počet", 50},
+                                                                    {"VAHA", "Hmotnosť", 70},
+                                                                    {"SPOLU", "Spolu", 80}});
   for (int money : {3, 6})
     columns[money]->DisplayFormat = QStringLiteral("#,##0.00");
   columns[5]->DisplayFormat = QStringLiteral(",0.00");

@@ -7,16 +7,15 @@
 TfrmEUlovkyKapitalne::TfrmEUlovkyKapitalne(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbHladaj, rok) {
   list.Table = QStringLiteral("e_ulovky_kapitalne");
-  list.PerYear = true;
-  list.Select = SelectTrophyCatches;
+  list.Statement = TrophyCatchesList();
   list.CreateDialog = [this] { return std::make_unique<TfrmEUlovkyKapitalnePridaj>(this); };
   list.Print = [this] { PrintRegister(list, TrophyCatchPrint(Caption())); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"VIMEK", "Priezvisko a meno", 250, "a.nazov_uplny"},
-                                                                {"DATUM", "Dátum", 70, "a.datum", true},
-                                                                {"REVIR", "Revír", 220, "b.nazov_uplny"},
-                                                                {"RYBA", "Ryba", 110, "c.nazov"},
-                                                                {"VAHA", "Váha", 60, "a.vaha", true},
-                                                                {"DLZKA", "Dĺžka", 60, "a.dlzka", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"VIMEK", "Priezvisko a meno", 250},
+                                                                {"DATUM", "Dátum", 70, true},
+                                                                {"REVIR", "Revír", 220},
+                                                                {"RYBA", "Ryba", 110},
+                                                                {"VAHA", "Váha", 60, true},
+                                                                {"DLZKA", "Dĺžka", 60, true}});
   columns[1]->Alignment = Qt::AlignHCenter;
   for (int measure : {4, 5})
     columns[measure]->DisplayFormat = QStringLiteral("0.00");

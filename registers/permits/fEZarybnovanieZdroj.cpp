@@ -8,17 +8,15 @@
 TfrmEZarybnovanieZdroj::TfrmEZarybnovanieZdroj(QWidget* owner, quint16 rok)
     : TListForm(owner, kStandardListButtons | lbTlac | lbHladaj, rok) {
   list.Table = QStringLiteral("e_zarybnovanie_zdroj");
-  list.PerYear = true;
-  list.Select = SelectStockingPurchases;
+  list.Statement = StockingPurchasesList();
   list.CreateDialog = [this] { return std::make_unique<TfrmEZarybnovanieZdrojPridaj>(this); };
   list.Print = [this] { PrintRegister(list, StockingPrint()); };
-  const QList<TQPLColumn*> columns =
-      AddListColumns(*list.gr1, {{"DATUM", "Dátum", 70, "A.DATUM", true},
-                                 {"NAZOV", "Názov", 200, "B.NAZOV"},
-                                 {"VELKOST", "Veľkosť", 120, "A.VELKOST"},
-                                 {"MNOZSTVO", "Množstvo", 80, "A.MNOZSTVO"},
-                                 {"MJ", "MJ", 45, "a.mj"},
-                                 {"ZOSTAVA_ZARYBNIT", "Zostáva", 80, "A.ZOSTAVA_ZARYBNIT"}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"DATUM", "Dátum", 70, true},
+                                                                {"NAZOV", "Názov", 200},
+                                                                {"VELKOST", "Veľkosť", 120},
+                                                                {"MNOZSTVO", "Množstvo", 80},
+                                                                {"MJ", "MJ", 45},
+                                                                {"ZOSTAVA_ZARYBNIT", "Zostáva", 80}});
   columns[0]->Alignment = Qt::AlignHCenter;
   for (int quantity : {3, 5})
     columns[quantity]->DisplayFormat = QStringLiteral(",0.00");

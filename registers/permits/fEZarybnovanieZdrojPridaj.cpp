@@ -164,7 +164,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildReleases(QWidget& parent) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   releases = std::make_unique<TChildGrid>(
-      *childOwner_, QStringLiteral("E_ZARYBNOVANIE_REVIR"), StockingReleasesSql(),
+      *childOwner_, QStringLiteral("E_ZARYBNOVANIE_REVIR"), StockingReleasesList(),
       [this] { return std::make_unique<TfrmEZarybnovanieRevirPridaj>(this); },
       [this](TForm& dialog, int zdroj) {
         auto& release = dynamic_cast<TfrmEZarybnovanieRevirPridaj&>(dialog);
@@ -178,11 +178,10 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildReleases(QWidget& parent) {
     q.ParamByName(QStringLiteral("CENA")).SetValue(AmountOrZero(*eDBCenaMJ));
   };
   releases->AfterOpen = [this] { ReleasesOpened(); };
-  const QList<TQPLColumn*> shown =
-      AddListColumns(*releases->grid, {{"DATUM", "Dátum", 70, "A.DATUM", true},
-                                       {"NAZOV_UPLNY", "Zarybňovaný revír", 180, "B.NAZOV_UPLNY"},
-                                       {"MNOZSTVO", "Množstvo", 70, "A.MNOZSTVO"},
-                                       {"SPOLU", "V sume", 80, "1"}});
+  const QList<TQPLColumn*> shown = AddListColumns(*releases->grid, {{"DATUM", "Dátum", 70, true},
+                                                                    {"NAZOV_UPLNY", "Zarybňovaný revír", 180},
+                                                                    {"MNOZSTVO", "Množstvo", 70},
+                                                                    {"SPOLU", "V sume", 80}});
   shown[0]->Alignment = Qt::AlignHCenter;
   shown[2]->DisplayFormat = QStringLiteral(",0.00");
   shown[3]->DisplayFormat = QStringLiteral("#,##0.00");

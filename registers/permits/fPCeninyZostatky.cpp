@@ -8,17 +8,13 @@
 
 TfrmPCeninyZostatky::TfrmPCeninyZostatky(QWidget* owner, quint16 rok)
     : TListForm(owner, lbSmer | lbFilter | lbHladaj | lbOznacene | lbRefresh, rok) {
-  list.Select = SelectStockBalances;
-  list.PerYear = true;
   // Rows are kinds; the marked kinds restrict the movements summed.
-  list.MarkedColumn = QStringLiteral("a.c_ceniny");
-  list.Grouping = StockBalanceGrouping();
-  list.DefaultOrder = QStringLiteral("b.nazov");
+  list.Statement = StockBalancesList();
   list.Filter = [this](TListQuery& q) { FilterStockBalances(q, DateRange(*eOd, *eDo)); };
-  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV", "Cenina, tlačivo", 250, "b.nazov", true},
-                                                                {"ZOSTATOK", "Zostatok", 80, "sum(a.mnozstvo)", true},
-                                                                {"CENA", "Cena", 90, "4", true},
-                                                                {"ODVOD_JUX", "Odvod JUX", 90, "5", true}});
+  const QList<TQPLColumn*> columns = AddListColumns(*list.gr1, {{"NAZOV", "Cenina, tlačivo", 250, true},
+                                                                {"ZOSTATOK", "Zostatok", 80, true},
+                                                                {"CENA", "Cena", 90, true},
+                                                                {"ODVOD_JUX", "Odvod JUX", 90, true}});
   columns[1]->DisplayFormat = QStringLiteral(",0.##");
   for (int money : {2, 3})
     columns[money]->DisplayFormat = QStringLiteral("#,##0.00");

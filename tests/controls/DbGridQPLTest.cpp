@@ -21,8 +21,9 @@
 #include <gtest/gtest.h>
 
 // A register list form as the register pattern builds it: the grid, its data
-// set, and the refresh handler that puts the grid's SQL fragments into the
-// query (here: into `sql`, sorting the rows by the active column).
+// set, and the refresh handler that takes what the grid hands over for the
+// list's statement (the marked keys and the column ids in sort priority),
+// sorting the rows by the active column.
 class TfrmCClenov : public TForm {
   Q_OBJECT
 public:
@@ -30,20 +31,9 @@ public:
     FillMembers(ds);
     gr1 = new TDbGridQPL(this);
     gr1->setObjectName(QStringLiteral("gr1"));
-    const struct {
-      const char* field;
-      const char* orderBy;
-      TCollateOption collate;
-    } columns[] = {{"JEDIN", "a.jedin", TCollateOption::coNoCollate},
-                   {"PRIEZVISKO", " a.priezvisko ", TCollateOption::coPXW_CSY},
-                   {"MENO", "a.meno", TCollateOption::coWin1250},
-                   {"NARODENY", "a.narodeny", TCollateOption::coNoCollate},
-                   {"POZNAMKA", "", TCollateOption::coNoCollate}};
-    for (const auto& c : columns) {
-      TQPLColumn* column = gr1->AddColumn(QLatin1String(c.field), QLatin1String(c.field), 90);
-      column->OrderBy = QLatin1String(c.orderBy);
-      column->CollateBy = c.collate;
-      column->FindBy = QStringLiteral("stĺpca ") + QLatin1String(c.field);
+    for (const char* field : {"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}) {
+      TQPLColumn* column = gr1->AddColumn(QLatin1String(field), QLatin1String(field), 90);
+      column->FindBy = QStringLiteral("stĺpca ") + QLatin1String(field);
     }
     gr1->SetActiveTitleIndex(2);
     gr1->Loaded();
@@ -57,15 +47,15 @@ public:
   void gr1DisplayGrid() {
     ++displays;
     const QVariant key = ds.Active() ? ds.FieldByName(QStringLiteral("JEDIN")).AsVariant() : QVariant();
-    QString filter;
-    if (onlyMarked && gr1->CheckedCount() > 0 && !gr1->GetCheckedFilter(QStringLiteral("a."), filter))
-      onlyMarked = false;
-    QString order;
-    if (gr1->ActiveTitleIndex() != 0)
-      gr1->GetOrderBy(smer, order);
-    else
-      order = QStringLiteral("a.jedin") + smer;
-    sql = QStringLiteral("select * from clenovia a where 1=1") + filter + QStringLiteral(" order by ") + order;
+    marked.clear();
+    if (onlyMarked) {
+      const std::optional<QList<int>> keys = gr1->MarkedKeysToShow();
+      if (keys)
+        marked = *keys;
+      else
+        onlyMarked = false;
+    }
+    sortColumns = gr1->SortColumns();
     const TGridColumn* active = gr1->ActiveColumn();
     ds.sortField = 0;
     for (int i = 0; active && i < ds.defs.size(); ++i)
@@ -76,8 +66,8 @@ public:
 
   TRowsDataSet ds;
   TDbGridQPL* gr1;
-  QString smer = QStringLiteral(" ASC");
-  QString sql;
+  QList<int> marked;
+  QStringList sortColumns;
   int displays = 0;
   bool onlyMarked = false;
 };
@@ -140,73 +130,6 @@ QStringList Names(std::initializer_list<const char*> names) {
 
 } // namespace
 
-TEST(CheckedFilterCondition, KeysInMarkingOrderUpToTheLimit) {
-  QList<int> limit;
-  for (int i = 1; i <= kMaxCheckedFilterKeys; ++i)
-    limit << i;
-  const struct {
-    QList<int> keys;
-    const char* alias;
-    std::optional<QString> expected;
-  } cases[] = {
-      {{}, "a.", QString()},
-      {{12, 7, 30}, "a.", QStringLiteral(" a.jedin in (12,7,30)")},
-      {{30, 7, 12}, "", QStringLiteral(" jedin in (30,7,12)")},
-      {{-5}, "b.", QStringLiteral(" b.jedin in (-5)")},
-      {limit, "a.",
-       QStringLiteral(" a.jedin in (") +
-           [&] {
-             QStringList n;
-             for (int k : limit)
-               n << QString::number(k);
-             return n.join(QLatin1Char(','));
-           }() +
-           QStringLiteral(")")},
-      {limit + QList<int>{1401}, "a.", std::nullopt},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CheckedFilterCondition(c.keys, QLatin1String(c.alias), QStringLiteral("jedin")), c.expected)
-        << c.keys.size() << " keys";
-}
-
-TEST(OrderByList, ActiveColumnFirstThenTheOthersInColumnOrder) {
-  auto column = [](const char* orderBy, TCollateOption collate = TCollateOption::coNoCollate,
-                   TOrderSets order = TOrderSets::osASC) {
-    auto c = std::make_shared<TQPLColumn>();
-    c->OrderBy = QLatin1String(orderBy);
-    c->CollateBy = collate;
-    c->Order = order;
-    return c;
-  };
-  // The work-duty list: DATUM, CLEN, POPIS, HODINY and SUKROMNE_VOZIDLO (no OrderBy).
-  const std::vector<std::shared_ptr<TQPLColumn>> duty = {column("a.datum"), column("b.nazov_uplny"), column("a.popis"),
-                                                         column("a.hodiny"), column("")};
-  const std::vector<std::shared_ptr<TQPLColumn>> mixed = {
-      column(" b.nazov_uplny ", TCollateOption::coPXW_CSY), column("a.mesto", TCollateOption::coWin1250),
-      column("sum(a.mnozstvo)", TCollateOption::coNoCollate, TOrderSets::osNone),
-      column("2", TCollateOption::coNoCollate, TOrderSets::osDESC)};
-  const struct {
-    const std::vector<std::shared_ptr<TQPLColumn>>* columns;
-    int active;
-    const char* direction;
-    const char* expected;
-  } cases[] = {
-      {&duty, 1, " DESC", "b.nazov_uplny  DESC,a.datum  DESC,a.popis  DESC,a.hodiny  DESC"},
-      {&duty, 0, "", "a.datum,b.nazov_uplny,a.popis,a.hodiny"},
-      {&duty, 4, " ASC", "a.datum  ASC,b.nazov_uplny  ASC,a.popis  ASC,a.hodiny  ASC"},
-      {&mixed, 1, " ASC", "a.mesto collate Win1250  ASC,b.nazov_uplny collate PXW_CSY  ASC,2  ASC"},
-      {&mixed, 2, "", "b.nazov_uplny collate PXW_CSY,a.mesto collate Win1250,2"},
-      {&mixed, -1, " DESC", "b.nazov_uplny collate PXW_CSY  DESC,a.mesto collate Win1250  DESC,2  DESC"},
-  };
-  for (const auto& c : cases) {
-    QList<const TQPLColumn*> columns;
-    for (const auto& col : *c.columns)
-      columns << col.get();
-    EXPECT_EQ(OrderByList(columns, c.active, QLatin1String(c.direction)), QLatin1String(c.expected))
-        << "active " << c.active;
-  }
-}
-
 TEST_F(DbGridQPLTest, MarkingKeysMarkMoveAndClear) {
   SortByKey();
   int fired = 0;
@@ -249,50 +172,49 @@ TEST_F(DbGridQPLTest, MarkingKeysMarkMoveAndClear) {
 }
 
 TEST_F(DbGridQPLTest, SortColumnKeysChooseAndMoveTheColumnAndRefresh) {
+  // The refresh gets the column ids in sort priority: the active one, then
+  // the others as shown (so moving a column changes the secondary sort).
   const struct {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int active;
     QStringList order;
     int displays;
-    const char* orderBy;
+    QStringList sortColumns;
   } steps[] = {
       {Qt::Key_Right, Qt::ControlModifier, 3, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1,
-       "a.meno collate Win1250  ASC,a.jedin  ASC,a.priezvisko collate PXW_CSY  ASC,a.narodeny  ASC"},
+       Names({"MENO", "JEDIN", "PRIEZVISKO", "NARODENY", "POZNAMKA"})},
       {Qt::Key_Left, Qt::ControlModifier, 2, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1,
-       "a.priezvisko collate PXW_CSY  ASC,a.jedin  ASC,a.meno collate Win1250  ASC,a.narodeny  ASC"},
+       Names({"PRIEZVISKO", "JEDIN", "MENO", "NARODENY", "POZNAMKA"})},
       {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 3,
        Names({"JEDIN", "MENO", "PRIEZVISKO", "NARODENY", "POZNAMKA"}), 1,
-       "a.priezvisko collate PXW_CSY  ASC,a.jedin  ASC,a.meno collate Win1250  ASC,a.narodeny  ASC"},
+       Names({"PRIEZVISKO", "JEDIN", "MENO", "NARODENY", "POZNAMKA"})},
       {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 2,
        Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1,
-       "a.priezvisko collate PXW_CSY  ASC,a.jedin  ASC,a.meno collate Win1250  ASC,a.narodeny  ASC"},
+       Names({"PRIEZVISKO", "JEDIN", "MENO", "NARODENY", "POZNAMKA"})},
       {Qt::Key_Left, Qt::ControlModifier, 1, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1,
-       "a.jedin  ASC,a.priezvisko collate PXW_CSY  ASC,a.meno collate Win1250  ASC,a.narodeny  ASC"},
+       Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"})},
       // The first column cannot move further left.
       {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 1,
-       Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 0, nullptr},
-      // No active column: the form sorts by its key.
-      {Qt::Key_Left, Qt::ControlModifier, 0, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1,
-       "a.jedin ASC"},
-      {Qt::Key_Left, Qt::ControlModifier, 0, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 0,
-       nullptr},
+       Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 0,
+       Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"})},
+      // No active column: none, the list's statement sorts by its default.
+      {Qt::Key_Left, Qt::ControlModifier, 0, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 1, {}},
+      {Qt::Key_Left, Qt::ControlModifier, 0, Names({"JEDIN", "PRIEZVISKO", "MENO", "NARODENY", "POZNAMKA"}), 0, {}},
   };
-  QString lastSql;
   for (const auto& step : steps) {
     form->displays = 0;
     QTest::keyClick(grid(), step.key, step.modifiers);
     EXPECT_EQ(grid()->ActiveTitleIndex(), step.active) << step.key;
     EXPECT_EQ(ColumnOrder(), step.order) << step.key;
     EXPECT_EQ(form->displays, step.displays) << step.key;
-    if (step.orderBy) {
-      EXPECT_EQ(form->sql.section(QStringLiteral(" order by "), 1), QLatin1String(step.orderBy)) << step.key;
-    }
+    EXPECT_EQ(form->sortColumns, step.sortColumns) << step.key;
   }
   // Ctrl+Right from the last column stays there.
   grid()->SetActiveTitleIndex(5);
   QTest::keyClick(grid(), Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(grid()->ActiveTitleIndex(), 5);
+  EXPECT_EQ(grid()->SortColumns(), Names({"POZNAMKA", "JEDIN", "PRIEZVISKO", "MENO", "NARODENY"}));
 }
 
 TEST_F(DbGridQPLTest, CopyKeysPutTabSeparatedRowsOnTheClipboard) {
@@ -326,7 +248,7 @@ TEST_F(DbGridQPLTest, MoreMarksThanTheLimitAreRefusedAndReleaseOnlyMarked) {
   form->onlyMarked = true;
   grid()->DisplayGrid();
   EXPECT_FALSE(form->onlyMarked);
-  EXPECT_FALSE(form->sql.contains(QStringLiteral(" in (")));
+  EXPECT_TRUE(form->marked.isEmpty());
   EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Nie je možné označiť viac ako 1400 záznamov!\r\n"
                                                          "Filtrovanie označených nebolo akceptované.")});
   EXPECT_EQ(grid()->CheckedCount(), kMaxCheckedFilterKeys + 1);
@@ -336,7 +258,8 @@ TEST_F(DbGridQPLTest, MoreMarksThanTheLimitAreRefusedAndReleaseOnlyMarked) {
   form->onlyMarked = true;
   grid()->DisplayGrid();
   EXPECT_TRUE(form->onlyMarked);
-  EXPECT_TRUE(form->sql.contains(QStringLiteral(" a.jedin in (2,3,")));
+  ASSERT_EQ(form->marked.size(), kMaxCheckedFilterKeys);
+  EXPECT_EQ(form->marked.mid(0, 2), (QList<int>{2, 3})) << "the keys in marking order";
   EXPECT_EQ(messages.Texts().size(), 1);
 }
 

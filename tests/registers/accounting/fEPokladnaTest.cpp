@@ -4,6 +4,7 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
+#include "controls/QPLBtn.h"
 #include "core/DateTime.h"
 #include "registers/accounting/fEPokladnaTlac.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"

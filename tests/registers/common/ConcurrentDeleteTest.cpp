@@ -95,7 +95,9 @@ TEST_P(ConcurrentDeleteTest, ADeleteNeverTakesARowAnotherWorkstationChangedSince
         QWidget parent;
         TChildGrid children(
             owner, QStringLiteral("c_clenenie_clenov"),
-            {QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a"), QStringLiteral("where a.jedin>:JEDIN")},
+            TListStatement(QStringList{QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a"),
+                                       QStringLiteral("where a.jedin>:JEDIN")},
+                           QStringLiteral("a.jedin")),
             [] { return std::unique_ptr<TForm>(); }, [](TForm&, int) {});
         children.Build(parent, QStringLiteral("Skupiny"), QStringLiteral("gbSkupiny"), QStringLiteral("tbSkupiny"),
                        QStringLiteral("Skupiny"));

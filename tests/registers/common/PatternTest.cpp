@@ -313,7 +313,9 @@ public:
     eCombo->FindIt(1);
     for (QWidget* control : std::initializer_list<QWidget*>{eText, eBox, eDatum, eSuma, eCombo})
       panel->addWidget(control);
-    list.Select = [](TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); };
+    list.Statement =
+        TListStatement([](TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); },
+                       QStringLiteral("a.jedin"));
     list.FormCreate(QStringLiteral("Zoznam - rok %d"), QSize(300, 300));
   }
   QLineEdit* eText;

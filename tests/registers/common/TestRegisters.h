@@ -24,7 +24,10 @@ public:
     eFilter->setObjectName(QStringLiteral("eFilter"));
     list.pnlFilter->layout()->addWidget(eFilter);
     list.Table = QStringLiteral("c_clenenie_clenov");
-    list.Select = [](TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); };
+    list.Statement =
+        TListStatement([](TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from c_clenenie_clenov a")); },
+                       QStringLiteral("a.jedin"))
+            .SortBy({{"NAZOV", "a.nazov"}});
     list.Filter = [this](TListQuery& q) {
       if (eFilter->text().isEmpty()) return;
       q.Where(QStringLiteral("a.nazov starting with :PREFIX"));
@@ -41,7 +44,7 @@ public:
                      {},
                      {}});
     };
-    list.gr1->AddColumn(QStringLiteral("NAZOV"), QStringLiteral("Názov"), 200)->OrderBy = QStringLiteral("a.nazov");
+    list.gr1->AddColumn(QStringLiteral("NAZOV"), QStringLiteral("Názov"), 200);
     list.FormCreate(QStringLiteral("Skupiny"), QSize(300, 300));
   }
   QLineEdit* eFilter;

@@ -220,14 +220,14 @@ TEST_F(MemberGroupsTest, RefreshKeepsTheCurrentRowAndADirectionKeyTurnsTheOrder)
   Key(Qt::Key_R);
   EXPECT_EQ(Listed(), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
   EXPECT_EQ(Current(), QStringLiteral("D"));
-  EXPECT_TRUE(form->list.Smer.isEmpty());
+  EXPECT_EQ(form->list.Smer, TSortDirection::Unchosen);
   const struct {
-    QString smer;
+    TSortDirection smer;
     QStringList order;
   } presses[] = {
-      {QStringLiteral(" DESC"), {QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A")}},
-      {QStringLiteral(" ASC"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}},
-      {QStringLiteral(" DESC"), {QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A")}},
+      {TSortDirection::Descending, {QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A")}},
+      {TSortDirection::Ascending, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}},
+      {TSortDirection::Descending, {QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A")}},
   };
   for (const auto& p : presses) {
     Key(Qt::Key_A);
