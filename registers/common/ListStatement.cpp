@@ -26,6 +26,21 @@ QString KeyList(const QList<int>& keys) {
 
 } // namespace
 
+QString DirectedSort(const QString& expression, TSortDirection direction) {
+  const QString word = DirectionWord(direction);
+  if (word.isEmpty()) return expression;
+  // Commas inside parentheses belong to their term ("coalesce(a.cips,0)").
+  QString result;
+  int depth = 0;
+  for (const QChar c : expression) {
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')')) --depth;
+    if (c == QLatin1Char(',') && depth == 0) result += word;
+    result += c;
+  }
+  return result + word;
+}
+
 void TListQuery::Where(const QString& condition) {
   Lines.append((HasWhere ? QStringLiteral("and ") : QStringLiteral("where ")) + condition);
   HasWhere = true;
@@ -68,11 +83,11 @@ QStringList TListStatement::SortColumns() const {
 }
 
 QString TListStatement::OrderBy(const TListRequest& request) const {
-  const QString direction = DirectionWord(request.Direction);
   QStringList order;
   for (const QString& column : request.SortColumns)
-    if (const QString expression = SortExpression(column); !expression.isEmpty()) order.append(expression + direction);
-  if (order.isEmpty()) return (defaultOrder_.isEmpty() ? keyColumn_ : defaultOrder_) + direction;
+    if (const QString expression = SortExpression(column); !expression.isEmpty())
+      order.append(DirectedSort(expression, request.Direction));
+  if (order.isEmpty()) return DirectedSort(defaultOrder_.isEmpty() ? keyColumn_ : defaultOrder_, request.Direction);
   return order.join(QLatin1Char(','));
 }
 

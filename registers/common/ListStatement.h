@@ -23,6 +23,11 @@ struct TListQuery {
 // names none, so the database sorts ascending.
 enum class TSortDirection { Unchosen, Ascending, Descending };
 
+// A sort expression with the direction on each of its terms
+// ("a.sektor DESC,a.sektor_cislo DESC"), so that a descending sort reverses
+// the whole order and not only its last term.
+QString DirectedSort(const QString& expression, TSortDirection direction);
+
 // What one refresh asks of a list's statement, in typed slots that the list
 // fills from its grid and tool buttons. The statement alone turns them into
 // SQL, on the aliases its register's query module gave it.

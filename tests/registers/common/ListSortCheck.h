@@ -106,7 +106,8 @@ inline void ExpectEverySortRuns(TIBDatabase& db, const TSortedList& list) {
       ASSERT_TRUE(list.Query->Active()) << where << "\n" << list.Query->SQL().toStdString();
       const QString order = list.Query->SQL().section(QLatin1Char('\n'), -1);
       if (expression.isEmpty()) continue;
-      EXPECT_TRUE(order == expression + word || order.startsWith(expression + word + QLatin1Char(',')))
+      const QString leading = DirectedSort(expression, direction);
+      EXPECT_TRUE(order == leading || order.startsWith(leading + QLatin1Char(',')))
           << where << ": " << order.toStdString();
       if (list.Query->RecordCount() >= 2 && !list.NotInShownOrder.contains(id)) {
         EXPECT_EQ(ShownValues(*list.Query, id), DatabaseOrder(db, *list.Query, id, word)) << where;

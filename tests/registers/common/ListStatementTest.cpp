@@ -31,6 +31,14 @@ TListStatement StockSums() {
       .SortBy({{"NAZOV", "b.nazov"}, {"ZOSTATOK", "sum(a.mnozstvo)"}, {"CENA", "4"}});
 }
 
+// A column sorted by two terms, and one by a function of several arguments.
+TListStatement Pegs() {
+  return TListStatement([](TListQuery& q) { q.Add(QStringLiteral("select a.jedin from e_preteky_pretekari a")); },
+                        QStringLiteral("a.jedin"))
+      .GroupedBy({}, QStringLiteral("a.sektor,a.sektor_cislo"))
+      .SortBy({{"SEKTOR", "a.sektor,a.sektor_cislo"}, {"CIPS", "coalesce(a.cips,0)"}});
+}
+
 TEST(ListStatement, OrderTakesTheSortColumnsInTheirPriorityEachWithTheDirection) {
   const QStringList duty = Ids({"DATUM", "CLEN", "POPIS", "HODINY", "SUKROMNE_VOZIDLO"});
   const struct {
@@ -54,6 +62,13 @@ TEST(ListStatement, OrderTakesTheSortColumnsInTheirPriorityEachWithTheDirection)
       {StockSums(), {}, TSortDirection::Descending, "b.nazov DESC"},
       {StockSums(), Ids({"CENA", "NAZOV", "ZOSTATOK"}), TSortDirection::Ascending,
        "4 ASC,b.nazov ASC,sum(a.mnozstvo) ASC"},
+      // Every term of a column's sort takes the direction; a function's commas stay inside it.
+      {Pegs(), Ids({"SEKTOR", "CIPS"}), TSortDirection::Descending,
+       "a.sektor DESC,a.sektor_cislo DESC,coalesce(a.cips,0) DESC"},
+      {Pegs(), Ids({"CIPS", "SEKTOR"}), TSortDirection::Ascending,
+       "coalesce(a.cips,0) ASC,a.sektor ASC,a.sektor_cislo ASC"},
+      {Pegs(), Ids({"SEKTOR"}), TSortDirection::Unchosen, "a.sektor,a.sektor_cislo"},
+      {Pegs(), {}, TSortDirection::Descending, "a.sektor DESC,a.sektor_cislo DESC"},
   };
   for (const auto& c : cases) {
     TListRequest request;

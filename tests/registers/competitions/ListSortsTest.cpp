@@ -88,6 +88,15 @@ TEST_F(CompetitionListSortsTest, EveryListSortsByEachColumnBothWays) {
   // Sector and peg show as one text ("A12") and sort as two values.
   entries.NotInShownOrder = {QStringLiteral("SEKTOR")};
   ExpectEverySortRuns(*db, entries);
+  // Both values follow the direction: descending puts the last sector first.
+  for (int position = 0; position < entries.Grid->ColumnCount(); ++position)
+    if (entries.Grid->Column(position)->FieldName == QLatin1String("SEKTOR"))
+      entries.Grid->SetActiveTitleIndex(position + entries.Grid->IndicatorOffset());
+  for (const auto& [direction, order] :
+       {std::pair{TSortDirection::Ascending, "A3 A12 B2"}, std::pair{TSortDirection::Descending, "B2 A12 A3"}}) {
+    entries.Refresh(direction);
+    EXPECT_EQ(ShownValues(*entries.Query, QStringLiteral("SEKTOR")).join(QLatin1Char(' ')), QLatin1String(order));
+  }
   EXPECT_EQ(form.Pretekari().ib1->RecordCount(), 3);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
