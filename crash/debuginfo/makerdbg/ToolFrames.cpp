@@ -226,8 +226,16 @@ bool IsInheritingConstructorOf(const QString& ours, const QString& tool) {
   return scope.mid(OwnNameStart(scope)) == tool;
 }
 
+// GCC's DWARF names the constructor of an unnamed class "<constructor>"; its
+// symbol demangles as "Outer::{unnamed type#1}.Outer".
+bool IsUnnamedClassConstructor(const QString& ours, const QString& tool) {
+  const qsizetype ownStart = OwnNameStart(ours);
+  return tool == QLatin1String("<constructor>") && ownStart > 0 && ours.left(ownStart - 1).endsWith(QLatin1Char('}')) &&
+         ours.left(ownStart - 1).contains(QLatin1String("{unnamed type#"));
+}
+
 bool SameRoutine(const QString& ours, const QString& tool) {
-  if (ours == tool) return true;
+  if (ours == tool || IsUnnamedClassConstructor(ours, tool)) return true;
   if (OwnNameStart(tool) != 0) return false;
   // A DWARF name spells template arguments otherwise than the demangled
   // symbol names ("const QString&" for "QString const&").

@@ -22,6 +22,9 @@ TEST(ProgramFramesTest, RoutineNamesAgreeAcrossTheirSpellings) {
       {"Holder.Take<QString const&>", "Take<const QString&>", true},
       // An inheriting constructor: demangled as the base's, named by its class in DWARF.
       {"EIniFileError.Exception", "EIniFileError", true},
+      // The constructor of an unnamed class, which GCC's DWARF names alike for every such class.
+      {"QVariant::Private::{unnamed type#1}.Private", "<constructor>", true},
+      {"QVariant::Private.Private", "<constructor>", false},
       {"TIniFile.Read", "Write", false},
       {"TIniFile.Read", "Other.Read", false},
       {"EIniFileError.Exception", "EOtherError", false},
