@@ -4,8 +4,13 @@
 #include "registers/members/fCClenovTlac.h"
 #include "reports/engine/rpPrintDevice.h"
 #include "reports/engine/rpPrintJob.h"
+#include "reports/engine/ui/rpPreview.h"
+#include "reports/engine/ui/rpSpeedButton.h"
+#include "reports/export/RegisterReportExports.h"
 #include "tests/reports/print/PrintFormFixture.h"
+#include "tests/support/ModalDriver.h"
 #include <QtGui/QPainter>
+#include <QtWidgets/QFileDialog>
 
 namespace {
 
@@ -127,6 +132,44 @@ TEST_F(PrintFormTest, WithADesignerEditStaysOpenAndAMissingTemplateOpensIt) {
                                    InFolder(QStringLiteral("Novy.rpf"))}));
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_TRUE(previews.isEmpty());
+}
+
+// The preview's Save offers the prepared report, then every export filter
+// the print form holds, in this order and with these captions; the filters
+// leave the offer with the form.
+TEST_F(PrintFormTest, ThePreviewSaveOffersEveryExportFilterInOrderWhileAFormLives) {
+  static const bool registered = (RegisterReportExports(), true);
+  (void)registered;
+  const QStringList offered{QStringLiteral("Pripravená zostava (*.rpp)"),
+                            QStringLiteral("Adobe Acrobat Document (*.pdf)"),
+                            QStringLiteral("HTML Document (*.htm)"),
+                            QStringLiteral("RTF Document (*.rtf)"),
+                            QStringLiteral("Windows Metafile (*.wmf)"),
+                            QStringLiteral("Enhanced Metafile (*.emf)"),
+                            QStringLiteral("ASCII Text súbor (*.txt)"),
+                            QStringLiteral("CSV súbor (*.csv)"),
+                            QStringLiteral("HTML súbor (*.htm)"),
+                            QStringLiteral("Rich Text súbor (*.rtf)"),
+                            QStringLiteral("HTML table file (*.html)"),
+                            QStringLiteral("Excel file OLE (*.xlsx)"),
+                            QStringLiteral("Excel table (XML) file (*.xls)"),
+                            QStringLiteral("XML table file (*.xml)"),
+                            QStringLiteral("Text (dot-matrix printer) (*.prn)")};
+  const auto shownBySave = [] {
+    TrpPreviewForm preview;
+    QStringList shown;
+    WhenModal<QFileDialog>([&shown](QFileDialog* dialog) {
+      shown = dialog->nameFilters();
+      dialog->reject();
+    });
+    emit preview.SaveBtn->clicked();
+    return shown;
+  };
+  {
+    TfrmTlac form;
+    EXPECT_EQ(shownBySave(), offered);
+  }
+  EXPECT_EQ(shownBySave(), offered.mid(0, 1));
 }
 
 TEST_F(PrintFormTest, EscClosesWithoutPrinting) {
