@@ -14,7 +14,6 @@
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "reports/designer/RegisterReportDesigner.h"
 #include "reports/engine/rpQPLFunctionLibrary.h"
-#include "reports/export/RegisterReportExports.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "reports/print/RegisterPrintForm.h"
 
@@ -47,7 +46,6 @@ int main(int argc, char* argv[]) {
   const int result = RunVimek(application, [] {
     RegisterPrintForm();
     RegisterReportObjects();
-    RegisterReportExports();
     RegisterReportDesigner();
   });
   RemoveCrashHandlers();

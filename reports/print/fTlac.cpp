@@ -9,6 +9,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/export/ReportExportFilters.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -35,17 +36,6 @@ QString BareName(QString fileName) {
 }
 
 } // namespace
-
-namespace {
-
-QList<TfrmTlac::TComponentMaker>& ComponentMakers() {
-  static QList<TfrmTlac::TComponentMaker> makers;
-  return makers;
-}
-
-} // namespace
-
-void TfrmTlac::AddComponentMaker(TComponentMaker maker) { ComponentMakers().append(std::move(maker)); }
 
 TfrmTlac::TfrmTlac(QWidget* owner) : TForm(owner) {
   setObjectName(QStringLiteral("frmTlac"));
@@ -81,8 +71,8 @@ TfrmTlac::TfrmTlac(QWidget* owner) : TForm(owner) {
   rp1->DefaultCopies = 1;
   rp1->DefaultCollate = true;
 
-  for (const TComponentMaker& make : ComponentMakers())
-    make(*this);
+  // The preview's Save offers the export filters while the form lives.
+  AddReportExportFilters(*this);
 
   CreateButtons();
   setFixedSize(168, 148);

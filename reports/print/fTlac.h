@@ -1,7 +1,6 @@
 #pragma once
 #include "app/PrintForm.h"
 #include "core/ui/Form.h"
-#include <functional>
 
 class QAbstractButton;
 class TIBQuery;
@@ -20,12 +19,6 @@ class TrpReport;
 class TfrmTlac : public TForm, public IPrintForm {
   Q_OBJECT
 public:
-  // Adds the components every print form holds from libraries above it
-  // (export filters); each maker runs when a form is created and gives the
-  // form its components as children, so they live exactly as long as the form.
-  using TComponentMaker = std::function<void(TfrmTlac& form)>;
-  static void AddComponentMaker(TComponentMaker maker);
-
   explicit TfrmTlac(QWidget* owner = nullptr);
   ~TfrmTlac() override;
 

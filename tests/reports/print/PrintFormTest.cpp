@@ -6,7 +6,6 @@
 #include "reports/engine/rpPrintJob.h"
 #include "reports/engine/ui/rpPreview.h"
 #include "reports/engine/ui/rpSpeedButton.h"
-#include "reports/export/RegisterReportExports.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/support/ModalDriver.h"
 #include <QtGui/QPainter>
@@ -138,8 +137,6 @@ TEST_F(PrintFormTest, WithADesignerEditStaysOpenAndAMissingTemplateOpensIt) {
 // the print form holds, in this order and with these captions; the filters
 // leave the offer with the form.
 TEST_F(PrintFormTest, ThePreviewSaveOffersEveryExportFilterInOrderWhileAFormLives) {
-  static const bool registered = (RegisterReportExports(), true);
-  (void)registered;
   const QStringList offered{QStringLiteral("Pripravená zostava (*.rpp)"),
                             QStringLiteral("Adobe Acrobat Document (*.pdf)"),
                             QStringLiteral("HTML Document (*.htm)"),
