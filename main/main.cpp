@@ -1,4 +1,5 @@
 #include "app/AdminForms.h"
+#include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/NumToWords.h"
 #include "app/SingleInstance.h"
@@ -46,7 +47,7 @@ int main(int argc, char* argv[]) {
   const int result = RunVimek(application, [] {
     RegisterPrintForm();
     RegisterReportObjects();
-    RegisterReportDesigner();
+    RegisterReportDesigner(ApplicationTitle);
   });
   RemoveCrashHandlers();
   return result;

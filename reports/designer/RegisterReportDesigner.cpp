@@ -1,5 +1,4 @@
 #include "reports/designer/RegisterReportDesigner.h"
-#include "app/AppContext.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpInsertDefaults.h"
 #include "reports/engine/rpGlobals.h"
@@ -11,13 +10,12 @@ TrpInsertDefaults& rpInsertDefaults() {
   return defaults;
 }
 
-void RegisterReportDesigner() {
+void RegisterReportDesigner(std::function<QString()> applicationTitle) {
   TrpGlobals& g = rpGlobals();
   rpInsertDefaults() = TrpInsertDefaults{};
   rpInsertDefaults().Charset = g.DefaultCharset;
-  g.DesignerWindow = [](TrpReport& report, bool editingTemplate) {
-    // The title is known only once the program runs, after the registrations.
-    rpRegistryRoot() = QStringLiteral("Software\\ZiviVudire\\") + ApplicationTitle();
+  g.DesignerWindow = [applicationTitle = std::move(applicationTitle)](TrpReport& report, bool editingTemplate) {
+    rpRegistryRoot() = QStringLiteral("Software\\ZiviVudire\\") + applicationTitle();
     // Owned by the window that opens it, so its tool windows (inspector,
     // fields) stay usable beside that window's modal run.
     TrpDesignerForm form(report, editingTemplate, QApplication::activeModalWidget());

@@ -321,9 +321,23 @@ TEST_F(DesignerForm, WithoutARegisteredDesignerOpenDesignerAnswersTwo) {
   EXPECT_EQ(report->OpenDesigner(), 2);
   EXPECT_FALSE(report->EditPreparedPage(0));
 
-  RegisterReportDesigner();
-  WhenModal<TrpDesignerForm>([](TrpDesignerForm* form) { form->MenuItem(S("N10"))->trigger(); });
+  // The windows keep their places under the title the program has when a
+  // designer opens, which it sets after the registrations.
+  const QString root = rpRegistryRoot();
+  const auto restoreRoot = qScopeGuard([&root] {
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
+    rpRegistryRoot() = root;
+  });
+  QString title = S("Vimek");
+  RegisterReportDesigner([&title] { return title; });
+  title = S("Palendrix - Tarnavo");
+  QString rootWhileOpen;
+  WhenModal<TrpDesignerForm>([&rootWhileOpen](TrpDesignerForm* form) {
+    rootWhileOpen = rpRegistryRoot();
+    form->MenuItem(S("N10"))->trigger();
+  });
   EXPECT_EQ(report->OpenDesigner(), int(mrOk));
+  EXPECT_EQ(rootWhileOpen, S("Software\\ZiviVudire\\Palendrix - Tarnavo"));
 }
 
 // --- editing with the mouse and keys
