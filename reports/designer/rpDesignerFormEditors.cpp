@@ -1,5 +1,6 @@
 // The designer window's editors: its text editor, the property editors the
 // engine's objects open through it, double click and Enter on the page.
+#include "reports/designer/rpDBSQLEditorForm.h"
 #include "reports/designer/rpDesignerAttributes.h"
 #include "reports/designer/rpDesignerEditors.h"
 #include "reports/designer/rpDesignerForm.h"
@@ -7,6 +8,7 @@
 #include "reports/designer/rpExpressionBuilder.h"
 #include "reports/designer/rpInsFieldsForm.h"
 #include "reports/designer/rpInspForm.h"
+#include "reports/designer/rpLinesEditorForm.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
@@ -37,15 +39,20 @@ void TrpDesignerForm::CreateEditors() {
 
 void TrpDesignerForm::InstallEditors() {
   if (!rpEngineStarted()) return;
-  rpGlobals().DesignerEditor = [this](TrpObject* object, const QString& property) {
-    OpenPropertyEditor(object, property);
-  };
+  TrpGlobals& g = rpGlobals();
+  g.DesignerEditor = [this](TrpObject* object, const QString& property) { OpenPropertyEditor(object, property); };
+  // The report's own data components and dialog controls edit their lines and SQL here.
+  g.LinesEditor = [](QString& text) { return TrpLinesEditorForm::Edit(text); };
+  g.SqlEditor = &TrpDBSQLEditorForm::Edit;
   rpConnectTextEditor(textEditor_.get());
 }
 
 void TrpDesignerForm::RemoveEditors() {
   if (!rpEngineStarted()) return;
-  rpGlobals().DesignerEditor = nullptr;
+  TrpGlobals& g = rpGlobals();
+  g.DesignerEditor = nullptr;
+  g.LinesEditor = nullptr;
+  g.SqlEditor = nullptr;
   rpConnectTextEditor(nullptr);
 }
 

@@ -117,6 +117,12 @@ public:
   // The designer's script editor: edits the object's Script modally and
   // stores what was confirmed; set while a designer window exists.
   std::function<void(TrpView& object)> ScriptEditor;
+  // The designer's editors of a text of lines and of an SQL statement, which
+  // the report's own data components and dialog controls open for their
+  // properties: each edits modally and answers true, the text replaced, when
+  // the user confirmed; set while a designer window exists.
+  std::function<bool(QString& text)> LinesEditor;
+  std::function<bool(QStringList& lines)> SqlEditor;
 
   // --- localised tables
   quint8 DefaultCharset = 1;

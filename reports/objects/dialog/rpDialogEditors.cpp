@@ -1,8 +1,6 @@
 #include "reports/objects/dialog/rpDialogEditors.h"
-#include "reports/designer/rpLinesEditorForm.h"
-#include "reports/designer/rpSyntaxMemo.h"
+#include "reports/engine/rpGlobals.h"
 #include "reports/objects/dialog/rpDBFieldsEditorForm.h"
-#include "reports/objects/dialog/rpDBSQLEditorForm.h"
 #include "reports/objects/dialog/rpFBFieldsLinkForm.h"
 #include "reports/objects/dialog/rpFBParamsForm.h"
 #include <QtCore/QDir>
@@ -91,14 +89,14 @@ QString rpChooseDatabaseFile() {
                                       QStringLiteral("Databases (*.gdb *.fdb);;All files (*)"));
 }
 
-bool rpEditLines(QString& text) { return TrpLinesEditorForm::Edit(text); }
+bool rpEditLines(QString& text) {
+  const auto& editor = rpGlobals().LinesEditor;
+  return editor && editor(text);
+}
 
 bool rpEditSQL(QStringList& lines) {
-  TrpDBSQLEditorForm form;
-  form.Memo->SetLines(lines);
-  if (form.ShowModal() != mrOk) return false;
-  lines = form.Memo->Lines();
-  return true;
+  const auto& editor = rpGlobals().SqlEditor;
+  return editor && editor(lines);
 }
 
 void rpEditFields(TIBQuery& dataSet) { TrpDBFieldsEditorForm(dataSet).ShowModal(); }

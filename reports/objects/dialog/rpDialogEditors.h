@@ -15,9 +15,11 @@ class TrpFBQuery;
 QImage rpDialogIcon(const char* name);
 // The database file chosen in an open-file dialog; empty when cancelled.
 QString rpChooseDatabaseFile();
-// The lines editor over the text.
+// The designer's lines editor over the text (its LinesEditor hook); false,
+// the text kept, without a designer window.
 bool rpEditLines(QString& text);
-// The SQL editor over the lines.
+// The designer's SQL editor over the lines (its SqlEditor hook); false, the
+// lines kept, without a designer window.
 bool rpEditSQL(QStringList& lines);
 // The fields editor of a data set (persistent fields, lookup fields).
 void rpEditFields(TIBQuery& dataSet);

@@ -1,9 +1,8 @@
-#include "DialogFixture.h"
+#include "DesignerFixture.h"
+#include "reports/designer/rpDBSQLEditorForm.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/engine/ui/rpSpeedButton.h"
-#include "reports/objects/dialog/rpDBSQLEditorForm.h"
-#include "reports/objects/dialog/rpDialogEditors.h"
 #include "tests/support/ModalDriver.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QPlainTextEdit>
@@ -12,7 +11,7 @@ namespace {
 
 #define S(text) QStringLiteral(text)
 
-using LinesEditorTest = DialogFixture;
+using LinesEditorTest = DesignerFixture;
 
 TEST_F(LinesEditorTest, CtrlEnterAppliesWithoutALineBreakAndCancelKeepsTheText) {
   QString text = S("user_name=SYSDBA");
@@ -23,14 +22,14 @@ TEST_F(LinesEditorTest, CtrlEnterAppliesWithoutALineBreakAndCancelKeepsTheText) 
     form->M1->insertPlainText(S("password=tajné")); // keyClicks types ASCII only
     QTest::keyClick(form->M1, Qt::Key_Return, Qt::ControlModifier);
   });
-  EXPECT_TRUE(rpEditLines(text));
+  EXPECT_TRUE(TrpLinesEditorForm::Edit(text));
   EXPECT_EQ(text, S("user_name=SYSDBA\npassword=tajné"));
 
   WhenModal<TrpLinesEditorForm>([](TrpLinesEditorForm* form) {
     QTest::keyClicks(form->M1, S("zahodit"));
     emit form->CancelBtn->clicked();
   });
-  EXPECT_FALSE(rpEditLines(text));
+  EXPECT_FALSE(TrpLinesEditorForm::Edit(text));
   EXPECT_EQ(text, S("user_name=SYSDBA\npassword=tajné"));
 }
 
@@ -43,7 +42,7 @@ TEST_F(LinesEditorTest, SqlEditorAppliesOnCtrlEnterAndDiscardsOnEsc) {
     QTest::keyClicks(form->Memo, S(" WHERE ID > 1"));
     QTest::keyClick(form->Memo, Qt::Key_Escape);
   });
-  EXPECT_FALSE(rpEditSQL(lines));
+  EXPECT_FALSE(TrpDBSQLEditorForm::Edit(lines));
   EXPECT_EQ(lines, (QStringList{S("SELECT *"), S("FROM VODY")}));
   WhenModal<TrpDBSQLEditorForm>([](TrpDBSQLEditorForm* form) {
     form->Memo->setFocus();
@@ -51,7 +50,7 @@ TEST_F(LinesEditorTest, SqlEditorAppliesOnCtrlEnterAndDiscardsOnEsc) {
     QTest::keyClicks(form->Memo, S(" WHERE ID > 1"));
     QTest::keyClick(form->Memo, Qt::Key_Enter, Qt::ControlModifier);
   });
-  EXPECT_TRUE(rpEditSQL(lines));
+  EXPECT_TRUE(TrpDBSQLEditorForm::Edit(lines));
   EXPECT_EQ(lines, (QStringList{S("SELECT *"), S("FROM VODY WHERE ID > 1")}));
 }
 

@@ -15,6 +15,9 @@ public:
 
   TrpSyntaxMemo* Memo = nullptr;
 
+  // Shows the form over the lines; true (the lines replaced by the memo's) after OK.
+  static bool Edit(QStringList& lines);
+
 protected:
   bool FormKeyDown(QKeyEvent* event) override;
 

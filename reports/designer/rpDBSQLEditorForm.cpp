@@ -1,4 +1,4 @@
-#include "reports/objects/dialog/rpDBSQLEditorForm.h"
+#include "reports/designer/rpDBSQLEditorForm.h"
 #include "platform/base/Registry.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
@@ -58,6 +58,14 @@ TrpDBSQLEditorForm::TrpDBSQLEditorForm(QWidget* parent) : TForm(parent) {
 
   Memo->SetMemoFont(ScriptFont());
   Memo->setFocus();
+}
+
+bool TrpDBSQLEditorForm::Edit(QStringList& lines) {
+  TrpDBSQLEditorForm form;
+  form.Memo->SetLines(lines);
+  if (form.ShowModal() != mrOk) return false;
+  lines = form.Memo->Lines();
+  return true;
 }
 
 QFont TrpDBSQLEditorForm::ScriptFont() {
