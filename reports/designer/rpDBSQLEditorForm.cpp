@@ -1,5 +1,5 @@
 #include "reports/designer/rpDBSQLEditorForm.h"
-#include "platform/base/Registry.h"
+#include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/engine/rpGlobals.h"
@@ -56,7 +56,7 @@ TrpDBSQLEditorForm::TrpDBSQLEditorForm(QWidget* parent) : TForm(parent) {
   builder->setToolTip(rpLoadStr(56101));
   builder->setGeometry(edits.last()->geometry().right() + 9, 6, 24, 24);
 
-  Memo->SetMemoFont(ScriptFont());
+  Memo->SetMemoFont(TrpTextEditorFonts::Read().ScriptFont());
   Memo->setFocus();
 }
 
@@ -66,18 +66,6 @@ bool TrpDBSQLEditorForm::Edit(QStringList& lines) {
   if (form.ShowModal() != mrOk) return false;
   lines = form.Memo->Lines();
   return true;
-}
-
-QFont TrpDBSQLEditorForm::ScriptFont() {
-  // The designer's script font; "Liberation Mono" stands in for "Courier New".
-  const QString key = rpGlobals().RegistryRoot + QStringLiteral("\\Form\\TrpDesignerForm");
-  const TRegistry& registry = TRegistry::Root();
-  const auto name = registry.ReadValue(key, QStringLiteral("ScriptFontName"));
-  const auto size = registry.ReadValue(key, QStringLiteral("ScriptFontSize"));
-  const bool sizeIsNumber = size && size->Type == TRegValueType::Dword;
-  const int points = sizeIsNumber ? int(size->Dword) : size ? size->Text.toInt() : 10;
-  return QFont(name && !name->Text.isEmpty() ? name->Text : QStringLiteral("Liberation Mono"),
-               points > 0 ? points : 10);
 }
 
 bool TrpDBSQLEditorForm::FormKeyDown(QKeyEvent* event) {

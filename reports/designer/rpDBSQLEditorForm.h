@@ -6,7 +6,7 @@ class TrpSpeedButton;
 
 // The SQL editor of a query: open and save the text to a file, cut, copy,
 // paste, the SQL builder (which has no action), cancel and OK above the
-// designer's syntax memo in SQL colouring and the designer's script font.
+// syntax memo in SQL colouring and the script font of the designer options.
 // Ctrl+Enter closes with OK, Esc in the memo with cancel.
 class TrpDBSQLEditorForm : public TForm {
   Q_OBJECT
@@ -22,8 +22,6 @@ protected:
   bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-  // The designer's script font from the registry.
-  static QFont ScriptFont();
   void LoadFromFile();
   void SaveToFile();
 };

@@ -81,6 +81,12 @@ TrpTextEditorFonts TrpTextEditorFonts::Read() {
   return fonts;
 }
 
+QFont TrpTextEditorFonts::ScriptFont() const {
+  QFont font(ScriptFontName);
+  font.setPointSize(ScriptFontSize);
+  return font;
+}
+
 void TrpTextEditorFonts::Write() const {
   const QString key = rpDesignerFormKey(kDesignerForm);
   rpRegistryWriteText(key, QStringLiteral("TextFontName"), TextFontName);

@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/designer/rpDesignerUnits.h"
+#include <QtGui/QFont>
 
 // The designer's settings kept per user below the report registry root,
 // section "Form\TrpDesignerForm" (the inspector's and the fields window's
@@ -37,6 +38,8 @@ struct TrpTextEditorFonts {
 
   static TrpTextEditorFonts Read();
   void Write() const;
+  // The font of scripts and SQL: ScriptFontName at ScriptFontSize points.
+  QFont ScriptFont() const;
 };
 
 // The registry key of a window's values: root + "\Form\" + class name.

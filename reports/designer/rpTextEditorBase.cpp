@@ -145,9 +145,7 @@ void TrpTextEditorBase::ApplyFonts() {
     text.setPointSize(10);
   }
   TextMemo->setFont(text);
-  QFont script(fonts.ScriptFontName);
-  script.setPointSize(fonts.ScriptFontSize);
-  SetScriptFont(script);
+  SetScriptFont(fonts.ScriptFont());
 }
 
 void TrpTextEditorBase::ApplyLayout() {

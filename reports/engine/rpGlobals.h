@@ -49,9 +49,6 @@ public:
   TrpRunContext EngineRun;
   qint32 NextObjectId = 0; // gives every new object its ObjectId
   bool PrinterReady = false;
-  // The registry key below the current user where the report user interface
-  // keeps its window positions; the designer appends the application title.
-  QString RegistryRoot = QStringLiteral("Software\\ZiviVudire");
   bool ShowBandTitles = true; // band objects draw their titles in the designer
 
   // --- engine-wide objects

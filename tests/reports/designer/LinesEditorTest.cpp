@@ -1,9 +1,13 @@
 #include "DesignerFixture.h"
+#include "platform/base/Registry.h"
 #include "reports/designer/rpDBSQLEditorForm.h"
+#include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
+#include "reports/engine/ui/rpDock.h"
 #include "reports/engine/ui/rpSpeedButton.h"
 #include "tests/support/ModalDriver.h"
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -52,6 +56,24 @@ TEST_F(LinesEditorTest, SqlEditorAppliesOnCtrlEnterAndDiscardsOnEsc) {
   });
   EXPECT_TRUE(TrpDBSQLEditorForm::Edit(lines));
   EXPECT_EQ(lines, (QStringList{S("SELECT *"), S("FROM VODY WHERE ID > 1")}));
+}
+
+// The program keeps the designer's settings under its title; the SQL editor
+// shows the script font the designer options chose there.
+TEST_F(LinesEditorTest, SqlEditorShowsTheScriptFontOfTheDesignerOptions) {
+  const QString root = rpRegistryRoot();
+  const auto restoreRoot = qScopeGuard([&root] {
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
+    rpRegistryRoot() = root;
+  });
+  rpRegistryRoot() = root + S("\\Palendrix - Tarnavo");
+  TrpTextEditorFonts fonts;
+  fonts.ScriptFontName = S("Liberation Serif");
+  fonts.ScriptFontSize = 14;
+  fonts.Write();
+  const TrpDBSQLEditorForm editor;
+  EXPECT_EQ(editor.Memo->TextAttr().Font.family(), S("Liberation Serif"));
+  EXPECT_EQ(editor.Memo->TextAttr().Font.pointSize(), 14);
 }
 
 } // namespace
