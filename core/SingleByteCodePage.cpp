@@ -1,5 +1,6 @@
 #include "core/SingleByteCodePage.h"
 #include "core/Exception.h"
+#include <QtCore/QList>
 #include <algorithm>
 
 TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : number_(number) {

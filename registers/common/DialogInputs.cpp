@@ -1,4 +1,5 @@
 #include "registers/common/DialogInputs.h"
+#include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"

@@ -1,5 +1,6 @@
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
 #include "app/AppContext.h"
+#include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"

@@ -7,6 +7,7 @@
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
 #include "registers/common/ChildGrid.h"
+#include "registers/common/ListPattern.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/members/MemberRecordsSupport.h"

@@ -2,6 +2,8 @@
 #include "reports/engine/rpReport.h"
 #include "reports/objects/rpCrossView.h"
 
+TrpCrossList::TrpCrossList(TrpReport* report) : Report(report) {}
+
 namespace {
 
 // The object's own handlers of the four events.

@@ -25,7 +25,7 @@ struct TrpCrossHandlers {
 // joined to the first and then the report's earlier handler runs.
 class TrpCrossList {
 public:
-  explicit TrpCrossList(TrpReport* report) : Report(report) {}
+  explicit TrpCrossList(TrpReport* report);
   // Appends the object and makes its handlers the report's.
   void Hook(TrpCrossView* view);
   // Gives the report back the handlers the object saved and re-links the others.

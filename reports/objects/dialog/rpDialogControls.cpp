@@ -1,5 +1,6 @@
 #include "reports/objects/dialog/rpDialogControls.h"
 #include "core/DateTime.h"
+#include "core/ui/Form.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpValue.h"
