@@ -1,8 +1,9 @@
 #include "app/AbandonedRows.h"
-#include "app/UnitOfWork.h"
+#include "app/DatabaseErrorDialog.h"
 #include "db/IBError.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include <QtCore/QList>
 
 namespace {
@@ -22,9 +23,8 @@ void RegisterAbandonedRows(const QString& table, const QString& condition) {
 void DeleteAbandonedRows(TIBTransaction& transaction) {
   for (const QString& statement : Statements()) {
     try {
-      TUnitOfWork work(transaction);
-      TIBSQL(transaction.Database(), &transaction).ExecImmediate(statement);
-      work.Commit();
+      RunUnitOfWork(
+          transaction, [&] { TIBSQL(transaction.Database(), &transaction).ExecImmediate(statement); }, nullptr);
     } catch (const EIBInterBaseError&) {
       // Refused (the unit rolled back): these rows stay, as they were.
     }

@@ -1,15 +1,16 @@
 #include "app/fInfo.h"
 #include "app/AppContext.h"
 #include "app/AppData.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/SysInfo.h"
-#include "app/UnitOfWork.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "util/RtShell.h"
 #include <QtCore/QFileInfo>
@@ -196,10 +197,13 @@ void TfrmInfo::FillDatabase() {
   lReserve->setText(info.NoReserve() ? QStringLiteral("Nie") : QStringLiteral("Áno"));
   lCurrentMemory->setText(QStringLiteral("%1 B").arg(info.CurrentMemory()));
   // A failure is rolled back and goes on to the unhandled-error dialog.
-  TUnitOfWork unit(*ibt1);
-  ib1->Close();
-  lRDBFormat->setText(QString::number(AppData::HighestTableFormat(*ib1)));
-  unit.Commit();
+  RunUnitOfWork(
+      *ibt1,
+      [this] {
+        ib1->Close();
+        lRDBFormat->setText(QString::number(AppData::HighestTableFormat(*ib1)));
+      },
+      nullptr);
 }
 
 void TfrmInfo::btnOkClick() { SetModalResult(mrOk); }

@@ -2,13 +2,13 @@
 #include "app/AbandonedRows.h"
 #include "app/AppContext.h"
 #include "app/AppData.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/ExceptionHandler.h"
 #include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
 #include "app/QPLUnit.h"
 #include "app/SettingsFile.h"
 #include "app/ToolImages.h"
-#include "app/UnitOfWork.h"
 #include "app/fInfo.h"
 #include "app/fUpdate.h"
 #include "app/fZalohovanie.h"
@@ -22,6 +22,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "platform/Shell.h"
 #include "platform/base/ProgramVersion.h"
@@ -476,7 +477,8 @@ void TfrmMain::IBDAfterConnect() {
   // Leftovers of dialogs that an abrupt end left open: only while no other
   // workstation can have such a dialog open.
   if (IBD->AttachmentCount() == 1) DeleteAbandonedRows(*IBDT);
-  RunUnitOfWork(*IBDT, [this] { PurgeAndReadSettings(); });
+  RunUnitOfWork(
+      *IBDT, [this] { PurgeAndReadSettings(); }, HandleDatabaseError);
 }
 
 bool TfrmMain::CheckVersion() {
@@ -531,9 +533,9 @@ void TfrmMain::PurgeAndReadSettings() {
 
 int TfrmMain::ZistiVerziu() {
   try {
-    TUnitOfWork unit(*IBDT);
-    const int version = AppData::SchemaVersion(*ibs);
-    unit.Commit();
+    int version = 0;
+    RunUnitOfWork(
+        *IBDT, [&] { version = AppData::SchemaVersion(*ibs); }, nullptr);
     return version;
   } catch (const std::exception&) {
     // An unreadable version counts as 0: the upgrade form then decides.
@@ -544,12 +546,15 @@ int TfrmMain::ZistiVerziu() {
 void TfrmMain::Kontrola_Kalim_UDF() {
   bool passed = false;
   try {
-    TUnitOfWork unit(*IBDT);
-    const QStringList parts = AppData::FunctionLibraryVersion(*ibs).split(QLatin1Char('.'));
-    const int major = parts.value(0).trimmed().toInt();
-    const int minor = parts.value(1).trimmed().toInt();
-    passed = major > 1 || (major == 1 && minor >= 4);
-    unit.Commit();
+    RunUnitOfWork(
+        *IBDT,
+        [&] {
+          const QStringList parts = AppData::FunctionLibraryVersion(*ibs).split(QLatin1Char('.'));
+          const int major = parts.value(0).trimmed().toInt();
+          const int minor = parts.value(1).trimmed().toInt();
+          passed = major > 1 || (major == 1 && minor >= 4);
+        },
+        nullptr);
   } catch (const std::exception&) {
     // A missing function is the same as an old library.
   }

@@ -1,10 +1,10 @@
 #include "app/fNNastavenia.h"
 #include "app/AppContext.h"
 #include "app/AppData.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/FormActions.h"
 #include "app/FormRegistry.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
@@ -13,6 +13,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -188,11 +189,14 @@ void TfrmNNastavenia::FormCreate() {
 }
 
 void TfrmNNastavenia::FormShow() {
-  RunUnitOfWork(*ibt1, [this] {
-    for (const TKey& key : Keys())
-      Nacitaj(QLatin1String(key.key), key.control);
-    RequireOrganisations();
-  });
+  RunUnitOfWork(
+      *ibt1,
+      [this] {
+        for (const TKey& key : Keys())
+          Nacitaj(QLatin1String(key.key), key.control);
+        RequireOrganisations();
+      },
+      HandleDatabaseError);
   eDBNazov->setFocus();
 }
 
@@ -234,17 +238,21 @@ void TfrmNNastavenia::btnZapisClick() {
   const QVariant jux = eJUX->GetKeyValue();
   const double hours = eBrigadaHodiny->Value();
   const bool upper = ePriezviskaVelkymi->isChecked();
-  const bool saved = RunUnitOfWork(*ibt1, [&] {
-                       ib1->Close();
-                       for (const TKey& key : Keys())
-                         if (auto* edit = qobject_cast<TIBEdit*>(key.control))
-                           Nastav(QLatin1String(key.key), edit->text(), 0);
-                       // No organisation chosen (none listed yet) stays Null, never key 0.
-                       Nastav(QStringLiteral("ZO_JEDIN"), QString(), zo.isNull() ? QVariant() : zo.toDouble());
-                       Nastav(QStringLiteral("JUX_JEDIN"), QString(), jux.isNull() ? QVariant() : jux.toDouble());
-                       Nastav(QStringLiteral("BRIGADA_PREDPISANA"), QString(), hours);
-                       Nastav(QStringLiteral("PRIEZVISKA_VELKYMI"), QString(), upper ? 1 : 0);
-                     }).Done;
+  const bool saved = RunUnitOfWork(
+                         *ibt1,
+                         [&] {
+                           ib1->Close();
+                           for (const TKey& key : Keys())
+                             if (auto* edit = qobject_cast<TIBEdit*>(key.control))
+                               Nastav(QLatin1String(key.key), edit->text(), 0);
+                           // No organisation chosen (none listed yet) stays Null, never key 0.
+                           Nastav(QStringLiteral("ZO_JEDIN"), QString(), zo.isNull() ? QVariant() : zo.toDouble());
+                           Nastav(QStringLiteral("JUX_JEDIN"), QString(), jux.isNull() ? QVariant() : jux.toDouble());
+                           Nastav(QStringLiteral("BRIGADA_PREDPISANA"), QString(), hours);
+                           Nastav(QStringLiteral("PRIEZVISKA_VELKYMI"), QString(), upper ? 1 : 0);
+                         },
+                         HandleDatabaseError)
+                         .Done;
   // A refused save keeps the dialog open and the run-time records as they were.
   if (!saved) return;
   Organizacia = {eDBNazov->text(),     eDBUlica->text(),   eDBPSC->text(),     eDBMesto->text(),

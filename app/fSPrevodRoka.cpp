@@ -1,14 +1,15 @@
 #include "app/fSPrevodRoka.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/FormActions.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "app/YearTransfer.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -85,21 +86,24 @@ void TfrmSPrevodRoka::btnZapisClick() {
     TfrmSPrevodRoka* form;
     ~Enable() { form->SetButtonsEnabled(true); }
   } enable{this};
-  RunUnitOfWork(*ibt1, [this] {
-    QList<qint64> grounds;
-    for (const TList& list : Lists()) {
-      if (!list.box->isChecked()) continue;
-      const QString table = QLatin1String(list.table);
-      if (!list.allColumns)
-        YearTransfer::CopyNames(*ib1, table, year_);
-      else if (list.box == eReviry)
-        grounds = YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
-      else
-        YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
-    }
-    // After the price list, so that this run's copied prices are found too.
-    YearTransfer::TranslatePriceReferences(*ib2, grounds, year_);
-  });
+  RunUnitOfWork(
+      *ibt1,
+      [this] {
+        QList<qint64> grounds;
+        for (const TList& list : Lists()) {
+          if (!list.box->isChecked()) continue;
+          const QString table = QLatin1String(list.table);
+          if (!list.allColumns)
+            YearTransfer::CopyNames(*ib1, table, year_);
+          else if (list.box == eReviry)
+            grounds = YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
+          else
+            YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
+        }
+        // After the price list, so that this run's copied prices are found too.
+        YearTransfer::TranslatePriceReferences(*ib2, grounds, year_);
+      },
+      HandleDatabaseError);
   SetModalResult(mrOk);
 }
 

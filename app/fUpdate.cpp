@@ -4,11 +4,11 @@
 #include "app/DatabaseErrorDialog.h"
 #include "app/ExceptionHandler.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/QPLBtn.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/base/ProgramVersion.h"
 #include "schema/UpgradePackage.h"
 #include "util/UxMemDS.h"
@@ -100,9 +100,10 @@ int TfrmUpdate::ZistiVerziu() {
   try {
     // An unreadable version counts as 0; the upgrade starts from a
     // transaction of its own.
-    TUnitOfWork unit(*ibt1, true);
-    const int version = AppData::SchemaVersion(*ib1);
-    unit.Commit();
+    int version = 0;
+    RunUnitOfWork(
+        *ibt1, [&] { version = AppData::SchemaVersion(*ib1); }, nullptr, TWorkEnd::Commit,
+        TWorkFailure::EndTransaction);
     return version;
   } catch (const std::exception&) {
     ib1->Close();
@@ -162,34 +163,34 @@ bool TfrmUpdate::UpdateDatabase(int version) {
 
 bool TfrmUpdate::RunScript(int version) {
   QString script;
-  try {
-    // A failed script ends its transaction, not only its changes.
-    TUnitOfWork unit(*ibt1, true);
-    const int formats = AppData::HighestTableFormat(*ib1);
-    if (formats >= 200) {
-      unit.Commit();
-      RedMessageDlg(
-          QStringLiteral("Nie je možné aktualizovať databázu. Musíte vykonať:\r\n\r\n1. Zálohovanie databázy\r\n"
-                         "2. Obnovu databázy zo zálohy\r\n3. Aktualizáciu databázy"),
-          TMsgDlgType::Error, mbOK, 0, mrOk);
-      return false;
-    }
-    if (!md->Active() || !md->Locate(QStringLiteral("version_number"), version)) {
-      ShowMessage(QStringLiteral("update script not found"));
-      unit.Rollback();
-      return false;
-    }
-    script = md->FieldByName(QStringLiteral("long_script")).AsString();
-    AddItem(QStringLiteral("  --- aktualizácia na verziu %1").arg(version));
-    ApplyUpgradeScript(ibs, *ib1, version, script);
-    unit.Commit();
-    return true;
-  } catch (const std::exception& error) {
+  // The script's statement shown first, then the error in the program's words.
+  const auto reportFailure = [&](const std::exception& error) {
     ShowMessage(QStringLiteral("Chyba v príkaze:\r\n\r\n") + script);
-    if (HandleDatabaseError(error) == 0) {
-      errorReported_ = true;
-      throw;
-    }
+    const int reported = HandleDatabaseError(error);
+    if (reported == 0) errorReported_ = true;
+    return reported;
+  };
+  int formats = 0;
+  if (!RunUnitOfWork(
+          *ibt1, [&] { formats = AppData::HighestTableFormat(*ib1); }, reportFailure, TWorkEnd::Commit,
+          TWorkFailure::EndTransaction))
+    return false;
+  if (formats >= 200) {
+    RedMessageDlg(
+        QStringLiteral("Nie je možné aktualizovať databázu. Musíte vykonať:\r\n\r\n1. Zálohovanie databázy\r\n"
+                       "2. Obnovu databázy zo zálohy\r\n3. Aktualizáciu databázy"),
+        TMsgDlgType::Error, mbOK, 0, mrOk);
     return false;
   }
+  if (!md->Active() || !md->Locate(QStringLiteral("version_number"), version)) {
+    ShowMessage(QStringLiteral("update script not found"));
+    return false;
+  }
+  script = md->FieldByName(QStringLiteral("long_script")).AsString();
+  AddItem(QStringLiteral("  --- aktualizácia na verziu %1").arg(version));
+  // A failed script ends its transaction, not only its changes.
+  return RunUnitOfWork(
+             *ibt1, [&] { ApplyUpgradeScript(ibs, *ib1, version, script); }, reportFailure, TWorkEnd::Commit,
+             TWorkFailure::EndTransaction)
+      .Done;
 }

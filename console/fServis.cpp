@@ -1,8 +1,8 @@
 #include "console/fServis.h"
 #include "app/AppContext.h"
 #include "app/AppData.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "app/fZalohovanie.h"
 #include "console/CatalogueQueries.h"
 #include "console/fServisParts.h"
@@ -21,6 +21,7 @@
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UnitOfWork.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
@@ -327,7 +328,9 @@ void TfrmServis::SetOtherActionsEnabled(bool on) {
 
 int TfrmServis::AttachedUsers() const { return int(TIBDatabaseInfo(*database_).UserNames().size()); }
 
-bool TfrmServis::Guarded(const std::function<void()>& work) { return bool(RunUnitOfWork(*ibt1, work)); }
+bool TfrmServis::Guarded(const std::function<void()>& work) {
+  return bool(RunUnitOfWork(*ibt1, work, HandleDatabaseError));
+}
 
 void TfrmServis::RunExclusiveTask(void (TfrmServis::*task)(), const QString& warning) {
   if (AttachedUsers() < 2)
@@ -365,17 +368,19 @@ void TfrmServis::Kontrola_Generatorov() {
 
 void TfrmServis::Generator_Set(const QString& generator, const QString& table) {
   AddText(QStringLiteral("Aktualizujem hodnotu generátora ") + generator + QLatin1Char('.'));
-  try {
-    TUnitOfWork unit(*ibt1);
-    ib1->SetSQL(ServerSql::SetGenerator(generator, HighestKey(*ib1, table)));
-    ib1->ExecSQL();
-    unit.Commit();
-  } catch (const std::exception& error) {
-    // Not the error handler's: a generator without its table is a fault of
-    // the schema, shown as it stands, and it ends the run.
+  // Not the error handler's: a generator without its table is a fault of
+  // the schema, shown as it stands, and it ends the run.
+  const auto showAndRaise = [](const std::exception& error) {
     MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::Error, mbOK);
-    throw;
-  }
+    return 0;
+  };
+  RunUnitOfWork(
+      *ibt1,
+      [&] {
+        ib1->SetSQL(ServerSql::SetGenerator(generator, HighestKey(*ib1, table)));
+        ib1->ExecSQL();
+      },
+      showAndRaise);
 }
 
 void TfrmServis::Set_Statistics() {
@@ -506,7 +511,7 @@ bool TfrmServis::RunWithConnectionClosed(const std::function<void()>& service) {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return false;
   }
-  RollbackIfActive(*ibt1);
+  // Closing ends the transaction a select of the SQL console kept, undone.
   database_->Close();
   std::exception_ptr failure;
   try {

@@ -3,7 +3,6 @@
 #include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
-#include "app/UnitOfWork.h"
 #include "console/CatalogueQueries.h"
 #include "console/StatementThread.h"
 #include "console/editor/CodeMemo.h"
@@ -18,6 +17,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/Registry.h"
 #include "util/UxMemDS.h"
@@ -69,6 +69,8 @@ const QString consoleKeystrokes = QStringLiteral("AddedKeystrokes\n"
 
 // Widest a result column starts, in pixels; the user widens it by dragging.
 constexpr int kMaxResultColumnWidth = 300;
+// What the console's error handler gives for a failure it has told.
+constexpr int kStatementFailureTold = 1;
 
 // The words the server refuses as bare names; a table created under one of
 // them in quotes is written in quotes again.
@@ -279,9 +281,11 @@ void TfrmServis::ShowResultColumns() {
   }
 }
 
-// Not RunUnitOfWork: the statement is the user's, so its kind decides the end
-// (only a select keeps its transaction), and a refusal shows the server's
-// text in the status bar whether or not the error handler knows it.
+// The statement is the user's: its kind decides how the unit ends (only a
+// select keeps its transaction, so that its rows stay what it saw), a stop
+// ends the transaction undone, and a refusal ends it too, so that nothing
+// stays open while the user writes the next statement. A refusal shows the
+// server's text in the status bar whether or not the error handler knows it.
 void TfrmServis::btnExecSQLClick() {
   // One statement at a time: a click, Ctrl+Enter or a table's double click
   // during a run does nothing.
@@ -295,35 +299,37 @@ void TfrmServis::btnExecSQLClick() {
     e21Change();
     if (std::exchange(closeWhenStopped_, false)) close();
   });
-  try {
-    TUnitOfWork unit(*ibt1);
-    ib1->SetSQL(e21->Text());
-    RunConsoleStatement();
-    if (stopRequested_) {
-      FinishStoppedStatement();
-      return;
-    }
-    // A plain select keeps its transaction, so that the rows stay what it saw.
-    if (ib1->StatementType() == TIBStatementType::Select)
-      unit.KeepOpen();
-    else
-      unit.Commit();
-    sb23->showMessage(statementDone);
-  } catch (const std::exception& error) {
+  const auto tellFailure = [this](const std::exception& error) {
     const auto* refused = dynamic_cast<const EIBError*>(&error);
     // The server's answer to a stop is the error of the stopped statement.
     if (stopRequested_ && refused) {
       FinishStoppedStatement();
-      return;
+      return kStatementFailureTold;
     }
     // The statement has ended: the running time and the stop button go
     // before the refusal is told, or the time would count on over it.
     SetStatementRunning(false);
-    sb23->showMessage(statementFailed); // the unit of work rolled back
+    sb23->showMessage(statementFailed);
     // Anything but the refusal of the statement is a fault of the program.
-    if (!refused) throw;
+    if (!refused) return 0;
     ReportRefusedStatement(*refused);
-  }
+    return kStatementFailureTold;
+  };
+  bool stopped = false;
+  const TWorkOutcome outcome = RunUnitOfWorkEndedByWork(
+      *ibt1,
+      [&] {
+        ib1->SetSQL(e21->Text());
+        RunConsoleStatement();
+        stopped = stopRequested_;
+        if (stopped) return TWorkEnd::Rollback;
+        return ib1->StatementType() == TIBStatementType::Select ? TWorkEnd::KeepOpen : TWorkEnd::Commit;
+      },
+      tellFailure, TWorkFailure::EndTransaction);
+  if (stopped)
+    FinishStoppedStatement();
+  else if (outcome)
+    sb23->showMessage(statementDone);
 }
 
 void TfrmServis::RunConsoleStatement() {
@@ -354,7 +360,6 @@ void TfrmServis::StopStatementToClose() {
 
 void TfrmServis::FinishStoppedStatement() {
   ib1->Close();
-  EndWithRollback(*ibt1);
   sb23->showMessage(statementStopped);
 }
 
@@ -396,7 +401,7 @@ void TfrmServis::e24Click() {
         if (ib1->Active() && !ib1->IsEmpty()) md23->LoadRowsFromDataSet(*ib1, 0, 0);
         ib1->Close();
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
 }
 
 void TfrmServis::gr23DblClick() {

@@ -25,24 +25,26 @@ std::vector<TLookupRow> TLookupReader::Read(const TLookupStatement& statement) {
   if (!statement.Runnable) return rows;
   if (!database_) throw EIBError(QStringLiteral("Zoznam nemá databázu."));
   const auto close = qScopeGuard([this] { query_->Close(); });
-  TUnitOfWork unit(*transaction_);
-  query_->SetSQL(statement.Sql);
-  for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
-    query_->ParamByName(it.key()).SetValue(it.value());
-  try {
-    query_->Open();
-  } catch (const EIBParamValueError&) {
-    unit.KeepOpen();
-    return rows;
-  }
-  if (query_->FieldCount() > 0) shownSize_ = query_->Fields().front()->Size();
-  for (int row = 0; row < query_->RecordCount(); ++row) {
-    TLookupRow values;
-    values.Text = query_->ValueAt(row, 0).toString();
-    for (size_t i = 0; i < statement.KeySlots.size(); ++i)
-      values.Keys[size_t(statement.KeySlots[i])] = query_->ValueAt(row, int(i) + 1);
-    rows.push_back(std::move(values));
-  }
-  unit.KeepOpen();
+  RunUnitOfWork(
+      *transaction_,
+      [&] {
+        query_->SetSQL(statement.Sql);
+        for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
+          query_->ParamByName(it.key()).SetValue(it.value());
+        try {
+          query_->Open();
+        } catch (const EIBParamValueError&) {
+          return; // a value its column cannot hold names no row
+        }
+        if (query_->FieldCount() > 0) shownSize_ = query_->Fields().front()->Size();
+        for (int row = 0; row < query_->RecordCount(); ++row) {
+          TLookupRow values;
+          values.Text = query_->ValueAt(row, 0).toString();
+          for (size_t i = 0; i < statement.KeySlots.size(); ++i)
+            values.Keys[size_t(statement.KeySlots[i])] = query_->ValueAt(row, int(i) + 1);
+          rows.push_back(std::move(values));
+        }
+      },
+      nullptr, TWorkEnd::KeepOpen);
   return rows;
 }

@@ -1,5 +1,9 @@
 #include "db/UnitOfWork.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+
+namespace {
 
 void BeginTransaction(TIBTransaction& transaction) {
   if (transaction.IsReadCommitted()) {
@@ -10,44 +14,82 @@ void BeginTransaction(TIBTransaction& transaction) {
   transaction.StartTransaction();
 }
 
-void RollbackIfActive(TIBTransaction& transaction) {
-  if (transaction.InTransaction()) transaction.RollbackRetaining();
-}
-
 void EndWithRollback(TIBTransaction& transaction) {
   if (transaction.InTransaction()) transaction.Rollback();
 }
 
-void EndWithCommit(TIBTransaction& transaction) {
-  if (transaction.InTransaction()) transaction.Commit();
-}
-
-TUnitOfWork::TUnitOfWork(TIBTransaction& transaction, bool endOnFailure)
-    : transaction_(transaction), endOnFailure_(endOnFailure) {
-  BeginTransaction(transaction_);
-}
-
-TUnitOfWork::~TUnitOfWork() {
-  if (ended_) return;
+// Undoes what failed. A failing roll-back (a lost connection) says nothing
+// more: the error that stopped the unit is the one to report.
+void UndoFailedWork(TIBTransaction& transaction, TWorkFailure failure) noexcept {
   try {
-    if (endOnFailure_)
-      EndWithRollback(transaction_);
-    else
-      RollbackIfActive(transaction_);
+    if (failure == TWorkFailure::EndTransaction)
+      EndWithRollback(transaction);
+    else if (transaction.InTransaction())
+      transaction.RollbackRetaining();
   } catch (...) {
-    // The error that left the unit is the one to report; a failing roll-back
-    // (a lost connection) says nothing more.
   }
 }
 
-void TUnitOfWork::Commit() {
-  transaction_.Commit();
-  ended_ = true;
+void EndWork(TIBTransaction& transaction, TWorkEnd end) {
+  switch (end) {
+  case TWorkEnd::Commit:
+    transaction.Commit();
+    break;
+  case TWorkEnd::KeepOpen:
+    break;
+  case TWorkEnd::Rollback:
+    EndWithRollback(transaction);
+    break;
+  }
 }
 
-void TUnitOfWork::KeepOpen() { ended_ = true; }
+} // namespace
 
-void TUnitOfWork::Rollback() {
-  EndWithRollback(transaction_);
-  ended_ = true;
+TWorkOutcome RunUnitOfWorkEndedByWork(TIBTransaction& transaction, const std::function<TWorkEnd()>& work,
+                                      const TWorkErrorHandler& onError, TWorkFailure failure) {
+  try {
+    BeginTransaction(transaction);
+    try {
+      EndWork(transaction, work());
+    } catch (...) {
+      UndoFailedWork(transaction, failure);
+      throw;
+    }
+    return {};
+  } catch (const std::exception& error) {
+    const int reported = onError ? onError(error) : 0;
+    if (reported == 0) throw;
+    return {false, reported};
+  }
+}
+
+TWorkOutcome RunUnitOfWork(TIBTransaction& transaction, const std::function<void()>& work,
+                           const TWorkErrorHandler& onError, TWorkEnd end, TWorkFailure failure) {
+  return RunUnitOfWorkEndedByWork(
+      transaction,
+      [&] {
+        work();
+        return end;
+      },
+      onError, failure);
+}
+
+TWorkOutcome RunInOwnTransaction(TIBDatabase& database, TIBTransactionKind kind,
+                                 const std::function<void(TIBQuery&)>& work, const TWorkErrorHandler& onError) {
+  TIBTransaction transaction(&database, kind);
+  TIBQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transaction);
+  return RunUnitOfWork(
+      transaction, [&] { work(query); }, onError);
+}
+
+void ConnectWithTransaction(TIBDatabase& database, TIBTransaction& transaction) {
+  database.Open();
+  BeginTransaction(transaction);
+}
+
+void DisconnectCommitting(TIBDatabase& database, TIBTransaction& transaction) {
+  if (transaction.InTransaction()) transaction.Commit();
+  database.Close();
 }

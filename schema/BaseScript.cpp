@@ -72,11 +72,9 @@ void RunBaseScript(TIBDatabase& database) {
   TIBSQL sql(&database, &transaction);
   // Each statement commits on its own: later statements use the objects
   // (domains, tables, procedures) that earlier ones created.
-  for (const QString& statement : SplitScript(BaseScriptText())) {
-    TUnitOfWork unit(transaction, /*endOnFailure=*/true);
-    sql.ExecImmediate(statement);
-    unit.Commit();
-  }
+  for (const QString& statement : SplitScript(BaseScriptText()))
+    RunUnitOfWork(
+        transaction, [&] { sql.ExecImmediate(statement); }, nullptr, TWorkEnd::Commit, TWorkFailure::EndTransaction);
 }
 
 void CreateDatabaseFromBaseScript(const QString& path) {

@@ -65,20 +65,22 @@ void UpgradeToSupportedVersion(TIBDatabase& database) {
   ib1.SetDatabase(&database);
   ib1.SetTransaction(&transaction);
   int current = 0;
-  {
-    TUnitOfWork unit(transaction);
-    ib1.SetSQL(QStringLiteral("select coalesce(max(version), 0) from database_updates"));
-    ib1.Open();
-    current = ib1.FieldByNumber(0).AsInteger();
-    ib1.Close();
-    unit.Commit();
-  }
+  RunUnitOfWork(
+      transaction,
+      [&] {
+        ib1.SetSQL(QStringLiteral("select coalesce(max(version), 0) from database_updates"));
+        ib1.Open();
+        current = ib1.FieldByNumber(0).AsInteger();
+        ib1.Close();
+      },
+      nullptr);
   for (int version = current + 1; version <= md.RecordCount(); ++version) {
     if (!md.Locate(QStringLiteral("VERSION_NUMBER"), version))
       throw EStreamError(QStringLiteral("update script not found: %1").arg(version));
-    TUnitOfWork unit(transaction, /*endOnFailure=*/true);
-    ApplyUpgradeScript(ibs, ib1, version, md.FieldByName(QStringLiteral("LONG_SCRIPT")).AsString());
-    unit.Commit();
+    RunUnitOfWork(
+        transaction,
+        [&] { ApplyUpgradeScript(ibs, ib1, version, md.FieldByName(QStringLiteral("LONG_SCRIPT")).AsString()); },
+        nullptr, TWorkEnd::Commit, TWorkFailure::EndTransaction);
   }
 }
 

@@ -1,11 +1,12 @@
 #include "registers/common/ChildGrid.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/ListDelete.h"
 #include "registers/common/MarkedRows.h"
@@ -109,7 +110,7 @@ void TChildGrid::Refresh() {
         if (AfterOpen) AfterOpen();
         if (kept != 0) query->Locate(QStringLiteral("jedin"), kept);
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
 }
 
 void TChildGrid::Add() {

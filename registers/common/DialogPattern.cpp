@@ -1,7 +1,7 @@
 #include "registers/common/DialogPattern.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/DataEntryControl.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
@@ -12,6 +12,7 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/PatternKeys.h"
 #include "registers/common/RegisterControls.h"
@@ -287,17 +288,20 @@ void TDialogPattern::FormShow() {
 
 void TDialogPattern::InsertPlaceholder() {
   int key = 0;
-  const TWorkOutcome outcome = RunUnitOfWork(*ibt1, [&] {
-    key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
-    ib1->SetSQL(PlaceholderStatement());
-    ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
-    if (TIBParam* year = ib1->FindParam(QStringLiteral("ROK"))) year->SetValue(int(Rok));
-    for (const TDialogField& field : fields_)
-      if (field.PlaceholderValue().isValid() && field.InsertExpression().isEmpty())
-        ib1->ParamByName(field.Column()).SetValue(field.PlaceholderValue());
-    ib1->ExecSQL();
-    if (PlaceholderMade) PlaceholderMade(*ib1);
-  });
+  const TWorkOutcome outcome = RunUnitOfWork(
+      *ibt1,
+      [&] {
+        key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
+        ib1->SetSQL(PlaceholderStatement());
+        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+        if (TIBParam* year = ib1->FindParam(QStringLiteral("ROK"))) year->SetValue(int(Rok));
+        for (const TDialogField& field : fields_)
+          if (field.PlaceholderValue().isValid() && field.InsertExpression().isEmpty())
+            ib1->ParamByName(field.Column()).SetValue(field.PlaceholderValue());
+        ib1->ExecSQL();
+        if (PlaceholderMade) PlaceholderMade(*ib1);
+      },
+      HandleDatabaseError);
   if (!outcome) return;
   jedin_ = key;
   placeholderMade_ = true;
@@ -305,25 +309,28 @@ void TDialogPattern::InsertPlaceholder() {
 
 void TDialogPattern::LoadRow() {
   loaded_.clear();
-  RunUnitOfWork(*ibt1, [this] {
-    ib1->SetSQL(LoadStatement());
-    ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(jedin_);
-    ib1->Open();
-    if (ib1->IsEmpty()) {
-      ib1->Close();
-      ShowNumberedMessage(1012, TMsgDlgType::Information);
-      // Closes once shown, as the row is gone.
-      QMetaObject::invokeMethod(
-          &form_, [this] { form_.SetModalResult(mrCancel); }, Qt::QueuedConnection);
-      return;
-    }
-    for (const TDialogField& field : fields_)
-      if (field.Loaded()) field.Load(ib1->FieldByName(field.Column()));
-    for (const TDialogField& field : fields_)
-      if (Compared(field)) loaded_.insert(field.Column(), ib1->FieldByName(field.Column()).AsVariant());
-    ib1->Close();
-    if (RowLoaded) RowLoaded(*ib1);
-  });
+  RunUnitOfWork(
+      *ibt1,
+      [this] {
+        ib1->SetSQL(LoadStatement());
+        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(jedin_);
+        ib1->Open();
+        if (ib1->IsEmpty()) {
+          ib1->Close();
+          ShowNumberedMessage(1012, TMsgDlgType::Information);
+          // Closes once shown, as the row is gone.
+          QMetaObject::invokeMethod(
+              &form_, [this] { form_.SetModalResult(mrCancel); }, Qt::QueuedConnection);
+          return;
+        }
+        for (const TDialogField& field : fields_)
+          if (field.Loaded()) field.Load(ib1->FieldByName(field.Column()));
+        for (const TDialogField& field : fields_)
+          if (Compared(field)) loaded_.insert(field.Column(), ib1->FieldByName(field.Column()).AsVariant());
+        ib1->Close();
+        if (RowLoaded) RowLoaded(*ib1);
+      },
+      HandleDatabaseError);
 }
 
 bool TDialogPattern::LockLoadedRow(bool& changed) {
@@ -435,27 +442,30 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
   bool gone = false, changed = false;
   // A row this dialog loaded is compared; its own placeholder is not.
   const bool loaded = !adding && !placeholderMade_;
-  const TWorkOutcome outcome = RunUnitOfWork(*ibt1, [&] {
-    gone = !LockOwners();
-    if (gone) return;
-    if (loaded) {
-      const bool found = LockLoadedRow(changed);
-      if (found && !changed && RowsUnchanged) changed = !RowsUnchanged(*ib1);
-      gone = !found || changed; // either way nothing is written over
-      if (gone) return;
-    }
-    if (adding) key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
-    ib1->SetSQL(adding ? InsertStatement() : UpdateStatement());
-    ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
-    BindFields(*ib1, adding);
-    ib1->ExecSQL();
-    // The row was deleted meanwhile (by another workstation): nothing was
-    // written, and the user is told so instead of the save counting as done.
-    gone = !adding && ib1->RowsAffected() == 0;
-    if (gone) return;
-    WriteJoinedRows(key);
-    if (RowWritten) RowWritten(*ib1, key);
-  });
+  const TWorkOutcome outcome = RunUnitOfWork(
+      *ibt1,
+      [&] {
+        gone = !LockOwners();
+        if (gone) return;
+        if (loaded) {
+          const bool found = LockLoadedRow(changed);
+          if (found && !changed && RowsUnchanged) changed = !RowsUnchanged(*ib1);
+          gone = !found || changed; // either way nothing is written over
+          if (gone) return;
+        }
+        if (adding) key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
+        ib1->SetSQL(adding ? InsertStatement() : UpdateStatement());
+        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+        BindFields(*ib1, adding);
+        ib1->ExecSQL();
+        // The row was deleted meanwhile (by another workstation): nothing was
+        // written, and the user is told so instead of the save counting as done.
+        gone = !adding && ib1->RowsAffected() == 0;
+        if (gone) return;
+        WriteJoinedRows(key);
+        if (RowWritten) RowWritten(*ib1, key);
+      },
+      HandleDatabaseError);
   if (!outcome || gone) {
     if (changed)
       RedMessageDlg(ChangedByOtherMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
@@ -480,11 +490,14 @@ void TDialogPattern::btnNezapisClick() { form_.SetModalResult(mrCancel); }
 void TDialogPattern::FormClose() {
   if (!placeholderMade_ || saved_) return;
   // The placeholder goes on every close that did not save, also after an error.
-  RunUnitOfWork(*ibt1, [this] {
-    ib1->SetSQL(DeleteStatement());
-    ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(jedin_);
-    ib1->ExecSQL();
-  });
+  RunUnitOfWork(
+      *ibt1,
+      [this] {
+        ib1->SetSQL(DeleteStatement());
+        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(jedin_);
+        ib1->ExecSQL();
+      },
+      HandleDatabaseError);
   placeholderMade_ = false;
 }
 

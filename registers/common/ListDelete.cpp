@@ -1,11 +1,12 @@
 #include "registers/common/ListDelete.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -31,27 +32,32 @@ bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<
   query.SetDatabase(MainDatabase());
   query.SetTransaction(&transaction);
   TDeleteRefusal refusal = TDeleteRefusal::None;
-  const bool done = RunUnitOfWork(transaction, [&] {
-                      query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
-                                   ServerSql::CheckedName(table) + QStringLiteral(" where ") +
-                                   ServerSql::CheckedName(keyField) + QStringLiteral("=:KEY"));
-                      for (const int key : keys) {
-                        query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-                        query.Open();
-                        if (query.IsEmpty())
-                          refusal = TDeleteRefusal::Gone;
-                        else if (versions.contains(key) && query.FieldByNumber(0).AsVariant() != versions.value(key))
-                          refusal = TDeleteRefusal::Changed;
-                        query.Close();
-                        if (refusal != TDeleteRefusal::None) return;
-                      }
-                      query.SetSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField +
-                                   QStringLiteral("=:KEY ") + tail);
-                      for (const int key : keys) {
-                        query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-                        query.ExecSQL();
-                      }
-                    }).Done;
+  const bool done =
+      RunUnitOfWork(
+          transaction,
+          [&] {
+            query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
+                         ServerSql::CheckedName(table) + QStringLiteral(" where ") + ServerSql::CheckedName(keyField) +
+                         QStringLiteral("=:KEY"));
+            for (const int key : keys) {
+              query.ParamByName(QStringLiteral("KEY")).SetValue(key);
+              query.Open();
+              if (query.IsEmpty())
+                refusal = TDeleteRefusal::Gone;
+              else if (versions.contains(key) && query.FieldByNumber(0).AsVariant() != versions.value(key))
+                refusal = TDeleteRefusal::Changed;
+              query.Close();
+              if (refusal != TDeleteRefusal::None) return;
+            }
+            query.SetSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField +
+                         QStringLiteral("=:KEY ") + tail);
+            for (const int key : keys) {
+              query.ParamByName(QStringLiteral("KEY")).SetValue(key);
+              query.ExecSQL();
+            }
+          },
+          HandleDatabaseError)
+          .Done;
   if (refusal == TDeleteRefusal::Gone) ShowNumberedMessage(1012, TMsgDlgType::Information);
   if (refusal == TDeleteRefusal::Changed)
     RedMessageDlg(ChangedBeforeDeleteMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);

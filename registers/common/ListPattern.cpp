@@ -1,9 +1,9 @@
 #include "registers/common/ListPattern.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/ToolBarHints.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -12,6 +12,7 @@
 #include "core/ui/Form.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/ListDelete.h"
 #include "registers/common/MarkedRows.h"
@@ -292,7 +293,7 @@ void TListPattern::gr1DisplayGrid() {
         if (AfterOpen) AfterOpen();
         LocateKey(keptKey_);
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
 }
 
 bool TListPattern::LocateKey(int key) { return key != 0 && ib1->Active() && ib1->Locate(QStringLiteral("jedin"), key); }

@@ -1,7 +1,8 @@
 #include "registers/common/PermitReceipts.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/PrintForm.h"
-#include "app/UnitOfWork.h"
 #include "db/IBQuery.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/ReportVariables.h"
 #include "registers/common/SelectionSets.h"
 #include <QtCore/QStringList>
@@ -36,7 +37,7 @@ void PrintPermitReceipt(const QString& tag, const QString& title, const QString&
         }
         report->ShowModal();
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "registers/common/PrintProtocol.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/PrintForm.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/fWaitPlease.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/ListPattern.h"
 #include "registers/common/ReportVariables.h"
 #include "registers/common/SelectionSets.h"
@@ -173,7 +174,7 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
         report->ShowModal();
         completed = report->Completed();
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
   return completed;
 }
 } // namespace

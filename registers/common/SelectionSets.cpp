@@ -1,10 +1,11 @@
 #include "registers/common/SelectionSets.h"
 #include "app/AppContext.h"
-#include "app/UnitOfWork.h"
+#include "app/DatabaseErrorDialog.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
@@ -12,14 +13,10 @@
 
 namespace {
 
-// The frame of every selection-set writer: its own read-committed
-// transaction on the main connection, one unit of work.
-bool RunSelectionSetAction(const std::function<void(TIBQuery&, TIBTransaction&)>& action) {
-  TIBTransaction transaction(MainDatabase(), TIBTransactionKind::ReadCommitted);
-  TIBQuery query;
-  query.SetDatabase(MainDatabase());
-  query.SetTransaction(&transaction);
-  return RunUnitOfWork(transaction, [&] { action(query, transaction); }).Done;
+// The frame of every selection-set writer: one unit of work in a
+// read-committed transaction of its own on the main connection.
+bool RunSelectionSetAction(const std::function<void(TIBQuery&)>& action) {
+  return RunInOwnTransaction(*MainDatabase(), TIBTransactionKind::ReadCommitted, action, HandleDatabaseError).Done;
 }
 
 const QString kClearSet = QStringLiteral("delete from temp_spracuj where connection_id=current_connection\n"
@@ -50,9 +47,9 @@ void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
   auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TDataSet* dataSet = grid.DataSet();
   const QList<int> marked = MarkedKeysInList(grid);
-  RunSelectionSetAction([&](TIBQuery& query, TIBTransaction& transaction) {
+  // One unit: a key refused part-way leaves the set as it was.
+  RunSelectionSetAction([&](TIBQuery& query) {
     ClearSet(query, tag);
-    transaction.CommitRetaining();
     query.SetSQL(AddToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
     if (!dataSet || !dataSet->Active()) return;
@@ -64,20 +61,17 @@ void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
     } else if (keys.isEmpty() && !dataSet->IsEmpty()) {
       keys.append(dataSet->FieldByNumber(keyIndex).AsInteger());
     }
-    // Committed row by row so that a long selection holds no locks.
-    for (int key : keys) {
+    for (int key : keys)
       AddToSet(query, key);
-      transaction.CommitRetaining();
-    }
   });
 }
 
 bool TempSpracujClear(const QString& tag) {
-  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) { ClearSet(query, tag); });
+  return RunSelectionSetAction([&](TIBQuery& query) { ClearSet(query, tag); });
 }
 
 bool TempSpracujAdd(int key, const QString& tag) {
-  return RunSelectionSetAction([&](TIBQuery& query, TIBTransaction&) {
+  return RunSelectionSetAction([&](TIBQuery& query) {
     query.SetSQL(AddToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
     AddToSet(query, key);

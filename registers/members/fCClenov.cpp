@@ -1,8 +1,8 @@
 #include "registers/members/fCClenov.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
@@ -12,6 +12,7 @@
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/DialogField.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
@@ -202,9 +203,10 @@ void TfrmCClenov::btnTlacClick() {
 
 void TfrmCClenov::btnInfoClick() {
   TMemberCounts counts;
-  const bool counted = RunUnitOfWork(
-                           *list.ibt1, [&] { counts = CountMembers(*ibs, list.Rok); }, TWorkEnd::KeepOpen)
-                           .Done;
+  const bool counted =
+      RunUnitOfWork(
+          *list.ibt1, [&] { counts = CountMembers(*ibs, list.Rok); }, HandleDatabaseError, TWorkEnd::KeepOpen)
+          .Done;
   if (!counted) return;
   const QString crlf2 = QStringLiteral("\r\n\r\n");
   MessageDlg(FormatIntegers(QStringLiteral("Celkový počet v evidencii: %d"), {counts.All}) + crlf2 +
@@ -231,15 +233,19 @@ void TfrmCClenov::btnSaveClick() {
     TSqlWaitCursor cursor;
     TempSpracujStoreGrid(*list.gr1, kExportTag, true);
   }
-  const bool read = RunUnitOfWork(transaction, [&] {
-                      // An error shows its message after the wait window has gone.
-                      const auto stopWaitingFirst = qScopeGuard(endWait);
-                      TSqlWaitCursor cursor;
-                      query.SetSQL(ChosenMembersSql());
-                      query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(kExportTag);
-                      QApplication::processEvents();
-                      query.Open();
-                    }).Done;
+  const bool read = RunUnitOfWork(
+                        transaction,
+                        [&] {
+                          // An error shows its message after the wait window has gone.
+                          const auto stopWaitingFirst = qScopeGuard(endWait);
+                          TSqlWaitCursor cursor;
+                          query.SetSQL(ChosenMembersSql());
+                          query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(kExportTag);
+                          QApplication::processEvents();
+                          query.Open();
+                        },
+                        HandleDatabaseError)
+                        .Done;
   endWait();
   if (!read) return;
   if (query.IsEmpty()) {

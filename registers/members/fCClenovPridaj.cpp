@@ -1,7 +1,7 @@
 #include "registers/members/fCClenovPridaj.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -13,6 +13,7 @@
 #include "core/gui/ColorConvert.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "registers/common/Lookups.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterControls.h"
@@ -291,17 +292,20 @@ void TfrmCClenovPridaj::FormShow() {
 
 void TfrmCClenovPridaj::NacitajOstatneInformacie() {
   TIBQuery& q = *dlg.ib1;
-  RunUnitOfWork(*dlg.ibt1, [&] {
-    eBrigadaHodiny->SetValue(WorkDutyHours(q, Jedin, dlg.Rok));
-    if (const std::optional<TMembershipFee> fee = MembershipFee(q, Jedin, dlg.Rok)) {
-      eClenskeSuma->SetValue(fee->Amount);
-      LoadDate(*eClenskeDatum, fee->Paid);
-    } else {
-      eClenskeSuma->Clear();
-      eClenskeDatum->Clear();
-    }
-    SetCaptionColor(*btnPreruseneClenstvo, HasInterruptedYears(q, Jedin) ? clRed : clWindowText);
-  });
+  RunUnitOfWork(
+      *dlg.ibt1,
+      [&] {
+        eBrigadaHodiny->SetValue(WorkDutyHours(q, Jedin, dlg.Rok));
+        if (const std::optional<TMembershipFee> fee = MembershipFee(q, Jedin, dlg.Rok)) {
+          eClenskeSuma->SetValue(fee->Amount);
+          LoadDate(*eClenskeDatum, fee->Paid);
+        } else {
+          eClenskeSuma->Clear();
+          eClenskeDatum->Clear();
+        }
+        SetCaptionColor(*btnPreruseneClenstvo, HasInterruptedYears(q, Jedin) ? clRed : clWindowText);
+      },
+      HandleDatabaseError);
 }
 
 void TfrmCClenovPridaj::btnSkupinaClick(int index) {

@@ -1,8 +1,8 @@
 #include "registers/members/fERSPridaj.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
 #include "app/ToolBar.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
@@ -14,6 +14,7 @@
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/ListPattern.h"
@@ -243,7 +244,7 @@ bool TfrmERSPridaj::ConfirmGuardRemoval() {
                             (doomed.contains(guard.Row) ? removedGuards : keptGuards).insert(guard.Guard);
                           inspectors = InspectionInspectors(q, Jedin);
                         },
-                        TWorkEnd::KeepOpen)
+                        HandleDatabaseError, TWorkEnd::KeepOpen)
                         .Done;
   if (!read) return false;
   removedGuards.subtract(keptGuards);

@@ -1,7 +1,7 @@
 #include "registers/members/fSImport.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/FormRegistry.h"
-#include "app/UnitOfWork.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
@@ -9,6 +9,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "dbase/xbtable.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/DialogInputs.h"
@@ -236,14 +237,17 @@ void TfrmSImport::btnZapisClick() {
   const qint64 keysBefore = emptying ? database_->GeneratorValue(MemberKeyGenerator()) : 0;
   TWorkOutcome outcome;
   try {
-    outcome = RunUnitOfWork(*ibt1, [&] {
-      if (emptying) {
-        // After a failure the keys are put right below (RestoreMemberKeys)
-        // whether or not the rollback took the generator back.
-        DeleteAllMembers(*ib1);
-      }
-      ImportRecords(source);
-    });
+    outcome = RunUnitOfWork(
+        *ibt1,
+        [&] {
+          if (emptying) {
+            // After a failure the keys are put right below (RestoreMemberKeys)
+            // whether or not the rollback took the generator back.
+            DeleteAllMembers(*ib1);
+          }
+          ImportRecords(source);
+        },
+        HandleDatabaseError);
   } catch (const EDataSetError& e) {
     if (emptying) RestoreMemberKeys(keysBefore);
     MessageDlg(QStringLiteral("Import zo súboru %1 sa nepodaril a nič nebolo zmenené.\n%2").arg(path, e.Message()),
@@ -404,13 +408,10 @@ QDate TfrmSImport::RodneCisloToDate(const QString& number, int currentYear) {
 }
 
 void TfrmSImport::RestoreMemberKeys(qint64 before) {
-  TIBTransaction transaction(database_, TIBTransactionKind::ReadOnlyReadCommitted);
-  TUnitOfWork unit(transaction);
-  TIBQuery highest;
-  highest.SetDatabase(database_);
-  highest.SetTransaction(&transaction);
-  const qint64 wanted = std::max(before, HighestMemberKey(highest));
-  unit.Commit();
+  qint64 wanted = before;
+  RunInOwnTransaction(
+      *database_, TIBTransactionKind::ReadOnlyReadCommitted,
+      [&](TIBQuery& highest) { wanted = std::max(before, HighestMemberKey(highest)); }, nullptr);
   database_->GeneratorValue(MemberKeyGenerator(), wanted - database_->GeneratorValue(MemberKeyGenerator()));
 }
 

@@ -1,7 +1,7 @@
 #include "registers/permits/fEPovolenkyPridaj.h"
 #include "app/AppContext.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -12,6 +12,8 @@
 #include "core/DataSet.h"
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
+#include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/PermitReceipts.h"
@@ -100,7 +102,11 @@ TfrmEPovolenkyPridaj::TfrmEPovolenkyPridaj(QWidget* owner) : TDialogForm(owner) 
   connect(items->query, &TDataSet::DataSetChanged, this, &TfrmEPovolenkyPridaj::ItemsChanged);
   // A delete commits at once, as an item's save does: the payment's stored
   // total follows it there too, so a cancelled dialog leaves it right.
-  items->AfterDelete = [this] { RunInOwnTransaction([this](TIBQuery& q) { StampPaymentRows(q, Jedin); }); };
+  items->AfterDelete = [this] {
+    RunInOwnTransaction(
+        *MainDatabase(), TIBTransactionKind::Snapshot, [this](TIBQuery& q) { StampPaymentRows(q, Jedin); },
+        HandleDatabaseError);
+  };
 
   eDBPoznamka = AddNoteMemo(controls);
   LetNoteTakeTheRoomLeft(*eDBPoznamka);
@@ -168,10 +174,13 @@ void TfrmEPovolenkyPridaj::eDBClenExit() {
   q.SetDatabase(MainDatabase());
   q.SetTransaction(dlg.ibt1);
   TMemberChecks checks;
-  const TWorkOutcome outcome = RunUnitOfWork(*dlg.ibt1, [&] {
-    checks = ReadMemberChecks(q, clen.toInt(), dlg.Rok, eDBClen->GetKeyValue5().toInt() == 1,
-                              ProgramSettings.BRIGADA_PREDPISANA);
-  });
+  const TWorkOutcome outcome = RunUnitOfWork(
+      *dlg.ibt1,
+      [&] {
+        checks = ReadMemberChecks(q, clen.toInt(), dlg.Rok, eDBClen->GetKeyValue5().toInt() == 1,
+                                  ProgramSettings.BRIGADA_PREDPISANA);
+      },
+      HandleDatabaseError);
   if (outcome) ShowChecks(checks);
 }
 

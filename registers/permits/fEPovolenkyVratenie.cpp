@@ -1,11 +1,12 @@
 #include "registers/permits/fEPovolenkyVratenie.h"
+#include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/UnitOfWork.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBMemo.h"
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/permits/PermitLookups.h"
@@ -62,7 +63,7 @@ void TfrmEPovolenkyVratenie::btnInfoClick() {
   q.SetTransaction(list.ibt1);
   TReturnCounts counts;
   const TWorkOutcome outcome = RunUnitOfWork(
-      *list.ibt1, [&] { counts = CountPermitReturns(q, int(list.Rok)); }, TWorkEnd::KeepOpen);
+      *list.ibt1, [&] { counts = CountPermitReturns(q, int(list.Rok)); }, HandleDatabaseError, TWorkEnd::KeepOpen);
   if (!outcome) return;
   const QString crlf2 = QStringLiteral("\r\n\r\n");
   MessageDlg(FormatIntegers(QStringLiteral("Celkový počet v evidencii: %d"), {counts.All}) + crlf2 +

@@ -1,9 +1,10 @@
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "app/AppContext.h"
-#include "app/UnitOfWork.h"
+#include "app/DatabaseErrorDialog.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "dbase/xbtable.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/XbOemTranslation.h"
@@ -100,7 +101,7 @@ bool TExportSumarizacieUlovkov::NacitajUdaje() {
         WarnOfUnnumberedSpecies();
         OpenSummary();
       },
-      TWorkEnd::KeepOpen);
+      HandleDatabaseError, TWorkEnd::KeepOpen);
   if (!read) {
     result_ = {TExportOutcome::Failed, {}}; // the error handler has shown the error
     return false;

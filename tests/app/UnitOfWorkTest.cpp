@@ -1,4 +1,5 @@
-#include "app/UnitOfWork.h"
+#include "db/UnitOfWork.h"
+#include "app/DatabaseErrorDialog.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "tests/app/AdminTestSupport.h"
@@ -30,7 +31,8 @@ protected:
 };
 
 TEST_F(UnitOfWorkTest, WorkThatRunsThroughIsCommittedOrKeptOpenForTheNextRead) {
-  EXPECT_TRUE(RunUnitOfWork(transaction, [&] { Insert(QStringLiteral("Seniori")); }));
+  EXPECT_TRUE(RunUnitOfWork(
+      transaction, [&] { Insert(QStringLiteral("Seniori")); }, HandleDatabaseError));
   EXPECT_FALSE(transaction.InTransaction());
   EXPECT_EQ(Groups().toString(), QStringLiteral("Seniori"));
 
@@ -40,18 +42,21 @@ TEST_F(UnitOfWorkTest, WorkThatRunsThroughIsCommittedOrKeptOpenForTheNextRead) {
         query.SetSQL(QStringLiteral("select nazov from c_clenenie_clenov"));
         query.Open();
       },
-      TWorkEnd::KeepOpen));
+      HandleDatabaseError, TWorkEnd::KeepOpen));
   EXPECT_TRUE(transaction.InTransaction());
   EXPECT_EQ(query.RecordCount(), 1);
   EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(UnitOfWorkTest, AReportedErrorUndoesTheWholeWorkAndGivesTheHandlersResult) {
-  const TWorkOutcome outcome = RunUnitOfWork(transaction, [&] {
-    Insert(QStringLiteral("Juniori"));
-    query.SetSQL(QStringLiteral("insert into c_clenov_prerusene_roky (jedin,c_clenov,rok) values (2,1,2020)"));
-    query.ExecSQL();
-  });
+  const TWorkOutcome outcome = RunUnitOfWork(
+      transaction,
+      [&] {
+        Insert(QStringLiteral("Juniori"));
+        query.SetSQL(QStringLiteral("insert into c_clenov_prerusene_roky (jedin,c_clenov,rok) values (2,1,2020)"));
+        query.ExecSQL();
+      },
+      HandleDatabaseError);
   EXPECT_FALSE(outcome);
   EXPECT_EQ(outcome.Reported, 2005);
   EXPECT_EQ(Messages().size(), 1);
@@ -59,20 +64,22 @@ TEST_F(UnitOfWorkTest, AReportedErrorUndoesTheWholeWorkAndGivesTheHandlersResult
 }
 
 TEST_F(UnitOfWorkTest, AnErrorTheHandlerDoesNotKnowIsRaisedAgainAfterTheRollback) {
-  EXPECT_THROW(RunUnitOfWork(transaction,
-                             [&] {
-                               Insert(QStringLiteral("Ženy"));
-                               throw std::runtime_error("stop");
-                             }),
+  EXPECT_THROW(RunUnitOfWork(
+                   transaction,
+                   [&] {
+                     Insert(QStringLiteral("Ženy"));
+                     throw std::runtime_error("stop");
+                   },
+                   HandleDatabaseError),
                std::runtime_error);
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_TRUE(Groups().isNull());
 
-  // A unit left without a commit rolls back on its own.
-  {
-    TUnitOfWork unit(transaction);
-    Insert(QStringLiteral("Deti"));
-  }
+  // A unit that ends undone keeps nothing either, and reports nothing.
+  EXPECT_TRUE(RunUnitOfWork(
+      transaction, [&] { Insert(QStringLiteral("Deti")); }, HandleDatabaseError, TWorkEnd::Rollback));
+  EXPECT_FALSE(transaction.InTransaction());
+  EXPECT_TRUE(Messages().isEmpty());
   EXPECT_TRUE(Groups().isNull());
 }
 

@@ -35,13 +35,10 @@ void TrpFBDatabase::ComponentRenamed() {
 
 void TrpFBDatabase::SetConnected(bool connected) {
   if (connected == connection_->Connected()) return;
-  if (connected) {
-    connection_->Open();
-    BeginTransaction(*transaction_);
-  } else {
-    EndWithCommit(*transaction_);
-    connection_->Close();
-  }
+  if (connected)
+    ConnectWithTransaction(*connection_, *transaction_);
+  else
+    DisconnectCommitting(*connection_, *transaction_);
 }
 
 void TrpFBDatabase::WriteProperty(const QString& name, const QVariant& value) {

@@ -1,0 +1,57 @@
+// A selection set is written as one unit of work: a key the database refuses
+// part-way leaves the set as it was, on the embedded file and on a server.
+#include "app/AppContext.h"
+#include "registers/common/SelectionSets.h"
+#include "tests/registers/common/TestRegisters.h"
+#include "tests/registers/common/TwoWorkstations.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("3717F74E-DEE6-476B");
+
+class SelectionSetTest : public TwoWorkstationsTest {
+protected:
+  void SetUp() override {
+    TwoWorkstationsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* values : {"(1,'A')", "(2,'B')", "(3,'C')"})
+      Exec(QStringLiteral("insert into c_clenenie_clenov (jedin,nazov) values ") + QLatin1String(values));
+    // The database refuses the second of the three keys with one of the
+    // schema's own exceptions, which the error handler words.
+    ExecCommitted(*db, QStringLiteral("create trigger t_test_refuse for temp_spracuj before insert as begin "
+                                      "if (new.cislo = 2) then exception err_002; end"));
+  }
+  QList<int> Stored() const {
+    QList<int> keys;
+    for (const QVariant& key :
+         Column(QStringLiteral("select cislo from temp_spracuj where connection_id=:C and zaradenie=:T order by jedin"),
+                {{QStringLiteral("C"), db->ConnectionId()}, {QStringLiteral("T"), kTag}}))
+      keys.append(key.toInt());
+    return keys;
+  }
+};
+
+TEST_P(SelectionSetTest, AKeyRefusedPartWayLeavesTheSetAsItWas) {
+  ASSERT_TRUE(TempSpracujAdd(9, kTag)); // an earlier selection
+  TfrmTestGroups form(nullptr, 2026);
+  form.list.btnRefreshClick();
+  ASSERT_EQ(form.list.ib1->RecordCount(), 3);
+
+  TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true);  // 1 written, then 2 refused
+  EXPECT_EQ(Messages(), QStringList(NumberedMessageText(2004))); // told once
+  EXPECT_EQ(Stored(), QList<int>({9}));                          // neither cleared nor half written
+
+  // Without the refused key the whole selection replaces the earlier one.
+  Answer();
+  for (const int row : {0, 2}) {
+    form.list.ib1->SetRecNo(row + 1);
+    form.list.gr1->CheckRow();
+  }
+  TempSpracujStoreGrid(*form.list.gr1, kTag, true);
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_EQ(Stored(), QList<int>({1, 3}));
+}
+
+VIMEK_ON_BOTH_TARGETS(SelectionSetTest);
+
+} // namespace
