@@ -17,7 +17,7 @@ void PrintPermitReceipt(const QString& tag, const QString& title, const QString&
                         const QStringList& master, const QStringList& items) {
   std::unique_ptr<IPrintForm> report = CreatePrintForm();
   if (!report) return;
-  RunUnitOfWork(
+  const TWorkOutcome read = RunUnitOfWork(
       report->Transaction(),
       [&] {
         report->SetTitle(title);
@@ -35,9 +35,10 @@ void PrintPermitReceipt(const QString& tag, const QString& title, const QString&
           report->Query(2).SetSQL(items.join(QLatin1Char('\n')));
           report->Query(2).Open();
         }
-        report->ShowModal();
       },
-      HandleDatabaseError, TWorkEnd::KeepOpen);
+      HandleDatabaseError);
+  // Shown once the unit of work has ended: no transaction open while the user looks.
+  if (read) report->ShowModal();
 }
 
 } // namespace

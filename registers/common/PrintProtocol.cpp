@@ -135,7 +135,7 @@ TRegisterPrint TRegisterPrint::Of(const QString& tag, const QString& title, cons
 
 namespace {
 // The protocol itself; `storeSelection` runs once the print form exists,
-// before the print's transaction starts, so that its snapshot sees the set.
+// before the print's unit of work starts, so that its snapshot sees the set.
 bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::function<void()>& storeSelection) {
   if (QueryCount(print) > TRegisterPrint::kMaxQueries)
     throw std::invalid_argument("a register print has more queries than the print form holds");
@@ -155,8 +155,10 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
   };
   auto stopWaiting = qScopeGuard(endWait);
   if (storeSelection) storeSelection();
-  bool completed = false;
-  RunUnitOfWork(
+  // The data are read in a unit of work ended before the print form shows:
+  // no transaction stays open while the user looks at the preview.
+  bool nothingToPrint = false;
+  const TWorkOutcome read = RunUnitOfWork(
       report->Transaction(),
       [&] {
         // An error shows its message after the wait window has gone.
@@ -165,17 +167,17 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
         report->SetTemplateName(print.Template);
         report->LoadReport();
         SetVariables(*report, print, rok);
-        const QList<int> opened = OpenQueries(*report, print);
-        endWait();
-        if (NothingToPrint(*report, print, opened)) {
-          ShowNoDataToPrint();
-          return;
-        }
-        report->ShowModal();
-        completed = report->Completed();
+        nothingToPrint = NothingToPrint(*report, print, OpenQueries(*report, print));
       },
-      HandleDatabaseError, TWorkEnd::KeepOpen);
-  return completed;
+      HandleDatabaseError);
+  endWait();
+  if (!read) return false;
+  if (nothingToPrint) {
+    ShowNoDataToPrint();
+    return false;
+  }
+  report->ShowModal();
+  return report->Completed();
 }
 } // namespace
 

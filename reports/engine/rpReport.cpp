@@ -664,6 +664,11 @@ TrpDataset* TrpReport::PageDataBandDataSet(int dataBandType) const {
 }
 
 bool TrpReport::BuildPreparedPages() {
+  if (BuildFrame) return BuildFrame([this] { return BuildPreparedPagesNow(); });
+  return BuildPreparedPagesNow();
+}
+
+bool TrpReport::BuildPreparedPagesNow() {
   const TrpRunScope scope(runContext_);
   TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;

@@ -116,7 +116,13 @@ public:
   // (its text goes to the error box and the pages are cleared). The build
   // runs in the report's own run context, so a report built meanwhile (from
   // an event of this one) leaves this run as it was.
+  // With BuildFrame, the build runs inside it.
   bool BuildPreparedPages();
+  // Wraps every build of this report, also those the preview and the
+  // designer start: the owner of its data sets reads them in a unit of work
+  // around the build and ends it before the pages are shown. Returns what
+  // `build` returned.
+  std::function<bool(const std::function<bool()>& build)> BuildFrame;
   // The run context of this report's builds; it holds the last build's state afterwards.
   TrpRunContext& RunContext() { return runContext_; }
   // The ".rpp" file; a save failure raises Exception, a damaged file EStreamError.
@@ -271,6 +277,7 @@ protected:
   virtual QList<TrpReport*> TemplateReports() { return {this}; }
 
 private:
+  bool BuildPreparedPagesNow();
   void ReadPagesSection(TBinaryReader& stream);
   void WritePagesSection(TBinaryWriter& stream);
   void ReadObjectRecord(TBinaryReader& stream, quint8 kind);

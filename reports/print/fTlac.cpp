@@ -3,6 +3,7 @@
 #include "controls/QPLBtn.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "reports/designer/rpDesigner.h"
 #include "reports/engine/rpDBDataSet.h"
@@ -70,6 +71,15 @@ TfrmTlac::TfrmTlac(QWidget* owner) : TForm(owner) {
   rp1->PreviewButtons = pbZoom | pbLoad | pbSave | pbPrint | pbFind | pbHelp | pbExit;
   rp1->DefaultCopies = 1;
   rp1->DefaultCollate = true;
+  // The print opened the master in a unit of work it ended; each build reads
+  // its details in one of its own, ended before the preview or the print
+  // dialog shows, so no transaction stays open while the user looks.
+  rp1->BuildFrame = [this](const std::function<bool()>& build) {
+    bool built = false;
+    RunUnitOfWork(
+        *ibt1, [&] { built = build(); }, nullptr);
+    return built;
+  };
 
   // The preview's Save offers the export filters while the form lives.
   AddReportExportFilters(*this);

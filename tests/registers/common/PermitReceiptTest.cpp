@@ -39,6 +39,8 @@ TEST_F(PermitReceiptTest, ReceiptsPrintThePaymentsOfTheirOwnSet) {
   EXPECT_EQ(prints[0].Aliases.size(), 2);
   EXPECT_EQ(prints[1].Template, QStringLiteral("POV_Host.rpf"));
   EXPECT_EQ(prints[1].Rows, QStringList({QStringLiteral("2"), QStringLiteral("3")})); // base permits left out
+  for (const TRecordedPrint& print : prints)
+    EXPECT_FALSE(print.TransactionActiveWhenShown) << print.Template.toStdString(); // read, then shown
   EXPECT_TRUE(prints[1].Variables.contains(std::make_pair(QStringLiteral("Nazov"), QStringLiteral("'MO ''Dunaj'''"))));
 }
 

@@ -71,6 +71,8 @@ TEST_F(PrintProtocolTest, DataSetsFollowMasterAndDetailsWithTheirAliasesValuesAn
 
   ASSERT_EQ(prints.size(), 1u);
   const TRecordedPrint& p = prints[0];
+  EXPECT_TRUE(p.Shown);
+  EXPECT_FALSE(p.TransactionActiveWhenShown); // read, then shown with no transaction open
   EXPECT_EQ(p.Aliases, (QList<std::pair<QString, QString>>{{QStringLiteral("ib1"), QStringLiteral("MASTER")},
                                                            {QStringLiteral("ib2"), QStringLiteral("DETAIL")},
                                                            {QStringLiteral("ib3"), QStringLiteral("SKUPINY_B")},

@@ -97,6 +97,7 @@ struct TRecordedPrint {
   QMap<int, QStringList> QueryRows;             // the first column of every open query, by number
   QMap<int, QString> Sql;                       // the SQL of every open query, by number
   bool Shown = false;
+  bool TransactionActiveWhenShown = false; // the form's transaction while it showed
 };
 
 class TRecordingPrintForm : public IPrintForm {
@@ -128,6 +129,7 @@ public:
   }
   void ShowModal() override {
     Last().Shown = true;
+    Last().TransactionActiveWhenShown = transaction_.InTransaction();
     for (int number = 1; number <= 6; ++number) {
       TIBQuery& q = queries_[number - 1];
       if (!q.Active()) continue;

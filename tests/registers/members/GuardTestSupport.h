@@ -2,6 +2,7 @@
 // The fixture of the fishing-guard tests: members appointed as guards,
 // inspections with their guards and inspected persons, and a print form that
 // also runs the two detail queries for every master row.
+#include "db/UnitOfWork.h"
 #include "registers/members/MembersForms.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"
 #include <QtCore/QDate>
@@ -13,9 +14,15 @@ public:
   TDetailRecordingPrintForm(std::vector<TRecordedPrint>& log, QList<QStringList>& details)
       : TRecordingPrintForm(log), details_(details) {}
   void LinkDetail(int number) override { linked_.append(number); }
-  // Per master row: "guards|persons" with the detail rows' first text column each.
+  // Per master row: "guards|persons" with the detail rows' first text column
+  // each, read as the real form reads them while it builds: in a unit of
+  // work of its own, the print's having ended before the form showed.
   void ShowModal() override {
     TRecordingPrintForm::ShowModal();
+    RunUnitOfWork(
+        Transaction(), [this] { ReadDetails(); }, nullptr);
+  }
+  void ReadDetails() {
     TIBQuery& master = Query(1);
     for (master.First(); !master.Eof(); master.Next()) {
       QStringList row;

@@ -20,6 +20,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
+#include <optional>
 
 // A template of one master line per member under a title; `script` is the master band's script.
 inline QByteArray ListDescription(const QString& comment, const QString& script = {}) {
@@ -50,13 +51,18 @@ protected:
   struct TPreview {
     QString Caption;
     QList<QStringList> Pages; // the texts of each prepared page
+    // Whether the print form's transaction was active while the preview
+    // showed; empty when the report was not a print form's.
+    std::optional<bool> TransactionActive;
   };
 
   void SetUp() override {
     MembersTest::SetUp();
     rpEngineStart();
     rpGlobals().PreviewWindow = [this](TrpReport& report, const QString& caption) {
-      TPreview preview{caption, {}};
+      TPreview preview{caption, {}, {}};
+      if (auto* form = dynamic_cast<TfrmTlac*>(report.parent()))
+        preview.TransactionActive = form->Transaction().InTransaction();
       for (int i = 0; i < report.EMFPages.Count(); ++i) {
         QStringList texts;
         TrpPage& page = report.EMFPages.LoadPageObjects(i);

@@ -213,6 +213,8 @@ TEST_F(PrintFormTest, AGoodTemplatePreviewsTheMembersAndThePrintSucceeds) {
   EXPECT_EQ(result, mrOk);
   ASSERT_EQ(previews.size(), 1);
   EXPECT_EQ(previews[0].Caption, QStringLiteral("Ukážka - Tlač zoznamu členov"));
+  // Read and built in units of work that ended before the preview showed.
+  EXPECT_EQ(previews[0].TransactionActive, std::optional<bool>(false));
   // In the order of the list's query: Slovak alphabetical order (Č after C, Ď after D, Š after S).
   EXPECT_EQ(previews[0].Pages, (QList<QStringList>{{QStringLiteral("Zoznam"), QStringLiteral("Čierny"),
                                                     QStringLiteral("Ďurica"), QStringLiteral("Šťastný")}}));
