@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -25,6 +26,12 @@ void SetMainDatabase(TIBDatabase* database) { mainDatabase = database; }
 void SetMainConnectionChecks(std::function<void()> checks) { mainConnectionChecks = std::move(checks); }
 void RunMainConnectionChecks() {
   if (mainConnectionChecks) mainConnectionChecks();
+}
+
+void ReopenConnection(TIBDatabase& database) {
+  database.Open();
+  RefuseUnlessOnline(database);
+  if (&database == MainDatabase()) RunMainConnectionChecks();
 }
 
 TImageList* ImageList16() { return imageList16; }

@@ -50,6 +50,9 @@ void SetMainDatabase(TIBDatabase* database);
 // no owner has set them.
 void SetMainConnectionChecks(std::function<void()> checks);
 void RunMainConnectionChecks();
+// Opens a connection again after a service had it closed (backup, restore,
+// the service console's tasks); the main connection then runs its checks.
+void ReopenConnection(TIBDatabase& database);
 
 // The main window's 16- and 32-pixel image lists, shared by the register
 // forms' tool bars; null before the main window exists.

@@ -36,12 +36,6 @@ constexpr int kStartWaitMs = 5000;
 
 const QString TfrmZalohovanie::DefaultFileName = QStringLiteral("Vimek.fbk");
 
-void ReopenConnection(TIBDatabase& database) {
-  database.Open();
-  RefuseUnlessOnline(database);
-  if (&database == MainDatabase()) RunMainConnectionChecks();
-}
-
 TfrmZalohovanie::TfrmZalohovanie(QWidget* owner, TIBDatabase* database)
     : TForm(owner), database_(database ? database : MainDatabase()) {
   setObjectName(QStringLiteral("frmZalohovanie"));

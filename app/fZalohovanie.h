@@ -12,9 +12,6 @@ class TIBServices;
 class TQPLBtn;
 class TUxFormPlacement;
 
-// Opens a connection again after a service had it closed; the main
-// connection then runs its after-connect checks.
-void ReopenConnection(TIBDatabase& database);
 // Makes the folder and its missing parents, each readable by its owner only.
 bool MakePrivateFolder(const QString& path);
 // At the start of the program, before it connects: finishes a restore of

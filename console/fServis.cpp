@@ -3,7 +3,6 @@
 #include "app/AppData.h"
 #include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/fZalohovanie.h"
 #include "console/CatalogueQueries.h"
 #include "console/fServisParts.h"
 #include "controls/IBCheckBox.h"
