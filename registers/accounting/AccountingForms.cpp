@@ -5,7 +5,7 @@
 #include "registers/accounting/fEFaktury.h"
 #include "registers/accounting/fEPokladna.h"
 #include "registers/accounting/fESaldokonto.h"
-#include "registers/members/fCClenovPridaj.h"
+#include "registers/common/MemberRegisters.h"
 
 void RegisterAccountingForms() {
   FormRegistry::RegisterYearForm<TfrmCDruhyDokladov>(QStringLiteral("TfrmCDruhyDokladov"));
@@ -18,5 +18,5 @@ void RegisterAccountingForms() {
   });
   FormRegistry::RegisterYearForm<TfrmESaldokonto>(QStringLiteral("TfrmESaldokonto"));
   // The member card opens the member's cash movements.
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPokladna"), &TfrmEPokladna::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPokladna"), &TfrmEPokladna::OpenForMember);
 }

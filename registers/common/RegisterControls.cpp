@@ -16,9 +16,11 @@
 #include "registers/common/Lookups.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterLayout.h"
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 #include <cmath>
 
 TIBEdit* AddText(TRegisterLayout& controls, const QString& label, const QString& name, int maxLength) {
@@ -167,6 +169,18 @@ TIBMemo* AddNoteMemo(TRegisterLayout& controls) {
 void LetNoteTakeTheRoomLeft(TIBMemo& memo) {
   memo.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   memo.setMinimumHeight(3 * memo.fontMetrics().lineSpacing() + 2 * memo.frameWidth() + 4);
+}
+
+TIBMemo* NewNoteBox(QWidget* parent, const QString& caption) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QStringLiteral("gbxPoznamka"));
+  auto* layout = new QVBoxLayout(box);
+  auto* memo = new TIBMemo(box);
+  memo->setObjectName(QStringLiteral("eDBPoznamka"));
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  LetNoteTakeTheRoomLeft(*memo);
+  layout->addWidget(memo);
+  return memo;
 }
 
 // A lookup over `table` showing nazov_uplny by its ASCII shadow, keyed by

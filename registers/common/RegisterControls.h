@@ -69,6 +69,10 @@ TIBMemo* AddNoteMemo(TRegisterLayout& controls);
 // The note takes the room the other rows leave it, at least three lines: its
 // own wish would make a dialog taller than a 1024 x 768 screen.
 void LetNoteTakeTheRoomLeft(TIBMemo& memo);
+// The note memo eDBPoznamka in the group box gbxPoznamka titled `caption`
+// (its Ctrl+Enter hint included), for dialogs laid out in columns: the caller
+// lays out the memo's parent.
+TIBMemo* NewNoteBox(QWidget* parent, const QString& caption);
 // Before anything is typed into a new record: says, for each required lookup
 // whose list is empty, which register to fill first (the register its picker
 // opens, else the lookup's own label).

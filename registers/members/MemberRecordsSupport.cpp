@@ -19,18 +19,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-TIBMemo* NewNoteBox(QWidget* parent, const QString& caption) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QStringLiteral("gbxPoznamka"));
-  auto* layout = new QVBoxLayout(box);
-  auto* memo = new TIBMemo(box);
-  memo->setObjectName(QStringLiteral("eDBPoznamka"));
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  LetNoteTakeTheRoomLeft(*memo);
-  layout->addWidget(memo);
-  return memo;
-}
-
 void SetupGroupCombo(TIBComboBox& combo) {
   combo.SetDatabase(MainDatabase());
   combo.SetSource(MemberGroups());

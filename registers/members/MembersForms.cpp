@@ -1,6 +1,7 @@
 #include "registers/members/MembersForms.h"
 #include "app/AbandonedRows.h"
 #include "app/FormRegistry.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/members/fCClenenieClenov.h"
 #include "registers/members/fCClenov.h"
 #include "registers/members/fCClenovPreruseneRoky.h"
@@ -29,11 +30,10 @@ void RegisterMembersForms() {
   FormRegistry::RegisterYearForm<TfrmEPriestupky>(QStringLiteral("TfrmEPriestupky"));
   FormRegistry::RegisterYearForm<TfrmEPosta>(QStringLiteral("TfrmEPosta"));
   // The member card opens the records of its member.
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnBrigady"), &TfrmEBrigady::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnBrigadyMinulyRok"), &TfrmEBrigady::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPredmety"), &TfrmEPredmety::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnVyznamenania"), &TfrmEVyznamenania::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPriestupky"), &TfrmEPriestupky::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPreruseneClenstvo"),
-                                       &TfrmCClenovPreruseneRoky::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnBrigady"), &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnBrigadyMinulyRok"), &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPredmety"), &TfrmEPredmety::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnVyznamenania"), &TfrmEVyznamenania::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPriestupky"), &TfrmEPriestupky::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPreruseneClenstvo"), &TfrmCClenovPreruseneRoky::OpenForMember);
 }

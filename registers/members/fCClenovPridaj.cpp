@@ -15,6 +15,7 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "registers/common/Lookups.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
@@ -30,11 +31,6 @@
 #include <cmath>
 
 namespace {
-QHash<QString, TMemberRegisterOpener>& Openers() {
-  static QHash<QString, TMemberRegisterOpener> openers;
-  return openers;
-}
-
 // A name, town or occupation: text with suggestions from the register, any text accepted.
 TIBComboBox* SetupSuggestions(TIBComboBox* combo, const QString& column) {
   SetupTextCombo(*combo, MemberTexts(column), 25, 0);
@@ -64,10 +60,6 @@ TQPLBtn* MakeSpeedButton(QWidget* parent, const char* name, const QString& capti
   return button;
 }
 } // namespace
-
-void TfrmCClenovPridaj::SetRegisterOpener(const QString& buttonName, TMemberRegisterOpener opener) {
-  Openers().insert(buttonName, std::move(opener));
-}
 
 TfrmCClenovPridaj::TfrmCClenovPridaj(QWidget* owner) : TDialogForm(owner) {
   auto* body = new QWidget(this);
@@ -266,7 +258,7 @@ QWidget* TfrmCClenovPridaj::BuildRightColumn() {
       {btnPriestupky, 0, false},       {btnPokladna, 0, false},           {btnPreruseneClenstvo, 0, true},
   };
   for (const auto& o : opened) {
-    o.button->setEnabled(bool(Openers().value(o.button->objectName())));
+    o.button->setEnabled(MemberRegisters::HasOpener(o.button->objectName()));
     connect(o.button, &QPushButton::clicked, this, [this, button = o.button, back = o.yearsBack, reread = o.reread] {
       OpenRegister(button, dlg.Rok - back, reread);
     });
@@ -275,10 +267,7 @@ QWidget* TfrmCClenovPridaj::BuildRightColumn() {
 }
 
 void TfrmCClenovPridaj::OpenRegister(TQPLBtn* button, int rok, bool reread) {
-  const TMemberRegisterOpener opener = Openers().value(button->objectName());
-  if (!opener) return;
-  opener(this, Jedin, rok);
-  if (reread) NacitajOstatneInformacie();
+  if (MemberRegisters::Open(button->objectName(), this, Jedin, rok) && reread) NacitajOstatneInformacie();
 }
 
 void TfrmCClenovPridaj::eDBSkolenieUskutocneneClick() {

@@ -10,10 +10,6 @@ class TIBEdit;
 class TIBMemo;
 class TQPLBtn;
 
-// Opens one member's rows in another register, filtered to the member, for
-// the given year (0 where the register has no year of its own to set).
-using TMemberRegisterOpener = std::function<void(QWidget* owner, int clen, int rok)>;
-
 // The member card: every personal column of one C_CLENOV row, its groups,
 // end of membership and note, and a read-only summary of the year it is
 // opened for.
@@ -44,10 +40,6 @@ public:
   void eDBSkolenieUskutocneneClick();
   // The group picker of combo `index` (0..4).
   void btnSkupinaClick(int index);
-
-  // The registers built elsewhere register how they open for one member,
-  // under the button's name ("btnBrigady"); a button without one is disabled.
-  static void SetRegisterOpener(const QString& buttonName, TMemberRegisterOpener opener);
 
 protected:
   void FormShow() override;

@@ -1,7 +1,7 @@
 #include "registers/permits/PermitsForms.h"
 #include "app/FormRegistry.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/common/Picker.h"
-#include "registers/members/fCClenovPridaj.h"
 #include "registers/permits/fCCeniny.h"
 #include "registers/permits/fCDruhyRyb.h"
 #include "registers/permits/fCKrmiv.h"
@@ -39,7 +39,7 @@ void RegisterPermitsForms() {
   FormRegistry::RegisterAction(QStringLiteral("ShowPUlovkySumarizaciaVyber"), [] { ShowPUlovkySumarizaciaVyber(); });
   FormRegistry::RegisterYearForm<TfrmEPovolenkyVratenie>(QStringLiteral("TfrmEPovolenkyVratenie"));
   // The member card opens its member's permits of the working year and of the year before.
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPovolenky"), &TfrmEPovolenkyVratenie::OpenForMember);
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPovolenkyMinulyRok"), &TfrmEPovolenkyVratenie::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPovolenky"), &TfrmEPovolenkyVratenie::OpenForMember);
+  MemberRegisters::SetOpener(QStringLiteral("btnPovolenkyMinulyRok"), &TfrmEPovolenkyVratenie::OpenForMember);
   FormRegistry::RegisterYearForm<TfrmEUlovkyKapitalne>(QStringLiteral("TfrmEUlovkyKapitalne"));
 }

@@ -16,12 +16,11 @@
 #include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/ChildGrid.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/common/PermitReceipts.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/common/SelectionSets.h"
-#include "registers/members/fEBrigady.h"
-#include "registers/members/fEPriestupky.h"
 #include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/PermitRows.h"
@@ -205,14 +204,14 @@ void TfrmEPovolenkyPridaj::ShowChecks(const TMemberChecks& checks) {
 void TfrmEPovolenkyPridaj::btnBrigadyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  TfrmEBrigady::OpenForMember(this, clen.toInt(), dlg.Rok - 1);
+  MemberRegisters::Open(QStringLiteral("btnBrigady"), this, clen.toInt(), dlg.Rok - 1);
   eDBClenExit();
 }
 
 void TfrmEPovolenkyPridaj::btnPokutyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  TfrmEPriestupky::OpenForMember(this, clen.toInt(), dlg.Rok);
+  MemberRegisters::Open(QStringLiteral("btnPriestupky"), this, clen.toInt(), dlg.Rok);
   eDBClenExit();
 }
 

@@ -10,7 +10,6 @@
 #include "registers/common/ListPattern.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
-#include "registers/members/MemberRecordsSupport.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
 #include "util/MoneyFormat.h"

@@ -8,6 +8,7 @@
 #include "controls/QPLBtn.h"
 #include "core/DateTime.h"
 #include "core/gui/ColorConvert.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/members/fCClenov.h"
 #include "tests/registers/members/MembersTestSupport.h"
 
@@ -17,7 +18,7 @@ class MemberCardTest : public MembersTest {
 protected:
   void TearDown() override {
     for (const char* name : {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"})
-      TfrmCClenovPridaj::SetRegisterOpener(QString::fromLatin1(name), {});
+      MemberRegisters::SetOpener(QString::fromLatin1(name), {});
     MembersTest::TearDown();
   }
   // Shows the card in add (Tag 1) or edit mode and plays `action` on it.
@@ -195,8 +196,8 @@ TEST_F(MemberCardTest, RegisterButtonsOpenForThePersonAndTheYearAndRereadTheSumm
     };
   };
   for (const char* name : {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"})
-    TfrmCClenovPridaj::SetRegisterOpener(QString::fromLatin1(name), opener(name));
-  TfrmCClenovPridaj::SetRegisterOpener(QStringLiteral("btnPredmety"), {});
+    MemberRegisters::SetOpener(QString::fromLatin1(name), opener(name));
+  MemberRegisters::SetOpener(QStringLiteral("btnPredmety"), {});
   TfrmCClenovPridaj card;
   EXPECT_FALSE(card.btnPredmety->isEnabled()) << "no register has said how it opens";
   QList<double> hours;

@@ -9,6 +9,7 @@
 #include "controls/IBMemo.h"
 #include "controls/QPLBtn.h"
 #include "registers/common/ChildGrid.h"
+#include "registers/common/MemberRegisters.h"
 #include "registers/members/fCClenovPridaj.h"
 #include "registers/permits/PermitsForms.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
@@ -48,7 +49,7 @@ protected:
   }
   void TearDown() override {
     for (const char* name : {"btnPovolenky", "btnPovolenkyMinulyRok"})
-      TfrmCClenovPridaj::SetRegisterOpener(QString::fromLatin1(name), {});
+      MemberRegisters::SetOpener(QString::fromLatin1(name), {});
     PermitPaymentTest::TearDown();
   }
   static QString Info(int all, int returned, int out) {
