@@ -303,23 +303,30 @@ void TDatabaseRestore::Discard() {
     return;
   }
   // The server deletes only a database it opens: a copy cut short is first
-  // made an empty database of the name, then dropped.
-  for (const bool overwrite : {false, true}) {
-    try {
-      TIBDatabase database;
-      database.SetDatabaseName(ConnectionTo(copy));
-      database.SetUserName(userName_);
-      database.SetPassword(password_);
-      if (overwrite)
-        database.CreateDatabase(kPageSize, true);
-      else
-        database.Open();
-      database.DropDatabase();
-      return;
-    } catch (const std::exception&) {
-      // None there, or one the server could not open: overwritten next.
+  // made an empty database of the name, then dropped. Neither works while
+  // the service of a killed program still writes the copy; it is waited for.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    for (const bool overwrite : {false, true}) {
+      try {
+        TIBDatabase database;
+        database.SetDatabaseName(ConnectionTo(copy));
+        database.SetUserName(userName_);
+        database.SetPassword(password_);
+        if (overwrite)
+          database.CreateDatabase(kPageSize, true);
+        else
+          database.Open();
+        database.DropDatabase();
+        return;
+      } catch (const std::exception& error) {
+        // None there, or one the server could not open: overwritten next.
+        if (ServerGone(error)) return;
+      }
     }
-  }
+    QThread::msleep(kRetryPollMs);
+  } while (!waited.hasExpired(kBusyWaitMs));
 }
 
 void TDatabaseRestore::OpenAndClose(const QString& file) {
