@@ -1,8 +1,8 @@
 #include "app/Application.h"
 #include "app/AppContext.h"
-#include "app/ExceptionHandler.h"
 #include "app/fMain.h"
 #include "db/IBDatabase.h"
+#include "platform/ExceptionHandler.h"
 #include "platform/base/TerminationSignals.h"
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>

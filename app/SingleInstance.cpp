@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
-#include "app/SysInfo.h"
 #include "core/Exception.h"
+#include "platform/SysInfo.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

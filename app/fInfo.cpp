@@ -3,7 +3,6 @@
 #include "app/AppData.h"
 #include "app/DatabaseErrorDialog.h"
 #include "app/QPLUnit.h"
-#include "app/SysInfo.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
@@ -12,6 +11,7 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
+#include "platform/SysInfo.h"
 #include "util/RtShell.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QScreen>

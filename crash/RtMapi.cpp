@@ -1,7 +1,7 @@
 #include "crash/RtMapi.h"
 #include "app/AppContext.h"
-#include "app/SysInfo.h"
 #include "crash/RtMapiTypes.h"
+#include "platform/SysInfo.h"
 #include "util/RtErrors.h"
 #include "util/RtFileUtils.h"
 #include "util/RtRegistry.h"

@@ -1,14 +1,13 @@
 #include "crash/fExceptionDialog.h"
 #include "app/AppContext.h"
-#include "app/ExceptionHandler.h"
 #include "app/SettingsFile.h"
-#include "app/fInfo.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "crash/RtDebug.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/RtHookExcept.h"
 #include "crash/RtMapi.h"
+#include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/TerminationSignals.h"
 #include "util/RtFileVersionInfo.h"
@@ -600,7 +599,7 @@ TFaultDescription DescribeFault(const TRtFaultReport& fault) {
 
 } // namespace
 
-int RunCrashReport(const QString& faultReportFile) {
+int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle) {
   const std::optional<TRtFaultReport> fault = ReadFaultReport(faultReportFile);
   if (!fault) return 1;
   const QList<TModuleEntry> modules = CodeModulesOfMaps(fault->Maps);
@@ -621,8 +620,7 @@ int RunCrashReport(const QString& faultReportFile) {
     place.Thread = QStringLiteral("%1 [%2]").arg(fault->ThreadId, 8, 16, QLatin1Char('0')).arg(fault->ThreadName);
   // The end of the session closes the dialog, once its report is logged.
   OnTerminationSignal([] { RequestTermination(); });
-  // The dialog's caption names the program, as in the run that faulted.
-  SetApplicationTitle(TfrmInfo::ApplicationTitleText());
+  SetApplicationTitle(applicationTitle);
   reportShowing = true;
   ShowReport(description.Text + QStringLiteral(". Program musel skončiť."), description.ClassName, place,
              std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });

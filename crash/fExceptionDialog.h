@@ -1,6 +1,6 @@
 #pragma once
-#include "app/SysInfo.h"
 #include "core/ui/Form.h"
+#include "platform/SysInfo.h"
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -164,7 +164,8 @@ bool ReportShowing();
 // Shows one report of the exception with the stack recorded at its raise.
 void ShowCrashReport(std::exception_ptr exception);
 // Crash-report mode: shows the report of a fault of an earlier run from its
-// file, logs it, and removes the file. Returns the exit code.
-int RunCrashReport(const QString& faultReportFile);
+// file, logs it, and removes the file. The dialog's caption names the
+// program by `applicationTitle`, as in the run that faulted. Returns the exit code.
+int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle);
 // Called with each dialog once its details are built (tests and walkthroughs).
 void SetCrashDialogShownHook(std::function<void(TExceptionDialog&)> hook);

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/NumToWords.h"
 #include "app/SingleInstance.h"
+#include "app/fInfo.h"
 #include "console/ConsoleForms.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
@@ -27,7 +28,8 @@ int main(int argc, char* argv[]) {
   BlockTerminationSignals();
   TApplication application(argc, argv);
   // A fault of an earlier run is reported by a new start of the program.
-  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0) return RunCrashReport(QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0)
+    return RunCrashReport(QString::fromLocal8Bit(argv[2]), TfrmInfo::ApplicationTitleText());
   // Every error no form handles ends in the crash dialog, from here on.
   InstallCrashHandlers();
   // A second start of the same program file brings the running one to the front and ends.

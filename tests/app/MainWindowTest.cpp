@@ -1,10 +1,10 @@
 #include "app/AppContext.h"
-#include "app/ExceptionHandler.h"
 #include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
 #include "core/Exception.h"
+#include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include <QtCore/QTimer>
 #include <QtTest/QTest>

@@ -1,7 +1,7 @@
 #include "app/AppContext.h"
-#include "app/ExceptionHandler.h"
 #include "controls/QPLBtn.h"
 #include "crash/fExceptionDialog.h"
+#include "platform/ExceptionHandler.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>

@@ -13,6 +13,7 @@
 // printing "LOOP CONTINUES".
 #include "app/AppContext.h"
 #include "app/Application.h"
+#include "app/fInfo.h"
 #include "controls/QPLBtn.h"
 #include "core/ProgramThread.h"
 #include "crash/RtFaultHandler.h"
@@ -82,7 +83,8 @@ int main(int argc, char* argv[]) {
   // the loop that the test watches going on.
   application.setQuitOnLastWindowClosed(false);
   SetCrashDialogShownHook(Record);
-  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0) return RunCrashReport(QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0)
+    return RunCrashReport(QString::fromLocal8Bit(argv[2]), TfrmInfo::ApplicationTitleText());
   InstallCrashHandlers();
   // As the program does: the end of the session ends every event loop.
   OnTerminationSignal([] { RequestTermination(); });

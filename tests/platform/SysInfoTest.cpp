@@ -1,4 +1,4 @@
-#include "app/SysInfo.h"
+#include "platform/SysInfo.h"
 #include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the readers of /proc/cpuinfo, /proc/meminfo and
 // /proc/<pid>/maps and checks what every caller relies on.
-#include "app/SysInfo.h"
+#include "platform/SysInfo.h"
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/ExceptionHandler.h"
+#include "platform/ExceptionHandler.h"
 #include "core/Exception.h"
 #include "platform/MessageDialogs.h"
 

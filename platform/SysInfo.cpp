@@ -1,4 +1,4 @@
-#include "app/SysInfo.h"
+#include "platform/SysInfo.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
