@@ -10,7 +10,9 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/export/vzPDFExport.h"
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -118,8 +120,9 @@ bool PaintWithQt(TUxMemoryData& data, const QString& file, int& pages) {
   return painter.end();
 }
 
-// One side in this process: "ours" or "qt" over `rows` members; prints the figures on one line.
-int RunChild(const QString& kind, int rows) {
+// One side in this process: "ours" or "qt" over `rows` members, the PDF
+// written to `file` (a temporary file when empty); prints the figures on one line.
+int RunChild(const QString& kind, int rows, QString file) {
   rpEngineStart();
   rpGlobals().ErrorBox = [](const QString& text, const QString&) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
   TUxMemoryData data;
@@ -127,7 +130,7 @@ int RunChild(const QString& kind, int rows) {
   TResult r;
   r.DataPeakKiB = PeakKiB();
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("clenovia.pdf"));
+  if (file.isEmpty()) file = dir.filePath(QStringLiteral("clenovia.pdf"));
   QElapsedTimer timer;
   bool written = false;
   if (kind == QLatin1String("qt")) {
@@ -157,10 +160,10 @@ int RunChild(const QString& kind, int rows) {
   return written ? 0 : 1;
 }
 
-TResult Run(const QString& kind, int rows) {
+TResult Run(const QStringList& arguments) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {kind, QString::number(rows)});
+  child.start(QCoreApplication::applicationFilePath(), arguments);
   TResult r;
   if (!child.waitForFinished(-1) || child.exitCode() != 0) return r;
   const QStringList f = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
@@ -174,22 +177,22 @@ TResult Run(const QString& kind, int rows) {
   return r;
 }
 
-// The fastest of three runs, each a process of its own: a single cold run of
-// either side moved by a fifth between runs at 2,000 rows. The peaks are the
-// largest of the three.
-TResult Best(const QString& kind, int rows) {
-  TResult best;
-  long peak = 0, dataPeak = 0;
-  for (int run = 0; run < 3; ++run) {
-    const TResult r = Run(kind, rows);
-    if (r.Seconds < 0) return r;
-    peak = std::max(peak, r.PeakKiB);
-    dataPeak = std::max(dataPeak, r.DataPeakKiB);
-    if (best.Seconds < 0 || r.Seconds < best.Seconds) best = r;
-  }
-  best.PeakKiB = peak;
-  best.DataPeakKiB = dataPeak;
-  return best;
+// The machine's load average over the last minute, as the kernel counts it.
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+void PrintRun(int rows, const char* side, const char* run, const TResult& r, const TResult* baseline) {
+  char build[16] = "-";
+  if (r.BuildSeconds >= 0) std::snprintf(build, sizeof build, "%.3f", r.BuildSeconds);
+  std::printf("%7d %-22s %-5s %6d %9s %9.3f %9lld %9.1f %9.1f", rows, side, run, r.Pages, build, r.Seconds,
+              static_cast<long long>(r.Bytes / 1024), r.DataPeakKiB / 1024.0, r.PeakKiB / 1024.0);
+  if (baseline)
+    std::printf(" %8.2f %8.2f %8.2f", r.Seconds / baseline->Seconds, double(r.PeakKiB) / double(baseline->PeakKiB),
+                double(r.Bytes) / double(baseline->Bytes));
+  std::printf("\n");
 }
 
 } // namespace
@@ -197,24 +200,52 @@ TResult Best(const QString& kind, int rows) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc == 3) return RunChild(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
+  const QStringList arguments = app.arguments().mid(1);
+  if (arguments.size() >= 2 && arguments[0] != QLatin1String("--keep"))
+    return RunChild(arguments[0], arguments[1].toInt(), arguments.value(2));
+  // --keep FOLDER: each size's last PDF of either side stays there, for a reader to check.
+  const QString keep = arguments.value(0) == QLatin1String("--keep") ? arguments.value(1) : QString();
+  if (!keep.isEmpty()) QDir().mkpath(keep);
 
   std::printf("Member list grouped by town (%d to a town), rows to a PDF file; peak MiB of each process, and its\n"
-              "peak after filling the rows (data) before the work began; times: best of three runs\n",
+              "peak after filling the rows (data) before the work began. Three runs a side, taking turns (baseline,\n"
+              "ours, ...); \"best\" is the fastest run of each side, its peak the largest of the three. Load average\n"
+              "(1 minute) at the start of each size and at the end.\n",
               kMembersPerTown);
-  std::printf("%7s %-22s %6s %9s %9s %9s %9s %9s %8s %8s\n", "rows", "run", "pages", "build s", "total s", "KiB",
-              "data MiB", "peak MiB", "x time", "x peak");
+  std::printf("%7s %-22s %-5s %6s %9s %9s %9s %9s %9s %8s %8s %8s\n", "rows", "side", "run", "pages", "build s",
+              "total s", "KiB", "data MiB", "peak MiB", "x time", "x peak", "x size");
   bool failed = false;
   for (int rows : {2000, 20000, 200000}) {
-    const TResult qt = Best(QStringLiteral("qt"), rows);
-    const TResult ours = Best(QStringLiteral("ours"), rows);
-    failed |= qt.Seconds < 0 || ours.Seconds < 0;
-    std::printf("%7d %-22s %6d %9s %9.3f %9lld %9.1f %9.1f\n", rows, "baseline: QPdfWriter", qt.Pages, "-", qt.Seconds,
-                static_cast<long long>(qt.Bytes / 1024), qt.DataPeakKiB / 1024.0, qt.PeakKiB / 1024.0);
-    std::printf("%7d %-22s %6d %9.3f %9.3f %9lld %9.1f %9.1f %8.2f %8.2f\n", rows, "engine: build + PDF", ours.Pages,
-                ours.BuildSeconds, ours.Seconds, static_cast<long long>(ours.Bytes / 1024), ours.DataPeakKiB / 1024.0,
-                ours.PeakKiB / 1024.0, ours.Seconds / qt.Seconds, double(ours.PeakKiB) / double(qt.PeakKiB));
+    std::printf("load average %s\n", qPrintable(LoadAverage()));
+    TResult bestQt, bestOurs;
+    long peakQt = 0, peakOurs = 0;
+    for (int run = 1; run <= 3; ++run) {
+      const auto file = [&](const char* side) {
+        return keep.isEmpty() ? QString()
+                              : QDir(keep).filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(side)).arg(rows));
+      };
+      const QString number = QString::number(rows);
+      const TResult qt = Run({QStringLiteral("qt"), number, file("qpdfwriter")});
+      const TResult ours = Run({QStringLiteral("ours"), number, file("engine")});
+      if (qt.Seconds < 0 || ours.Seconds < 0) {
+        failed = true;
+        break;
+      }
+      const QByteArray name = QByteArray::number(run);
+      PrintRun(rows, "baseline: QPdfWriter", name.constData(), qt, nullptr);
+      PrintRun(rows, "engine: build + PDF", name.constData(), ours, &qt);
+      peakQt = std::max(peakQt, qt.PeakKiB);
+      peakOurs = std::max(peakOurs, ours.PeakKiB);
+      if (bestQt.Seconds < 0 || qt.Seconds < bestQt.Seconds) bestQt = qt;
+      if (bestOurs.Seconds < 0 || ours.Seconds < bestOurs.Seconds) bestOurs = ours;
+    }
+    if (bestQt.Seconds < 0 || bestOurs.Seconds < 0) continue;
+    bestQt.PeakKiB = peakQt;
+    bestOurs.PeakKiB = peakOurs;
+    PrintRun(rows, "baseline: QPdfWriter", "best", bestQt, nullptr);
+    PrintRun(rows, "engine: build + PDF", "best", bestOurs, &bestQt);
   }
-  std::printf("goal: at most 1.10 x time and 1.30 x peak memory at every size\n");
+  std::printf("load average %s\n", qPrintable(LoadAverage()));
+  std::printf("goal: at most 0.90 x time, no more peak memory or file size than before\n");
   return failed ? 1 : 0;
 }
