@@ -621,20 +621,27 @@ void TrpBand::OutputSplit() {
 
 // --- aggregates
 
-QString TrpBand::KeyField(const QString& key, int n) {
+TrpBand::TAggregate::TAggregate(const QString& key, const QVariant& initial)
+    : Key(key), Value(initial), Initial(initial) {
+  // A column entry's key carries the column first, so its fields are one later.
   const QStringList fields = key.split(QChar(1));
-  return n >= 1 && n < fields.size() ? fields.at(n - 1) : QString();
+  const qsizetype first = !key.isEmpty() && key[0].isDigit() ? 1 : 0;
+  const auto field = [&](qsizetype n) { return first + n < fields.size() - 1 ? fields.at(first + n) : QString(); };
+  if (first == 1) Column = fields.at(0);
+  BandName = field(0);
+  const QString function = field(1);
+  Function = function.isEmpty() ? 0 : function[0].unicode();
+  Expression = field(2);
+  Always = field(3).trimmed() == QLatin1String("1");
 }
 
 void TrpBand::AddAggregate(const QString& key, const QVariant& initial) {
-  for (qsizetype i = 0; i < values.size(); ++i)
-    if (values[i].first == key) {
-      values[i].second = initial;
-      initialValues[i] = initial;
+  for (TAggregate& entry : aggregates)
+    if (entry.Key == key) {
+      entry.Value = entry.Initial = initial;
       return;
     }
-  values.append({key, initial});
-  initialValues.append(initial);
+  aggregates.append(TAggregate(key, initial));
 }
 
 void TrpBand::ResetAggregates() {
@@ -646,68 +653,54 @@ void TrpBand::ResetAggregates() {
     return;
   }
   if (!aggregateOwner) return;
-  for (qsizetype i = 0; i < aggregateOwner->values.size(); ++i) {
-    const QString& key = aggregateOwner->values[i].first;
-    const bool columnKey = !key.isEmpty() && key[0].isDigit();
-    if (KeyField(key, columnKey ? 2 : 1).compare(name, Qt::CaseInsensitive) == 0)
-      aggregateOwner->values[i].second = aggregateOwner->initialValues[i];
-  }
+  for (TAggregate& entry : aggregateOwner->aggregates)
+    if (entry.BandName.compare(name, Qt::CaseInsensitive) == 0) entry.Value = entry.Initial;
   aggregateOwner->aggregateRows = 0;
 }
 
 void TrpBand::Accumulate(bool inCrossCell) {
-  const QString column = QString::number(build.CrossColumn());
+  // Every row prints through here: the entries' fields were taken apart when they were registered.
+  QString column;
   if (inCrossCell) {
+    column = QString::number(build.CrossColumn());
     // Each column totals in its own copy of an entry registered for column "0".
-    for (qsizetype i = 0, count = values.size(); i < count; ++i) {
-      if (KeyField(values[i].first, 1) != QLatin1String("0")) continue;
-      const QString copy = column + values[i].first.mid(1);
-      if (std::none_of(values.cbegin(), values.cend(), [&](const auto& entry) { return entry.first == copy; })) {
-        values.append({copy, initialValues[i]});
-        initialValues.append(initialValues[i]);
-      }
+    for (qsizetype i = 0, count = aggregates.size(); i < count; ++i) {
+      if (aggregates[i].Column != QLatin1String("0")) continue;
+      const QString copy = column + aggregates[i].Key.mid(1);
+      if (std::none_of(aggregates.cbegin(), aggregates.cend(), [&](const TAggregate& e) { return e.Key == copy; }))
+        aggregates.append(TAggregate(copy, aggregates[i].Initial));
     }
   }
   QString lastExpression;
   QVariant lastValue;
   bool evaluated = false;
-  for (auto& [columnKey, value] : values) {
+  for (TAggregate& entry : aggregates) {
     // Column entries total inside cross cells only, the others once per print of the band.
-    const bool isColumnKey = !columnKey.isEmpty() && columnKey[0].isDigit();
-    if (isColumnKey != inCrossCell || (inCrossCell && KeyField(columnKey, 1) != column)) continue;
-    // The key split once (as KeyField does it for one field).
-    const QStringList fields = (inCrossCell ? columnKey.mid(column.size() + 1) : columnKey).split(QChar(1));
-    const auto field = [&fields](int n) { return n < fields.size() ? fields.at(n - 1) : QString(); };
-    const QString functionName = field(2);
-    const char16_t function = functionName.isEmpty() ? 0 : functionName[0].unicode();
-    const QString expression = field(3);
-    const QString flag = field(4).trimmed();
+    if (entry.IsColumnEntry() != inCrossCell || (inCrossCell && entry.Column != column)) continue;
     QVariant computed;
-    if (function != akCount) {
-      if (!evaluated || expression != lastExpression) {
-        auto postfix = aggregatePostfix.constFind(expression);
-        if (postfix == aggregatePostfix.cend())
-          postfix = aggregatePostfix.insert(expression, build.context.Parser->ToPostfix(expression));
-        lastValue = build.context.Parser->CalcPostfix(*postfix);
-        lastExpression = expression;
+    if (entry.Function != akCount) {
+      if (!evaluated || entry.Expression != lastExpression) {
+        if (!entry.Parsed) {
+          entry.Postfix = build.context.Parser->ToPostfix(entry.Expression);
+          entry.Parsed = true;
+        }
+        lastValue = build.context.Parser->CalcPostfix(entry.Postfix);
+        lastExpression = entry.Expression;
         evaluated = true;
       }
       computed = lastValue.isValid() ? lastValue : rpIntegerValue(0);
     }
-    if (visible || flag == QLatin1String("1")) rpAccumulateAggregate(function, value, computed);
+    if (visible || entry.Always) rpAccumulateAggregate(entry.Function, entry.Value, computed);
   }
   ++aggregateRows;
 }
 
 QVariant TrpBand::AggregateValue(const QString& key) const {
-  for (const auto& [entryKey, value] : values) {
-    if (entryKey != key) continue;
-    // A column key (cross cells) carries the column first, so the function is one field later.
-    const bool columnKey = !key.isEmpty() && key[0].isDigit();
-    const QString function = KeyField(key, columnKey ? 3 : 2);
-    if (function.isEmpty() || function[0].unicode() != akAvg) return value;
+  for (const TAggregate& entry : aggregates) {
+    if (entry.Key != key) continue;
+    if (entry.Function != akAvg) return entry.Value;
     if (aggregateRows < 1) return rpIntegerValue(0);
-    return rpValueToFloat(value) / aggregateRows;
+    return rpValueToFloat(entry.Value) / aggregateRows;
   }
   return {};
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -74,8 +73,6 @@ public:
   void Accumulate(bool inCrossCell = false);
   void AddAggregate(const QString& key, const QVariant& initial);
   QVariant AggregateValue(const QString& key) const;
-  // The n-th field of a key whose fields end with the character of code 1.
-  static QString KeyField(const QString& key, int n);
 
   // Replays the subreports of this band from its subreport index beside each
   // other, starting pages until the longest has ended.
@@ -114,10 +111,25 @@ public:
   QString groupCondition;  // postfix
   QVariant lastGroupValue;
   bool hasGroupValue = false;
-  QList<QPair<QString, QVariant>> values; // aggregate entries in registration order
-  QList<QVariant> initialValues;
+  // An aggregate entry: the key an aggregate call names it by (band name,
+  // function, expression and flag, each ended by the character of code 1;
+  // the copy a cross column totals in starts with the column's number), its
+  // fields taken apart once, and the running value.
+  struct TAggregate {
+    QString Key;
+    QString Column;   // a column entry's column ("0": the entry copied for each column); else empty
+    QString BandName; // the band whose print starts it again
+    char16_t Function = 0;
+    QString Expression;
+    bool Always = false; // flag "1": it totals while the data band is hidden too
+    QVariant Value, Initial;
+    QString Postfix; // the expression parsed, once it is first evaluated
+    bool Parsed = false;
+    TAggregate(const QString& key, const QVariant& initial);
+    bool IsColumnEntry() const { return !Column.isEmpty(); }
+  };
+  QList<TAggregate> aggregates; // in registration order
   int aggregateRows = 0;
-  QHash<QString, QString> aggregatePostfix; // each aggregate's expression parsed once per run
   bool visible = true, stretched = false, newPageAfter = false, breaked = false;
   bool printIfSubsetEmpty = false, printChildIfInvisible = false;
   int lineCounter = 1, runningCounter = 1;
