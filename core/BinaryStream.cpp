@@ -109,6 +109,12 @@ void TBinaryWriter::WriteDouble(double value) {
 
 void TBinaryWriter::WriteCp1250(QStringView text) { data_.append(Cp1250::Encode(text)); }
 
+void TBinaryWriter::WriteCp1250Lossy(QStringView text, char replacement) {
+  // Straight into the buffer: prepared pages write a few texts for every object.
+  const qsizetype at = Grow(text.size());
+  Cp1250::CodePage().EncodeInto(text, data_.data() + at, replacement);
+}
+
 void TBinaryWriter::PatchUInt32(qsizetype position, quint32 value) {
   if (position < 0 || position + 4 > data_.size())
     throw EStreamError(QStringLiteral("Pozícia %1 leží mimo zapísaných údajov.").arg(position));

@@ -59,6 +59,8 @@ public:
   // The text as code page 1250 bytes, no length; throws ECodePageError when
   // a character does not fit the code page.
   void WriteCp1250(QStringView text);
+  // The same with `replacement` for every character the code page lacks.
+  void WriteCp1250Lossy(QStringView text, char replacement = '?');
   // Overwrites already written bytes (length fields filled in afterwards).
   void PatchUInt32(qsizetype position, quint32 value);
 

@@ -6,12 +6,15 @@ namespace {
 
 constexpr qsizetype kMaxWord = 0xFFFF;
 
-QByteArray EncodeCounted(const QString& text) {
-  QByteArray bytes = Cp1250::EncodeLossy(text);
-  if (bytes.size() > kMaxWord)
-    throw EStreamError(
-        QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(bytes.size()));
-  return bytes;
+// A text goes into a record as one code page 1250 byte a character behind its length in a word.
+void CheckCounted(const QString& text) {
+  if (text.size() > kMaxWord)
+    throw EStreamError(QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(text.size()));
+}
+
+void WriteCounted(TBinaryWriter& stream, const QString& text) {
+  stream.WriteUInt16(quint16(text.size()));
+  stream.WriteCp1250Lossy(text);
 }
 
 QString ReadCounted(TBinaryReader& stream) {
@@ -31,9 +34,8 @@ void rpWriteInteger(TBinaryWriter& stream, qint32 value) { stream.WriteInt32(val
 qint32 rpReadInteger(TBinaryReader& stream) { return stream.ReadInt32(); }
 
 void rpWriteString(TBinaryWriter& stream, const QString& text) {
-  const QByteArray bytes = EncodeCounted(text);
-  stream.WriteUInt16(quint16(bytes.size()));
-  stream.WriteBytes(bytes);
+  CheckCounted(text);
+  WriteCounted(stream, text);
   stream.WriteByte(0);
 }
 
@@ -46,19 +48,17 @@ QString rpReadString(TBinaryReader& stream) {
 void rpWriteMemo(TBinaryWriter& stream, const QStringList& lines) {
   if (lines.size() > kMaxWord)
     throw EStreamError(QStringLiteral("Zoznam %1 riadkov sa nezmestí do záznamu (najviac 65535).").arg(lines.size()));
-  // Every line is encoded before anything is written, so a refused list leaves the stream as it was.
-  QList<QByteArray> encoded;
+  // Every line is checked before anything is written, so a refused list leaves the stream as it was.
   for (const QString& line : lines)
-    encoded.append(EncodeCounted(line));
+    CheckCounted(line);
   stream.WriteUInt16(quint16(lines.size()));
   if (lines.isEmpty()) {
     stream.WriteByte(0);
     return;
   }
-  for (qsizetype i = 0; i < encoded.size(); ++i) {
-    stream.WriteUInt16(quint16(encoded[i].size()));
-    stream.WriteBytes(encoded[i]);
-    stream.WriteByte(i + 1 < encoded.size() ? 13 : 0);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    WriteCounted(stream, lines[i]);
+    stream.WriteByte(i + 1 < lines.size() ? 13 : 0);
   }
 }
 

@@ -152,12 +152,15 @@ TEST(BinaryStream, LittleEndianRoundTripAndTruncationError) {
   w.WriteInt32(-2);
   w.WriteDouble(1.5);
   w.WriteCp1250(QStringLiteral("Žilina"));
+  w.WriteCp1250Lossy(QStringLiteral("Ľ→x"));
   EXPECT_EQ(w.Data().left(6), QByteArray("\x34\x12\xFE\xFF\xFF\xFF", 6));
+  EXPECT_EQ(w.Data().right(3), QByteArray("\xBC?x")) << "a character 1250 lacks is the replacement";
   TBinaryReader r(w.Data());
   EXPECT_EQ(r.ReadUInt16(), 0x1234);
   EXPECT_EQ(r.ReadInt32(), -2);
   EXPECT_EQ(r.ReadDouble(), 1.5);
   EXPECT_EQ(r.ReadCp1250(6), QStringLiteral("Žilina"));
+  EXPECT_EQ(r.ReadCp1250(3), QStringLiteral("Ľ?x"));
   EXPECT_TRUE(r.AtEnd());
   EXPECT_THROW(r.ReadByte(), EStreamError);
   TBinaryReader shortRead(QByteArrayView("\x01\x02", 2));
