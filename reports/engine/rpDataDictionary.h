@@ -1,7 +1,7 @@
 #pragma once
 #include "core/BinaryStream.h"
 #include "reports/engine/rpVariables.h"
-#include <QtCore/QMap>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
@@ -77,5 +77,5 @@ private:
     QString Field;
   };
   const TrpReportBase* report_;
-  QMap<QString, TCachedField> cache_;
+  QHash<QString, TCachedField> cache_; // looked up for every field a report prints
 };

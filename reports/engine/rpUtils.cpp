@@ -112,10 +112,8 @@ void rpGetComponents(const QObject* owner, const QMetaObject& componentClass, QL
 }
 
 QString rpCheckFieldName(const TDataSet* dataSet, const QString& name) {
-  if (!dataSet) return QString();
-  QStringList names;
-  rpGetFieldNames(dataSet, names);
-  return names.contains(name, Qt::CaseInsensitive) ? name : QString();
+  // Asked for every name an expression reads that no field has cached (PAGE#, LINE#): no list of the names.
+  return dataSet && dataSet->FindField(name) ? name : QString();
 }
 
 void rpGetDataSetAndField(const TrpReportBase* report, const QString& reference, TDataSet*& dataSet,

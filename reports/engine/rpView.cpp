@@ -114,6 +114,8 @@ bool TrpObject::StringsMethod(TrpRunContext& run, QStringList& list, const QStri
 
 QStringList rpSplitLines(const QString& text) {
   if (text.isEmpty()) return {};
+  // Most texts are one line (a field's value): no copy to split.
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return normal.split(QLatin1Char('\n'));
