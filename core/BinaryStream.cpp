@@ -72,27 +72,15 @@ QString TBinaryReader::ReadCp1250(qsizetype count) {
   return text;
 }
 
-void TBinaryWriter::WriteUInt16(quint16 value) {
-  const qsizetype at = Grow(2);
-  qToLittleEndian(value, data_.data() + at);
-}
+void TBinaryWriter::WriteUInt16(quint16 value) { qToLittleEndian(value, Room(2)); }
 
-void TBinaryWriter::WriteUInt32(quint32 value) {
-  const qsizetype at = Grow(4);
-  qToLittleEndian(value, data_.data() + at);
-}
+void TBinaryWriter::WriteUInt32(quint32 value) { qToLittleEndian(value, Room(4)); }
 
-void TBinaryWriter::WriteInt64(qint64 value) {
-  const qsizetype at = Grow(8);
-  qToLittleEndian(value, data_.data() + at);
-}
+void TBinaryWriter::WriteInt64(qint64 value) { qToLittleEndian(value, Room(8)); }
 
-qsizetype TBinaryWriter::Grow(qsizetype count) {
-  // Prepared pages write millions of small numbers: growing the array in
-  // place costs a fraction of appending a copy of each.
-  const qsizetype at = data_.size();
-  data_.resize(at + count);
-  return at;
+void TBinaryWriter::Grow(qsizetype count) {
+  // Doubling keeps the copies few; the array keeps its room when it is cut to the written bytes.
+  data_.resize(std::max(size_ + count, 2 * data_.size() + 64));
 }
 
 void TBinaryWriter::WriteSingle(float value) {
@@ -107,16 +95,19 @@ void TBinaryWriter::WriteDouble(double value) {
   WriteInt64(bits);
 }
 
-void TBinaryWriter::WriteCp1250(QStringView text) { data_.append(Cp1250::Encode(text)); }
+void TBinaryWriter::WriteBytes(QByteArrayView bytes) {
+  if (!bytes.isEmpty()) std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+}
+
+void TBinaryWriter::WriteCp1250(QStringView text) { WriteBytes(Cp1250::Encode(text)); }
 
 void TBinaryWriter::WriteCp1250Lossy(QStringView text, char replacement) {
   // Straight into the buffer: prepared pages write a few texts for every object.
-  const qsizetype at = Grow(text.size());
-  Cp1250::CodePage().EncodeInto(text, data_.data() + at, replacement);
+  Cp1250::CodePage().EncodeInto(text, Room(text.size()), replacement);
 }
 
 void TBinaryWriter::PatchUInt32(qsizetype position, quint32 value) {
-  if (position < 0 || position + 4 > data_.size())
+  if (position < 0 || position + 4 > size_)
     throw EStreamError(QStringLiteral("Pozícia %1 leží mimo zapísaných údajov.").arg(position));
   qToLittleEndian(value, data_.data() + position);
 }

@@ -36,18 +36,26 @@ private:
   qsizetype pos_ = 0;
 };
 
-// Appends to a byte buffer it owns.
+// Appends to a byte buffer it owns. Prepared pages write millions of small
+// numbers, so the buffer grows ahead of what is written (the bytes written
+// count, Size()) and is cut to them when it is read or taken.
 class TBinaryWriter {
 public:
   TBinaryWriter() = default;
   // Continues after the given bytes; positions count from their start.
-  explicit TBinaryWriter(QByteArray start) : data_(std::move(start)) {}
+  explicit TBinaryWriter(QByteArray start) : data_(std::move(start)), size_(data_.size()) {}
 
-  const QByteArray& Data() const { return data_; }
-  QByteArray TakeData() { return std::exchange(data_, {}); }
-  qsizetype Size() const { return data_.size(); }
+  const QByteArray& Data() const {
+    data_.truncate(size_);
+    return data_;
+  }
+  QByteArray TakeData() {
+    data_.truncate(std::exchange(size_, 0));
+    return std::exchange(data_, {});
+  }
+  qsizetype Size() const { return size_; }
 
-  void WriteByte(quint8 value) { data_.append(char(value)); }
+  void WriteByte(quint8 value) { *Room(1) = char(value); }
   void WriteUInt16(quint16 value);
   void WriteInt16(qint16 value) { WriteUInt16(quint16(value)); }
   void WriteUInt32(quint32 value);
@@ -55,7 +63,7 @@ public:
   void WriteInt64(qint64 value);
   void WriteSingle(float value);
   void WriteDouble(double value);
-  void WriteBytes(QByteArrayView bytes) { data_.append(bytes); }
+  void WriteBytes(QByteArrayView bytes);
   // The text as code page 1250 bytes, no length; throws ECodePageError when
   // a character does not fit the code page.
   void WriteCp1250(QStringView text);
@@ -65,7 +73,14 @@ public:
   void PatchUInt32(qsizetype position, quint32 value);
 
 private:
-  // Makes room for `count` more bytes at the end; returns where they start.
-  qsizetype Grow(qsizetype count);
-  QByteArray data_;
+  // Room for `count` more bytes at the end, counted as written; where they start.
+  char* Room(qsizetype count) {
+    if (data_.size() - size_ < count) Grow(count);
+    char* at = data_.data() + size_;
+    size_ += count;
+    return at;
+  }
+  void Grow(qsizetype count);
+  mutable QByteArray data_; // holds size_ bytes, and room beyond them while writing
+  qsizetype size_ = 0;
 };
