@@ -283,6 +283,7 @@ void TVezoPDFExport::WriteObject(QByteArray text, int number, bool withEndobj) {
 void TVezoPDFExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
   fonts_.clear();
+  lastFont_ = -1;
   images_.clear();
   xref_.clear();
   kids_.clear();
@@ -295,8 +296,9 @@ void TVezoPDFExport::BeginDocument() {
 void TVezoPDFExport::BeginPage() {
   TVezoExportFilter::BeginPage();
   pageImageOffsets_.clear();
-  pageContent_.clear();
+  pageContent_.resize(0); // its room stays for the next page
   pageImages_.clear();
+  textState_ = {};
   pageObject_ = NextObjectNumber();
   contentsObject_ = NextObjectNumber();
   kids_ += ' ' + Ref(pageObject_);
@@ -448,6 +450,15 @@ void TVezoPDFExport::EndPage() {
 // --- text
 
 int TVezoPDFExport::FontNumber(const TVezoFontInfo& font) {
+  const quint8 style = font.Style & 3; // bold and italic
+  if (lastFont_ >= 0 && style == lastFontStyle_ && font.Name == lastFontName_) return lastFont_;
+  lastFontName_ = font.Name;
+  lastFontStyle_ = style;
+  lastFont_ = DocumentFont(font);
+  return lastFont_;
+}
+
+int TVezoPDFExport::DocumentFont(const TVezoFontInfo& font) {
   QString key = QString(font.Name).remove(QLatin1Char(' '));
   if (font.Bold() || font.Italic()) key += QLatin1Char(',');
   if (font.Bold()) key += QLatin1String("Bold");
@@ -493,9 +504,10 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
   const int number = FontNumber(line.Font);
   TVezoPdfFont& font = *fonts_[size_t(number)].Font;
   double width = 0;
-  const QByteArray codes = font.Encode(line.Text, width);
+  font.Encode(line.Text, codes_, width);
   TContent out(pageContent_, &lastColor_);
   const bool clipped = !line.Clip.isEmpty();
+  const TTextState kept = textState_;
   if (clipped) {
     out << "q\r";
     out.Rectangle(ToPoints(line.Clip.left()), FlipY(line.Clip.bottom()), ToPoints(line.Clip.width()),
@@ -503,19 +515,31 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
         << " re W n\r";
   }
   out << "BT\r";
-  out.Color(line.Font.Color) << " rg\r/F" << number << ' ' << line.Font.Size << " Tf\r";
-  if (!codes.isEmpty()) {
+  // Colour, font and spacing only where they differ from what the page has set.
+  if (!textState_.ColorSet || textState_.Color != line.Font.Color) {
+    out.Color(line.Font.Color) << " rg\r";
+    textState_.ColorSet = true;
+    textState_.Color = line.Font.Color;
+  }
+  if (textState_.Font != number || textState_.Size != line.Font.Size) {
+    out << "/F" << number << ' ' << line.Font.Size << " Tf\r";
+    textState_.Font = number;
+    textState_.Size = line.Font.Size;
+  }
+  if (!codes_.isEmpty()) {
     // Spacing that makes the text as wide as it was on the screen.
-    const double tc = (ToPoints(line.TextWidth) - width * line.Font.Size / 1000.0) / TVezoPdfFont::GlyphCount(codes);
+    const double tc = (ToPoints(line.TextWidth) - width * line.Font.Size / 1000.0) / TVezoPdfFont::GlyphCount(codes_);
     const qsizetype mark = out.Size();
     out << tc;
-    if (out.Since(mark) == "0.0000")
+    if (out.Since(mark) == QByteArrayView(textState_.Spacing)) {
       out.TakeBack(mark);
-    else
+    } else {
+      textState_.Spacing = out.Since(mark).toByteArray();
       out << " Tc\r";
+    }
   }
   out.Point(x, yt - hp + 3) << " Td (";
-  out.Escaped(codes) << ") Tj\rET";
+  out.Escaped(codes_) << ") Tj\rET";
   const auto rule = [&](int size, double y) {
     out << '\r';
     out.Color(line.Font.Color) << " RG\r" << double(size) << " w ";
@@ -524,7 +548,10 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
   };
   if (line.Font.Underline()) rule(font.UnderscoreSize, yt - (line.TextHeight + font.UnderscorePosition) + 2);
   if (line.Font.StrikeOut()) rule(font.StrikeoutSize, yt - (hp / 2 + font.StrikeoutPosition) + 2);
-  if (clipped) out << "\rQ";
+  if (clipped) {
+    out << "\rQ";
+    textState_ = kept; // the saved state comes back
+  }
   out << kPdfLineEnd;
 }
 
@@ -599,5 +626,6 @@ void TVezoPDFExport::EndDocument() {
   images_.clear();
   deflater_.reset();
   lastColor_ = {};
+  lastFont_ = -1;
   TVezoExportFilter::EndDocument();
 }

@@ -71,7 +71,9 @@ private:
   void WriteFrameLines(TContent& out, const TVezoDataRec& item) const;
   void WriteItem(TVezoDataRec& item);
   int ChooseImage(TVezoDataRec& item);
+  // The number of the document's font for the item's font (its name, bold and italic).
   int FontNumber(const TVezoFontInfo& font);
+  int DocumentFont(const TVezoFontInfo& font);
   // A check box's mark as the outline the preview fills.
   void WriteSymbolMark(const TVezoTextRec& line);
   // A stream object whose dictionary has `entries` besides its length and filter.
@@ -83,8 +85,22 @@ private:
     TColor Color = clNone;
     QByteArray Text;
   };
+  // What the page's content has set for text so far: it lasts from line to
+  // line (a list's lines mostly share it), except what a saved state set.
+  struct TTextState {
+    bool ColorSet = false;
+    TColor Color = clNone;
+    int Font = -1, Size = 0;
+    QByteArray Spacing = "0.0000"; // the character spacing as written
+  };
   std::unique_ptr<TDeflater> deflater_;
   TColorText lastColor_; // the colour last written and its numbers
+  TTextState textState_;
+  QByteArray codes_; // a line's glyph numbers, its room kept for the next line
+  // The font the last line asked for: a page's lines mostly share one.
+  QString lastFontName_;
+  quint8 lastFontStyle_ = 0;
+  int lastFont_ = -1;
   std::vector<TDocumentFont> fonts_;
   QList<TPdfImage> images_;
   QByteArray pageContent_, pageImages_;

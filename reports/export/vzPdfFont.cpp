@@ -88,9 +88,9 @@ int TVezoPdfFont::GlyphOf(char32_t letter) {
   return glyph;
 }
 
-QByteArray TVezoPdfFont::Encode(const QString& text, double& width) {
-  QByteArray codes;
-  codes.reserve(2 * text.size());
+void TVezoPdfFont::Encode(QStringView text, QByteArray& codes, double& width) {
+  codes.resize(2 * text.size());
+  char* out = codes.data();
   width = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t letter = text[i].unicode();
@@ -100,10 +100,10 @@ QByteArray TVezoPdfFont::Encode(const QString& text, double& width) {
     }
     const int glyph = GlyphOf(letter);
     width += widths_[size_t(glyph)];
-    codes += char(glyph >> 8);
-    codes += char(glyph & 0xFF);
+    *out++ = char(glyph >> 8);
+    *out++ = char(glyph & 0xFF);
   }
-  return codes;
+  codes.truncate(out - codes.constData());
 }
 
 QByteArray TVezoPdfFont::BaseFont() const { return tag_ + '+' + name_; }

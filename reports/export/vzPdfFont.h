@@ -19,11 +19,11 @@ public:
   // letters that tell this subset from others of the same font.
   TVezoPdfFont(const TVezoFontInfo& font, const QByteArray& subsetTag);
 
-  // The text as the bytes of a PDF string (two per letter, high byte first),
-  // taking new letters into the subset; `width` gets its width in
-  // thousandths of the font size.
-  QByteArray Encode(const QString& text, double& width);
-  // The number of glyphs in a string Encode returned.
+  // The text as the bytes of a PDF string (two per letter, high byte first)
+  // in `codes`, whose room is kept for the next text, taking new letters into
+  // the subset; `width` gets its width in thousandths of the font size.
+  void Encode(QStringView text, QByteArray& codes, double& width);
+  // The number of glyphs in a string Encode wrote.
   static qsizetype GlyphCount(const QByteArray& codes) { return codes.size() / 2; }
 
   // "ABCDEF+LiberationSans-Bold": the subset's tag and the font's name.

@@ -552,6 +552,49 @@ TEST(PdfNumbers, RoundAsTheExactValue) {
   }
 }
 
+// Character spacing and the font belong to the page's state and outlast the
+// line that set them: every line is as wide as the screen measured it (ten
+// pixels a letter here, 22.5 points for three), also a line that needs no
+// spacing after one that needed some, and a line after one the object's
+// bottom edge cut, which draws inside a saved state.
+TEST_F(PdfDetailTest, EveryLineIsAsWideAsMeasuredWhateverCameBefore) {
+  const QString family = PinnedFontFamily();
+  // s, x, z, v, y and k are half the size wide, so at 15 points the letters
+  // alone are as wide as measured; at other sizes a spacing of 7.5 - size / 2
+  // follows each letter, and a reader's box of a word ends before the last
+  // one's: 15 + size / 2 points.
+  const struct {
+    int size;
+    const char* text;
+    int height;
+  } lines[] = {{12, "vyk", 24}, {15, "sxz", 24}, {10, "kxs", 6}, {15, "zyx", 24}, {12, "sxz", 24}};
+  std::vector<std::unique_ptr<TrpView>> views;
+  for (int i = 0; i < int(std::size(lines)); ++i) {
+    auto text = Text(36, 36 + 40 * i, 300, lines[i].height, QLatin1String(lines[i].text));
+    auto* memo = static_cast<TrpMemoView*>(text.get());
+    memo->Font.Name = family;
+    memo->Font.Size = lines[i].size;
+    views.push_back(std::move(text));
+  }
+  AddViewsPage(std::move(views));
+  TVezoPDFExport filter;
+  const QByteArray pdf = Run(filter);
+  EXPECT_TRUE(pdf.contains(" re W n\r")) << "the short object cuts its line";
+  const QString words = ReaderOutput(
+      QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Path(QStringLiteral("detail.pdf")), QStringLiteral("-")});
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>(\\w+)<"));
+  int found = 0;
+  for (auto it = word.globalMatch(words); it.hasNext(); ++found) {
+    const QRegularExpressionMatch m = it.next();
+    ASSERT_LT(found, int(std::size(lines))) << words.toStdString();
+    EXPECT_EQ(m.captured(3), QLatin1String(lines[found].text));
+    EXPECT_NEAR(m.captured(2).toDouble() - m.captured(1).toDouble(), 15 + lines[found].size / 2.0, 0.01)
+        << lines[found].text;
+  }
+  EXPECT_EQ(found, int(std::size(lines))) << words.toStdString();
+}
+
 TEST_F(PdfDetailTest, AReportWithoutTextStillDeclaresArial) {
   AddViewsPage({});
   TVezoPDFExport filter;
