@@ -4,37 +4,17 @@
 #include <QtCore/QtEndian>
 #include <cstring>
 
-void TBinaryReader::Need(qsizetype count) const {
-  if (count < 0 || count > Remaining())
-    throw EStreamError(QStringLiteral("Neočakávaný koniec údajov (pozícia %1, treba %2 bajtov, zostáva %3).")
-                           .arg(pos_)
-                           .arg(count)
-                           .arg(Remaining()));
+void TBinaryReader::Overrun(qsizetype count) const {
+  throw EStreamError(QStringLiteral("Neočakávaný koniec údajov (pozícia %1, treba %2 bajtov, zostáva %3).")
+                         .arg(pos_)
+                         .arg(count)
+                         .arg(Remaining()));
 }
 
 void TBinaryReader::Seek(qsizetype position) {
   if (position < 0 || position > data_.size())
     throw EStreamError(QStringLiteral("Pozícia %1 leží mimo údajov dĺžky %2.").arg(position).arg(data_.size()));
   pos_ = position;
-}
-
-quint8 TBinaryReader::ReadByte() {
-  Need(1);
-  return quint8(data_[pos_++]);
-}
-
-quint16 TBinaryReader::ReadUInt16() {
-  Need(2);
-  const quint16 v = qFromLittleEndian<quint16>(data_.data() + pos_);
-  pos_ += 2;
-  return v;
-}
-
-quint32 TBinaryReader::ReadUInt32() {
-  Need(4);
-  const quint32 v = qFromLittleEndian<quint32>(data_.data() + pos_);
-  pos_ += 4;
-  return v;
 }
 
 qint64 TBinaryReader::ReadInt64() {
@@ -71,10 +51,6 @@ QString TBinaryReader::ReadCp1250(qsizetype count) {
   pos_ += count;
   return text;
 }
-
-void TBinaryWriter::WriteUInt16(quint16 value) { qToLittleEndian(value, Room(2)); }
-
-void TBinaryWriter::WriteUInt32(quint32 value) { qToLittleEndian(value, Room(4)); }
 
 void TBinaryWriter::WriteInt64(qint64 value) { qToLittleEndian(value, Room(8)); }
 

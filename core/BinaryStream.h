@@ -18,10 +18,23 @@ public:
   qsizetype Remaining() const { return data_.size() - pos_; }
   bool AtEnd() const { return pos_ >= data_.size(); }
 
-  quint8 ReadByte();
-  quint16 ReadUInt16();
+  quint8 ReadByte() {
+    Need(1);
+    return quint8(data_[pos_++]);
+  }
+  quint16 ReadUInt16() {
+    Need(2);
+    const auto* at = reinterpret_cast<const uchar*>(data_.data() + pos_);
+    pos_ += 2;
+    return quint16(at[0] | at[1] << 8);
+  }
   qint16 ReadInt16() { return qint16(ReadUInt16()); }
-  quint32 ReadUInt32();
+  quint32 ReadUInt32() {
+    Need(4);
+    const auto* at = reinterpret_cast<const uchar*>(data_.data() + pos_);
+    pos_ += 4;
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+  }
   qint32 ReadInt32() { return qint32(ReadUInt32()); }
   qint64 ReadInt64();
   float ReadSingle();
@@ -31,7 +44,11 @@ public:
   QString ReadCp1250(qsizetype count);
 
 private:
-  void Need(qsizetype count) const;
+  // Prepared pages read millions of small numbers: the check is inline, the error is not.
+  void Need(qsizetype count) const {
+    if (count < 0 || count > Remaining()) Overrun(count);
+  }
+  [[noreturn]] void Overrun(qsizetype count) const;
   QByteArrayView data_;
   qsizetype pos_ = 0;
 };
@@ -56,9 +73,17 @@ public:
   qsizetype Size() const { return size_; }
 
   void WriteByte(quint8 value) { *Room(1) = char(value); }
-  void WriteUInt16(quint16 value);
+  void WriteUInt16(quint16 value) {
+    char* at = Room(2);
+    at[0] = char(value);
+    at[1] = char(value >> 8);
+  }
   void WriteInt16(qint16 value) { WriteUInt16(quint16(value)); }
-  void WriteUInt32(quint32 value);
+  void WriteUInt32(quint32 value) {
+    char* at = Room(4);
+    for (int i = 0; i < 4; ++i, value >>= 8)
+      at[i] = char(value);
+  }
   void WriteInt32(qint32 value) { WriteUInt32(quint32(value)); }
   void WriteInt64(qint64 value);
   void WriteSingle(float value);

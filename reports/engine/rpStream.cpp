@@ -24,15 +24,6 @@ QString ReadCounted(TBinaryReader& stream) {
 
 } // namespace
 
-void rpWriteByte(TBinaryWriter& stream, quint8 value) { stream.WriteByte(value); }
-quint8 rpReadByte(TBinaryReader& stream) { return stream.ReadByte(); }
-void rpWriteBoolean(TBinaryWriter& stream, bool value) { stream.WriteByte(value ? 1 : 0); }
-bool rpReadBoolean(TBinaryReader& stream) { return stream.ReadByte() != 0; }
-void rpWriteWord(TBinaryWriter& stream, quint16 value) { stream.WriteUInt16(value); }
-quint16 rpReadWord(TBinaryReader& stream) { return stream.ReadUInt16(); }
-void rpWriteInteger(TBinaryWriter& stream, qint32 value) { stream.WriteInt32(value); }
-qint32 rpReadInteger(TBinaryReader& stream) { return stream.ReadInt32(); }
-
 void rpWriteString(TBinaryWriter& stream, const QString& text) {
   CheckCounted(text);
   WriteCounted(stream, text);

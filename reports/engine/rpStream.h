@@ -9,15 +9,16 @@
 // the end raises EStreamError; writing a text or list longer than its length
 // word can describe raises EStreamError instead of writing a corrupt length.
 
-void rpWriteByte(TBinaryWriter& stream, quint8 value);
-quint8 rpReadByte(TBinaryReader& stream);
-void rpWriteBoolean(TBinaryWriter& stream, bool value);
+// Every object of a prepared page reads and writes a few dozen of these: inline.
+inline void rpWriteByte(TBinaryWriter& stream, quint8 value) { stream.WriteByte(value); }
+inline quint8 rpReadByte(TBinaryReader& stream) { return stream.ReadByte(); }
+inline void rpWriteBoolean(TBinaryWriter& stream, bool value) { stream.WriteByte(value ? 1 : 0); }
 // Any byte other than 0 reads as true.
-bool rpReadBoolean(TBinaryReader& stream);
-void rpWriteWord(TBinaryWriter& stream, quint16 value);
-quint16 rpReadWord(TBinaryReader& stream);
-void rpWriteInteger(TBinaryWriter& stream, qint32 value);
-qint32 rpReadInteger(TBinaryReader& stream);
+inline bool rpReadBoolean(TBinaryReader& stream) { return stream.ReadByte() != 0; }
+inline void rpWriteWord(TBinaryWriter& stream, quint16 value) { stream.WriteUInt16(value); }
+inline quint16 rpReadWord(TBinaryReader& stream) { return stream.ReadUInt16(); }
+inline void rpWriteInteger(TBinaryWriter& stream, qint32 value) { stream.WriteInt32(value); }
+inline qint32 rpReadInteger(TBinaryReader& stream) { return stream.ReadInt32(); }
 
 // Length word, the bytes, one byte 0. Characters code page 1250 lacks are
 // stored as "?", as the code page conversion of the system did.
