@@ -36,6 +36,12 @@ QByteArray& TrpEMFPage::Stream() {
 
 QByteArray TrpEMFPage::Objects() const { return packed_ ? qUncompress(stream_) : stream_; }
 
+QByteArrayView TrpEMFPage::Objects(TrpPagePacker& packer, QByteArray& buffer) const {
+  if (!packed_) return stream_;
+  packer.Unpack(stream_, buffer);
+  return buffer;
+}
+
 void TrpEMFPage::Pack(TrpPagePacker& packer) {
   if (packed_) return;
   QByteArray packed = packer.Pack(stream_);
@@ -44,22 +50,23 @@ void TrpEMFPage::Pack(TrpPagePacker& packer) {
   packed_ = true;
 }
 
+// Each stream is set up when it is first needed: a preview only unpacks.
 struct TrpPagePacker::TState {
-  z_stream Stream{};
-  bool Ready = false;
+  z_stream Deflater{}, Inflater{};
+  int DeflaterReady = -1, InflaterReady = -1; // -1: not set up yet
 };
 
-TrpPagePacker::TrpPagePacker() : state_(std::make_unique<TState>()) {
-  state_->Ready = deflateInit(&state_->Stream, 1) == Z_OK;
-}
+TrpPagePacker::TrpPagePacker() : state_(std::make_unique<TState>()) {}
 
 TrpPagePacker::~TrpPagePacker() {
-  if (state_->Ready) deflateEnd(&state_->Stream);
+  if (state_->DeflaterReady == 1) deflateEnd(&state_->Deflater);
+  if (state_->InflaterReady == 1) inflateEnd(&state_->Inflater);
 }
 
 QByteArray TrpPagePacker::Pack(const QByteArray& data) {
-  z_stream& z = state_->Stream;
-  if (!state_->Ready || data.size() <= 4 || data.size() > 0x7FFFFFFF || deflateReset(&z) != Z_OK) return {};
+  z_stream& z = state_->Deflater;
+  if (state_->DeflaterReady < 0) state_->DeflaterReady = deflateInit(&z, 1) == Z_OK ? 1 : 0;
+  if (state_->DeflaterReady == 0 || data.size() <= 4 || data.size() > 0x7FFFFFFF || deflateReset(&z) != Z_OK) return {};
   // Only a result shorter than the data is kept, so the output may stop there.
   const uInt room = uInt(data.size() - 4);
   if (scratch_.size() < qsizetype(room)) scratch_.resize(qsizetype(room));
@@ -72,6 +79,21 @@ QByteArray TrpPagePacker::Pack(const QByteArray& data) {
   qToBigEndian(quint32(data.size()), packed.data());
   std::memcpy(packed.data() + 4, scratch_.constData(), size_t(z.total_out));
   return packed;
+}
+
+void TrpPagePacker::Unpack(QByteArrayView packed, QByteArray& out) {
+  z_stream& z = state_->Inflater;
+  if (state_->InflaterReady < 0) state_->InflaterReady = inflateInit(&z) == Z_OK ? 1 : 0;
+  const auto fail = [] { return EStreamError(QStringLiteral("Pripravenú stranu sa nepodarilo rozbaliť.")); };
+  if (state_->InflaterReady == 0 || packed.size() < 4 || inflateReset(&z) != Z_OK) throw fail();
+  const quint32 size = qFromBigEndian<quint32>(packed.data());
+  if (size > 0x7FFFFFFF) throw fail();
+  out.resize(qsizetype(size));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + 4));
+  z.avail_in = uInt(packed.size() - 4);
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(size);
+  if (inflate(&z, Z_FINISH) != Z_STREAM_END || z.total_out != size) throw fail();
 }
 
 TrpEMFPage& TrpEMFPages::Insert(int index, const TrpPage& templatePage) {
@@ -104,10 +126,12 @@ TrpEMFPage& TrpEMFPages::Add(const TrpPage& templatePage) { return Add(templateP
 
 void TrpEMFPages::Delete(int index) { pages_.erase(pages_.begin() + index); }
 
-void TrpEMFPages::Pack(int index) {
+TrpPagePacker& TrpEMFPages::Packer() {
   if (!packer_) packer_ = std::make_unique<TrpPagePacker>();
-  GetPage(index).Pack(*packer_);
+  return *packer_;
 }
+
+void TrpEMFPages::Pack(int index) { GetPage(index).Pack(Packer()); }
 
 TrpPage& TrpEMFPages::LoadPageObjects(int index) {
   TrpEMFPage& entry = GetPage(index);
@@ -121,8 +145,7 @@ TrpPage& TrpEMFPages::LoadPageObjects(int index) {
   page->BottomMargin = entry.BottomMargin;
   TrpRunContext& g = rpRun();
   g.CurrentPage = page.get();
-  const QByteArray objects = entry.Objects();
-  TBinaryReader stream(objects);
+  TBinaryReader stream(entry.Objects(Packer(), unpacked_));
   TVersionScope version{stream.ReadByte()};
   while (!stream.AtEnd()) {
     const quint8 kind = stream.ReadByte();

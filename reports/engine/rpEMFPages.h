@@ -30,6 +30,8 @@ struct TrpEMFPage {
   QByteArray& Stream();
   // The stream to read (a packed one unpacked into the copy returned).
   QByteArray Objects() const;
+  // The same read in place, or unpacked by `packer` into `buffer`, whose room is kept for the next page.
+  QByteArrayView Objects(TrpPagePacker& packer, QByteArray& buffer) const;
   // Packs the stream with fast zlib while nothing writes into it: a long
   // report keeps every prepared page, and the records of one page repeat
   // the same fonts, flags and frames (about a tenth of the bytes remains).
@@ -54,9 +56,14 @@ public:
 
   // The packed bytes; empty when they would not be shorter than the data.
   QByteArray Pack(const QByteArray& data);
+  // What Pack (or qCompress) packed, into `out`, whose room is kept: an export
+  // reads every page once, and unpacking each into an array of its own cost a
+  // fresh inflater and a buffer of the page's size every time. EStreamError
+  // when the bytes do not unpack.
+  void Unpack(QByteArrayView packed, QByteArray& out);
 
 private:
-  struct TState; // zlib's stream, kept out of this header
+  struct TState; // zlib's streams, kept out of this header
   std::unique_ptr<TState> state_;
   QByteArray scratch_; // the deflater's output, grown to the largest page
 };
@@ -119,6 +126,9 @@ private:
   static std::unique_ptr<TrpEMFPage> ReadPageHeader(TBinaryReader& stream, bool binAndMargins);
   void TakePrinterPaper(TrpEMFPage& page);
 
+  TrpPagePacker& Packer();
+
   std::vector<std::unique_ptr<TrpEMFPage>> pages_;
-  std::unique_ptr<TrpPagePacker> packer_; // made when the first page is packed
+  std::unique_ptr<TrpPagePacker> packer_; // made when a page is first packed or unpacked
+  QByteArray unpacked_;                   // the objects of the page loaded last, when it was packed
 };
