@@ -137,7 +137,17 @@ float rpFrameWidthFromCode(qint32 code) {
   return float(double(code) / 1000);
 }
 
-qint32 rpDefaultDisplayFormatCode() { return 2 * 256 + QLocale().decimalPoint().at(0).unicode() % 256; }
+qint32 rpDefaultDisplayFormatCode() {
+  // Every object made asks, an export's thousands of them too: the code is
+  // kept for the default locale it was found for.
+  thread_local QLocale locale;
+  thread_local qint32 code = -1;
+  if (code < 0 || QLocale() != locale) {
+    locale = QLocale();
+    code = 2 * 256 + locale.decimalPoint().at(0).unicode() % 256;
+  }
+  return code;
+}
 
 QString rpReadReportString(TBinaryReader& stream) {
   return rpRun().StreamVersion < 23 ? rpReadStringOld(stream) : rpReadString(stream);

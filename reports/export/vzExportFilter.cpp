@@ -363,9 +363,10 @@ QSize TVezoExportFilter::MeasureOnPage(const QFont& font, const QString& s) {
   auto entry =
       std::find_if(pageWidths_.begin(), pageWidths_.end(), [&](const TFontWidths& f) { return f.Font == font; });
   if (entry == pageWidths_.end()) {
-    pageWidths_.push_back({font, rpIsSymbolFont(font.family()), MeasureText(font, QString()).height(), {}});
+    pageWidths_.push_back({font, rpIsSymbolFont(font.family()), MeasureText(font, QString()).height(), -1, {}});
     entry = pageWidths_.end() - 1;
   }
+  lastWidths_ = size_t(entry - pageWidths_.begin());
   if (entry->Symbol) return MeasureText(font, s);
   auto width = entry->Widths.constFind(s);
   if (width == entry->Widths.constEnd()) width = entry->Widths.insert(s, MeasureWidth(font, s));
@@ -374,7 +375,10 @@ QSize TVezoExportFilter::MeasureOnPage(const QFont& font, const QString& s) {
 
 int TVezoExportFilter::WidthWithMargin(const QFont& font, const QString& s) {
   // The line's own width is asked for again when it is drawn; the margin's is the same for every line.
-  return MeasureOnPage(font, s).width() + MeasureOnPage(font, QStringLiteral("W")).width();
+  const QSize size = MeasureOnPage(font, s);
+  TFontWidths& entry = pageWidths_[lastWidths_];
+  if (entry.Margin < 0) entry.Margin = MeasureOnPage(font, QStringLiteral("W")).width();
+  return size.width() + entry.Margin;
 }
 
 void TVezoExportFilter::TextOfMemo(TVezoDataRec& item, TrpView& view) {
@@ -509,7 +513,7 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
                           QPointF(vzToExportUnits(drawRect.right() - 1), vzToExportUnits(drawRect.bottom())));
     }
     line->Text = FitText(text, memo->Width, ToReportPixels(size.width()));
-    line->TextWidth = MeasureOnPage(font, line->Text).width();
+    line->TextWidth = line->Text.size() == text.size() ? size.width() : MeasureOnPage(font, line->Text).width();
   } else {
     if (!TrpCheckBoxView::IsChecked(checkBox->Memo)) return;
     const QSizeF box(vzToExportUnits(checkBox->Width), vzToExportUnits(checkBox->Height));

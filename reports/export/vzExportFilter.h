@@ -165,9 +165,11 @@ private:
     QFont Font;
     bool Symbol = false;
     int Height = 0;
+    int Margin = -1; // the width of "W", once asked for
     QHash<QString, int> Widths;
   };
   std::vector<TFontWidths> pageWidths_;
+  size_t lastWidths_ = 0; // the entry MeasureOnPage used last
 };
 
 // --- routines shared by the family
