@@ -51,23 +51,26 @@ public:
 
   int Level() const { return level_; }
 
-  QByteArray Deflated(const QByteArray& data) {
-    QByteArray packed(qsizetype(deflateBound(&stream_, uLong(data.size()))), Qt::Uninitialized);
+  // The packed bytes, in a buffer kept for the next stream (a page's
+  // content is packed and written at once, so no array of its own).
+  QByteArrayView Deflated(const QByteArray& data) {
+    const qsizetype bound = qsizetype(deflateBound(&stream_, uLong(data.size())));
+    if (packed_.size() < bound) packed_.resize(bound);
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream_.avail_in = uInt(data.size());
-    stream_.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream_.avail_out = uInt(packed.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(packed_.data());
+    stream_.avail_out = uInt(bound);
     const int result = deflate(&stream_, Z_FINISH);
     const qsizetype size = qsizetype(stream_.total_out);
     deflateReset(&stream_);
     if (result != Z_STREAM_END) throw Exception(QStringLiteral("Stránku PDF sa nepodarilo skomprimovať."));
-    packed.truncate(size);
-    return packed;
+    return QByteArrayView(packed_.constData(), size);
   }
 
 private:
   z_stream stream_{};
   int level_;
+  QByteArray packed_;
 };
 
 // A font of the document and the numbers of its objects, given when the
@@ -254,7 +257,7 @@ QByteArray TVezoPDFExport::PdfDate(const QDateTime& time) {
          QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
 }
 
-QByteArray TVezoPDFExport::Packed(const QByteArray& data) {
+QByteArrayView TVezoPDFExport::Packed(const QByteArray& data) {
   if (!UseCompression) return data;
   const int level = ZlibLevel(CompressionMethod);
   if (!deflater_ || deflater_->Level() != level) deflater_ = std::make_unique<TDeflater>(level);
@@ -272,6 +275,12 @@ double TVezoPDFExport::FlipY(double value) const {
 // --- the file
 
 void TVezoPDFExport::Write(const QByteArray& bytes) { Stream->write(bytes); }
+
+void TVezoPDFExport::WriteStream(QByteArrayView bytes) {
+  Write("stream" + kPdfLineEnd);
+  Stream->write(bytes.data(), bytes.size());
+  Write(kPdfLineEnd + "endstream" + kPdfLineEnd + "endobj" + kPdfLineEnd);
+}
 
 void TVezoPDFExport::WriteObject(QByteArray text, int number, bool withEndobj) {
   if (text.contains(kPdfLineEnd)) text = "<<" + kPdfLineEnd + text + kPdfLineEnd + ">>";
@@ -350,7 +359,7 @@ int TVezoPDFExport::ChooseImage(TVezoDataRec& item) {
     data.reserve(qsizetype(picture.width()) * picture.height() * 3);
     for (int y = 0; y < picture.height(); ++y)
       data.append(reinterpret_cast<const char*>(picture.constScanLine(y)), qsizetype(picture.width()) * 3);
-    data = Packed(data);
+    data = Packed(data).toByteArray();
   }
   const int number = NextObjectNumber();
   const int index = int(images_.size());
@@ -433,9 +442,9 @@ void TVezoPDFExport::EndPage() {
   WriteObject("/Type /Page" + kPdfLineEnd + "/MediaBox [0 0 " + width + ' ' + height + "]" + kPdfLineEnd + "/Parent " +
                   Ref(kPages) + kPdfLineEnd + "/Contents " + Ref(contentsObject_),
               pageObject_);
-  const QByteArray content = Packed(pageContent_);
+  const QByteArrayView content = Packed(pageContent_);
   WriteObject("<< /Length " + Ref(lengthObject_) + StreamFilter() + " >>", contentsObject_, false);
-  Write("stream" + kPdfLineEnd + content + kPdfLineEnd + "endstream" + kPdfLineEnd + "endobj" + kPdfLineEnd);
+  WriteStream(content);
   WriteObject(rpNum(content.size()), lengthObject_);
   const qint64 start = Stream->pos();
   for (const auto& [offset, number] : pageImageOffsets_)
@@ -558,9 +567,9 @@ void TVezoPDFExport::WriteTextLine(const TVezoTextRec& line) {
 // --- the end of the document
 
 void TVezoPDFExport::WriteStreamObject(int number, const QByteArray& entries, const QByteArray& data) {
-  const QByteArray packed = Packed(data);
+  const QByteArrayView packed = Packed(data);
   WriteObject("<< " + entries + StreamFilter() + "/Length " + rpNum(packed.size()) + " >>", number, false);
-  Write("stream" + kPdfLineEnd + packed + kPdfLineEnd + "endstream" + kPdfLineEnd + "endobj" + kPdfLineEnd);
+  WriteStream(packed);
 }
 
 void TVezoPDFExport::WriteFonts() {

@@ -61,8 +61,11 @@ private:
   int NextObjectNumber() { return ++lastObject_; }
   void Write(const QByteArray& bytes);
   void WriteObject(QByteArray text, int number, bool withEndobj = true);
-  // The bytes of a stream as written (packed when compressing) and the filter its dictionary names.
-  QByteArray Packed(const QByteArray& data);
+  // A stream object's bytes and its end, after its dictionary.
+  void WriteStream(QByteArrayView bytes);
+  // The bytes of a stream as written (packed when compressing; valid until
+  // the next call) and the filter its dictionary names.
+  QByteArrayView Packed(const QByteArray& data);
   QByteArray StreamFilter() const;
   double ToPoints(double value) const;
   double FlipY(double value) const;
