@@ -309,9 +309,15 @@ void TrpBand::AdvanceColumns() {
 }
 
 bool TrpBand::OutputObjects() {
+  // A band's objects are settled once its page is linked, and few bands hold a subreport:
+  // they are looked for once instead of at every print of every object.
+  if (holdsSubreports_ < 0)
+    holdsSubreports_ = std::any_of(objects.cbegin(), objects.cend(), [](const TrpView* object) {
+      return dynamic_cast<const TrpSubReportView*>(object) != nullptr;
+    });
   for (int i = 0; i < objects.size(); ++i) {
     if (build.report.Terminated) return false;
-    if (auto* sub = dynamic_cast<TrpSubReportView*>(objects[i]); sub && sub->Visible) {
+    if (auto* sub = holdsSubreports_ ? dynamic_cast<TrpSubReportView*>(objects[i]) : nullptr; sub && sub->Visible) {
       TrpRunContext& g = build.context;
       int limit = build.CurY() + height;
       if (limit < 1) limit = 0;
@@ -417,7 +423,7 @@ void TrpBand::WriteObjectAt(TrpView* object, int dx, int atY) {
   // Objects that collect printed values (a chart) hear of every text printed, not of continuation parts.
   auto* memo = dynamic_cast<TrpMemoView*>(object);
   if (memo && memo->SplitMode < 2)
-    for (TrpView* watcher : g.WatchList)
+    for (TrpView* watcher : std::as_const(g.WatchList))
       watcher->NotifyObjectPrinted(object);
 }
 

@@ -155,4 +155,6 @@ private:
   void ShiftObjectsBelow(const TrpView* object, int amount);
   void AdvanceColumns();
   bool IsFixedKind() const { return kind == btPageFooter || kind == btOverlay || kind == btNone; }
+
+  int holdsSubreports_ = -1; // -1: not looked yet
 };
