@@ -303,7 +303,7 @@ void TVezoExportFilter::EndDocument() {
 void TVezoExportFilter::BeginPage() {
   DataItems.clear();
   TextItems.clear();
-  pageWidths_.clear();
+  pageFonts_.clear();
   const TrpReport& report = rpActiveReport();
   if (PageIndex < report.EMFPages.Count()) {
     const TrpEMFPage& page = report.EMFPages.GetPage(PageIndex);
@@ -360,23 +360,20 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
 
 QSize TVezoExportFilter::MeasureOnPage(const QFont& font, const QString& s) {
   // A page has few fonts, and the objects' fonts are shared copies, which compare equal at once.
-  auto entry =
-      std::find_if(pageWidths_.begin(), pageWidths_.end(), [&](const TFontWidths& f) { return f.Font == font; });
-  if (entry == pageWidths_.end()) {
-    pageWidths_.push_back({font, rpIsSymbolFont(font.family()), MeasureText(font, QString()).height(), -1, {}});
-    entry = pageWidths_.end() - 1;
+  auto entry = std::find_if(pageFonts_.begin(), pageFonts_.end(), [&](const TPageFont& f) { return f.Font == font; });
+  if (entry == pageFonts_.end()) {
+    pageFonts_.push_back({font, rpIsSymbolFont(font.family()), MeasureText(font, QString()).height()});
+    entry = pageFonts_.end() - 1;
   }
-  lastWidths_ = size_t(entry - pageWidths_.begin());
+  lastFont_ = size_t(entry - pageFonts_.begin());
   if (entry->Symbol) return MeasureText(font, s);
-  auto width = entry->Widths.constFind(s);
-  if (width == entry->Widths.constEnd()) width = entry->Widths.insert(s, MeasureWidth(font, s));
-  return QSize(*width, entry->Height);
+  return QSize(MeasureWidth(font, s), entry->Height);
 }
 
 int TVezoExportFilter::WidthWithMargin(const QFont& font, const QString& s) {
-  // The line's own width is asked for again when it is drawn; the margin's is the same for every line.
+  // The margin is the same for every line of a font.
   const QSize size = MeasureOnPage(font, s);
-  TFontWidths& entry = pageWidths_[lastWidths_];
+  TPageFont& entry = pageFonts_[lastFont_];
   if (entry.Margin < 0) entry.Margin = MeasureOnPage(font, QStringLiteral("W")).width();
   return size.width() + entry.Margin;
 }

@@ -2,7 +2,6 @@
 #include "core/Color.h"
 #include "reports/engine/rpExportFilter.h"
 #include <QtCore/QByteArray>
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
@@ -146,9 +145,11 @@ protected:
 private:
   std::unique_ptr<TVezoDataRec> PictureItem(TrpView& view, int x, int y);
   void TextOfMemo(TVezoDataRec& item, TrpView& view);
-  // MeasureText, remembered for the page: each line of an object is measured
-  // several times (cut to the width, widest line, each drawn line), and
-  // measuring is most of an export's time.
+  // MeasureText with what the page's fonts need kept (symbol font or not,
+  // height, margin). Each line of an object is measured several times (cut
+  // to the width, widest line, each drawn line), and measuring is most of an
+  // export's time: the widths are remembered by the engine's measuring
+  // (TrpGlobals::TextWidth), which the text's wrapping asks as well.
   QSize MeasureOnPage(const QFont& font, const QString& s);
   // The width of the text with room for one more wide letter.
   int WidthWithMargin(const QFont& font, const QString& s);
@@ -161,15 +162,14 @@ private:
   const TViewKinds& KindsOf(const TrpView& view);
   std::vector<std::pair<const std::type_info*, TViewKinds>> viewKinds_;
 
-  struct TFontWidths {
+  struct TPageFont {
     QFont Font;
     bool Symbol = false;
     int Height = 0;
     int Margin = -1; // the width of "W", once asked for
-    QHash<QString, int> Widths;
   };
-  std::vector<TFontWidths> pageWidths_;
-  size_t lastWidths_ = 0; // the entry MeasureOnPage used last
+  std::vector<TPageFont> pageFonts_;
+  size_t lastFont_ = 0; // the entry MeasureOnPage used last
 };
 
 // --- routines shared by the family
