@@ -1,7 +1,7 @@
 #include "reports/engine/rpParser.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
-#include <array>
+#include <QtCore/QVarLengthArray>
 #include <cmath>
 
 namespace {
@@ -336,12 +336,18 @@ QVariant TrpParser::CallFunction(const QString& name, const QString& p1, const Q
 
 QVariant TrpParser::CalcPostfix(const QString& p) {
   DepthGuard guard(depth_);
-  std::array<QVariant, kStackSize> values;
-  values[0] = rpIntegerValue(0);
+  // The operands: only those in use exist (every field a report prints is an
+  // expression, and making and unmaking a full stack each time cost more
+  // than evaluating it). Without an operand the value is 0.
+  QVarLengthArray<QVariant, kStackSize> values{rpIntegerValue(0)};
   int count = 0;
   auto push = [&](QVariant value) {
     if (count == kStackSize) throw ErpParserError(QStringLiteral("Výraz je príliš zložitý na vyhodnotenie."));
-    values[count++] = std::move(value);
+    if (count < values.size())
+      values[count] = std::move(value);
+    else
+      values.append(std::move(value));
+    ++count;
   };
   qsizetype i = 0;
   while (i < p.size()) {
@@ -419,7 +425,10 @@ QVariant TrpParser::CalcPostfix(const QString& p) {
         a = std::nearbyint(rpValueToFloat(a));
         break;
       }
-      if (taken == 2) values[--count] = QVariant();
+      if (taken == 2) {
+        --count;
+        values.removeLast();
+      }
       ++i;
       continue;
     }
