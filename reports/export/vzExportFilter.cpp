@@ -139,9 +139,11 @@ QFont TVezoFontInfo::ScreenFont() const {
   return rpMakeQFont(font, rpRoundEven(Size * ScreenPixelsPerInch() / 72.0), 0);
 }
 
-bool TVezoDataRec::IsPictureItem() const {
-  if (ClassName == QLatin1String("TrpCheckBoxView") || ClassName == QLatin1String("TrpLineView")) return false;
-  return ClassName != QLatin1String("TrpMemoView") || Rotated;
+bool TVezoDataRec::IsPictureItem() const { return IsPictureClass(ClassName, Rotated); }
+
+bool TVezoDataRec::IsPictureClass(const QString& className, bool rotated) {
+  if (className == QLatin1String("TrpCheckBoxView") || className == QLatin1String("TrpLineView")) return false;
+  return className != QLatin1String("TrpMemoView") || rotated;
 }
 
 // --- routines
@@ -358,6 +360,14 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
   return item;
 }
 
+const QFont& TVezoExportFilter::ScreenFontOf(const TVezoFontInfo& info) {
+  // An object and its lines ask for the same font, and a list's objects mostly share one.
+  if (!lastScreenFont_ || lastScreenFont_->first.Name != info.Name || lastScreenFont_->first.Size != info.Size ||
+      lastScreenFont_->first.Style != info.Style)
+    lastScreenFont_.emplace(info, info.ScreenFont());
+  return lastScreenFont_->second;
+}
+
 QSize TVezoExportFilter::MeasureOnPage(const QFont& font, const QString& s) {
   // A page has few fonts, and the objects' fonts are shared copies, which compare equal at once.
   auto entry = std::find_if(pageFonts_.begin(), pageFonts_.end(), [&](const TPageFont& f) { return f.Font == font; });
@@ -381,7 +391,7 @@ int TVezoExportFilter::WidthWithMargin(const QFont& font, const QString& s) {
 void TVezoExportFilter::TextOfMemo(TVezoDataRec& item, TrpView& view) {
   auto& memo = static_cast<TrpMemoView&>(view);
   item.Font = FontInfoOf(memo.Font);
-  const QFont font = item.Font.ScreenFont();
+  const QFont font = ScreenFontOf(item.Font);
   QString text = memo.Memo.join(kLineEnd) + kLineEnd;
   text.remove(QChar(1));
   if (memo.Memo.size() == 1) {
@@ -433,16 +443,14 @@ void TVezoExportFilter::ObjectData(int x, int y, TrpView* view) {
   auto* checkBox = kinds.CheckBox ? static_cast<TrpCheckBoxView*>(view) : nullptr;
   const bool rotated = memo && (memo->Alignment & 4);
   std::unique_ptr<TVezoDataRec> item;
-  TVezoDataRec probe;
-  probe.ClassName = view->ClassName();
-  probe.Rotated = rotated;
-  if (ExportImages && probe.IsPictureItem()) {
+  const QString className = view->ClassName();
+  if (ExportImages && TVezoDataRec::IsPictureClass(className, rotated)) {
     item = PictureItem(*view, x, y);
     if (!item) return; // nothing to show
   } else {
     item = std::make_unique<TVezoDataRec>();
   }
-  item->ClassName = probe.ClassName;
+  item->ClassName = className;
   item->Rotated = rotated;
   item->Left = vzToExportUnits(x);
   item->Top = vzToExportUnits(y);
@@ -498,7 +506,7 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
   line->Text = text;
   if (memo) {
     line->Font = FontInfoOf(memo->Font);
-    const QFont font = line->Font.ScreenFont();
+    const QFont font = ScreenFontOf(line->Font);
     const QSize size = MeasureOnPage(font, text);
     line->TextHeight = size.height();
     const double lineHeight = ToReportPixels(size.height());
@@ -538,7 +546,7 @@ void TVezoExportFilter::WriteRichTextAsLines(const TVezoDataRec& item) {
     line.Text = QString(text).remove(QLatin1Char('\r'));
     line.Font.Name = QStringLiteral("Arial");
     line.Font.Size = 10;
-    const QFont font = line.Font.ScreenFont();
+    const QFont font = ScreenFontOf(line.Font);
     line.TextWidth = WidthWithMargin(font, line.Text);
     line.TextHeight = MeasureOnPage(font, line.Text).height();
     WriteTextLine(line);

@@ -9,6 +9,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct TVezoDataRec {
   QString RichText;      // its plain text
   // Objects that are not plain text, line or check box become pictures.
   bool IsPictureItem() const;
+  static bool IsPictureClass(const QString& className, bool rotated);
 };
 
 // Asked before each picture is written: may share a picture already written
@@ -145,6 +147,9 @@ protected:
 private:
   std::unique_ptr<TVezoDataRec> PictureItem(TrpView& view, int x, int y);
   void TextOfMemo(TVezoDataRec& item, TrpView& view);
+  // TVezoFontInfo::ScreenFont, the last one kept.
+  const QFont& ScreenFontOf(const TVezoFontInfo& info);
+  std::optional<std::pair<TVezoFontInfo, QFont>> lastScreenFont_;
   // MeasureText with what the page's fonts need kept (symbol font or not,
   // height, margin). Each line of an object is measured several times (cut
   // to the width, widest line, each drawn line), and measuring is most of an
