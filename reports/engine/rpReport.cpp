@@ -497,7 +497,7 @@ void TrpReport::GetFormattedValue(TrpRunContext& g, const QString& expression, Q
   qint32 code = g.CurrentObject ? g.CurrentObject->DisplayFormatCode : 0;
   QString format = g.CurrentObject ? g.CurrentObject->DisplayFormatText : QString();
   QString source = expression;
-  const qsizetype mark = expression.indexOf(QLatin1String(" #"));
+  const qsizetype mark = expression.indexOf(u" #");
   if (mark >= 0) {
     source = expression.left(mark);
     rpParseFormatSuffix(expression.mid(mark + 2), code, format);
