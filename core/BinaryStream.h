@@ -40,6 +40,13 @@ public:
   float ReadSingle();
   double ReadDouble();
   QByteArray ReadBytes(qsizetype count);
+  // The next `count` bytes where they lie (valid while the data is).
+  QByteArrayView ReadView(qsizetype count) {
+    Need(count);
+    const QByteArrayView bytes = data_.sliced(pos_, count);
+    pos_ += count;
+    return bytes;
+  }
   // `count` code page 1250 bytes as text.
   QString ReadCp1250(qsizetype count);
 

@@ -1,6 +1,8 @@
 #include "reports/engine/rpStream.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -17,9 +19,44 @@ void WriteCounted(TBinaryWriter& stream, const QString& text) {
   stream.WriteCp1250Lossy(text);
 }
 
+// Prepared pages repeat a few texts object after object (object and font
+// names, a town on every row of its group): the short texts read last are
+// kept by their bytes and handed out shared instead of decoded into a new
+// string each time.
+class TRecentTexts {
+public:
+  QString Decode(QByteArrayView bytes) {
+    if (bytes.isEmpty() || bytes.size() > kLongest) return Cp1250::Decode(bytes);
+    TEntry& entry = entries_[Slot(bytes)];
+    if (entry.Length != bytes.size() || std::memcmp(entry.Bytes.data(), bytes.data(), size_t(bytes.size())) != 0) {
+      entry.Length = bytes.size();
+      std::memcpy(entry.Bytes.data(), bytes.data(), size_t(bytes.size()));
+      entry.Text = Cp1250::Decode(bytes);
+    }
+    return entry.Text;
+  }
+
+private:
+  static constexpr qsizetype kLongest = 24;
+  static constexpr size_t kEntries = 64;
+  static size_t Slot(QByteArrayView bytes) {
+    quint32 hash = 2166136261u; // FNV-1a
+    for (const char byte : bytes)
+      hash = (hash ^ quint8(byte)) * 16777619u;
+    return hash % kEntries;
+  }
+  struct TEntry {
+    qsizetype Length = -1;
+    std::array<char, kLongest> Bytes{};
+    QString Text;
+  };
+  std::array<TEntry, kEntries> entries_;
+};
+
 QString ReadCounted(TBinaryReader& stream) {
+  thread_local TRecentTexts recent;
   const quint16 length = stream.ReadUInt16();
-  return stream.ReadCp1250(length);
+  return recent.Decode(stream.ReadView(length));
 }
 
 } // namespace

@@ -40,6 +40,28 @@ INSTANTIATE_TEST_SUITE_P(
         MemoCase{"slovak", {QStringLiteral("Čiara ľ")}, Bytes({1, 0, 7, 0, 0xC8, 'i', 'a', 'r', 'a', ' ', 0xBE, 0})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Texts read again are handed out shared: every text still reads as
+// written, whichever texts came before it, also texts of equal length and
+// texts longer than those kept.
+TEST(Stream, RepeatedTextsReadAsWritten) {
+  QStringList texts;
+  for (int i = 0; i < 300; ++i)
+    texts.append(QStringLiteral("Obec %1").arg(i % 150));
+  texts.append({QString(), QStringLiteral("Šaľa"), QStringLiteral("Šala"), QString(30, QLatin1Char('x')),
+                QString(30, QLatin1Char('y')), QStringLiteral("Šaľa")});
+  TBinaryWriter w;
+  for (const QString& text : texts)
+    rpWriteString(w, text);
+  rpWriteMemo(w, texts.mid(0, 200));
+  TBinaryReader r(w.Data());
+  for (const QString& text : texts)
+    ASSERT_EQ(rpReadString(r), text);
+  QStringList lines;
+  rpReadMemo(r, lines);
+  EXPECT_EQ(lines, texts.mid(0, 200));
+  EXPECT_TRUE(r.AtEnd());
+}
+
 TEST(Stream, StringsNumbersAndFontsHaveTheirFixedLayout) {
   TBinaryWriter w;
   rpWriteString(w, QString());
