@@ -28,13 +28,20 @@ private:
 
 QByteArray& TrpEMFPage::Stream() {
   if (packed_) {
-    stream_ = qUncompress(stream_);
+    QByteArray unpacked;
+    TrpPagePacker().Unpack(stream_, unpacked);
+    stream_ = std::move(unpacked);
     packed_ = false;
   }
   return stream_;
 }
 
-QByteArray TrpEMFPage::Objects() const { return packed_ ? qUncompress(stream_) : stream_; }
+QByteArray TrpEMFPage::Objects() const {
+  if (!packed_) return stream_;
+  QByteArray unpacked;
+  TrpPagePacker().Unpack(stream_, unpacked);
+  return unpacked;
+}
 
 QByteArrayView TrpEMFPage::Objects(TrpPagePacker& packer, QByteArray& buffer) const {
   if (!packed_) return stream_;
@@ -65,7 +72,8 @@ TrpPagePacker::~TrpPagePacker() {
 
 QByteArray TrpPagePacker::Pack(const QByteArray& data) {
   z_stream& z = state_->Deflater;
-  if (state_->DeflaterReady < 0) state_->DeflaterReady = deflateInit(&z, 1) == Z_OK ? 1 : 0;
+  if (state_->DeflaterReady < 0)
+    state_->DeflaterReady = deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK ? 1 : 0;
   if (state_->DeflaterReady == 0 || data.size() <= 4 || data.size() > 0x7FFFFFFF || deflateReset(&z) != Z_OK) return {};
   // Only a result shorter than the data is kept, so the output may stop there.
   const uInt room = uInt(data.size() - 4);
@@ -83,7 +91,7 @@ QByteArray TrpPagePacker::Pack(const QByteArray& data) {
 
 void TrpPagePacker::Unpack(QByteArrayView packed, QByteArray& out) {
   z_stream& z = state_->Inflater;
-  if (state_->InflaterReady < 0) state_->InflaterReady = inflateInit(&z) == Z_OK ? 1 : 0;
+  if (state_->InflaterReady < 0) state_->InflaterReady = inflateInit2(&z, -MAX_WBITS) == Z_OK ? 1 : 0;
   const auto fail = [] { return EStreamError(QStringLiteral("Pripravenú stranu sa nepodarilo rozbaliť.")); };
   if (state_->InflaterReady == 0 || packed.size() < 4 || inflateReset(&z) != Z_OK) throw fail();
   const quint32 size = qFromBigEndian<quint32>(packed.data());

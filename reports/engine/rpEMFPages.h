@@ -42,11 +42,13 @@ private:
   bool packed_ = false;
 };
 
-// Packs page streams as qCompress(data, 1) does (the unpacked size in four
-// bytes, big-endian, then a zlib stream), so that qUncompress reads them, with
-// one deflater kept for a whole build: qCompress set up and freed 256 KiB of
-// state for every page, and freeing it at the heap's top gave the memory back
-// to the system, to be faulted in again for the next page.
+// Packs page streams with fast zlib, as qCompress(data, 1) packs them but
+// without zlib's header and checksum (the unpacked size in four bytes,
+// big-endian, then the raw deflate data): a packed page never leaves memory,
+// and summing every byte packed and unpacked cost more than the checks were
+// worth. One deflater is kept for a whole build: qCompress set up and freed
+// 256 KiB of state for every page, and freeing it at the heap's top gave the
+// memory back to the system, to be faulted in again for the next page.
 class TrpPagePacker {
 public:
   TrpPagePacker();
@@ -56,7 +58,7 @@ public:
 
   // The packed bytes; empty when they would not be shorter than the data.
   QByteArray Pack(const QByteArray& data);
-  // What Pack (or qCompress) packed, into `out`, whose room is kept: an export
+  // What Pack packed, into `out`, whose room is kept: an export
   // reads every page once, and unpacking each into an array of its own cost a
   // fresh inflater and a buffer of the page's size every time. EStreamError
   // when the bytes do not unpack.

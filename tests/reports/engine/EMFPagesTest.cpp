@@ -139,9 +139,10 @@ TEST_F(EMFPagesTest, PagesBehindTheLastStayReadableAndWritable) {
   EXPECT_EQ(Objects(pages, 2).first(), QStringLiteral("0:30,20,200,18:tretia"));
 }
 
-// One packer serves page after page and writes what qCompress writes, so that
-// qUncompress and files of earlier builds read the pages alike; a stream that
-// would not shrink is left to stay unpacked.
+// One packer serves page after page, packing as qCompress does at its fastest
+// without zlib's header and checksum, and unpacks what it packed, also into
+// a buffer that held a longer page; a stream that would not shrink is left
+// to stay unpacked, and bytes that are no packed page are refused.
 TEST(PagePacker, PacksPageAfterPageAsQCompressDoes) {
   TrpPagePacker packer;
   QByteArray page;
@@ -152,15 +153,27 @@ TEST(PagePacker, PacksPageAfterPageAsQCompressDoes) {
   for (char& byte : noise)
     byte = char((seed = seed * 1103515245u + 12345u) >> 24);
   const QByteArray streams[] = {page, page.left(4000), page.left(300) + page.right(300), QByteArray(100000, 'x')};
+  QByteArray unpacked;
   for (int round = 0; round < 2; ++round) {
     for (const QByteArray& stream : streams) {
       const QByteArray packed = packer.Pack(stream);
-      EXPECT_EQ(packed, qCompress(stream, 1)) << stream.size();
-      EXPECT_EQ(qUncompress(packed), stream);
+      const QByteArray zlib = qCompress(stream, 1); // the size, a two-byte header, the data, a four-byte checksum
+      EXPECT_EQ(packed, zlib.left(4) + zlib.mid(6, zlib.size() - 10)) << stream.size();
+      packer.Unpack(packed, unpacked);
+      EXPECT_EQ(unpacked, stream);
+      QByteArray fresh;
+      TrpPagePacker().Unpack(packed, fresh);
+      EXPECT_EQ(fresh, stream);
     }
-    for (const QByteArray& stream : {noise, QByteArray("abc"), QByteArray(), QByteArray(12, 'a')})
+    for (const QByteArray& stream : {noise, QByteArray("abc"), QByteArray(), QByteArray(6, 'a')})
       EXPECT_TRUE(packer.Pack(stream).isEmpty()) << stream.size() << " bytes that do not shrink";
   }
+  QByteArray cut = packer.Pack(page);
+  cut.chop(10);
+  for (const QByteArray& bad : {cut, QByteArray("\0\0\0\5abcdefgh", 12), QByteArray("\0\1")})
+    EXPECT_THROW(packer.Unpack(bad, unpacked), EStreamError) << bad.toHex().toStdString();
+  packer.Unpack(packer.Pack(streams[1]), unpacked);
+  EXPECT_EQ(unpacked, streams[1]) << "a refused page leaves the packer working";
 }
 
 TEST_F(EMFPagesTest, FileWithoutVersionByteLoadsWithoutBinAndMargins) {
