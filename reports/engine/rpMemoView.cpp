@@ -232,8 +232,9 @@ void TrpMemoView::ExpandMemo(TrpRunContext& run) {
   for (const QString& line : Memo) {
     QString text = line;
     if (!text.isEmpty() && !(Flags & mfTextOnly)) ExpandBrackets(run, text);
-    if (text.isEmpty())
-      WorkLines.append(QString());
+    // Most fields give one line: appended as it is, without a list to split it into.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+      WorkLines.append(text);
     else
       WorkLines.append(rpSplitLines(text));
   }
