@@ -2,7 +2,6 @@
 #include "app/AppContext.h"
 #include "app/AppData.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
@@ -12,6 +11,7 @@
 #include "db/UnitOfWork.h"
 #include "platform/MessageDialogs.h"
 #include "platform/SysInfo.h"
+#include "util/RtFileVersionInfo.h"
 #include "util/RtShell.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QScreen>
@@ -163,7 +163,7 @@ void TfrmInfo::FillComputer() {
 
 void TfrmInfo::FillProgram() {
   const QString program = ProgramFilePath();
-  lProgramVersion->setText(GetFileVersion(program).Text + QStringLiteral(" (") +
+  lProgramVersion->setText(FileVersionText(program) + QStringLiteral(" (") +
                            QLocale().toString(DatumCas, QStringLiteral("d. MMMM yyyy - hh:mm:ss")) + QLatin1Char(')'));
   lApp->setText(ProductTitle());
   lFileSize->setText(QStringLiteral("%1 B").arg(QFileInfo(program).size()));

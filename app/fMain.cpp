@@ -5,7 +5,7 @@
 #include "app/DatabaseErrorDialog.h"
 #include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "app/SettingsFile.h"
 #include "app/ToolImages.h"
 #include "app/fInfo.h"
@@ -25,7 +25,9 @@
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include "platform/Shell.h"
+#include "platform/base/ProgramResources.h"
 #include "platform/base/ProgramVersion.h"
+#include "util/RtStrUtils.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -489,15 +491,15 @@ bool TfrmMain::CheckVersion() {
     if (TerminationRequested()) return false;
     version = quint16(ZistiVerziu());
     if (version < supported) {
-      RedMessageDlg(FormatIntegers(LoadRcDataText(QStringLiteral("ERR3010")), {version, supported}), TMsgDlgType::Error,
-                    mbOK, 0, mrOk);
+      RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3010")), {version, supported}),
+                    TMsgDlgType::Error, mbOK, 0, mrOk);
       RequestTermination();
       return false;
     }
   }
   if (version > supported) {
-    RedMessageDlg(FormatIntegers(LoadRcDataText(QStringLiteral("ERR3009")), {version, supported}), TMsgDlgType::Error,
-                  mbOK, 0, mrOk);
+    RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3009")), {version, supported}),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
     RequestTermination();
     return false;
   }
@@ -559,7 +561,8 @@ void TfrmMain::Kontrola_Kalim_UDF() {
     // A missing function is the same as an old library.
   }
   if (passed) return;
-  RedMessageDlg(FormatIntegers(LoadRcDataText(QStringLiteral("ERR3020")), {1, 4}), TMsgDlgType::Error, mbOK, 0, mrOk);
+  RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3020")), {1, 4}), TMsgDlgType::Error, mbOK, 0,
+                mrOk);
   RequestTermination();
 }
 

@@ -4,7 +4,6 @@
 #include "app/DatabaseErrorDialog.h"
 #include "app/FormActions.h"
 #include "app/FormRegistry.h"
-#include "app/QPLUnit.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"

@@ -2,7 +2,6 @@
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
 #include "app/FormActions.h"
-#include "app/QPLUnit.h"
 #include "app/YearTransfer.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"

@@ -2,7 +2,7 @@
 #include "app/AppContext.h"
 #include "app/AppData.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "controls/QPLBtn.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"

@@ -1,7 +1,7 @@
 #include "app/fZalohovanie.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "app/ServiceFailure.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"

@@ -1,7 +1,7 @@
 #include "console/CatalogueQueries.h"
-#include "app/QPLUnit.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
+#include "db/SqlCondition.h"
 
 namespace {
 // The first column of every row, the catalogue's padding cut.

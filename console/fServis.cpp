@@ -2,7 +2,7 @@
 #include "app/AppContext.h"
 #include "app/AppData.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "console/CatalogueQueries.h"
 #include "console/fServisParts.h"
 #include "controls/IBCheckBox.h"

@@ -1,7 +1,6 @@
 // The service form's SQL console page.
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "console/CatalogueQueries.h"
 #include "console/StatementThread.h"

@@ -13,3 +13,10 @@ struct TSqlCondition {
   TSqlCondition(QString text, QVariantMap params = {}) : Text(std::move(text)), Params(std::move(params)) {}
   bool IsEmpty() const { return Text.trimmed().isEmpty(); }
 };
+
+// The word that joins a further condition to a statement's text, in blanks:
+// the alternative (" and ") once the upper-cased text holds the keyword as
+// often as `occurrence` says (plain substring search), else the keyword
+// (" where ").
+QString SqlWhereOrAnd(const QString& sql, const QString& keyword = QStringLiteral("where"),
+                      const QString& alternative = QStringLiteral("and"), int occurrence = 1);

@@ -1,7 +1,6 @@
 #include "app/AdminForms.h"
 #include "app/AppContext.h"
 #include "app/Application.h"
-#include "app/NumToWords.h"
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
 #include "console/ConsoleForms.h"
@@ -18,6 +17,7 @@
 #include "reports/engine/rpQPLFunctionLibrary.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "reports/print/RegisterPrintForm.h"
+#include "util/NumToWords.h"
 
 // The libraries that build the main window's forms register them (see
 // app/FormRegistry.h) before RunVimek creates the main window; the report

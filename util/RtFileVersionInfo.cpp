@@ -37,6 +37,10 @@ bool ReadFixedFileInfo(const QString& fileName, TVSFixedFileInfo& info) {
   return true;
 }
 
+QString FileVersionText(const QString& fileName) {
+  return IsProgramFile(fileName) ? ProgramVersion().Text() : QString();
+}
+
 TRtFileVersionInfo::TRtFileVersionInfo(const QString& fileName) {
   if (!ReadFixedFileInfo(fileName, fixed_)) throw ERtFileVersionInfoError();
   const QString name = QFileInfo(ModuleFileName()).fileName();

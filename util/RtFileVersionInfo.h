@@ -28,6 +28,9 @@ static_assert(sizeof(TVSFixedFileInfo) == 52);
 bool FileHasVersionInfo(const QString& fileName);
 // True and the fixed part when the file has version information.
 bool ReadFixedFileInfo(const QString& fileName, TVSFixedFileInfo& info);
+// The file's version "major.minor.release.build"; empty for a file without
+// version information.
+QString FileVersionText(const QString& fileName);
 
 class TRtFileVersionInfo {
 public:

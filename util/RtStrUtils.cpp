@@ -1,6 +1,7 @@
 #include "util/RtStrUtils.h"
 #include "core/CodePage1250.h"
 #include "util/RtErrors.h"
+#include <QtCore/QHash>
 #include <QtCore/QSaveFile>
 #include <array>
 
@@ -17,6 +18,42 @@ QString RemoveCharsOfSet(const QString& text, QStringView characterSet) {
 }
 
 QString RepeatString(const QString& text, int count) { return count < 1 ? QString() : text.repeated(count); }
+
+QString FormatIntegers(const QString& text, std::initializer_list<qint64> numbers) {
+  QString result = text;
+  qsizetype from = 0;
+  for (const qint64 number : numbers) {
+    const qsizetype at = result.indexOf(QLatin1String("%d"), from);
+    if (at < 0) break;
+    const QString digits = QString::number(number);
+    result.replace(at, 2, digits);
+    from = at + digits.size();
+  }
+  return result;
+}
+
+QString StripDiacriticsUpper(const QString& text) {
+  static const QHash<QChar, QChar> folding = [] {
+    const struct {
+      const char* letters;
+      char plain;
+    } table[] = {
+        {"ŠŚšś", 'S'}, {"Ťť", 'T'}, {"ŽŹžź", 'Z'}, {"ŁłĽľĹĺ", 'L'}, {"ŔŘŕř", 'R'},     {"ÁÄáä", 'A'},     {"Čč", 'C'},
+        {"ÉĚéě", 'E'}, {"Íí", 'I'}, {"Ďď", 'D'},   {"Ňň", 'N'},     {"ÓÔŐÖóôőö", 'O'}, {"ŮÚŰÜůúűü", 'U'}, {"Ýý", 'Y'},
+    };
+    QHash<QChar, QChar> map;
+    for (const auto& row : table)
+      for (const QChar letter : QString::fromUtf8(row.letters))
+        map.insert(letter, QLatin1Char(row.plain));
+    return map;
+  }();
+  QString result = text;
+  for (QChar& c : result) {
+    c = folding.value(c, c);
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
+  }
+  return result;
+}
 
 void FixLengthAtNull(QString& text) {
   const qsizetype nul = text.indexOf(QChar(0));

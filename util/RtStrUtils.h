@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QString>
+#include <initializer_list>
 #include <span>
 
 // Small string and number routines of the utility layer.
@@ -10,6 +11,12 @@ QString EnsureSuffix(const QString& suffix, const QString& text);
 QString RemoveCharsOfSet(const QString& text, QStringView characterSet);
 // The text repeated count times; empty for a count below 1.
 QString RepeatString(const QString& text, int count);
+// The text with each "%d" replaced by the next number, in order; further
+// numbers are ignored and further "%d" stay.
+QString FormatIntegers(const QString& text, std::initializer_list<qint64> numbers);
+// Replaces the Czech and Slovak letters with diacritics by their plain
+// letters and upper-cases a-z; other characters stay as they are.
+QString StripDiacriticsUpper(const QString& text);
 // Cuts the text at its first NUL.
 void FixLengthAtNull(QString& text);
 int CountChar(QStringView text, QChar character);

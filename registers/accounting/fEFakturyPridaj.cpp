@@ -1,5 +1,4 @@
 #include "registers/accounting/fEFakturyPridaj.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
@@ -7,6 +6,7 @@
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
+#include "controls/StatusBar.h"
 #include "controls/UxPlacemnt.h"
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
@@ -20,6 +20,7 @@
 #include "registers/common/RegisterLayout.h"
 #include "util/MoneyArithmetic.h"
 #include "util/MoneyFormat.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>

@@ -1,10 +1,10 @@
 #include "registers/accounting/fEPokladna.h"
-#include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
+#include "controls/StatusBar.h"
 #include "db/IBQuery.h"
 #include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
@@ -13,6 +13,7 @@
 #include "registers/accounting/fEPokladnaTlac.h"
 #include "registers/common/RegisterControls.h"
 #include "util/MoneyFormat.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>

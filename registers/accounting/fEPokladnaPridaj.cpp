@@ -1,6 +1,5 @@
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"

@@ -1,7 +1,6 @@
 #include "registers/common/ChildGrid.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
@@ -105,7 +104,6 @@ void TChildGrid::Refresh() {
         query->SetSQL(statement_.Render(request).Text());
         query->ParamByName(QStringLiteral("JEDIN")).SetValue(owner_.ChildOwnerKey());
         if (BindParams) BindParams(*query);
-        TraceQuerySQL(*query, query->SQL());
         query->Open();
         if (AfterOpen) AfterOpen();
         if (kept != 0) query->Locate(QStringLiteral("jedin"), kept);

@@ -1,7 +1,7 @@
 #include "registers/common/DialogPattern.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "controls/DataEntryControl.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"

@@ -1,7 +1,6 @@
 #include "registers/common/ListPattern.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "app/ToolBarHints.h"
 #include "controls/DbGridQPL.h"
@@ -17,6 +16,7 @@
 #include "registers/common/ListDelete.h"
 #include "registers/common/MarkedRows.h"
 #include "registers/common/PatternKeys.h"
+#include "util/RtStrUtils.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -288,7 +288,6 @@ void TListPattern::gr1DisplayGrid() {
         ib1->SetSQL(query.Text());
         for (auto it = query.Params.begin(); it != query.Params.end(); ++it)
           ib1->ParamByName(it.key()).SetValue(it.value());
-        TraceQuerySQL(*ib1, ib1->SQL());
         ib1->Open();
         if (AfterOpen) AfterOpen();
         LocateKey(keptKey_);

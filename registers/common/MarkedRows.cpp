@@ -1,5 +1,5 @@
 #include "registers/common/MarkedRows.h"
-#include "app/QPLUnit.h"
+#include "app/Messages.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include <QtCore/QSet>

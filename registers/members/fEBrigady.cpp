@@ -1,14 +1,15 @@
 #include "registers/members/fEBrigady.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
+#include "controls/StatusBar.h"
 #include "db/IBQuery.h"
 #include "registers/members/MemberLookups.h"
 #include "registers/members/MemberQueries.h"
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/fEBrigadyPridaj.h"
 #include "registers/members/fEBrigadyTlac.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>

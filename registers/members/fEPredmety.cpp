@@ -1,5 +1,4 @@
 #include "registers/members/fEPredmety.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"

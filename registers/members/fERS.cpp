@@ -1,6 +1,5 @@
 #include "registers/members/fERS.h"
 #include "app/PrintForm.h"
-#include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"

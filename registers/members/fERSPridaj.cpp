@@ -1,7 +1,6 @@
 #include "registers/members/fERSPridaj.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"

@@ -1,5 +1,4 @@
 #include "registers/permits/fECeninyPridaj.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"

@@ -1,7 +1,6 @@
 #include "registers/permits/fEPovolenkyPridaj.h"
 #include "app/AppContext.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -9,6 +8,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "controls/QPLBtn.h"
+#include "controls/StatusBar.h"
 #include "core/DataSet.h"
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
@@ -26,6 +26,7 @@
 #include "registers/permits/PermitRows.h"
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
 #include "util/MoneyFormat.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

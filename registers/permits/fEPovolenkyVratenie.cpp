@@ -1,6 +1,5 @@
 #include "registers/permits/fEPovolenkyVratenie.h"
 #include "app/DatabaseErrorDialog.h"
-#include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBMemo.h"
@@ -12,6 +11,7 @@
 #include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyVrateniePridaj.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QLayout>
 
 TfrmEPovolenkyVratenie::TfrmEPovolenkyVratenie(QWidget* owner, quint16 rok)

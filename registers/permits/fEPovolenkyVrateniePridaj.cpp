@@ -1,9 +1,9 @@
 #include "registers/permits/fEPovolenkyVrateniePridaj.h"
-#include "app/QPLUnit.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
+#include "controls/StatusBar.h"
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
 #include "registers/common/ChildGrid.h"
@@ -13,6 +13,7 @@
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
 #include "util/MoneyFormat.h"
+#include "util/RtStrUtils.h"
 #include <QtCore/QLocale>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>

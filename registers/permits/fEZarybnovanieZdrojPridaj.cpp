@@ -1,5 +1,4 @@
 #include "registers/permits/fEZarybnovanieZdrojPridaj.h"
-#include "app/QPLUnit.h"
 #include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
@@ -9,6 +8,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "controls/IBTime.h"
+#include "controls/StatusBar.h"
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
 #include "registers/common/ChildGrid.h"
@@ -20,6 +20,7 @@
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEZarybnovanieRevirPridaj.h"
 #include "util/MoneyFormat.h"
+#include "util/RtStrUtils.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

@@ -1,6 +1,5 @@
 #include "registers/permits/fPVlastnaProdukcia.h"
 #include "app/AppContext.h"
-#include "app/QPLUnit.h"
 #include "controls/IBComboBox.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/RegisterControls.h"

@@ -1,14 +1,15 @@
 #include "app/AbandonedRows.h"
 #include "app/AppContext.h"
-#include "app/QPLUnit.h"
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/ProgramResources.h"
 #include "tests/support/FreshDatabase.h"
 #include "util/IniFiles.h"
+#include "util/RtStrUtils.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -281,7 +282,8 @@ TEST_P(StartupTest, VersionCheck) {
     if (c.message) {
       ASSERT_EQ(shown.Requests().size(), 1);
       const int version = c.upgradeTo ? c.upgradeTo : c.database;
-      EXPECT_TRUE(shown.Requests()[0].Text.startsWith(LoadRcDataText(QStringLiteral("ERR%1").arg(c.message)).left(40)));
+      EXPECT_TRUE(
+          shown.Requests()[0].Text.startsWith(ProgramResources::Text(QStringLiteral("ERR%1").arg(c.message)).left(40)));
       EXPECT_TRUE(shown.Requests()[0].Text.contains(
           QStringLiteral("Verzia databázy: %1\r\nPodpora databázy verzie: 5\r\n").arg(version)));
       EXPECT_EQ(shown.Requests()[0].Type, TMsgDlgType::Error);
@@ -346,7 +348,7 @@ TEST_P(StartupTest, FunctionLibraryMustBeAtLeastOnePointFour) {
       EXPECT_TRUE(shown.Requests().isEmpty());
     } else {
       ASSERT_EQ(shown.Requests().size(), 1);
-      EXPECT_EQ(shown.Requests()[0].Text, FormatIntegers(LoadRcDataText(QStringLiteral("ERR3020")), {1, 4}));
+      EXPECT_EQ(shown.Requests()[0].Text, FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3020")), {1, 4}));
       EXPECT_TRUE(shown.Requests()[0].Text.contains(QLatin1String("1.4")));
     }
   }

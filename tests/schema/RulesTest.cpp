@@ -1,10 +1,10 @@
 // The database's own rules on real rows of a database at the supported version:
 // display names and search shadows, the paid-up flag, the permit-linked stock
 // and cash rows, competition rankings, invoices and inspections.
-#include "app/QPLUnit.h"
 #include "core/CodePage1250.h"
 #include "tests/schema/SchemaTestSupport.h"
 #include "tests/support/Utf8Text.h"
+#include "util/RtStrUtils.h"
 
 using TRules = UpgradedDatabaseTest;
 

@@ -91,6 +91,11 @@ TEST(FileRoutinesTest, OnlyTheProgramFileHasVersionInformation) {
   Touch(dir.filePath(QStringLiteral("other.exe")));
   EXPECT_FALSE(FileHasVersionInfo(dir.filePath(QStringLiteral("other.exe"))));
   EXPECT_THROW(TRtFileVersionInfo(dir.filePath(QStringLiteral("other.exe"))), ERtFileVersionInfoError);
+
+  EXPECT_EQ(FileVersionText(ModuleFileName()), version.Text());
+  for (const QString& none :
+       {dir.filePath(QStringLiteral("other.exe")), dir.path(), dir.filePath(QStringLiteral("none"))})
+    EXPECT_EQ(FileVersionText(none), QString()) << none.toStdString();
 }
 
 TEST(FileRoutinesTest, MappedStreamReadsAndWritesOnlyItsOwnCopy) {

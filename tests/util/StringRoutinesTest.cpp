@@ -130,4 +130,35 @@ TEST(UxStrUtilsTest, NthPosAndReplaceAll) {
   }
 }
 
+TEST(StripDiacriticsUpper, FoldsToPlainUpperCase) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Žltý kôň", "ZLTY KON"},
+      {"ŠśŤťŽźŁłĽľĹĺŔřÁäČĎÉěÍŇÓôŐöŮúŰüÝý", "SSTTZZLLLLLLRRAACDEEINOOOOUUUUYY"},
+      {"ąę ĄĘ ćńżç", "ąę ĄĘ ćńżç"}, // letters outside the table stay in their own case
+      {"abc-123_xyz", "ABC-123_XYZ"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StripDiacriticsUpper(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(StringRoutinesTest, FormatIntegersFillsEachPlaceholderInTurn) {
+  const struct {
+    const char* text;
+    std::initializer_list<qint64> numbers;
+    const char* expected;
+  } cases[] = {
+      {"Verzia %d, podpora %d.", {4, 5}, "Verzia 4, podpora 5."},
+      {"%d%d", {-12, 3}, "-123"},
+      {"len %d", {7, 8}, "len 7"}, // numbers beyond the placeholders are ignored
+      {"%d a %d", {9}, "9 a %d"},  // placeholders beyond the numbers stay
+      {"bez čísla", {1}, "bez čísla"},
+      {"%%d", {1}, "%1"}, // every "%d" counts, a doubled percent too
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatIntegers(QString::fromUtf8(c.text), c.numbers), QString::fromUtf8(c.expected)) << c.text;
+}
+
 } // namespace

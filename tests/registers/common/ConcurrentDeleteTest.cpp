@@ -2,7 +2,7 @@
 // changed after this list loaded it, from a register's list and from a
 // dialog's child grid, on the embedded file and on a server.
 #include "app/AppContext.h"
-#include "app/QPLUnit.h"
+#include "platform/base/ProgramResources.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/ListDelete.h"
 #include "tests/registers/common/TestRegisters.h"
@@ -115,7 +115,7 @@ TEST_P(ConcurrentDeleteTest, ADeleteNeverTakesARowAnotherWorkstationChangedSince
                                                   : QStringLiteral("Naozaj vymazať všetky označené záznamy?");
       QStringList expected{question};
       if (refusal == QLatin1String("changed")) expected.append(ChangedBeforeDeleteMessage);
-      if (refusal == QLatin1String("gone")) expected.append(NumberedMessageText(1012));
+      if (refusal == QLatin1String("gone")) expected.append(ProgramResources::NumberedMessageDialogText(1012));
       EXPECT_EQ(Messages(), expected);
       EXPECT_EQ(deleted, refusal.isEmpty());
       EXPECT_EQ(Remaining(), QString::fromLatin1(c.remaining));

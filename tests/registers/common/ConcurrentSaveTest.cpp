@@ -1,8 +1,9 @@
 // Two workstations on one database: a save never overwrites what the other
 // committed after the dialog loaded the row, on the embedded file and on a
 // server.
-#include "app/QPLUnit.h"
 #include "db/IBError.h"
+#include "platform/MessageDialogs.h"
+#include "platform/base/ProgramResources.h"
 #include "registers/common/DialogPattern.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/registers/common/TestRegisters.h"
@@ -95,7 +96,7 @@ TEST_P(ConcurrentSaveTest, ASaveNeverOverwritesWhatAnotherWorkstationCommitted) 
     if (refusal == QLatin1String("changed")) {
       EXPECT_EQ(Messages(), QStringList{TDialogPattern::ChangedByOtherMessage});
     } else if (refusal == QLatin1String("gone")) {
-      EXPECT_EQ(Messages(), QStringList{NumberedMessageText(1012)});
+      EXPECT_EQ(Messages(), QStringList{ProgramResources::NumberedMessageDialogText(1012)});
     } else {
       EXPECT_EQ(Messages(), QStringList());
     }

@@ -1,6 +1,7 @@
 // A selection set is written as one unit of work: a key the database refuses
 // part-way leaves the set as it was, on the embedded file and on a server.
 #include "app/AppContext.h"
+#include "platform/base/ProgramResources.h"
 #include "registers/common/SelectionSets.h"
 #include "tests/registers/common/TestRegisters.h"
 #include "tests/registers/common/TwoWorkstations.h"
@@ -37,9 +38,9 @@ TEST_P(SelectionSetTest, AKeyRefusedPartWayLeavesTheSetAsItWas) {
   form.list.btnRefreshClick();
   ASSERT_EQ(form.list.ib1->RecordCount(), 3);
 
-  TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true);  // 1 written, then 2 refused
-  EXPECT_EQ(Messages(), QStringList(NumberedMessageText(2004))); // told once
-  EXPECT_EQ(Stored(), QList<int>({9}));                          // neither cleared nor half written
+  TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true);                          // 1 written, then 2 refused
+  EXPECT_EQ(Messages(), QStringList(ProgramResources::NumberedMessageDialogText(2004))); // told once
+  EXPECT_EQ(Stored(), QList<int>({9})); // neither cleared nor half written
 
   // Without the refused key the whole selection replaces the earlier one.
   Answer();

@@ -2,8 +2,8 @@
 // Two workstations on one database, on the embedded file and on the server
 // the environment names: the main connection is this workstation, Other()
 // opens the other one.
-#include "app/QPLUnit.h"
 #include "db/IBServices.h"
+#include "platform/base/ProgramResources.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/DialogPattern.h"
@@ -121,7 +121,7 @@ protected:
     EXPECT_EQ(outcome.open, !refusal.isEmpty());
     QStringList expected;
     if (refusal == QLatin1String("changed")) expected.append(TDialogPattern::ChangedByOtherMessage);
-    if (refusal == QLatin1String("gone")) expected.append(NumberedMessageText(1012));
+    if (refusal == QLatin1String("gone")) expected.append(ProgramResources::NumberedMessageDialogText(1012));
     EXPECT_EQ(Messages(), expected);
     if (outcome.open) {
       EXPECT_EQ(outcome.kept, typed); // there to redo
@@ -180,7 +180,8 @@ protected:
     ASSERT_TRUE(found) << "no child row " << childKey;
     QStringList expected{QStringLiteral("Naozaj vymazať označený záznam?")};
     if (QLatin1String(refusal) == QLatin1String("changed")) expected.append(ChangedBeforeDeleteMessage);
-    if (QLatin1String(refusal) == QLatin1String("gone")) expected.append(NumberedMessageText(1012));
+    if (QLatin1String(refusal) == QLatin1String("gone"))
+      expected.append(ProgramResources::NumberedMessageDialogText(1012));
     EXPECT_EQ(Messages(), expected);
   }
 

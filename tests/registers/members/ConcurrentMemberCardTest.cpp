@@ -1,7 +1,6 @@
 // Two workstations edit one member on the real member card: the second save
 // is refused, nothing of the first lost, the entries kept; on the embedded
 // file and on a server.
-#include "app/QPLUnit.h"
 #include "controls/IBEdit.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/members/fCClenovPridaj.h"

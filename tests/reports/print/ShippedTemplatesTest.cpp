@@ -1,7 +1,6 @@
 // Every template the program ships, printed from its register over a fresh
 // database: it loads from the build's Reports folder, builds, and its
 // prepared pages hold the register's data, the year and the organisation.
-#include "app/NumToWords.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
@@ -40,6 +39,7 @@
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/reports/print/PrintedInvoice.h"
 #include "tests/support/TestOutput.h"
+#include "util/NumToWords.h"
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

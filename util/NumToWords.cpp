@@ -1,4 +1,4 @@
-#include "app/NumToWords.h"
+#include "util/NumToWords.h"
 #include <array>
 
 namespace {

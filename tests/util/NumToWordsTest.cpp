@@ -1,4 +1,4 @@
-#include "app/NumToWords.h"
+#include "util/NumToWords.h"
 #include <gtest/gtest.h>
 
 namespace {
