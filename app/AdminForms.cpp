@@ -1,9 +1,9 @@
 #include "app/AdminForms.h"
-#include "app/FormRegistry.h"
 #include "app/fInfo.h"
 #include "app/fNNastavenia.h"
 #include "app/fSPrevodRoka.h"
 #include "app/fZalohovanie.h"
+#include "forms/FormRegistry.h"
 
 void RegisterAdministrationForms() {
   FormRegistry::RegisterOwnedForm<TfrmNNastavenia>(QStringLiteral("TfrmNNastavenia"));

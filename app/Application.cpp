@@ -1,7 +1,7 @@
 #include "app/Application.h"
-#include "app/AppContext.h"
 #include "app/fMain.h"
 #include "db/IBDatabase.h"
+#include "forms/AppContext.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/base/TerminationSignals.h"
 #include <QtCore/QLibraryInfo>

@@ -1,5 +1,5 @@
 #include "app/SettingsFile.h"
-#include "app/AppContext.h"
+#include "forms/AppContext.h"
 #include <QtCore/QFileInfo>
 
 namespace {

@@ -1,9 +1,5 @@
 #include "app/fNNastavenia.h"
-#include "app/AppContext.h"
 #include "app/AppData.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/FormActions.h"
-#include "app/FormRegistry.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
@@ -13,6 +9,10 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/FormActions.h"
+#include "forms/FormRegistry.h"
 #include "platform/MessageDialogs.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>

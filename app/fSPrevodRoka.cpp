@@ -1,7 +1,4 @@
 #include "app/fSPrevodRoka.h"
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/FormActions.h"
 #include "app/YearTransfer.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
@@ -9,6 +6,9 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/FormActions.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>

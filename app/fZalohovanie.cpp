@@ -1,7 +1,4 @@
 #include "app/fZalohovanie.h"
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/Messages.h"
 #include "app/ServiceFailure.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
@@ -13,6 +10,9 @@
 #include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
 #include "db/IBServices.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/Messages.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,5 +1,5 @@
 #include "console/ConsoleForms.h"
-#include "app/FormRegistry.h"
 #include "console/fServis.h"
+#include "forms/FormRegistry.h"
 
 void RegisterConsoleForms() { FormRegistry::RegisterOwnedForm<TfrmServis>(QStringLiteral("TfrmServis")); }

@@ -1,8 +1,5 @@
 #include "console/fServis.h"
-#include "app/AppContext.h"
 #include "app/AppData.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/Messages.h"
 #include "console/CatalogueQueries.h"
 #include "console/fServisParts.h"
 #include "controls/IBCheckBox.h"
@@ -21,6 +18,9 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/Messages.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>

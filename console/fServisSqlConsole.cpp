@@ -1,7 +1,4 @@
 // The service form's SQL console page.
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/ToolBar.h"
 #include "console/CatalogueQueries.h"
 #include "console/StatementThread.h"
 #include "console/editor/CodeMemo.h"
@@ -17,6 +14,9 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/ToolBar.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/Registry.h"
 #include "util/UxMemDS.h"

@@ -1,6 +1,6 @@
 #include "crash/RtMapi.h"
-#include "app/AppContext.h"
 #include "crash/RtMapiTypes.h"
+#include "forms/AppContext.h"
 #include "platform/SysInfo.h"
 #include "util/RtErrors.h"
 #include "util/RtFileUtils.h"

@@ -1,11 +1,11 @@
 #include "app/AdminForms.h"
-#include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
 #include "console/ConsoleForms.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "forms/AppContext.h"
 #include "platform/base/TerminationSignals.h"
 #include "registers/accounting/AccountingForms.h"
 #include "registers/competitions/CompetitionsForms.h"
@@ -20,7 +20,7 @@
 #include "util/NumToWords.h"
 
 // The libraries that build the main window's forms register them (see
-// app/FormRegistry.h) before RunVimek creates the main window; the report
+// forms/FormRegistry.h) before RunVimek creates the main window; the report
 // engine's parts, which the window does not build from, while it connects.
 int main(int argc, char* argv[]) {
   // Before any thread starts, so that no thread of the database engine is

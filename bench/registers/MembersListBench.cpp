@@ -2,13 +2,13 @@
 // until its grid has painted the first rows, against a bare open and fetch
 // of the same list query with the same parameter, both in this run, each in
 // a process of its own so that each peak memory is its own.
-#include "app/AppContext.h"
 #include "bench/support/BenchSides.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "forms/AppContext.h"
 #include "registers/members/fCClenov.h"
 #include "schema/UpgradePackage.h"
 #include <QtCore/QDir>

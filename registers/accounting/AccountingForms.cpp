@@ -1,5 +1,5 @@
 #include "registers/accounting/AccountingForms.h"
-#include "app/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
 #include "registers/accounting/fEFaktury.h"

@@ -1,8 +1,8 @@
 #include "registers/accounting/fEFakturyNasaZO.h"
-#include "app/AppContext.h"
-#include "app/ToolBar.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "forms/AppContext.h"
+#include "forms/ToolBar.h"
 #include "registers/common/RegisterLayout.h"
 #include <QtWidgets/QVBoxLayout>
 

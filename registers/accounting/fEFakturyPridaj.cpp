@@ -1,5 +1,4 @@
 #include "registers/accounting/fEFakturyPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -10,6 +9,7 @@
 #include "controls/UxPlacemnt.h"
 #include "core/DateTime.h"
 #include "db/IBQuery.h"
+#include "forms/ToolBar.h"
 #include "platform/MessageDialogs.h"
 #include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"

@@ -1,5 +1,4 @@
 #include "registers/common/DialogInputs.h"
-#include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -8,6 +7,7 @@
 #include "controls/IBMemo.h"
 #include "controls/IBTime.h"
 #include "controls/QPLBtn.h"
+#include "forms/ToolBar.h"
 #include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 

@@ -1,8 +1,8 @@
 #include "registers/common/DialogQueries.h"
-#include "app/DatabaseErrorDialog.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "registers/common/DialogPattern.h"
 
 std::optional<qint64> SelectNumber(TDialogPattern& dlg, const QString& sql, const QVariantMap& params) {

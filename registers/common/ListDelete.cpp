@@ -1,12 +1,12 @@
 #include "registers/common/ListDelete.h"
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/Messages.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/Messages.h"
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>

@@ -1,7 +1,7 @@
 #include "registers/common/ListTabs.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "core/ui/Form.h"
+#include "forms/ToolBar.h"
 #include "registers/common/ListPattern.h"
 #include "registers/common/PatternKeys.h"
 #include <QtWidgets/QLayout>

@@ -1,7 +1,7 @@
 #include "registers/common/MarkedRows.h"
-#include "app/Messages.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
+#include "forms/Messages.h"
+#include "forms/ToolBar.h"
 #include <QtCore/QSet>
 
 QList<int> MarkedKeysInList(const TDbGridQPL& grid) {

@@ -1,8 +1,8 @@
 #include "registers/common/PermitReceipts.h"
-#include "app/DatabaseErrorDialog.h"
-#include "app/PrintForm.h"
 #include "db/IBQuery.h"
 #include "db/UnitOfWork.h"
+#include "forms/DatabaseErrorDialog.h"
+#include "forms/PrintForm.h"
 #include "registers/common/ReportVariables.h"
 #include "registers/common/SelectionSets.h"
 #include <QtCore/QStringList>

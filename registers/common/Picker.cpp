@@ -1,8 +1,8 @@
 #include "registers/common/Picker.h"
-#include "app/FormRegistry.h"
 #include "controls/IBComboBox.h"
 #include "core/ui/Form.h"
 #include "db/IBQuery.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/ListPattern.h"
 

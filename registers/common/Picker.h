@@ -7,7 +7,7 @@ class TForm;
 class TIBComboBox;
 
 // The picker protocol of a lookup combo: opens the list form registered as
-// `formName` (app/FormRegistry.h), for the year of the form the combo is on
+// `formName` (forms/FormRegistry.h), for the year of the form the combo is on
 // (its dialog's or list's), with Tag 1, refreshed and positioned on the combo's key, modally. On result 1
 // the chosen row's JEDIN goes into the combo (and the focus moves on when
 // the combo had it); otherwise the focus goes to the combo. Nothing happens

@@ -1,6 +1,6 @@
 #include "registers/common/PrintParametersForm.h"
-#include "app/AppContext.h"
 #include "controls/QPLBtn.h"
+#include "forms/AppContext.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QBoxLayout>
 

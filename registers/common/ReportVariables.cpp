@@ -1,6 +1,6 @@
 #include "registers/common/ReportVariables.h"
-#include "app/AppContext.h"
-#include "app/PrintForm.h"
+#include "forms/AppContext.h"
+#include "forms/PrintForm.h"
 #include <utility>
 
 void SetOrganizaciaVariable(IPrintForm& report, const QString& name, const QString& value) {

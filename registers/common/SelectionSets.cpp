@@ -1,11 +1,11 @@
 #include "registers/common/SelectionSets.h"
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>

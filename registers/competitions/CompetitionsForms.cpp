@@ -1,5 +1,5 @@
 #include "registers/competitions/CompetitionsForms.h"
-#include "app/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "registers/competitions/fCDruzstvaPretekarov.h"
 #include "registers/competitions/fCLig.h"
 #include "registers/competitions/fCPretekari.h"

@@ -1,6 +1,6 @@
 #include "registers/members/GuardSupport.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
+#include "forms/ToolBar.h"
 #include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 

@@ -1,6 +1,6 @@
 #include "registers/members/MembersForms.h"
-#include "app/AbandonedRows.h"
-#include "app/FormRegistry.h"
+#include "forms/AbandonedRows.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/MemberRegisters.h"
 #include "registers/members/fCClenenieClenov.h"
 #include "registers/members/fCClenov.h"

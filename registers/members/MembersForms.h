@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the membership registers' forms with the main window's
-// navigation (app/FormRegistry.h); main() calls it before RunVimek.
+// navigation (forms/FormRegistry.h); main() calls it before RunVimek.
 void RegisterMembersForms();

@@ -1,8 +1,8 @@
 #include "registers/members/fCClenovRSPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
+#include "forms/ToolBar.h"
 #include "registers/members/GuardSupport.h"
 #include "registers/members/MemberRecordsSupport.h"
 

@@ -1,5 +1,4 @@
 #include "registers/members/fEPriestupkyPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -7,6 +6,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "core/DateTime.h"
+#include "forms/ToolBar.h"
 #include "registers/common/Lookups.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/members/MemberLookups.h"

@@ -1,7 +1,7 @@
 #include "registers/members/fERSKontroloriPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
+#include "forms/ToolBar.h"
 #include "registers/members/GuardSupport.h"
 #include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"

@@ -1,5 +1,5 @@
 #include "registers/permits/PermitsForms.h"
-#include "app/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/MemberRegisters.h"
 #include "registers/common/Picker.h"
 #include "registers/permits/fCCeniny.h"

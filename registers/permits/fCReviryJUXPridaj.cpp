@@ -1,7 +1,7 @@
 #include "registers/permits/fCReviryJUXPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
+#include "forms/ToolBar.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitLookups.h"

@@ -1,5 +1,4 @@
 #include "registers/permits/fECeninyPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
@@ -7,6 +6,7 @@
 #include "controls/QPLBtn.h"
 #include "core/DataSet.h"
 #include "core/DateTime.h"
+#include "forms/ToolBar.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/DialogQueries.h"

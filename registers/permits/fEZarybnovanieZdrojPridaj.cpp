@@ -1,5 +1,4 @@
 #include "registers/permits/fEZarybnovanieZdrojPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
@@ -11,6 +10,7 @@
 #include "controls/StatusBar.h"
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
+#include "forms/ToolBar.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/ListPattern.h"
 #include "registers/common/RegisterControls.h"

@@ -1,6 +1,6 @@
 #include "registers/permits/fPUlovkySumarizaciaVyber.h"
-#include "app/AppContext.h"
 #include "controls/QPLBtn.h"
+#include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/Exporters.h"
 #include "registers/common/PatternKeys.h"

@@ -1,6 +1,6 @@
 #include "registers/permits/fPVlastnaProdukcia.h"
-#include "app/AppContext.h"
 #include "controls/IBComboBox.h"
+#include "forms/AppContext.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"

@@ -1,11 +1,11 @@
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
-#include "app/AppContext.h"
-#include "app/DatabaseErrorDialog.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "dbase/xbtable.h"
+#include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/XbOemTranslation.h"
 #include <QtCore/QCoreApplication>

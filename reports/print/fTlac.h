@@ -1,6 +1,6 @@
 #pragma once
-#include "app/PrintForm.h"
 #include "core/ui/Form.h"
+#include "forms/PrintForm.h"
 
 class QAbstractButton;
 class TIBQuery;

@@ -1,9 +1,9 @@
-#include "app/AppContext.h"
-#include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
 #include "core/Exception.h"
+#include "forms/AppContext.h"
+#include "forms/FormRegistry.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include <QtCore/QTimer>

@@ -1,8 +1,8 @@
 #include "app/fInfo.h"
-#include "app/AppContext.h"
 #include "controls/QPLBtn.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBServices.h"
+#include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>

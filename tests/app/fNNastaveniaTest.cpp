@@ -1,9 +1,9 @@
 #include "app/fNNastavenia.h"
-#include "app/AppContext.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/controls/KitTestSupport.h"
 #include <QtTest/QTest>

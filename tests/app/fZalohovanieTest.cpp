@@ -1,5 +1,4 @@
 #include "app/fZalohovanie.h"
-#include "app/AppContext.h"
 #include "app/fMain.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
@@ -10,6 +9,7 @@
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
+#include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/HelperProcess.h"

@@ -1,7 +1,7 @@
-#include "app/ToolBar.h"
 #include "console/editor/CodeMemo.h"
 #include "console/fServis.h"
 #include "db/IBTransaction.h"
+#include "forms/ToolBar.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"

@@ -1,4 +1,3 @@
-#include "app/ToolBar.h"
 #include "console/editor/CodeMemo.h"
 #include "console/fServis.h"
 #include "controls/DbGridQPL.h"
@@ -6,6 +5,7 @@
 #include "controls/UxPlacemnt.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/ToolBar.h"
 #include "platform/base/Registry.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/QStringPrinter.h"

@@ -1,6 +1,6 @@
 #include "tests/console/ServisTestSupport.h"
-#include "app/AppContext.h"
 #include "console/fServis.h"
+#include "forms/AppContext.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>

@@ -1,6 +1,6 @@
-#include "app/AppContext.h"
 #include "controls/QPLBtn.h"
 #include "crash/fExceptionDialog.h"
+#include "forms/AppContext.h"
 #include "platform/ExceptionHandler.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QRegularExpression>

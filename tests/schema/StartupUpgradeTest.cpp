@@ -1,9 +1,9 @@
 // The program's start-up on a database laid down from the base script: the
 // upgrade form brings it to the supported version, and the next start needs
 // no upgrade.
-#include "app/AppContext.h"
 #include "app/fMain.h"
 #include "app/fUpdate.h"
+#include "forms/AppContext.h"
 #include "platform/base/ProgramVersion.h"
 #include "schema/UpgradePackage.h"
 #include "tests/schema/SchemaTestSupport.h"

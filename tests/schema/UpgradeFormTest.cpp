@@ -1,7 +1,7 @@
 // The upgrade form's run on a base database with small packages of its own.
-#include "app/AppContext.h"
 #include "app/fUpdate.h"
 #include "controls/QPLBtn.h"
+#include "forms/AppContext.h"
 #include "tests/schema/SchemaTestSupport.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>

@@ -11,13 +11,13 @@
 // expanded; then it closes itself unless CRASH_TEST_INTERACTIVE is set.
 // After a thrown error the program shows that its event loop goes on by
 // printing "LOOP CONTINUES".
-#include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/fInfo.h"
 #include "controls/QPLBtn.h"
 #include "core/ProgramThread.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "forms/AppContext.h"
 #include "platform/base/TerminationSignals.h"
 #include "util/RtErrors.h"
 #include <QtCore/QFile>

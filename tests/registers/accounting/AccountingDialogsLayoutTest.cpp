@@ -1,8 +1,8 @@
 // Every add dialog of the accounting registers fits a 1024 x 768 screen
 // with its buttons inside, and Tab takes it through its controls in the
 // order they stand.
-#include "app/ToolBar.h"
 #include "controls/IBMemo.h"
+#include "forms/ToolBar.h"
 #include "registers/accounting/fCDruhyDokladovPridaj.h"
 #include "registers/accounting/fCPartneriPridaj.h"
 #include "registers/accounting/fEFakturyPolozkyPridaj.h"

@@ -1,11 +1,11 @@
 #include "registers/accounting/fEPokladna.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "core/DateTime.h"
+#include "forms/ToolBar.h"
 #include "registers/accounting/fEPokladnaTlac.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
 #include <QtWidgets/QLabel>

@@ -1,7 +1,7 @@
 // Two workstations on one database: a delete never takes a row that the other
 // changed after this list loaded it, from a register's list and from a
 // dialog's child grid, on the embedded file and on a server.
-#include "app/AppContext.h"
+#include "forms/AppContext.h"
 #include "platform/base/ProgramResources.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/ListDelete.h"

@@ -1,5 +1,5 @@
-#include "app/AppContext.h"
 #include "db/IBSQL.h"
+#include "forms/AppContext.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/registers/common/TestRegisters.h"
 #include <stdexcept>

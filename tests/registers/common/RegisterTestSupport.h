@@ -2,11 +2,11 @@
 // Shared by the register test executables: a fresh upgraded database as the
 // main connection, scripted message dialogs, a registry in a temporary
 // folder, and a script of actions for the modal forms the code under test shows.
-#include "app/AppContext.h"
 #include "core/ui/Form.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/ListPattern.h"
 #include "schema/UpgradePackage.h"

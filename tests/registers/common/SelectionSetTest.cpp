@@ -1,6 +1,6 @@
 // A selection set is written as one unit of work: a key the database refuses
 // part-way leaves the set as it was, on the embedded file and on a server.
-#include "app/AppContext.h"
+#include "forms/AppContext.h"
 #include "platform/base/ProgramResources.h"
 #include "registers/common/SelectionSets.h"
 #include "tests/registers/common/TestRegisters.h"

@@ -2,11 +2,11 @@
 // Small registers the pattern tests stand on: a filtered list of member
 // groups with a print, a dialog writing document kinds (a unique key the
 // error handler reports), and a member dialog with a placeholder row.
-#include "app/PrintForm.h"
 #include "controls/IBEdit.h"
 #include "core/ui/Form.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/PrintForm.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/ListForm.h"
 #include "registers/common/PrintProtocol.h"

@@ -1,7 +1,7 @@
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
+#include "forms/ToolBar.h"
 #include "registers/competitions/fCDruzstvaPretekarov.h"
 #include "registers/competitions/fCDruzstvaPretekarovPridaj.h"
 #include "registers/competitions/fCLig.h"

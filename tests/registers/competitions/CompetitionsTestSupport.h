@@ -3,7 +3,7 @@
 // competitors, competitions, rounds and their entries laid down by SQL, the
 // competition forms registered (their pickers find each other), and the
 // member records' helpers (keys, marks, recorded prints).
-#include "app/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "registers/competitions/CompetitionsForms.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"
 

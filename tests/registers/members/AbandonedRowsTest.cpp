@@ -1,6 +1,6 @@
 // A program killed while an add dialog is open leaves the dialog's row
 // behind; the next start, alone on the database, deletes it and nothing else.
-#include "app/AbandonedRows.h"
+#include "forms/AbandonedRows.h"
 #include "registers/members/MembersForms.h"
 #include "registers/members/fCClenov.h"
 #include "registers/members/fERS.h"

@@ -3,8 +3,8 @@
 // member-register dialogs take the keyboard through their controls in
 // reading order.
 #include "app/AdminForms.h"
-#include "app/FormRegistry.h"
 #include "app/MainNavigation.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/ListForm.h"
 #include "registers/members/MembersForms.h"
 #include "registers/members/fCClenenieClenovPridaj.h"

@@ -1,6 +1,6 @@
-#include "app/AppContext.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBEdit.h"
+#include "forms/AppContext.h"
 #include "registers/members/fSImport.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/dbase/DbfBytes.h"

@@ -1,8 +1,8 @@
 // A register opened for an earlier year than the working one lists, names,
 // looks up and proposes that year's rows only.
-#include "app/FormRegistry.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/ListPattern.h"
 #include "registers/members/fEPostaPridaj.h"
 #include "tests/registers/members/GuardTestSupport.h"

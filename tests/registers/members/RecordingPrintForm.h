@@ -1,10 +1,10 @@
 #pragma once
 // A print form for the member records' tests: it runs the master query on
 // the test database like the real one and keeps what a print handed it.
-#include "app/AppContext.h"
-#include "app/PrintForm.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/AppContext.h"
+#include "forms/PrintForm.h"
 #include <QtCore/QVariantMap>
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "registers/members/fCClenov.h"
-#include "app/ToolBar.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBDate.h"
 #include "controls/SylkWriter.h"
 #include "core/CodePage1250.h"
 #include "core/DateTime.h"
+#include "forms/ToolBar.h"
 #include "tests/registers/members/MembersTestSupport.h"
 #include <QtCore/QDir>
 #include <QtCore/QProcess>

@@ -1,5 +1,4 @@
 #include "registers/members/fEBrigady.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridBase.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
@@ -8,6 +7,7 @@
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "core/DateTime.h"
+#include "forms/ToolBar.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/members/fEBrigadyPridaj.h"

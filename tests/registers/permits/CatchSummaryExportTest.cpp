@@ -1,5 +1,5 @@
-#include "app/AppContext.h"
 #include "dbase/xbtable.h"
+#include "forms/AppContext.h"
 #include "registers/common/Exporters.h"
 #include "registers/common/XbOemTranslation.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"

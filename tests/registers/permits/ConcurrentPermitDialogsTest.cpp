@@ -2,12 +2,12 @@
 // dialogs: the payment with its item dialog, the return with its catch
 // dialog. The second save is refused, nothing of the first is lost, the
 // entries stay in the dialog; on the embedded file and on a server.
-#include "app/AppContext.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBMemo.h"
 #include "core/DateTime.h"
+#include "forms/AppContext.h"
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
 #include "registers/permits/fEPovolenkyPridaj.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"

@@ -1,7 +1,7 @@
 // Every permit list and its add dialog fit a 1024 x 768 screen with their
 // buttons inside, and Tab takes a dialog through its controls in the order
 // they stand, top to bottom.
-#include "app/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "registers/common/ListForm.h"
 #include "registers/permits/PermitsForms.h"
 #include "tests/registers/permits/PermitsTestSupport.h"

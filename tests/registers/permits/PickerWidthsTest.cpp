@@ -2,10 +2,10 @@
 // in the "Platba" drop-down: shown whole, the picker and the list within the
 // screen. Pictures of both go to the test output for people to look at. The
 // other pickers of these registers show their longest names whole too.
-#include "app/FormRegistry.h"
-#include "app/ToolBar.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBComboBox.h"
+#include "forms/FormRegistry.h"
+#include "forms/ToolBar.h"
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
 #include "registers/common/ListForm.h"

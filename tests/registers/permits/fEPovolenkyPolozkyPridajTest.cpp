@@ -1,8 +1,8 @@
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
-#include "app/ToolBar.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
+#include "forms/ToolBar.h"
 #include "registers/permits/fEPovolenkyHost.h"
 #include "tests/registers/permits/PermitPaymentsTestSupport.h"
 

@@ -1,5 +1,4 @@
 #include "registers/permits/fEZarybnovanieZdroj.h"
-#include "app/PrintForm.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -7,6 +6,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBTime.h"
 #include "core/DateTime.h"
+#include "forms/PrintForm.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/permits/fEZarybnovanieRevirPridaj.h"
 #include "registers/permits/fEZarybnovanieZdrojPridaj.h"

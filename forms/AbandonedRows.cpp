@@ -1,9 +1,9 @@
-#include "app/AbandonedRows.h"
-#include "app/DatabaseErrorDialog.h"
+#include "forms/AbandonedRows.h"
 #include "db/IBError.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "forms/DatabaseErrorDialog.h"
 #include <QtCore/QList>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Messages.h"
+#include "forms/Messages.h"
 #include "platform/base/Registry.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/ModalDriver.h"

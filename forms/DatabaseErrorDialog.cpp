@@ -1,4 +1,4 @@
-#include "app/DatabaseErrorDialog.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "db/DatabaseErrorMessage.h"
 #include "platform/MessageDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "forms/AppContext.h"
 #include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,6 @@
-#include "app/ToolBarHints.h"
-#include "app/AppContext.h"
-#include "app/ToolBar.h"
+#include "forms/ToolBarHints.h"
+#include "forms/AppContext.h"
+#include "forms/ToolBar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Messages.h"
+#include "forms/Messages.h"
 #include "platform/base/ProgramResources.h"
 #include "platform/base/Registry.h"
 

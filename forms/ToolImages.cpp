@@ -1,4 +1,4 @@
-#include "app/ToolImages.h"
+#include "forms/ToolImages.h"
 #include "core/ui/ImageList.h"
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/PrintForm.h"
+#include "forms/PrintForm.h"
 
 namespace {
 TPrintFormFactory& Factory() {

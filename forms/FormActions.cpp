@@ -1,4 +1,4 @@
-#include "app/FormActions.h"
+#include "forms/FormActions.h"
 #include "controls/DataEntryControl.h"
 
 bool RequiredInputFailed(std::initializer_list<TDataEntryControl*> controls) {

@@ -1,7 +1,7 @@
 #include "db/UnitOfWork.h"
-#include "app/DatabaseErrorDialog.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "tests/app/AdminTestSupport.h"
 #include <stdexcept>
 

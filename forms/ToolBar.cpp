@@ -1,4 +1,4 @@
-#include "app/ToolBar.h"
+#include "forms/ToolBar.h"
 #include "core/ui/ImageList.h"
 
 TToolButton::TToolButton(QWidget* parent) : QToolButton(parent) {
