@@ -61,9 +61,4 @@ bool AnyOrganization(TIBQuery& query) {
   return FirstValue(query).isValid();
 }
 
-TLookupSource Organisations() {
-  return TLookupSource(QStringLiteral("c_zo"), QStringLiteral("nazov"), QStringLiteral("jedin"))
-      .OrderBy(QStringLiteral("nazov"));
-}
-
 } // namespace AppData

@@ -1,5 +1,4 @@
 #pragma once
-#include "db/LookupSource.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -26,6 +25,4 @@ QVariant Setting(TIBQuery& query, const QString& column, const QString& key);
 void WriteSetting(TIBQuery& query, const QString& key, const QString& text, const QVariant& number);
 // True when the register of local organisations has a row.
 bool AnyOrganization(TIBQuery& query);
-// The local organisations by name, keyed by jedin: what their lookups offer.
-TLookupSource Organisations();
 } // namespace AppData

@@ -14,6 +14,7 @@
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"
 #include "platform/MessageDialogs.h"
+#include "registers/common/Lookups.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -38,7 +39,7 @@ TIBComboBox* MakeOrganisationCombo(QWidget* parent, const char* name, TIBDatabas
   auto* combo = new TIBComboBox(parent);
   combo->setObjectName(QLatin1String(name));
   combo->SetDatabase(database);
-  combo->SetSource(AppData::Organisations());
+  combo->SetSource(Organisations());
   combo->SetSAutoAppend(true);
   combo->SetDropDownCount(30);
   combo->SetSTimerInterval(500);

@@ -1,5 +1,4 @@
 #include "registers/common/Lookups.h"
-#include "app/AppData.h"
 
 TLookupSource DistinctTexts(const QString& table, const QString& column) {
   // Ordered by position: the column is selected twice (shown and key), and
@@ -29,7 +28,7 @@ TLookupSource OfYear(TLookupSource source, int year) {
 
 TLookupSource Grounds() { return ByFullName(QStringLiteral("v_reviry_jux")); }
 
-TLookupSource Organisations() { return AppData::Organisations(); }
+TLookupSource Organisations() { return ByName(QStringLiteral("c_zo")); }
 
 TLookupSource PriceItems() { return ByName(QStringLiteral("c_ceniny")); }
 
