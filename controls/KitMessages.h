@@ -2,7 +2,7 @@
 #include <QtCore/QString>
 
 // The control kit's messages, shown through the platform's message-dialog
-// service (the kit sits below the application layer and cannot use its
+// service (the kit sits below the form edge, forms/, and cannot use its
 // message routines).
 
 // The text of a numbered message: "Hlásenie #" and the number, a blank line,

@@ -5,7 +5,7 @@
 
 // What the program makes of an error a database action ran into: the kind
 // of trouble, the Slovak messages the user is shown (in order) and what the
-// form edge reports. Pure: the showing is the form side's (app/).
+// form edge reports. Pure: the showing is the form edge's (forms/).
 
 enum class TDatabaseErrorKind {
   NotReported,         // not the server's, or a server error the program has no words for: raised again

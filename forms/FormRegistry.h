@@ -40,8 +40,9 @@ bool IsRegistered(const QString& name);
 // The factory or action of the name; empty when none is registered.
 TFormFactory Factory(const QString& name);
 TFormAction Action(const QString& name);
-// The register libraries install the picker protocol, so that a form of
-// app/ picks from a register list without linking it; Pick is false while
+// The register libraries install the picker protocol, so that an
+// administration form of app/ picks from a register list without linking the
+// register's library; Pick is false while
 // none is installed.
 void SetPicker(TComboPicker picker);
 bool Pick(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton);
