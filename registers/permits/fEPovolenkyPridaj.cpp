@@ -16,6 +16,7 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/ChildGrid.h"
+#include "registers/common/ListPattern.h"
 #include "registers/common/MemberRegisters.h"
 #include "registers/common/PermitReceipts.h"
 #include "registers/common/RegisterControls.h"

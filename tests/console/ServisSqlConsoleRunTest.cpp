@@ -1,5 +1,6 @@
 #include "console/editor/CodeMemo.h"
 #include "console/fServis.h"
+#include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "forms/ToolBar.h"
 #include "tests/console/ServisTestSupport.h"
