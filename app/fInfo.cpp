@@ -1,5 +1,4 @@
 #include "app/fInfo.h"
-#include "app/AppData.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
@@ -8,6 +7,7 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
+#include "forms/AppData.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
 #include "platform/SysInfo.h"

@@ -1,5 +1,4 @@
 #include "app/fNNastavenia.h"
-#include "app/AppData.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBEdit.h"
@@ -10,6 +9,7 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
+#include "forms/AppData.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/FormActions.h"
 #include "forms/FormRegistry.h"

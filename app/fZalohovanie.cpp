@@ -1,5 +1,4 @@
 #include "app/fZalohovanie.h"
-#include "app/ServiceFailure.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
@@ -13,6 +12,7 @@
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
+#include "forms/ServiceFailure.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,5 +1,4 @@
 #include "console/fServis.h"
-#include "app/AppData.h"
 #include "console/CatalogueQueries.h"
 #include "console/fServisParts.h"
 #include "controls/IBCheckBox.h"
@@ -19,6 +18,7 @@
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
+#include "forms/AppData.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include <QtCore/QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ServiceFailure.h"
 #include "core/ui/Form.h"
+#include "forms/ServiceFailure.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QGroupBox>

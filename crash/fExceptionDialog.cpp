@@ -1,5 +1,4 @@
 #include "crash/fExceptionDialog.h"
-#include "app/SettingsFile.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "crash/RtDebug.h"
@@ -7,6 +6,7 @@
 #include "crash/RtHookExcept.h"
 #include "crash/RtMapi.h"
 #include "forms/AppContext.h"
+#include "forms/SettingsFile.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/TerminationSignals.h"

@@ -1,4 +1,4 @@
-#include "app/AppData.h"
+#include "forms/AppData.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
 

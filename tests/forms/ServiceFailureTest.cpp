@@ -1,4 +1,4 @@
-#include "app/ServiceFailure.h"
+#include "forms/ServiceFailure.h"
 #include "db/IBError.h"
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program's statements on its own tables, on a fresh embedded database:
 // settings written and read back, the organisations' presence, the
 // selection sets purged and the tables' highest record format.
-#include "app/AppData.h"
+#include "forms/AppData.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/SqlTestRoutines.h"
 

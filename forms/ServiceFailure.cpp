@@ -1,4 +1,4 @@
-#include "app/ServiceFailure.h"
+#include "forms/ServiceFailure.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 

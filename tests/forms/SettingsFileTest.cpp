@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "forms/SettingsFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

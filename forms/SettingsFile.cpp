@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "forms/SettingsFile.h"
 #include "forms/AppContext.h"
 #include <QtCore/QFileInfo>
 
