@@ -107,6 +107,12 @@ check_format() {
   return 1
 }
 
+# The include and CMake dependencies between folders keep to the table of
+# docs/ARCHITECTURE.md ("Allowed dependencies").
+check_layers() {
+  python3 "$ROOT/scripts/check-layers" "$ROOT"
+}
+
 # Under CI a skipped test is a failure: a skip there means a package or a
 # service that the scripts should have provided is missing.
 check_no_skips() {
