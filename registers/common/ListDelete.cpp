@@ -84,16 +84,18 @@ const QString ChangedBeforeDeleteMessage =
     QStringLiteral("Záznam medzitým zmenil iný používateľ, preto nebolo nič vymazané. Obnovte zoznam, pozrite si "
                    "zmenu a vymazanie zopakujte.");
 
-bool AddRowVersion(QStringList& select, const QString& table) {
+bool AddRowVersion(QStringList& select, const QString& table, const QString& keyColumn) {
   static const QRegularExpression leading(QStringLiteral("^\\s*select\\s+(?!(distinct|first|skip|all)\\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression ownKey(QStringLiteral("\\ba\\.jedin\\b"), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression merged(QStringLiteral("\\b(group\\s+by|union|distinct)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
+  const QString alias = keyColumn.section(QLatin1Char('.'), 0, 0);
+  if (select.isEmpty() || table.isEmpty() || alias.isEmpty() || alias == keyColumn) return false;
+  const QRegularExpression ownKey(QStringLiteral("\\b") + QRegularExpression::escape(keyColumn) + QStringLiteral("\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
   const QRegularExpression from(QStringLiteral("\\bfrom\\s+") + QRegularExpression::escape(table) +
-                                    QStringLiteral("\\s+a\\b"),
+                                    QStringLiteral("\\s+") + QRegularExpression::escape(alias) + QStringLiteral("\\b"),
                                 QRegularExpression::CaseInsensitiveOption);
-  if (select.isEmpty() || table.isEmpty()) return false;
   QString text = select.join(QLatin1Char('\n'));
   const QRegularExpressionMatch main = from.match(text);
   if (!leading.match(select.first()).hasMatch() || !ownKey.match(text).hasMatch() || !main.hasMatch() ||
@@ -103,8 +105,8 @@ bool AddRowVersion(QStringList& select, const QString& table) {
   // and only before the statement's own from, not a subselect's.
   const QStringView columns = QStringView(text).left(main.capturedStart());
   if (columns.count(QLatin1Char('(')) != columns.count(QLatin1Char(')'))) return false;
-  text.insert(main.capturedStart(), QLatin1Char(',') + ServerSql::RowVersion(QStringLiteral("a")) +
-                                        QStringLiteral(" as ") + RowVersionField + QLatin1Char(' '));
+  text.insert(main.capturedStart(), QLatin1Char(',') + ServerSql::RowVersion(alias) + QStringLiteral(" as ") +
+                                        RowVersionField + QLatin1Char(' '));
   select = text.split(QLatin1Char('\n'));
   return true;
 }

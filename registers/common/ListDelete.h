@@ -21,6 +21,7 @@ extern const QString ChangedBeforeDeleteMessage;
 // The column of a list's rows that holds each row's version as loaded.
 extern const QString RowVersionField;
 // Adds the version of each row to a list's select (its lines) of `table`,
-// one row per row of "from table a" with its key a.jedin; false, the select
-// left as it is, for any other (a grouping, distinct rows, another table).
-bool AddRowVersion(QStringList& select, const QString& table);
+// one row per row of "from table <alias>" with its key `keyColumn`
+// ("<alias>.jedin"); false, the select left as it is, for any other (a
+// grouping, distinct rows, another table or alias).
+bool AddRowVersion(QStringList& select, const QString& table, const QString& keyColumn);

@@ -95,7 +95,7 @@ TListQuery TListStatement::Render(const TListRequest& request) const {
   TListQuery query;
   if (select_) select_(query);
   // A delete tells a row another workstation changed since this load.
-  if (grouping_.isEmpty() && !request.VersionsOf.isEmpty()) AddRowVersion(query.Lines, request.VersionsOf);
+  if (grouping_.isEmpty() && !request.VersionsOf.isEmpty()) AddRowVersion(query.Lines, request.VersionsOf, keyColumn_);
   if (!yearColumn_.isEmpty()) {
     query.Where(yearColumn_ + QStringLiteral("=:ROK"));
     query.Params.insert(QStringLiteral("ROK"), request.Year);

@@ -148,29 +148,44 @@ TEST(RowVersionTest, OnlyAListOfTheTablesOwnRowsGetsTheirVersions) {
   const struct {
     QStringList select;
     const char* table;
+    const char* key;
     const char* versioned; // the select afterwards, its lines joined; "" when left as it is
   } cases[] = {
       {{QStringLiteral("select a.jedin,a.nazov from c_krmiv a")},
        "c_krmiv",
+       "a.jedin",
        "select a.jedin,a.nazov ,a.rdb$record_version as ROW_VERSION from c_krmiv a"},
       {{QStringLiteral("SELECT A.ZAKLAD,A.JEDIN"), QStringLiteral("FROM FA_POLOZKY A where a.fakt=:JEDIN")},
        "fa_polozky",
+       "a.jedin",
        "SELECT A.ZAKLAD,A.JEDIN|,a.rdb$record_version as ROW_VERSION FROM FA_POLOZKY A where a.fakt=:JEDIN"},
+      // The statement's own alias, whatever its name.
+      {{QStringLiteral("select k.jedin,k.nazov from c_krmiv k")},
+       "c_krmiv",
+       "k.jedin",
+       "select k.jedin,k.nazov ,k.rdb$record_version as ROW_VERSION from c_krmiv k"},
       {{QStringLiteral("select a.jedin,(select max(x) from c_krmiv a) as m"), QStringLiteral("from c_krmiv a")},
        "c_krmiv",
+       "a.jedin",
        ""},
-      {{QStringLiteral("select a.jedin,b.nazov from c_ceniny a join c_krmiv b on b.jedin=a.x")}, "c_krmiv", ""},
+      {{QStringLiteral("select a.jedin,b.nazov from c_ceniny a join c_krmiv b on b.jedin=a.x")},
+       "c_krmiv",
+       "a.jedin",
+       ""},
       {{QStringLiteral("select sum(a.mnozstvo),a.jedin from e_krmenia a"), QStringLiteral("group by a.jedin")},
        "e_krmenia",
+       "a.jedin",
        ""},
-      {{QStringLiteral("select distinct a.jedin from c_krmiv a")}, "c_krmiv", ""},
-      {{QStringLiteral("select first 10 a.jedin from c_krmiv a")}, "c_krmiv", ""},
-      {{QStringLiteral("select b.jedin from c_krmiv b")}, "c_krmiv", ""},
-      {{QStringLiteral("select a.jedin from c_krmiv a")}, "", ""},
+      {{QStringLiteral("select distinct a.jedin from c_krmiv a")}, "c_krmiv", "a.jedin", ""},
+      {{QStringLiteral("select first 10 a.jedin from c_krmiv a")}, "c_krmiv", "a.jedin", ""},
+      // Another alias than the key's.
+      {{QStringLiteral("select b.jedin from c_krmiv b")}, "c_krmiv", "a.jedin", ""},
+      {{QStringLiteral("select a.jedin from c_krmiv a")}, "", "a.jedin", ""},
+      {{QStringLiteral("select jedin from c_krmiv")}, "c_krmiv", "jedin", ""},
   };
   for (const auto& c : cases) {
     QStringList select = c.select;
-    const bool added = AddRowVersion(select, QLatin1String(c.table));
+    const bool added = AddRowVersion(select, QLatin1String(c.table), QLatin1String(c.key));
     const QString versioned = QString::fromLatin1(c.versioned);
     EXPECT_EQ(added, !versioned.isEmpty()) << c.select.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(select.join(QLatin1Char('|')), versioned.isEmpty() ? c.select.join(QLatin1Char('|')) : versioned);
