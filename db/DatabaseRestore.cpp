@@ -287,7 +287,8 @@ TDatabaseRestore::TFinished TDatabaseRestore::FinishInterrupted() {
   } else if (Remote() && !Reopen()) {
     throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
   }
-  Discard();
+  // The service of the killed program may still be writing its copy.
+  Discard(kBusyWaitMs);
   RemovePending();
   return finished;
 }
@@ -296,15 +297,14 @@ void TDatabaseRestore::Say(const QString& line) {
   if (services_.LineHandler()) services_.LineHandler()(line);
 }
 
-void TDatabaseRestore::Discard() {
+void TDatabaseRestore::Discard(int waitMs) {
   const QString copy = file_ + RestoringSuffix;
   if (!Remote()) {
     QFile::remove(copy);
     return;
   }
   // The server deletes only a database it opens: a copy cut short is first
-  // made an empty database of the name, then dropped. Neither works while
-  // the service of a killed program still writes the copy; it is waited for.
+  // made an empty database of the name, then dropped.
   QElapsedTimer waited;
   waited.start();
   do {
@@ -325,8 +325,9 @@ void TDatabaseRestore::Discard() {
         if (ServerGone(error)) return;
       }
     }
+    if (waitMs <= 0) return;
     QThread::msleep(kRetryPollMs);
-  } while (!waited.hasExpired(kBusyWaitMs));
+  } while (!waited.hasExpired(waitMs));
 }
 
 void TDatabaseRestore::OpenAndClose(const QString& file) {

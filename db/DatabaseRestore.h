@@ -87,8 +87,9 @@ private:
   QString PendingFile() const;
   // A line of the restore's own into the service's output.
   void Say(const QString& line);
-  // Deletes a copy that may be left, whether it opens or not.
-  void Discard();
+  // Deletes a copy that may be left, whether it opens or not; tries again
+  // for `waitMs` while the server still holds it.
+  void Discard(int waitMs = 0);
   void OpenAndClose(const QString& file);
   QString ConnectionTo(const QString& file) const;
   bool Remote() const;
