@@ -464,6 +464,11 @@ TIBParam& TIBQuery::ParamByName(const QString& name) {
   throw EIBError(QStringLiteral("Parameter %1 nie je v príkaze.").arg(name));
 }
 
+void TIBQuery::SetParamValues(const QVariantMap& values) {
+  for (auto it = values.begin(); it != values.end(); ++it)
+    ParamByName(it.key()).SetValue(it.value());
+}
+
 TIBPersistentField* TIBQuery::FindPersistentField(const QString& name) {
   for (TIBPersistentField& field : persistent_)
     if (field.FieldName.compare(name, Qt::CaseInsensitive) == 0) return &field;

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -133,6 +134,8 @@ public:
   // Throws EIBError when the statement has no such parameter (names are case-insensitive).
   TIBParam& ParamByName(const QString& name);
   TIBParam* FindParam(const QString& name) const;
+  // Sets each named parameter to its value (ParamByName for every entry).
+  void SetParamValues(const QVariantMap& values);
 
   // Prepares the statement in the query's transaction (done by Open and ExecSQL when needed).
   void Prepare();

@@ -29,8 +29,7 @@ std::vector<TLookupRow> TLookupReader::Read(const TLookupStatement& statement) {
       *transaction_,
       [&] {
         query_->SetSQL(statement.Sql);
-        for (auto it = statement.Params.begin(); it != statement.Params.end(); ++it)
-          query_->ParamByName(it.key()).SetValue(it.value());
+        query_->SetParamValues(statement.Params);
         try {
           query_->Open();
         } catch (const EIBParamValueError&) {

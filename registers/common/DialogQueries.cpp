@@ -12,8 +12,7 @@ std::optional<qint64> SelectNumber(TDialogPattern& dlg, const QString& sql, cons
                         *dlg.ibt1,
                         [&] {
                           q.SetSQL(sql);
-                          for (auto it = params.begin(); it != params.end(); ++it)
-                            q.ParamByName(it.key()).SetValue(it.value());
+                          q.SetParamValues(params);
                           q.Open();
                           if (!q.IsEmpty()) number = q.FieldByNumber(0).AsInteger();
                           q.Close();
@@ -31,8 +30,7 @@ std::optional<QVariantMap> SelectRow(TDialogPattern& dlg, const QString& sql, co
                         *dlg.ibt1,
                         [&] {
                           q.SetSQL(sql);
-                          for (auto it = params.begin(); it != params.end(); ++it)
-                            q.ParamByName(it.key()).SetValue(it.value());
+                          q.SetParamValues(params);
                           q.Open();
                           if (!q.IsEmpty())
                             for (int i = 0; i < q.FieldCount(); ++i)

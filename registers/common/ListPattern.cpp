@@ -286,8 +286,7 @@ void TListPattern::gr1DisplayGrid() {
       [this] {
         const TListQuery query = Statement.Render(Request());
         ib1->SetSQL(query.Text());
-        for (auto it = query.Params.begin(); it != query.Params.end(); ++it)
-          ib1->ParamByName(it.key()).SetValue(it.value());
+        ib1->SetParamValues(query.Params);
         ib1->Open();
         if (AfterOpen) AfterOpen();
         LocateKey(keptKey_);

@@ -21,8 +21,7 @@ const QString kSettingsCategory = QStringLiteral(" Nastavenia");
 
 void PrepareQuery(TIBQuery& query, const QStringList& lines, const QVariantMap& params, const QString& tag) {
   query.SetSQL(lines.join(QLatin1Char('\n')));
-  for (auto it = params.begin(); it != params.end(); ++it)
-    query.ParamByName(it.key()).SetValue(it.value());
+  query.SetParamValues(params);
   if (TIBParam* zaradenie = query.FindParam(QStringLiteral("ZARADENIE"))) zaradenie->SetValue(tag);
 }
 

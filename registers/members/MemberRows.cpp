@@ -7,8 +7,7 @@ namespace {
 // Opens `sql` with `params` bound; the caller reads and closes.
 void Open(TIBQuery& q, const QString& sql, const QVariantMap& params) {
   q.SetSQL(sql);
-  for (auto it = params.begin(); it != params.end(); ++it)
-    q.ParamByName(it.key()).SetValue(it.value());
+  q.SetParamValues(params);
   q.Open();
 }
 } // namespace
@@ -109,8 +108,7 @@ void InsertMember(TIBQuery& q, const QVariantMap& values) {
       }
           .join(QLatin1Char('\n'));
   if (q.SQL() != sql) q.SetSQL(sql);
-  for (auto it = values.begin(); it != values.end(); ++it)
-    q.ParamByName(it.key()).SetValue(it.value());
+  q.SetParamValues(values);
   q.ExecSQL();
 }
 

@@ -9,8 +9,7 @@ namespace {
 void PermitRowsRun(TIBQuery& q, const QStringList& sql, const QVariantMap& params) {
   q.Close();
   q.SetSQL(sql.join(QLatin1Char('\n')));
-  for (auto it = params.begin(); it != params.end(); ++it)
-    q.ParamByName(it.key()).SetValue(it.value());
+  q.SetParamValues(params);
   q.ExecSQL();
 }
 
@@ -18,8 +17,7 @@ void PermitRowsRun(TIBQuery& q, const QStringList& sql, const QVariantMap& param
 int PermitRowsFirstKey(TIBQuery& q, const QString& sql, const QVariantMap& params) {
   q.Close();
   q.SetSQL(sql);
-  for (auto it = params.begin(); it != params.end(); ++it)
-    q.ParamByName(it.key()).SetValue(it.value());
+  q.SetParamValues(params);
   q.Open();
   const int key = q.IsEmpty() ? 0 : q.FieldByNumber(0).AsInteger();
   q.Close();
@@ -139,8 +137,7 @@ TMemberChecks ReadMemberChecks(TIBQuery& q, int clen, int rok, bool workRequired
   auto open = [&q](const QString& sql, const QVariantMap& params) {
     q.Close();
     q.SetSQL(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-      q.ParamByName(it.key()).SetValue(it.value());
+    q.SetParamValues(params);
     q.Open();
   };
   TMemberChecks checks;

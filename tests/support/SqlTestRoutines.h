@@ -17,8 +17,7 @@ public:
     query_.SetDatabase(db);
     query_.SetTransaction(&transaction_);
     query_.SetSQL(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-      query_.ParamByName(it.key()).SetValue(it.value());
+    query_.SetParamValues(params);
   }
   TIBQuery& Query() { return query_; }
   void Commit() { transaction_.Commit(); }

@@ -76,14 +76,6 @@ protected:
                 values);
     }
   }
-  // Runs `sql` with those of `values` it names.
-  void ExecNamed(const char* sql, const QVariantMap& values) {
-    const QString text = QString::fromUtf8(sql);
-    QVariantMap named;
-    for (auto it = values.begin(); it != values.end(); ++it)
-      if (text.contains(QLatin1Char(':') + it.key())) named.insert(it.key(), it.value());
-    Exec(text, named);
-  }
 };
 
 TEST_F(AccountingListSortsTest, EveryListSortsByEachColumnBothWays) {

@@ -134,6 +134,15 @@ protected:
     statement.Query().ExecSQL();
     statement.Commit();
   }
+  // Exec with those of `values` that the statement names, so that one set of
+  // values serves several statements.
+  void ExecNamed(const QString& sql, const QVariantMap& values) const {
+    QVariantMap named;
+    for (auto it = values.begin(); it != values.end(); ++it)
+      if (sql.contains(QLatin1Char(':') + it.key())) named.insert(it.key(), it.value());
+    Exec(sql, named);
+  }
+  void ExecNamed(const char* sql, const QVariantMap& values) const { ExecNamed(QString::fromUtf8(sql), values); }
   // The first column of every row.
   QVariantList Column(const QString& sql, const QVariantMap& params = {}) const {
     TTestStatement statement(db.get(), sql, params);

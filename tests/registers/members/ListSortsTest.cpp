@@ -98,14 +98,6 @@ protected:
     AddInspected(inspection, guardB, QStringLiteral("Cibuľa"), second);
   }
 
-  // Runs `sql` with those of `values` it names.
-  void ExecNamed(const QString& sql, const QVariantMap& values) {
-    QVariantMap named;
-    for (auto it = values.begin(); it != values.end(); ++it)
-      if (sql.contains(QLatin1Char(':') + it.key())) named.insert(it.key(), it.value());
-    Exec(sql, named);
-  }
-
   template <class Form> void ExpectSorts(const char* name, const std::function<void(Form&)>& prepare = {}) {
     Form form(nullptr, 2026);
     if (prepare) prepare(form);

@@ -119,14 +119,6 @@ protected:
     Sql("insert into e_zarybnovanie_revir (jedin,e_zarybnovanie_zdroj,datum,c_reviry_jux,mnozstvo) "
         "values (94,95,'2026-04-20',21,15)");
   }
-  // Runs `sql` with those of `values` it names.
-  void ExecNamed(const char* sql, const QVariantMap& values) {
-    const QString text = QString::fromUtf8(sql);
-    QVariantMap named;
-    for (auto it = values.begin(); it != values.end(); ++it)
-      if (text.contains(QLatin1Char(':') + it.key())) named.insert(it.key(), it.value());
-    Exec(text, named);
-  }
 
   template <class Form> void ExpectSorts(const char* name) {
     Form list(nullptr, 2026);
