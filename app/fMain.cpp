@@ -406,7 +406,14 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
     pathAdvice = true;
     break;
   case TDatabaseErrorCause::FileMissing:
-    reason = QStringLiteral("Chybná cesta k databáze. Súbor databázy alebo jeho priečinok neexistuje.");
+    // On a server the file is also gone for a moment while a restore replaces it.
+    reason = TIBDatabase::IsRemoteName(database)
+                 ? QStringLiteral("Súbor databázy sa na serveri nenašiel. Buď ju práve obnovuje zo zálohy iný počítač "
+                                  "alebo sa jej obnovenie prerušilo: počkajte, kým obnovenie skončí, alebo nechajte "
+                                  "program znova spustiť na počítači, na ktorom sa obnovenie začalo (dokončí ho), a "
+                                  "potom program spustite aj tu. Ak sa databáza neobnovuje, je chybná cesta k nej: "
+                                  "súbor databázy alebo jeho priečinok na serveri neexistuje.")
+                 : QStringLiteral("Chybná cesta k databáze. Súbor databázy alebo jeho priečinok neexistuje.");
     pathAdvice = true;
     break;
   case TDatabaseErrorCause::NoAccess:

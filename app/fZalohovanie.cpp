@@ -306,6 +306,65 @@ bool TfrmZalohovanie::FormKeyDown(QKeyEvent* event) {
   return SaveCancelKeyDown(event, [this] { SetModalResult(mrCancel); });
 }
 
+namespace {
+
+const QString lastTimeUnfinished = QStringLiteral("Obnovenie databázy sa minule nedokončilo");
+const QString noteUnreadable = QStringLiteral(" a záznam o ňom sa nedal prečítať celý");
+
+// What the start tells after it finished an interrupted restore: what
+// happened, and in which state the database is.
+QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::TFinished finished, bool remote) {
+  const QString safety = QDir::toNativeSeparators(restore.SafetyBackup());
+  const bool unreadable = restore.NoteUnreadable();
+  switch (finished) {
+  case TDatabaseRestore::TFinished::Nothing:
+    break;
+  case TDatabaseRestore::TFinished::Reopened:
+    if (!unreadable)
+      return lastTimeUnfinished + QStringLiteral(" (program alebo server bol prerušený) skôr, ako sa začalo "
+                                                 "nahrádzanie databázy. Databáza zostala taká, aká bola pred ním, a je "
+                                                 "opäť prístupná.");
+    return lastTimeUnfinished + noteUnreadable +
+           (remote ? QStringLiteral(". Bezpečnostná záloha databázy pred jej nahradením ešte nevznikla, ")
+                   : QStringLiteral(". Obnovená kópia databázu ešte nenahradila, ")) +
+           QStringLiteral("obnovenie sa teda zastavilo skôr, ako sa databázy dotklo: databáza zostala taká, aká bola "
+                          "pred ním, a je opäť prístupná.");
+  case TDatabaseRestore::TFinished::BroughtBack:
+    return lastTimeUnfinished +
+           (unreadable ? noteUnreadable + QStringLiteral(", preto nie je isté, či sa už začalo nahrádzanie databázy.")
+                       : QStringLiteral(" pri jej nahrádzaní na serveri.")) +
+           QStringLiteral(" Databáza bola vrátená do stavu pred obnovením z bezpečnostnej zálohy %1.").arg(safety);
+  case TDatabaseRestore::TFinished::Restored:
+    return QStringLiteral("Obnovenie databázy sa minule dokončilo, program bol však prerušený skôr, ako to oznámil. "
+                          "Databáza je obnovená zo zálohy a je prístupná.");
+  case TDatabaseRestore::TFinished::RestoredOrUntouched:
+    return lastTimeUnfinished + noteUnreadable +
+           QStringLiteral(". Súbor databázy sa obnovenou kópiou nahrádza naraz, preto je databáza celá a prístupná: je "
+                          "buď taká, aká bola pred obnovením, alebo už obnovená zo zálohy. Skontrolujte, či sú v nej "
+                          "posledné zápisy; ak chcete databázu zo zálohy, obnovenie zopakujte.");
+  }
+  return {};
+}
+
+// Why the start could not finish an interrupted restore, and what to do.
+QString UnfinishedRestoreText(const ERestoreFailed& failure) {
+  if (failure.State() == ERestoreFailed::TState::Lost)
+    return lastTimeUnfinished +
+           QStringLiteral(" a program teraz nemôže vrátiť databázu do stavu pred ním. Databáza zostáva uzavretá; "
+                          "nepracujte s ňou na žiadnom počítači, program pracuje bez nej. Bezpečnostná záloha databázy "
+                          "pred obnovením je v súbore %1. Spustite program znova, keď bude databázový server "
+                          "dostupný: pri spustení vráti databázu z tejto zálohy. Ak sa to nepodarí ani potom, "
+                          "požiadajte správcu servera, aby databázu obnovil zo súboru %1.")
+               .arg(QDir::toNativeSeparators(failure.SafetyBackup())) +
+           ServiceFailureDetail(failure.Cause());
+  return lastTimeUnfinished +
+         QStringLiteral(" a databázový server teraz neodpovedá, preto ho program nemôže dokončiť. Databáza zostáva "
+                        "uzavretá; program pracuje bez nej. Spustite ho znova, keď bude server dostupný.") +
+         ServiceFailureDetail(failure.Cause());
+}
+
+} // namespace
+
 bool FinishInterruptedRestore(const QString& database, const QString& userName, const QString& password,
                               const QString& workFolder) {
   if (!TDatabaseRestore::Interrupted(database, workFolder)) return true;
@@ -317,27 +376,13 @@ bool FinishInterruptedRestore(const QString& database, const QString& userName, 
                            workFolder);
   restore.BringBackWaitMs = kStartWaitMs;
   try {
-    switch (restore.FinishInterrupted()) {
-    case TDatabaseRestore::TFinished::Nothing:
-      return true;
-    case TDatabaseRestore::TFinished::Reopened:
-      MessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo (program alebo server bol prerušený). "
-                                "Databáza zostala taká, aká bola pred ním, a je opäť prístupná."),
-                 TMsgDlgType::Information, mbOK);
-      return true;
-    case TDatabaseRestore::TFinished::BroughtBack:
-      MessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo pri jej nahrádzaní na serveri. Databáza "
-                                "bola vrátená do stavu pred obnovením z bezpečnostnej zálohy %1.")
-                     .arg(QDir::toNativeSeparators(restore.SafetyBackup())),
-                 TMsgDlgType::Information, mbOK);
-      return true;
-    }
+    const TDatabaseRestore::TFinished finished = restore.FinishInterrupted();
+    if (finished != TDatabaseRestore::TFinished::Nothing)
+      MessageDlg(FinishedRestoreText(restore, finished, TIBDatabase::IsRemoteName(database)), TMsgDlgType::Information,
+                 mbOK);
+    return true;
   } catch (const ERestoreFailed& failure) {
-    RedMessageDlg(QStringLiteral("Obnovenie databázy sa minule nedokončilo a databázový server teraz neodpovedá, "
-                                 "preto ho program nemôže dokončiť. Databáza zostáva uzavretá; program pracuje bez "
-                                 "nej. Spustite ho znova, keď bude server dostupný.") +
-                      ServiceFailureDetail(failure.Cause()),
-                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    RedMessageDlg(UnfinishedRestoreText(failure), TMsgDlgType::Error, mbOK, 0, mrOk);
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 #include "db/IBServices.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QScopeGuard>
@@ -96,5 +97,7 @@ qint64 WriteBackupFile(TIBServices& services, const QString& database, const QSt
   if (std::rename(QFile::encodeName(unfinished).constData(), QFile::encodeName(path).constData()) != 0)
     FileFailed(path, errno);
   named = true;
+  // The name too, before anything relies on the file being there.
+  if (const int error = SyncFolderOf(path)) FileFailed(path, error);
   return size;
 }

@@ -7,12 +7,15 @@
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
+#include "db/RestoreNote.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -41,9 +44,6 @@ bool OtherUserHolds(const std::exception_ptr& error) {
 }
 
 bool ServerGone(const std::exception& error) { return DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone; }
-
-const QString databaseKey = QStringLiteral("database="), fileKey = QStringLiteral("file="),
-              phaseKey = QStringLiteral("phase="), replacingPhase = QStringLiteral("replacing");
 
 } // namespace
 
@@ -101,10 +101,11 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
                                                                   : ERestoreFailed::TState::Untouched,
                          std::current_exception());
   }
-  WritePending(TPhase::Closed);
+  WritePending(TRestoreNote::TPhase::Closed);
   Say(ClosedLine);
   try {
     RestoreCopy(backup);
+    WritePending(TRestoreNote::TPhase::Replacing);
   } catch (...) {
     StopUntouched(std::current_exception());
   }
@@ -125,7 +126,11 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
 }
 
 void TDatabaseRestore::RunOnServer(QIODevice& backup) {
-  WritePending(TPhase::Closed);
+  // While a note is there, a safety backup beside it is this restore's own:
+  // the next start may bring it back whatever is left of the note.
+  RemoveWorkFile(SafetyBackup());
+  RemoveWorkFile(SafetyBackup() + UnfinishedBackupSuffix);
+  WritePending(TRestoreNote::TPhase::Closed);
   try {
     services_.ShutDown(file_);
   } catch (...) {
@@ -139,10 +144,11 @@ void TDatabaseRestore::RunOnServer(QIODevice& backup) {
     RestoreCopy(backup);
     Discard();
     TakeSafetyBackup();
+    // On the disk before the step it names: the backup then replaces the database.
+    WritePending(TRestoreNote::TPhase::Replacing);
   } catch (...) {
     StopUntouched(std::current_exception());
   }
-  WritePending(TPhase::Replacing);
   std::exception_ptr cause;
   try {
     Say(ReplacingLine);
@@ -250,47 +256,79 @@ bool TDatabaseRestore::BringBack() {
       BringBackWaitMs);
 }
 
-void TDatabaseRestore::WritePending(TPhase phase) {
-  QFile note(PendingFile());
-  if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+void TDatabaseRestore::WritePending(TRestoreNote::TPhase phase) {
+  const QString note = PendingFile();
+  if (const int error = WriteFileDurably(note, TRestoreNote(connectionName_, file_, phase).Text()))
     throw ERestoreFailed(
         ERestoreFailed::TState::Untouched,
         std::make_exception_ptr(EServiceFileError(
-            QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(note.fileName(), note.errorString()))));
-  note.write((databaseKey + connectionName_ + QLatin1Char('\n') + fileKey + file_ + QLatin1Char('\n') + phaseKey +
-              (phase == TPhase::Replacing ? replacingPhase : QStringLiteral("closed")) + QLatin1Char('\n'))
-                 .toUtf8());
-  note.flush();
+            QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(note, SystemErrorText(error)), error)));
 }
 
-void TDatabaseRestore::RemovePending() { QFile::remove(PendingFile()); }
+void TDatabaseRestore::RemovePending() { RemoveFileDurably(PendingFile()); }
+
+void TDatabaseRestore::RemoveWorkFile(const QString& path) {
+  if (const int error = RemoveFileDurably(path))
+    throw ERestoreFailed(
+        ERestoreFailed::TState::Untouched,
+        std::make_exception_ptr(EServiceFileError(
+            QStringLiteral("Súbor %1 sa nepodarilo odstrániť: %2").arg(path, SystemErrorText(error)), error)));
+}
+
+namespace {
+
+// What is left of the note of a restore of the database, when there is one.
+std::optional<TRestoreNote> ReadNote(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return TRestoreNote::Parse(file.readAll());
+}
+
+// A note that names another database of the same file name: not this one's.
+bool OtherDatabases(const TRestoreNote& note, const QString& connectionName) {
+  return !note.Database().isEmpty() && note.Database() != connectionName;
+}
+
+} // namespace
 
 bool TDatabaseRestore::Interrupted(const QString& connectionName, const QString& workFolder) {
-  QFile file(WorkFile(workFolder, connectionName, PendingSuffix));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).contains(databaseKey + connectionName);
+  const std::optional<TRestoreNote> note = ReadNote(WorkFile(workFolder, connectionName, PendingSuffix));
+  return note && !OtherDatabases(*note, connectionName);
 }
 
 TDatabaseRestore::TFinished TDatabaseRestore::FinishInterrupted() {
-  QFile note(PendingFile());
-  if (!note.open(QIODevice::ReadOnly)) return TFinished::Nothing;
-  const QStringList lines = QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'));
-  note.close();
-  if (!lines.contains(databaseKey + connectionName_)) return TFinished::Nothing;
-  for (const QString& line : lines)
-    if (line.startsWith(fileKey)) file_ = line.mid(fileKey.size());
-  const bool replacing = lines.contains(phaseKey + replacingPhase);
-  TFinished finished = TFinished::Reopened;
-  if (Remote() && replacing) {
-    if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, SafetyBackup());
-    finished = TFinished::BroughtBack;
-  } else if (Remote() && !Reopen()) {
-    throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
-  }
+  const std::optional<TRestoreNote> note = ReadNote(PendingFile());
+  if (!note || OtherDatabases(*note, connectionName_)) return TFinished::Nothing;
+  noteUnreadable_ = note->Phase() == TRestoreNote::TPhase::Unknown;
+  if (!note->File().isEmpty()) file_ = note->File();
+  const TFinished finished = Remote() ? FinishOnServer(note->Phase()) : FinishOnLocalFile(note->Phase());
   // The service of the killed program may still be writing its copy.
   Discard(kBusyWaitMs);
+  QFile::remove(SafetyBackup() + UnfinishedBackupSuffix);
   RemovePending();
   return finished;
+}
+
+TDatabaseRestore::TFinished TDatabaseRestore::FinishOnServer(TRestoreNote::TPhase phase) {
+  // The backup may have begun to replace the database only once the safety
+  // backup was complete under its name (an earlier one is removed first):
+  // without one the database is untouched; with one and a note that cannot
+  // be read, the safety backup is what is known to be whole.
+  const bool mayBeTouched = phase == TRestoreNote::TPhase::Replacing ||
+                            (phase == TRestoreNote::TPhase::Unknown && QFileInfo::exists(SafetyBackup()));
+  if (!mayBeTouched) {
+    if (!Reopen()) throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
+    return TFinished::Reopened;
+  }
+  if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, SafetyBackup());
+  return TFinished::BroughtBack;
+}
+
+TDatabaseRestore::TFinished TDatabaseRestore::FinishOnLocalFile(TRestoreNote::TPhase phase) const {
+  // The copy takes the database's name in one step, so the file of the name
+  // is whole either way; the copy still there means it has not yet.
+  if (QFileInfo::exists(file_ + RestoringSuffix) || phase == TRestoreNote::TPhase::Closed) return TFinished::Reopened;
+  return phase == TRestoreNote::TPhase::Replacing ? TFinished::Restored : TFinished::RestoredOrUntouched;
 }
 
 void TDatabaseRestore::Say(const QString& line) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Exception.h"
+#include "db/RestoreNote.h"
 #include <QtCore/QString>
 #include <exception>
 #include <functional>
@@ -27,11 +28,13 @@ class TIBServices;
 //   then the backup file is restored over the database, which brings it back
 //   online. Should that fail, the safety backup is restored over it, waiting
 //   for a server that went away to come back.
-// A note in the workstation's folder (PendingSuffix) tells what is under way
-// from the shutdown to the end. A killed program, or a server that does not
-// come back in time, leaves it, and the next start of the program finishes the
-// work (FinishInterrupted); until then the database stays shut. The server
-// keeps no file of the program's: the copy is dropped whatever the outcome.
+// A note in the workstation's folder (PendingSuffix, TRestoreNote) tells what
+// is under way from the shutdown to the end; each step is noted, durably,
+// before it starts, and a note is replaced whole or not at all. A killed
+// program, a power cut or a server that does not come back in time leaves it,
+// and the next start of the program finishes the work (FinishInterrupted);
+// until then the database stays shut. The server keeps no file of the
+// program's: the copy is dropped whatever the outcome.
 class TDatabaseRestore {
 public:
   static const QString RestoringSuffix, SafetySuffix, PendingSuffix;
@@ -55,19 +58,29 @@ public:
   // The safety backup of the database in the workstation's folder.
   QString SafetyBackup() const;
 
-  enum class TFinished { Nothing, Reopened, BroughtBack };
-  // Whether a restore of the database left its note in the folder.
+  enum class TFinished {
+    Nothing,            // no note of this database
+    Reopened,           // the database was untouched and is open again
+    BroughtBack,        // on a server: brought back from the safety backup
+    Restored,           // a local file: the restore had put the copy in place
+    RestoredOrUntouched // a local file, the note unreadable: whole, one or the other
+  };
+  // Whether a restore of the database left its note in the folder: any note
+  // of its file name but one that names another database.
   static bool Interrupted(const QString& connectionName, const QString& workFolder);
   // Finishes what an interrupted restore of the database left (the next
-  // start of the program): a database left shut, as it was, is opened again;
-  // one the backup was being restored over is brought back from the safety
-  // backup; the copy is dropped. Waits BringBackWaitMs for a server that is
-  // away; throws ERestoreFailed (LeftShut or Lost) with the cause when that
-  // cannot be done yet, the note kept.
+  // start of the program). A database is brought online only when it is
+  // known to be the untouched original or a finished restore: one the backup
+  // may have begun to replace (the note says so, or cannot be read and a
+  // safety backup of the restore is there) is brought back from the safety
+  // backup; the copy and an unfinished safety backup are removed. Waits
+  // BringBackWaitMs for a server that is away; throws ERestoreFailed
+  // (LeftShut or Lost) with the cause when that cannot be done, the note kept.
   TFinished FinishInterrupted();
+  // After FinishInterrupted: the note could not be read whole.
+  bool NoteUnreadable() const { return noteUnreadable_; }
 
 private:
-  enum class TPhase { Closed, Replacing };
   void RunOnLocalFile(QIODevice& backup);
   void RunOnServer(QIODevice& backup);
   void RestoreCopy(QIODevice& backup);
@@ -82,8 +95,12 @@ private:
   // Runs `step` until it succeeds or, past the wait, fails for good.
   bool RetryWhileServerAway(const std::function<void()>& step, int waitMs);
   [[noreturn]] void StopUntouched(std::exception_ptr cause);
-  void WritePending(TPhase phase);
+  TFinished FinishOnServer(TRestoreNote::TPhase phase);
+  TFinished FinishOnLocalFile(TRestoreNote::TPhase phase) const;
+  void WritePending(TRestoreNote::TPhase phase);
   void RemovePending();
+  // Removes a file of the workstation's folder before the restore starts.
+  void RemoveWorkFile(const QString& path);
   QString PendingFile() const;
   // A line of the restore's own into the service's output.
   void Say(const QString& line);
@@ -98,6 +115,7 @@ private:
   QString connectionName_, file_, userName_, password_, workFolder_;
   // The last failure of a step tried again while the server was away.
   std::exception_ptr lastError_;
+  bool noteUnreadable_ = false;
 };
 
 // Refuses a connection to a database that is shut down (restored or closed

@@ -2,6 +2,7 @@
 #include "app/fMain.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "core/ProgramThread.h"
 #include "db/BackupFile.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseRestore.h"
@@ -9,6 +10,7 @@
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
+#include "db/RestoreNote.h"
 #include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
@@ -26,11 +28,15 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +138,40 @@ void ExpectUntouchedRestoreMessage(const QString& message) {
       << message.toStdString();
   EXPECT_TRUE(message.contains(QStringLiteral("Text chyby od servera:\n"))) << message.toStdString();
 }
+
+// The note a restore of `database` keeps in the backup folder.
+QString NoteFile(const QString& database) {
+  return IniSettings.Backups + QLatin1Char('/') +
+         QFileInfo(TConnectionString::Parse(database).Path()).completeBaseName() + TDatabaseRestore::PendingSuffix;
+}
+
+// What may be left of a restore's note after a crash, a power cut or a
+// foreign hand: the note whole, cut at a line's end or inside a line (as a
+// write in place leaves it), empty, garbage, or no note at all (nullopt).
+QList<std::pair<const char*, std::optional<QByteArray>>> NotesLeft(const QByteArray& whole) {
+  QByteArray garbage(300, '\0');
+  std::mt19937 random(20260);
+  for (char& byte : garbage)
+    byte = char(random());
+  return {{"whole", whole},
+          {"cut after its first line", whole.left(whole.indexOf('\n') + 1)},
+          {"cut before its closing line", whole.left(whole.lastIndexOf("end"))},
+          {"cut inside the step's line", whole.left(whole.indexOf("phase=") + 5)},
+          {"cut inside its first line", whole.left(12)},
+          {"empty", QByteArray()},
+          {"garbage", garbage},
+          {"missing", std::nullopt}};
+}
+
+// Leaves what `left` says of the note in its file.
+void LeaveNote(const QString& path, const std::optional<QByteArray>& left) {
+  if (left)
+    WriteFile(path, *left);
+  else
+    QFile::remove(path);
+}
+
+const QString unreadableNote = QStringLiteral("záznam o ňom sa nedal prečítať celý");
 
 class ZalohovanieTest : public AdminTest {
 protected:
@@ -328,8 +368,10 @@ const char* const kKilledUser = "VIMEK_KILLED_USER";
 const char* const kKilledPassword = "VIMEK_KILLED_PASSWORD";
 const char* const kKilledFolder = "VIMEK_KILLED_FOLDER";
 const char* const kKilledFile = "VIMEK_KILLED_FILE";
-// Set: the restore is killed in its last step, once the backup replaces the database.
-const char* const kKilledReplacing = "VIMEK_KILLED_REPLACING";
+// Where a restore is killed: "replacing" in its last step, once the backup
+// replaces the database; "safety" while the safety backup is written; unset
+// while the copy is restored.
+const char* const kKilledStep = "VIMEK_KILLED_STEP";
 // The restore is killed after this many lines of its output: well inside the
 // restore of the copy, the database itself not yet touched.
 constexpr int kRestoreLinesBeforeKill = 5;
@@ -352,9 +394,26 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
   form.eSubor->setText(qEnvironmentVariable(kKilledFile));
   const bool backup = qEnvironmentVariable(kKilledAction) == QLatin1String("backup");
   const QString unfinished = form.FullBackupFileName() + UnfinishedBackupSuffix;
-  const bool replacing = qEnvironmentVariableIsSet(kKilledReplacing);
+  const bool replacing = qEnvironmentVariable(kKilledStep) == QLatin1String("replacing");
   int replacingLines = -1; // lines since the replacement began
+  std::optional<TProgramThread> watcher;
   QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+    const QString safetyLine = QStringLiteral("Bezpečnostná záloha databázy: ");
+    if (qEnvironmentVariable(kKilledStep) == QLatin1String("safety")) {
+      // Killed as soon as the unfinished safety backup is there; the
+      // program goes on writing it meanwhile.
+      const QString last = form.mPriebeh->document()->lastBlock().text();
+      if (watcher || !last.startsWith(safetyLine)) return;
+      const QString unfinishedSafety = last.mid(safetyLine.size()) + UnfinishedBackupSuffix;
+      watcher.emplace("killer", [unfinishedSafety] {
+        while (!QFileInfo::exists(unfinishedSafety))
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::printf("midway\n");
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+      });
+      return;
+    }
     if (replacing) {
       if (form.mPriebeh->document()->lastBlock().text() == TDatabaseRestore::ReplacingLine) replacingLines = 0;
       if (replacingLines < 0 || ++replacingLines <= 2 * kRestoreLinesBeforeKill) return;
@@ -375,10 +434,10 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
 }
 
 // Kills a backup or restore of `database` into or from `folder`/`fileName`
-// midway (a restore in its last step with `replacing`, after `atMidway` ran);
-// true when the helper reached the middle.
+// midway (a restore in the step `step` names, see kKilledStep, after
+// `atMidway` ran); true when the helper reached the middle.
 bool KillMidway(const char* action, const TIBDatabase& database, const QString& folder, const QString& fileName,
-                bool replacing = false, const std::function<void()>& atMidway = {}) {
+                const char* step = nullptr, const std::function<void()>& atMidway = {}) {
   THelperProcess program;
   QMap<QString, QString> environment{{QLatin1String(kKilledAction), QLatin1String(action)},
                                      {QLatin1String(kKilledDatabase), database.DatabaseName()},
@@ -386,7 +445,7 @@ bool KillMidway(const char* action, const TIBDatabase& database, const QString& 
                                      {QLatin1String(kKilledPassword), database.Password()},
                                      {QLatin1String(kKilledFolder), folder},
                                      {QLatin1String(kKilledFile), fileName}};
-  if (replacing) environment.insert(QLatin1String(kKilledReplacing), QStringLiteral("1"));
+  if (step) environment.insert(QLatin1String(kKilledStep), QLatin1String(step));
   if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"), environment)) return false;
   const bool midway = program.WaitForLine(QStringLiteral("midway")) == QLatin1String("midway");
   if (midway && atMidway) atMidway();
@@ -629,6 +688,79 @@ TEST_F(ZalohovanieTest, AKilledRestoreLeavesTheDatabaseAsItWas) {
   ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(',')).toStdString();
   EXPECT_TRUE(files[0].startsWith(QFileInfo(fresh->Path()).fileName() + QLatin1Char(' ')));
   EXPECT_EQ(Listing(IniSettings.Backups, QString()), QStringList{QStringLiteral("zaloha.fbk 0600")});
+}
+
+// The next start after a restore of the embedded file interrupted in each
+// of its steps, with whatever is left of its note: the file of the name is
+// whole either way (the copy takes the name in one step), and the start says
+// which database it is: the one before, the restored one, or, when the note
+// cannot be read and the copy is gone, that it is one of the two.
+TEST_F(ZalohovanieTest, TheStartAfterAnInterruptedRestoreOfTheFileSaysWhichDatabaseItIs) {
+  auto form = Form(QStringLiteral("zaloha.fbk"));
+  form->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  const TTableSums backedUp = Checksums(*db);
+  Exec(QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (2, 102, 'Po zálohe')"));
+  const TTableSums before = Checksums(*db);
+  db->Close(); // the embedded file has one process at a time
+  const QString note = NoteFile(fresh->Path()), copy = fresh->Path() + TDatabaseRestore::RestoringSuffix;
+  const struct {
+    const char* name;
+    TRestoreNote::TPhase phase;
+    bool restored; // the copy had taken the database's name
+    const char* told;
+    const char* toldUnreadable;
+  } steps[] = {
+      {"killed while the copy is restored", TRestoreNote::TPhase::Closed, false,
+       "skôr, ako sa začalo nahrádzanie databázy. Databáza zostala taká, aká bola pred ním, a je opäť prístupná.",
+       "Obnovená kópia databázu ešte nenahradila, obnovenie sa teda zastavilo skôr, ako sa databázy dotklo: "
+       "databáza zostala taká, aká bola pred ním, a je opäť prístupná."},
+      {"killed before the copy takes the name", TRestoreNote::TPhase::Replacing, false,
+       "skôr, ako sa začalo nahrádzanie databázy. Databáza zostala taká, aká bola pred ním, a je opäť prístupná.",
+       "Obnovená kópia databázu ešte nenahradila"},
+      // Last: the database is the backup's from here on.
+      {"killed once the copy took the name", TRestoreNote::TPhase::Replacing, true,
+       "Obnovenie databázy sa minule dokončilo, program bol však prerušený skôr, ako to oznámil. Databáza je "
+       "obnovená zo zálohy a je prístupná.",
+       "je buď taká, aká bola pred obnovením, alebo už obnovená zo zálohy"},
+  };
+  for (const auto& step : steps) {
+    // The restore killed, or run through, once for the step; the copy the
+    // killed program left is put back for each note (the start removes it).
+    if (step.restored) {
+      db->Open();
+      dialogs->Queue(mrYes);
+      form->btnObnovClick();
+      ASSERT_EQ(Messages().last(), restoreDone);
+      db->Close();
+      ASSERT_FALSE(QFileInfo::exists(copy));
+    } else {
+      ASSERT_TRUE(KillMidway("restore", *db, IniSettings.Backups, QStringLiteral("zaloha.fbk")));
+    }
+    const QByteArray copyLeft = FileBytes(copy);
+    ASSERT_EQ(copyLeft.isEmpty(), step.restored);
+    for (const auto& [left, text] : NotesLeft(TRestoreNote(fresh->Path(), fresh->Path(), step.phase).Text())) {
+      SCOPED_TRACE(std::string(step.name) + ", the note " + left);
+      if (!step.restored) WriteFile(copy, copyLeft);
+      LeaveNote(note, text);
+      const qsizetype shown = dialogs->Requests().size();
+      EXPECT_TRUE(FinishInterruptedRestore(fresh->Path(), db->UserName(), db->Password(), IniSettings.Backups));
+      if (text) {
+        ASSERT_EQ(dialogs->Requests().size(), shown + 1);
+        const QString told = Messages().last();
+        const bool whole = std::strcmp(left, "whole") == 0;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(whole ? step.told : step.toldUnreadable))) << told.toStdString();
+        EXPECT_EQ(told.contains(unreadableNote), !whole) << told.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(note));
+        EXPECT_FALSE(QFileInfo::exists(copy));
+      } else {
+        EXPECT_EQ(dialogs->Requests().size(), shown) << "nothing to finish without a note";
+      }
+      db->Open();
+      EXPECT_EQ(Differences(Checksums(*db), step.restored ? backedUp : before), QStringList());
+      db->Close();
+    }
+  }
 }
 
 } // namespace
@@ -1067,7 +1199,7 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
 
     if (programKilled) {
       branch.Database.Close();
-      ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), true,
+      ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), "replacing",
                              [&] { server.Kill(); }));
     } else {
       int replacing = -1;
@@ -1104,7 +1236,8 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
       const QString text = ConnectionFailureText(name, error);
       EXPECT_TRUE(text.contains(QStringLiteral("Databáza je uzavretá")) ||
                   text.contains(QStringLiteral("Databáza je poškodená")) ||
-                  text.contains(QStringLiteral("Chybná cesta k databáze")))
+                  text.contains(QStringLiteral("Súbor databázy sa na serveri nenašiel. Buď ju práve obnovuje zo "
+                                               "zálohy iný počítač")))
           << text.toStdString();
     }
     // The next start of this workstation brings the safety backup back.
@@ -1117,6 +1250,140 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
     EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
     EXPECT_FALSE(branch.CopyLeft());
     EXPECT_EQ(Listing(server.Folder(), QStringLiteral("polovicna")).size(), 1);
+  }
+}
+
+// The next start after a restore on a server killed in each of its steps,
+// with whatever is left of its note: the database is brought online only as
+// the untouched original or brought back from the safety backup, never half
+// restored, and the message says which and why. Meanwhile another
+// workstation is refused and told of the restore. With no note left, nothing
+// is finished and the database is worked on by nobody.
+TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseOnline) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "poznamka"), server->User, server->Password);
+  // Enough rows that the last step takes its time.
+  ExecCommitted(branch.Database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
+                                                "from rdb$types a cross join rdb$types b"));
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+    form.btnZalohujClick();
+    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+  }
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
+  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
+  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
+                         TDatabaseRestore::SafetySuffix;
+  branch.Database.Close();
+  const struct {
+    const char* name;
+    const char* step; // see kKilledStep
+    TRestoreNote::TPhase phase;
+    const char* told;
+  } steps[] = {
+      {"killed while the copy is restored", nullptr, TRestoreNote::TPhase::Closed,
+       "zostala taká, aká bola pred ním, a je opäť prístupná."},
+      {"killed while the safety backup is written", "safety", TRestoreNote::TPhase::Closed,
+       "zostala taká, aká bola pred ním, a je opäť prístupná."},
+      {"killed while the backup replaces the database", "replacing", TRestoreNote::TPhase::Replacing,
+       "Databáza bola vrátená do stavu pred obnovením z bezpečnostnej zálohy"},
+  };
+  for (const auto& step : steps) {
+    const QByteArray whole = TRestoreNote(name, branch.ServerFile({}), step.phase).Text();
+    for (const auto& [left, text] : NotesLeft(whole)) {
+      // Each case costs a killed restore: while the database is untouched,
+      // one cut of each kind (every cut is read alike, RestoreNoteTest).
+      if (step.phase == TRestoreNote::TPhase::Closed &&
+          (std::strcmp(left, "cut after its first line") == 0 || std::strcmp(left, "cut inside its first line") == 0))
+        continue;
+      SCOPED_TRACE(std::string(step.name) + ", the note " + left);
+      ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), step.step));
+      ASSERT_TRUE(QFileInfo::exists(note));
+      if (step.step && std::strcmp(step.step, "safety") == 0)
+        EXPECT_TRUE(QFileInfo::exists(safety + UnfinishedBackupSuffix));
+      LeaveNote(note, text);
+      // Another workstation meanwhile: refused, told of the restore.
+      try {
+        auto other = branch.OtherWorkstation();
+        RefuseUnlessOnline(*other);
+        ADD_FAILURE() << "another workstation works on a database being restored";
+      } catch (const std::exception& error) {
+        const QString refusal = ConnectionFailureText(name, error);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy")) ||
+                    refusal.contains(QStringLiteral("Súbor databázy sa na serveri nenašiel. Buď ju práve obnovuje "
+                                                    "zo zálohy iný počítač")) ||
+                    refusal.contains(QStringLiteral("Databáza je poškodená")))
+            << refusal.toStdString();
+      }
+      const qsizetype shown = dialogs.Requests().size();
+      EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+      if (!text) {
+        EXPECT_EQ(dialogs.Requests().size(), shown) << "nothing to finish without a note";
+        try {
+          OpenWhenFree(branch.Database);
+          RefuseUnlessOnline(branch.Database);
+          ADD_FAILURE() << "a database was brought online without a note";
+        } catch (const std::exception&) {
+        }
+        // The note back, the next start finishes the restore.
+        LeaveNote(note, whole);
+        ASSERT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+      } else {
+        ASSERT_EQ(dialogs.Requests().size(), shown + 1);
+        const QString told = dialogs.Requests().last().Text;
+        const bool wholeNote = std::strcmp(left, "whole") == 0;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(step.told))) << told.toStdString();
+        EXPECT_EQ(told.contains(unreadableNote), !wholeNote) << told.toStdString();
+      }
+      EXPECT_FALSE(TDatabaseRestore::Interrupted(name, IniSettings.Backups));
+      EXPECT_FALSE(QFileInfo::exists(safety + UnfinishedBackupSuffix));
+      OpenWhenFree(branch.Database);
+      EXPECT_NO_THROW(RefuseUnlessOnline(branch.Database));
+      ASSERT_TRUE(branch.Database.Connected());
+      EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+      branch.Database.Close();
+      EXPECT_FALSE(branch.CopyLeft());
+    }
+  }
+}
+
+// A workstation whose database file is missing on the server (another one's
+// restore replacing it, or one interrupted there) is told of the restore and
+// of a wrong path; a missing file of this computer is only a wrong path.
+TEST(ZalohovanieServerTest, AFileMissingOnTheServerIsToldAsARestoreOrAWrongPath) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  IniSettings.IniFileName = QStringLiteral("/opt/vimek/Vimek.ini");
+  const auto forget = qScopeGuard([] { IniSettings = {}; });
+  const QTemporaryDir local;
+  const std::pair<QString, bool> cases[] = {{ServerName(*server, "chyba"), true},
+                                            {local.filePath(QStringLiteral("Vimek.fdb")), false}};
+  for (const auto& [database, onServer] : cases) {
+    SCOPED_TRACE(database.toStdString());
+    TIBDatabase missing;
+    missing.SetDatabaseName(database);
+    missing.SetUserName(server->User);
+    missing.SetPassword(server->Password);
+    try {
+      missing.Open();
+      FAIL() << "opened a missing database";
+    } catch (const std::exception& error) {
+      const QString text = ConnectionFailureText(database, error);
+      EXPECT_EQ(text.contains(QStringLiteral("Buď ju práve obnovuje zo zálohy iný počítač alebo sa jej obnovenie "
+                                             "prerušilo")),
+                onServer)
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(onServer ? QStringLiteral("je chybná cesta k nej")
+                                         : QStringLiteral("Chybná cesta k databáze.")))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("cestu k nej nastavte v súbore /opt/vimek/Vimek.ini")))
+          << text.toStdString();
+    }
   }
 }
 
