@@ -13,7 +13,9 @@ const std::pair<TRestoreNote::TPhase, QString> phaseNames[] = {
 };
 
 // The value of a line that starts with `key`, or a null string.
-QString Value(const QString& line, const QString& key) { return line.startsWith(key) ? line.mid(key.size()) : QString(); }
+QString Value(const QString& line, const QString& key) {
+  return line.startsWith(key) ? line.mid(key.size()) : QString();
+}
 
 } // namespace
 
