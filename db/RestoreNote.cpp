@@ -35,7 +35,10 @@ TRestoreNote TRestoreNote::Parse(const QByteArray& text) {
   TRestoreNote note;
   // A line counts only with its line end: a cut one may be any prefix of
   // it. Nothing may follow the closing line.
-  const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+  const QString decoded = QString::fromUtf8(text);
+  // Bytes that are no UTF-8 were never written by the program.
+  if (decoded.toUtf8() != text) return note;
+  const QStringList lines = decoded.split(QLatin1Char('\n'));
   if (lines.size() > 1) note.database_ = Value(lines[0], databaseKey);
   if (lines.size() != 5 || note.database_.isEmpty() || lines[3] != closingLine || !lines[4].isEmpty()) return note;
   const QString file = Value(lines[1], fileKey), phase = Value(lines[2], phaseKey);

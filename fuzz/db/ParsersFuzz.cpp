@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the database layer's parsers: the named-parameter
-// finder (statement text from the program and the SQL console) and the
-// reader of server information answers.
+// finder (statement text from the program and the SQL console), the reader
+// of server information answers and the reader of a restore's note (a file
+// a crash may have left in any state).
 #include "db/FbClient.h"
 #include "db/IBParamParser.h"
+#include "db/RestoreNote.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each name replaces ":NAME" (two characters at least) by one "?".
   if (parsed.Sql.size() + parsed.Names.size() > sql.size()) std::abort();
   if (parsed.Sql.count(QLatin1Char('?')) < parsed.Names.size()) std::abort();
+  // A note read as a known step is the very text written for it.
+  const TRestoreNote note = TRestoreNote::Parse(bytes.toByteArray());
+  if (note.Phase() != TRestoreNote::TPhase::Unknown && note.Text() != bytes) std::abort();
   try {
     for (const FbClient::TInfoItem& item : FbClient::ParseInfo(bytes))
       if (item.Value.size() > bytes.size()) std::abort();

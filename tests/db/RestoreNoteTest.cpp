@@ -51,6 +51,7 @@ TEST(RestoreNoteTest, WhatIsNoWholeNoteReadsAsUnknown) {
       {"without its closing line", replacing.left(replacing.lastIndexOf("end"))},
       {"lines in another order", QByteArray(replacing).replace("database=", "databaza=")},
       {"zeros as a power cut leaves a file", QByteArray(replacing.size(), '\0')},
+      {"bytes that are no UTF-8 in its file's name", QByteArray(replacing).replace("d\xc3\xa1ta", "d\xe1ta")},
   };
   for (const auto& [name, text] : cases)
     EXPECT_EQ(TRestoreNote::Parse(text).Phase(), TPhase::Unknown) << name;
