@@ -1,5 +1,6 @@
 #include "controls/DbGridBase.h"
 #include "controls/KitMessages.h"
+#include "controls/WidestText.h"
 #include "core/DataSet.h"
 #include "core/gui/ColorConvert.h"
 #include "core/ui/EventBoundary.h"
@@ -380,11 +381,9 @@ void TDbGridBase::FitTextColumns() {
     if (activeColumnBold_) font.setBold(true);
     // Fractional widths, rounded up: a text whose width rounds down to the
     // cell's would be drawn cut short by its last letter.
-    const QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (int row = 0; row < dataSet_->RecordCount(); ++row)
-      widest = std::max(widest,
-                        metrics.horizontalAdvance(CellText(*column, *field, dataSet_->ValueAt(row, field->Index()))));
+    const qreal widest = WidestTextWidth(QFontMetricsF(font), dataSet_->RecordCount(), [&](int row) {
+      return CellText(*column, *field, dataSet_->ValueAt(row, field->Index()));
+    });
     // The cell's text rectangle is 2 pixels in from each side, the line 1 more.
     const int needed = int(std::ceil(widest)) + 5;
     const int current = titleHeader_->sectionSize(logical);
