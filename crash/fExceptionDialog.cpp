@@ -597,6 +597,17 @@ TFaultDescription DescribeFault(const TRtFaultReport& fault) {
   }
 }
 
+// "Thread: ..." of a fault off the main thread. A thread the program did not
+// start (a library's: the database engine starts its own during an attach)
+// says so, since the name it shows is most often inherited from the program
+// thread that started it.
+QString FaultThreadText(const TRtFaultReport& fault) {
+  const QString thread = QStringLiteral("%1 [%2]").arg(fault.ThreadId, 8, 16, QLatin1Char('0')).arg(fault.ThreadName);
+  if (fault.ProgramThread) return thread;
+  return thread + QStringLiteral(", not started by the program (a library's thread; the name may be inherited from "
+                                 "the thread that started it)");
+}
+
 } // namespace
 
 int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle) {
@@ -616,8 +627,7 @@ int RunCrashReport(const QString& faultReportFile, const QString& applicationTit
     stack->Append({frame, ++depth});
   const TFaultDescription description = DescribeFault(*fault);
   TRaisePlace place{fault->Address, {}};
-  if (!fault->MainThread)
-    place.Thread = QStringLiteral("%1 [%2]").arg(fault->ThreadId, 8, 16, QLatin1Char('0')).arg(fault->ThreadName);
+  if (!fault->MainThread) place.Thread = FaultThreadText(*fault);
   // The end of the session closes the dialog, once its report is logged.
   OnTerminationSignal([] { RequestTermination(); });
   SetApplicationTitle(applicationTitle);
