@@ -123,8 +123,7 @@ TfrmServis::TfrmServis(QWidget* owner, TIBDatabase* database)
   fp = new TUxFormPlacement(this);
   fp->SetOptions(fpPosition);
   fp->SetUseRegistry(true);
-  ibt1 = new TIBTransaction(database_, TIBTransactionKind::Snapshot, this);
-  ibt1->SetParams({QStringLiteral("concurrency"), QStringLiteral("nowait")});
+  ibt1 = new TIBTransaction(database_, TIBTransactionKind::SnapshotNoWait, this);
   ib1 = new TIBQuery(this);
   ib1->SetDatabase(database_);
   ib1->SetTransaction(ibt1);

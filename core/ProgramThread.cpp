@@ -16,6 +16,7 @@ constexpr std::size_t kAlternateStackSize = 64 * 1024;
 // Read by the fault handler: built at compile time and reached in the
 // initial-exec model, so reading it calls nothing that could allocate.
 struct TThreadFaultSetup {
+  bool ProgramThread = false;
   TThreadStack Stack;
   TThreadStack Alternate;
   void* Mapping = nullptr;
@@ -59,13 +60,16 @@ void RemoveAlternateStack(TThreadFaultSetup& setup) {
   disable.ss_flags = SS_DISABLE;
   sigaltstack(&disable, nullptr);
   munmap(setup.Mapping, setup.MappingSize);
-  setup = {};
+  setup.Alternate = {};
+  setup.Mapping = nullptr;
+  setup.MappingSize = 0;
 }
 
 } // namespace
 
 void PrepareThreadForFaults() {
   TThreadFaultSetup& setup = threadFaultSetup;
+  setup.ProgramThread = true;
   if (setup.Mapping) return;
   setup.Stack = StackOfThisThread();
   InstallAlternateStack(setup);
@@ -73,6 +77,7 @@ void PrepareThreadForFaults() {
 
 TThreadStack CurrentThreadStack() noexcept { return threadFaultSetup.Stack; }
 TThreadStack CurrentAlternateStack() noexcept { return threadFaultSetup.Alternate; }
+bool IsProgramThread() noexcept { return threadFaultSetup.ProgramThread; }
 
 struct TProgramThread::TState {
   std::function<void()> Work;

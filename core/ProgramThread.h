@@ -13,7 +13,10 @@
 //   runs even after the thread overflowed its stack (an alternate stack is
 //   a thread's own: the main thread's serves no other);
 // - records its stack's bounds, so that a fault handler walks the stack of
-//   the thread that faulted (CurrentThreadStack).
+//   the thread that faulted (CurrentThreadStack);
+// - is known as the program's own (IsProgramThread) by its identity: a
+//   thread a library starts from it (the database engine's, during an
+//   attach) inherits its name but is not the program's.
 // What the work lets out is raised again by Join on the joining thread, so
 // it reaches that thread's handlers, the crash dialog on the main thread.
 
@@ -33,8 +36,8 @@ public:
   static constexpr std::size_t kStackSize = std::size_t(256) << 20;
 
   // Starts `work` on a new thread named `name` (at most 15 characters, shown
-  // by the system's tools). Raises std::system_error when no thread can be
-  // started.
+  // by the system's tools; the threads a library starts from it carry the
+  // name on). Raises std::system_error when no thread can be started.
   TProgramThread(const char* name, std::function<void()> work);
   TProgramThread(TProgramThread&&) noexcept;
   TProgramThread& operator=(TProgramThread&&) = delete;
@@ -63,3 +66,7 @@ TThreadStack CurrentThreadStack() noexcept;
 // The calling thread's alternate signal stack, empty when it has none.
 // Async-signal-safe.
 TThreadStack CurrentAlternateStack() noexcept;
+// Whether the calling thread is one of the program's own: a TProgramThread,
+// or a thread that called PrepareThreadForFaults (the main thread). Told by
+// the thread's identity, never by its name. Async-signal-safe.
+bool IsProgramThread() noexcept;

@@ -171,6 +171,7 @@ void WriteReport(int signal, siginfo_t* info, void* context) {
   const pid_t thread = pid_t(syscall(SYS_gettid));
   WriteNumberLine(fd, "thread", quintptr(thread), false);
   WriteNumberLine(fd, "main", thread == getpid() ? 1 : 0, false);
+  WriteNumberLine(fd, "program", IsProgramThread() || thread == getpid() ? 1 : 0, false);
   char name[17] = {};
   if (prctl(PR_GET_NAME, name) == 0) {
     WriteText(fd, "name ");
@@ -291,6 +292,8 @@ std::optional<TRtFaultReport> ParseFaultReport(const QByteArray& text) {
       report.ThreadId = int(value);
     else if (parts[0] == "main")
       report.MainThread = value != 0;
+    else if (parts[0] == "program")
+      report.ProgramThread = value != 0;
     else
       return std::nullopt;
   }

@@ -24,14 +24,15 @@ inline constexpr char kCrashReportArgument[] = "--crash-report";
 // What a fault report file holds.
 struct TRtFaultReport {
   int Signal = 0;
-  int Code = 0;             // the signal's si_code
-  quintptr Address = 0;     // the faulting instruction
-  quintptr DataAddress = 0; // the address the instruction touched
-  QList<quintptr> Frames;   // call sites found on the stack, innermost first
-  int ThreadId = 0;         // the faulting thread's system id
-  bool MainThread = true;   // it was the process's main thread
-  QString ThreadName;       // its name, as the system's tools show it
-  QString Maps;             // the process's memory map, as /proc/<pid>/maps gave it
+  int Code = 0;              // the signal's si_code
+  quintptr Address = 0;      // the faulting instruction
+  quintptr DataAddress = 0;  // the address the instruction touched
+  QList<quintptr> Frames;    // call sites found on the stack, innermost first
+  int ThreadId = 0;          // the faulting thread's system id
+  bool MainThread = true;    // it was the process's main thread
+  bool ProgramThread = true; // it was one of the program's own (core/ProgramThread.h)
+  QString ThreadName;        // its name, as the system's tools show it
+  QString Maps;              // the process's memory map, as /proc/<pid>/maps gave it
 };
 
 // Reads a fault report; none when the file is missing or is no fault report.

@@ -1,5 +1,5 @@
 #include "crash/RtMapi.h"
-#include "crash/RtMapiTypes.h"
+#include "crash/mapi/RtMapiTypes.h"
 #include "forms/AppContext.h"
 #include "platform/SysInfo.h"
 #include "util/RtErrors.h"

@@ -5,11 +5,13 @@
 #include "crash/RtFaultHandler.h"
 #include "crash/RtHookExcept.h"
 #include "crash/RtMapi.h"
+#include "crash/mapi/RtMapiTypes.h"
 #include "forms/AppContext.h"
 #include "forms/SettingsFile.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/TerminationSignals.h"
+#include "util/RtErrors.h"
 #include "util/RtFileVersionInfo.h"
 #include "util/RtStrUtils.h"
 #include <QtCore/QDir>
@@ -460,15 +462,57 @@ void TExceptionDialog::paintEvent(QPaintEvent* event) {
   painter.drawPixmap(TextLabel->x() - size - 15, TextLabel->y(), icon.pixmap(size, size));
 }
 
+namespace {
+
+const QString kNoMailProgram =
+    QStringLiteral("e-mailový program sa na tomto počítači nenašiel alebo správu neprevzal.");
+
+// Why the report could not be handed to a mail program, and how the user
+// can send it by hand: the log where it lies, else the dialog's own text.
+void ShowSendRefusal(const QString& reason, const QString& logFile) {
+  const QString byHand =
+      QFileInfo::exists(logFile)
+          ? QStringLiteral("Chybový záznam je uložený v súbore\n%1\nPošlite ho programátorovi ručne.")
+                .arg(QDir::toNativeSeparators(logFile))
+          : QStringLiteral("Skopírujte hlásenie z tohto okna (Ctrl+C) a pošlite ho programátorovi ručne.");
+  MessageDlg(QStringLiteral("Chybové hlásenie sa nedá odoslať: %1\n\n%2").arg(reason, byHand), TMsgDlgType::Warning,
+             mbOK);
+}
+
+} // namespace
+
 void TExceptionDialog::btnSendClick() {
+  const QString logFile = TSimpleExceptionLog::DefaultLogFileName();
+  const TSettingsFile settings(SettingsFilePath());
+  const QString address = settings.ReadString(QLatin1String(kSupportAddressKey)).trimmed();
+  if (address.isEmpty()) {
+    ShowSendRefusal(QStringLiteral("v nastaveniach programu chýba adresa, na ktorú sa hlásenia posielajú (%1 "
+                                   "v súbore %2).")
+                        .arg(QLatin1String(kSupportAddressKey), QDir::toNativeSeparators(SettingsFilePath())),
+                    logFile);
+    OkBtn->setFocus();
+    return;
+  }
+  try {
+    SendReport(address, settings.ReadString(QLatin1String(kSupportNameKey)), logFile);
+  } catch (const ERtMapiError& error) {
+    ShowSendRefusal(error.ErrorCode() == int(RtMapi::kAttachmentNotFound)
+                        ? QStringLiteral("chýba chybový záznam, ktorý sa k nemu prikladá.")
+                        : kNoMailProgram,
+                    logFile);
+  } catch (const EOSError&) {
+    // The mail library itself could not be loaded.
+    ShowSendRefusal(kNoMailProgram, logFile);
+  }
+  OkBtn->setFocus();
+}
+
+void TExceptionDialog::SendReport(const QString& address, const QString& name, const QString& logFile) {
   const QString body =
       TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf);
-  const QString logFile = TSimpleExceptionLog::DefaultLogFileName();
   const QString subject = QStringLiteral("Tarnavo - Chybové hlásenie");
-  const TSettingsFile settings(SettingsFilePath());
   EnsureMessagingSubsystemKey();
-  if (SendSimpleMail(settings.ReadString(QLatin1String(kSupportAddressKey)),
-                     settings.ReadString(QLatin1String(kSupportNameKey)), subject, body, logFile, false, this)) {
+  if (SendSimpleMail(address, name, subject, body, logFile, false, this)) {
     const QFileInfo program(ProgramFilePath());
     // A dated log of today already there keeps the current one under its name.
     QFile::rename(logFile, QFileInfo(logFile).absolutePath() + QLatin1Char('/') + program.completeBaseName() +
@@ -480,7 +524,6 @@ void TExceptionDialog::btnSendClick() {
     MessageDlg(QStringLiteral("Chyba pri odoslaní správy do e-mailového klienta. Kontaktujte administratora systému."),
                TMsgDlgType::Error, mbOK);
   }
-  OkBtn->setFocus();
 }
 
 // ---------------------------------------------------------------- handlers
@@ -597,6 +640,17 @@ TFaultDescription DescribeFault(const TRtFaultReport& fault) {
   }
 }
 
+// "Thread: ..." of a fault off the main thread. A thread the program did not
+// start (a library's: the database engine starts its own during an attach)
+// says so, since the name it shows is most often inherited from the program
+// thread that started it.
+QString FaultThreadText(const TRtFaultReport& fault) {
+  const QString thread = QStringLiteral("%1 [%2]").arg(fault.ThreadId, 8, 16, QLatin1Char('0')).arg(fault.ThreadName);
+  if (fault.ProgramThread) return thread;
+  return thread + QStringLiteral(", not started by the program (a library's thread; the name may be inherited from "
+                                 "the thread that started it)");
+}
+
 } // namespace
 
 int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle) {
@@ -616,8 +670,7 @@ int RunCrashReport(const QString& faultReportFile, const QString& applicationTit
     stack->Append({frame, ++depth});
   const TFaultDescription description = DescribeFault(*fault);
   TRaisePlace place{fault->Address, {}};
-  if (!fault->MainThread)
-    place.Thread = QStringLiteral("%1 [%2]").arg(fault->ThreadId, 8, 16, QLatin1Char('0')).arg(fault->ThreadName);
+  if (!fault->MainThread) place.Thread = FaultThreadText(*fault);
   // The end of the session closes the dialog, once its report is logged.
   OnTerminationSignal([] { RequestTermination(); });
   SetApplicationTitle(applicationTitle);

@@ -119,6 +119,9 @@ public:
   void CopyReport();
   void SetDetailsShown(bool shown);
   void DetailsBtnClick();
+  // Hands the report to the mail program; a missing address or mail
+  // program is told in a message that says where the log lies, and the
+  // dialog and the log stay as they are.
   void btnSendClick();
   // Builds the details once and logs the report.
   void BuildDetails();
@@ -136,6 +139,9 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Hands the report, the log attached, to the mail program; raises what
+  // the mail hand-off raises.
+  void SendReport(const QString& address, const QString& name, const QString& logFile);
   void AddStackSection();
   void AddSystemSection();
   void AddModulesSection();

@@ -59,6 +59,8 @@ QStringList TIBTransaction::ParamsOf(TIBTransactionKind kind) {
   case TIBTransactionKind::ReadOnlyReadCommitted:
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait"),
             QStringLiteral("read")};
+  case TIBTransactionKind::SnapshotNoWait:
+    return {QStringLiteral("concurrency"), QStringLiteral("nowait")};
   case TIBTransactionKind::Snapshot:
     break;
   }

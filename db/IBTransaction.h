@@ -12,6 +12,9 @@ class ITransaction;
 enum class TIBTransactionKind {
   // The server's defaults: snapshot (concurrency), read-write, wait.
   Snapshot,
+  // "concurrency", "nowait": a snapshot that fails at once on a locked row
+  // and on a row another transaction changed since this one started.
+  SnapshotNoWait,
   // "read_committed", "rec_version", "nowait": sees committed changes at once,
   // fails at once on a locked row.
   ReadCommitted,

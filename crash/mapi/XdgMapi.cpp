@@ -2,7 +2,7 @@
 // twelve entry points and sends a message by handing its recipients, subject,
 // body and attachments to the user's mail client through xdg-email. The exit
 // code 0 is success; a missing or failing xdg-email is the general failure.
-#include "crash/RtMapiTypes.h"
+#include "crash/mapi/RtMapiTypes.h"
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>

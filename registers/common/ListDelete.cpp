@@ -26,8 +26,7 @@ bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<
   // A snapshot without waiting: a change another workstation commits after
   // the versions were compared makes the delete an update conflict, and one
   // it is still saving a lock conflict, both reported at once.
-  TIBTransaction transaction(MainDatabase());
-  transaction.SetParams({QStringLiteral("concurrency"), QStringLiteral("nowait"), QStringLiteral("write")});
+  TIBTransaction transaction(MainDatabase(), TIBTransactionKind::SnapshotNoWait);
   TIBQuery query;
   query.SetDatabase(MainDatabase());
   query.SetTransaction(&transaction);

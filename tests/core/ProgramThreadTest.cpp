@@ -17,6 +17,7 @@ struct TSeenOnThread {
   quintptr alternateBase = 0;
   std::size_t stackSize = 0;
   char name[16] = {};
+  bool program = false;
 };
 
 TSeenOnThread LookAround() {
@@ -34,6 +35,7 @@ TSeenOnThread LookAround() {
   pthread_attr_getstacksize(&attributes, &seen.stackSize);
   pthread_attr_destroy(&attributes);
   pthread_getname_np(pthread_self(), seen.name, sizeof seen.name);
+  seen.program = IsProgramThread();
   return seen;
 }
 
@@ -64,6 +66,23 @@ TEST(ProgramThreadTest, EveryThreadHasItsOwnAlternateStackAndADeepStack) {
     for (std::size_t j = 0; j < i; ++j)
       EXPECT_NE(s.alternate.Low, seen[j].alternate.Low) << "threads " << i << " and " << j << " share one";
   }
+}
+
+// A thread a library starts from a program thread (as the database engine
+// does during an attach) carries the program thread's name on, yet it is
+// not the program's.
+TEST(ProgramThreadTest, AThreadStartedFromAProgramThreadIsNotTheProgramsThoughItHasItsName) {
+  TSeenOnThread own, started;
+  TProgramThread thread("vimek-attach", [&] {
+    own = LookAround();
+    std::thread library([&] { started = LookAround(); });
+    library.join();
+  });
+  thread.Join();
+  EXPECT_TRUE(own.program);
+  EXPECT_STREQ(started.name, "vimek-attach");
+  EXPECT_FALSE(started.program);
+  EXPECT_TRUE(started.recorded.IsEmpty());
 }
 
 // A thread the program did not start (here: this one, which never prepared

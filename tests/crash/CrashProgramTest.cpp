@@ -107,6 +107,9 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    // The engine's lock files stay in the test's own folder.
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), folder_.filePath(QStringLiteral("lock")));
+    environment.insert(QStringLiteral("CRASH_TEST_DATABASE"), folder_.filePath(QStringLiteral("crash.fdb")));
     environment.remove(QStringLiteral("CRASH_TEST_INTERACTIVE"));
     if (interactive) environment.insert(QStringLiteral("CRASH_TEST_INTERACTIVE"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
@@ -241,6 +244,34 @@ TEST_F(CrashProgramTest, AFaultOnAProgramThreadIsReportedWithThatThreadsFrames) 
         << "\n  DWARF data:   " << FramesText(inData[i]).toStdString();
   // The thread's own routines, up to where it started.
   EXPECT_TRUE(log.contains(QStringLiteral("ProgramThread.TProgramThread::TState.Run"))) << log.toStdString();
+}
+
+// A fault on a thread the program did not start is reported as such, though
+// the thread carries the name of the program thread that started it: a
+// thread started as a library starts one (its frames found on its own
+// stack), and a thread of the embedded database engine, which lives on after
+// the attach.
+TEST_F(CrashProgramTest, AFaultOnAThreadTheProgramDidNotStartIsReportedAsSuch) {
+  const struct {
+    const char* mode;
+    const char* name;   // the name it inherited
+    bool programFrames; // the program's routines are on its stack
+  } cases[] = {{"library-fault", "crash-worker", true}, {"engine-fault", "vimek-attach", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    QFile::remove(Program() + QStringLiteral("_Err.log"));
+    const TRun run = Run(QLatin1String(c.mode));
+    EXPECT_EQ(run.status, 128 + 11) << run.output.toStdString(); // SIGSEGV
+    EXPECT_FALSE(run.output.contains(QStringLiteral("ENGINE THREADS 0"))) << run.output.toStdString();
+    const QString log = Read(QStringLiteral("_Err.log"));
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        QStringLiteral("\r\nThread: [0-9a-f]{8} \\[%1\\], not started by the program ").arg(QLatin1String(c.name)))))
+        << log.toStdString();
+    if (c.programFrames) {
+      EXPECT_EQ(RoutineLines(log, Lines(run.output)).size(), 3) << log.toStdString();
+      EXPECT_TRUE(FirstStackLine(log).contains(QStringLiteral("crashprogram.Innermost"))) << log.toStdString();
+    }
+  }
 }
 
 // An error a program thread lets out is raised again on the thread that

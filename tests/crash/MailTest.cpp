@@ -232,6 +232,59 @@ TEST_F(MailTest, ASentReportMovesTheLogToTheDatedNameOnceADay) {
   SetProgramFilePath(programBefore);
 }
 
+// "Odoslať" where the report cannot be handed on: the user learns why in
+// Slovak and where the log lies; the dialog stays and the log keeps its name
+// and its text.
+TEST_F(MailTest, AReportThatCannotBeSentSaysWhyAndWhereItsLogLies) {
+  const struct {
+    const char* what;
+    const char* address;
+    bool library; // our mail library is registered as the client
+    const char* reason;
+  } cases[] = {
+      {"no mail program", "podpora@example.org", true,
+       "e-mailový program sa na tomto počítači nenašiel alebo správu neprevzal."},
+      {"no address, as the default settings have it", "", true,
+       "v nastaveniach programu chýba adresa, na ktorú sa hlásenia posielajú (CrashReportAddress v súbore "},
+      {"the mail library missing", "podpora@example.org", false,
+       "e-mailový program sa na tomto počítači nenašiel alebo správu neprevzal."},
+  };
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder_.filePath(QStringLiteral("Vimek")));
+  const QByteArray pathBefore = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(folder_.filePath(QStringLiteral("empty")))); // no xdg-email
+  const QString log = Attachment();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRegistry& machine = TRegistry::Root(TRegRoot::LocalMachine);
+    machine.DeleteKey(kMessaging);
+    machine.DeleteKey(kClients);
+    if (c.library) {
+      SetMessaging("0", "0");
+      RegisterClient(BuiltFile(QStringLiteral("bin/mapi32.so")));
+    }
+    TSettingsFile(SettingsFilePath()).WriteString(QLatin1String(kSupportAddressKey), QLatin1String(c.address));
+    TScriptedMessageDialogs messages;
+    TExceptionDialog dialog;
+    dialog.SetMessage(QStringLiteral("Chyba"));
+    dialog.show();
+    dialog.btnSendClick();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(messages.Requests().size(), 1);
+    const QString text = messages.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Chybové hlásenie sa nedá odoslať: ") + QString::fromUtf8(c.reason)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nChybový záznam je uložený v súbore\n") +
+                              QDir::toNativeSeparators(log) + QStringLiteral("\nPošlite ho programátorovi ručne.")))
+        << text.toStdString();
+    EXPECT_EQ(ReadText(log), QStringLiteral("log"));
+    EXPECT_EQ(QDir(folder_.path()).entryList({QStringLiteral("Vimek_Err*")}),
+              QStringList{QStringLiteral("Vimek_Err.log")});
+  }
+  qputenv("PATH", pathBefore);
+  SetProgramFilePath(programBefore);
+}
+
 // Our own library hands the message to xdg-email, here a script that records its arguments.
 TEST_F(MailTest, TheSystemLibraryHandsTheMessageToXdgEmail) {
   const QString bin = folder_.filePath(QStringLiteral("bin"));

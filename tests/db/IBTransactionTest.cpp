@@ -75,6 +75,41 @@ TEST_F(IBTransactionTest, SnapshotDoesNotSeeLaterCommits) {
   EXPECT_EQ(Count(db.get(), &snapshot, QStringLiteral("T_PARENT")), 1);
 }
 
+// A no-wait snapshot refuses, at once, a row another transaction changed
+// since it started (committed or not), where a read-committed one would
+// write over a committed change.
+TEST_F(IBTransactionTest, NoWaitSnapshotRefusesAtOnceARowChangedSinceItStarted) {
+  const struct {
+    const char* what;
+    bool committed; // the other transaction committed its change before the write
+  } cases[] = {{"changed and committed", true}, {"changed, not yet committed", false}};
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // NAZOV is unique: each case's names carry its key.
+    Exec(QStringLiteral("INSERT INTO T_PARENT (ID, NAZOV) VALUES (:ID, 'Kapor ' || :ID)"),
+         {{QStringLiteral("ID"), ++id}});
+    auto other = fresh->Connect();
+    TIBTransaction snapshot(db.get(), TIBTransactionKind::SnapshotNoWait);
+    TIBTransaction writer(other.get(), TIBTransactionKind::ReadCommitted);
+    snapshot.StartTransaction();
+    writer.StartTransaction();
+    Run(other.get(), &writer, QStringLiteral("UPDATE T_PARENT SET NAZOV = 'Šťuka ' || ID WHERE ID = %1").arg(id));
+    if (c.committed) writer.Commit();
+    try {
+      Run(db.get(), &snapshot, QStringLiteral("UPDATE T_PARENT SET NAZOV = 'Zubáč ' || ID WHERE ID = %1").arg(id));
+      FAIL() << "the snapshot wrote over another transaction's change";
+    } catch (const EIBInterBaseError& e) {
+      EXPECT_TRUE(e.ErrorCodes().contains(335544451)) << e.what(); // the server's own "update conflict"
+    }
+    snapshot.Rollback();
+    if (writer.InTransaction()) writer.Commit();
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT NAZOV FROM T_PARENT WHERE ID = :ID"), {{QStringLiteral("ID"), id}}).toString(),
+        QStringLiteral("Šťuka %1").arg(id));
+  }
+}
+
 TEST_F(IBTransactionTest, ReadOnlyTransactionRefusesWrites) {
   TIBTransaction readOnly(db.get(), TIBTransactionKind::ReadOnlyReadCommitted);
   EXPECT_EQ(readOnly.Params(), (QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),

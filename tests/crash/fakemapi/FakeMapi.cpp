@@ -1,7 +1,7 @@
 // A mail-client library for the tests: it exports the twelve Simple MAPI
 // entry points; MAPISendMail writes what it received into the file named by
 // FAKE_MAPI_RECORD and answers the code in FAKE_MAPI_RESULT (default 0).
-#include "crash/RtMapiTypes.h"
+#include "crash/mapi/RtMapiTypes.h"
 #include <cstdio>
 #include <cstdlib>
 

@@ -3,6 +3,11 @@
 //   crash_test_program fault          an event handler writes through a null pointer
 //   crash_test_program thread-throw   the same throw on a program thread the handler waits for
 //   crash_test_program thread-fault   the same fault on a program thread
+//   crash_test_program library-fault  the same fault on a thread that a program
+//                                     thread starts as a library would
+//   crash_test_program engine-fault   a SIGSEGV sent to a thread that the embedded
+//                                     database engine started while a program
+//                                     thread made the database CRASH_TEST_DATABASE
 // It prints "LINE <n> <line>" for the line of the throw or fault (0) and
 // those of the two calls above it (1, 2) before they run, and "TITLE <caption>"
 // for each crash dialog shown. Each crash dialog writes its report
@@ -17,13 +22,19 @@
 #include "core/ProgramThread.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "platform/base/TerminationSignals.h"
 #include "util/RtErrors.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace crashprogram {
 
@@ -51,6 +62,46 @@ __attribute__((noinline)) void Middle(bool fault) {
 __attribute__((noinline)) void Outer(bool fault) {
   Mark(2, __LINE__ + 1);
   Middle(fault);
+}
+
+// A thread started the way a library starts its own, not as a program thread.
+void OuterOnALibrarysThread() {
+  pthread_t thread;
+  pthread_create(
+      &thread, nullptr,
+      [](void*) -> void* {
+        Outer(true);
+        return nullptr;
+      },
+      nullptr);
+  pthread_join(thread, nullptr);
+}
+
+// The threads named `name`, by their system ids.
+QList<pid_t> ThreadsNamed(const QByteArray& name) {
+  QList<pid_t> found;
+  for (const QString& entry : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(entry));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) found.append(pid_t(entry.toInt()));
+  }
+  return found;
+}
+
+// The engine's threads stay after the attach, named after the program thread
+// that made them; one of them gets the fault signal.
+void FaultOnAnEngineThread() {
+  static TIBDatabase database;
+  database.SetDatabaseName(qEnvironmentVariable("CRASH_TEST_DATABASE"));
+  TProgramThread attach("vimek-attach", [] { database.CreateDatabase(); });
+  attach.Join();
+  const QList<pid_t> engine = ThreadsNamed("vimek-attach");
+  std::printf("ENGINE THREADS %d\n", int(engine.size()));
+  std::fflush(stdout);
+  if (engine.isEmpty()) return;
+  syscall(SYS_tgkill, getpid(), engine.first(), SIGSEGV);
+  // The report of that thread's fault ends the process.
+  for (;;)
+    pause();
 }
 
 } // namespace crashprogram
@@ -90,12 +141,14 @@ int main(int argc, char* argv[]) {
   OnTerminationSignal([] { RequestTermination(); });
   const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   const bool fault = mode.endsWith("fault");
-  const bool onThread = mode.startsWith("thread-");
   bool raised = false;
-  QTimer::singleShot(0, [fault, onThread, &raised] {
+  QTimer::singleShot(0, [fault, mode, &raised] {
     raised = true;
-    if (!onThread) return crashprogram::Outer(fault);
-    TProgramThread worker("crash-worker", [fault] { crashprogram::Outer(fault); });
+    if (mode == "engine-fault") return crashprogram::FaultOnAnEngineThread();
+    if (!mode.startsWith("thread-") && !mode.startsWith("library-")) return crashprogram::Outer(fault);
+    TProgramThread worker("crash-worker", [fault, mode] {
+      mode.startsWith("library-") ? crashprogram::OuterOnALibrarysThread() : crashprogram::Outer(fault);
+    });
     worker.Join();
   });
   // The loop goes on after the report: a timer of the main loop sees no modal window any more.
