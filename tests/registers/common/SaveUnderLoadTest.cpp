@@ -108,9 +108,8 @@ public:
                   [&] { cash.eDBPopis->setText(QStringLiteral("%1/%2").arg(writer).arg(n)); });
     ++counts.cash;
     TfrmLoadCounter counter;
-    SaveUntilDone(counter, TDialogMode::Edit, kCounterKey, [&] {
-      counter.eDBVstup->setText(QString::number(counter.eDBVstup->text().toLongLong() + 1));
-    });
+    SaveUntilDone(counter, TDialogMode::Edit, kCounterKey,
+                  [&] { counter.eDBVstup->setText(QString::number(counter.eDBVstup->text().toLongLong() + 1)); });
     ++counts.increments;
   }
 
@@ -289,8 +288,7 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   const QString restoredName =
       TestServer()->DatabaseNamed(QStringLiteral("vimek-load-restored-%1.fdb").arg(QCoreApplication::applicationPid()));
-  ASSERT_NO_THROW(
-      services.RestoreFrom(backup, TConnectionString::Parse(restoredName).Path(), roCreate, 8192, false));
+  ASSERT_NO_THROW(services.RestoreFrom(backup, TConnectionString::Parse(restoredName).Path(), roCreate, 8192, false));
   TWrittenRows moment;
   {
     TIBDatabase restored;
