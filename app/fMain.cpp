@@ -324,6 +324,7 @@ void TfrmMain::FormCreate() {
   ProgramSettings.Rok = quint16(QDate::currentDate().year());
   eRok->SetValue(ProgramSettings.Rok);
   FinishConnect();
+  if (!TerminationRequested()) ReportUnwrittenDefaults();
 }
 
 void TfrmMain::ReadShiftForClose() {
@@ -336,7 +337,7 @@ void TfrmMain::ReadShiftForClose() {
     return;
   }
   if (file.ReadString(QStringLiteral("ShiftForClose")).isEmpty()) {
-    file.WriteBool(QStringLiteral("ShiftForClose"), false);
+    WriteDefault(file, QStringLiteral("ShiftForClose"), QStringLiteral("0"));
     IniSettings.ShiftForClose = false;
   } else {
     IniSettings.ShiftForClose = file.ReadBool(QStringLiteral("ShiftForClose"));
@@ -458,10 +459,10 @@ void TfrmMain::IBDLogin() {
   IniSettings.Password = file.ReadString(QStringLiteral("Password"));
   QString reports = file.ReadString(QStringLiteral("Reports"));
   QString backups = file.ReadString(QStringLiteral("Backups"));
-  const auto fillDefault = [&file](QString& value, const QString& key, const QString& fallback) {
+  const auto fillDefault = [this, &file](QString& value, const QString& key, const QString& fallback) {
     if (!value.isEmpty()) return;
     value = fallback;
-    file.WriteString(key, fallback);
+    WriteDefault(file, key, fallback);
   };
   fillDefault(database, QStringLiteral("Database"), folder + QStringLiteral("Data/Vimek.fdb"));
   fillDefault(IniSettings.User_Name, QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
@@ -475,6 +476,24 @@ void TfrmMain::IBDLogin() {
   IBD->SetDatabaseName(IniSettings.Database);
   IBD->SetUserName(IniSettings.User_Name);
   IBD->SetPassword(IniSettings.Password);
+}
+
+void TfrmMain::WriteDefault(TSettingsFile& file, const QString& key, const QString& value) {
+  try {
+    file.WriteString(key, value);
+  } catch (const EIniFileError&) {
+    if (!unwrittenDefaults_.contains(key)) unwrittenDefaults_.append(key);
+  }
+}
+
+void TfrmMain::ReportUnwrittenDefaults() {
+  if (unwrittenDefaults_.isEmpty()) return;
+  MessageDlg(QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2). Program pri tomto "
+                            "spustení použije ich predvolené hodnoty; aby sa uložili, povoľte zápis do súboru "
+                            "nastavení a jeho priečinka.")
+                 .arg(QDir::toNativeSeparators(IniSettings.IniFileName), unwrittenDefaults_.join(QStringLiteral(", "))),
+             TMsgDlgType::Warning, mbOK, mrOk);
+  unwrittenDefaults_.clear();
 }
 
 void TfrmMain::IBDAfterConnect() {

@@ -2,6 +2,7 @@
 #include "app/BackgroundOpen.h"
 #include "core/ui/Form.h"
 #include <QtCore/QHash>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <exception>
 
@@ -15,6 +16,7 @@ class TIBQuery;
 class TIBTransaction;
 class TIBCurrencyEdit;
 class TImageList;
+class TSettingsFile;
 struct TNavigationEntry;
 
 // The main window: owner of the one database connection, the settings-file
@@ -37,7 +39,8 @@ public:
   void FormCreate();
 
   // Fills the connection's database name, user and password from the settings
-  // file, writing the defaults of missing values back to it.
+  // file, writing the defaults of missing values back to it; a default the
+  // file cannot take is used for this run alone (UnwrittenDefaults).
   void IBDLogin();
   // Version check and upgrade, function-library check, selection-set purge
   // and the settings table, stopping as soon as termination is requested.
@@ -107,6 +110,12 @@ private:
   void BuildYearPanel();
   void BuildPages();
   void ReadShiftForClose();
+  // Writes a missing setting's default; when the file cannot take it (a
+  // read-only program folder), the key is only noted and the value is used
+  // for this run all the same.
+  void WriteDefault(TSettingsFile& file, const QString& key, const QString& value);
+  // Tells once that the settings file could not be completed.
+  void ReportUnwrittenDefaults();
   // The settings file's ShiftForClose and login, and the attach started.
   void BeginConnect();
   // Waits for the attach; reports a failure or runs the checks after connecting.
@@ -123,6 +132,8 @@ private:
   bool connectBegun_ = false;
   // A restore this workstation left unfinished is finished before connecting.
   bool restoreInterrupted_ = false;
+  // The keys whose defaults the settings file did not take at this start.
+  QStringList unwrittenDefaults_;
 };
 
 // The main window of the run; null before it is created.

@@ -85,7 +85,8 @@ void TfrmSPrevodRoka::btnZapisClick() {
     TfrmSPrevodRoka* form;
     ~Enable() { form->SetButtonsEnabled(true); }
   } enable{this};
-  RunUnitOfWork(
+  // A refused rollover leaves nothing copied and the dialog open with its choices.
+  const TWorkOutcome outcome = RunUnitOfWork(
       *ibt1,
       [this] {
         QList<qint64> grounds;
@@ -103,7 +104,7 @@ void TfrmSPrevodRoka::btnZapisClick() {
         YearTransfer::TranslatePriceReferences(*ib2, grounds, year_);
       },
       HandleDatabaseError);
-  SetModalResult(mrOk);
+  if (outcome) SetModalResult(mrOk);
 }
 
 bool TfrmSPrevodRoka::FormKeyDown(QKeyEvent* event) {

@@ -20,8 +20,9 @@ public:
   // year its opener hands it (the main window: the working year).
   TfrmSPrevodRoka(QWidget* owner, TIBDatabase* database, int year);
 
-  // Runs the rollover; closes with modal result 1 unless an unknown error
-  // is raised again.
+  // Runs the rollover; closes with modal result 1 when it is done. A
+  // refusal of the database is told and the dialog stays open; an error
+  // that is not the database's is raised again.
   void btnZapisClick();
 
   QCheckBox *eReviry, *eDruhyDokladov, *eCeninyTlaciva, *eTypyBrigad, *eKrmiv;

@@ -330,11 +330,10 @@ bool TfrmServis::Guarded(const std::function<void()>& work) {
   return bool(RunUnitOfWork(*ibt1, work, HandleDatabaseError));
 }
 
-void TfrmServis::RunExclusiveTask(void (TfrmServis::*task)(), const QString& warning) {
-  if (AttachedUsers() < 2)
-    (this->*task)();
-  else
-    GrayMessageDlg(warning, TMsgDlgType::Warning, mbOK, 0, mrOk);
+bool TfrmServis::RunExclusiveTask(bool (TfrmServis::*task)(), const QString& warning) {
+  if (AttachedUsers() < 2) return (this->*task)();
+  GrayMessageDlg(warning, TMsgDlgType::Warning, mbOK, 0, mrOk);
+  return true;
 }
 
 void TfrmServis::btnGoClick() {
@@ -345,40 +344,35 @@ void TfrmServis::btnGoClick() {
     SetOtherActionsEnabled(true);
     btnGo->setEnabled(true);
   });
-  if (e1->isChecked()) RunExclusiveTask(&TfrmServis::Kontrola_Generatorov, exclusiveGenerators);
+  // A refused generator check ends the run: the tasks after it are not done.
+  if (e1->isChecked() && !RunExclusiveTask(&TfrmServis::Kontrola_Generatorov, exclusiveGenerators)) return;
   if (e2->isChecked()) Set_Statistics();
   if (e3->isChecked()) Pocet_Zaznamov();
   if (e4->isChecked()) RunExclusiveTask(&TfrmServis::Vymazanie_Docasnych_Tabuliek, exclusivePurge);
 }
 
-void TfrmServis::Kontrola_Generatorov() {
+bool TfrmServis::Kontrola_Generatorov() {
   BeginTask(QStringLiteral("Kontrola generátorov..."));
   QStringList generators;
-  Guarded([&] { generators = KeyGeneratorNames(*ib1); });
+  if (!Guarded([&] { generators = KeyGeneratorNames(*ib1); })) return false;
   for (const QString& generator : generators) {
     // The table is the generator's name less its final "_ID"; a name with
     // "_ID" elsewhere names no table, and its statement fails.
     const QString table = generator.endsWith(QLatin1String("_ID")) ? generator.chopped(3) : QString();
-    Generator_Set(generator, table);
+    if (!Generator_Set(generator, table)) return false;
   }
   AddText(QStringLiteral("Kontrola generátorov úspešne dokončená"));
+  return true;
 }
 
-void TfrmServis::Generator_Set(const QString& generator, const QString& table) {
+bool TfrmServis::Generator_Set(const QString& generator, const QString& table) {
   AddText(QStringLiteral("Aktualizujem hodnotu generátora ") + generator + QLatin1Char('.'));
-  // Not the error handler's: a generator without its table is a fault of
-  // the schema, shown as it stands, and it ends the run.
-  const auto showAndRaise = [](const std::exception& error) {
-    MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::Error, mbOK);
-    return 0;
-  };
-  RunUnitOfWork(
-      *ibt1,
-      [&] {
-        ib1->SetSQL(ServerSql::SetGenerator(generator, HighestKey(*ib1, table)));
-        ib1->ExecSQL();
-      },
-      showAndRaise);
+  // A generator without its table, or a table whose keys are no numbers, is
+  // refused by the server: told in Slovak with its text, and the check stops.
+  return Guarded([&] {
+    ib1->SetSQL(ServerSql::SetGenerator(generator, HighestKey(*ib1, table)));
+    ib1->ExecSQL();
+  });
 }
 
 void TfrmServis::Set_Statistics() {
@@ -407,13 +401,14 @@ void TfrmServis::Pocet_Zaznamov() {
   AddText(QStringLiteral("Vypísanie počtu záznamov v tabuľkách úspešne dokončené."));
 }
 
-void TfrmServis::Vymazanie_Docasnych_Tabuliek() {
+bool TfrmServis::Vymazanie_Docasnych_Tabuliek() {
   BeginTask(QStringLiteral("Vymazanie dočasných tabuliek..."));
   const bool purged = Guarded([&] {
     AddText(QStringLiteral("Vymazávam dočasnú tabuľku TEMP_SPRACUJ."));
     AppData::PurgeSelectionSets(*ib1);
   });
   if (purged) AddText(QStringLiteral("Vymazanie dočasných tabuliek úspešne dokončené."));
+  return purged;
 }
 
 // ---------------------------------------------------------------- pages

@@ -65,12 +65,13 @@ public:
   void QPLBtn2Click();
   void btnValidateClick();
 
-  // The maintenance tasks, each logged into lb1.
-  void Kontrola_Generatorov();
-  void Generator_Set(const QString& generator, const QString& table);
+  // The maintenance tasks, each logged into lb1. The generator check and the
+  // purge answer false when the database refused them (the user was told).
+  bool Kontrola_Generatorov();
+  bool Generator_Set(const QString& generator, const QString& table);
   void Set_Statistics();
   void Pocet_Zaznamov();
-  void Vymazanie_Docasnych_Tabuliek();
+  bool Vymazanie_Docasnych_Tabuliek();
   // Appends one line to the log and lets the window repaint.
   void AddText(const QString& text);
 
@@ -153,8 +154,9 @@ private:
 
   // Number of attachments to the database, this one included.
   int AttachedUsers() const;
-  // Runs a task that needs the database alone, or shows the warning instead.
-  void RunExclusiveTask(void (TfrmServis::*task)(), const QString& warning);
+  // Runs a task that needs the database alone, or shows the warning instead;
+  // false when the task ran and failed.
+  bool RunExclusiveTask(bool (TfrmServis::*task)(), const QString& warning);
   // Runs one guarded step: a fresh transaction, the work, commit; a database
   // error is rolled back and reported, and the task goes on when it was.
   bool Guarded(const std::function<void()>& work);

@@ -51,6 +51,34 @@ TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
                          ServerTextDetail(error.Message()))});
 }
 
+// A unique key or index the program has no numbered message for: the key
+// named, with what to do. A primary key (PK_ in this schema) clashes when a
+// new row took a key its table already has: the table's generator lags
+// behind its rows, which the service form's generator check puts right.
+TDatabaseErrorMessage UnnamedDuplicate(const EIBInterBaseError& error) {
+  const QString name = error.ConstraintName();
+  const bool index = error.IBErrorCode() == IBErrorCodes::UniqueIndex;
+  QString text = QStringLiteral("Databáza odmietla zápis: rovnakú hodnotu %1 %2 už má iný záznam.")
+                     .arg(index ? QStringLiteral("jedinečného indexu") : QStringLiteral("kľúča"), name);
+  if (name.startsWith(QLatin1String("PK_")))
+    text += QStringLiteral(" Nový záznam dostal číslo, ktoré už v tabuľke je: číslovanie jej záznamov zaostáva. "
+                           "Správca ho napraví kontrolou generátorov v servisných funkciách programu; činnosť potom "
+                           "zopakujte.");
+  else
+    text += QStringLiteral(" Zmeňte zadanú hodnotu alebo použite záznam, ktorý ju už má.");
+  return Reported(TDatabaseErrorKind::DuplicateKey, error.IBErrorCode(),
+                  {Error(text + ServerTextDetail(error.Message()))});
+}
+
+// An exception that a trigger or procedure of the database raised: its name
+// and, in the server's text, its message.
+TDatabaseErrorMessage DatabaseRefusal(const EIBInterBaseError& error) {
+  return Reported(
+      TDatabaseErrorKind::Other, error.IBErrorCode(),
+      {Error(QStringLiteral("Databáza činnosť odmietla výnimkou %1, zmena sa neuložila.").arg(error.ConstraintName()) +
+             ServerTextDetail(error.Message()))});
+}
+
 // Any other server error: its code in Slovak, the server's text below.
 TDatabaseErrorMessage OtherError(int code, const QString& message) {
   return Reported(Kind::Other, code,
@@ -89,7 +117,11 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
   case C::Login:
     return Reported(Kind::LoginRefused, -1, {Warning(ProgramResources::DatabaseErrorDialogText(code))});
   case C::DatabaseException:
-    return ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
+    if (TDatabaseErrorMessage permits =
+            ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
+        permits.Kind != Kind::NotReported)
+      return permits;
+    return DatabaseRefusal(*serverError);
   case C::DynamicSql:
     return Reported(Kind::InvalidStatement, code, {Error(ProgramResources::DatabaseErrorDialogText(code) + message)});
   case C::WordedByEngine:
@@ -100,11 +132,15 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
                              ServerTextDetail(message))});
     return OtherError(code, message);
   case C::UniqueKey:
-    return ByName(Kind::DuplicateKey, message,
-                  {{"UK_E_POVOLENKY_ROK_CISLO_TYP", 2001},
-                   {"UK_C_CLENOV_PRERUSENE_ROKY_ROK", 2005},
-                   {"UK_C_DRUHY_DOKLADOV_ROK_SKRATKA", 2007}});
+    if (TDatabaseErrorMessage named = ByName(Kind::DuplicateKey, message,
+                                             {{"UK_E_POVOLENKY_ROK_CISLO_TYP", 2001},
+                                              {"UK_C_CLENOV_PRERUSENE_ROKY_ROK", 2005},
+                                              {"UK_C_DRUHY_DOKLADOV_ROK_SKRATKA", 2007}});
+        named.Kind != Kind::NotReported)
+      return named;
+    return UnnamedDuplicate(*serverError);
   case C::UniqueIndex:
+    return UnnamedDuplicate(*serverError);
   case 0: // nothing to tell by: the application's handler reports it
     return {};
   default:

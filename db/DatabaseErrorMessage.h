@@ -8,13 +8,13 @@
 // form edge reports. Pure: the showing is the form edge's (forms/).
 
 enum class TDatabaseErrorKind {
-  NotReported,         // not the server's, or a server error the program has no words for: raised again
+  NotReported,         // not the server's, or a server error without a code: raised again
   WrongPath,           // the database file cannot be read or written
   ObjectInUse,         // a metadata change of an object in use
   LockConflict,        // a row another workstation holds or changed meanwhile
   ConnectionLost,      // the server went away or ended the connection
   LoginRefused,        // user name or password not accepted
-  DuplicateKey,        // a unique key the program names
+  DuplicateKey,        // a unique key or index: numbered for the keys the program knows, else named
   RecordReferred,      // a record that rows of another register refer to
   ReferenceMissing,    // a row referring to a record deleted meanwhile
   RecordFromPermits,   // a record made by the permits register, refused by the database's own exception
@@ -40,7 +40,8 @@ struct TDatabaseErrorMessage {
   int Reported = 0;
 };
 
-// The message of a database error. Every foreign-key violation is a refusal
-// in words: a record that other rows refer to names the register they are in
-// (ReferenceRefusal.h).
+// The message of a database error. Every refusal of the server is told in
+// words: a record that other rows refer to names the register they are in
+// (ReferenceRefusal.h); a unique key or index without a numbered message and
+// an exception of the database's own are named, the server's text below.
 TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error);

@@ -8,14 +8,19 @@
 #include "platform/MessageDialogs.h"
 #include "platform/base/ProgramResources.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/HelperProcess.h"
 #include "util/IniFiles.h"
 #include "util/RtStrUtils.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -231,6 +236,105 @@ TEST_P(StartupTest, AnUnreadableSettingsFileIsReportedAndLeftUntouched) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
     file.close();
+  }
+}
+
+// What the read-only start's helper is given: its program folder, the
+// settings file laid there before the folder turns read-only, and the start.
+const char* const kReadOnlyFolder = "VIMEK_READ_ONLY_FOLDER";
+const char* const kReadOnlySettings = "VIMEK_READ_ONLY_SETTINGS";
+const char* const kReadOnlyStart = "VIMEK_READ_ONLY_START";
+
+// In a mount namespace of its own (unshare): the program folder is a small
+// disk holding only the settings file, then made read-only; the main window
+// starts from it and tells what came of it, line by line.
+TEST(StartupHelper, DISABLED_StartsInAReadOnlyProgramFolder) {
+  const QString folder = qEnvironmentVariable(kReadOnlyFolder);
+  const QByteArray path = QFile::encodeName(folder);
+  ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+  const QString ini = folder + QStringLiteral("/Vimek.ini");
+  const QByteArray settings = qgetenv(kReadOnlySettings);
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+  }
+  ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+  QFile probe(folder + QStringLiteral("/probe"));
+  ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the program folder is still writable";
+  SetProgramFilePath(folder + QStringLiteral("/Vimek"));
+  IniSettings = {};
+  TScriptedMessageDialogs dialogs;
+  const TMainStart start =
+      qEnvironmentVariable(kReadOnlyStart) == QLatin1String("connecting") ? TMainStart::Connecting : TMainStart::Idle;
+  TestMain window(start);
+  try {
+    window.FormCreate();
+  } catch (const std::exception& error) {
+    std::printf("escaped:%s\n", error.what());
+  }
+  QStringList messages;
+  for (const TMessageRequest& request : dialogs.Requests())
+    messages << QString(request.Text)
+                    .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                    .replace(QLatin1Char('\r'), QLatin1Char(' '));
+  QFile written(ini);
+  const bool unchanged = written.open(QIODevice::ReadOnly) && written.readAll() == settings;
+  std::printf("connected:%d\n", window.IBD->Connected() ? 1 : 0);
+  std::printf("messages:%s\n", messages.join(QLatin1Char('|')).toUtf8().constData());
+  std::printf("settings:%s;%s;%d;%d\n", IniSettings.Reports.toUtf8().constData(),
+              IniSettings.Backups.toUtf8().constData(), IniSettings.ShiftForClose ? 1 : 0, unchanged ? 1 : 0);
+  std::fflush(stdout);
+  SetProgramFilePath(QString());
+}
+
+// A program folder that is read-only (a share mounted so, an installation
+// folder without rights) with a settings file that names the database: the
+// program connects and works; the defaults it cannot write are used for this
+// run, and a notice says which, never the crash dialog.
+TEST_P(StartupTest, AReadOnlyProgramFolderStillConnects) {
+  const QByteArray login = QStringLiteral("[Settings]\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\n")
+                               .arg(database.Path())
+                               .toUtf8();
+  const struct {
+    const char* name;
+    QByteArray settings;
+    const char* unwritten; // the keys the notice names; empty: no notice
+  } cases[] = {
+      {"the login only", login, "ShiftForClose, Reports, Backups"},
+      {"every key", login + "Reports=/srv/sablony\r\nBackups=/srv/zalohy\r\nShiftForClose=1\r\n", ""},
+  };
+  db.reset(); // the helper's program is the only attachment
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir programFolder;
+    THelperProcess helper;
+    ASSERT_TRUE(
+        helper.Start(QStringLiteral("StartupHelper.DISABLED_StartsInAReadOnlyProgramFolder"),
+                     {{QLatin1String(kReadOnlyFolder), programFolder.path()},
+                      {QLatin1String(kReadOnlySettings), QString::fromUtf8(c.settings)},
+                      {QLatin1String(kReadOnlyStart),
+                       GetParam() == TMainStart::Connecting ? QStringLiteral("connecting") : QStringLiteral("idle")}},
+                     {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}));
+    const QString connected = helper.WaitForLine(QStringLiteral("connected:"));
+    const QString messages = helper.WaitForLine(QStringLiteral("messages:")).mid(9);
+    const QString settings = helper.WaitForLine(QStringLiteral("settings:")).mid(9);
+    helper.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
+    ASSERT_FALSE(connected.isEmpty()) << output.toStdString();
+    EXPECT_EQ(connected, QStringLiteral("connected:1")) << messages.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("escaped:"))) << output.toStdString();
+    if (*c.unwritten) {
+      const QString ini = programFolder.path() + QStringLiteral("/Vimek.ini");
+      EXPECT_EQ(messages, QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2). Program "
+                                         "pri tomto spustení použije ich predvolené hodnoty; aby sa uložili, povoľte "
+                                         "zápis do súboru nastavení a jeho priečinka.")
+                              .arg(ini, QLatin1String(c.unwritten)));
+      EXPECT_EQ(settings, QStringLiteral("%1/Reports;%1/Zalohy;0;1").arg(programFolder.path()));
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
+      EXPECT_EQ(settings, QStringLiteral("/srv/sablony;/srv/zalohy;1;1"));
+    }
   }
 }
 

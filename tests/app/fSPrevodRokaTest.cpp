@@ -109,16 +109,61 @@ TEST_F(PrevodRokaTest, CopiedGroundPointsAtTheWorkingYearsPrices) {
   EXPECT_EQ(Scalar(QStringLiteral("select denna from c_reviry_jux where jedin = 2001")).toInt(), 1002);
 }
 
-TEST_F(PrevodRokaTest, UnknownErrorUndoesEveryListAndKeepsTheDialogOpen) {
-  Exec(QStringLiteral("create exception e_test_rollover 'Skúška'"));
-  Exec(QStringLiteral("create trigger c_krmiv_test for c_krmiv before insert as begin exception e_test_rollover; end"));
-  TfrmSPrevodRoka form(nullptr, db.get(), Year);
-  EXPECT_ANY_THROW(form.btnZapisClick());
-  EXPECT_EQ(form.ModalResult(), mrNone);
-  EXPECT_TRUE(form.isEnabled());
-  EXPECT_TRUE(form.btnZapis->isEnabled());
-  EXPECT_EQ(WorkingYear("c_reviry_jux", "cislo"), QStringList{QStringLiteral("<null>")});
-  EXPECT_EQ(WorkingYear("c_ceniny", "nazov").size(), 2);
+// A rollover the database refuses (a code list whose generator lags behind
+// its rows, a trigger's own exception) is a Slovak message naming what
+// clashed, with the server's text: every list copied so far is undone and
+// the dialog stays open with its choices.
+TEST_F(PrevodRokaTest, ARefusalUndoesEveryListAndKeepsTheDialogOpen) {
+  const struct {
+    const char* what;
+    QStringList setup;
+    QStringList says;
+  } cases[] = {
+      {"grounds' generator behind",
+       {QStringLiteral("set generator c_reviry_jux_id to 2000")},
+       {QStringLiteral("rovnakú hodnotu kľúča PK_C_REVIRY_JUX už má iný záznam"),
+        QStringLiteral("kontrolou generátorov")}},
+      {"prices' generator behind",
+       {QStringLiteral("set generator c_ceniny_id to 1000")},
+       {QStringLiteral("kľúča PK_C_CENINY"), QStringLiteral("constraint \"PK_C_CENINY\" on table \"C_CENINY\"")}},
+      {"work-duty types' generator behind",
+       {QStringLiteral("set generator c_typy_brigad_id to 4000")},
+       {QStringLiteral("kľúča PK_C_TYPY_BRIGAD"),
+        QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_C_TYPY_BRIGAD\"")}},
+      {"feeds' generator behind",
+       {QStringLiteral("set generator c_krmiv_id to 5000")},
+       {QStringLiteral("kľúča PK_C_KRMIV")}},
+      {"a trigger's own exception",
+       {QStringLiteral("create exception e_test_rollover 'Skúška'"),
+        QStringLiteral(
+            "create trigger c_krmiv_test for c_krmiv before insert as begin exception e_test_rollover; end")},
+       {QStringLiteral("výnimkou E_TEST_ROLLOVER"), QStringLiteral("Skúška")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    for (const QString& sql : c.setup)
+      Exec(sql);
+    TfrmSPrevodRoka form(nullptr, db.get(), Year);
+    EXPECT_NO_THROW(form.btnZapisClick());
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(form.btnZapis->isEnabled());
+    EXPECT_TRUE(form.eKrmiv->isChecked());
+    ASSERT_EQ(Messages().size(), 1);
+    for (const QString& said : c.says)
+      EXPECT_TRUE(Messages()[0].contains(said)) << said.toStdString() << " in " << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("Text chyby od servera:"))) << Messages()[0].toStdString();
+    // Nothing of any list was copied.
+    EXPECT_EQ(WorkingYear("c_reviry_jux", "cislo"), QStringList{QStringLiteral("<null>")});
+    EXPECT_EQ(WorkingYear("c_ceniny", "nazov").size(), 2);
+    EXPECT_EQ(WorkingYear("c_druhy_dokladov", "skratka"), QStringList{QStringLiteral("PPD")});
+    EXPECT_EQ(WorkingYear("c_typy_brigad", "nazov"), QStringList{QStringLiteral("<null>")});
+    EXPECT_TRUE(WorkingYear("c_krmiv", "nazov").isEmpty());
+    // The next case starts from generators ahead of every row.
+    for (const char* generator : {"c_reviry_jux_id", "c_ceniny_id", "c_typy_brigad_id", "c_krmiv_id"})
+      Exec(QStringLiteral("set generator %1 to 10000").arg(QLatin1String(generator)));
+  }
 }
 
 } // namespace

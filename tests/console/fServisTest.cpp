@@ -146,21 +146,55 @@ TEST_P(ServisTest, WithASecondAttachmentTheExclusiveTasksAreSkippedWithTheirWarn
   other->Close();
 }
 
-// A generator that names no table ends the run: its error shows as it stands
-// and goes on to the unhandled-error dialog; the tasks after it do not run.
-TEST_P(ServisTest, AGeneratorWithoutItsTableEndsTheRun) {
-  Exec(QStringLiteral("create generator ZZ_BEZ_TABULKY_ID"));
-  const auto drop = qScopeGuard([this] { Exec(QStringLiteral("drop generator ZZ_BEZ_TABULKY_ID")); });
+// A generator check the server refuses (a generator that names no table, a
+// table whose keys are no numbers) ends the run with a Slovak message naming
+// what failed, the server's text below; the tasks after it do not run.
+TEST_P(ServisTest, ARefusedGeneratorCheckEndsTheRunWithTheServersReason) {
+  const struct {
+    const char* what;
+    QStringList setup, cleanup;
+    QString generator;
+    QStringList says;
+  } cases[] = {
+      {"a generator without its table",
+       {QStringLiteral("create generator ZZ_BEZ_TABULKY_ID")},
+       {QStringLiteral("drop generator ZZ_BEZ_TABULKY_ID")},
+       QStringLiteral("ZZ_BEZ_TABULKY_ID"),
+       {QStringLiteral("Neplatný príkaz SQL."), QStringLiteral("ZZ_BEZ_TABULKY")}},
+      {"keys that are no numbers",
+       {QStringLiteral("create table ZZ_TEXT (JEDIN varchar(10))"), QStringLiteral("insert into ZZ_TEXT values ('A1')"),
+        QStringLiteral("create generator ZZ_TEXT_ID")},
+       {QStringLiteral("drop generator ZZ_TEXT_ID"), QStringLiteral("drop table ZZ_TEXT")},
+       QStringLiteral("ZZ_TEXT_ID"),
+       {QStringLiteral("Databáza odmietla vykonať požadovanú činnosť"), QStringLiteral("conversion error")}},
+  };
   Exec(QStringLiteral("insert into temp_spracuj (jedin, cislo) values (1, 10)"));
-  TfrmServis& form = Form();
-  CheckAll(form);
-  EXPECT_THROW(form.btnGoClick(), std::exception);
-  EXPECT_TRUE(form.btnGo->isEnabled());
-  EXPECT_TRUE(form.btnStatistika->isEnabled());
-  ASSERT_EQ(Messages().size(), 1);
-  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("ZZ_BEZ_TABULKY"))) << Messages()[0].toStdString();
-  EXPECT_EQ(Lines(form.lb1).last(), QStringLiteral("Aktualizujem hodnotu generátora ZZ_BEZ_TABULKY_ID."));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from temp_spracuj")).toInt(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    for (const QString& sql : c.setup)
+      Exec(sql);
+    // The shared server database is left as it was found.
+    const auto cleanup = qScopeGuard([&] {
+      form_.reset();
+      for (const QString& sql : c.cleanup)
+        Exec(sql);
+    });
+    {
+      TfrmServis& form = Form();
+      CheckAll(form);
+      EXPECT_NO_THROW(form.btnGoClick());
+      EXPECT_TRUE(form.btnGo->isEnabled());
+      EXPECT_TRUE(form.btnStatistika->isEnabled());
+      ASSERT_EQ(Messages().size(), 1);
+      for (const QString& said : c.says)
+        EXPECT_TRUE(Messages()[0].contains(said)) << said.toStdString() << " in " << Messages()[0].toStdString();
+      const QStringList log = Lines(form.lb1);
+      EXPECT_EQ(log.last(), QStringLiteral("Aktualizujem hodnotu generátora %1.").arg(c.generator));
+      EXPECT_FALSE(log.contains(QStringLiteral("Kontrola generátorov úspešne dokončená")));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from temp_spracuj")).toInt(), 1);
+  }
 }
 
 // While a run is on, the actions that share the form's query and

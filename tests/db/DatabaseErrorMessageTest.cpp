@@ -35,6 +35,7 @@ const char* const kSchema[] = {
     " constraint uk_c_druhy_dokladov_rok_skratka unique (rok, skratka))",
     "create table plain (jedin integer not null primary key, kod varchar(3), constraint uk_plain unique (kod))",
     "create unique index ix_plain_jedin_kod on plain (jedin, kod)",
+    "create table pk_named (jedin integer not null, constraint pk_named primary key (jedin))",
     "create table indexed (n integer)",
     "create unique index ix_indexed on indexed (n)",
     "create exception err_002 'Pohyb vznikol v evidencii povoleniek.'",
@@ -59,6 +60,7 @@ const char* const kRows[] = {
     "insert into c_druhy_dokladov values (1, 2008, 'PPD')",
     "insert into plain values (1, 'ABC')",
     "insert into indexed values (1)",
+    "insert into pk_named values (1)",
 };
 
 class DatabaseErrorMessageTest : public ::testing::Test {
@@ -130,14 +132,31 @@ const MappingCase kCases[] = {
      "Hlásenie #2005\r\n\r\n", false},
     {"insert into c_druhy_dokladov values (2, 2008, 'PPD')", 335544665, Kind::DuplicateKey, 2007,
      "Hlásenie #2007\r\n\r\nZadaná skratka dokladu", false},
-    // Unique keys and indexes the program does not name are the caller's to report.
-    {"insert into plain values (2, 'ABC')", 335544665, Kind::NotReported, 0, nullptr, false},
-    {"insert into indexed values (1)", 335544349, Kind::NotReported, 0, nullptr, false},
+    // Unique keys and indexes the program has no numbered message for are
+    // named, with the server's text; a primary key's clash is a lagging generator.
+    {"insert into plain values (2, 'ABC')", 335544665, Kind::DuplicateKey, 335544665,
+     "Databáza odmietla zápis: rovnakú hodnotu kľúča UK_PLAIN už má iný záznam. Zmeňte zadanú hodnotu alebo použite "
+     "záznam, ktorý ju už má.\r\n\r\nText chyby od servera:\r\nviolation of PRIMARY or UNIQUE KEY constraint "
+     "\"UK_PLAIN\"",
+     false},
+    {"insert into pk_named values (1)", 335544665, Kind::DuplicateKey, 335544665,
+     "Databáza odmietla zápis: rovnakú hodnotu kľúča PK_NAMED už má iný záznam. Nový záznam dostal číslo, ktoré už v "
+     "tabuľke je: číslovanie jej záznamov zaostáva. Správca ho napraví kontrolou generátorov v servisných funkciách "
+     "programu; činnosť potom zopakujte.\r\n\r\nText chyby od servera:\r\nviolation of PRIMARY or UNIQUE KEY "
+     "constraint \"PK_NAMED\"",
+     false},
+    {"insert into indexed values (1)", 335544349, Kind::DuplicateKey, 335544349,
+     "Databáza odmietla zápis: rovnakú hodnotu jedinečného indexu IX_INDEXED už má iný záznam. Zmeňte zadanú hodnotu "
+     "alebo použite záznam, ktorý ju už má.\r\n\r\nText chyby od servera:\r\nattempt to store duplicate value",
+     false},
     {"execute procedure raise_002", 335544517, Kind::RecordFromPermits, 2004,
      "Hlásenie #2004\r\n\r\nNie je možné vymazať alebo opraviť záznam", false},
     {"execute procedure raise_003", 335544517, Kind::RecordFromPermits, 2004, "Hlásenie #2004\r\n\r\n", false},
     {"execute procedure raise_both", 335544517, Kind::RecordFromPermits, 2004, "Hlásenie #2004\r\n\r\n", false},
-    {"execute procedure raise_other", 335544517, Kind::NotReported, 0, nullptr, false},
+    // Another exception of the database's own: named, its message in the server's text.
+    {"execute procedure raise_other", 335544517, Kind::Other, 335544517,
+     "Databáza činnosť odmietla výnimkou ERR_OTHER, zmena sa neuložila.\r\n\r\nText chyby od servera:\r\nexception",
+     false},
     // Reported with the server's text and counted as handled, so it is not raised again.
     {"selec 1 from rdb$database", 335544569, Kind::InvalidStatement, 335544569,
      "Hlásenie #335544569\r\n\r\nNeplatný príkaz SQL.\r\n\r\nChybové hlásenie:\r\n-----------------\r\n\r\n"

@@ -98,6 +98,56 @@ TEST_F(UpgradeFormTest, FailingScriptStopsAtItsVersionAndTheNextPressResumesTher
   EXPECT_EQ(Versions(), (QList<int>{1, 2, 3}));
 }
 
+// A script the server refuses stops the run at its version with the
+// statement and then the refusal in Slovak, naming what clashed and keeping
+// the server's text; nothing of the script stays and the form stays open.
+TEST_F(UpgradeFormTest, ARefusedScriptIsToldWithTheServersReason) {
+  const struct {
+    const char* what;
+    QStringList setup;
+    QString script;
+    QStringList says;
+  } cases[] = {
+      {"a trigger's exception",
+       {QStringLiteral("CREATE TABLE T_REF (A INTEGER)"), QStringLiteral("INSERT INTO T_REF VALUES (1)"),
+        QStringLiteral("CREATE EXCEPTION E_UPG 'Zmena odmietnutá'"),
+        QStringLiteral("CREATE TRIGGER T_REF_BU FOR T_REF BEFORE UPDATE AS BEGIN EXCEPTION E_UPG; END")},
+       QStringLiteral("UPDATE T_REF SET A = 0 WHERE A IS NOT NULL"),
+       {QStringLiteral("výnimkou E_UPG"), QStringLiteral("Zmena odmietnutá")}},
+      {"a primary key",
+       {QStringLiteral("CREATE TABLE T_PK (JEDIN INTEGER NOT NULL, CONSTRAINT PK_T_PK PRIMARY KEY (JEDIN))"),
+        QStringLiteral("INSERT INTO T_PK VALUES (1)")},
+       QStringLiteral("INSERT INTO T_PK (JEDIN) VALUES (1)"),
+       {QStringLiteral("kľúča PK_T_PK"), QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_T_PK\"")}},
+      {"a unique index",
+       {QStringLiteral("CREATE TABLE T_IX (N INTEGER)"), QStringLiteral("CREATE UNIQUE INDEX IX_T_IX ON T_IX (N)"),
+        QStringLiteral("INSERT INTO T_IX VALUES (1)")},
+       QStringLiteral("INSERT INTO T_IX VALUES (1)"),
+       {QStringLiteral("jedinečného indexu IX_T_IX"), QStringLiteral("attempt to store duplicate value")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.reset();
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    for (const QString& sql : c.setup)
+      Exec(sql);
+    auto form = Form({c.script}, 1);
+    EXPECT_NO_THROW(form->btnGoClick());
+    EXPECT_TRUE(Versions().isEmpty());
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Chyba v príkaze:\r\n\r\n") + c.script);
+    for (const QString& said : c.says)
+      EXPECT_TRUE(messages[1].contains(said)) << said.toStdString() << " in " << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Text chyby od servera:"))) << messages[1].toStdString();
+    EXPECT_EQ(Lines(*form), (QStringList{kStart, kOk, Applied(1), kEnd}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ModalResult(), mrNone);
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("select a from t_ref")).toInt(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from t_ix")).toInt(), 1);
+}
+
 TEST_F(UpgradeFormTest, PackageSizeAgainstTheSupportedVersion) {
   const QString extra = QStringLiteral("INSERT INTO T_UPG (A) VALUES (4)");
   const struct {

@@ -116,12 +116,15 @@ TEST_F(CompetitionsRegisterTest, ASectorAndPegTakenTwiceInARoundIsRefused) {
       {people[1], QStringLiteral("a"), QString(), QStringLiteral("800"), true},
       {people[2], QStringLiteral("A"), QString(), QStringLiteral("300"), true},
   };
+  // The refusal is the database's own exception, told in a message naming
+  // it; nothing reaches the crash dialog.
   for (const auto& c : cases) {
-    reported.clear();
+    const qsizetype shown = Messages().size();
     EXPECT_EQ(EnterCompetitor(c.who, c.sektor, c.peg, c.cips), c.saved)
         << c.sektor.toStdString() << c.peg.toStdString();
-    EXPECT_EQ(reported.join(QString()).contains(QLatin1String("ERR_001")), !c.saved)
-        << reported.join(QLatin1Char('|')).toStdString();
+    const QString told = Messages().mid(shown).join(QLatin1Char('|'));
+    EXPECT_EQ(told.contains(QStringLiteral("výnimkou ERR_001")), !c.saved) << told.toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('|')).toStdString();
   }
   SetApplicationExceptionHandler(nullptr);
   EXPECT_EQ(Rows(QStringLiteral("select e_preteky_kola,sektor,sektor_cislo,cips from e_preteky_pretekari "
@@ -161,8 +164,10 @@ TEST_F(CompetitionsRegisterTest, ARoundNumberTakenInTheCompetitionStaysInTheOpen
   Key(form->Kola(), Qt::Key_P);
   SetApplicationExceptionHandler(nullptr);
   EXPECT_EQ(kept, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Nedeľa")}));
-  EXPECT_TRUE(reported.join(QString()).contains(QLatin1String("UK_E_PRETEKY_KOLA_CISLO")))
-      << reported.join(QLatin1Char('|')).toStdString();
+  // The clash is told naming the key, never through the crash dialog.
+  EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(Messages().join(QString()).contains(QStringLiteral("kľúča UK_E_PRETEKY_KOLA_CISLO")))
+      << Messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Rows(QStringLiteral("select e_preteky,cislo,cislo_v_roku,nazov from e_preteky_kola order by jedin")),
             QStringList({QStringLiteral("%1/1/1/1. kolo").arg(preteky), QStringLiteral("%1/2/2/Nedeľa").arg(preteky)}));
   EXPECT_EQ(Listed(form->Kola(), QStringLiteral("NAZOV")),

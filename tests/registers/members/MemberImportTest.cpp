@@ -326,6 +326,49 @@ TEST_F(MemberImportTest, FailureInTheMiddleLeavesRegisterKeysAndGeneratorAsBefor
   }
 }
 
+// An import the database refuses (the members' generator behind their keys,
+// a trigger's own exception) is a Slovak message naming what clashed with
+// the server's text, never the crash dialog; the register stays as it was.
+TEST_F(MemberImportTest, ARefusalOfTheDatabaseIsNamedAndNothingChanges) {
+  const struct {
+    const char* what;
+    QStringList setup, cleanup;
+    QStringList says;
+  } cases[] = {
+      {"the generator behind the keys",
+       {QStringLiteral("set generator c_clenov_id to 4")},
+       {},
+       {QStringLiteral("kľúča PK_C_CLENOV"), QStringLiteral("kontrolou generátorov"),
+        QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_C_CLENOV\"")}},
+      {"a trigger's own exception",
+       {QStringLiteral("set generator c_clenov_id to 10"), QStringLiteral("create exception e_test_import 'Zákaz'"),
+        QStringLiteral(
+            "create trigger c_clenov_test for c_clenov before insert as begin exception e_test_import; end")},
+       {QStringLiteral("drop trigger c_clenov_test"), QStringLiteral("drop exception e_test_import")},
+       {QStringLiteral("výnimkou E_TEST_IMPORT"), QStringLiteral("Zákaz")}},
+  };
+  for (int key : {3, 5, 8})
+    AddMember(key, QStringLiteral("Člen %1").arg(key));
+  const QStringList before = Members();
+  const QList<TImportCase> records = {{"", {{"MENO", "Nový Ján"}}, ""}, {"", {{"MENO", "Nová Eva"}}, ""}};
+  const QString path = folder_.filePath(QStringLiteral("Clezk425.dbf"));
+  WriteDbf(path, kClezk, records);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    for (const QString& sql : c.setup)
+      Exec(sql);
+    EXPECT_NO_THROW(Import(path, 0, false));
+    ASSERT_EQ(Messages().size(), 1);
+    for (const QString& said : c.says)
+      EXPECT_TRUE(Messages()[0].contains(said)) << said.toStdString() << " in " << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("Text chyby od servera:"))) << Messages()[0].toStdString();
+    EXPECT_EQ(Members(), before);
+    for (const QString& sql : c.cleanup)
+      Exec(sql);
+  }
+}
+
 TEST_F(MemberImportTest, AGeneratorBelowTheKeysIsRaisedToTheHighestKey) {
   for (int key : {3, 42})
     AddMember(key, QStringLiteral("Člen %1").arg(key));
