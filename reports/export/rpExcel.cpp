@@ -42,9 +42,10 @@ void TRpExcel::MergeRange() { Book(*this).Merge(Range); }
 
 void TRpExcel::SetBorders(int frameTyp) { Book(*this).AddBorders(Range, frameTyp); }
 
-void TRpExcel::SetPageSetup(int orientation, double left, double right, double top, double bottom) {
+void TRpExcel::SetPageSetup(int orientation, int paperSize, double left, double right, double top, double bottom) {
   if (!Workbook) return; // page setup failures are ignored
   Workbook->Landscape = orientation == 2;
+  Workbook->PaperSize = paperSize;
   Workbook->LeftMargin = left;
   Workbook->RightMargin = right;
   Workbook->TopMargin = top;

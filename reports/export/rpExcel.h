@@ -26,8 +26,9 @@ public:
   virtual void MergeRange();
   // Frame flags 4 left, 1 right, 8 top, 2 bottom on the current range's edges.
   virtual void SetBorders(int frameTyp);
-  // Orientation 1 portrait, 2 landscape; margins in points.
-  virtual void SetPageSetup(int orientation, double left, double right, double top, double bottom);
+  // Orientation 1 portrait, 2 landscape; the paper's code (9 A4, 0 the
+  // program's own paper); margins in points.
+  virtual void SetPageSetup(int orientation, int paperSize, double left, double right, double top, double bottom);
   virtual void AddStyle(const QString& name, const TRpCellStyle& style);
   virtual void SetRangeStyle(const QString& name);
   // Places the bitmap at the current range's first cell at width × height points.

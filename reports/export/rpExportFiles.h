@@ -15,6 +15,12 @@ class QFile;
 // the folders it made, so it leaves nothing of its own behind, and a file of
 // the same name that was there before stays as it was. Raises Exception
 // when a file cannot be written.
+//
+// A run that is killed cannot drop anything, so each run keeps a journal,
+// locked while the run lives, in the first folder it writes into: the
+// folders its temporary files lie in and the folders it made. The next run
+// writing into a folder first clears what the journals there of runs no
+// longer alive name.
 class TrpExportFiles {
 public:
   TrpExportFiles() = default;
@@ -47,7 +53,20 @@ private:
   [[noreturn]] static void Fail(const QString& fileName);
   // The name the file will take.
   QString NameOf(const QFile& file) const;
+  // The run writes into `folder`: the folder is cleared of dead runs'
+  // leftovers once, the run's journal started and the folder named in it
+  // (T; F names a folder the run makes). False when the journal cannot be
+  // written.
+  bool Enter(const QString& folder);
+  bool StartJournal(const QString& folder);
+  bool Note(char kind, const QString& folder);
+  // Ends the run: its journal goes.
+  void EndRun();
 
   std::vector<TFile> files_;
   QStringList folders_; // outermost first
+  QString run_;         // the run's tag in its files' names
+  int counter_ = 0;     // files created in the run
+  std::unique_ptr<QFile> journal_;
+  QStringList entered_; // folders the run wrote into
 };

@@ -3,8 +3,10 @@
 #include "core/CodePage852.h"
 #include "core/Exception.h"
 #include "platform/Shell.h"
+#include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPictureView.h"
+#include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QFileInfo>
@@ -46,6 +48,10 @@ bool TrpPageRange::Contains(int page) const {
   if (ranges_.isEmpty()) return true;
   return std::any_of(ranges_.begin(), ranges_.end(),
                      [page](const std::pair<int, int>& r) { return r.first <= page && page <= r.second; });
+}
+
+int rpSpreadsheetPaperCode(const TrpEMFPage& page) {
+  return rpPaperTableIndex(page.PaperSize) >= 0 ? page.PaperSize : 0;
 }
 
 QByteArray rpEncodeText(const QString& text, bool oem) {

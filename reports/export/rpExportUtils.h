@@ -7,6 +7,7 @@
 
 class QIODevice;
 class TrpReport;
+struct TrpEMFPage;
 
 // What the export filters share: the report being exported, the page range
 // of the grid and dot-matrix exports, code-page output and opening a written
@@ -31,6 +32,10 @@ public:
 private:
   QList<std::pair<int, int>> ranges_; // first and last page, ascending by first
 };
+
+// The page's paper as the spreadsheets' paper code (their codes are the
+// printers': 9 A4, 1 Letter, 8 A3 ...); 0 for a size of its own.
+int rpSpreadsheetPaperCode(const TrpEMFPage& page);
 
 // The text as bytes of the ANSI code page (1250), or with `oem` of the DOS
 // code page (852); a character the code page lacks becomes its nearest plain

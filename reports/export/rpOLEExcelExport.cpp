@@ -114,8 +114,8 @@ void TrpOLEExcelExport::AfterExport(const QString& fileName) {
   matrix_->Prepare();
   if (report.EMFPages.Count() > 0) {
     const TrpEMFPage& first = report.EMFPages.GetPage(0);
-    excel_->SetPageSetup(first.Orientation == 1 ? 2 : 1, first.LeftMargin / 4.0, first.RightMargin / 4.0,
-                         first.TopMargin / 4.0, first.BottomMargin / 4.0);
+    excel_->SetPageSetup(first.Orientation == 1 ? 2 : 1, rpSpreadsheetPaperCode(first), first.LeftMargin / 4.0,
+                         first.RightMargin / 4.0, first.TopMargin / 4.0, first.BottomMargin / 4.0);
   }
   report.Terminated = false;
   progress_ = std::make_unique<TrpProgress>();

@@ -38,11 +38,14 @@ QByteArray Bytes(std::initializer_list<int> bytes) {
 
 bool IsBreak(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('-'); }
 
+} // namespace
+
 // One axis of the character grid: the report positions of the boxes' edges
 // to grid lines. An edge lies at its scaled, rounded place, moved on as far
 // as the edges before it were moved, and further where the box ending at it
-// needs more lines than that leaves it. So a box's text never falls on the
-// line of the next box's frame, and boxes sharing an edge share its line.
+// (or a text above it, Need) needs more lines than that leaves it. So a
+// box's text never falls on the line of the next box's frame, and boxes
+// sharing an edge share its line.
 class TTextGridAxis {
 public:
   explicit TTextGridAxis(double scale) : scale_(scale) {}
@@ -51,6 +54,11 @@ public:
   void Add(int from, int to, int room) {
     edges_.push_back(from);
     edges_.push_back(to);
+    Need(from, to, room);
+  }
+
+  // The edge at `to` lies at least `room` lines beyond the one at `from` (both edges of boxes added).
+  void Need(int from, int to, int room) {
     if (room > 0) needs_.push_back({to, from, room});
   }
 
@@ -89,8 +97,6 @@ private:
   std::vector<TNeed> needs_;
   std::vector<std::pair<int, int>> shifts_; // edge, how far it moved; ascending
 };
-
-} // namespace
 
 TrpTextAdvExport::TrpTextAdvExport(QObject* owner) : TrpTextAdvExport(owner, false) {
   Register(rpLoadStr(55740), QStringLiteral("*.prn"));
@@ -273,16 +279,18 @@ void TrpTextAdvExport::WritePage() {
   for (const TCell& cell : cells_)
     if (drawn.empty() || drawn.back()->Left != cell.Left || drawn.back()->Top != cell.Top) drawn.push_back(&cell);
   // Columns first: the lines of a text depend on its width. A text needs
-  // its frame's column and one letter, its lines and the frame's line.
+  // its frame's column and the longest line the preview shows of it, its
+  // lines and the frame's line.
   TTextGridAxis columns(ScaleWidth / 7), rows(ScaleHeight / 10);
   for (const TCell* cell : drawn)
-    columns.Add(cell->Left, cell->Left + cell->Width, cell->Text.isEmpty() ? 0 : 2);
+    columns.Add(cell->Left, cell->Left + cell->Width, cell->Text.isEmpty() ? 0 : LongestShownLine(*cell) + 1);
   columns.Lay();
   std::vector<QStringList> lines;
   for (const TCell* cell : drawn) {
     lines.push_back(CellLines(*cell, columns.At(cell->Left + cell->Width) - columns.At(cell->Left)));
     rows.Add(cell->Top, cell->Top + cell->Height, lines.back().isEmpty() ? 0 : int(lines.back().size()) + 1);
   }
+  KeepOverlappingTextsApart(drawn, lines, columns, rows);
   rows.Lay();
   TrpCharGrid grid(columns.At(maxRight_) + 10, rows.At(maxBottom_) + 2);
   for (size_t i = 0; i < drawn.size(); ++i) {
@@ -292,6 +300,38 @@ void TrpTextAdvExport::WritePage() {
     DrawCell(grid, cell, box, lines[i]);
   }
   OutputGrid(grid);
+}
+
+int TrpTextAdvExport::LongestShownLine(const TCell& cell) {
+  qsizetype longest = 1;
+  for (const QString& line : cell.Shown) {
+    qsizetype length = line.size();
+    while (length > 0 && line[length - 1].isSpace())
+      --length;
+    longest = std::max(longest, length);
+  }
+  return int(longest);
+}
+
+void TrpTextAdvExport::KeepOverlappingTextsApart(const std::vector<const TCell*>& drawn,
+                                                 const std::vector<QStringList>& lines, const TTextGridAxis& columns,
+                                                 TTextGridAxis& rows) {
+  // The columns a cell's text is written in.
+  const auto textColumns = [&](const TCell& cell) {
+    return std::pair(columns.At(cell.Left) + 1, columns.At(cell.Left + cell.Width) - 1);
+  };
+  // The cells come by their tops: those after `upper` that begin inside it.
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const TCell& upper = *drawn[i];
+    if (lines[i].isEmpty()) continue;
+    const auto [upperFrom, upperTo] = textColumns(upper);
+    for (size_t k = i + 1; k < drawn.size() && drawn[k]->Top < upper.Top + upper.Height; ++k) {
+      const TCell& lower = *drawn[k];
+      const auto [lowerFrom, lowerTo] = textColumns(lower);
+      if (lower.Top > upper.Top && !lines[k].isEmpty() && std::max(upperFrom, lowerFrom) <= std::min(upperTo, lowerTo))
+        rows.Need(upper.Top, lower.Top, int(lines[i].size()) + 1);
+    }
+  }
 }
 
 QStringList TrpTextAdvExport::CellLines(const TCell& cell, int columns) const {

@@ -8,6 +8,8 @@
 #include <QtCore/QStringList>
 #include <vector>
 
+class TTextGridAxis;
+
 // A printer command: its name, the bytes that switch it on and off, and
 // whether the initialisation string switches it on.
 struct TrpPrinterCommand {
@@ -44,7 +46,9 @@ struct TrpCharGrid {
 // initialisation string. After the export the file can be printed raw.
 // Every text the preview shows reaches the file: where a text would share a
 // line with the next box's frame or another text, the rows below it move
-// down, and a frame never overwrites text.
+// down, and a frame never overwrites text; a line the preview shows whole
+// stays whole on one line, its box widened where the grid's columns are
+// fewer than its letters.
 class TrpTextAdvExport : public TrpExportFilter {
   Q_OBJECT
 public:
@@ -120,7 +124,7 @@ private:
     int Left, Top, Width, Height;
     QString Text;
     int Frame, Alignment;
-    QStringList Shown; // the lines the preview shows inside the object
+    QStringList Shown; // the part of each line the preview shows inside the object
   };
 
   TrpTextAdvExport(QObject* owner, bool preview);
@@ -130,6 +134,12 @@ private:
   // The cell's text in lines of `columns` - 1 characters, as many as its
   // rows hold, but never fewer than what the preview shows of it needs.
   QStringList CellLines(const TCell& cell, int columns) const;
+  // The letters of the longest line the preview shows of the cell (at least one).
+  static int LongestShownLine(const TCell& cell);
+  // Where a text's box begins inside another's, with columns in common, its
+  // top edge moves below the other's lines, so the two never share a line.
+  static void KeepOverlappingTextsApart(const std::vector<const TCell*>& drawn, const std::vector<QStringList>& lines,
+                                        const TTextGridAxis& columns, TTextGridAxis& rows);
   void DrawCell(TrpCharGrid& grid, const TCell& cell, const QRect& box, const QStringList& lines) const;
   void DrawFrame(TrpCharGrid& grid, int x, int y, int w, int h, int frame) const;
   static char Junction(const TrpCharGrid& grid, const QByteArray& f, int column, int row);

@@ -156,7 +156,9 @@ void TRpWorkbook::WriteSheet(TrpZipWriter& zip, QList<QByteArray>& cellFormats) 
   out += "<pageMargins left=\"" + XmlNumber(LeftMargin / 72) + "\" right=\"" + XmlNumber(RightMargin / 72) +
          "\" top=\"" + XmlNumber(TopMargin / 72) + "\" bottom=\"" + XmlNumber(BottomMargin / 72) +
          "\" header=\"0.3\" footer=\"0.3\"/>";
-  out += QByteArray("<pageSetup orientation=\"") + (Landscape ? "landscape" : "portrait") + "\"/>";
+  out += "<pageSetup";
+  if (PaperSize > 0) out += " paperSize=\"" + XmlNumber(PaperSize) + '"';
+  out += QByteArray(" orientation=\"") + (Landscape ? "landscape" : "portrait") + "\"/>";
   if (!pictures_.isEmpty()) out += "<drawing r:id=\"rId1\"/>";
   zip.Write(out + "</worksheet>");
 }

@@ -56,6 +56,7 @@ public:
 
   bool WrapText = false;
   bool Landscape = false;
+  int PaperSize = 0; // the paper's code (9 A4); 0 leaves the spreadsheet program's own
   double LeftMargin = 54, RightMargin = 54, TopMargin = 72, BottomMargin = 72; // points
 
   // Writes the workbook, replacing a file there only by a complete one;

@@ -272,7 +272,12 @@ void TrpXMLExcelExport::WriteWorkbook(TrpStreamedFile& file) {
                .arg(XmlSheetNumber(first.BottomMargin / 96.0), XmlSheetNumber(first.LeftMargin / 96.0),
                     XmlSheetNumber(first.RightMargin / 96.0), XmlSheetNumber(first.TopMargin / 96.0));
   }
-  out += QStringLiteral("</PageSetup></WorksheetOptions>");
+  out += QStringLiteral("</PageSetup>");
+  if (report.EMFPages.Count() > 0) {
+    if (const int paper = rpSpreadsheetPaperCode(report.EMFPages.GetPage(0)))
+      out += QStringLiteral("<Print><ValidPrinterInfo/><PaperSizeIndex>%1</PaperSizeIndex></Print>").arg(paper);
+  }
+  out += QStringLiteral("</WorksheetOptions>");
   if (PageBreaks) {
     out += QStringLiteral("<PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
     for (int row : rowBreaks)

@@ -9,14 +9,18 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
+#include "reports/engine/ui/rpTextScan.h"
 #include "reports/export/rpPrnInit.h"
 #include "reports/export/rpSpooler.h"
 #include "reports/export/rpTextAdvExport.h"
 #include "reports/export/rpTextAdvExportForm.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -171,6 +175,58 @@ TEST_F(DotMatrixExportTest, LongTextInABoxKeepsToItsRows) {
   EXPECT_EQ(prn, QByteArray("+-----------+\r\n|jeden dva  |\r\n|tri styri  |\r\n+-----------+\r\n\f"));
 }
 
+// Text measured as a proportional font measures it: most letters and the
+// digits narrower than a column of the grid (7 pixels), "W" wider, "i" narrow.
+int ProportionalWidth(const QFont&, const QString& text) {
+  int width = 0;
+  for (const QChar c : text)
+    width += c == QLatin1Char('W') ? 12 : c == QLatin1Char('i') ? 3 : 6;
+  return width;
+}
+
+TEST_F(DotMatrixExportTest, ALineWholeInThePreviewIsWholeOnOneLineOfTheFile) {
+  const struct {
+    int x, w, frame;
+    QList<const char*> lines; // as the preview draws them
+  } cases[] = {
+      {138, 70, 0, {"15.01.2026"}}, // a list's date column: ten columns of the grid
+      {138, 70, 15, {"20.02.2026"}}, {28, 76, 2, {"Dátum nar."}},
+      {28, 36, 2, {"CIPS1"}},        {28, 40, 0, {"WWW", "iiiiiiiii"}}, // a narrow line after a wide one
+  };
+  const auto measure = rpGlobals().TextWidth;
+  const auto restore = qScopeGuard([measure] { rpGlobals().TextWidth = measure; });
+  rpGlobals().TextWidth = ProportionalWidth;
+  QList<TTestObject> objects;
+  for (const auto& c : cases)
+    objects.append({c.x, 50 * int(objects.size()), c.w, 40, Strings(c.lines).join(QStringLiteral("\r\n")), c.frame});
+  AddPage(objects);
+
+  TrpEMFPage& page = report.EMFPages.GetPage(0);
+  const QSize size(page.PrnInfo.Width, page.PrnInfo.Height);
+  TrpTextScan scan(size);
+  page.Visible = true;
+  {
+    QPainter painter(&scan);
+    report.EMFPages.Draw(0, &painter, QRect(QPoint(0, 0), size));
+  }
+  page.Visible = false;
+  QStringList drawn;
+  for (const TrpTextScan::TRecord& record : scan.Records())
+    drawn.append(record.Text.trimmed());
+
+  TrpTextAdvExport filter;
+  const QStringList lines = Cp1250::Decode(Export(filter, QStringLiteral("datumy.prn"))).split(QStringLiteral("\r\n"));
+  for (const auto& c : cases)
+    for (const char* shown : c.lines) {
+      const QString line = QString::fromUtf8(shown);
+      EXPECT_TRUE(drawn.contains(line)) << shown << " is not a line of the preview: "
+                                        << drawn.join(QLatin1Char('/')).toStdString();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(line); }))
+          << shown << " not whole on one line of:\n"
+          << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(DotMatrixExportTest, InitTemplatesRoundTrip) {
   TrpTextAdvExport filter;
   ChooseHpResetAndBold(filter);
@@ -244,16 +300,25 @@ protected:
 
   // The list with rows `rowHeight` pixels high, its pages built.
   std::unique_ptr<TrpReport> BuildList(int rowHeight) {
+    const char* fields[] = {"[Clenovia.\"CISLO\"]", "[Clenovia.\"MENO\"]", "[Clenovia.\"MESTO\"]"};
+    const int lefts[] = {10, 80, 250}, widths[] = {70, 170, 130};
+    QList<TTestObject> row;
+    for (int c = 0; c < 3; ++c)
+      row.append({lefts[c], 0, widths[c], rowHeight, QString::fromUtf8(fields[c]), 15});
+    return BuildList(rowHeight, row);
+  }
+  // The list with rows `rowHeight` pixels high holding `row` (tops within the row), its pages built.
+  std::unique_ptr<TrpReport> BuildList(int rowHeight, const QList<TTestObject>& row) {
     auto list = std::make_unique<TrpReport>(&owner);
     list->ShowProgress = false;
     TrpPage* page = list->Pages.GetPage(0);
     AddBand(page, btReportTitle, 20, 30, {});
     AddText(page, {10, 20, 300, 30, QStringLiteral("Zoznam členov")});
     AddBand(page, btMasterData, 100, rowHeight, QStringLiteral("Clenovia"));
-    const char* fields[] = {"[Clenovia.\"CISLO\"]", "[Clenovia.\"MENO\"]", "[Clenovia.\"MESTO\"]"};
-    const int lefts[] = {10, 80, 250}, widths[] = {70, 170, 130};
-    for (int c = 0; c < 3; ++c)
-      AddText(page, {lefts[c], 100, widths[c], rowHeight, QString::fromUtf8(fields[c]), 15});
+    for (TTestObject text : row) {
+      text.Y += 100;
+      AddText(page, text);
+    }
     EXPECT_TRUE(list->BuildPreparedPages());
     return list;
   }
@@ -292,6 +357,41 @@ protected:
                                           [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); });
   }
 
+  // The texts of an exported list file (between its frames), sorted, and
+  // whether two frame lines stand on top of each other.
+  struct TFileTexts {
+    QStringList Texts;
+    bool StackedFrames = false;
+  };
+  static TFileTexts TextsOfTheFile(const QString& path) {
+    TFileTexts file;
+    QString previous;
+    for (const QByteArray& bytes : ReadFile(path).split('\n')) {
+      QString line = Cp1250::Decode(bytes);
+      line.remove(QLatin1Char('\f'));
+      line.remove(QLatin1Char('\r'));
+      line = line.trimmed();
+      file.StackedFrames = file.StackedFrames || (IsFrameLine(line) && IsFrameLine(previous));
+      previous = line;
+      for (const QString& piece : line.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        for (const QString& text : piece.split(QStringLiteral("  "), Qt::SkipEmptyParts))
+          if (!text.trimmed().isEmpty() && !IsFrameLine(text.trimmed())) file.Texts.append(text.trimmed());
+    }
+    file.Texts.sort();
+    return file;
+  }
+
+  // Exports the list at the scales; the file's texts.
+  TFileTexts ExportList(TrpReport& list, double width, double height) {
+    TrpTextAdvExport filter;
+    filter.ShowDialog = false;
+    filter.ScaleWidth = width;
+    filter.ScaleHeight = height;
+    const QString path = Path(QStringLiteral("zoznam.prn"));
+    EXPECT_TRUE(list.ExportToFile(&filter, path)) << messages.join(QLatin1Char('\n')).toStdString();
+    return TextsOfTheFile(path);
+  }
+
   QObject owner;
   TUxMemoryData data;
   TrpDBDataSet members{&owner};
@@ -306,28 +406,27 @@ TEST_F(DotMatrixListTest, EveryTextOfTheListReachesTheFile) {
     for (const auto& scale : scales) {
       SCOPED_TRACE(
           QStringLiteral("rows of %1 px at %2 x %3").arg(rowHeight).arg(scale.width).arg(scale.height).toStdString());
-      TrpTextAdvExport filter;
-      filter.ShowDialog = false;
-      filter.ScaleWidth = scale.width;
-      filter.ScaleHeight = scale.height;
-      const QString path = Path(QStringLiteral("zoznam.prn"));
-      ASSERT_TRUE(list->ExportToFile(&filter, path)) << messages.join(QLatin1Char('\n')).toStdString();
-      QStringList found;
-      QString previous;
-      for (const QByteArray& bytes : ReadFile(path).split('\n')) {
-        QString line = Cp1250::Decode(bytes);
-        line.remove(QLatin1Char('\f'));
-        line.remove(QLatin1Char('\r'));
-        line = line.trimmed();
-        EXPECT_FALSE(IsFrameLine(line) && IsFrameLine(previous)) << "two frame lines on top of each other";
-        previous = line;
-        for (const QString& piece : line.split(QLatin1Char('|'))) {
-          const QString text = piece.trimmed();
-          if (!text.isEmpty() && !IsFrameLine(text)) found.append(text);
-        }
-      }
-      found.sort();
-      EXPECT_EQ(found, expected);
+      const TFileTexts file = ExportList(*list, scale.width, scale.height);
+      EXPECT_FALSE(file.StackedFrames) << "two frame lines on top of each other";
+      EXPECT_EQ(file.Texts, expected);
+    }
+  }
+}
+
+// Two texts of a row of 24 pixels in one column, the second beginning
+// inside the first's box: at every vertical scale the options dialog offers
+// (0.5 to 2 in its steps) each keeps a line of its own in every row, framed
+// or not.
+TEST_F(DotMatrixListTest, TextsOfOverlappingBoxesEachKeepALineAtEveryScale) {
+  for (const int frame : {0, 15}) {
+    const std::unique_ptr<TrpReport> list =
+        BuildList(24, {{80, 0, 170, 14, QStringLiteral("[Clenovia.\"MENO\"]"), frame},
+                       {80, 10, 170, 14, QStringLiteral("[Clenovia.\"MESTO\"]"), frame}});
+    const QStringList expected = PreviewTexts(*list);
+    ASSERT_EQ(expected.size(), 1 + 2 * kMembers);
+    for (int percent = 50; percent <= 200; percent += 10) {
+      SCOPED_TRACE(QStringLiteral("frame %1, vertical scale %2 %").arg(frame).arg(percent).toStdString());
+      EXPECT_EQ(ExportList(*list, 1, percent / 100.0).Texts, expected);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 
@@ -216,6 +217,74 @@ TEST_F(FailedExportsTest, CancelledPartWayLeavesOnlyWhatWasThere) {
     EXPECT_EQ(Listing(folder), before) << Listing(folder).join(QLatin1Char('\n')).toStdString();
     report.OnProgress = nullptr;
   }
+}
+
+// The names of a listing's entries, contents left out.
+QStringList Names(const QStringList& listing) {
+  QStringList names;
+  for (const QString& entry : listing)
+    names.append(entry.section(QStringLiteral(": "), 0, 0));
+  return names;
+}
+
+// An export killed part-way cannot drop its hidden files; the next export
+// into the folder does, and what it leaves is what an export into a fresh
+// folder leaves.
+TEST_F(FailedExportsTest, WhatAKilledExportLeftGoesWithTheNextExportIntoItsFolder) {
+  AddFourPages();
+  for (int k = 0; k < int(std::size(kExports)); ++k) {
+    const TMultiFileExport& kind = kExports[k];
+    SCOPED_TRACE(kind.Name);
+    const QString folder = Path(QStringLiteral("zabite%1").arg(k));
+    const QStringList before = FolderBefore(folder, kind);
+    THelperProcess child;
+    ASSERT_TRUE(child.Start(
+        QStringLiteral("FailedExportsTest.DISABLED_ExportKilledPartWay"),
+        {{QStringLiteral("VIMEK_EXPORT_KIND"), QString::number(k)}, {QStringLiteral("VIMEK_EXPORT_FOLDER"), folder}}));
+    ASSERT_FALSE(child.WaitForLine(QStringLiteral("export: part-way")).isEmpty())
+        << child.readAllStandardError().toStdString();
+    const QStringList left = Listing(folder);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_GT(left.size(), before.size()) << "the killed export had written files of its own";
+
+    const std::unique_ptr<TrpExportFilter> filter = Make(kind);
+    ASSERT_TRUE(report.ExportToFile(filter.get(), Target(folder, kind)))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    const QString fresh = Path(QStringLiteral("cele%1").arg(k));
+    FolderBefore(fresh, kind);
+    const std::unique_ptr<TrpExportFilter> again = Make(kind);
+    ASSERT_TRUE(report.ExportToFile(again.get(), Target(fresh, kind)));
+    EXPECT_EQ(Names(Listing(folder)), Names(Listing(fresh))) << Listing(folder).join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// The export, stopped part-way until it is killed: in the run at the third
+// page, or in the export's own progress window after its second step.
+TEST_F(FailedExportsTest, DISABLED_ExportKilledPartWay) {
+  const TMultiFileExport& kind = kExports[qEnvironmentVariableIntValue("VIMEK_EXPORT_KIND")];
+  AddFourPages();
+  const auto stop = [] {
+    std::printf("export: part-way\n");
+    std::fflush(stdout);
+    char line[8];
+    std::fgets(line, sizeof line, stdin); // till the test kills the process
+    std::_Exit(1);
+  };
+  report.OnProgress = [&](int page) {
+    if (page == 3 && !kind.WritesAtTheEnd) stop();
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<TrpProgress*>(w);
+          progress && progress->isVisible() && progress->CancelButton->isVisible() && progress->Position >= 2)
+        stop();
+  });
+  if (kind.WritesAtTheEnd) poll.start(0);
+  const std::unique_ptr<TrpExportFilter> filter = Make(kind);
+  report.ExportToFile(filter.get(), Target(qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), kind));
+  std::printf("export: ended\n");
 }
 
 } // namespace

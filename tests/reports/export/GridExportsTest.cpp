@@ -10,10 +10,12 @@
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpStreamedFile.h"
 #include "reports/export/rpXMLExcelExport.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 #include <QtCore/QTimer>
@@ -376,9 +378,9 @@ public:
   }
   void MergeRange() override { log_ << QStringLiteral("Merge"), TRpExcel::MergeRange(); }
   void SetBorders(int f) override { log_ << QStringLiteral("Borders %1").arg(f), TRpExcel::SetBorders(f); }
-  void SetPageSetup(int o, double l, double r, double t, double b) override {
-    log_ << QStringLiteral("PageSetup %1 %2 %3 %4 %5").arg(o).arg(l).arg(r).arg(t).arg(b);
-    TRpExcel::SetPageSetup(o, l, r, t, b);
+  void SetPageSetup(int o, int p, double l, double r, double t, double b) override {
+    log_ << QStringLiteral("PageSetup %1 %2 %3 %4 %5 %6").arg(o).arg(p).arg(l).arg(r).arg(t).arg(b);
+    TRpExcel::SetPageSetup(o, p, l, r, t, b);
   }
   void AddStyle(const QString& n, const TRpCellStyle& s) override {
     log_ << QStringLiteral("Style %1 %2 %3").arg(n, s.FontName).arg(s.Bold);
@@ -419,7 +421,7 @@ TEST_F(GridExportsTest, WorkbookExportCallsTheSpreadsheetInOrder) {
   filter.CreateExcel = [&log] { return std::make_unique<RecordingExcel>(log); };
   Export(filter, QStringLiteral("zosit.xlsx"));
   const QStringList expected{QStringLiteral("Open"),
-                             QStringLiteral("PageSetup 1 9 9 9 9"),
+                             QStringLiteral("PageSetup 1 9 9 9 9 9"),
                              QStringLiteral("Height 1 15.2672"),
                              QStringLiteral("Height 2 15.2672"),
                              QStringLiteral("Height 3 15.2672"),
@@ -730,6 +732,58 @@ TEST_F(GridExportsTest, XmlSpreadsheetIsWellFormedAndReadByCalc) {
   const QRegularExpressionMatch cell = plainCell.match(html);
   ASSERT_TRUE(cell.hasMatch());
   EXPECT_FALSE(cell.captured(1).contains(QStringLiteral("border"))) << cell.captured(0).toStdString();
+}
+
+// A spreadsheet export prints on the report's paper. Calc's PDF of the
+// workbook has the report's paper size and orientation, also on a desktop
+// whose paper is another (Letter here). Calc takes no page setup from an XML
+// spreadsheet (neither orientation nor margins nor paper, not even from a
+// file as that format's own program writes it), so that file is read as
+// XML: the paper's code and the orientation as the format writes them.
+TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
+  if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  const struct {
+    const char* file;
+    bool landscape;
+  } cases[] = {{"vyska.xlsx", false}, {"sirka.xlsx", true}, {"vyska.xls", false}, {"sirka.xls", true}};
+  const QSizeF a4(595.28, 841.89); // points
+  const TScopedEnvironment letter("PAPERSIZE", QStringLiteral("letter"));
+  for (const auto& c : cases) {
+    const QString file = QString::fromLatin1(c.file);
+    SCOPED_TRACE(c.file);
+    report.EMFPages.Clear();
+    AddPage({{0, 0, 300, 20, QStringLiteral("Zoznam členov")}, {0, 20, 300, 20, QStringLiteral("Strana 1 z 1")}},
+            c.landscape);
+    const bool workbook = file.endsWith(QStringLiteral(".xlsx"));
+    std::unique_ptr<TrpExportFilter> filter;
+    if (workbook)
+      filter = std::make_unique<TrpOLEExcelExport>();
+    else
+      filter = std::make_unique<TrpXMLExcelExport>();
+    Export(*filter, file);
+    QString info;
+    if (!workbook) {
+      ASSERT_EQ(RunProgram(QStringLiteral("xmllint"),
+                           {QStringLiteral("--xpath"),
+                            QStringLiteral("concat(//*[local-name()='PaperSizeIndex'],' ',"
+                                           "//*[local-name()='Layout']/@*[local-name()='Orientation'])"),
+                            Path(file)},
+                           &info),
+                0)
+          << info.toStdString();
+      EXPECT_EQ(info.trimmed(), c.landscape ? QStringLiteral("9 Landscape") : QStringLiteral("9"));
+      continue;
+    }
+    ASSERT_FALSE(ConvertWithOffice(Path(file), QStringLiteral("pdf"), dir.path()).isEmpty());
+    const QString pdf = Path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    ASSERT_EQ(RunProgram(QStringLiteral("pdfinfo"), {pdf}, &info), 0) << info.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    const QSizeF paper = c.landscape ? a4.transposed() : a4;
+    EXPECT_NEAR(size.captured(1).toDouble(), paper.width(), 2) << info.toStdString();
+    EXPECT_NEAR(size.captured(2).toDouble(), paper.height(), 2) << info.toStdString();
+  }
 }
 
 TEST_F(GridExportsTest, XmlDialogsNumbersBoxDecidesBetweenNumbersAndTexts) {

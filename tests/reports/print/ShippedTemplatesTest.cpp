@@ -5,6 +5,7 @@
 #include "controls/IBComboBox.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "core/CodePage1250.h"
 #include "registers/accounting/fEFaktury.h"
 #include "registers/accounting/fEFakturyTlac.h"
 #include "registers/accounting/fEPokladna.h"
@@ -36,6 +37,8 @@
 #include "reports/engine/rpQPLFunctionLibrary.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "reports/engine/ui/rpTextScan.h"
+#include "reports/export/rpExportUtils.h"
+#include "reports/export/rpTextAdvExport.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/reports/print/PrintedInvoice.h"
 #include "tests/support/TestOutput.h"
@@ -364,6 +367,8 @@ struct TShippedCase {
   QStringList texts; // each must be the whole text of an object on some page
 };
 
+void PrintTo(const TShippedCase& c, std::ostream* os) { *os << c.file; }
+
 class ShippedTemplate : public ShippedTemplates, public ::testing::WithParamInterface<TShippedCase> {};
 
 TEST_P(ShippedTemplate, BuildsFromItsRegisterWithTheExpectedTexts) {
@@ -441,88 +446,157 @@ struct P : ShippedTemplates {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, ShippedTemplate,
-    ::testing::Values(
-        TShippedCase{"ClenZoznam.rpf",
-                     P::Zoznam,
-                     {S("Zoznam členov"), S("Rok: 2026"), S("MO SRZ Žilina"), S("Šťastný Ľubomír"), S("Čierny Ján"),
-                      S("Hlavná 1, 94901 Nitra"), S("Počet členov: 2"), S("Strana 1 z 1")}},
-        TShippedCase{
-            "ClenStitky.rpf", P::Stitky, {S("Ľubomír Šťastný"), S("Hlavná 1"), S("94901 Nitra"), S("Ján Čierny")}},
-        TShippedCase{"Brigady01.rpf", P::Brigady1, {S("Čistenie brehov"), S("Strana 1 z 1")}},
-        TShippedCase{"Brigady02.rpf", P::Brigady2, {S("Brigády podľa mena sumárne"), S("Strana 1 z 1")}},
-        TShippedCase{"Brigady03.rpf", P::Brigady3, {S("Čistenie brehov")}},
-        TShippedCase{"Predmety01.rpf", P::Predmety1, {S("Kľúč od chaty")}},
-        TShippedCase{"Predmety02.rpf", P::Predmety2, {S("Zverené predmety sumárne")}},
-        TShippedCase{"Vyznamenania.rpf", P::Vyznamenania, {S("Čestné uznanie"), S("2024"), S("MO SRZ Žilina")}},
-        TShippedCase{"Priestupky.rpf", P::Priestupky, {S("Lov mimo revíru"), S("MO SRZ Žilina, rok 2026")}},
-        TShippedCase{"Posta.rpf", P::Posta, {S("Kniha pošty 2026"), S("Žiadosť o zarybnenie"), S("Rada zväzu Žilina")}},
-        TShippedCase{"KontrolaRS.rpf", P::Kontrola, {S("Ranná kontrola"), S("bez povolenky"), S("odznak 17")}},
-        TShippedCase{"POV_Zakl.rpf", P::Zakl, {S("Ľubomír Šťastný"), S("MO SRZ Žilina"), S("IČO: 00178811")}},
-        TShippedCase{"POV_Host.rpf", P::Host, {S("Ľubomír Šťastný"), S("MO SRZ Žilina")}},
-        // The current row's receipt: the last movement of the list.
-        TShippedCase{"PokDoklad.rpf",
-                     P::PokDoklad,
-                     {S("Výdavkový pokladničný doklad PD 2/1/2026"), S("Agro Čaňa"), S("1\u00A0234,56"), S("246,90"),
-                      S("1\u00A0481,46 €"), S("jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov")}},
-        TShippedCase{"PokZoznam.rpf",
-                     P::PokZoznam,
-                     {S("Zoznam dokladov 2026"), S("Šťastný Ľubomír, Nitra"), S("Agro Čaňa, Košice"),
-                      S("1\u00A0481,46"), S("0,00"), S("Strana 1 z 1")}},
-        TShippedCase{"Pretekari.rpf",
-                     P::Pretekari,
-                     {S("Zoznam pretekárov ZEZ-A"), S("Rok: 2026"), S("Žilina Šťuka"), S("Počet pretekárov: 7")}},
-        // The tie shares 2,5; the disqualified takes place 6 with 0 CIPS; team sums of the round.
-        TShippedCase{"PR_VKP.rpf",
-                     P::VysledkovaListina,
-                     {S("Výsledková listina – Sobota"), S("Šťastný Ján"), S("2,5"), S("Hruška Milan"), S("6"), S("0"),
-                      S("4,5"), S("2000"), S("12,5"), S("1300")}},
-        TShippedCase{"PR_VT.rpf",
-                     P::TabulkaNaVazenie,
-                     {S("Tabuľka na váženie – Sobota"), S("Šimko Jozef"), S("Hmotnosť úlovku")}},
-        TShippedCase{"PR_VP.rpf",
-                     P::VysledkyPreteku,
-                     {S("Výsledky preteku Pohár Liptova"), S("Martin Ryba"), S("4,5"), S("12,5"),
-                      S("Celkové poradie družstiev")}},
-        TShippedCase{"PR_VS.rpf",
-                     P::VysledkySutaze,
-                     {S("Výsledky súťaže ZEZ-A"), S("Súťaž: Liga Stredné Považie"), S("Rok: 2026"), S("4,5"), S("2000"),
-                      S("12,5"), S("1300")}},
-        TShippedCase{"PR_VATP.rpf",
-                     P::RebricekAtp,
-                     {S("Rebríček ATP pretekárov ZEZ-A"), S("Ďurčo Peter"), S("Nováková Eva"), S("2,5"), S("6")}},
-        TShippedCase{"Zaryb01.rpf",
-                     P::Zaryb,
-                     {S("Zarybňovanie 2026"), S("Šťuka plôdik (Š)"), S("Rada Žilina"), S("100,00 %"),
-                      S("Štrkovisko Ľubochňa"), S("Strana 1 z 1")}},
-        TShippedCase{"VlastnaProdukcia.rpf",
-                     P::Vlastna,
-                     {S("Hospodárenie revíru 2026"), S("Revír: 3-1230-4-1 - Štrkovisko Ľubochňa (Sever)"),
-                      S("Šťuka plôdik"), S("Kukurica"), S("Strana 1 z 1")}},
-        // Each data set's rows, the species' shares of the weight and the year's totals.
-        TShippedCase{"PR_Ulovky.rpf",
-                     P::Ulovky,
-                     {S("Sumarizácia úlovkov 2026"), S("iba za revíry základnej organizácie"), S("Váh – Žilina"),
-                      S("Kapor rybničný"), S("Šťuka severná"), S("Šťastný Ľubomír"), S("Čierny Ján"), S("70,00 %"),
-                      S("30,00 %"), S("7,50"), S("6"), S("10,00"), S("Vypracoval: Ing. Ľuboš Kôň"), S("Strana 1 z 1")}},
-        TShippedCase{"Kapitalne.rpf",
-                     P::Kapitalne,
-                     {S("Kapitálne úlovky"), S("MO SRZ Žilina, rok 2026"), S("Ďurica Ondrej, Trnava, Lesná 4"),
-                      S("Šťastný Ľubomír, Nitra, Hlavná 1"), S("Sumec veľký"), S("42,20"), S("187,50"), S("01:45"),
-                      S("Ján Čierny Eva Malá"), S("Počet úlovkov: 2"), S("63,60")}},
-        TShippedCase{"Ceniny01.rpf",
-                     P::Ceniny01,
-                     {S("Pohyby cenín a tlačív"), S("Známka členská"), S("Povolenka kaprová – sezónna"),
-                      S("Šťastný Ľubomír, Nitra, Hlavná 1, 01.03.1970"), S("-60,00"), S("490,00"), S("122,50")}},
-        TShippedCase{"Ceniny02.rpf",
-                     P::Ceniny02,
-                     {S("Príjem"), S("Výdaj"), S("Známka členská"), S("-35"), S("-70,00"), S("560,00"),
-                      S("Zostatok (príjem a výdaj spolu)")}}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      return name.substr(0, name.find('.'));
-    });
+// Every shipped template, printed from its register, with texts its pages must hold.
+std::vector<TShippedCase> ShippedCases() {
+  return {
+      TShippedCase{"ClenZoznam.rpf",
+                   P::Zoznam,
+                   {S("Zoznam členov"), S("Rok: 2026"), S("MO SRZ Žilina"), S("Šťastný Ľubomír"), S("Čierny Ján"),
+                    S("Hlavná 1, 94901 Nitra"), S("Počet členov: 2"), S("Strana 1 z 1")}},
+      TShippedCase{
+          "ClenStitky.rpf", P::Stitky, {S("Ľubomír Šťastný"), S("Hlavná 1"), S("94901 Nitra"), S("Ján Čierny")}},
+      TShippedCase{"Brigady01.rpf", P::Brigady1, {S("Čistenie brehov"), S("Strana 1 z 1")}},
+      TShippedCase{"Brigady02.rpf", P::Brigady2, {S("Brigády podľa mena sumárne"), S("Strana 1 z 1")}},
+      TShippedCase{"Brigady03.rpf", P::Brigady3, {S("Čistenie brehov")}},
+      TShippedCase{"Predmety01.rpf", P::Predmety1, {S("Kľúč od chaty")}},
+      TShippedCase{"Predmety02.rpf", P::Predmety2, {S("Zverené predmety sumárne")}},
+      TShippedCase{"Vyznamenania.rpf", P::Vyznamenania, {S("Čestné uznanie"), S("2024"), S("MO SRZ Žilina")}},
+      TShippedCase{"Priestupky.rpf", P::Priestupky, {S("Lov mimo revíru"), S("MO SRZ Žilina, rok 2026")}},
+      TShippedCase{"Posta.rpf", P::Posta, {S("Kniha pošty 2026"), S("Žiadosť o zarybnenie"), S("Rada zväzu Žilina")}},
+      TShippedCase{"KontrolaRS.rpf", P::Kontrola, {S("Ranná kontrola"), S("bez povolenky"), S("odznak 17")}},
+      TShippedCase{"POV_Zakl.rpf", P::Zakl, {S("Ľubomír Šťastný"), S("MO SRZ Žilina"), S("IČO: 00178811")}},
+      TShippedCase{"POV_Host.rpf", P::Host, {S("Ľubomír Šťastný"), S("MO SRZ Žilina")}},
+      // The current row's receipt: the last movement of the list.
+      TShippedCase{"PokDoklad.rpf",
+                   P::PokDoklad,
+                   {S("Výdavkový pokladničný doklad PD 2/1/2026"), S("Agro Čaňa"), S("1\u00A0234,56"), S("246,90"),
+                    S("1\u00A0481,46 €"), S("jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov")}},
+      TShippedCase{"PokZoznam.rpf",
+                   P::PokZoznam,
+                   {S("Zoznam dokladov 2026"), S("Šťastný Ľubomír, Nitra"), S("Agro Čaňa, Košice"), S("1\u00A0481,46"),
+                    S("0,00"), S("Strana 1 z 1")}},
+      TShippedCase{"Pretekari.rpf",
+                   P::Pretekari,
+                   {S("Zoznam pretekárov ZEZ-A"), S("Rok: 2026"), S("Žilina Šťuka"), S("Počet pretekárov: 7")}},
+      // The tie shares 2,5; the disqualified takes place 6 with 0 CIPS; team sums of the round.
+      TShippedCase{"PR_VKP.rpf",
+                   P::VysledkovaListina,
+                   {S("Výsledková listina – Sobota"), S("Šťastný Ján"), S("2,5"), S("Hruška Milan"), S("6"), S("0"),
+                    S("4,5"), S("2000"), S("12,5"), S("1300")}},
+      TShippedCase{
+          "PR_VT.rpf", P::TabulkaNaVazenie, {S("Tabuľka na váženie – Sobota"), S("Šimko Jozef"), S("Hmotnosť úlovku")}},
+      TShippedCase{
+          "PR_VP.rpf",
+          P::VysledkyPreteku,
+          {S("Výsledky preteku Pohár Liptova"), S("Martin Ryba"), S("4,5"), S("12,5"), S("Celkové poradie družstiev")}},
+      TShippedCase{"PR_VS.rpf",
+                   P::VysledkySutaze,
+                   {S("Výsledky súťaže ZEZ-A"), S("Súťaž: Liga Stredné Považie"), S("Rok: 2026"), S("4,5"), S("2000"),
+                    S("12,5"), S("1300")}},
+      TShippedCase{"PR_VATP.rpf",
+                   P::RebricekAtp,
+                   {S("Rebríček ATP pretekárov ZEZ-A"), S("Ďurčo Peter"), S("Nováková Eva"), S("2,5"), S("6")}},
+      TShippedCase{"Zaryb01.rpf",
+                   P::Zaryb,
+                   {S("Zarybňovanie 2026"), S("Šťuka plôdik (Š)"), S("Rada Žilina"), S("100,00 %"),
+                    S("Štrkovisko Ľubochňa"), S("Strana 1 z 1")}},
+      TShippedCase{"VlastnaProdukcia.rpf",
+                   P::Vlastna,
+                   {S("Hospodárenie revíru 2026"), S("Revír: 3-1230-4-1 - Štrkovisko Ľubochňa (Sever)"),
+                    S("Šťuka plôdik"), S("Kukurica"), S("Strana 1 z 1")}},
+      // Each data set's rows, the species' shares of the weight and the year's totals.
+      TShippedCase{"PR_Ulovky.rpf",
+                   P::Ulovky,
+                   {S("Sumarizácia úlovkov 2026"), S("iba za revíry základnej organizácie"), S("Váh – Žilina"),
+                    S("Kapor rybničný"), S("Šťuka severná"), S("Šťastný Ľubomír"), S("Čierny Ján"), S("70,00 %"),
+                    S("30,00 %"), S("7,50"), S("6"), S("10,00"), S("Vypracoval: Ing. Ľuboš Kôň"), S("Strana 1 z 1")}},
+      TShippedCase{"Kapitalne.rpf",
+                   P::Kapitalne,
+                   {S("Kapitálne úlovky"), S("MO SRZ Žilina, rok 2026"), S("Ďurica Ondrej, Trnava, Lesná 4"),
+                    S("Šťastný Ľubomír, Nitra, Hlavná 1"), S("Sumec veľký"), S("42,20"), S("187,50"), S("01:45"),
+                    S("Ján Čierny Eva Malá"), S("Počet úlovkov: 2"), S("63,60")}},
+      TShippedCase{"Ceniny01.rpf",
+                   P::Ceniny01,
+                   {S("Pohyby cenín a tlačív"), S("Známka členská"), S("Povolenka kaprová – sezónna"),
+                    S("Šťastný Ľubomír, Nitra, Hlavná 1, 01.03.1970"), S("-60,00"), S("490,00"), S("122,50")}},
+      TShippedCase{"Ceniny02.rpf",
+                   P::Ceniny02,
+                   {S("Príjem"), S("Výdaj"), S("Známka členská"), S("-35"), S("-70,00"), S("560,00"),
+                    S("Zostatok (príjem a výdaj spolu)")}}};
+}
+
+std::string ShippedCaseName(const ::testing::TestParamInfo<TShippedCase>& info) {
+  const std::string name = info.param.file;
+  return name.substr(0, name.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedTemplate, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
+
+// The dot-matrix file of every shipped template: each line the preview shows
+// whole (inside its object's box) stands whole on one line of the file. A
+// date broken after the third digit of its year reads as another year.
+class ShippedDotMatrix : public ShippedTemplate {
+protected:
+  // The lines drawn on the page that lie inside the box of a text object, as the file's code page writes them.
+  static QStringList LinesShownWhole(TrpReport& report, int index) {
+    TrpEMFPage& entry = report.EMFPages.GetPage(index);
+    const QSize size(entry.PrnInfo.Width, entry.PrnInfo.Height);
+    TrpTextScan scan(size);
+    const bool visible = entry.Visible;
+    entry.Visible = true;
+    {
+      QPainter painter(&scan);
+      report.EMFPages.Draw(index, &painter, QRect(QPoint(0, 0), size));
+    }
+    entry.Visible = visible;
+    const TrpPage& page = report.EMFPages.LoadPageObjects(index);
+    QStringList lines;
+    for (const TrpTextScan::TRecord& record : scan.Records()) {
+      const QString text = record.Text.trimmed();
+      const auto inside = [&](int k) {
+        const TrpView* object = page.GetObject(k);
+        return dynamic_cast<const TrpMemoView*>(object) &&
+               QRect(object->Left, object->Top, object->Width, object->Height)
+                   .adjusted(-1, -1, 1, 1)
+                   .contains(record.Bounds);
+      };
+      bool shown = false;
+      for (int k = 0; k < page.Count() && !shown; ++k)
+        shown = inside(k);
+      if (!text.isEmpty() && shown)
+        lines.append(Cp1250::Decode(rpEncodeText(text, false)).replace(QChar(0xA0), QLatin1Char(' ')));
+    }
+    return lines;
+  }
+};
+
+TEST_P(ShippedDotMatrix, EveryLineThePreviewShowsWholeIsWholeOnOneLineOfTheFile) {
+  const TShippedCase& c = GetParam();
+  const QString path = InFolder(QStringLiteral("zostava.prn"));
+  QStringList shownWhole;
+  bool exported = false;
+  rpGlobals().PreviewWindow = [&](TrpReport& report, const QString&) {
+    for (int index = 0; index < report.EMFPages.Count(); ++index)
+      shownWhole += LinesShownWhole(report, index);
+    TrpTextAdvExport filter;
+    filter.ShowDialog = false;
+    exported = report.ExportToFile(&filter, path);
+  };
+  c.print(*this);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(exported);
+  ASSERT_FALSE(shownWhole.isEmpty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString written = Cp1250::Decode(file.readAll());
+  const QStringList lines = written.split(QStringLiteral("\r\n"));
+  for (const QString& text : shownWhole)
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); }))
+        << text.toStdString() << " not whole on a line of:\n"
+        << written.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedDotMatrix, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
 
 // A name that does not fit a label is never broken onto a line the label
 // hides: it is drawn in one piece on the name's line, the surname with it.
