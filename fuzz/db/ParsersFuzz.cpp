@@ -1,8 +1,11 @@
-// Feeds arbitrary bytes to the database layer's parsers: the named-parameter
-// finder (statement text from the program and the SQL console) and the
-// reader of server information answers.
+// Feeds arbitrary bytes to the database layer's parsers: the tokenizer, the
+// named-parameter finder and the complexity check built on it (statement
+// text from the program and the SQL console) and the reader of server
+// information answers.
 #include "db/FbClient.h"
 #include "db/IBParamParser.h"
+#include "db/SqlComplexity.h"
+#include "db/SqlTokenizer.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,6 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each name replaces ":NAME" (two characters at least) by one "?".
   if (parsed.Sql.size() + parsed.Names.size() > sql.size()) std::abort();
   if (parsed.Sql.count(QLatin1Char('?')) < parsed.Names.size()) std::abort();
+  // The tokens cover the text, each character once, in order.
+  TSqlTokenizer tokens(sql);
+  TSqlToken token;
+  qsizetype covered = 0;
+  while (tokens.Next(token)) {
+    if (token.Start != covered || token.Length <= 0) std::abort();
+    covered += token.Length;
+  }
+  if (covered != sql.size()) std::abort();
+  // Every level is an opening parenthesis and every link a character at least.
+  const TSqlComplexity complexity = MeasureSqlComplexity(sql);
+  if (complexity.Nesting > sql.count(QLatin1Char('(')) || complexity.Depth < complexity.Nesting + 1 ||
+      complexity.Depth > sql.size() + 1)
+    std::abort();
   try {
     for (const FbClient::TInfoItem& item : FbClient::ParseInfo(bytes))
       if (item.Value.size() > bytes.size()) std::abort();
