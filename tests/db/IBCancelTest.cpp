@@ -23,48 +23,40 @@ const QString slowChange = QStringLiteral("execute block as declare i integer = 
 
 class IBCancelTest : public DbTest {
 protected:
-  // Runs the prepared statement's client calls on another thread and stops
-  // them from this one until they end; returns the error code they ended
-  // with (0 for none) and the time they took.
+  // Runs the prepared statement on another thread and stops it from this one
+  // until it ends; returns the error code it ended with (0 for none) and the
+  // time it took.
   struct TStoppedRun {
     int ErrorCode = 0;
     qint64 Milliseconds = 0;
   };
   TStoppedRun RunStopped(TIBQuery& query, bool rows) {
     TStoppedRun run;
-    query.SetClientCallRunner([this](const std::function<void()>& calls) {
-      std::atomic<bool> started = false, ended = false;
-      std::exception_ptr failure;
-      std::thread worker([&] {
-        started = true;
-        try {
-          calls();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        ended = true;
-      });
-      // Again until they end: a stop may come before the server has begun.
-      while (!ended) {
-        if (started) db->CancelOperation();
-        std::this_thread::sleep_for(20ms);
-      }
-      worker.join();
-      if (failure) std::rethrow_exception(failure);
-    });
+    std::atomic<bool> started = false, ended = false;
     QElapsedTimer clock;
     clock.start();
-    try {
-      if (rows)
-        query.Open();
-      else
-        query.ExecSQL();
-    } catch (const EIBInterBaseError& error) {
-      run.ErrorCode =
-          error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+    std::thread worker([&] {
+      started = true;
+      try {
+        if (rows)
+          query.Open();
+        else
+          query.ExecSQL();
+      } catch (const EIBInterBaseError& error) {
+        run.ErrorCode =
+            error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+      } catch (...) {
+        run.ErrorCode = -1;
+      }
+      ended = true;
+    });
+    // Again until it ends: a stop may come before the server has begun.
+    while (!ended) {
+      if (started) db->CancelOperation();
+      std::this_thread::sleep_for(20ms);
     }
+    worker.join();
     run.Milliseconds = clock.elapsed();
-    query.SetClientCallRunner({});
     return run;
   }
 };
