@@ -1,12 +1,65 @@
 #pragma once
-#include <functional>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <chrono>
+#include <exception>
+#include <memory>
 
-// Makes the client calls of one statement on a program thread of their own
-// and returns when they have ended, rethrowing what they threw. The thread's
-// stack is deep enough for the engine, which parses and compiles the
-// statement on it, and a fault on it ends in the crash dialog
-// (core/ProgramThread.h). Meanwhile this thread's events go on: the window
-// repaints, timers fire and a stop button works. The calls must touch
-// nothing but the client library and their own data
-// (TIBQuery::SetClientCallRunner).
-void RunOnStatementThread(const std::function<void()>& calls);
+class QEventLoop;
+class TIBDatabase;
+class TIBQuery;
+class TProgramThread;
+struct TStatementShared;
+
+// One statement of the SQL console, run on a program thread
+// (core/ProgramThread.h) and a connection of its own, opened for it and
+// closed when it ends. The embedded engine parses and compiles the statement
+// on that thread, a level of recursion or more for each term, and neither the
+// engine nor a server looks at a stop before its compile has ended. So the
+// window's thread only waits, its events going on (the window repaints,
+// timers fire, the stop button works), and after a stop it waits a grace at
+// most: then it goes on without the statement, and the statement's thread,
+// which holds nothing of the window's, rolls it back and closes its
+// connection once the engine lets go.
+class TStatementThread {
+public:
+  enum class TEnd {
+    Done,        // ran through and committed; TakeRows holds a select's rows
+    Failed,      // refused or failed on the way and rolled back; Failure says why
+    Stopped,     // stopped and rolled back
+    LeftRunning, // stopped, but the engine had not let go within the grace:
+                 // the statement's thread rolls it back when it does
+  };
+
+  // Starts `sql` on a new connection to the database of `database`, with its
+  // login, in a transaction of `transactionParams` (TIBTransaction::SetParams).
+  TStatementThread(const TIBDatabase& database, const QString& sql, const QStringList& transactionParams);
+  // A statement that still runs is left to its thread.
+  ~TStatementThread();
+  TStatementThread(const TStatementThread&) = delete;
+  TStatementThread& operator=(const TStatementThread&) = delete;
+
+  // Waits until the statement has ended, or until the grace of a stop has
+  // passed, keeping this thread's events going.
+  TEnd Wait();
+  // Asks the engine to stop the statement (Firebird's cancel, sent again
+  // until the statement ends); Wait returns `grace` later at the latest.
+  void Stop(std::chrono::milliseconds grace);
+  // A select's rows after Done, for this thread; null otherwise.
+  std::unique_ptr<TIBQuery> TakeRows();
+  // What the statement failed with after Failed (after Stopped, the stop's
+  // own error or null).
+  std::exception_ptr Failure() const;
+
+  // Waits for the statements left running to end (the program's end, tests).
+  static void WaitForStatementsLeftRunning();
+
+private:
+  // Joins the thread of a statement that has ended, or hands the statement
+  // over to the ones left running.
+  void LeaveRunning();
+
+  std::shared_ptr<TStatementShared> shared_;
+  std::unique_ptr<TProgramThread> thread_;
+  QEventLoop* waiting_ = nullptr;
+};

@@ -414,12 +414,12 @@ bool TfrmServis::Vymazanie_Docasnych_Tabuliek() {
 // ---------------------------------------------------------------- pages
 
 void TfrmServis::pc1Change() {
-  // The result grid shows the form's query only while the console is shown.
-  BindResultGrid(false);
+  // The result grid shows the rows of a select only while the console is
+  // shown; they go when the page is left.
+  ShowStatementRows(nullptr);
   switch (pc1->currentIndex()) {
   case pgSqlEditor:
     e24Click();
-    BindResultGrid(true);
     break;
   case pgInformation:
     if (!e41->document()->isEmpty()) e41->appendPlainText(QString(69, QLatin1Char('-')));

@@ -4,7 +4,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QGroupBox>
+#include <exception>
 #include <functional>
+#include <memory>
 
 class EIBError;
 class QPushButton;
@@ -23,6 +25,7 @@ class TIBQuery;
 class TIBServices;
 class TIBTransaction;
 class TQPLBtn;
+class TStatementThread;
 class TToolBar;
 class TToolButton;
 class TUxFormPlacement;
@@ -46,10 +49,10 @@ public:
 // the server's statistics, the database's information block, and write mode,
 // sweep interval, page buffers and validation through the server's services.
 // The page "SQL editor" is the SQL console: one statement typed into the
-// editor runs on the form's query and transaction (on a thread of its own,
-// so that the window stays alive and the statement can be stopped), the rows
-// of a select show in the result grid, and the list of the database's tables beside it runs
-// "select * from" a table on a double click.
+// editor runs on a thread and a connection of its own (so that the window
+// stays alive and the statement can be stopped, console/StatementThread.h),
+// the rows of a select show in the result grid, and the list of the
+// database's tables beside it runs "select * from" a table on a double click.
 class TfrmServis : public TForm {
   Q_OBJECT
 public:
@@ -176,25 +179,22 @@ private:
   // The SQL console's text kept in the placement store.
   void RestoreSqlCommand();
   void StoreSqlCommand();
-  // Binds the result grid to the form's query, or unbinds it.
-  void BindResultGrid(bool bound);
-  // One column for each field of the query's result.
-  void ShowResultColumns();
+  // The rows of the console's last select, which the result grid shows, one
+  // column for each field, while the console's page is shown; none after
+  // any other statement and once the page is left.
+  void ShowStatementRows(std::unique_ptr<TIBQuery> rows);
   // The statement the administrator typed was refused: the server's (or the
   // database layer's) message goes to the status line and to a message.
   void ReportRefusedStatement(const EIBError& error);
+  // The statement failed: a refusal is told; anything else is raised again.
+  void ReportFailedStatement(const std::exception_ptr& failure);
   // The key handler of both grids: F4 puts the focus into the console.
   void gr22KeyDown(int& key, Qt::KeyboardModifiers modifiers);
-  // Runs the form's query, prepared with the console's text, on a thread of
-  // its own while the window goes on.
-  void RunConsoleStatement();
   // While a statement runs the status line counts its seconds, the stop
   // button shows, and what would use the connection meanwhile (the other
   // pages, the table list) is disabled.
   void SetStatementRunning(bool running);
   void ShowRunningTime();
-  // After a stop: whatever the statement did is rolled back.
-  void FinishStoppedStatement();
   // Closing during a run: asks, and stops the statement when the user
   // agrees; the window closes after the rollback.
   void StopStatementToClose();
@@ -204,6 +204,10 @@ private:
   QElapsedTimer runningSince_;
   bool statementRunning_ = false;
   bool stopRequested_ = false;
+  // The statement that runs, while it runs.
+  TStatementThread* running_ = nullptr;
+  // The rows of the console's last select.
+  std::unique_ptr<TIBQuery> statementRows_;
   // The window was asked to close during a run and agreed to stop it.
   bool closeWhenStopped_ = false;
 };

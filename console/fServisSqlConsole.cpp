@@ -13,6 +13,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/SqlComplexity.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
@@ -56,6 +57,8 @@ const QString statementRunning = QStringLiteral("SQL príkaz sa vykonáva… %1 
 const QString statementStopping = QStringLiteral("SQL príkaz sa zastavuje…");
 // Short enough for the status line of the form at its first width.
 const QString statementStopped = QStringLiteral("SQL príkaz bol zastavený, jeho zmeny sa vrátili späť.");
+const QString statementLeftRunning =
+    QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
 const QString closeWhileRunning =
     QStringLiteral("SQL príkaz sa ešte vykonáva. Chcete ho zastaviť (jeho zmeny sa vrátia späť) a zavrieť okno?");
 
@@ -68,8 +71,10 @@ const QString consoleKeystrokes = QStringLiteral("AddedKeystrokes\n"
 
 // Widest a result column starts, in pixels; the user widens it by dragging.
 constexpr int kMaxResultColumnWidth = 300;
-// What the console's error handler gives for a failure it has told.
-constexpr int kStatementFailureTold = 1;
+// How long a stop waits for the engine to let go of the statement before the
+// window goes on without it: a cancel reaches a running statement within a
+// second, a compile not before it has ended.
+constexpr std::chrono::milliseconds kStopGrace{2000};
 
 // The words the server refuses as bare names; a table created under one of
 // them in quotes is written in quotes again.
@@ -185,9 +190,6 @@ QWidget* TfrmServis::CreateSqlConsolePage() {
   connect(gr23, &TDbGridBase::OnClickEnter, this, &TfrmServis::gr23DblClick);
   connect(gr22, &TDbGridQPL::OnKeyDown, this, &TfrmServis::gr22KeyDown);
   connect(gr23, &TDbGridQPL::OnKeyDown, this, &TfrmServis::gr22KeyDown);
-  connect(ib1, &TDataSet::DataSetChanged, this, [this] {
-    if (gr22->DataSet()) ShowResultColumns();
-  });
   return page;
 }
 
@@ -253,23 +255,15 @@ void TfrmServis::gr22KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
     e21->setFocus();
 }
 
-void TfrmServis::BindResultGrid(bool bound) {
-  gr22->SetDataSet(bound ? ib1 : nullptr);
-  if (bound)
-    ShowResultColumns();
-  else
-    gr22->ClearColumns();
-}
-
-void TfrmServis::ShowResultColumns() {
-  const QStringList names = ib1->Active() ? ib1->FieldNames() : QStringList();
-  QStringList shown;
-  for (int i = 0; i < gr22->ColumnCount(); ++i)
-    shown << gr22->Column(i)->FieldName;
-  if (shown == names) return;
+void TfrmServis::ShowStatementRows(std::unique_ptr<TIBQuery> rows) {
+  // The grid lets go of the rows before they go.
+  gr22->SetDataSet(nullptr);
   gr22->ClearColumns();
+  statementRows_ = std::move(rows);
+  if (!statementRows_ || pc1->currentWidget() != ts2) return;
+  gr22->SetDataSet(statementRows_.get());
   const QFontMetrics metrics(gr22->font());
-  for (const auto& field : ib1->Fields()) {
+  for (const auto& field : statementRows_->Fields()) {
     // Text as wide as its length allows, other values as their type needs.
     const int characters = field->DataType() == TFieldType::String ? field->Size() : 12;
     const int width =
@@ -280,11 +274,13 @@ void TfrmServis::ShowResultColumns() {
   }
 }
 
-// The statement is the user's: its kind decides how the unit ends (only a
-// select keeps its transaction, so that its rows stay what it saw), a stop
-// ends the transaction undone, and a refusal ends it too, so that nothing
-// stays open while the user writes the next statement. A refusal shows the
-// server's text in the status bar whether or not the error handler knows it.
+// The statement is the user's. It runs on a thread and a connection of its
+// own (console/StatementThread.h), committed when it ran through, rolled back
+// when it was stopped or refused; a select's rows stay for the grid. A
+// statement deeper or longer than the server survives, or than the engine
+// compiles in a second, is refused before anything is sent. A refusal shows
+// the server's text in the status bar whether or not the error handler knows
+// it.
 void TfrmServis::btnExecSQLClick() {
   // One statement at a time: a click, Ctrl+Enter or a table's double click
   // during a run does nothing.
@@ -292,62 +288,46 @@ void TfrmServis::btnExecSQLClick() {
   const TSqlWaitCursor cursor;
   btnExecSQL->setEnabled(false);
   sb23->clearMessage();
-  SetStatementRunning(true);
+  ShowStatementRows(nullptr);
   const auto end = qScopeGuard([this] {
     SetStatementRunning(false);
     e21Change();
     if (std::exchange(closeWhenStopped_, false)) close();
   });
-  const auto tellFailure = [this](const std::exception& error) {
-    const auto* refused = dynamic_cast<const EIBError*>(&error);
-    // The server's answer to a stop is the error of the stopped statement.
-    if (stopRequested_ && refused) {
-      FinishStoppedStatement();
-      return kStatementFailureTold;
-    }
-    // The statement has ended: the running time and the stop button go
-    // before the refusal is told, or the time would count on over it.
-    SetStatementRunning(false);
-    sb23->showMessage(statementFailed);
-    // Anything but the refusal of the statement is a fault of the program.
-    if (!refused) return 0;
-    ReportRefusedStatement(*refused);
-    return kStatementFailureTold;
-  };
-  bool stopped = false;
-  const TWorkOutcome outcome = RunUnitOfWorkEndedByWork(
-      *ibt1,
-      [&] {
-        ib1->SetSQL(e21->Text());
-        RunConsoleStatement();
-        stopped = stopRequested_;
-        if (stopped) return TWorkEnd::Rollback;
-        return ib1->StatementType() == TIBStatementType::Select ? TWorkEnd::KeepOpen : TWorkEnd::Commit;
-      },
-      tellFailure, TWorkFailure::EndTransaction);
-  if (stopped)
-    FinishStoppedStatement();
-  else if (outcome)
+  const QString sql = e21->Text();
+  try {
+    RefuseTooComplexStatement(sql);
+  } catch (const EIBStatementTooComplex& refused) {
+    ReportRefusedStatement(refused);
+    return;
+  }
+  SetStatementRunning(true);
+  TStatementThread statement(*database_, sql, ibt1->Params());
+  running_ = &statement;
+  const auto forget = qScopeGuard([this] { running_ = nullptr; });
+  switch (statement.Wait()) {
+  case TStatementThread::TEnd::Done:
+    ShowStatementRows(statement.TakeRows());
     sb23->showMessage(statementDone);
-}
-
-void TfrmServis::RunConsoleStatement() {
-  ib1->SetClientCallRunner(RunOnStatementThread);
-  // Only the console's statement: the tasks and the table list use the query
-  // on this thread.
-  const auto direct = qScopeGuard([this] { ib1->SetClientCallRunner({}); });
-  if (ib1->ReturnsRows())
-    ib1->Open();
-  else
-    ib1->ExecSQL();
+    break;
+  case TStatementThread::TEnd::Stopped:
+    sb23->showMessage(statementStopped);
+    break;
+  case TStatementThread::TEnd::LeftRunning:
+    sb23->showMessage(statementLeftRunning);
+    break;
+  case TStatementThread::TEnd::Failed:
+    ReportFailedStatement(statement.Failure());
+    break;
+  }
 }
 
 void TfrmServis::btnStopSQLClick() {
-  if (!statementRunning_ || stopRequested_) return;
+  if (!running_ || stopRequested_) return;
   stopRequested_ = true;
   btnStopSQL->setEnabled(false);
   sb23->showMessage(statementStopping);
-  database_->CancelOperation();
+  running_->Stop(kStopGrace);
 }
 
 void TfrmServis::StopStatementToClose() {
@@ -357,17 +337,14 @@ void TfrmServis::StopStatementToClose() {
   btnStopSQLClick();
 }
 
-void TfrmServis::FinishStoppedStatement() {
-  ib1->Close();
-  sb23->showMessage(statementStopped);
-}
-
 void TfrmServis::SetStatementRunning(bool running) {
   statementRunning_ = running;
   stopRequested_ = false;
   btnStopSQL->setEnabled(running);
   btnStopSQL->setVisible(running);
-  // They would use the connection while the statement has it.
+  // One thing at a time: the tasks that need the database alone would find
+  // the statement's connection, and a table's double click would start
+  // another statement.
   pTablesList->setEnabled(!running);
   for (int page = 0; page < pc1->count(); ++page)
     if (pc1->widget(page) != ts2) pc1->setTabEnabled(page, !running);
@@ -384,9 +361,24 @@ void TfrmServis::ShowRunningTime() {
   if (!stopRequested_) sb23->showMessage(statementRunning.arg(runningSince_.elapsed() / 1000));
 }
 
+void TfrmServis::ReportFailedStatement(const std::exception_ptr& failure) {
+  // The statement has ended: the running time and the stop button go before
+  // the refusal is told, or the time would count on over it.
+  SetStatementRunning(false);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EIBError& refused) {
+    ReportRefusedStatement(refused);
+  } catch (...) {
+    // Anything but a refusal of the statement is a fault of the program.
+    sb23->showMessage(statementFailed);
+    throw;
+  }
+}
+
 void TfrmServis::ReportRefusedStatement(const EIBError& error) {
   const QString message = error.Message().trimmed();
-  sb23->showMessage(statementFailed + QLatin1Char(' ') + QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  sb23->showMessage(statementFailed + QLatin1Char(' ') + message.simplified());
   if (HandleDatabaseError(error) == 0) MessageDlg(message, TMsgDlgType::Error, mbOK);
 }
 

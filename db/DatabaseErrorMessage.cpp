@@ -2,6 +2,7 @@
 #include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 #include "db/ReferenceRefusal.h"
+#include "db/SqlComplexity.h"
 #include "platform/base/ProgramResources.h"
 #include <initializer_list>
 #include <utility>
@@ -89,6 +90,9 @@ TDatabaseErrorMessage OtherError(int code, const QString& message) {
 } // namespace
 
 TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
+  // Told as the engine's own refusal of such a statement is.
+  if (const auto* tooComplex = dynamic_cast<const EIBStatementTooComplex*>(&error))
+    return Reported(Kind::StatementTooComplex, IBErrorCodes::WordedByEngine, {Error(tooComplex->Message())});
   const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error);
   if (!serverError) return {};
   const int code = serverError->IBErrorCode();
@@ -126,10 +130,7 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
     return Reported(Kind::InvalidStatement, code, {Error(ProgramResources::DatabaseErrorDialogText(code) + message)});
   case C::WordedByEngine:
     if (message.contains(QLatin1String("request size limit exceeded")))
-      return Reported(Kind::StatementTooComplex, code,
-                      {Error(QStringLiteral("Príkaz SQL je pre databázový server príliš zložitý: má priveľa podmienok "
-                                            "alebo výrazov. Rozdeľte ho na niekoľko menších príkazov.") +
-                             ServerTextDetail(message))});
+      return Reported(Kind::StatementTooComplex, code, {Error(StatementTooComplexText() + ServerTextDetail(message))});
     return OtherError(code, message);
   case C::UniqueKey:
     if (TDatabaseErrorMessage named = ByName(Kind::DuplicateKey, message,

@@ -18,6 +18,13 @@ public:
   using EIBError::EIBError;
 };
 
+// A statement refused before it was sent: deeper or longer than the server
+// compiles safely (db/SqlComplexity.h).
+class EIBStatementTooComplex : public EIBError {
+public:
+  using EIBError::EIBError;
+};
+
 // A file of this computer that a service streams into or out of, or a
 // backup file, could not be written or read (a full disk, no access); the
 // system's error number (errno) when it gave one.

@@ -11,6 +11,6 @@ struct TIBParsedSql {
 };
 
 // Finds the named parameters (":NAME", letters, digits, "_" and "$") of a
-// statement. Text inside '...' literals, "..." identifiers, -- and /* */
-// comments is left as it is.
+// statement. Text inside '...' and q'{...}' literals, "..." identifiers,
+// -- and /* */ comments is left as it is (db/SqlTokenizer.h).
 TIBParsedSql ParseParams(const QString& sql);

@@ -526,13 +526,10 @@ void TIBQuery::Prepare(const QString& text) {
   statement->Text = text;
   Firebird::IAttachment* attachment = database_->Attachment();
   Firebird::ITransaction* transaction = ActiveTransaction()->Handle();
-  RunClientCalls([&] {
-    TStatus status;
-    statement->Handle.Reset(attachment->prepare(&status, transaction, unsigned(bytes.size()), bytes.constData(),
-                                                SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-    status.Check();
-  });
   TStatus status;
+  statement->Handle.Reset(attachment->prepare(&status, transaction, unsigned(bytes.size()), bytes.constData(),
+                                              SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+  status.Check();
   statement->Input.Reset(statement->Handle->getInputMetadata(&status));
   status.Check();
   statement->Output.Reset(statement->Handle->getOutputMetadata(&status));
@@ -597,38 +594,28 @@ void TIBQuery::ExecSQL() {
   Firebird::ITransaction* transaction = ActiveTransaction()->Handle();
   TInputMessage input(attachment, transaction, statement_->Input.get(), statement_->MarkerNames, MarkerValues());
   TStatement& statement = *statement_;
-  RunClientCalls([&] {
-    TStatus status;
-    const unsigned length = statement.Output->getMessageLength(&status);
-    status.Check();
-    std::vector<unsigned char> row(qMax(length, 1u));
-    if (statement.HasCursor) {
-      TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
-                                                                     input.Buffer(), statement.Output.get(), 0));
-      status.Check();
-      // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
-      while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
-      }
-      status.Check();
-      cursor->close(&status);
-      status.Check();
-      cursor.release(); // close() released it
-    } else {
-      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
-                                row.data());
-      status.Check();
-    }
-  });
   TStatus status;
-  rowsAffected_ = int(statement_->Handle->getAffectedRecords(&status));
+  const unsigned length = statement.Output->getMessageLength(&status);
   status.Check();
-}
-
-void TIBQuery::RunClientCalls(const std::function<void()>& calls) const {
-  if (clientCallRunner_)
-    clientCallRunner_(calls);
-  else
-    calls();
+  std::vector<unsigned char> row(qMax(length, 1u));
+  if (statement.HasCursor) {
+    TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
+                                                                   input.Buffer(), statement.Output.get(), 0));
+    status.Check();
+    // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
+    while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+    }
+    status.Check();
+    cursor->close(&status);
+    status.Check();
+    cursor.release(); // close() released it
+  } else {
+    statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
+                              row.data());
+    status.Check();
+  }
+  rowsAffected_ = int(statement.Handle->getAffectedRecords(&status));
+  status.Check();
 }
 
 // --- master data source
@@ -733,29 +720,26 @@ void TIBQuery::DoOpen(QList<TFieldDef>& defs) {
   };
 
   TStatement& statement = *statement_;
-  RunClientCalls([&] {
-    TStatus status;
-    // The client writes into one buffer that stays in the cache; the row is copied from there.
-    std::vector<unsigned char> message(length);
-    if (statement.HasCursor) {
-      TRef<Firebird::IResultSet> cursor(
-          statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
-      status.Check();
-      while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
-        const unsigned char* row = rows->Store.Append(message.data());
-        if (rows->BlobCount > 0) readBlobs(row);
-      }
-      status.Check();
-      cursor->close(&status);
-      status.Check();
-      cursor.release(); // close() released it
-    } else {
-      // A procedure with outputs returns exactly one row.
-      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
-      status.Check();
-      readBlobs(rows->Store.Append(message.data()));
+  // The client writes into one buffer that stays in the cache; the row is copied from there.
+  std::vector<unsigned char> message(length);
+  if (statement.HasCursor) {
+    TRef<Firebird::IResultSet> cursor(
+        statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
+    status.Check();
+    while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
+      const unsigned char* row = rows->Store.Append(message.data());
+      if (rows->BlobCount > 0) readBlobs(row);
     }
-  });
+    status.Check();
+    cursor->close(&status);
+    status.Check();
+    cursor.release(); // close() released it
+  } else {
+    // A procedure with outputs returns exactly one row.
+    statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
+    status.Check();
+    readBlobs(rows->Store.Append(message.data()));
+  }
   rows->Store.Seal();
   rows_ = std::move(rows);
 }

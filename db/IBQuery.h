@@ -151,15 +151,6 @@ public:
   // Rows inserted, updated or deleted by the last ExecSQL.
   int RowsAffected() const { return rowsAffected_; }
 
-  // Where the client calls that prepare, run and fetch a statement are made;
-  // without a runner, at once on the calling thread. A runner may make them on
-  // another thread and wait for them, keeping its own thread's events going:
-  // the calls touch only the client library and the rows being read, and
-  // throw what the server reports. Meanwhile nothing else may use the
-  // connection but TIBDatabase::CancelOperation.
-  using TClientCallRunner = std::function<void(const std::function<void()>& calls)>;
-  void SetClientCallRunner(TClientCallRunner runner) { clientCallRunner_ = std::move(runner); }
-
 protected:
   void DoOpen(QList<TFieldDef>& defs) override;
   void DoClose() override;
@@ -201,7 +192,6 @@ private:
   void MapFields(const QList<TFieldDef>& columns, QList<TFieldDef>& defs);
   QVariant ColumnValue(int row, int column) const;
   QVariant LookupValue(int row, int fieldIndex) const;
-  void RunClientCalls(const std::function<void()>& calls) const;
 
   // Guarded: a connection or transaction destroyed first leaves null, not a dangling pointer.
   QPointer<TIBDatabase> database_;
@@ -218,5 +208,4 @@ private:
   std::unique_ptr<TRows> rows_;
   std::unique_ptr<TFieldMap> map_;
   int rowsAffected_ = 0;
-  TClientCallRunner clientCallRunner_;
 };

@@ -111,6 +111,14 @@ void TIBTransaction::Rollback() {
   RequireActive("Rollback");
   TStatus status;
   transaction_->rollback(&status);
+  // A stop of the connection's statement that came while the engine could
+  // not take it (compiling) is answered by the connection's next call: a
+  // roll-back so refused leaves the transaction as it was, and undoes it
+  // when asked again.
+  if (status.Failed() && ErrorFromStatus(status.getErrors()).HasCode(IBErrorCodes::Cancelled)) {
+    status.init();
+    transaction_->rollback(&status);
+  }
   if (status.Failed()) {
     // A failed rollback (e.g. a lost connection) leaves nothing to retry with.
     transaction_->release();

@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the database layer's parsers: the named-parameter
-// finder (statement text from the program and the SQL console), the reader
-// of server information answers and the reader of a restore's note (a file
-// a crash may have left in any state).
+// Feeds arbitrary bytes to the database layer's parsers: the tokenizer, the
+// named-parameter finder and the complexity check built on it (statement
+// text from the program and the SQL console), the reader of server
+// information answers and the reader of a restore's note (a file a crash may
+// have left in any state).
 #include "db/FbClient.h"
 #include "db/IBParamParser.h"
 #include "db/RestoreNote.h"
+#include "db/SqlComplexity.h"
+#include "db/SqlTokenizer.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A note read as a known step is the very text written for it.
   const TRestoreNote note = TRestoreNote::Parse(bytes.toByteArray());
   if (note.Phase() != TRestoreNote::TPhase::Unknown && note.Text() != bytes) std::abort();
+  // The tokens cover the text, each character once, in order.
+  TSqlTokenizer tokens(sql);
+  TSqlToken token;
+  qsizetype covered = 0;
+  while (tokens.Next(token)) {
+    if (token.Start != covered || token.Length <= 0) std::abort();
+    covered += token.Length;
+  }
+  if (covered != sql.size()) std::abort();
+  // Every level is an opening parenthesis and every link a character at least.
+  const TSqlComplexity complexity = MeasureSqlComplexity(sql);
+  if (complexity.Nesting > sql.count(QLatin1Char('(')) || complexity.Depth < complexity.Nesting + 1 ||
+      complexity.Depth > sql.size() + 1)
+    std::abort();
   try {
     for (const FbClient::TInfoItem& item : FbClient::ParseInfo(bytes))
       if (item.Value.size() > bytes.size()) std::abort();

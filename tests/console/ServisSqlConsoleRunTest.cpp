@@ -1,7 +1,11 @@
+#include "console/StatementThread.h"
 #include "console/editor/CodeMemo.h"
 #include "console/fServis.h"
+#include "controls/DbGridQPL.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/SqlComplexity.h"
 #include "forms/ToolBar.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
@@ -32,6 +36,48 @@ const QString slowChange = QStringLiteral("execute block as declare i integer = 
                                           "while (i < 2000000000) do i = i + 1; end");
 // Far below the statements' own time, far above a stop's.
 constexpr qint64 kStoppedWithinMs = 10000;
+// What a stop may take, whatever the statement is doing.
+constexpr qint64 kWindowBackWithinMs = 5000;
+
+QString Repeated(const char* piece, qsizetype times) { return QString::fromUtf8(piece).repeated(times); }
+
+// The statement that took a shared server down with every workstation's
+// connection: 90,000 conditions, 2.4 MB.
+QString ConditionsThatKilledTheServer() {
+  QString sql = QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0");
+  for (int i = 1; i < 90000; ++i)
+    sql += QStringLiteral(" or rdb$relation_id = %1").arg(i);
+  return sql;
+}
+
+// `head`, then `link` as often as the check lets through, then `tail`: the
+// longest such statement the console sends.
+QString LongestAllowed(const QString& head, const char* link, const QString& tail) {
+  const qsizetype room = kSqlComplexityLimit.Depth - MeasureSqlComplexity(QString(head + tail)).Depth;
+  const int linksEach = int(MeasureSqlComplexity(QString::fromUtf8(link)).Depth - 1);
+  return head + Repeated(link, room / linksEach) + tail;
+}
+
+// `before`, parentheses nested as deep as the check lets through, each
+// holding a condition, the innermost a chain as long as the rest allows,
+// then `after`: what the engine takes longest to compile of all the check
+// lets through (0.2 to 0.9 s embedded, on a machine shared with other builds).
+QString DeepestAllowed(const QString& before, const QString& after) {
+  const qsizetype levels = kSqlComplexityLimit.Nesting - MeasureSqlComplexity(QString(before + after)).Nesting;
+  return LongestAllowed(before + Repeated("(1=1 and ", levels) + QStringLiteral("0=0"), "+0",
+                        Repeated(")", levels) + after);
+}
+
+// An inner join of 110 tables on their keys: the engine weighs the orders of
+// the tables before it runs anything, for seconds (5.6 s for 100 tables
+// embedded, growing steeply), and no stop reaches it meanwhile. The check
+// lets it through: it is neither deep nor long.
+QString JoinOfManyTables() {
+  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
+  for (int i = 1; i < 110; ++i)
+    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
+  return sql;
+}
 
 class ServisSqlConsoleRunTest : public TServisTargetTest {
 protected:
@@ -84,6 +130,15 @@ protected:
     return watch;
   }
   QString MemberName() { return Scalar(QStringLiteral("select meno from c_clenov where jedin = 1")).toString(); }
+  // The server answers a connection of its own.
+  void ExpectTheServerAnswers() {
+    TIBDatabase second;
+    second.SetDatabaseName(db->DatabaseName());
+    second.SetUserName(db->UserName());
+    second.SetPassword(db->Password());
+    ASSERT_NO_THROW(second.Open());
+    EXPECT_GE(second.AttachmentCount(), 2);
+  }
 };
 
 TEST_P(ServisSqlConsoleRunTest, TheStopButtonStopsALongStatementAndRollsItBack) {
@@ -107,8 +162,9 @@ TEST_P(ServisSqlConsoleRunTest, TheStopButtonStopsALongStatementAndRollsItBack) 
 
     EXPECT_EQ(Status(form), statementStopped);
     EXPECT_FALSE(form.StatementRunning());
-    EXPECT_FALSE(form.ibt1->InTransaction());
-    EXPECT_FALSE(form.ib1->Active());
+    // The statement's connection is closed, its transaction with it.
+    EXPECT_EQ(db->AttachmentCount(), 1);
+    EXPECT_EQ(form.gr22->ColumnCount(), 0);
     EXPECT_FALSE(form.btnStopSQL->isVisible());
     EXPECT_TRUE(form.btnExecSQL->isEnabled());
     EXPECT_TRUE(form.pc1->isTabEnabled(0));
@@ -207,6 +263,104 @@ TEST_P(ServisSqlConsoleRunTest, ARefusedStatementEndsTheRunBeforeItsMessage) {
     EXPECT_FALSE(form.StatementRunning());
   }
   EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
+}
+
+// A statement deeper or longer than the server survives is refused before
+// anything is sent: the server, which a chain of 90,000 conditions killed
+// with every workstation's connection, goes on answering. Each of the
+// deepest and longest statements the check lets through is answered.
+TEST_P(ServisSqlConsoleRunTest, AStatementTooComplexForTheServerIsRefusedBeforeItIsSent) {
+  TfrmServis& form = Console(ConditionsThatKilledTheServer());
+  TConsoleAtMessage atMessage(form, *dialogs);
+  form.btnExecSQLClick();
+  EXPECT_TRUE(Status(form).startsWith(consoleStatementFailed + QStringLiteral(" Príkaz SQL je pre databázový server "
+                                                                              "príliš zložitý")))
+      << Status(form).toStdString();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("neposlal"))) << Messages()[0].toStdString();
+  EXPECT_FALSE(atMessage.StopShown);
+  EXPECT_FALSE(form.StatementRunning());
+  ExpectTheServerAnswers();
+
+  const struct {
+    const char* shape;
+    QString sql;
+  } allowed[] = {
+      {"conditions", LongestAllowed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0"),
+                                    " or rdb$relation_id = 1", QString())},
+      {"sums", LongestAllowed(QStringLiteral("select 0"), "+1", QStringLiteral(" from rdb$database"))},
+      // The chain that costs the server's stack the most for each term.
+      {"concatenations", LongestAllowed(QStringLiteral("select ''"), "||'a'", QStringLiteral(" from rdb$database"))},
+      {"cases", LongestAllowed(QStringLiteral("select case"), " when 1=0 then 0",
+                               QStringLiteral(" else 1 end from rdb$database"))},
+      {"nesting", DeepestAllowed(QStringLiteral("select count(*) from rdb$database where "), QString())},
+  };
+  for (const auto& statement : allowed) {
+    SCOPED_TRACE(statement.shape);
+    const TSqlComplexity complexity = MeasureSqlComplexity(statement.sql);
+    EXPECT_GE(complexity.Depth, kSqlComplexityLimit.Depth - 10);
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(statement.sql, true);
+    form.btnExecSQLClick();
+    EXPECT_EQ(Status(form), consoleStatementDone);
+    EXPECT_EQ(form.gr22->model()->rowCount(), 1);
+    ExpectTheServerAnswers();
+  }
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+// Whatever the statement is doing when "Zastaviť príkaz" is pressed, the
+// window is back within 5 s and nothing of the statement stays: compiling
+// the deepest statement the check lets through, running a change, or
+// weighing a join the engine does not let go of for many seconds, which the
+// window leaves to the statement's thread to end and roll back.
+TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhateverTheStatementDoes) {
+  const QString leftRunning =
+      QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
+  // A change, then a loop on the deepest condition the check lets through
+  // until it is stopped.
+  const QString deepestChange = DeepestAllowed(
+      QStringLiteral("execute block as declare i integer = 0; begin update c_clenov set meno = 'Zmenené' "
+                     "where jedin = 1; while (i < 2000000000 and "),
+      QStringLiteral(") do i = i + 1; end"));
+  const struct {
+    const char* phase;
+    QString sql;
+    int stopAt; // ticks of 50 ms
+  } statements[] = {
+      {"the deepest allowed, compiling", deepestChange, 2},
+      {"the deepest allowed, running its change", deepestChange, 30},
+      {"weighing a join", JoinOfManyTables(), 4},
+  };
+  for (const auto& statement : statements) {
+    SCOPED_TRACE(statement.phase);
+    TfrmServis& form = Console(statement.sql);
+    QElapsedTimer sinceStop;
+    qint64 ms = 0;
+    RunWatched(
+        form, statement.stopAt,
+        [&] {
+          sinceStop.start();
+          QTest::mouseClick(form.btnStopSQL, Qt::LeftButton);
+        },
+        &ms);
+    const qint64 back = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    std::printf("%s, %s: the window back %lld ms after the stop\n", ServisTargetName({GetParam(), 0}).c_str(),
+                statement.phase, static_cast<long long>(back));
+    EXPECT_GE(back, 0) << "ended before the stop, in " << ms << " ms";
+    EXPECT_LT(back, kWindowBackWithinMs);
+    EXPECT_TRUE(Status(form) == QStringLiteral("SQL príkaz bol zastavený, jeho zmeny sa vrátili späť.") ||
+                Status(form) == leftRunning)
+        << Status(form).toStdString();
+    EXPECT_FALSE(form.StatementRunning());
+    EXPECT_TRUE(form.btnExecSQL->isEnabled());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    // Once the engine lets go, the statement's thread has rolled it back and
+    // closed its connection.
+    TStatementThread::WaitForStatementsLeftRunning();
+    EXPECT_EQ(db->AttachmentCount(), 1);
+    EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ServisSqlConsoleRunTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),

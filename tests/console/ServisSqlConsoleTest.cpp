@@ -67,7 +67,9 @@ protected:
   std::unique_ptr<TfrmServis> form_;
 };
 
-TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIsCommittedAtOnce) {
+// Each statement runs on a connection of its own, which it closes when it
+// ends: a select's rows stay in the grid, nothing of it stays open.
+TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndAnUpdateIsCommittedAtOnce) {
   AddMembers();
   TfrmServis& form = Console();
   EXPECT_FALSE(form.btnExecSQL->isEnabled());
@@ -75,7 +77,7 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
   EXPECT_TRUE(form.btnExecSQL->isEnabled());
   form.btnExecSQLClick();
   EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
-  EXPECT_TRUE(form.ibt1->InTransaction());
+  EXPECT_EQ(db->AttachmentCount(), 1);
   // A result with two columns of one name shows each from its own place.
   EXPECT_EQ(ResultTitles(form),
             QStringList({QStringLiteral("JEDIN"), QStringLiteral("PRIEZVISKO"), QStringLiteral("JEDIN")}));
@@ -88,7 +90,7 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndKeepsItsTransactionAnUpdateIs
   Write(form, QStringLiteral("update c_clenov set meno = 'Ľudmila' where jedin = 2"));
   form.btnExecSQLClick();
   EXPECT_EQ(Status(form), consoleStatementDone);
-  EXPECT_FALSE(form.ibt1->InTransaction());
+  EXPECT_EQ(db->AttachmentCount(), 1);
   EXPECT_EQ(Scalar(QStringLiteral("select meno from c_clenov where jedin = 2")).toString(), QStringLiteral("Ľudmila"));
   EXPECT_EQ(form.gr22->ColumnCount(), 0);
 

@@ -1,3 +1,5 @@
+#include "core/ProgramThread.h"
+#include "db/FbClient.h"
 #include "db/IBError.h"
 #include "tests/db/DbTestSupport.h"
 #include <QtCore/QElapsedTimer>
@@ -23,48 +25,40 @@ const QString slowChange = QStringLiteral("execute block as declare i integer = 
 
 class IBCancelTest : public DbTest {
 protected:
-  // Runs the prepared statement's client calls on another thread and stops
-  // them from this one until they end; returns the error code they ended
-  // with (0 for none) and the time they took.
+  // Runs the prepared statement on another thread and stops it from this one
+  // until it ends; returns the error code it ended with (0 for none) and the
+  // time it took.
   struct TStoppedRun {
     int ErrorCode = 0;
     qint64 Milliseconds = 0;
   };
   TStoppedRun RunStopped(TIBQuery& query, bool rows) {
     TStoppedRun run;
-    query.SetClientCallRunner([this](const std::function<void()>& calls) {
-      std::atomic<bool> started = false, ended = false;
-      std::exception_ptr failure;
-      std::thread worker([&] {
-        started = true;
-        try {
-          calls();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        ended = true;
-      });
-      // Again until they end: a stop may come before the server has begun.
-      while (!ended) {
-        if (started) db->CancelOperation();
-        std::this_thread::sleep_for(20ms);
-      }
-      worker.join();
-      if (failure) std::rethrow_exception(failure);
-    });
+    std::atomic<bool> started = false, ended = false;
     QElapsedTimer clock;
     clock.start();
-    try {
-      if (rows)
-        query.Open();
-      else
-        query.ExecSQL();
-    } catch (const EIBInterBaseError& error) {
-      run.ErrorCode =
-          error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+    std::thread worker([&] {
+      started = true;
+      try {
+        if (rows)
+          query.Open();
+        else
+          query.ExecSQL();
+      } catch (const EIBInterBaseError& error) {
+        run.ErrorCode =
+            error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+      } catch (...) {
+        run.ErrorCode = -1;
+      }
+      ended = true;
+    });
+    // Again until it ends: a stop may come before the server has begun.
+    while (!ended) {
+      if (started) db->CancelOperation();
+      std::this_thread::sleep_for(20ms);
     }
+    worker.join();
     run.Milliseconds = clock.elapsed();
-    query.SetClientCallRunner({});
     return run;
   }
 };
@@ -91,6 +85,41 @@ TEST_F(IBCancelTest, AStatementStoppedFromAnotherThreadFailsAndItsWorkIsUndone) 
     // The connection goes on, and the change before the stop is gone.
     EXPECT_EQ(Scalar(QStringLiteral("select nazov from t_parent where id = 1")).toString(), QStringLiteral("pôvodné"));
   }
+}
+
+// The engine takes no stop while it compiles a statement; it answers the
+// connection's next call with it. When that call is the roll-back of the
+// stopped statement's transaction (the stop came as the statement ended),
+// the transaction is undone all the same, not left open on the connection.
+TEST_F(IBCancelTest, AStopLeftForTheRollBackStillLetsTheTransactionRollBack) {
+  tr->StartTransaction();
+  Firebird::IAttachment* attachment = db->Attachment();
+  Firebird::ITransaction* transaction = tr->Handle();
+  // A sum of 12,000 terms: compiled for a second or more, recursing deeper
+  // than a thread of the system's usual stack goes. Prepared bare, so that
+  // no call of the statement's own takes the stop.
+  const QByteArray sql = "select 0" + QByteArray("+1").repeated(12000) + " from rdb$database";
+  Firebird::IStatement* statement = nullptr;
+  std::atomic<bool> started = false, ended = false;
+  TProgramThread compile("test-compile", [&] {
+    started = true;
+    FbClient::TStatus status;
+    statement = attachment->prepare(&status, transaction, unsigned(sql.size()), sql.constData(), SQL_DIALECT_V6, 0);
+    ended = true;
+  });
+  while (!ended) {
+    if (started) db->CancelOperation();
+    std::this_thread::sleep_for(20ms);
+  }
+  compile.Join();
+  EXPECT_NO_THROW(tr->Rollback());
+  EXPECT_FALSE(tr->InTransaction());
+  if (statement) statement->release();
+  // Only the transaction of this count is open on the connection.
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = "
+                                  "current_connection"))
+                .toInt(),
+            1);
 }
 
 // A stop that finds nothing running must not stop the next statement.

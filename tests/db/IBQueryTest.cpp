@@ -400,6 +400,8 @@ TEST(IBParamParserTest, FindsNamesOutsideLiteralsAndComments) {
       {"SELECT 1 -- :NIE\nFROM T /* :ANI */ WHERE A=:ÁNO", "SELECT 1 -- :NIE\nFROM T /* :ANI */ WHERE A=?", "ÁNO"},
       {"SELECT 'neukončený :X", "SELECT 'neukončený :X", ""},
       {"SELECT 1 FROM T WHERE A = : B", "SELECT 1 FROM T WHERE A = : B", ""},
+      // A q'...' literal holds quotes of its own.
+      {"SELECT q'{it's :X}' FROM T WHERE A=:A", "SELECT q'{it's :X}' FROM T WHERE A=?", "A"},
   };
   for (const ParseCase& c : cases) {
     const TIBParsedSql parsed = ParseParams(QString::fromUtf8(c.Sql));
