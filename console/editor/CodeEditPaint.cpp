@@ -8,6 +8,7 @@
 #include "console/editor/text/CodeEditHighlighter.h"
 #include "core/gui/ColorConvert.h"
 #include "core/ui/ImageList.h"
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <climits>
@@ -468,35 +469,34 @@ void TCustomCodeEdit::PaintRowTokens(QPainter& painter, PaintState& st, RowPaint
   const int line = LineOfRow(rp.row);
   const TFontStyles fontStyle = StyleOf(font());
   {
-    if (line == 1)
-      highlighter_->ClearRange();
-    else
-      highlighter_->RestoreRange(int(lines_->GetLineRange(line - 2)));
-    highlighter_->StartLine(st.lineText, line - 1);
+    // The scan starts near the row's first column: tokens before it are
+    // passed over only from the last resume point before it. The points
+    // count characters, so they serve only a line whose tabs expand nothing.
+    int tokenEnd = StartHighlighterNear(line, st.lineText, rp.firstText - 1, !lines_->LineHasTabs(line - 1));
+    const auto endScan = qScopeGuard([this] { highlighter_->EndLine(); });
     st.accText.clear();
-    int tokenEnd = 0;
     while (!highlighter_->AtLineEnd()) {
       const int start = highlighter_->TokenStart();
-      const QString token = highlighter_->TokenText();
-      if (token.isEmpty()) {
-        highlighter_->NextToken();
-        if (!highlighter_->AtLineEnd() && highlighter_->TokenText().isEmpty())
+      int length = highlighter_->TokenLength();
+      if (length == 0) {
+        NextHighlighterToken(line);
+        if (!highlighter_->AtLineEnd() && highlighter_->TokenLength() == 0)
           throw Exception(QStringLiteral("The highlighter seems to be in an infinite loop"));
         continue;
       }
-      int length = int(token.size());
       tokenEnd = start + length;
       if (start + length >= rp.firstText) {
         if (start + length >= rp.lastText) {
           if (start >= rp.lastText) break;
           length = rp.lastText - start - 1;
         }
+        const QString token = highlighter_->TokenText();
         const TCodeHighlighterAttributes* attribute = highlighter_->TokenAttribute();
         AddToken(painter, st, rp, QStringView(token).left(qMax(0, length)), start - (rp.firstText - st.firstColumn),
                  attribute ? attribute->Foreground() : st.lineForeground,
                  attribute ? attribute->Background() : st.lineBackground, attribute ? attribute->Style() : fontStyle);
       }
-      highlighter_->NextToken();
+      NextHighlighterToken(line);
     }
     const int lineLength = int(st.lineText.size());
     if (highlighter_->AtLineEnd() && tokenEnd < rp.lastText) {

@@ -3,6 +3,7 @@
 #include "console/editor/text/CodeEditFileWriter.h"
 #include "core/CodePage1250.h"
 #include <QtCore/QFile>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,18 @@ template <typename Body> void InUpdate(TCodeEditStringList& list, Body&& body) {
     throw;
   }
   list.EndUpdate();
+}
+
+// The length of the text two strings begin with, compared a block at a time.
+qsizetype CommonPrefixLength(QStringView a, QStringView b) {
+  const qsizetype size = qMin(a.size(), b.size());
+  constexpr qsizetype block = 4096;
+  qsizetype start = 0;
+  while (start + block <= size && std::memcmp(a.data() + start, b.data() + start, block * sizeof(QChar)) == 0)
+    start += block;
+  while (start < size && a[start] == b[start])
+    ++start;
+  return start;
 }
 
 } // namespace
@@ -123,6 +136,11 @@ int TCodeEditStringList::GetLongestLineLength() {
   return longestLine_ >= 0 ? lines_[longestLine_].ExpandedLength : 0;
 }
 
+bool TCodeEditStringList::LineHasTabs(int index) {
+  GetExpandedLineLength(index);
+  return index >= 0 && index < Count() && (lines_[index].Flags & TCodeEditStringRec::HasTabs);
+}
+
 QString TCodeEditStringList::Text() const {
   QString text;
   for (int i = 0; i < Count(); ++i) {
@@ -157,12 +175,73 @@ void TCodeEditStringList::Put(int index, const QString& text) {
   CheckIndex(index, Count() - 1);
   InUpdate(*this, [&] {
     TCodeEditStringRec& rec = lines_[index];
+    // The points before the first changed character still hold.
+    if (rec.ResumePoints) DropResumePointsFrom(rec, CommonPrefixLength(rec.Text, text));
     rec.Text = text;
     rec.Flags = TCodeEditStringRec::ExpandedLengthStale;
     rec.ExpandedLength = -1;
     longestLine_ = -1;
     Fire(OnLinesReplaced, index, 1);
   });
+}
+
+void TCodeEditStringList::DropResumePointsFrom(TCodeEditStringRec& rec, qsizetype position) {
+  if (!rec.ResumePoints) return;
+  TLineResumePoints& points = *rec.ResumePoints;
+  while (!points.empty() && points.back().Position + kResumePointReach > position)
+    points.pop_back();
+  if (points.empty()) rec.ResumePoints.reset();
+}
+
+void TCodeEditStringList::UpdateLengthAfterEdit(int index, QStringView inserted) {
+  TCodeEditStringRec& rec = lines_[index];
+  const int oldLength = rec.ExpandedLength;
+  const bool staysWithoutTabs = (rec.Flags & TCodeEditStringRec::HasNoTabs) && !inserted.contains(u'\t');
+  if (!staysWithoutTabs) {
+    rec.Flags = TCodeEditStringRec::ExpandedLengthStale;
+    rec.ExpandedLength = -1;
+    longestLine_ = -1;
+    return;
+  }
+  // Without a tab the expanded length is the length, and the longest line
+  // follows from the one length that changed.
+  rec.ExpandedLength = int(rec.Text.size());
+  if (longestLine_ < 0) return;
+  if (longestLine_ == index) {
+    if (rec.ExpandedLength < oldLength) longestLine_ = -1;
+    return;
+  }
+  const int longest = lines_[longestLine_].ExpandedLength;
+  if (rec.ExpandedLength > longest || (rec.ExpandedLength == longest && index < longestLine_)) longestLine_ = index;
+}
+
+void TCodeEditStringList::ReplaceInLine(int index, int position, int count, QStringView text) {
+  CheckIndex(index, Count() - 1);
+  InUpdate(*this, [&] {
+    TCodeEditStringRec& rec = lines_[index];
+    position = ClampInt(position, 0, int(rec.Text.size()));
+    count = ClampInt(count, 0, int(rec.Text.size()) - position);
+    rec.Text.replace(position, count, text.data(), text.size());
+    DropResumePointsFrom(rec, position);
+    UpdateLengthAfterEdit(index, text);
+    Fire(OnLinesReplaced, index, 1);
+  });
+}
+
+const TLineResumePoints& TCodeEditStringList::LineResumePoints(int index) const {
+  static const TLineResumePoints none;
+  return index >= 0 && index < Count() && lines_[index].ResumePoints ? *lines_[index].ResumePoints : none;
+}
+
+void TCodeEditStringList::AddLineResumePoint(int index, const TLineResumePoint& point) {
+  if (index < 0 || index >= Count()) return;
+  auto& points = lines_[index].ResumePoints;
+  if (!points) points = std::make_unique<TLineResumePoints>();
+  if (points->empty() || points->back().Position < point.Position) points->push_back(point);
+}
+
+void TCodeEditStringList::ClearLineResumePoints(int index) {
+  if (index >= 0 && index < Count()) lines_[index].ResumePoints.reset();
 }
 
 void TCodeEditStringList::SetObject(int index, void* object) {
@@ -201,7 +280,8 @@ void TCodeEditStringList::InsertBlankLines(int index, int count) {
   if (count < 1) return;
   InUpdate(*this, [&] {
     ReserveExactly(Count() + count);
-    lines_.insert(lines_.begin() + index, count, TCodeEditStringRec());
+    std::vector<TCodeEditStringRec> blank(count);
+    lines_.insert(lines_.begin() + index, std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
     longestLine_ = -1;
     Fire(OnLinesInserted, index, count);
   });

@@ -2,6 +2,7 @@
 #include "console/editor/text/CodeEditSupport.h"
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -9,9 +10,21 @@ class QIODevice;
 // How the lines of a saved text end.
 enum TLineBreakStyle : quint8 { lbsCrLf = 0, lbsLf = 1, lbsCr = 2 };
 
+// A place inside a line where a highlighter's scan can start again: a token
+// begins at Position (0-based) and the scan's range before it was Range. It
+// holds while the text before it and the next kResumePointReach characters
+// stay as they were: a token's end may depend on the characters after it.
+struct TLineResumePoint {
+  int Position = 0;
+  qintptr Range = 0;
+};
+constexpr int kResumePointReach = 8;
+using TLineResumePoints = std::vector<TLineResumePoint>;
+
 // One line of the buffer: its text, an attached object (not owned), the
-// highlighter's range state at its end (-1: not yet computed) and the cached
-// length after tab expansion.
+// highlighter's range state at its end (-1: not yet computed), the cached
+// length after tab expansion and, for a long line, where a scan of it can
+// start again (in order of position).
 struct TCodeEditStringRec {
   enum Flag : quint8 { HasTabs = 1, HasNoTabs = 2, ExpandedLengthStale = 4 };
   QString Text;
@@ -19,6 +32,7 @@ struct TCodeEditStringRec {
   qintptr Range = -1;
   int ExpandedLength = -1;
   quint8 Flags = ExpandedLengthStale;
+  std::unique_ptr<TLineResumePoints> ResumePoints;
 };
 
 // The text of the code editor as a list of lines (0-based indexes). Every line
@@ -49,6 +63,8 @@ public:
   QString GetExpandedLine(int index);
   int GetExpandedLineLength(int index);
   int GetLongestLineLength();
+  // Whether the line holds a tab (it is expanded once to find out).
+  bool LineHasTabs(int index);
   // The lines joined with CR LF, without a break after the last.
   QString Text() const;
 
@@ -57,8 +73,18 @@ public:
   void Insert(int index, const QString& text);
   // Put(Count, s) appends.
   void Put(int index, const QString& text);
+  // Replaces `count` characters from the 0-based `position` of a line by
+  // `text` where the line lies, so that an edit of a long line costs what the
+  // edit costs; fires OnLinesReplaced like Put.
+  void ReplaceInLine(int index, int position, int count, QStringView text);
   void SetObject(int index, void* object);
   void SetLineRange(int index, qintptr range);
+  // Resume points of a line (none outside the lines); a point is added after
+  // the last one and only further on. Changing the text drops the points it
+  // affects; the editor drops them when the range a line starts with changes.
+  const TLineResumePoints& LineResumePoints(int index) const;
+  void AddLineResumePoint(int index, const TLineResumePoint& point);
+  void ClearLineResumePoints(int index);
   void Delete(int index);
   void DeleteLineRange(int index, int count);
   void InsertBlankLines(int index, int count);
@@ -100,6 +126,9 @@ private:
   int LoadedLineCount(QStringView text) const;
   void ReserveExactly(int capacity);
   void ExpandLine(TCodeEditStringRec& rec, QString& expanded);
+  // A line's new expanded length after an edit that inserted `inserted`.
+  void UpdateLengthAfterEdit(int index, QStringView inserted);
+  static void DropResumePointsFrom(TCodeEditStringRec& rec, qsizetype position);
   void Fire(const TLinesChangeEvent& event, int index, int count);
   QString BreakText() const;
 

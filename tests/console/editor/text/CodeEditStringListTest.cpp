@@ -4,6 +4,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +228,76 @@ TEST(CodeEditStringListTest, ExpandedLengthsAndTheLongestLineFollowEditsAndTabWi
   EXPECT_EQ(list.GetLongestLineLength(), 0);
   list.Add(QString());
   EXPECT_EQ(list.GetLongestLineLength(), 0);
+}
+
+struct InLineEdit {
+  const char* name;
+  int position, count;
+  QString text;
+  QString result;
+  int longest;
+  bool tabs;
+};
+
+// An edit where the line lies gives the text a whole-line Put would, keeps the
+// lengths and the longest line, and reports the line as Put does.
+TEST(CodeEditStringListTest, EditsInsideALineKeepLengthsAndTheLongestLine) {
+  const InLineEdit edits[] = {
+      {"insert", 3, 0, QStringLiteral("xy"), QStringLiteral("abcxydef"), 8, false},
+      {"remove", 1, 2, QString(), QStringLiteral("adef"), 5, false},
+      {"replace", 0, 6, QStringLiteral("z"), QStringLiteral("z"), 5, false},
+      {"pastTheEnd", 9, 3, QStringLiteral("!"), QStringLiteral("abcdef!"), 7, false},
+      {"tab", 6, 0, QStringLiteral("\t"), QStringLiteral("abcdef\t"), 8, true},
+  };
+  for (const InLineEdit& e : edits) {
+    SCOPED_TRACE(e.name);
+    TCodeEditStringList list;
+    Fill(list, {QStringLiteral("12345"), QStringLiteral("abcdef")});
+    ASSERT_EQ(list.GetLongestLineLength(), 6);
+    EventLog log(list);
+    list.ReplaceInLine(1, e.position, e.count, e.text);
+    EXPECT_EQ(log.Take(), QStringLiteral("changing,replaced 1 1,changed"));
+    EXPECT_EQ(list.Get(1), e.result);
+    EXPECT_EQ(list.LineHasTabs(1), e.tabs);
+    EXPECT_EQ(list.GetLongestLineLength(), e.longest);
+    TCodeEditStringList put;
+    Fill(put, {QStringLiteral("12345"), e.result});
+    EXPECT_EQ(list.GetExpandedLineLength(1), put.GetExpandedLineLength(1));
+  }
+  TCodeEditStringList list;
+  EXPECT_THROW(list.ReplaceInLine(0, 0, 0, u"x"), ECodeEditStringList);
+}
+
+// Changing a line keeps the resume points that lie before the first changed
+// character by more than a token's reach, whichever way the line changes.
+TEST(CodeEditStringListTest, ResumePointsBeforeAChangeStay) {
+  const QString line = QString(10000, u'a');
+  const auto positions = [](const TCodeEditStringList& list) {
+    QList<int> result;
+    for (const TLineResumePoint& p : list.LineResumePoints(0))
+      result << p.Position;
+    return result;
+  };
+  const std::function<void(TCodeEditStringList&)> changes[] = {
+      [](TCodeEditStringList& l) { l.ReplaceInLine(0, 5000, 1, u"b"); },
+      [&](TCodeEditStringList& l) { l.Put(0, line.left(5000) + QStringLiteral("b") + line.mid(5001)); },
+      [&](TCodeEditStringList& l) { l.Put(0, line.left(5000)); },
+  };
+  for (const auto& change : changes) {
+    TCodeEditStringList list;
+    list.Add(line);
+    for (int position : {0, 2048, 4096, 4995, 6144})
+      list.AddLineResumePoint(0, {position, 1});
+    list.AddLineResumePoint(0, {10, 1}); // not after the last: ignored
+    change(list);
+    EXPECT_EQ(positions(list), QList<int>({0, 2048, 4096}));
+  }
+  TCodeEditStringList list;
+  list.Add(line);
+  list.AddLineResumePoint(0, {0, 1});
+  list.Put(0, QStringLiteral("x") + line);
+  EXPECT_TRUE(list.LineResumePoints(0).empty());
+  EXPECT_TRUE(list.LineResumePoints(5).empty());
 }
 
 TEST(CodeEditStringListTest, FilesAreWrittenThroughTheBufferAndRefusedWhole) {
