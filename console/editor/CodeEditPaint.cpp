@@ -18,6 +18,9 @@ namespace {
 constexpr QChar kSpaceGlyph(0xB7);   // ·
 constexpr QChar kTabGlyph(0xBB);     // »
 constexpr QChar kLineEndGlyph(0xB6); // ¶
+// A NUL draws nothing of its own: it is shown as a square, so that the text
+// after it is not taken for the line's end.
+constexpr QChar kNulGlyph(0x25A1); // □
 
 // A rectangle as the paint rules state it: right and bottom exclusive.
 struct TRect {
@@ -502,7 +505,7 @@ void TCustomCodeEdit::PaintRowTokens(QPainter& painter, PaintState& st, RowPaint
     if (highlighter_->AtLineEnd() && tokenEnd < rp.lastText) {
       // Text the highlighter left (after a NUL), then the line end's mark.
       const int from = qMax(tokenEnd, rp.firstText - 1);
-      const int count = qMin(lineLength, rp.lastText) - (from + 1);
+      const int count = qMin(lineLength, rp.lastText - 1) - from;
       if (from < lineLength && count > 0)
         AddToken(painter, st, rp, QStringView(st.lineText).mid(from, count), from - (rp.firstText - st.firstColumn),
                  st.lineForeground, st.lineBackground, fontStyle);
@@ -657,6 +660,8 @@ void TCustomCodeEdit::PaintPiece(RowPaint& rp, const QString& text, int columnsB
     QChar& c = shown[index - 1];
     if (c == u' ' && specialCharsVisible_) {
       c = kSpaceGlyph;
+    } else if (c == u'\0') {
+      c = kNulGlyph;
     } else if (c == u'\t') {
       c = u' ';
       hasTabs = hasTabs || specialCharsVisible_;

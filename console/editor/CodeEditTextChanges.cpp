@@ -6,8 +6,7 @@
 #include <algorithm>
 
 QStringList SplitAtLineBreaks(const QString& text, bool* endsWithBreak) {
-  const qsizetype nul = text.indexOf(QChar(u'\0'));
-  const QStringView rest = QStringView(text).left(nul < 0 ? text.size() : nul);
+  const QStringView rest(text);
   QStringList segments;
   qsizetype start = 0;
   for (qsizetype i = 0; i < rest.size(); ++i) {

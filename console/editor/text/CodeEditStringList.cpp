@@ -328,8 +328,7 @@ void TCodeEditStringList::Clear() {
 void TCodeEditStringList::SetText(const QString& text) {
   InUpdate(*this, [&] {
     Clear();
-    const qsizetype end = text.indexOf(QChar(u'\0'));
-    const QStringView rest = QStringView(text).left(end < 0 ? text.size() : end);
+    const QStringView rest(text);
     qsizetype start = 0;
     while (start < rest.size()) {
       const qsizetype stop = FindLineEnd(rest.mid(start)) + start;
@@ -381,7 +380,10 @@ int TCodeEditStringList::LoadedLineCount(QStringView text) const {
 
 void TCodeEditStringList::LoadFromStream(QIODevice& stream) {
   if (!stream.isSequential()) stream.seek(0);
-  const QString text = Cp1250::Decode(stream.readAll());
+  LoadText(Cp1250::Decode(stream.readAll()));
+}
+
+void TCodeEditStringList::LoadText(QStringView text) {
   bool sawCr = false, sawLf = false;
   InUpdate(*this, [&] {
     Clear();
@@ -424,6 +426,11 @@ QString TCodeEditStringList::BreakText() const {
 
 void TCodeEditStringList::SaveToStream(QIODevice& stream) const {
   if (lines_.empty()) return;
+  const QByteArray bytes = Cp1250::Encode(SavedText());
+  if (stream.write(bytes) != bytes.size()) throw EStreamError(QStringLiteral("Stream write error"));
+}
+
+QString TCodeEditStringList::SavedText() const {
   const QString lineBreak = BreakText();
   QString text;
   qsizetype size = 0;
@@ -434,8 +441,7 @@ void TCodeEditStringList::SaveToStream(QIODevice& stream) const {
     text += lines_[i].Text;
     if (i < Count() - 1 || trailingLineBreak_) text += lineBreak;
   }
-  const QByteArray bytes = Cp1250::Encode(text);
-  if (stream.write(bytes) != bytes.size()) throw EStreamError(QStringLiteral("Stream write error"));
+  return text;
 }
 
 void TCodeEditStringList::SaveToFile(const QString& fileName) const {

@@ -91,7 +91,7 @@ public:
   void Exchange(int index1, int index2);
   void AddStrings(const QStringList& lines);
   void Clear();
-  // Splits at CR, LF and CR LF (a final break adds no line); a NUL ends the text.
+  // Splits at CR, LF and CR LF (a final break adds no line); a NUL is text.
   void SetText(const QString& text);
 
   int TabWidth() const { return tabWidth_; }
@@ -107,6 +107,12 @@ public:
 
   void LoadFromFile(const QString& fileName);
   void LoadFromStream(QIODevice& stream);
+  // Loads the text as LoadFromStream loads its decoded bytes, so that
+  // SavedText gives the same text back.
+  void LoadText(QStringView text);
+  // The text SaveToStream writes: the lines with the line break style's
+  // breaks, after the last one as TrailingLineBreak says.
+  QString SavedText() const;
   // Raise ECodePageError for text that code page 1250 cannot hold.
   void SaveToStream(QIODevice& stream) const;
   void SaveToFile(const QString& fileName) const;

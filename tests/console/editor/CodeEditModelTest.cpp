@@ -304,12 +304,16 @@ QString LongStatement(int length) {
   return line;
 }
 
+// The texts painted, each with its colour.
 QStringList PaintedTexts(TCustomCodeEdit& edit) {
   TRecordingPaintDevice device(edit.viewport()->size());
   QPainter painter(&device);
   edit.PaintClipArea(painter, edit.viewport()->rect());
   painter.end();
-  return device.Texts();
+  QStringList texts;
+  for (const TPaintOp& op : device.OpsOf(TPaintOp::Text))
+    texts << op.text + u'@' + op.color.name();
+  return texts;
 }
 
 // A key at the end of a long line and its repaint scan what the view shows,

@@ -1,5 +1,6 @@
 #include "console/editor/text/CodeEditStringList.h"
 #include "console/editor/text/CodeEditErrors.h"
+#include "core/CodePage1250.h"
 #include "tests/support/Utf8Text.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -71,6 +72,9 @@ TEST(CodeEditStringListTest, StreamsLoadAndSaveEveryLineBreakStyle) {
        QByteArray("x\r\n").repeated(80)},
       {QByteArray("x\n").repeated(64) + "x", false, QStringList(65, QStringLiteral("x")), lbsLf,
        QByteArray("x\n").repeated(64) + "x"},
+      {QByteArray("a\0b\nc\n", 6), false,
+       QStringList{QStringLiteral("a") + QChar(0) + u'b', QStringLiteral("c"), QString()}, lbsLf,
+       QByteArray("a\0b\nc\n", 6)},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.bytes.toStdString() + (c.trailingLineBreak ? " trailing" : ""));
@@ -92,6 +96,12 @@ TEST(CodeEditStringListTest, StreamsLoadAndSaveEveryLineBreakStyle) {
     out.open(QIODevice::WriteOnly);
     list.SaveToStream(out);
     EXPECT_EQ(out.data(), c.saved);
+    // The same through a decoded text.
+    TCodeEditStringList text;
+    text.SetTrailingLineBreak(c.trailingLineBreak);
+    text.LoadText(Cp1250::Decode(c.bytes));
+    EXPECT_EQ(Lines(text), c.lines);
+    EXPECT_EQ(Cp1250::Encode(text.SavedText()), c.saved);
   }
 }
 
@@ -101,10 +111,12 @@ TEST(CodeEditStringListTest, WholeTextSplitsLikeAStreamButAddsNoLineForAFinalBre
   list.SetText(QStringLiteral("a\r\n"));
   EXPECT_EQ(Lines(list), QStringList{QStringLiteral("a")});
   EXPECT_EQ(log.Take(), QStringLiteral("changing,inserted 0 1,changed"));
-  list.SetText(QStringLiteral("x\ry\nz") + QChar(0) + QStringLiteral("ignored"));
-  EXPECT_EQ(Lines(list), QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+  // A NUL is text: what follows it stays.
+  const QString withNul = QStringLiteral("z") + QChar(0) + QStringLiteral("kept");
+  list.SetText(QStringLiteral("x\ry\n") + withNul);
+  EXPECT_EQ(Lines(list), QStringList({QStringLiteral("x"), QStringLiteral("y"), withNul}));
   EXPECT_EQ(log.Take(), QStringLiteral("changing,cleared,inserted 0 1,inserted 1 1,inserted 2 1,changed"));
-  EXPECT_EQ(list.Text(), QStringLiteral("x\r\ny\r\nz"));
+  EXPECT_EQ(list.Text(), QStringLiteral("x\r\ny\r\n") + withNul);
 }
 
 TEST(CodeEditStringListTest, CapacityGrowsBySixteenThenByAQuarter) {
