@@ -483,10 +483,13 @@ private:
   // resume point at or before the 0-based `from` (at its start without one,
   // or when the points do not hold for the range it starts in now); returns
   // where it started. Then NextHighlighterToken moves on, adding a resume
-  // point every kResumeStride characters past the last one, and
-  // highlighter_->EndLine() ends the scan.
+  // point every kResumeStride characters past the last one that holds, and
+  // highlighter_->EndLine() ends the scan. NextHighlighterToken is true when
+  // the token starts at a point an edit moved, in the point's range: the
+  // scan goes on from there as it went before the edit.
   int StartHighlighterNear(int line, const QString& text, int from, bool resume);
-  void NextHighlighterToken(int line);
+  bool NextHighlighterToken(int line);
+  bool MeetsMovedResumePoint(int line, const TLineResumePoint& token);
   // The range of the 1-based line's end, scanned from its last resume point.
   qintptr ScanRangeAtLineEnd(int line);
   void MarkLinesInserted(int firstLine, int count);

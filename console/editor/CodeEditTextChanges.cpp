@@ -406,9 +406,11 @@ constexpr int kResumeStride = 2048;
 qintptr TCustomCodeEdit::ScanRangeAtLineEnd(int line) {
   const QString text = lines_->Get(line - 1);
   StartHighlighterNear(line, text, int(text.size()), true);
-  while (!highlighter_->AtLineEnd())
-    NextHighlighterToken(line);
-  const qintptr range = highlighter_->CurrentRange();
+  bool asBefore = false;
+  while (!highlighter_->AtLineEnd() && !asBefore)
+    asBefore = NextHighlighterToken(line);
+  // From a point an edit moved on, the line ends as it ended before.
+  const qintptr range = asBefore ? lines_->GetLineRange(line - 1) : highlighter_->CurrentRange();
   highlighter_->EndLine();
   return range;
 }
@@ -426,16 +428,17 @@ int TCustomCodeEdit::StartHighlighterNear(int line, const QString& text, int fro
   // A line's first point is its start, whose range tells whether the others
   // were found from the range it starts in now.
   lineStartRange_ = highlighter_->CurrentRange();
-  const TLineResumePoints* points = &lines_->LineResumePoints(line - 1);
-  if (!points->empty() && points->front().Range != lineStartRange_) {
+  const TLineResumePoints& list = lines_->LineResumePoints(line - 1);
+  if (!list.Points.empty() && (list.Held == 0 || list.Points.front().Range != lineStartRange_))
     lines_->ClearLineResumePoints(line - 1);
-    points = &lines_->LineResumePoints(line - 1);
-  }
+  // Only the points that hold: the moved ones wait for a scan to meet them.
+  const TLineResumePoints& points = lines_->LineResumePoints(line - 1);
+  const auto held = points.Points.begin() + qsizetype(points.Held);
   TLineResumePoint start{0, lineStartRange_};
-  const auto after = std::upper_bound(points->begin(), points->end(), from,
+  const auto after = std::upper_bound(points.Points.begin(), held, from,
                                       [](int position, const TLineResumePoint& p) { return position < p.Position; });
-  if (after != points->begin()) start = *std::prev(after);
-  nextResumePoint_ = ((points->empty() ? 0 : points->back().Position) / kResumeStride + 1) * kResumeStride;
+  if (after != points.Points.begin()) start = *std::prev(after);
+  nextResumePoint_ = ((points.Held == 0 ? 0 : std::prev(held)->Position) / kResumeStride + 1) * kResumeStride;
   highlighter_->RestoreRange(int(start.Range));
   if (start.Position == 0)
     highlighter_->StartLine(text, line - 1);
@@ -444,14 +447,29 @@ int TCustomCodeEdit::StartHighlighterNear(int line, const QString& text, int fro
   return start.Position;
 }
 
-void TCustomCodeEdit::NextHighlighterToken(int line) {
+bool TCustomCodeEdit::NextHighlighterToken(int line) {
   const qintptr range = highlighter_->CurrentRange();
   highlighter_->NextToken();
+  if (highlighter_->AtLineEnd()) return false;
   const int start = highlighter_->TokenStart();
-  if (start < nextResumePoint_ || highlighter_->AtLineEnd()) return;
-  if (lines_->LineResumePoints(line - 1).empty()) lines_->AddLineResumePoint(line - 1, {0, lineStartRange_});
+  if (MeetsMovedResumePoint(line, {start, range})) return true;
+  if (start < nextResumePoint_) return false;
+  if (lines_->LineResumePoints(line - 1).Points.empty()) lines_->AddLineResumePoint(line - 1, {0, lineStartRange_});
   lines_->AddLineResumePoint(line - 1, {start, range});
   nextResumePoint_ = (start / kResumeStride + 1) * kResumeStride;
+  return false;
+}
+
+bool TCustomCodeEdit::MeetsMovedResumePoint(int line, const TLineResumePoint& token) {
+  const TLineResumePoints& list = lines_->LineResumePoints(line - 1);
+  // A moved point the scan passed without a token starting there is wrong.
+  while (list.Held < list.Points.size() && list.Points[list.Held].Position < token.Position)
+    lines_->DropMovedResumePoint(line - 1);
+  if (list.Held == list.Points.size() || list.Points[list.Held].Position != token.Position ||
+      list.Points[list.Held].Range != token.Range)
+    return false;
+  lines_->HoldMovedResumePoints(line - 1);
+  return true;
 }
 
 void TCustomCodeEdit::MarkLinesInserted(int firstLine, int count) {

@@ -3,6 +3,7 @@
 #include "console/editor/text/CodeEditFileWriter.h"
 #include "core/CodePage1250.h"
 #include <QtCore/QFile>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -176,7 +177,7 @@ void TCodeEditStringList::Put(int index, const QString& text) {
   InUpdate(*this, [&] {
     TCodeEditStringRec& rec = lines_[index];
     // The points before the first changed character still hold.
-    if (rec.ResumePoints) DropResumePointsFrom(rec, CommonPrefixLength(rec.Text, text));
+    if (rec.ResumePoints) AdjustResumePoints(rec, CommonPrefixLength(rec.Text, text), INT_MAX, 0);
     rec.Text = text;
     rec.Flags = TCodeEditStringRec::ExpandedLengthStale;
     rec.ExpandedLength = -1;
@@ -185,12 +186,26 @@ void TCodeEditStringList::Put(int index, const QString& text) {
   });
 }
 
-void TCodeEditStringList::DropResumePointsFrom(TCodeEditStringRec& rec, qsizetype position) {
+void TCodeEditStringList::AdjustResumePoints(TCodeEditStringRec& rec, qsizetype position, qsizetype end,
+                                             qsizetype moved) {
   if (!rec.ResumePoints) return;
-  TLineResumePoints& points = *rec.ResumePoints;
-  while (!points.empty() && points.back().Position + kResumePointReach > position)
-    points.pop_back();
-  if (points.empty()) rec.ResumePoints.reset();
+  TLineResumePoints& list = *rec.ResumePoints;
+  std::vector<TLineResumePoint> kept;
+  size_t held = 0;
+  for (size_t i = 0; i < list.Points.size(); ++i) {
+    TLineResumePoint point = list.Points[i];
+    // A token's end and start may look a few characters ahead and behind.
+    if (i < list.Held && (point.Position == 0 || point.Position + kResumePointReach <= position)) {
+      kept.push_back(point);
+      held = kept.size();
+    } else if (end != INT_MAX && point.Position >= end + kResumePointReach) {
+      point.Position += int(moved);
+      kept.push_back(point);
+    }
+  }
+  list.Points.swap(kept);
+  list.Held = held;
+  if (list.Points.empty()) rec.ResumePoints.reset();
 }
 
 void TCodeEditStringList::UpdateLengthAfterEdit(int index, QStringView inserted) {
@@ -222,7 +237,7 @@ void TCodeEditStringList::ReplaceInLine(int index, int position, int count, QStr
     position = ClampInt(position, 0, int(rec.Text.size()));
     count = ClampInt(count, 0, int(rec.Text.size()) - position);
     rec.Text.replace(position, count, text.data(), text.size());
-    DropResumePointsFrom(rec, position);
+    AdjustResumePoints(rec, position, position + count, text.size() - count);
     UpdateLengthAfterEdit(index, text);
     Fire(OnLinesReplaced, index, 1);
   });
@@ -235,9 +250,26 @@ const TLineResumePoints& TCodeEditStringList::LineResumePoints(int index) const 
 
 void TCodeEditStringList::AddLineResumePoint(int index, const TLineResumePoint& point) {
   if (index < 0 || index >= Count()) return;
-  auto& points = lines_[index].ResumePoints;
-  if (!points) points = std::make_unique<TLineResumePoints>();
-  if (points->empty() || points->back().Position < point.Position) points->push_back(point);
+  auto& list = lines_[index].ResumePoints;
+  if (!list) list = std::make_unique<TLineResumePoints>();
+  std::vector<TLineResumePoint>& points = list->Points;
+  const auto at = points.begin() + qsizetype(list->Held);
+  const bool afterHeld = list->Held == 0 || std::prev(at)->Position < point.Position;
+  const bool beforeMoved = at == points.end() || point.Position < at->Position;
+  if (!afterHeld || !beforeMoved) return;
+  points.insert(at, point);
+  ++list->Held;
+}
+
+void TCodeEditStringList::DropMovedResumePoint(int index) {
+  if (index < 0 || index >= Count() || !lines_[index].ResumePoints) return;
+  TLineResumePoints& list = *lines_[index].ResumePoints;
+  if (list.Held < list.Points.size()) list.Points.erase(list.Points.begin() + qsizetype(list.Held));
+}
+
+void TCodeEditStringList::HoldMovedResumePoints(int index) {
+  if (index >= 0 && index < Count() && lines_[index].ResumePoints)
+    lines_[index].ResumePoints->Held = lines_[index].ResumePoints->Points.size();
 }
 
 void TCodeEditStringList::ClearLineResumePoints(int index) {

@@ -19,7 +19,16 @@ struct TLineResumePoint {
   qintptr Range = 0;
 };
 constexpr int kResumePointReach = 8;
-using TLineResumePoints = std::vector<TLineResumePoint>;
+
+// A line's resume points in order of position. An edit keeps the points
+// before it and moves those far enough after it with the text; a moved point
+// holds again only when a scan from before it meets a token there, from the
+// same range (the scan is then the same as before from there on).
+struct TLineResumePoints {
+  std::vector<TLineResumePoint> Points;
+  // The points from this index on were moved and do not hold yet.
+  size_t Held = 0;
+};
 
 // One line of the buffer: its text, an attached object (not owned), the
 // highlighter's range state at its end (-1: not yet computed), the cached
@@ -79,11 +88,17 @@ public:
   void ReplaceInLine(int index, int position, int count, QStringView text);
   void SetObject(int index, void* object);
   void SetLineRange(int index, qintptr range);
-  // Resume points of a line (none outside the lines); a point is added after
-  // the last one and only further on. Changing the text drops the points it
-  // affects; the editor drops them when the range a line starts with changes.
+  // Resume points of a line (none outside the lines). A point is added after
+  // the points that hold and before the moved ones, and only further on than
+  // those that hold. Changing the text drops or moves the points it affects
+  // (the one at the line's start stays); the editor drops them all when the
+  // range a line starts with changes.
   const TLineResumePoints& LineResumePoints(int index) const;
   void AddLineResumePoint(int index, const TLineResumePoint& point);
+  // The first moved point does not hold: it goes.
+  void DropMovedResumePoint(int index);
+  // A scan met the first moved point: it and the ones after it hold.
+  void HoldMovedResumePoints(int index);
   void ClearLineResumePoints(int index);
   void Delete(int index);
   void DeleteLineRange(int index, int count);
@@ -134,7 +149,9 @@ private:
   void ExpandLine(TCodeEditStringRec& rec, QString& expanded);
   // A line's new expanded length after an edit that inserted `inserted`.
   void UpdateLengthAfterEdit(int index, QStringView inserted);
-  static void DropResumePointsFrom(TCodeEditStringRec& rec, qsizetype position);
+  // Drops the points an edit of the characters from `position` to `end`
+  // (before the edit) touches, and moves those after by `moved` characters.
+  static void AdjustResumePoints(TCodeEditStringRec& rec, qsizetype position, qsizetype end, qsizetype moved);
   void Fire(const TLinesChangeEvent& event, int index, int count);
   QString BreakText() const;
 

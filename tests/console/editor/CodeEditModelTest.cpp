@@ -316,9 +316,9 @@ QStringList PaintedTexts(TCustomCodeEdit& edit) {
   return texts;
 }
 
-// A key at the end of a long line and its repaint scan what the view shows,
-// not the line from its start.
-TEST(CodeEditModelTest, AKeyAtTheEndOfALongLineScansOnlyNearTheView) {
+// A key at the end or the start of a long line and its repaint scan what
+// the view shows, not the line from its start or to its end.
+TEST(CodeEditModelTest, AKeyOnALongLineScansOnlyNearTheView) {
   TCodeEdit edit;
   Prepare(edit);
   TCountingHighlighter hl;
@@ -334,6 +334,17 @@ TEST(CodeEditModelTest, AKeyAtTheEndOfALongLineScansOnlyNearTheView) {
     EXPECT_LT(hl.tokens, line.size() / 40) << "key " << key;
   }
   EXPECT_EQ(edit.Text(), line + QStringLiteral("x /"));
+  QTest::keyClick(&edit, Qt::Key_Home);
+  PaintedTexts(edit);
+  // (A quote here would turn every string after it inside out: the rest of
+  // the line is then scanned again, as the line's end may change.)
+  for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Delete, Qt::Key_Delete}) {
+    hl.tokens = 0;
+    QTest::keyClick(&edit, key);
+    PaintedTexts(edit);
+    EXPECT_LT(hl.tokens, line.size() / 40) << "key at the start " << key;
+  }
+  EXPECT_EQ(edit.Text(), QStringLiteral("xy") + line.mid(2) + QStringLiteral("x /"));
 }
 
 // However a long line was edited, its view paints as the same text opened
@@ -341,15 +352,25 @@ TEST(CodeEditModelTest, AKeyAtTheEndOfALongLineScansOnlyNearTheView) {
 TEST(CodeEditModelTest, AnEditedLongLinePaintsAsTheSameTextOpenedAfresh) {
   struct Edit {
     const char* name;
-    QString typed; // at the line's end, then the key below
+    int at;        // where the text is typed (0: at the line's end)
+    QString typed; // then the key below at the line's end
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
   };
+  // Far left of the view: the start of a term of the chain.
+  const int farLeft = 28 + 29 * 300;
   const Edit edits[] = {
-      {"comment", QStringLiteral(" /* open"), Qt::Key_Left, Qt::NoModifier},
-      {"string", QStringLiteral(" 'open"), Qt::Key_Backspace, Qt::NoModifier},
-      {"undone", QStringLiteral(" -- x"), Qt::Key_Z, Qt::ControlModifier},
-      {"leftOfTheView", QString(), Qt::Key_Delete, Qt::NoModifier},
+      {"comment", 0, QStringLiteral(" /* open"), Qt::Key_Left, Qt::NoModifier},
+      {"string", 0, QStringLiteral(" 'open"), Qt::Key_Backspace, Qt::NoModifier},
+      {"undone", 0, QStringLiteral(" -- x"), Qt::Key_Z, Qt::ControlModifier},
+      // A quote turns every string after it inside out.
+      {"quoteLeftOfTheView", farLeft, QStringLiteral("'"), Qt::Key_Delete, Qt::NoModifier},
+      {"quoteAtTheStart", 1, QStringLiteral("'"), Qt::Key_Left, Qt::NoModifier},
+      // The line after the edit scans as before, from the points it moved.
+      {"wordAtTheStart", 1, QStringLiteral("x"), Qt::Key_Left, Qt::NoModifier},
+      {"termLeftOfTheView", farLeft, QStringLiteral(" or c = 2"), Qt::Key_Left, Qt::NoModifier},
+      {"termTakenBack", farLeft, QStringLiteral(" or c = 2"), Qt::Key_Z, Qt::ControlModifier},
+      {"commentLeftOfTheView", farLeft, QStringLiteral("/*"), Qt::Key_Left, Qt::NoModifier},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -360,19 +381,15 @@ TEST(CodeEditModelTest, AnEditedLongLinePaintsAsTheSameTextOpenedAfresh) {
     edited.SetText(LongStatement(20000));
     QTest::keyClick(&edited, Qt::Key_End, Qt::ControlModifier);
     PaintedTexts(edited);
-    if (e.typed.isEmpty()) {
-      // A quote far left of the view turns every string after it inside out.
-      edited.MoveCaretTo({28 + 29 * 300, 1});
-      QTest::keyClicks(&edited, QStringLiteral("'"));
-      QTest::keyClick(&edited, Qt::Key_End);
-    } else {
-      QTest::keyClicks(&edited, e.typed);
-    }
+    if (e.at > 0) edited.MoveCaretTo({e.at, 1});
+    QTest::keyClicks(&edited, e.typed);
+    QTest::keyClick(&edited, Qt::Key_End);
     QTest::keyClick(&edited, e.key, e.modifiers);
     TCodeEdit fresh;
     Prepare(fresh);
     fresh.SetHighlighter(&hl);
     fresh.SetText(edited.Text());
+    EXPECT_EQ(edited.Lines().GetLineRange(0), fresh.Lines().GetLineRange(0));
     fresh.MoveCaretTo(edited.CaretPos());
     // The same view of both (the scroll range may differ by what was typed).
     const int column = edited.LeftColumn() - 5;

@@ -281,35 +281,47 @@ TEST(CodeEditStringListTest, EditsInsideALineKeepLengthsAndTheLongestLine) {
 }
 
 // Changing a line keeps the resume points that lie before the first changed
-// character by more than a token's reach, whichever way the line changes.
-TEST(CodeEditStringListTest, ResumePointsBeforeAChangeStay) {
+// character by more than a token's reach, and the line's start; an edit
+// where the line lies moves the points far enough after it with the text,
+// to hold again once a scan meets one.
+TEST(CodeEditStringListTest, ResumePointsBeforeAChangeStayAndThoseAfterAnEditMove) {
   const QString line = QString(10000, u'a');
-  const auto positions = [](const TCodeEditStringList& list) {
-    QList<int> result;
-    for (const TLineResumePoint& p : list.LineResumePoints(0))
-      result << p.Position;
-    return result;
+  struct Change {
+    const char* name;
+    std::function<void(TCodeEditStringList&)> change;
+    QList<int> held, moved;
   };
-  const std::function<void(TCodeEditStringList&)> changes[] = {
-      [](TCodeEditStringList& l) { l.ReplaceInLine(0, 5000, 1, u"b"); },
-      [&](TCodeEditStringList& l) { l.Put(0, line.left(5000) + QStringLiteral("b") + line.mid(5001)); },
-      [&](TCodeEditStringList& l) { l.Put(0, line.left(5000)); },
+  const Change changes[] = {
+      {"replaced", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 5000, 1, u"b"); }, {0, 2048, 4096}, {6144}},
+      {"inserted", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 100, 0, u"xyz"); }, {0}, {2051, 4099, 4998, 6147}},
+      {"removed", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 2040, 10, {}); }, {0}, {4086, 4985, 6134}},
+      {"put", [&](TCodeEditStringList& l) { l.Put(0, line.left(5000) + u'b' + line.mid(5001)); }, {0, 2048, 4096}, {}},
+      {"cut", [&](TCodeEditStringList& l) { l.Put(0, line.left(5000)); }, {0, 2048, 4096}, {}},
+      {"putBefore", [&](TCodeEditStringList& l) { l.Put(0, u'x' + line); }, {0}, {}},
   };
-  for (const auto& change : changes) {
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
     TCodeEditStringList list;
     list.Add(line);
     for (int position : {0, 2048, 4096, 4995, 6144})
       list.AddLineResumePoint(0, {position, 1});
     list.AddLineResumePoint(0, {10, 1}); // not after the last: ignored
-    change(list);
-    EXPECT_EQ(positions(list), QList<int>({0, 2048, 4096}));
+    c.change(list);
+    const TLineResumePoints& points = list.LineResumePoints(0);
+    QList<int> held, moved;
+    for (size_t i = 0; i < points.Points.size(); ++i)
+      (i < points.Held ? held : moved) << points.Points[i].Position;
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(moved, c.moved);
+    // A point found now goes between those that hold and the moved ones.
+    list.AddLineResumePoint(0, {held.back() + 1, 1});
+    EXPECT_EQ(points.Held, size_t(held.size() + 1));
+    list.DropMovedResumePoint(0);
+    list.HoldMovedResumePoints(0);
+    EXPECT_EQ(points.Held, points.Points.size());
+    EXPECT_EQ(points.Points.size(), size_t(held.size() + 1 + qMax(0, int(moved.size()) - 1)));
   }
-  TCodeEditStringList list;
-  list.Add(line);
-  list.AddLineResumePoint(0, {0, 1});
-  list.Put(0, QStringLiteral("x") + line);
-  EXPECT_TRUE(list.LineResumePoints(0).empty());
-  EXPECT_TRUE(list.LineResumePoints(5).empty());
+  EXPECT_TRUE(TCodeEditStringList().LineResumePoints(5).Points.empty());
 }
 
 TEST(CodeEditStringListTest, FilesAreWrittenThroughTheBufferAndRefusedWhole) {
