@@ -105,7 +105,8 @@ int RunEditor(const QString& line) {
   edit.Gutter().SetShowLineNumbers(true);
   edit.SetRightEdge(51);
   edit.SetHighlighter(&highlighter);
-  return RunKeys(edit, edit.viewport(), [&](const QString& text) { edit.SetText(text); }, line);
+  return RunKeys(
+      edit, edit.viewport(), [&](const QString& text) { edit.SetText(text); }, line);
 }
 
 int RunPlainTextEdit(const QString& line) {
@@ -115,7 +116,8 @@ int RunPlainTextEdit(const QString& line) {
   edit.setFont(font);
   edit.setLineWrapMode(QPlainTextEdit::NoWrap);
   TPlainSqlHighlighter highlighter(edit.document());
-  return RunKeys(edit, edit.viewport(), [&](const QString& text) { edit.setPlainText(text); }, line);
+  return RunKeys(
+      edit, edit.viewport(), [&](const QString& text) { edit.setPlainText(text); }, line);
 }
 
 void PrintKeyFigure(const char* what, const QStringList& ours, const QStringList& base, int index) {

@@ -536,6 +536,8 @@ private:
   int preferredColumn_ = 1;
   // The next resume point a highlighter scan adds (INT_MAX: none).
   int nextResumePoint_ = INT_MAX;
+  // Whether the line scanned has points an edit moved.
+  bool movedResumePoints_ = false;
   qintptr lineStartRange_ = 0;
   int caretLine_ = 1;
   int visibleColumns_ = 0;

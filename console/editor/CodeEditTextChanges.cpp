@@ -421,6 +421,7 @@ int TCustomCodeEdit::StartHighlighterNear(int line, const QString& text, int fro
   else
     highlighter_->RestoreRange(int(lines_->GetLineRange(line - 2)));
   nextResumePoint_ = INT_MAX;
+  movedResumePoints_ = false;
   if (!resume || !highlighter_->ResumesInLine()) {
     highlighter_->StartLine(text, line - 1);
     return 0;
@@ -439,6 +440,7 @@ int TCustomCodeEdit::StartHighlighterNear(int line, const QString& text, int fro
                                       [](int position, const TLineResumePoint& p) { return position < p.Position; });
   if (after != points.Points.begin()) start = *std::prev(after);
   nextResumePoint_ = ((points.Held == 0 ? 0 : std::prev(held)->Position) / kResumeStride + 1) * kResumeStride;
+  movedResumePoints_ = held != points.Points.end();
   highlighter_->RestoreRange(int(start.Range));
   if (start.Position == 0)
     highlighter_->StartLine(text, line - 1);
@@ -452,7 +454,7 @@ bool TCustomCodeEdit::NextHighlighterToken(int line) {
   highlighter_->NextToken();
   if (highlighter_->AtLineEnd()) return false;
   const int start = highlighter_->TokenStart();
-  if (MeetsMovedResumePoint(line, {start, range})) return true;
+  if (movedResumePoints_ && MeetsMovedResumePoint(line, {start, range})) return true;
   if (start < nextResumePoint_) return false;
   if (lines_->LineResumePoints(line - 1).Points.empty()) lines_->AddLineResumePoint(line - 1, {0, lineStartRange_});
   lines_->AddLineResumePoint(line - 1, {start, range});
@@ -465,10 +467,12 @@ bool TCustomCodeEdit::MeetsMovedResumePoint(int line, const TLineResumePoint& to
   // A moved point the scan passed without a token starting there is wrong.
   while (list.Held < list.Points.size() && list.Points[list.Held].Position < token.Position)
     lines_->DropMovedResumePoint(line - 1);
-  if (list.Held == list.Points.size() || list.Points[list.Held].Position != token.Position ||
+  movedResumePoints_ = list.Held < list.Points.size();
+  if (!movedResumePoints_ || list.Points[list.Held].Position != token.Position ||
       list.Points[list.Held].Range != token.Range)
     return false;
   lines_->HoldMovedResumePoints(line - 1);
+  movedResumePoints_ = false;
   return true;
 }
 
