@@ -492,6 +492,8 @@ void TCodeSQLHighlighter::StringRule() {
   if (range_ != srsString) {
     range_ = srsString;
     ++run_; // the opening quote
+  } else if (At(run_) == u'\n' || At(run_) == u'\r') {
+    ++run_; // a break inside a line, where the string stopped, belongs to it
   }
   // A continued string (on a new line, or the next piece of a long one)
   // closes at its first quote: a line that starts with one closes it at once.

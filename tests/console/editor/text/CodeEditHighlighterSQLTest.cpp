@@ -24,6 +24,10 @@ QStringList Scan(TCodeSQLHighlighter& hl, const QStringList& lines) {
       EXPECT_EQ(hl.TokenStart(), expectedStart) << "tokens leave a gap";
       expectedStart += int(hl.TokenText().size());
       tokens << KindName(hl.TokenKind()) + u'[' + hl.TokenText() + u']';
+      if (tokens.size() > lines[n].size()) {
+        ADD_FAILURE() << "the scan does not move on";
+        break;
+      }
     }
     EXPECT_EQ(expectedStart, lines[n].size());
     result << tokens.join(u' ');
@@ -50,6 +54,8 @@ TEST(CodeEditHighlighterSQLTest, TokensOfEveryDialect) {
        L({"id[x] sp[ ] com[/* one]", "com[two */] sp[ ] id[y]", "com[/*/ z */]"})},
       {sqlSybase, L({"'open", "still' y", "'", "'x"}),
        L({"str['open]", "str[still'] sp[ ] id[y]", "str[']", "str['] id[x]"})},
+      // A break inside a line stops a string; the string goes on after it.
+      {sqlSybase, L({"x 'a\rb' y"}), L({"id[x] sp[ ] str['a] str[\rb'] sp[ ] id[y]"})},
       {sqlSybase, L({"'it''s' \"My \"\"T\"\"\" [n]"}),
        L({"str['it'] str['s'] sp[ ] did[\"My \"\"T\"\"\"] sp[ ] sym[[] id[n] sym[]]"})},
       {sqlSybase, L({":a #b $c `d` \\ ačb 😀;"}),
