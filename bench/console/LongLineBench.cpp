@@ -3,8 +3,8 @@
 // with a QSyntaxHighlighter colouring the same keywords, comments and strings.
 // Each side loads the line, goes to its end with Ctrl+End and paints; then
 // each key is timed from its press to the end of the repaint it asks for
-// (the paint is counted, so a key that painted nothing is reported). Also
-// timed: a key at the start of the line, and taking the keys back (Ctrl+Z).
+// (the paint is counted, so a key that painted nothing is reported), Ctrl+Z
+// among them; then a key at the start of the line.
 // Each side runs in a process of its own, so that its peak memory is its own;
 // run on the offscreen platform.
 #include "bench/console/PlainSqlHighlighter.h"
