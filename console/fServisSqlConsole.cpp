@@ -231,15 +231,19 @@ TCodeMemo* TfrmServis::CreateSqlEditor(QWidget* parent) {
 }
 
 void TfrmServis::RestoreSqlCommand() {
-  // A text that an older version left in the store is read from there.
+  // The file's lines keep their breaks (and a NUL is text), so that storing
+  // the text unchanged writes the file's bytes again. A text that an older
+  // version left in the store is read from there.
   QFile file(SqlCommandFilePath());
-  e21->SetText(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
-                                              : fp->ReadString(sqlCommandValue, QString()));
+  if (file.open(QIODevice::ReadOnly))
+    e21->Lines().LoadText(QString::fromUtf8(file.readAll()));
+  else
+    e21->SetText(fp->ReadString(sqlCommandValue, QString()));
   e21Change();
 }
 
 void TfrmServis::StoreSqlCommand() {
-  if (WriteSqlCommandFile(e21->Text())) {
+  if (WriteSqlCommandFile(e21->Lines().SavedText())) {
     if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
     return;
   }

@@ -5,17 +5,15 @@
 // comments and strings. Each runs in a process of its own (this program
 // started again), so that each one's peak memory is its own. Best of three;
 // run on the offscreen platform.
+#include "bench/console/PlainSqlHighlighter.h"
 #include "console/editor/CodeEdit.h"
 #include "console/editor/text/CodeEditHighlighterSQL.h"
-#include "console/editor/text/CodeEditSqlKeywords.h"
 #include "core/CodePage1250.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtGui/QSyntaxHighlighter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
@@ -102,56 +100,13 @@ Times RunEditor(const QString& fileName) {
   return t;
 }
 
-class SqlHighlighter : public QSyntaxHighlighter {
-public:
-  explicit SqlHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    QStringList words = QString::fromLatin1(SqlDialectKeywordLists(sqlSybase).front().words).split(u',');
-    keywords_.setPattern(QStringLiteral("\\b(") + words.join(u'|') + QStringLiteral(")\\b"));
-    keywords_.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
-    keyword_.setForeground(QColor(0, 0, 128));
-    keyword_.setFontWeight(QFont::Bold);
-    comment_.setForeground(QColor(0, 128, 0));
-    comment_.setFontItalic(true);
-    string_.setForeground(QColor(128, 0, 0));
-  }
-
-protected:
-  void highlightBlock(const QString& text) override {
-    for (auto it = keywords_.globalMatch(text); it.hasNext();) {
-      const QRegularExpressionMatch m = it.next();
-      setFormat(int(m.capturedStart()), int(m.capturedLength()), keyword_);
-    }
-    for (auto it = strings_.globalMatch(text); it.hasNext();) {
-      const QRegularExpressionMatch m = it.next();
-      setFormat(int(m.capturedStart()), int(m.capturedLength()), string_);
-    }
-    const qsizetype lineComment = text.indexOf(QStringLiteral("--"));
-    if (lineComment >= 0) setFormat(int(lineComment), int(text.size() - lineComment), comment_);
-    // Block comments continue across lines through the block state.
-    int start = previousBlockState() == 1 ? 0 : int(text.indexOf(QStringLiteral("/*")));
-    setCurrentBlockState(0);
-    while (start >= 0) {
-      const qsizetype end = text.indexOf(QStringLiteral("*/"), start);
-      const int length = end < 0 ? int(text.size()) - start : int(end) - start + 2;
-      if (end < 0) setCurrentBlockState(1);
-      setFormat(start, length, comment_);
-      start = end < 0 ? -1 : int(text.indexOf(QStringLiteral("/*"), start + length));
-    }
-  }
-
-private:
-  QRegularExpression keywords_;
-  QRegularExpression strings_{QStringLiteral("'[^']*'?")};
-  QTextCharFormat keyword_, comment_, string_;
-};
-
 Times RunPlainTextEdit(const QString& fileName) {
   QPlainTextEdit edit;
   edit.setFont(QFont(QStringLiteral("Courier New"), 10));
   edit.setLineWrapMode(QPlainTextEdit::NoWrap);
   edit.resize(800, 600);
   edit.show();
-  SqlHighlighter highlighter(edit.document());
+  TPlainSqlHighlighter highlighter(edit.document());
   QImage page(edit.viewport()->size(), QImage::Format_RGB32);
   const auto paint = [&] { edit.viewport()->render(&page); };
   Times t;

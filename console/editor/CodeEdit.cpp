@@ -194,7 +194,8 @@ void TCustomCodeEdit::SetGutterPixelWidth(int width) {
 
 TScreenCoord TCustomCodeEdit::ToScreenCoord(const TBufferCoord& position) const {
   int column = position.Char;
-  if (position.Line >= 1 && position.Line <= lines_->Count())
+  // A line without a tab has a column per character, however long it is.
+  if (position.Line >= 1 && position.Line <= lines_->Count() && lines_->LineHasTabs(position.Line - 1))
     column = CharIndexToColumn(position.Char, tabWidth_, lines_->Get(position.Line - 1));
   if (wrapPlugin_) return wrapPlugin_->BufferToScreen({column, position.Line});
   return {column, position.Line};
@@ -207,6 +208,7 @@ TBufferCoord TCustomCodeEdit::ToBufferCoord(const TScreenCoord& position) const 
   const QString text = lines_->Get(unwrapped.Line - 1);
   int cells = 0;
   int index = 0;
+  if (!lines_->LineHasTabs(unwrapped.Line - 1)) cells = index = unwrapped.Char;
   while (cells < unwrapped.Char) {
     cells += index < text.size() && text[index] == u'\t' ? tabWidth_ - cells % tabWidth_ : 1;
     ++index;

@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>
 #include <array>
+#include <climits>
 #include <memory>
 
 class TCodeInternalImage;
@@ -463,6 +464,12 @@ private:
   // Inserts the lines of the text as a column at the position's character.
   void InsertColumnBlock(const TBufferCoord& at, bool record, const QString& text);
   void StoreLine(int index, const QString& text);
+  // Replaces characters of a line where it lies (no copy of a long line);
+  // false, changing nothing, when the options want the whole line stored.
+  bool EditLineInPlace(int index, int position, int count, QStringView text);
+  // InsertStreamText of a text without a line break at a caret inside its
+  // line, in place; false, changing nothing, when it cannot be.
+  bool InsertStreamTextInPlace(const QString& text);
   // ReplaceSelection with the mode of the insertion when nothing is selected.
   void ReplaceSelectionAs(const QString& text, TCodeSelectionMode modeWithoutSelection);
   void BufferCleared();
@@ -471,6 +478,20 @@ private:
   void BufferLinesReplaced(int index, int count);
   int RescanRangesFrom(int index);
   void RescanAllRanges();
+  // Starts the highlighter on the 1-based line, whose text (or expanded
+  // text, when `resume` says it is the same) is given, at the line's last
+  // resume point at or before the 0-based `from` (at its start without one,
+  // or when the points do not hold for the range it starts in now); returns
+  // where it started. Then NextHighlighterToken moves on, adding a resume
+  // point every kResumeStride characters past the last one that holds, and
+  // highlighter_->EndLine() ends the scan. NextHighlighterToken is true when
+  // the token starts at a point an edit moved, in the point's range: the
+  // scan goes on from there as it went before the edit.
+  int StartHighlighterNear(int line, const QString& text, int from, bool resume);
+  bool NextHighlighterToken(int line);
+  bool MeetsMovedResumePoint(int line, const TLineResumePoint& token);
+  // The range of the 1-based line's end, scanned from its last resume point.
+  qintptr ScanRangeAtLineEnd(int line);
   void MarkLinesInserted(int firstLine, int count);
   void MarkLinesDeleted(int firstLine, int count);
   void GrowMaxScrollWidthTo(int index);
@@ -513,6 +534,11 @@ private:
   TBufferCoord selectionActiveEnd_{1, 1};
   int caretChar_ = 1;
   int preferredColumn_ = 1;
+  // The next resume point a highlighter scan adds (INT_MAX: none).
+  int nextResumePoint_ = INT_MAX;
+  // Whether the line scanned has points an edit moved.
+  bool movedResumePoints_ = false;
+  qintptr lineStartRange_ = 0;
   int caretLine_ = 1;
   int visibleColumns_ = 0;
   int charCellWidth_ = 0;

@@ -71,7 +71,8 @@ QByteArray BlockBytes(TCodeSelectionMode mode, const QString& text) {
 bool ReadBlock(const QByteArray& block, TCodeSelectionMode& mode, QString& text) {
   if (block.isEmpty() || quint8(block[0]) > smColumn) return false;
   mode = TCodeSelectionMode(quint8(block[0]));
-  const qsizetype end = block.indexOf('\0', 1);
+  // The text may hold a NUL: it ends at the closing zero, the block's last byte.
+  const qsizetype end = block.size() > 1 && block.back() == '\0' ? block.size() - 1 : block.indexOf('\0', 1);
   text = QString::fromUtf8(block.mid(1, end < 0 ? -1 : end - 1));
   return true;
 }

@@ -3,6 +3,7 @@
 // line and page, scrolling, word selection, brackets, bookmarks, offsets).
 #include "console/editor/CodeEditPrivate.h"
 #include "console/editor/text/CodeEditHighlighter.h"
+#include <QtCore/QScopeGuard>
 #include <climits>
 
 namespace {
@@ -517,16 +518,13 @@ bool TCustomCodeEdit::HighlighterTokenAt(const TBufferCoord& position, QString& 
   token.clear();
   attribute = nullptr;
   if (!highlighter_ || position.Line < 1 || position.Line > lines_->Count()) return false;
-  if (position.Line == 1)
-    highlighter_->ClearRange();
-  else
-    highlighter_->RestoreRange(int(lines_->GetLineRange(position.Line - 2)));
-  highlighter_->StartLine(lines_->Get(position.Line - 1), position.Line - 1);
-  for (; !highlighter_->AtLineEnd(); highlighter_->NextToken()) {
+  const QString line = lines_->Get(position.Line - 1);
+  StartHighlighterNear(position.Line, line, position.Char - 1, true);
+  const auto endScan = qScopeGuard([this] { highlighter_->EndLine(); });
+  for (; !highlighter_->AtLineEnd(); NextHighlighterToken(position.Line)) {
     const int start = highlighter_->TokenStart();
-    const QString text = highlighter_->TokenText();
-    if (position.Char >= start + 1 && position.Char <= start + text.size()) {
-      token = text;
+    if (position.Char >= start + 1 && position.Char <= start + highlighter_->TokenLength()) {
+      token = highlighter_->TokenText();
       attribute = highlighter_->TokenAttribute();
       return true;
     }

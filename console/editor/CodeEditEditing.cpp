@@ -135,11 +135,13 @@ void TCustomCodeEdit::InsertImeString(const QString& text) {
     return;
   }
   FillLineToCaret();
-  QString line = CaretLineText().leftJustified(caretChar_ - 1, u' ');
   TCodeEditOptionSwitch pastEol(*this, eoScrollPastEol, true);
   const TBufferCoord start = CaretPos();
-  line.insert(caretChar_ - 1, string);
-  StoreLine(caretLine_ - 1, line);
+  if (caretChar_ - 1 > CaretLineText().size() || !EditLineInPlace(caretLine_ - 1, caretChar_ - 1, 0, string)) {
+    QString line = CaretLineText().leftJustified(caretChar_ - 1, u' ');
+    line.insert(caretChar_ - 1, string);
+    StoreLine(caretLine_ - 1, line);
+  }
   MoveCaretTo({caretChar_ + int(string.size()), caretLine_});
   activeUndoList_->RecordChange(urInsert, start, CaretPos(), QString(), smNormal);
   if (caretChar_ >= leftColumn_ + visibleColumns_) ScrollToColumn(leftColumn_ + qMin(25, visibleColumns_ - 1));
@@ -183,7 +185,7 @@ void TCustomCodeEdit::DeleteLastChar() {
     removed = QStringLiteral("\r\n");
   } else {
     int blanks = LeadingBlankWidth(text, false);
-    if (text[caretChar_ - 2].unicode() <= 32 && blanks == caretChar_ - 1) {
+    if (text.at(caretChar_ - 2).unicode() <= 32 && blanks == caretChar_ - 1) {
       // Right after the indentation: back to an indentation above, or to the
       // previous tab stop.
       int kept = 0;
@@ -221,10 +223,15 @@ void TCustomCodeEdit::DeleteLastChar() {
       const bool tabs = HasOption(eoTrimTrailingSpaces) && text.contains(u'\t');
       if (tabs) trim = CharIndexToColumn(caretChar_, tabWidth_, text);
       removed = text.mid(caretChar_ - 1, width);
-      text.remove(caretChar_ - 1, width);
-      StoreLine(caretLine_ - 1, text);
-      const QString stored = lines_->Get(caretLine_ - 1);
-      trim = tabs && stored.size() < text.size() ? trim - CharIndexToColumn(caretChar_, tabWidth_, stored) : 0;
+      // The copy is let go first, so that the line changes where it lies.
+      text = QString();
+      if (!EditLineInPlace(caretLine_ - 1, caretChar_ - 1, width, {})) {
+        text = CaretLineText();
+        text.remove(caretChar_ - 1, width);
+        StoreLine(caretLine_ - 1, text);
+        const QString stored = lines_->Get(caretLine_ - 1);
+        trim = tabs && stored.size() < text.size() ? trim - CharIndexToColumn(caretChar_, tabWidth_, stored) : 0;
+      }
     }
   }
   if (CaretPos() != old) {
@@ -250,8 +257,13 @@ void TCustomCodeEdit::DeleteChar() {
   if (caretChar_ <= text.size()) {
     const int width = CharWidthAt(text, caretChar_);
     removed = text.mid(caretChar_ - 1, width);
-    text.remove(caretChar_ - 1, width);
-    StoreLine(caretLine_ - 1, text);
+    // The copy is let go first, so that the line changes where it lies.
+    text = QString();
+    if (!EditLineInPlace(caretLine_ - 1, caretChar_ - 1, width, {})) {
+      text = CaretLineText();
+      text.remove(caretChar_ - 1, width);
+      StoreLine(caretLine_ - 1, text);
+    }
     end = {caretChar_ + width, caretLine_};
   } else if (caretLine_ < lines_->Count()) {
     FillLineToCaret();

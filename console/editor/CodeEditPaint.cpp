@@ -8,6 +8,7 @@
 #include "console/editor/text/CodeEditHighlighter.h"
 #include "core/gui/ColorConvert.h"
 #include "core/ui/ImageList.h"
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <climits>
@@ -17,6 +18,9 @@ namespace {
 constexpr QChar kSpaceGlyph(0xB7);   // ·
 constexpr QChar kTabGlyph(0xBB);     // »
 constexpr QChar kLineEndGlyph(0xB6); // ¶
+// A NUL draws nothing of its own: it is shown as a square, so that the text
+// after it is not taken for the line's end.
+constexpr QChar kNulGlyph(0x25A1); // □
 
 // A rectangle as the paint rules state it: right and bottom exclusive.
 struct TRect {
@@ -468,41 +472,40 @@ void TCustomCodeEdit::PaintRowTokens(QPainter& painter, PaintState& st, RowPaint
   const int line = LineOfRow(rp.row);
   const TFontStyles fontStyle = StyleOf(font());
   {
-    if (line == 1)
-      highlighter_->ClearRange();
-    else
-      highlighter_->RestoreRange(int(lines_->GetLineRange(line - 2)));
-    highlighter_->StartLine(st.lineText, line - 1);
+    // The scan starts near the row's first column: tokens before it are
+    // passed over only from the last resume point before it. The points
+    // count characters, so they serve only a line whose tabs expand nothing.
+    int tokenEnd = StartHighlighterNear(line, st.lineText, rp.firstText - 1, !lines_->LineHasTabs(line - 1));
+    const auto endScan = qScopeGuard([this] { highlighter_->EndLine(); });
     st.accText.clear();
-    int tokenEnd = 0;
     while (!highlighter_->AtLineEnd()) {
       const int start = highlighter_->TokenStart();
-      const QString token = highlighter_->TokenText();
-      if (token.isEmpty()) {
-        highlighter_->NextToken();
-        if (!highlighter_->AtLineEnd() && highlighter_->TokenText().isEmpty())
+      int length = highlighter_->TokenLength();
+      if (length == 0) {
+        NextHighlighterToken(line);
+        if (!highlighter_->AtLineEnd() && highlighter_->TokenLength() == 0)
           throw Exception(QStringLiteral("The highlighter seems to be in an infinite loop"));
         continue;
       }
-      int length = int(token.size());
       tokenEnd = start + length;
       if (start + length >= rp.firstText) {
         if (start + length >= rp.lastText) {
           if (start >= rp.lastText) break;
           length = rp.lastText - start - 1;
         }
+        const QString token = highlighter_->TokenText();
         const TCodeHighlighterAttributes* attribute = highlighter_->TokenAttribute();
         AddToken(painter, st, rp, QStringView(token).left(qMax(0, length)), start - (rp.firstText - st.firstColumn),
                  attribute ? attribute->Foreground() : st.lineForeground,
                  attribute ? attribute->Background() : st.lineBackground, attribute ? attribute->Style() : fontStyle);
       }
-      highlighter_->NextToken();
+      NextHighlighterToken(line);
     }
     const int lineLength = int(st.lineText.size());
     if (highlighter_->AtLineEnd() && tokenEnd < rp.lastText) {
       // Text the highlighter left (after a NUL), then the line end's mark.
       const int from = qMax(tokenEnd, rp.firstText - 1);
-      const int count = qMin(lineLength, rp.lastText) - (from + 1);
+      const int count = qMin(lineLength, rp.lastText - 1) - from;
       if (from < lineLength && count > 0)
         AddToken(painter, st, rp, QStringView(st.lineText).mid(from, count), from - (rp.firstText - st.firstColumn),
                  st.lineForeground, st.lineBackground, fontStyle);
@@ -657,6 +660,8 @@ void TCustomCodeEdit::PaintPiece(RowPaint& rp, const QString& text, int columnsB
     QChar& c = shown[index - 1];
     if (c == u' ' && specialCharsVisible_) {
       c = kSpaceGlyph;
+    } else if (c == u'\0') {
+      c = kNulGlyph;
     } else if (c == u'\t') {
       c = u' ';
       hasTabs = hasTabs || specialCharsVisible_;

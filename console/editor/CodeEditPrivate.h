@@ -49,8 +49,8 @@ private:
   TCustomCodeEdit& edit_;
 };
 
-// The segments of a text cut at its line breaks (CR LF, CR or LF), up to a
-// NUL; `endsWithBreak` tells whether the text's last segment is empty because
+// The segments of a text cut at its line breaks (CR LF, CR or LF); a NUL is
+// text. `endsWithBreak` tells whether the text's last segment is empty because
 // the text ended with a break.
 QStringList SplitAtLineBreaks(const QString& text, bool* endsWithBreak = nullptr);
 // The text without its trailing blanks (spaces and tabs).

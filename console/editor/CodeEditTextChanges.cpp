@@ -3,10 +3,10 @@
 // buffer reports changed lines (range rescans, word wrap, repainting, marks).
 #include "console/editor/CodeEditPrivate.h"
 #include "console/editor/text/CodeEditHighlighter.h"
+#include <algorithm>
 
 QStringList SplitAtLineBreaks(const QString& text, bool* endsWithBreak) {
-  const qsizetype nul = text.indexOf(QChar(u'\0'));
-  const QStringView rest = QStringView(text).left(nul < 0 ? text.size() : nul);
+  const QStringView rest(text);
   QStringList segments;
   qsizetype start = 0;
   for (qsizetype i = 0; i < rest.size(); ++i) {
@@ -57,6 +57,13 @@ void TCustomCodeEdit::StoreLine(int index, const QString& text) {
   lines_->Put(index, HasOption(eoTrimTrailingSpaces) ? TrimTrailingBlanks(text) : text);
 }
 
+bool TCustomCodeEdit::EditLineInPlace(int index, int position, int count, QStringView text) {
+  // Trimming may change the line elsewhere than the edit.
+  if (HasOption(eoTrimTrailingSpaces) || index >= lines_->Count()) return false;
+  lines_->ReplaceInLine(index, position, count, text);
+  return true;
+}
+
 void TCustomCodeEdit::SetCaretLineRaw(int line) {
   if (line == caretLine_) return;
   caretLine_ = line;
@@ -101,10 +108,16 @@ void TCustomCodeEdit::ReplaceSelectionRaw(TCodeSelectionMode mode, const QString
 void TCustomCodeEdit::RemoveSelectedText(const TBufferCoord& first, const TBufferCoord& last) {
   switch (currentSelectionMode_) {
   case smNormal: {
-    if (lines_->Count() > 0) {
+    const bool trim = HasOption(eoScrollPastEol) && HasOption(eoTrimTrailingSpaces);
+    if (lines_->Count() > 0 && first.Line == last.Line && !trim) {
+      // Where the line lies, so that a long line is not copied.
+      const int length = int(lines_->Get(first.Line - 1).size());
+      const int from = qMin(first.Char - 1, length);
+      lines_->ReplaceInLine(first.Line - 1, from, qMax(0, qMin(last.Char - 1, length) - from), {});
+    } else if (lines_->Count() > 0) {
       QString joined = lines_->Get(first.Line - 1).left(first.Char - 1) + lines_->Get(last.Line - 1).mid(last.Char - 1);
       if (last.Line > first.Line) lines_->DeleteLineRange(first.Line, last.Line - first.Line);
-      if (HasOption(eoScrollPastEol) && HasOption(eoTrimTrailingSpaces)) joined = TrimTrailingBlanks(joined);
+      if (trim) joined = TrimTrailingBlanks(joined);
       lines_->Put(first.Line - 1, joined);
     }
     MoveCaretTo(first);
@@ -158,6 +171,7 @@ void TCustomCodeEdit::InsertTextByMode(TCodeSelectionMode mode, const QString& t
 }
 
 int TCustomCodeEdit::InsertStreamText(const QString& text) {
+  if (InsertStreamTextInPlace(text)) return 0;
   const QString line = CaretLineText();
   QString left = line.left(caretChar_ - 1);
   if (caretChar_ - 1 > line.size()) {
@@ -191,6 +205,14 @@ int TCustomCodeEdit::InsertStreamText(const QString& text) {
   else
     MoveCaretTo({int(lastBuilt.size() - right.size()) + 1, caretLine_});
   return added;
+}
+
+bool TCustomCodeEdit::InsertStreamTextInPlace(const QString& text) {
+  if (caretChar_ - 1 > CaretLineText().size() || text.contains(u'\r') || text.contains(u'\n')) return false;
+  if (!EditLineInPlace(caretLine_ - 1, caretChar_ - 1, 0, text)) return false;
+  TCodeEditOptionSwitch pastEol(*this, eoScrollPastEol, true);
+  MoveCaretTo({caretChar_ + int(text.size()), caretLine_});
+  return true;
 }
 
 int TCustomCodeEdit::InsertColumnText(const QString& text, bool record) {
@@ -355,14 +377,8 @@ void TCustomCodeEdit::GrowMaxScrollWidthTo(int index) {
 
 int TCustomCodeEdit::RescanRangesFrom(int index) {
   if (!highlighter_ || index < 0 || index >= lines_->Count()) return index;
-  if (index == 0)
-    highlighter_->ClearRange();
-  else
-    highlighter_->RestoreRange(int(lines_->GetLineRange(index - 1)));
   for (int line = index;; ++line) {
-    highlighter_->StartLine(lines_->Get(line), line);
-    highlighter_->SkipToLineEnd();
-    const qintptr range = highlighter_->CurrentRange();
+    const qintptr range = ScanRangeAtLineEnd(line + 1);
     // The lines below begin as they did before: their ranges still hold.
     if (range == lines_->GetLineRange(line)) return line;
     lines_->SetLineRange(line, range);
@@ -372,12 +388,92 @@ int TCustomCodeEdit::RescanRangesFrom(int index) {
 
 void TCustomCodeEdit::RescanAllRanges() {
   if (!highlighter_ || lines_->Count() == 0) return;
-  highlighter_->ClearRange();
-  for (int line = 0; line < lines_->Count(); ++line) {
-    highlighter_->StartLine(lines_->Get(line), line);
-    highlighter_->SkipToLineEnd();
-    lines_->SetLineRange(line, highlighter_->CurrentRange());
+  // Another highlighter, or other words, may end tokens elsewhere.
+  for (int line = 0; line < lines_->Count(); ++line)
+    lines_->ClearLineResumePoints(line);
+  for (int line = 0; line < lines_->Count(); ++line)
+    lines_->SetLineRange(line, ScanRangeAtLineEnd(line + 1));
+}
+
+namespace {
+
+// A long line keeps a resume point every so many characters, so that a scan
+// of any part of it starts at most this far (and a token's length) before.
+constexpr int kResumeStride = 2048;
+
+} // namespace
+
+qintptr TCustomCodeEdit::ScanRangeAtLineEnd(int line) {
+  const QString text = lines_->Get(line - 1);
+  StartHighlighterNear(line, text, int(text.size()), true);
+  bool asBefore = false;
+  while (!highlighter_->AtLineEnd() && !asBefore)
+    asBefore = NextHighlighterToken(line);
+  // From a point an edit moved on, the line ends as it ended before.
+  const qintptr range = asBefore ? lines_->GetLineRange(line - 1) : highlighter_->CurrentRange();
+  highlighter_->EndLine();
+  return range;
+}
+
+int TCustomCodeEdit::StartHighlighterNear(int line, const QString& text, int from, bool resume) {
+  if (line == 1)
+    highlighter_->ClearRange();
+  else
+    highlighter_->RestoreRange(int(lines_->GetLineRange(line - 2)));
+  nextResumePoint_ = INT_MAX;
+  movedResumePoints_ = false;
+  if (!resume || !highlighter_->ResumesInLine()) {
+    highlighter_->StartLine(text, line - 1);
+    return 0;
   }
+  // A line's first point is its start, whose range tells whether the others
+  // were found from the range it starts in now.
+  lineStartRange_ = highlighter_->CurrentRange();
+  const TLineResumePoints& list = lines_->LineResumePoints(line - 1);
+  if (!list.Points.empty() && (list.Held == 0 || list.Points.front().Range != lineStartRange_))
+    lines_->ClearLineResumePoints(line - 1);
+  // Only the points that hold: the moved ones wait for a scan to meet them.
+  const TLineResumePoints& points = lines_->LineResumePoints(line - 1);
+  const auto held = points.Points.begin() + qsizetype(points.Held);
+  TLineResumePoint start{0, lineStartRange_};
+  const auto after = std::upper_bound(points.Points.begin(), held, from,
+                                      [](int position, const TLineResumePoint& p) { return position < p.Position; });
+  if (after != points.Points.begin()) start = *std::prev(after);
+  nextResumePoint_ = ((points.Held == 0 ? 0 : std::prev(held)->Position) / kResumeStride + 1) * kResumeStride;
+  movedResumePoints_ = held != points.Points.end();
+  highlighter_->RestoreRange(int(start.Range));
+  if (start.Position == 0)
+    highlighter_->StartLine(text, line - 1);
+  else
+    highlighter_->StartLineAt(text, line - 1, start.Position);
+  return start.Position;
+}
+
+bool TCustomCodeEdit::NextHighlighterToken(int line) {
+  const qintptr range = highlighter_->CurrentRange();
+  highlighter_->NextToken();
+  if (highlighter_->AtLineEnd()) return false;
+  const int start = highlighter_->TokenStart();
+  if (movedResumePoints_ && MeetsMovedResumePoint(line, {start, range})) return true;
+  if (start < nextResumePoint_) return false;
+  if (lines_->LineResumePoints(line - 1).Points.empty()) lines_->AddLineResumePoint(line - 1, {0, lineStartRange_});
+  lines_->AddLineResumePoint(line - 1, {start, range});
+  nextResumePoint_ = (start / kResumeStride + 1) * kResumeStride;
+  return false;
+}
+
+bool TCustomCodeEdit::MeetsMovedResumePoint(int line, const TLineResumePoint& token) {
+  const TLineResumePoints& list = lines_->LineResumePoints(line - 1);
+  // A moved point the scan passed without a token starting there is wrong.
+  while (list.Held < list.Points.size() && list.Points[list.Held].Position < token.Position)
+    lines_->DropMovedResumePoint(line - 1);
+  movedResumePoints_ = list.Held < list.Points.size();
+  if (!movedResumePoints_ || list.Points[list.Held].Position != token.Position ||
+      list.Points[list.Held].Range != token.Range)
+    return false;
+  lines_->HoldMovedResumePoints(line - 1);
+  movedResumePoints_ = false;
+  return true;
 }
 
 void TCustomCodeEdit::MarkLinesInserted(int firstLine, int count) {

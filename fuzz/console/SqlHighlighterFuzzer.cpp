@@ -1,10 +1,33 @@
 // Scans arbitrary text with the SQL highlighter in the dialect the first byte
 // chooses, carrying the range from line to line, and checks that the tokens
-// of every line follow each other without gaps and end at the line's end.
+// of every line follow each other without gaps and end at the line's end,
+// that none is longer than a token's piece, and that a scan started at any
+// token from the range before it gives that token again and the same range
+// at the line's end.
 #include "console/editor/text/CodeEditHighlighterSQL.h"
 #include "core/CodePage1250.h"
 #include <QtCore/QCoreApplication>
 #include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Token {
+  int start, length, kind, rangeBefore;
+};
+
+// The range at the line's end, scanned from the token's start.
+int EndRangeFrom(TCodeSQLHighlighter& highlighter, const QString& line, int number, const Token& token) {
+  highlighter.RestoreRange(token.rangeBefore);
+  highlighter.StartLineAt(line, number, token.start);
+  if (highlighter.TokenStart() != token.start || highlighter.TokenLength() != token.length ||
+      highlighter.TokenKind() != token.kind)
+    std::abort();
+  highlighter.SkipToLineEnd();
+  return highlighter.CurrentRange();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -15,13 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   highlighter.ClearRange();
   int number = 0;
   for (const QString& line : text.split(QStringLiteral("\n"))) {
+    const int lineStartRange = highlighter.CurrentRange();
     highlighter.StartLine(line, number++);
     int position = 0;
-    for (int tokens = 0; !highlighter.AtLineEnd(); highlighter.NextToken()) {
+    std::vector<Token> tokens;
+    for (int before = lineStartRange; !highlighter.AtLineEnd();
+         before = highlighter.CurrentRange(), highlighter.NextToken()) {
       if (highlighter.TokenStart() != position || highlighter.TokenText().isEmpty()) std::abort();
+      if (highlighter.TokenLength() != highlighter.TokenText().size()) std::abort();
+      if (highlighter.TokenLength() > TCodeSQLHighlighter::kLongestToken) std::abort();
       position += int(highlighter.TokenText().size());
-      if (++tokens > line.size() + 1) std::abort();
+      tokens.push_back({highlighter.TokenStart(), highlighter.TokenLength(), highlighter.TokenKind(), before});
+      if (int(tokens.size()) > line.size() + 1) std::abort();
     }
+    const int endRange = highlighter.CurrentRange();
+    // Every token of a short line, a spread of a long one's.
+    const size_t step = tokens.size() / 64 + 1;
+    for (size_t i = 0; i < tokens.size(); i += step)
+      if (EndRangeFrom(highlighter, line, number - 1, tokens[i]) != endRange) std::abort();
+    highlighter.RestoreRange(endRange);
     // A NUL ends the scan early; otherwise the tokens cover the whole line.
     if (position != line.size() && line.indexOf(QChar(0)) < 0) std::abort();
     const int range = highlighter.CurrentRange();

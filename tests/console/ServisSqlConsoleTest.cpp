@@ -291,6 +291,51 @@ TEST_F(ServisSqlConsoleTest, ALongTextIsStoredBesideTheSettings) {
   EXPECT_EQ(Console().e21->Text(), older);
 }
 
+// The console's file comes back byte for byte apart from what the user
+// typed: the text after a NUL, the line breaks of the file and a break at
+// its end stay as they were.
+TEST_F(ServisSqlConsoleTest, TheFileKeepsEveryByteTheUserDidNotChange) {
+  struct FileCase {
+    const char* name;
+    QByteArray before;
+    QByteArray after; // with " koniec" typed at the end of the first line
+  };
+  const QByteArray nul("\0", 1);
+  const QByteArray rest = "select 1 from rdb$database;\nselect 2 from rdb$database;\nselect 3 from rdb$database;\n";
+  const FileCase cases[] = {
+      {"nulAndLinesAfterIt", "select 'a" + nul + "b' from rdb$database\n" + rest,
+       "select 'a" + nul + "b' from rdb$database koniec\n" + rest},
+      {"crLfNoBreakAtTheEnd", "select 1\r\nselect 2", "select 1 koniec\r\nselect 2"},
+      {"nulAtTheStart", nul + "x\r" + nul + "\r", nul + "x koniec\r" + nul + "\r"},
+      {"utf8", "select 'Ľuboš'\n", "select 'Ľuboš' koniec\n"},
+  };
+  const QString path =
+      QFileInfo(TRegistry::RootFilePath(TRegRoot::CurrentUser)).dir().filePath(QStringLiteral("sql-console.sql"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  const auto write = [&](const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  const auto read = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.before);
+    Console();
+    form_.reset(); // opened and closed: nothing changes
+    EXPECT_EQ(read(), c.before);
+    TfrmServis& form = Console();
+    form.e21->setFocus();
+    QTest::keyClick(form.e21, Qt::Key_End);
+    QTest::keyClicks(form.e21, QStringLiteral(" koniec"));
+    form_.reset();
+    EXPECT_EQ(read(), c.after);
+  }
+}
+
 // The gutter widens as the line count grows, so no line number is cut.
 TEST_F(ServisSqlConsoleTest, TheGutterWidensForLongerLineNumbers) {
   TfrmServis& form = Console();

@@ -213,6 +213,11 @@ void TCodeCustomHighlighter::HookChange(const void* listener, TCodeNotifyEventCh
 
 void TCodeCustomHighlighter::UnhookChange(const void* listener) { changeChain_.Remove(listener); }
 
+void TCodeCustomHighlighter::StartLineAt(const QString& text, int lineNumber, int start) {
+  if (start != 0) throw Exception(QStringLiteral("The highlighter cannot start inside a line"));
+  StartLine(text, lineNumber);
+}
+
 void TCodeCustomHighlighter::SkipToLineEnd() {
   while (!AtLineEnd())
     NextToken();

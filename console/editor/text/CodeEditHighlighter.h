@@ -65,8 +65,12 @@ private:
 // spans lines. To scan line n: RestoreRange with the range kept after line
 // n-1 (ClearRange for the first), StartLine, then TokenStart/TokenText/
 // TokenKind/TokenAttribute and NextToken until AtLineEnd; CurrentRange is
-// then the range to keep with the line. Editors hook themselves to hear of
-// changes of attributes, keywords and Enabled.
+// then the range to keep with the line. A highlighter that resumes inside
+// lines (ResumesInLine) can also start a line at a token's start, from the
+// range it had before that token (StartLineAt), and its tokens depend on no
+// more than kResumePointReach characters after them; it keeps its tokens
+// short, so that a scan can start near any place of a long line. Editors hook
+// themselves to hear of changes of attributes, keywords and Enabled.
 class TCodeCustomHighlighter : public QObject {
   Q_OBJECT
 public:
@@ -99,6 +103,13 @@ public:
   virtual bool IsKeywordText(const QString&) const { return false; }
   virtual void NextToken() = 0;
   virtual void StartLine(const QString& text, int lineNumber) = 0;
+  virtual bool ResumesInLine() const { return false; }
+  // Only for a highlighter that resumes inside lines.
+  virtual void StartLineAt(const QString& text, int lineNumber, int start);
+  virtual int TokenLength() const { return int(TokenText().size()); }
+  // Ends the scan of a line: the highlighter keeps no reference to its text,
+  // so that changing the line copies nothing.
+  virtual void EndLine() {}
   virtual void RestoreRange(int) {}
   virtual void ClearRange() {}
   virtual bool ApplyUserSettings(int) { return false; }

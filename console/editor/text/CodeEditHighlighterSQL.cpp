@@ -344,10 +344,18 @@ void TCodeSQLHighlighter::BuildDispatchTable() {
   }
 }
 
-void TCodeSQLHighlighter::StartLine(const QString& text, int) {
+void TCodeSQLHighlighter::StartLine(const QString& text, int lineNumber) { StartLineAt(text, lineNumber, 0); }
+
+void TCodeSQLHighlighter::StartLineAt(const QString& text, int, int start) {
   line_ = text;
-  run_ = 0;
+  run_ = start;
   NextToken();
+}
+
+void TCodeSQLHighlighter::EndLine() {
+  line_ = QString();
+  run_ = tokenStart_ = 0;
+  kind_ = stkLineEnd;
 }
 
 void TCodeSQLHighlighter::NextToken() {
@@ -356,6 +364,8 @@ void TCodeSQLHighlighter::NextToken() {
     BlockCommentRule();
   } else if (range_ == srsString) {
     StringRule();
+  } else if (range_ != srsNormal) {
+    ContinueToken();
   } else {
     const char16_t c = At(run_).unicode();
     if (c < 128)
@@ -365,14 +375,59 @@ void TCodeSQLHighlighter::NextToken() {
   }
 }
 
+void TCodeSQLHighlighter::ContinueToken() {
+  switch (range_) {
+  case srsLineComment:
+    kind_ = stkComment;
+    ToLineEnd();
+    break;
+  case srsWord:
+    kind_ = stkIdentifier;
+    IdentifierRun(srsWord);
+    break;
+  case srsVariable:
+    kind_ = stkVariable;
+    IdentifierRun(srsVariable);
+    break;
+  case srsNumber:
+    kind_ = stkNumber;
+    NumberRun();
+    break;
+  case srsDoubleQuoted:
+    DelimitedUpTo(u'"', srsDoubleQuoted);
+    break;
+  case srsBackQuoted:
+    DelimitedUpTo(u'`', srsBackQuoted);
+    break;
+  default:
+    DelimitedUpTo(u']', srsBracketed);
+    break;
+  }
+}
+
 bool TCodeSQLHighlighter::AtLineBreak(int index) const {
   const QChar c = At(index);
   return c == u'\0' || c == u'\n' || c == u'\r';
 }
 
 void TCodeSQLHighlighter::ToLineEnd() {
-  while (!AtLineBreak(run_))
-    ++run_;
+  range_ = srsNormal;
+  for (; !AtLineBreak(run_); ++run_) {
+    if (AtTokenLimit()) {
+      range_ = srsLineComment;
+      return;
+    }
+  }
+}
+
+void TCodeSQLHighlighter::IdentifierRun(TSqlRangeState continued) {
+  range_ = srsNormal;
+  for (; IsIdentifier(At(run_)); ++run_) {
+    if (AtTokenLimit()) {
+      range_ = continued;
+      return;
+    }
+  }
 }
 
 void TCodeSQLHighlighter::NullRule() { kind_ = stkLineEnd; }
@@ -390,14 +445,20 @@ void TCodeSQLHighlighter::CarriageReturnRule() {
 void TCodeSQLHighlighter::SpaceRule() {
   kind_ = stkSpace;
   ++run_;
-  for (QChar c = At(run_); c.unicode() >= 1 && c.unicode() <= 32 && c != u'\n' && c != u'\r'; c = At(run_))
+  for (QChar c = At(run_); c.unicode() >= 1 && c.unicode() <= 32 && c != u'\n' && c != u'\r' && !AtTokenLimit();
+       c = At(run_))
     ++run_;
 }
 
 void TCodeSQLHighlighter::WordRule() {
   int length = 0;
-  kind_ = LookUpWord(line_, run_, length);
+  // No keyword is as long as a token's piece: a longer word is a name.
+  kind_ = LookUpWord(QStringView(line_).left(qMin<qsizetype>(line_.size(), run_ + kLongestToken)), run_, length);
   run_ += length;
+  if (AtTokenLimit() && IsIdentifier(At(run_))) {
+    kind_ = stkIdentifier;
+    range_ = srsWord;
+  }
   // A comment word of the dialect (REM) comments out the rest of its line.
   if (kind_ == stkComment) ToLineEnd();
 }
@@ -405,8 +466,17 @@ void TCodeSQLHighlighter::WordRule() {
 void TCodeSQLHighlighter::NumberRule() {
   kind_ = stkNumber;
   ++run_;
+  NumberRun();
+}
+
+void TCodeSQLHighlighter::NumberRun() {
+  range_ = srsNormal;
   for (QChar c = At(run_); (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; c = At(run_)) {
     if (c == u'.' && At(run_ + 1) == u'.') break; // 1..10: a range, not a number
+    if (AtTokenLimit()) {
+      range_ = srsNumber;
+      return;
+    }
     ++run_;
   }
 }
@@ -419,23 +489,32 @@ void TCodeSQLHighlighter::StringRule() {
   kind_ = stkString;
   const bool escapes = dialect_ == sqlMySQL;
   const auto closing = [&](int i) { return At(i) == u'\'' && !(escapes && i > 0 && At(i - 1) == u'\\'); };
-  // A continued string whose line starts with a quote closes at once.
-  if (run_ > 0 || range_ != srsString || At(run_) != u'\'') {
+  if (range_ != srsString) {
     range_ = srsString;
-    do
-      ++run_;
-    while (!AtLineBreak(run_) && !closing(run_));
+    ++run_; // the opening quote
+  } else if (At(run_) == u'\n' || At(run_) == u'\r') {
+    ++run_; // a break inside a line, where the string stopped, belongs to it
   }
+  // A continued string (on a new line, or the next piece of a long one)
+  // closes at its first quote: a line that starts with one closes it at once.
+  for (; !AtLineBreak(run_) && !closing(run_); ++run_)
+    if (AtTokenLimit()) return;
   if (closing(run_)) {
     ++run_;
     range_ = srsNormal;
   }
 }
 
-void TCodeSQLHighlighter::DelimitedUpTo(QChar closing) {
+void TCodeSQLHighlighter::DelimitedUpTo(QChar closing, TSqlRangeState continued) {
   kind_ = stkDelimitedIdentifier;
-  for (++run_; !AtLineBreak(run_); ++run_) {
-    if (At(run_) != closing) continue;
+  if (range_ != continued) ++run_; // the opening character
+  range_ = srsNormal;
+  for (; !AtLineBreak(run_); ++run_) {
+    if (At(run_) != closing) {
+      if (!AtTokenLimit()) continue;
+      range_ = continued;
+      return;
+    }
     if (At(run_ + 1) != closing) {
       ++run_;
       return;
@@ -444,18 +523,18 @@ void TCodeSQLHighlighter::DelimitedUpTo(QChar closing) {
   }
 }
 
-void TCodeSQLHighlighter::DoubleQuoteRule() { DelimitedUpTo(u'"'); }
+void TCodeSQLHighlighter::DoubleQuoteRule() { DelimitedUpTo(u'"', srsDoubleQuoted); }
 
 void TCodeSQLHighlighter::BackQuoteRule() {
   if (dialect_ == sqlMySQL)
-    DelimitedUpTo(u'`');
+    DelimitedUpTo(u'`', srsBackQuoted);
   else
     UnknownRule();
 }
 
 void TCodeSQLHighlighter::BracketRule() {
   if (dialect_ == sqlMSSQL7 || dialect_ == sqlMSSQL2K)
-    DelimitedUpTo(u']');
+    DelimitedUpTo(u']', srsBracketed);
   else
     SymbolRule();
 }
@@ -512,6 +591,7 @@ void TCodeSQLHighlighter::BlockCommentRule() {
       range_ = srsNormal;
       return;
     }
+    if (AtTokenLimit()) return;
   }
 }
 
@@ -525,8 +605,8 @@ void TCodeSQLHighlighter::VariableRule() {
     SymbolRule();
   } else {
     kind_ = stkVariable;
-    for (++run_; IsIdentifier(At(run_));)
-      ++run_;
+    ++run_;
+    IdentifierRun(srsVariable);
   }
 }
 

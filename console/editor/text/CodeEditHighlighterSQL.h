@@ -31,7 +31,9 @@ private:
 // The highlighter of SQL text: 19 kinds of tokens, block comments and
 // single-quoted strings continued across lines through the range, and words
 // looked up in a keyword hash loaded from the chosen dialect's word lists and
-// from the table names.
+// from the table names. A token longer than kLongestToken characters comes in
+// pieces of that length, the range saying what the next piece continues, so
+// that a scan can start again near any place of a long line.
 class TCodeSQLHighlighter : public TCodeCustomHighlighter {
   Q_OBJECT
 public:
@@ -54,7 +56,13 @@ public:
   bool IsKeywordText(const QString& word) const override;
   void Assign(const TCodeCustomHighlighter& source) override;
 
+  static constexpr int kLongestToken = 1024;
+
   void StartLine(const QString& text, int lineNumber) override;
+  bool ResumesInLine() const override { return true; }
+  void StartLineAt(const QString& text, int lineNumber, int start) override;
+  int TokenLength() const override { return run_ - tokenStart_; }
+  void EndLine() override;
   void NextToken() override;
   bool AtLineEnd() const override { return kind_ == stkLineEnd; }
   QString TokenText() const override { return line_.mid(tokenStart_, run_ - tokenStart_); }
@@ -99,6 +107,11 @@ private:
   void BuildDispatchTable();
   void SymbolWith(const char* followers);
   void ToLineEnd();
+  bool AtTokenLimit() const { return run_ - tokenStart_ >= kLongestToken; }
+  // The next piece of a long token, by the range it left.
+  void ContinueToken();
+  void IdentifierRun(TSqlRangeState continued);
+  void NumberRun();
 
   void NullRule();
   void LineFeedRule();
@@ -124,7 +137,7 @@ private:
   void UnknownRule();
   void SymbolRule();
   void BlockCommentRule();
-  void DelimitedUpTo(QChar closing);
+  void DelimitedUpTo(QChar closing, TSqlRangeState continued);
 
   TSqlRangeState range_ = srsNormal;
   QString line_;

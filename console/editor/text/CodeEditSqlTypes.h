@@ -36,10 +36,19 @@ enum TSqlTokenKind : quint8 {
   stkDelimitedIdentifier = 18,
 };
 
-// What the SQL scanner carries from one line to the next.
+// What the SQL scanner carries from one line to the next (the first four),
+// and inside a line from one piece of a long token to the next (the others;
+// a line never ends in them).
 enum TSqlRangeState : quint8 {
   srsNormal = 0,
   srsComment = 1,            // inside /* */
   srsString = 2,             // inside a single-quoted string
   srsConditionalComment = 3, // inside /*! */
+  srsLineComment = 4,        // inside a comment to the line end
+  srsWord = 5,               // inside a word
+  srsVariable = 6,           // inside a variable's name
+  srsNumber = 7,             // inside a number
+  srsDoubleQuoted = 8,       // inside "name"
+  srsBackQuoted = 9,         // inside `name`
+  srsBracketed = 10,         // inside [name]
 };

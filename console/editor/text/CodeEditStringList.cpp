@@ -3,6 +3,8 @@
 #include "console/editor/text/CodeEditFileWriter.h"
 #include "core/CodePage1250.h"
 #include <QtCore/QFile>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,18 @@ template <typename Body> void InUpdate(TCodeEditStringList& list, Body&& body) {
     throw;
   }
   list.EndUpdate();
+}
+
+// The length of the text two strings begin with, compared a block at a time.
+qsizetype CommonPrefixLength(QStringView a, QStringView b) {
+  const qsizetype size = qMin(a.size(), b.size());
+  constexpr qsizetype block = 4096;
+  qsizetype start = 0;
+  while (start + block <= size && std::memcmp(a.data() + start, b.data() + start, block * sizeof(QChar)) == 0)
+    start += block;
+  while (start < size && a[start] == b[start])
+    ++start;
+  return start;
 }
 
 } // namespace
@@ -123,6 +137,11 @@ int TCodeEditStringList::GetLongestLineLength() {
   return longestLine_ >= 0 ? lines_[longestLine_].ExpandedLength : 0;
 }
 
+bool TCodeEditStringList::LineHasTabs(int index) {
+  GetExpandedLineLength(index);
+  return index >= 0 && index < Count() && (lines_[index].Flags & TCodeEditStringRec::HasTabs);
+}
+
 QString TCodeEditStringList::Text() const {
   QString text;
   for (int i = 0; i < Count(); ++i) {
@@ -157,12 +176,104 @@ void TCodeEditStringList::Put(int index, const QString& text) {
   CheckIndex(index, Count() - 1);
   InUpdate(*this, [&] {
     TCodeEditStringRec& rec = lines_[index];
+    // The points before the first changed character still hold.
+    if (rec.ResumePoints) AdjustResumePoints(rec, CommonPrefixLength(rec.Text, text), INT_MAX, 0);
     rec.Text = text;
     rec.Flags = TCodeEditStringRec::ExpandedLengthStale;
     rec.ExpandedLength = -1;
     longestLine_ = -1;
     Fire(OnLinesReplaced, index, 1);
   });
+}
+
+void TCodeEditStringList::AdjustResumePoints(TCodeEditStringRec& rec, qsizetype position, qsizetype end,
+                                             qsizetype moved) {
+  if (!rec.ResumePoints) return;
+  TLineResumePoints& list = *rec.ResumePoints;
+  std::vector<TLineResumePoint> kept;
+  size_t held = 0;
+  for (size_t i = 0; i < list.Points.size(); ++i) {
+    TLineResumePoint point = list.Points[i];
+    // A token's end and start may look a few characters ahead and behind.
+    if (i < list.Held && (point.Position == 0 || point.Position + kResumePointReach <= position)) {
+      kept.push_back(point);
+      held = kept.size();
+    } else if (end != INT_MAX && point.Position >= end + kResumePointReach) {
+      point.Position += int(moved);
+      kept.push_back(point);
+    }
+  }
+  list.Points.swap(kept);
+  list.Held = held;
+  if (list.Points.empty()) rec.ResumePoints.reset();
+}
+
+void TCodeEditStringList::UpdateLengthAfterEdit(int index, QStringView inserted) {
+  TCodeEditStringRec& rec = lines_[index];
+  const int oldLength = rec.ExpandedLength;
+  const bool staysWithoutTabs = (rec.Flags & TCodeEditStringRec::HasNoTabs) && !inserted.contains(u'\t');
+  if (!staysWithoutTabs) {
+    rec.Flags = TCodeEditStringRec::ExpandedLengthStale;
+    rec.ExpandedLength = -1;
+    longestLine_ = -1;
+    return;
+  }
+  // Without a tab the expanded length is the length, and the longest line
+  // follows from the one length that changed.
+  rec.ExpandedLength = int(rec.Text.size());
+  if (longestLine_ < 0) return;
+  if (longestLine_ == index) {
+    if (rec.ExpandedLength < oldLength) longestLine_ = -1;
+    return;
+  }
+  const int longest = lines_[longestLine_].ExpandedLength;
+  if (rec.ExpandedLength > longest || (rec.ExpandedLength == longest && index < longestLine_)) longestLine_ = index;
+}
+
+void TCodeEditStringList::ReplaceInLine(int index, int position, int count, QStringView text) {
+  CheckIndex(index, Count() - 1);
+  InUpdate(*this, [&] {
+    TCodeEditStringRec& rec = lines_[index];
+    position = ClampInt(position, 0, int(rec.Text.size()));
+    count = ClampInt(count, 0, int(rec.Text.size()) - position);
+    rec.Text.replace(position, count, text.data(), text.size());
+    AdjustResumePoints(rec, position, position + count, text.size() - count);
+    UpdateLengthAfterEdit(index, text);
+    Fire(OnLinesReplaced, index, 1);
+  });
+}
+
+const TLineResumePoints& TCodeEditStringList::LineResumePoints(int index) const {
+  static const TLineResumePoints none;
+  return index >= 0 && index < Count() && lines_[index].ResumePoints ? *lines_[index].ResumePoints : none;
+}
+
+void TCodeEditStringList::AddLineResumePoint(int index, const TLineResumePoint& point) {
+  if (index < 0 || index >= Count()) return;
+  auto& list = lines_[index].ResumePoints;
+  if (!list) list = std::make_unique<TLineResumePoints>();
+  std::vector<TLineResumePoint>& points = list->Points;
+  const auto at = points.begin() + qsizetype(list->Held);
+  const bool afterHeld = list->Held == 0 || std::prev(at)->Position < point.Position;
+  const bool beforeMoved = at == points.end() || point.Position < at->Position;
+  if (!afterHeld || !beforeMoved) return;
+  points.insert(at, point);
+  ++list->Held;
+}
+
+void TCodeEditStringList::DropMovedResumePoint(int index) {
+  if (index < 0 || index >= Count() || !lines_[index].ResumePoints) return;
+  TLineResumePoints& list = *lines_[index].ResumePoints;
+  if (list.Held < list.Points.size()) list.Points.erase(list.Points.begin() + qsizetype(list.Held));
+}
+
+void TCodeEditStringList::HoldMovedResumePoints(int index) {
+  if (index >= 0 && index < Count() && lines_[index].ResumePoints)
+    lines_[index].ResumePoints->Held = lines_[index].ResumePoints->Points.size();
+}
+
+void TCodeEditStringList::ClearLineResumePoints(int index) {
+  if (index >= 0 && index < Count()) lines_[index].ResumePoints.reset();
 }
 
 void TCodeEditStringList::SetObject(int index, void* object) {
@@ -201,7 +312,8 @@ void TCodeEditStringList::InsertBlankLines(int index, int count) {
   if (count < 1) return;
   InUpdate(*this, [&] {
     ReserveExactly(Count() + count);
-    lines_.insert(lines_.begin() + index, count, TCodeEditStringRec());
+    std::vector<TCodeEditStringRec> blank(count);
+    lines_.insert(lines_.begin() + index, std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
     longestLine_ = -1;
     Fire(OnLinesInserted, index, count);
   });
@@ -248,8 +360,7 @@ void TCodeEditStringList::Clear() {
 void TCodeEditStringList::SetText(const QString& text) {
   InUpdate(*this, [&] {
     Clear();
-    const qsizetype end = text.indexOf(QChar(u'\0'));
-    const QStringView rest = QStringView(text).left(end < 0 ? text.size() : end);
+    const QStringView rest(text);
     qsizetype start = 0;
     while (start < rest.size()) {
       const qsizetype stop = FindLineEnd(rest.mid(start)) + start;
@@ -301,7 +412,10 @@ int TCodeEditStringList::LoadedLineCount(QStringView text) const {
 
 void TCodeEditStringList::LoadFromStream(QIODevice& stream) {
   if (!stream.isSequential()) stream.seek(0);
-  const QString text = Cp1250::Decode(stream.readAll());
+  LoadText(Cp1250::Decode(stream.readAll()));
+}
+
+void TCodeEditStringList::LoadText(QStringView text) {
   bool sawCr = false, sawLf = false;
   InUpdate(*this, [&] {
     Clear();
@@ -344,6 +458,11 @@ QString TCodeEditStringList::BreakText() const {
 
 void TCodeEditStringList::SaveToStream(QIODevice& stream) const {
   if (lines_.empty()) return;
+  const QByteArray bytes = Cp1250::Encode(SavedText());
+  if (stream.write(bytes) != bytes.size()) throw EStreamError(QStringLiteral("Stream write error"));
+}
+
+QString TCodeEditStringList::SavedText() const {
   const QString lineBreak = BreakText();
   QString text;
   qsizetype size = 0;
@@ -354,8 +473,7 @@ void TCodeEditStringList::SaveToStream(QIODevice& stream) const {
     text += lines_[i].Text;
     if (i < Count() - 1 || trailingLineBreak_) text += lineBreak;
   }
-  const QByteArray bytes = Cp1250::Encode(text);
-  if (stream.write(bytes) != bytes.size()) throw EStreamError(QStringLiteral("Stream write error"));
+  return text;
 }
 
 void TCodeEditStringList::SaveToFile(const QString& fileName) const {

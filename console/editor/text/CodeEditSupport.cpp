@@ -153,7 +153,7 @@ int ScanBackForLeadByte(QStringView line, int start) {
 qsizetype FindLineEnd(QStringView text) {
   if (text.isNull()) return -1;
   for (qsizetype i = 0; i < text.size(); ++i)
-    if (text[i] == u'\0' || text[i] == u'\n' || text[i] == u'\r') return i;
+    if (text[i] == u'\n' || text[i] == u'\r') return i;
   return text.size();
 }
 

@@ -64,8 +64,8 @@ int ScanForLeadByte(QStringView line, int start);
 int ScanBackForLeadByte(QStringView line, int start);
 // Whether the 1-based index lies on the second half of a two-unit character.
 bool IsTrailByte(QStringView line, int index);
-// The 0-based position of the first NUL, LF or CR (the length when there is
-// none); -1 for no text at all.
+// The 0-based position of the first LF or CR (the length when there is
+// none); -1 for no text at all. A NUL is text like any other character.
 qsizetype FindLineEnd(QStringView text);
 
 // Fills the rectangle with bands of colour from `from` to `to` (steps clamped

@@ -58,6 +58,24 @@ TEST(CodeEditClipboardTest, BlocksTravelBetweenEditorsInTheirModes) {
   }
 }
 
+// A NUL is text: the text after it is copied and pasted with it, between
+// our editors and from another program's text.
+TEST(CodeEditClipboardTest, TheTextAfterANulTravelsWithIt) {
+  const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b\r\n") + QChar(0) + QStringLiteral("c");
+  TCodeEdit source, target, other;
+  ShowEditor(source);
+  ShowEditor(target);
+  ShowEditor(other);
+  source.SetText(text);
+  source.SelectAllText();
+  source.ProcessCommand(ecCopy);
+  target.ProcessCommand(ecPaste);
+  EXPECT_EQ(target.Text(), text);
+  SetClipboardText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  other.ProcessCommand(ecPaste);
+  EXPECT_EQ(other.Text(), text);
+}
+
 TEST(CodeEditClipboardTest, TextOfOtherProgramsAndColumnBlocksForThem) {
   TCodeEdit edit;
   ShowEditor(edit);

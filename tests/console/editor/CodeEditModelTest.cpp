@@ -4,18 +4,24 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// An SQL highlighter that counts the lines it is given.
+// An SQL highlighter that counts the lines it is given and the tokens it scans.
 class TCountingHighlighter : public TCodeSQLHighlighter {
 public:
   void StartLine(const QString& text, int lineNumber) override {
     ++lines;
     TCodeSQLHighlighter::StartLine(text, lineNumber);
   }
+  void NextToken() override {
+    ++tokens;
+    TCodeSQLHighlighter::NextToken();
+  }
   int lines = 0;
+  int tokens = 0;
 };
 
 // An editor that records the rectangles it invalidates.
@@ -288,6 +294,111 @@ TEST(CodeEditModelTest, AChangedLineRepaintsItsRowOnly) {
   edit.Marks().Add(mark);
   ASSERT_EQ(edit.invalidated.size(), 1u);
   EXPECT_EQ(edit.invalidated[0], QRect(0, 0, edit.GutterPixelWidth(), edit.viewport()->height()));
+}
+
+// One line of an OR chain with comments and strings, as long as asked.
+QString LongStatement(int length) {
+  QString line = QStringLiteral("select 1 from x where a = 0");
+  while (line.size() < length)
+    line += QStringLiteral(" or a = 1 /* c */ or b <= 'x'");
+  return line;
+}
+
+// The texts painted, each with its colour.
+QStringList PaintedTexts(TCustomCodeEdit& edit) {
+  TRecordingPaintDevice device(edit.viewport()->size());
+  QPainter painter(&device);
+  edit.PaintClipArea(painter, edit.viewport()->rect());
+  painter.end();
+  QStringList texts;
+  for (const TPaintOp& op : device.OpsOf(TPaintOp::Text))
+    texts << op.text + u'@' + op.color.name();
+  return texts;
+}
+
+// A key at the end or the start of a long line and its repaint scan what
+// the view shows, not the line from its start or to its end.
+TEST(CodeEditModelTest, AKeyOnALongLineScansOnlyNearTheView) {
+  TCodeEdit edit;
+  Prepare(edit);
+  TCountingHighlighter hl;
+  edit.SetHighlighter(&hl);
+  const QString line = LongStatement(400000);
+  edit.SetText(line);
+  QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+  PaintedTexts(edit);
+  for (const Qt::Key key : {Qt::Key_X, Qt::Key_Space, Qt::Key_Slash, Qt::Key_Asterisk, Qt::Key_Backspace}) {
+    hl.tokens = 0;
+    QTest::keyClick(&edit, key);
+    PaintedTexts(edit);
+    EXPECT_LT(hl.tokens, line.size() / 40) << "key " << key;
+  }
+  EXPECT_EQ(edit.Text(), line + QStringLiteral("x /"));
+  QTest::keyClick(&edit, Qt::Key_Home);
+  PaintedTexts(edit);
+  // (A quote here would turn every string after it inside out: the rest of
+  // the line is then scanned again, as the line's end may change.)
+  for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Delete, Qt::Key_Delete}) {
+    hl.tokens = 0;
+    QTest::keyClick(&edit, key);
+    PaintedTexts(edit);
+    EXPECT_LT(hl.tokens, line.size() / 40) << "key at the start " << key;
+  }
+  EXPECT_EQ(edit.Text(), QStringLiteral("xy") + line.mid(2) + QStringLiteral("x /"));
+}
+
+// However a long line was edited, its view paints as the same text opened
+// afresh: the resume points of the edited line still hold.
+TEST(CodeEditModelTest, AnEditedLongLinePaintsAsTheSameTextOpenedAfresh) {
+  struct Edit {
+    const char* name;
+    int at;        // where the text is typed (0: at the line's end)
+    QString typed; // then the key below at the line's end
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // Far left of the view: the start of a term of the chain.
+  const int farLeft = 28 + 29 * 300;
+  const Edit edits[] = {
+      {"comment", 0, QStringLiteral(" /* open"), Qt::Key_Left, Qt::NoModifier},
+      {"string", 0, QStringLiteral(" 'open"), Qt::Key_Backspace, Qt::NoModifier},
+      {"undone", 0, QStringLiteral(" -- x"), Qt::Key_Z, Qt::ControlModifier},
+      // A quote turns every string after it inside out.
+      {"quoteLeftOfTheView", farLeft, QStringLiteral("'"), Qt::Key_Delete, Qt::NoModifier},
+      {"quoteAtTheStart", 1, QStringLiteral("'"), Qt::Key_Left, Qt::NoModifier},
+      // The line after the edit scans as before, from the points it moved.
+      {"wordAtTheStart", 1, QStringLiteral("x"), Qt::Key_Left, Qt::NoModifier},
+      {"termLeftOfTheView", farLeft, QStringLiteral(" or c = 2"), Qt::Key_Left, Qt::NoModifier},
+      {"termTakenBack", farLeft, QStringLiteral(" or c = 2"), Qt::Key_Z, Qt::ControlModifier},
+      {"commentLeftOfTheView", farLeft, QStringLiteral("/*"), Qt::Key_Left, Qt::NoModifier},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    TCodeSQLHighlighter hl;
+    TCodeEdit edited;
+    Prepare(edited);
+    edited.SetHighlighter(&hl);
+    edited.SetText(LongStatement(20000));
+    QTest::keyClick(&edited, Qt::Key_End, Qt::ControlModifier);
+    PaintedTexts(edited);
+    if (e.at > 0) edited.MoveCaretTo({e.at, 1});
+    QTest::keyClicks(&edited, e.typed);
+    QTest::keyClick(&edited, Qt::Key_End);
+    QTest::keyClick(&edited, e.key, e.modifiers);
+    TCodeEdit fresh;
+    Prepare(fresh);
+    fresh.SetHighlighter(&hl);
+    fresh.SetText(edited.Text());
+    EXPECT_EQ(edited.Lines().GetLineRange(0), fresh.Lines().GetLineRange(0));
+    fresh.MoveCaretTo(edited.CaretPos());
+    // The same view of both (the scroll range may differ by what was typed).
+    const int column = edited.LeftColumn() - 5;
+    edited.ScrollToColumn(column);
+    fresh.ScrollToColumn(column);
+    ASSERT_EQ(edited.LeftColumn(), column);
+    ASSERT_EQ(fresh.LeftColumn(), column);
+    EXPECT_EQ(PaintedTexts(edited), PaintedTexts(fresh));
+  }
 }
 
 } // namespace

@@ -115,6 +115,36 @@ TEST_F(CodeEditPaintTest, SpecialCharactersShowBlanksTabsAndLineEnds) {
   EXPECT_EQ(device->OpsOf(TPaintOp::Text)[1].point.x(), X(4) + cell / 2);
 }
 
+// A NUL is shown as a square, and the text after it stays, with a
+// highlighter (which ends its scan there) and without.
+TEST_F(CodeEditPaintTest, ANulIsShownAndTheTextAfterItToo) {
+  const QString text = QStringLiteral("select 'a") + QChar(0) + QStringLiteral("b' x");
+  edit.SetText(text + QStringLiteral("\r\nselect 2"));
+  EXPECT_EQ(edit.Lines().Get(0), text);
+  // Which cells of the first row have ink.
+  const auto inked = [&] {
+    QImage image(edit.viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    edit.PaintClipArea(painter, image.rect());
+    painter.end();
+    QString cells;
+    for (int column = 1; column <= text.size() + 1; ++column) {
+      bool ink = false;
+      for (int y = 0; y < rowHeight && !ink; ++y)
+        for (int x = X(column); x < X(column + 1) && !ink; ++x)
+          ink = qGray(image.pixel(x, y)) < 128;
+      cells += ink ? u'#' : u'.';
+    }
+    return cells;
+  };
+  const QString expected = QStringLiteral("######.#####.#.");
+  EXPECT_EQ(inked(), expected);
+  TCodeSQLHighlighter hl;
+  edit.SetHighlighter(&hl);
+  EXPECT_EQ(inked(), expected);
+  edit.SetHighlighter(nullptr);
+}
+
 TEST_F(CodeEditPaintTest, TheRightEdgeIsDrawnOnlyForAPositiveColumn) {
   edit.SetText(QStringLiteral("select 1"));
   edit.SetRightEdge(10);

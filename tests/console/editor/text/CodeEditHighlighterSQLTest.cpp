@@ -24,6 +24,10 @@ QStringList Scan(TCodeSQLHighlighter& hl, const QStringList& lines) {
       EXPECT_EQ(hl.TokenStart(), expectedStart) << "tokens leave a gap";
       expectedStart += int(hl.TokenText().size());
       tokens << KindName(hl.TokenKind()) + u'[' + hl.TokenText() + u']';
+      if (tokens.size() > lines[n].size()) {
+        ADD_FAILURE() << "the scan does not move on";
+        break;
+      }
     }
     EXPECT_EQ(expectedStart, lines[n].size());
     result << tokens.join(u' ');
@@ -50,6 +54,8 @@ TEST(CodeEditHighlighterSQLTest, TokensOfEveryDialect) {
        L({"id[x] sp[ ] com[/* one]", "com[two */] sp[ ] id[y]", "com[/*/ z */]"})},
       {sqlSybase, L({"'open", "still' y", "'", "'x"}),
        L({"str['open]", "str[still'] sp[ ] id[y]", "str[']", "str['] id[x]"})},
+      // A break inside a line stops a string; the string goes on after it.
+      {sqlSybase, L({"x 'a\rb' y"}), L({"id[x] sp[ ] str['a] str[\rb'] sp[ ] id[y]"})},
       {sqlSybase, L({"'it''s' \"My \"\"T\"\"\" [n]"}),
        L({"str['it'] str['s'] sp[ ] did[\"My \"\"T\"\"\"] sp[ ] sym[[] id[n] sym[]]"})},
       {sqlSybase, L({":a #b $c `d` \\ ačb 😀;"}),
@@ -141,5 +147,101 @@ TEST(CodeEditHighlighterSQLTest, AttributesComeInNameOrderWithTheirStyles) {
   EXPECT_TRUE(hl.FilterNeedsStoring());
   EXPECT_TRUE(HighlighterClasses().contains(&TCodeSQLHighlighter::staticMetaObject));
 }
+
+} // namespace
+
+namespace {
+
+// One token as a scan from the line's start gives it, with the range the
+// scan had before it (where a scan starting at it must begin).
+struct ScannedToken {
+  int start = 0, length = 0, kind = 0, rangeBefore = 0;
+  bool operator==(const ScannedToken&) const = default;
+};
+
+std::vector<ScannedToken> ScanFrom(TCodeSQLHighlighter& hl, const QString& line, int start, int range, int& endRange) {
+  std::vector<ScannedToken> tokens;
+  hl.RestoreRange(range);
+  hl.StartLineAt(line, 0, start);
+  for (int before = range; !hl.AtLineEnd(); before = hl.CurrentRange(), hl.NextToken())
+    tokens.push_back({hl.TokenStart(), hl.TokenLength(), hl.TokenKind(), before});
+  endRange = hl.CurrentRange();
+  hl.EndLine();
+  return tokens;
+}
+
+struct LongTokenCase {
+  const char* name;
+  TSQLDialect dialect;
+  QString before, repeated, after;
+  int kind;      // the long token's kind
+  int lineRange; // the range the line ends in
+};
+
+void PrintTo(const LongTokenCase& c, std::ostream* os) { *os << c.name; }
+
+class LongTokenTest : public testing::TestWithParam<LongTokenCase> {};
+
+// A long token comes in pieces of at most kLongestToken characters that
+// together cover it with its kind, and a scan started at any token, from the
+// range before it, gives the same tokens and line end as the whole scan.
+TEST_P(LongTokenTest, ComesInPiecesThatAScanCanStartAt) {
+  const LongTokenCase& c = GetParam();
+  TCodeSQLHighlighter hl;
+  hl.SetSQLDialect(c.dialect);
+  const int length = 3 * TCodeSQLHighlighter::kLongestToken + 17;
+  const QString line = c.before + c.repeated.repeated(length / c.repeated.size()) + c.after;
+  int endRange = 0;
+  const std::vector<ScannedToken> tokens = ScanFrom(hl, line, 0, srsNormal, endRange);
+  EXPECT_EQ(endRange, c.lineRange);
+  int covered = 0;
+  for (const ScannedToken& t : tokens) {
+    ASSERT_EQ(t.start, covered);
+    EXPECT_LE(t.length, TCodeSQLHighlighter::kLongestToken);
+    EXPECT_GT(t.length, 0);
+    covered += t.length;
+    const bool inLongToken = t.start >= c.before.size() && t.start < line.size() - c.after.size();
+    if (inLongToken && c.repeated.size() == 1) EXPECT_EQ(t.kind, c.kind) << "at " << t.start;
+  }
+  EXPECT_EQ(covered, line.size());
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    int resumedEnd = -1;
+    const std::vector<ScannedToken> resumed = ScanFrom(hl, line, tokens[i].start, tokens[i].rangeBefore, resumedEnd);
+    ASSERT_EQ(resumed, std::vector<ScannedToken>(tokens.begin() + qsizetype(i), tokens.end()))
+        << "from token " << i << " at " << tokens[i].start;
+    EXPECT_EQ(resumedEnd, endRange);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodeEditHighlighterSQLTest, LongTokenTest,
+    testing::Values(LongTokenCase{"string", sqlSybase, QStringLiteral("select '"), QStringLiteral("a"),
+                                  QStringLiteral("' x"), stkString, srsNormal},
+                    LongTokenCase{"openString", sqlSybase, QStringLiteral("select 'x"), QStringLiteral("*"), QString(),
+                                  stkString, srsString},
+                    LongTokenCase{"blockComment", sqlSybase, QStringLiteral("a /*"), QStringLiteral("*"),
+                                  QStringLiteral("/ b"), stkComment, srsNormal},
+                    LongTokenCase{"openComment", sqlSybase, QStringLiteral("a /*"), QStringLiteral("'"), QString(),
+                                  stkComment, srsComment},
+                    LongTokenCase{"lineComment", sqlSybase, QStringLiteral("a --"), QStringLiteral("x"), QString(),
+                                  stkComment, srsNormal},
+                    LongTokenCase{"word", sqlSybase, QStringLiteral("select "), QStringLiteral("w"),
+                                  QStringLiteral(" from"), stkIdentifier, srsNormal},
+                    LongTokenCase{"number", sqlSybase, QStringLiteral("select 1"), QStringLiteral("2"),
+                                  QStringLiteral("..3"), stkNumber, srsNormal},
+                    LongTokenCase{"variable", sqlOracle, QStringLiteral("x :"), QStringLiteral("v"),
+                                  QStringLiteral(" y"), stkVariable, srsNormal},
+                    LongTokenCase{"quotedName", sqlSybase, QStringLiteral("select \""), QStringLiteral("n"),
+                                  QStringLiteral("\"\"\" x"), stkDelimitedIdentifier, srsNormal},
+                    LongTokenCase{"backQuotedName", sqlMySQL, QStringLiteral("select `"), QStringLiteral("n"),
+                                  QStringLiteral("` x"), stkDelimitedIdentifier, srsNormal},
+                    LongTokenCase{"bracketedName", sqlMSSQL2K, QStringLiteral("select ["), QStringLiteral("n"),
+                                  QStringLiteral("] x"), stkDelimitedIdentifier, srsNormal},
+                    LongTokenCase{"blanks", sqlSybase, QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("b"),
+                                  stkSpace, srsNormal},
+                    LongTokenCase{"orChain", sqlSybase, QStringLiteral("select 1 from x where a = 0"),
+                                  QStringLiteral(" or a = 1 /* c */ or b <= 'x'"), QStringLiteral(";"), stkSpace,
+                                  srsNormal}),
+    [](const testing::TestParamInfo<LongTokenCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "console/editor/text/CodeEditStringList.h"
 #include "console/editor/text/CodeEditErrors.h"
+#include "core/CodePage1250.h"
 #include "tests/support/Utf8Text.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,9 @@ TEST(CodeEditStringListTest, StreamsLoadAndSaveEveryLineBreakStyle) {
        QByteArray("x\r\n").repeated(80)},
       {QByteArray("x\n").repeated(64) + "x", false, QStringList(65, QStringLiteral("x")), lbsLf,
        QByteArray("x\n").repeated(64) + "x"},
+      {QByteArray("a\0b\nc\n", 6), false,
+       QStringList{QStringLiteral("a") + QChar(0) + u'b', QStringLiteral("c"), QString()}, lbsLf,
+       QByteArray("a\0b\nc\n", 6)},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.bytes.toStdString() + (c.trailingLineBreak ? " trailing" : ""));
@@ -91,6 +96,12 @@ TEST(CodeEditStringListTest, StreamsLoadAndSaveEveryLineBreakStyle) {
     out.open(QIODevice::WriteOnly);
     list.SaveToStream(out);
     EXPECT_EQ(out.data(), c.saved);
+    // The same through a decoded text.
+    TCodeEditStringList text;
+    text.SetTrailingLineBreak(c.trailingLineBreak);
+    text.LoadText(Cp1250::Decode(c.bytes));
+    EXPECT_EQ(Lines(text), c.lines);
+    EXPECT_EQ(Cp1250::Encode(text.SavedText()), c.saved);
   }
 }
 
@@ -100,10 +111,12 @@ TEST(CodeEditStringListTest, WholeTextSplitsLikeAStreamButAddsNoLineForAFinalBre
   list.SetText(QStringLiteral("a\r\n"));
   EXPECT_EQ(Lines(list), QStringList{QStringLiteral("a")});
   EXPECT_EQ(log.Take(), QStringLiteral("changing,inserted 0 1,changed"));
-  list.SetText(QStringLiteral("x\ry\nz") + QChar(0) + QStringLiteral("ignored"));
-  EXPECT_EQ(Lines(list), QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+  // A NUL is text: what follows it stays.
+  const QString withNul = QStringLiteral("z") + QChar(0) + QStringLiteral("kept");
+  list.SetText(QStringLiteral("x\ry\n") + withNul);
+  EXPECT_EQ(Lines(list), QStringList({QStringLiteral("x"), QStringLiteral("y"), withNul}));
   EXPECT_EQ(log.Take(), QStringLiteral("changing,cleared,inserted 0 1,inserted 1 1,inserted 2 1,changed"));
-  EXPECT_EQ(list.Text(), QStringLiteral("x\r\ny\r\nz"));
+  EXPECT_EQ(list.Text(), QStringLiteral("x\r\ny\r\n") + withNul);
 }
 
 TEST(CodeEditStringListTest, CapacityGrowsBySixteenThenByAQuarter) {
@@ -227,6 +240,88 @@ TEST(CodeEditStringListTest, ExpandedLengthsAndTheLongestLineFollowEditsAndTabWi
   EXPECT_EQ(list.GetLongestLineLength(), 0);
   list.Add(QString());
   EXPECT_EQ(list.GetLongestLineLength(), 0);
+}
+
+struct InLineEdit {
+  const char* name;
+  int position, count;
+  QString text;
+  QString result;
+  int longest;
+  bool tabs;
+};
+
+// An edit where the line lies gives the text a whole-line Put would, keeps the
+// lengths and the longest line, and reports the line as Put does.
+TEST(CodeEditStringListTest, EditsInsideALineKeepLengthsAndTheLongestLine) {
+  const InLineEdit edits[] = {
+      {"insert", 3, 0, QStringLiteral("xy"), QStringLiteral("abcxydef"), 8, false},
+      {"remove", 1, 2, QString(), QStringLiteral("adef"), 5, false},
+      {"replace", 0, 6, QStringLiteral("z"), QStringLiteral("z"), 5, false},
+      {"pastTheEnd", 9, 3, QStringLiteral("!"), QStringLiteral("abcdef!"), 7, false},
+      {"tab", 6, 0, QStringLiteral("\t"), QStringLiteral("abcdef\t"), 8, true},
+  };
+  for (const InLineEdit& e : edits) {
+    SCOPED_TRACE(e.name);
+    TCodeEditStringList list;
+    Fill(list, {QStringLiteral("12345"), QStringLiteral("abcdef")});
+    ASSERT_EQ(list.GetLongestLineLength(), 6);
+    EventLog log(list);
+    list.ReplaceInLine(1, e.position, e.count, e.text);
+    EXPECT_EQ(log.Take(), QStringLiteral("changing,replaced 1 1,changed"));
+    EXPECT_EQ(list.Get(1), e.result);
+    EXPECT_EQ(list.LineHasTabs(1), e.tabs);
+    EXPECT_EQ(list.GetLongestLineLength(), e.longest);
+    TCodeEditStringList put;
+    Fill(put, {QStringLiteral("12345"), e.result});
+    EXPECT_EQ(list.GetExpandedLineLength(1), put.GetExpandedLineLength(1));
+  }
+  TCodeEditStringList list;
+  EXPECT_THROW(list.ReplaceInLine(0, 0, 0, u"x"), ECodeEditStringList);
+}
+
+// Changing a line keeps the resume points that lie before the first changed
+// character by more than a token's reach, and the line's start; an edit
+// where the line lies moves the points far enough after it with the text,
+// to hold again once a scan meets one.
+TEST(CodeEditStringListTest, ResumePointsBeforeAChangeStayAndThoseAfterAnEditMove) {
+  const QString line = QString(10000, u'a');
+  struct Change {
+    const char* name;
+    std::function<void(TCodeEditStringList&)> change;
+    QList<int> held, moved;
+  };
+  const Change changes[] = {
+      {"replaced", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 5000, 1, u"b"); }, {0, 2048, 4096}, {6144}},
+      {"inserted", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 100, 0, u"xyz"); }, {0}, {2051, 4099, 4998, 6147}},
+      {"removed", [](TCodeEditStringList& l) { l.ReplaceInLine(0, 2040, 10, {}); }, {0}, {4086, 4985, 6134}},
+      {"put", [&](TCodeEditStringList& l) { l.Put(0, line.left(5000) + u'b' + line.mid(5001)); }, {0, 2048, 4096}, {}},
+      {"cut", [&](TCodeEditStringList& l) { l.Put(0, line.left(5000)); }, {0, 2048, 4096}, {}},
+      {"putBefore", [&](TCodeEditStringList& l) { l.Put(0, u'x' + line); }, {0}, {}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    TCodeEditStringList list;
+    list.Add(line);
+    for (int position : {0, 2048, 4096, 4995, 6144})
+      list.AddLineResumePoint(0, {position, 1});
+    list.AddLineResumePoint(0, {10, 1}); // not after the last: ignored
+    c.change(list);
+    const TLineResumePoints& points = list.LineResumePoints(0);
+    QList<int> held, moved;
+    for (size_t i = 0; i < points.Points.size(); ++i)
+      (i < points.Held ? held : moved) << points.Points[i].Position;
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(moved, c.moved);
+    // A point found now goes between those that hold and the moved ones.
+    list.AddLineResumePoint(0, {held.back() + 1, 1});
+    EXPECT_EQ(points.Held, size_t(held.size() + 1));
+    list.DropMovedResumePoint(0);
+    list.HoldMovedResumePoints(0);
+    EXPECT_EQ(points.Held, points.Points.size());
+    EXPECT_EQ(points.Points.size(), size_t(held.size() + 1 + qMax(0, int(moved.size()) - 1)));
+  }
+  EXPECT_TRUE(TCodeEditStringList().LineResumePoints(5).Points.empty());
 }
 
 TEST(CodeEditStringListTest, FilesAreWrittenThroughTheBufferAndRefusedWhole) {

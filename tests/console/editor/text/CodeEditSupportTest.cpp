@@ -145,7 +145,7 @@ TEST(CodeEditSupportTest, CharacterSetsKnowCodePageLettersAndForeignCharacters) 
 TEST(CodeEditSupportTest, FindLineEnd) {
   EXPECT_EQ(FindLineEnd(u"ab\ncd"), 2);
   EXPECT_EQ(FindLineEnd(u"a\rb"), 1);
-  EXPECT_EQ(FindLineEnd(QStringView(u"x\0y", 3)), 1);
+  EXPECT_EQ(FindLineEnd(QStringView(u"x\0y\nz", 5)), 3); // a NUL is text
   EXPECT_EQ(FindLineEnd(u"abc"), 3);
   EXPECT_EQ(FindLineEnd(QStringView()), -1);
 }
