@@ -241,7 +241,9 @@ private:
   void CheckRecordLayout() const;
   void OpenMemoFile(bool create, int blockSize);
   void AttachProductionIndex();
-  // The production index's file: the table's name with .mdx, in any case of its letters.
+  // The file beside the table with its name and `extension` (".dbt"), in any
+  // case of the name's letters; every file of the table is found through it.
+  QString CompanionFileName(const QString& extension) const;
   QString ProductionIndexFileName() const;
   // True, and the file listed in RefusedIndexes, when the index file's header names another table.
   bool RefusesForeignIndex(const QString& fileName);
