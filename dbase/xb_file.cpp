@@ -616,6 +616,7 @@ void TXbFile::UnlockHeader() {
 void TXbFile::OpenTable() {
   if (Active()) return;
   ForceClose = false;
+  changed_ = false;
   refusedIndexes_.clear();
   Open();
   try {
@@ -857,13 +858,18 @@ void TXbFile::AttachProductionIndex() {
   if (Format() == TableFormat::FoxPro || Header()[28] == 0) return;
   if (IsMemoryMode(Mode())) return;
   const QString name = ProductionIndexFileName();
-  if (!QFileInfo::exists(name) || RefusesForeignIndex(name)) {
+  // A refused index is not missing: the table opens without it and keeps its
+  // link, so that its own index, given back its name, is used again.
+  if (QFileInfo::exists(name) && RefusesForeignIndex(name)) return;
+  if (!QFileInfo::exists(name)) {
     bool deleteLink = true;
     if (OnIndexMissing) OnIndexMissing(*this, deleteLink);
-    if (deleteLink)
+    if (deleteLink) {
       Header()[28] = 0;
-    else
+      changed_ = true; // the link dropped reaches the file when a writable table closes
+    } else {
       ForceClose = true;
+    }
     return;
   }
   // Without index support the link stays as it is and the table is read without its index.
@@ -1109,6 +1115,7 @@ const std::array<char, 3>& TXbFile::TodayStamp() {
 
 void TXbFile::WriteHeader() {
   if (HeaderSize() == 0) return;
+  changed_ = true;
   const THeaderLock lock(*this);
   const std::array<char, 3>& today = TodayStamp();
   std::copy(today.begin(), today.end(), Header() + 1);
@@ -1122,6 +1129,11 @@ void TXbFile::WriteHeader() {
   // A file no other process writes gets its end byte when it closes, as its header.
   endBytePending_ = !NeedsLocks() && !IsMemoryMode(Mode());
   if (!endBytePending_) WriteEndByte(count);
+}
+
+void TXbFile::WriteRecord(int number, const char* buffer) {
+  changed_ = true;
+  TPagedFile::WriteRecord(number, buffer);
 }
 
 void TXbFile::WriteEndByte(int count) {

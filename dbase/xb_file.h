@@ -80,6 +80,10 @@ public:
   // table under the header lock, keeping auto-increment values that other
   // processes have advanced meanwhile.
   void WriteHeader() override;
+  void WriteRecord(int number, const char* buffer) override;
+  // True once this handle has written a record or the header since it
+  // opened the table: a close stamps the header of a changed table only.
+  bool Changed() const { return changed_; }
   // The header lock of a shared table (page 0); nested uses within one
   // handle count, the outermost takes and releases it.
   void LockHeader();
@@ -279,6 +283,7 @@ private:
   // Records were appended since the header last counted them (a file no
   // other process writes: its header is written at the close).
   bool headerDue_ = false;
+  bool changed_ = false;
   qint64 todayAtSecond_ = -1;
   std::array<char, 3> todayStamp_{};
 };
