@@ -616,6 +616,7 @@ void TXbFile::UnlockHeader() {
 void TXbFile::OpenTable() {
   if (Active()) return;
   ForceClose = false;
+  changed_ = false;
   refusedIndexes_.clear();
   Open();
   try {
@@ -784,11 +785,11 @@ void TXbFile::ReadFieldProperties(int start) {
 }
 
 void TXbFile::OpenMemoFile(bool create, int blockSize) {
-  const QFileInfo info(FileName());
-  const QString memoName = info.path() + QLatin1Char('/') + info.completeBaseName() + MemoFileExtension();
   const bool memory = IsMemoryMode(Mode());
+  const QString memoName = memory ? QString() : CompanionFileName(MemoFileExtension());
   if (!create && !memory && !QFileInfo::exists(memoName)) {
     memo_ = std::make_unique<TNullMemoFile>(this);
+    memo_->SetFileName(memoName); // named by the refusal of a value to write
     return;
   }
   if (Format() == TableFormat::FoxPro)
@@ -811,7 +812,7 @@ void TXbFile::OpenMemoFile(bool create, int blockSize) {
 namespace {
 bool NamesTag(const QString& name) { return QFileInfo(name).suffix().isEmpty(); }
 
-// Index names are upper-cased: the file of that name in any case of its letters, else the name itself.
+// The file of that path in any case of its name's letters, else the path itself.
 QString ExistingFileName(const QString& path) {
   const QFileInfo info(path);
   if (info.exists()) return path;
@@ -822,12 +823,19 @@ QString ExistingFileName(const QString& path) {
 }
 } // namespace
 
-// Files of DOS programs carry upper-case names (CLEN.DBF, CLEN.MDX): the
-// index beside the table is its own whatever the case of its name.
-QString TXbFile::ProductionIndexFileName() const {
+// Files of DOS programs carry upper-case names (CLEN.DBF, CLEN.DBT,
+// CLEN.MDX): the memo and index files beside the table are its own whatever
+// the case of their names. A file to be made follows the case of the
+// table's own extension.
+QString TXbFile::CompanionFileName(const QString& extension) const {
   const QFileInfo table(FileName());
-  return ExistingFileName(table.path() + QLatin1Char('/') + table.completeBaseName() + QStringLiteral(".mdx"));
+  const QString suffix = table.suffix();
+  const bool upper = suffix != suffix.toLower() && suffix == suffix.toUpper();
+  return ExistingFileName(table.path() + QLatin1Char('/') + table.completeBaseName() +
+                          (upper ? extension.toUpper() : extension));
 }
+
+QString TXbFile::ProductionIndexFileName() const { return CompanionFileName(QStringLiteral(".mdx")); }
 
 // A production index names its table in its header. One made for another
 // table (copied over this one's) holds none of this table's keys: read, it
@@ -850,13 +858,18 @@ void TXbFile::AttachProductionIndex() {
   if (Format() == TableFormat::FoxPro || Header()[28] == 0) return;
   if (IsMemoryMode(Mode())) return;
   const QString name = ProductionIndexFileName();
-  if (!QFileInfo::exists(name) || RefusesForeignIndex(name)) {
+  // A refused index is not missing: the table opens without it and keeps its
+  // link, so that its own index, given back its name, is used again.
+  if (QFileInfo::exists(name) && RefusesForeignIndex(name)) return;
+  if (!QFileInfo::exists(name)) {
     bool deleteLink = true;
     if (OnIndexMissing) OnIndexMissing(*this, deleteLink);
-    if (deleteLink)
+    if (deleteLink) {
       Header()[28] = 0;
-    else
+      changed_ = true; // the link dropped reaches the file when a writable table closes
+    } else {
       ForceClose = true;
+    }
     return;
   }
   // Without index support the link stays as it is and the table is read without its index.
@@ -1102,6 +1115,7 @@ const std::array<char, 3>& TXbFile::TodayStamp() {
 
 void TXbFile::WriteHeader() {
   if (HeaderSize() == 0) return;
+  changed_ = true;
   const THeaderLock lock(*this);
   const std::array<char, 3>& today = TodayStamp();
   std::copy(today.begin(), today.end(), Header() + 1);
@@ -1115,6 +1129,11 @@ void TXbFile::WriteHeader() {
   // A file no other process writes gets its end byte when it closes, as its header.
   endBytePending_ = !NeedsLocks() && !IsMemoryMode(Mode());
   if (!endBytePending_) WriteEndByte(count);
+}
+
+void TXbFile::WriteRecord(int number, const char* buffer) {
+  changed_ = true;
+  TPagedFile::WriteRecord(number, buffer);
 }
 
 void TXbFile::WriteEndByte(int count) {

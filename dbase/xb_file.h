@@ -80,6 +80,10 @@ public:
   // table under the header lock, keeping auto-increment values that other
   // processes have advanced meanwhile.
   void WriteHeader() override;
+  void WriteRecord(int number, const char* buffer) override;
+  // True once this handle has written a record or the header since it
+  // opened the table: a close stamps the header of a changed table only.
+  bool Changed() const { return changed_; }
   // The header lock of a shared table (page 0); nested uses within one
   // handle count, the outermost takes and releases it.
   void LockHeader();
@@ -241,7 +245,9 @@ private:
   void CheckRecordLayout() const;
   void OpenMemoFile(bool create, int blockSize);
   void AttachProductionIndex();
-  // The production index's file: the table's name with .mdx, in any case of its letters.
+  // The file beside the table with its name and `extension` (".dbt"), in any
+  // case of the name's letters; every file of the table is found through it.
+  QString CompanionFileName(const QString& extension) const;
   QString ProductionIndexFileName() const;
   // True, and the file listed in RefusedIndexes, when the index file's header names another table.
   bool RefusesForeignIndex(const QString& fileName);
@@ -277,6 +283,7 @@ private:
   // Records were appended since the header last counted them (a file no
   // other process writes: its header is written at the close).
   bool headerDue_ = false;
+  bool changed_ = false;
   qint64 todayAtSecond_ = -1;
   std::array<char, 3> todayStamp_{};
 };

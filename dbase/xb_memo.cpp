@@ -187,7 +187,7 @@ void TFoxProMemoFile::SetBlockLength(int length) { qToBigEndian<quint16>(quint16
 // ---- missing memo file ----------------------------------------------------------
 
 void TNullMemoFile::WriteMemo(int& block, int, const QByteArray& source) {
-  // The memo file is missing: a value would be lost, so it is refused.
-  if (!source.isEmpty()) throw EXbWriteError(XbMessages::WriteError());
+  // The memo file is missing: a value would be lost, so it is refused, naming the file.
+  if (!source.isEmpty()) throw EXbError(XbMessages::MemoFileMissing().arg(FileName()));
   block = 0;
 }

@@ -60,6 +60,9 @@ inline QString NeedExclusive() { return QStringLiteral("Exclusive access is requ
 // A value that its field cannot hold is refused rather than cut.
 inline QString ValueTooWide() { return QStringLiteral("Value %1 does not fit into field \"%2\" of width %3."); }
 inline QString InvalidMemoBlock() { return QStringLiteral("Invalid memo block %1."); }
+inline QString MemoFileMissing() {
+  return QStringLiteral("Memo file \"%1\" is missing; memo values cannot be written.");
+}
 inline QString InvalidIndexFile() { return QStringLiteral("Invalid index file: \"%1\"."); }
 // A production index whose header names another table: it holds none of this table's keys.
 inline QString ForeignIndex() { return QStringLiteral("Index file \"%1\" was made for table \"%2\" and is not used."); }

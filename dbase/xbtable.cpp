@@ -376,7 +376,8 @@ void TXbTable::DoClose() {
   editingRecNo_ = -1;
   if (!file_) return;
   std::unique_ptr<TXbFile> file = std::move(file_);
-  if (!ReadOnly) file->WriteHeader();
+  // A read changes no file: only a table this handle changed gets today's date.
+  if (!ReadOnly && file->Changed()) file->WriteHeader();
   file->CloseTable();
   if (file->WriteFailed()) throw EXbWriteError(XbMessages::WriteError());
 }

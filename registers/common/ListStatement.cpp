@@ -41,6 +41,15 @@ QString DirectedSort(const QString& expression, TSortDirection direction) {
   return result + word;
 }
 
+QString JoinedTextsSql(const QStringList& columns, const QString& separator) {
+  // Each present part brings its separator before it; the first is cut off.
+  const QString quoted = QString(separator).replace(QLatin1Char('\''), QStringLiteral("''"));
+  QStringList parts;
+  for (const QString& column : columns)
+    parts << QStringLiteral("case when coalesce(trim(%1),'')='' then '' else '%2'||trim(%1) end").arg(column, quoted);
+  return QStringLiteral("substring(%1 from %2)").arg(parts.join(QStringLiteral("||"))).arg(separator.size() + 1);
+}
+
 void TListQuery::Where(const QString& condition) {
   Lines.append((HasWhere ? QStringLiteral("and ") : QStringLiteral("where ")) + condition);
   HasWhere = true;

@@ -28,6 +28,12 @@ enum class TSortDirection { Unchosen, Ascending, Descending };
 // the whole order and not only its last term.
 QString DirectedSort(const QString& expression, TSortDirection direction);
 
+// An SQL text expression of the `columns`' texts, each trimmed, joined by
+// `separator` ("a.priezvisko", "a.meno", "a.titul" → "Novák Ján Ing."). A
+// NULL or empty part is left out together with its separator: a missing
+// title never blanks the name, and no separator is doubled or left at an end.
+QString JoinedTextsSql(const QStringList& columns, const QString& separator = QStringLiteral(" "));
+
 // What one refresh asks of a list's statement, in typed slots that the list
 // fills from its grid and tool buttons. The statement alone turns them into
 // SQL, on the aliases its register's query module gave it.

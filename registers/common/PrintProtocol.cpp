@@ -135,7 +135,9 @@ TRegisterPrint TRegisterPrint::Of(const QString& tag, const QString& title, cons
 namespace {
 // The protocol itself; `storeSelection` runs once the print form exists,
 // before the print's unit of work starts, so that its snapshot sees the set.
-bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::function<void()>& storeSelection) {
+// A selection that could not be stored stops the print after its one
+// message: the set still holds the earlier selection.
+bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::function<bool()>& storeSelection) {
   if (QueryCount(print) > TRegisterPrint::kMaxQueries)
     throw std::invalid_argument("a register print has more queries than the print form holds");
   std::unique_ptr<IPrintForm> report = CreatePrintForm();
@@ -143,6 +145,7 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
     MessageDlg(QStringLiteral("Tlačový formulár nie je k dispozícii."), TMsgDlgType::Warning, mbOK, mrOk);
     return false;
   }
+  if (storeSelection && !storeSelection()) return false;
   ShowWaitForm();
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   bool waiting = true;
@@ -153,7 +156,6 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
     HideWaitForm();
   };
   auto stopWaiting = qScopeGuard(endWait);
-  if (storeSelection) storeSelection();
   // The data are read in a unit of work ended before the print form shows:
   // no transaction stays open while the user looks at the preview.
   bool nothingToPrint = false;
@@ -181,7 +183,7 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
 } // namespace
 
 bool PrintRegister(TListPattern& list, const TRegisterPrint& print) {
-  return RunRegisterPrint(print, list.Rok, [&] { TempSpracujStoreGrid(*list.gr1, print.Tag, print.AllRows); });
+  return RunRegisterPrint(print, list.Rok, [&] { return TempSpracujStoreGrid(*list.gr1, print.Tag, print.AllRows); });
 }
 
 bool PrintRegister(const TRegisterPrint& print, quint16 rok) { return RunRegisterPrint(print, rok, {}); }

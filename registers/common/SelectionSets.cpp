@@ -42,13 +42,13 @@ void AddToSet(TIBQuery& query, int key) {
 
 } // namespace
 
-void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
+bool TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TDataSet* dataSet = grid.DataSet();
   const QList<int> marked = MarkedKeysInList(grid);
   // One unit: a key refused part-way leaves the set as it was.
-  RunSelectionSetAction([&](TIBQuery& query) {
+  return RunSelectionSetAction([&](TIBQuery& query) {
     ClearSet(query, tag);
     query.SetSQL(AddToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);

@@ -10,8 +10,10 @@ class TDbGridQPL;
 
 // Stores the grid's selection under the print's tag for this connection: the
 // marked rows the list shows, else every row (allRows) or the current row.
-// The tag's earlier rows of this connection are deleted first.
-void TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows);
+// The tag's earlier rows of this connection are deleted first. False when a
+// handled error stopped it (the user has been told, and the set is as it
+// was): a print or export must not go on with the earlier selection.
+[[nodiscard]] bool TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows);
 // Deletes this connection's rows of the tag; false when a handled error stopped it.
 bool TempSpracujClear(const QString& tag);
 // Adds one key under the tag for this connection; false on a handled error.

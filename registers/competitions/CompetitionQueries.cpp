@@ -3,11 +3,14 @@
 #include "registers/common/SelectionSets.h"
 
 namespace {
-// Surname, first name and title joined by blanks (a missing title leaves
-// its blank), compared as the database's Czech-Slovak collation orders names.
-const QString kCompetitorColumns = QStringLiteral("select a.jedin,cast(a.priezvisko||' '||a.meno||' '||\n"
-                                                  "a.titul as varchar(75)) collate PXW_CSY as pretekar,"
-                                                  "a.datum_narodenia,");
+// Surname, first name and title joined by blanks (a part missing leaves
+// neither itself nor its blank), compared as the database's Czech-Slovak
+// collation orders names.
+QString CompetitorColumns() {
+  return QStringLiteral("select a.jedin,cast(") +
+         JoinedTextsSql({QStringLiteral("a.priezvisko"), QStringLiteral("a.meno"), QStringLiteral("a.titul")}) +
+         QStringLiteral(" as varchar(75)) collate PXW_CSY as pretekar,a.datum_narodenia,");
+}
 } // namespace
 
 void SelectLeagues(TListQuery& q) { q.Add(QStringLiteral("select a.jedin,a.nazov from C_lig a")); }
@@ -22,7 +25,7 @@ void SelectTeams(TListQuery& q, int rok) {
 }
 
 void SelectCompetitors(TListQuery& q) {
-  q.Add(kCompetitorColumns);
+  q.Add(CompetitorColumns());
   q.Add(QStringLiteral("a.cislo,b.nazov,"));
   q.Add(QStringLiteral("c.nazov as liga from c_pretekari a"));
   q.Add(QStringLiteral("left join c_druzstva_pretekarov b on b.jedin=a.c_druzstva_pretekarov"));
@@ -35,7 +38,7 @@ void FilterCompetitors(TListQuery& q, const TCompetitorFilter& filter) {
 }
 
 QStringList ChosenCompetitorsSql() {
-  return QStringList{kCompetitorColumns, QStringLiteral("a.cislo,b.nazov,c.nazov as liga")}
+  return QStringList{CompetitorColumns(), QStringLiteral("a.cislo,b.nazov,c.nazov as liga")}
          << FromSelectionSet(QStringLiteral("c_pretekari"),
                              {QStringLiteral("left join c_druzstva_pretekarov b on b.jedin=a.c_druzstva_pretekarov"),
                               QStringLiteral("left join c_lig c on c.jedin=a.c_lig")})
@@ -55,7 +58,10 @@ void SelectRounds(TListQuery& q, int competition) {
 }
 
 void SelectRoundEntries(TListQuery& q, int round) {
-  q.Add(QStringLiteral("select a.jedin,a.sektor||a.sektor_cislo as sektor,a.cips,"));
+  // A sector without its number yet still shows its letter.
+  q.Add(QStringLiteral("select a.jedin,") +
+        JoinedTextsSql({QStringLiteral("a.sektor"), QStringLiteral("a.sektor_cislo")}, QString()) +
+        QStringLiteral(" as sektor,a.cips,"));
   q.Add(QStringLiteral("b.nazov_uplny as pretekar,c.nazov as druzstvo, a.TRESTNE_MIESTO"));
   q.Add(QStringLiteral("from e_preteky_pretekari a"));
   q.Add(QStringLiteral("left join c_pretekari b on b.jedin=a.c_pretekari"));

@@ -223,6 +223,9 @@ void TfrmCClenov::btnSaveClick() {
   TIBTransaction transaction(MainDatabase(), TIBTransactionKind::ReadCommitted);
   query.SetDatabase(MainDatabase());
   query.SetTransaction(&transaction);
+  // A selection that could not be stored ends the export after its one
+  // message: the set still holds the members chosen the time before.
+  if (!TempSpracujStoreGrid(*list.gr1, kExportTag, true)) return;
   ShowWaitForm();
   bool waiting = true;
   const auto endWait = [&waiting] {
@@ -230,10 +233,6 @@ void TfrmCClenov::btnSaveClick() {
     waiting = false;
   };
   const auto stopWaiting = qScopeGuard(endWait);
-  {
-    TSqlWaitCursor cursor;
-    TempSpracujStoreGrid(*list.gr1, kExportTag, true);
-  }
   const bool read = RunUnitOfWork(
                         transaction,
                         [&] {

@@ -56,6 +56,6 @@ void TfrmEPovolenky::AddFilterClauses(TListQuery& q) const {
 }
 
 void TfrmEPovolenky::btnTlacClick() {
-  TempSpracujStoreGrid(*list.gr1, kBasicPaymentsTag, false);
-  PrintBasicPermitPayment();
+  // A selection that could not be stored prints nothing: the set holds the earlier one.
+  if (TempSpracujStoreGrid(*list.gr1, kBasicPaymentsTag, false)) PrintBasicPermitPayment();
 }

@@ -28,8 +28,8 @@ TfrmEPovolenkyHost::TfrmEPovolenkyHost(QWidget* owner, quint16 rok, const TGuest
 TfrmEPovolenkyHost::~TfrmEPovolenkyHost() = default;
 
 void TfrmEPovolenkyHost::btnTlacClick() {
-  TempSpracujStoreGrid(*list.gr1, QStringLiteral("74FBA026-8F7F-4A58"), false);
-  PrintHostPermitPayment();
+  // A selection that could not be stored prints nothing: the set holds the earlier one.
+  if (TempSpracujStoreGrid(*list.gr1, QStringLiteral("74FBA026-8F7F-4A58"), false)) PrintHostPermitPayment();
 }
 
 TfrmEPovolenkyJUX::TfrmEPovolenkyJUX(QWidget* owner, quint16 rok)

@@ -140,14 +140,22 @@ TEST_F(MemoFileTest, MemoryStreamIsNotLengthenedByReadsPastItsEnd) {
   EXPECT_EQ(buffer.size(), size);
 }
 
+// A value refused for want of its memo file says so; a full disk it is not.
 TEST_F(MemoFileTest, MissingMemoFileRefusesValues) {
   TNullMemoFile none(nullptr);
+  none.SetFileName(path);
   none.OpenMemo();
   EXPECT_TRUE(none.ReadMemo(1).isEmpty());
   int block = 5;
   none.WriteMemo(block, 0, QByteArray());
   EXPECT_EQ(block, 0);
-  EXPECT_THROW(none.WriteMemo(block, 0, QByteArray("lost")), EXbWriteError);
+  try {
+    none.WriteMemo(block, 0, QByteArray("lost"));
+    ADD_FAILURE() << "a value written to a missing memo file";
+  } catch (const EXbError& e) {
+    EXPECT_EQ(e.Message().toStdString(),
+              QStringLiteral("Memo file \"%1\" is missing; memo values cannot be written.").arg(path).toStdString());
+  }
 }
 
 } // namespace

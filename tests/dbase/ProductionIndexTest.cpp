@@ -121,17 +121,18 @@ TEST_F(ProductionIndexTest, IndexMadeForAnotherTableIsNeitherUsedNorChanged) {
   }
 }
 
-// To the table, an index made for another table is its own index missing:
-// the handler of a missing index decides, and without one the link to it is
-// dropped at the next header write (a read-only open writes nothing). The
-// tag declared by name is not taken from that file either.
-TEST_F(ProductionIndexTest, RefusedIndexCountsAsMissing) {
+// An index made for another table is not the table's index missing: the
+// handler of a missing index is not asked, the table opens without it, and
+// its link stays, also when records are added (the table's own index, given
+// back its name, is used again). The tag declared by name is not taken from
+// that file either.
+TEST_F(ProductionIndexTest, RefusedIndexIsNotAMissingOne) {
   Make(QStringLiteral("a"), QStringLiteral("A"), 3);
   Make(QStringLiteral("b"), QStringLiteral("B"), 20);
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("b.mdx"))));
   ASSERT_TRUE(QFile::copy(Path(QStringLiteral("a.mdx")), Path(QStringLiteral("b.mdx"))));
   const QString table = Path(QStringLiteral("b.dbf")), index = Path(QStringLiteral("b.mdx"));
-  const QByteArray tableBefore = DbfBytes::ReadFile(table), indexBefore = DbfBytes::ReadFile(index);
+  const QByteArray indexBefore = DbfBytes::ReadFile(index);
   {
     TXbTable keep;
     keep.SetTableName(table);
@@ -140,10 +141,10 @@ TEST_F(ProductionIndexTest, RefusedIndexCountsAsMissing) {
       ++asked;
       deleteLink = false;
     };
-    EXPECT_THROW(keep.Open(), EXbAbort);
-    EXPECT_EQ(asked, 1);
+    ASSERT_NO_THROW(keep.Open());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(keep.RefusedIndexes(), QList<TXbRefusedIndex>({{index, Refusal(index, "A")}}));
   }
-  EXPECT_EQ(DbfBytes::ReadFile(table), tableBefore) << "an abandoned open writes nothing";
   {
     TXbTable declared;
     declared.SetTableName(table);
@@ -154,20 +155,93 @@ TEST_F(ProductionIndexTest, RefusedIndexCountsAsMissing) {
     EXPECT_TRUE(declared.IndexName().isEmpty());
     EXPECT_EQ(declared.RefusedIndexes(), QList<TXbRefusedIndex>({{index, Refusal(index, "A")}}));
   }
-  EXPECT_EQ(DbfBytes::ReadFile(table)[28], 1) << "a read-only open keeps the link";
   {
     TXbTable written;
     written.SetTableName(table);
     written.Open();
+    written.Append();
+    written.FieldByName(QStringLiteral("MENO")).SetValue(QStringLiteral("B21"));
+    written.Post();
   }
-  EXPECT_EQ(DbfBytes::ReadFile(table)[28], 0) << "the link to the other table's index is dropped";
+  EXPECT_EQ(DbfBytes::ReadFile(table)[28], 1) << "the link to the table's own index stays";
   TXbTable after;
   after.SetTableName(table);
   after.Open();
-  EXPECT_TRUE(after.RefusedIndexes().isEmpty()) << "a table without a production index";
-  EXPECT_EQ(after.RecordCount(), 20);
+  EXPECT_EQ(after.RefusedIndexes().size(), 1);
+  EXPECT_EQ(after.RecordCount(), 21);
   after.Close();
   EXPECT_EQ(DbfBytes::ReadFile(index), indexBefore);
+}
+
+// A refused index is no missing one: the table opens without it, and an
+// open that changes nothing writes nothing, so the table keeps its link to
+// its own index. Once the files have their names back (renamed together
+// with the table, or the table's own index copied back over a foreign one),
+// the index orders the table again.
+TEST_F(ProductionIndexTest, OpeningBesideARefusedIndexLeavesTheTableAsItWas) {
+  struct Case {
+    const char* label;
+    bool renamed;
+    TShare share;
+  };
+  const Case cases[] = {
+      {"renamed with its index, shared", true, TShare::Shared},
+      {"renamed with its index, exclusive", true, TShare::Exclusive},
+      {"renamed with its index, read-only", true, TShare::ReadOnly},
+      {"foreign index copied over, shared", false, TShare::Shared},
+      {"foreign index copied over, exclusive", false, TShare::Exclusive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+      QFile::remove(Path(file));
+    Make(QStringLiteral("ryby"), QStringLiteral("R"), 12);
+    const QString own = Path(QStringLiteral("ryby.mdx")), aside = Path(QStringLiteral("vlastny.mdx"));
+    QString table = Path(QStringLiteral("ryby.dbf")), index = own;
+    if (c.renamed) {
+      table = Path(QStringLiteral("zaloha.dbf"));
+      index = Path(QStringLiteral("zaloha.mdx"));
+      ASSERT_TRUE(QFile::rename(Path(QStringLiteral("ryby.dbf")), table));
+      ASSERT_TRUE(QFile::rename(own, index));
+    } else {
+      Make(QStringLiteral("ine"), QStringLiteral("I"), 3);
+      ASSERT_TRUE(QFile::rename(own, aside));
+      ASSERT_TRUE(QFile::copy(Path(QStringLiteral("ine.mdx")), own));
+    }
+    // Dated long ago, so that a header written again (dated today) shows.
+    QByteArray before = DbfBytes::ReadFile(table);
+    ASSERT_EQ(before[28], 1);
+    before.replace(1, 3, QByteArray("\x63\x01\x02", 3));
+    ASSERT_TRUE(DbfBytes::WriteFile(table, before));
+    {
+      TXbTable t;
+      t.SetTableName(table);
+      t.ReadOnly = c.share == TShare::ReadOnly;
+      t.Exclusive = c.share == TShare::Exclusive;
+      t.Open();
+      ASSERT_EQ(t.RefusedIndexes().size(), 1);
+      EXPECT_EQ(t.RefusedIndexes()[0].Name, index);
+      EXPECT_EQ(t.RecordCount(), 12);
+    }
+    EXPECT_EQ(DbfBytes::ReadFile(table), before) << "not a byte of the table changes";
+
+    if (c.renamed) {
+      ASSERT_TRUE(QFile::rename(table, Path(QStringLiteral("ryby.dbf"))));
+      ASSERT_TRUE(QFile::rename(index, own));
+    } else {
+      ASSERT_TRUE(QFile::remove(own));
+      ASSERT_TRUE(QFile::rename(aside, own));
+    }
+    TXbTable restored;
+    restored.SetTableName(Path(QStringLiteral("ryby.dbf")));
+    restored.SetIndexName(QStringLiteral("MENO"));
+    restored.Open();
+    EXPECT_TRUE(restored.RefusedIndexes().isEmpty());
+    EXPECT_EQ(restored.IndexName(), QStringLiteral("MENO")) << "the table's own index orders it again";
+    QStringList sorted = Numbered(QStringLiteral("R"), 1, 12);
+    sorted.sort();
+    EXPECT_EQ(Names(restored), sorted);
+  }
 }
 
 // The way back: the table's index made again takes the file for this table.

@@ -1,40 +1,14 @@
+#include "DbfreadReader.h"
 #include "dbase/xb_indexseam.h"
 #include "dbase/xbtable.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A Python that has dbfread (the Python reader of dBASE tables): the
-// system's first, as a Python of the user's own may lack it. Empty when none.
-QString PythonWithDbfread() {
-  for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"), QStringLiteral("import dbfread")});
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-      return python;
-  }
-  return {};
-}
-
-// What dbfread makes of a table: its rows as JSON objects, dates as ISO
-// text; what it said when it could not read the file.
-QJsonArray RowsReadByDbfread(const QString& python, const QString& path, QString& error) {
-  const QString script = QStringLiteral("import json, sys, dbfread\n"
-                                        "rows = [dict(r) for r in dbfread.DBF(sys.argv[1])]\n"
-                                        "print(json.dumps(rows, default=str))\n");
-  QProcess process;
-  process.start(python, {QStringLiteral("-c"), script, path});
-  process.waitForFinished(30000);
-  error = QString::fromUtf8(process.readAllStandardError());
-  return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-}
 
 struct Person {
   const char* name;
@@ -130,7 +104,7 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
       {"number in an NDX", "AGE.NDX", "AGE", nullptr, "Bela,Adam,Cyril"},
       {"text expression, collated", "TCITY", "UPPER(CITY)", nullptr, "Cyril,Bela,Adam"},
   };
-  const QString python = PythonWithDbfread();
+  QString skip;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (const QString& file : Files())
@@ -175,10 +149,11 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
     }
     table.Close();
 
-    if (python.isEmpty()) continue;
-    QString error;
-    const QJsonArray rows = RowsReadByDbfread(python, table.TableFileName(), error);
-    ASSERT_EQ(rows.size(), 3) << error.toStdString();
+    const TDbfreadRows read = ReadWithDbfread(table.TableFileName());
+    skip = read.skip;
+    if (!skip.isEmpty()) continue;
+    const QJsonArray& rows = read.rows;
+    ASSERT_EQ(rows.size(), 3) << read.error.toStdString();
     for (int i = 0; i < 3; ++i) {
       const QJsonObject row = rows[i].toObject();
       EXPECT_EQ(row[QStringLiteral("NAME")].toString(), QString::fromUtf8(kPeople[i].name));
@@ -188,7 +163,7 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
       EXPECT_EQ(row[QStringLiteral("AGE")].toInt(), kPeople[i].age);
     }
   }
-  if (python.isEmpty()) GTEST_SKIP() << "Python's dbfread is not installed (Debian: python3-dbfread)";
+  if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
 }
 
 // A table made again under its old name gets new index files: the keys of

@@ -1,7 +1,12 @@
 #include "DbfBytes.h"
+#include "DbfreadReader.h"
 #include "core/CodePage1250.h"
 #include "dbase/xb_codepages.h"
 #include "dbase/xbtable.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <charconv>
 #include <gtest/gtest.h>
@@ -89,6 +94,96 @@ TEST_F(ForeignTableTest, DbaseIIIWithMemo) {
   table.Close();
   EXPECT_EQ(DbfBytes::ReadFile(dir.filePath(QStringLiteral("clenovia.dbf"))), before)
       << "a read-only table is left untouched";
+}
+
+// DOS programs write their files' names in capitals, and other writers mix
+// the cases: the memo file beside the table is the table's own whatever the
+// case of its name. Each memo reads as dbfread reads it; a record with a
+// memo goes into that same file (no second memo file is made), and dbfread
+// reads the new memo back.
+// dbfread counts a dBASE IV memo's block header in its length and so reads
+// the eight blanks after the text too; what a user sees is the text.
+QString MemoOfDbfread(const QJsonValue& row) {
+  QString text = row.toObject()[QStringLiteral("POZN")].toString();
+  while (text.endsWith(QLatin1Char(' ')))
+    text.chop(1);
+  return text;
+}
+
+TEST_F(ForeignTableTest, MemoFileIsFoundWhateverTheCaseOfItsName) {
+  struct Case {
+    const char* label;
+    const char* table;
+    const char* memo;
+    quint8 version;
+    quint8 language;      // 0: none, the text is read in the ANSI code page
+    const char* encoding; // what a user tells dbfread; null: the header's
+  };
+  const Case cases[] = {
+      {"DOS dBASE III", "CLEN.DBF", "CLEN.DBT", 0x83, 0, "cp1250"},
+      {"dBASE IV, memo in capitals", "clen.dbf", "CLEN.DBT", 0x8B, 0xC8, nullptr},
+      {"table in capitals, memo in small letters", "CLEN.DBF", "clen.dbt", 0x8B, 0xC8, nullptr},
+      {"FoxPro, mixed case", "Clen.Dbf", "CLEN.FPT", 0xF5, 0xC8, nullptr},
+  };
+  const QStringList notes = {QStringLiteral("poznámka č. 1"),
+                             QStringLiteral("Dlhá poznámka č. 2 ") + QString(600, QLatin1Char('x'))};
+  const QString added = QStringLiteral("nová poznámka č. 3, Ďurovič");
+  QString skip;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+      QFile::remove(dir.filePath(file));
+    const bool foxPro = c.version == 0xF5, dbase3 = c.language == 0;
+    QList<QByteArray> values;
+    for (const QString& note : notes)
+      values << XbCodePages::Encode(1250, note);
+    const int blockLength = foxPro ? 64 : 512;
+    const QList<int> blocks = DbfBytes::MemoBlocks(blockLength, dbase3 ? 0 : 8, dbase3 ? 2 : 0, values);
+    DbfBytes::Table t;
+    t.version = c.version;
+    t.language = c.language;
+    t.foxPro = foxPro;
+    t.fields = {{"MENO", 'C', 10}, {"POZN", 'M', 10}};
+    for (int i = 0; i < values.size(); ++i)
+      t.records << DbfBytes::Record(
+          t, {"Clen" + QByteArray::number(i + 1), DbfBytes::RightText(QByteArray::number(blocks[i]), 10)});
+    const QString tablePath = Put(c.table, DbfBytes::Build(t));
+    Put(c.memo, foxPro   ? DbfBytes::FoxProMemo(blockLength, values)
+                : dbase3 ? DbfBytes::DbaseIIIMemo(values)
+                         : DbfBytes::DbaseIVMemo(blockLength, values));
+    const QString encoding = c.encoding ? QLatin1String(c.encoding) : QString();
+    const TDbfreadRows before = ReadWithDbfread(tablePath, encoding);
+    skip = before.skip;
+    QStringList readByDbfread;
+    for (const QJsonValue& row : before.rows)
+      readByDbfread << MemoOfDbfread(row);
+    if (skip.isEmpty()) {
+      EXPECT_EQ(readByDbfread, notes) << before.error.toStdString();
+    }
+
+    TXbTable table;
+    table.SetTableName(tablePath);
+    table.Open();
+    QStringList read;
+    for (table.First(); !table.Eof(); table.Next())
+      read << table.FieldByName(QStringLiteral("POZN")).AsString();
+    EXPECT_EQ(read, notes);
+    table.Append();
+    table.FieldByName(QStringLiteral("MENO")).SetValue(QStringLiteral("Clen3"));
+    table.FieldByName(QStringLiteral("POZN")).SetValue(added);
+    ASSERT_NO_THROW(table.Post());
+    table.Close();
+
+    QStringList files = {QLatin1String(c.table), QLatin1String(c.memo)};
+    files.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files) << "the memo went into the table's memo file";
+    const TDbfreadRows after = ReadWithDbfread(tablePath, encoding);
+    if (!skip.isEmpty()) continue;
+    ASSERT_EQ(after.rows.size(), 3) << after.error.toStdString();
+    EXPECT_EQ(MemoOfDbfread(after.rows[2]), added);
+    EXPECT_EQ(MemoOfDbfread(after.rows[0]), notes[0]);
+  }
+  if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
 }
 
 // Numbers, dates and texts as other programs store them, read through the

@@ -171,7 +171,7 @@ TEST_F(FormRoutinesTest, StoringAGridTakesMarkedRowsElseAllRowsOrTheCurrentOne) 
       form.list.gr1->CheckRow();
     }
     if (!form.list.ib1->IsEmpty()) form.list.ib1->SetRecNo(c.current + 1);
-    TempSpracujStoreGrid(*form.list.gr1, tag, c.allRows);
+    EXPECT_TRUE(TempSpracujStoreGrid(*form.list.gr1, tag, c.allRows));
     EXPECT_EQ(SetOf(db->ConnectionId(), tag), c.stored);
   }
 }

@@ -1,8 +1,9 @@
 // A selection set is written as one unit of work: a key the database refuses
 // part-way leaves the set as it was, on the embedded file and on a server.
 #include "forms/AppContext.h"
-#include "platform/base/ProgramResources.h"
+#include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
+#include "tests/registers/common/RefusedSelection.h"
 #include "tests/registers/common/TestRegisters.h"
 #include "tests/registers/common/TwoWorkstations.h"
 
@@ -17,10 +18,7 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     for (const char* values : {"(1,'A')", "(2,'B')", "(3,'C')"})
       Exec(QStringLiteral("insert into c_clenenie_clenov (jedin,nazov) values ") + QLatin1String(values));
-    // The database refuses the second of the three keys with one of the
-    // schema's own exceptions, which the error handler words.
-    ExecCommitted(*db, QStringLiteral("create trigger t_test_refuse for temp_spracuj before insert as begin "
-                                      "if (new.cislo = 2) then exception err_002; end"));
+    RefuseSelectionKey(*db, 2); // the second of the three keys
   }
   QList<int> Stored() const {
     QList<int> keys;
@@ -38,9 +36,9 @@ TEST_P(SelectionSetTest, AKeyRefusedPartWayLeavesTheSetAsItWas) {
   form.list.btnRefreshClick();
   ASSERT_EQ(form.list.ib1->RecordCount(), 3);
 
-  TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true);                          // 1 written, then 2 refused
-  EXPECT_EQ(Messages(), QStringList(ProgramResources::NumberedMessageDialogText(2004))); // told once
-  EXPECT_EQ(Stored(), QList<int>({9})); // neither cleared nor half written
+  EXPECT_FALSE(TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true)); // 1 written, then 2 refused
+  EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));                     // told once
+  EXPECT_EQ(Stored(), QList<int>({9}));                                       // neither cleared nor half written
 
   // Without the refused key the whole selection replaces the earlier one.
   Answer();
@@ -48,9 +46,29 @@ TEST_P(SelectionSetTest, AKeyRefusedPartWayLeavesTheSetAsItWas) {
     form.list.ib1->SetRecNo(row + 1);
     form.list.gr1->CheckRow();
   }
-  TempSpracujStoreGrid(*form.list.gr1, kTag, true);
+  EXPECT_TRUE(TempSpracujStoreGrid(*form.list.gr1, kTag, true));
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_EQ(Stored(), QList<int>({1, 3}));
+}
+
+// A print over a selection that could not be stored would print the
+// selection of the time before: it stops after the one message instead.
+TEST_P(SelectionSetTest, APrintWhoseSelectionIsRefusedPrintsNothing) {
+  ASSERT_TRUE(TempSpracujAdd(1, kTag)); // the selection of the time before
+  std::vector<TRecordedPrint> prints;
+  SetPrintFormFactory([&prints] { return std::make_unique<TRecordingPrintForm>(prints); });
+  auto noPrintForm = qScopeGuard([] { SetPrintFormFactory(nullptr); });
+  TfrmTestGroups form(nullptr, 2026);
+  form.list.btnRefreshClick();
+  TRegisterPrint print = TRegisterPrint::Of(kTag, QStringLiteral("Skupiny"), QStringLiteral("Skupiny.rpf"));
+  print.MasterSql = QStringList{QStringLiteral("select a.nazov")}
+                    << FromSelectionSet(QStringLiteral("c_clenenie_clenov")) << QStringLiteral("order by a.nazov");
+
+  EXPECT_FALSE(PrintRegister(form.list, print)); // every row: 1 written, then 2 refused
+  EXPECT_TRUE(std::none_of(prints.begin(), prints.end(), [](const TRecordedPrint& p) { return p.Shown; }))
+      << "nothing printed";
+  EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));
+  EXPECT_EQ(Stored(), QList<int>({1}));
 }
 
 VIMEK_ON_BOTH_TARGETS(SelectionSetTest);

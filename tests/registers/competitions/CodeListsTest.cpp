@@ -134,10 +134,10 @@ TEST_F(CodeListsTest, CompetitorsFilterByTeamAndLeague) {
     int team, league;
     QStringList listed;
   } cases[] = {
-      {0, 0, {QStringLiteral("Adam Ján "), QStringLiteral("Bielik Ivan "), QStringLiteral("Cibuľová Eva ")}},
-      {martin, 0, {QStringLiteral("Adam Ján "), QStringLiteral("Bielik Ivan ")}},
-      {martin, stred, {QStringLiteral("Adam Ján ")}},
-      {0, stred, {QStringLiteral("Adam Ján "), QStringLiteral("Cibuľová Eva ")}},
+      {0, 0, {QStringLiteral("Adam Ján"), QStringLiteral("Bielik Ivan"), QStringLiteral("Cibuľová Eva")}},
+      {martin, 0, {QStringLiteral("Adam Ján"), QStringLiteral("Bielik Ivan")}},
+      {martin, stred, {QStringLiteral("Adam Ján")}},
+      {0, stred, {QStringLiteral("Adam Ján"), QStringLiteral("Cibuľová Eva")}},
   };
   for (const auto& c : cases) {
     if (c.team)
@@ -198,8 +198,8 @@ TEST_F(CodeListsTest, TheCompetitorListPrintsTheMarkedOrElseEveryListedCompetito
     for (const QVariantMap& row : prints[size_t(i)].Rows)
       printed[i].append(row.value(QStringLiteral("PRETEKAR")).toString());
   EXPECT_EQ(printed[0],
-            QStringList({QStringLiteral("Adam Ján "), QStringLiteral("Bielik Ján "), QStringLiteral("Cibuľa Ján ")}));
-  EXPECT_EQ(printed[1], QStringList({QStringLiteral("Bielik Ján "), QStringLiteral("Cibuľa Ján ")}));
+            QStringList({QStringLiteral("Adam Ján"), QStringLiteral("Bielik Ján"), QStringLiteral("Cibuľa Ján")}));
+  EXPECT_EQ(printed[1], QStringList({QStringLiteral("Bielik Ján"), QStringLiteral("Cibuľa Ján")}));
 }
 
 // The "..." buttons of the competitor dialog pick from the league and team registers.

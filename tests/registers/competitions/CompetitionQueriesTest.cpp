@@ -2,6 +2,7 @@
 // selects with their parameters, and a team's yearly row read and written.
 #include "registers/competitions/CompetitionQueries.h"
 #include "registers/common/ListPattern.h"
+#include "registers/common/SelectionSets.h"
 #include "tests/registers/competitions/CompetitionsTestSupport.h"
 #include "tests/support/SqlTestRoutines.h"
 
@@ -66,6 +67,58 @@ TEST_F(CompetitionQueriesTest, TheListsShowTheirYearsRowsAndTheRowsOfTheirOwner)
   EXPECT_TRUE(entries[0].endsWith(QStringLiteral("/Žilina/0"))) << entries[0].toStdString();
   EXPECT_TRUE(entries[1].startsWith(QStringLiteral("B1/800/"))) << entries[1].toStdString();
   EXPECT_TRUE(entries[1].endsWith(QStringLiteral("/Martin/1"))) << entries[1].toStdString();
+}
+
+// A competitor's name is surname, first name and title; a part that is
+// NULL (written by the console or an import) or empty (the dialog's) is left
+// out with its blank, in the list and in its print. A sector shows its
+// letter and number, either alone when the other is missing.
+TEST_F(CompetitionQueriesTest, NamesAndSectorsLeaveOutTheirMissingParts) {
+  const struct {
+    QVariant titul, meno, priezvisko;
+    const char* shown;
+  } competitors[] = {
+      {QStringLiteral("Ing."), QStringLiteral("Ján"), QStringLiteral("Novák"), "Novák Ján Ing."},
+      {QVariant(), QStringLiteral("Ján"), QStringLiteral("Nováček"), "Nováček Ján"},
+      {QString(QLatin1String("")), QStringLiteral("Peter"), QStringLiteral("Ondráš"), "Ondráš Peter"},
+      {QStringLiteral("Mgr."), QVariant(), QStringLiteral("Pálka"), "Pálka Mgr."},
+      {QVariant(), QStringLiteral("Eva"), QVariant(), "Eva"},
+      {QStringLiteral(" PhD. "), QStringLiteral(" Ema "), QStringLiteral("Rusnák "), "Rusnák Ema PhD."},
+  };
+  QStringList expected;
+  QList<int> keys;
+  for (const auto& c : competitors) {
+    keys << InsertRow(
+        QStringLiteral("c_pretekari_id"),
+        QStringLiteral("insert into c_pretekari (jedin,titul,meno,priezvisko) values (:JEDIN,:T,:M,:P)"),
+        {{QStringLiteral("T"), c.titul}, {QStringLiteral("M"), c.meno}, {QStringLiteral("P"), c.priezvisko}});
+    expected << QString::fromUtf8(c.shown);
+  }
+  expected.sort();
+  const auto names = [](const QStringList& rows) {
+    QStringList shown;
+    for (const QString& row : rows)
+      shown << row.section(QLatin1Char('/'), 1, 1);
+    shown.sort();
+    return shown;
+  };
+  EXPECT_EQ(names(Listed(SelectCompetitors, QStringLiteral("2"))), expected);
+  const QString tag = QStringLiteral("PRETEKARI-TEST");
+  for (const int key : keys)
+    ASSERT_TRUE(TempSpracujAdd(key, tag));
+  EXPECT_EQ(names(Rows(ChosenCompetitorsSql().join(QLatin1Char('\n')), {{QStringLiteral("ZARADENIE"), tag}})), expected)
+      << "printed as listed";
+
+  const int team = AddTeam(QStringLiteral("Žilina"));
+  const int kolo =
+      AddRound(AddCompetition(2026, AddLeague(QStringLiteral("Liga Stred")), QStringLiteral("Pohár")), 1, 4);
+  AddEntry(kolo, keys[0], team, QStringLiteral("A"), 2, 100);
+  AddEntry(kolo, keys[1], team, QStringLiteral("B"), QVariant(), 200);
+  AddEntry(kolo, keys[2], team, QVariant(), 3, 300);
+  QStringList sectors;
+  for (const QString& row : Listed([&](TListQuery& q) { SelectRoundEntries(q, kolo); }, QStringLiteral("a.cips")))
+    sectors << row.section(QLatin1Char('/'), 1, 1);
+  EXPECT_EQ(sectors, QStringList({QStringLiteral("A2"), QStringLiteral("B"), QStringLiteral("3")}));
 }
 
 TEST_F(CompetitionQueriesTest, ATeamsYearlyRowIsAddedOnceThenChangedAndANumberOfZeroIsNone) {

@@ -131,9 +131,9 @@ TEST_F(CompetitionsRegisterTest, ASectorAndPegTakenTwiceInARoundIsRefused) {
                                 "order by jedin")),
             QStringList({QStringLiteral("%1/A/5/100").arg(kolo2), QStringLiteral("%1/A/5/1200").arg(kolo1),
                          QStringLiteral("%1/A//800").arg(kolo1), QStringLiteral("%1/A//300").arg(kolo1)}));
-  // Sector and peg joined; empty when the peg is missing (such rows sort first).
+  // Sector and peg joined; the sector alone while the peg is missing (such rows sort first).
   EXPECT_EQ(Listed(form->Pretekari(), QStringLiteral("SEKTOR")),
-            QVariantList({QVariant(), QVariant(), QStringLiteral("A5")}));
+            QVariantList({QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A5")}));
 }
 
 TEST_F(CompetitionsRegisterTest, ARoundNumberTakenInTheCompetitionStaysInTheOpenDialog) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,20 +139,44 @@ QByteArray Dos852(const QString& text) {
   return bytes;
 }
 
-// A source file written from the published layout, byte by byte.
-void WriteDbf(const QString& path, std::span<const TSourceField> layout, const QList<TImportCase>& cases) {
+// A source file written from the published layout, byte by byte. The values
+// of memo fields (type M) go to the memo file `memoPath` in the dBASE III
+// layout, each from the block its field names.
+void WriteDbf(const QString& path, std::span<const TSourceField> layout, const QList<TImportCase>& cases,
+              const QString& memoPath = QString()) {
   DbfBytes::Table table;
-  for (const TSourceField& f : layout)
+  for (const TSourceField& f : layout) {
     table.fields << DbfBytes::Field{QByteArray(f.name), f.type, f.size};
+    if (f.type == 'M') table.version = 0x83;
+  }
+  QList<QByteArray> memos;
+  int nextBlock = 1;
   for (const TImportCase& c : cases) {
     QList<QByteArray> values;
     for (const TSourceField& f : layout) {
-      const QByteArray value = Dos852(c.Value(f.name));
-      values << (f.type == 'N' ? DbfBytes::RightText(value, f.size) : value);
+      QByteArray value = Dos852(c.Value(f.name));
+      if (f.type == 'M' && !value.isEmpty()) {
+        const int block = nextBlock;
+        nextBlock += int((value.size() + 2 + 511) / 512);
+        memos << value;
+        value = QByteArray::number(block);
+      }
+      values << (f.type == 'N' || f.type == 'M' ? DbfBytes::RightText(value, f.size) : value);
     }
     table.records << DbfBytes::Record(table, values);
   }
   ASSERT_TRUE(DbfBytes::WriteFile(path, DbfBytes::Build(table)));
+  if (!memos.isEmpty()) {
+    ASSERT_TRUE(DbfBytes::WriteFile(memoPath, DbfBytes::DbaseIIIMemo(memos)));
+  }
+}
+
+// The layout as a DOS program keeps it: the note in a memo field.
+std::vector<TSourceField> WithNoteAsMemo(std::span<const TSourceField> layout) {
+  std::vector<TSourceField> fields(layout.begin(), layout.end());
+  for (TSourceField& f : fields)
+    if (QByteArray(f.name) == "POZNAMKA" || QByteArray(f.name) == "POZ") f = {f.name, 'M', 10};
+  return fields;
 }
 
 // The same records typed into a sheet and saved by LibreOffice as dBASE in
@@ -235,7 +260,9 @@ protected:
   QTemporaryDir folder_;
 };
 
-enum class TSourceKind { Writer, LibreOffice };
+// Written from the layout, saved by LibreOffice, or written as a DOS program
+// keeps it: the names in capitals and the note in the memo file.
+enum class TSourceKind { Writer, LibreOffice, Dos };
 
 class MemberImportLayoutTest : public MemberImportTest,
                                public ::testing::WithParamInterface<std::tuple<TSourceKind, int>> {};
@@ -244,9 +271,13 @@ TEST_P(MemberImportLayoutTest, EveryRecordBecomesTheExpectedMember) {
   const auto [kind, layout] = GetParam();
   const QList<TImportCase> cases = layout == 0 ? ClezkCases() : ClenCases();
   const std::span<const TSourceField> fields = layout == 0 ? std::span<const TSourceField>(kClezk) : kClen;
-  const QString path = folder_.filePath(layout == 0 ? QStringLiteral("Clezk425.dbf") : QStringLiteral("Clen.dbf"));
+  const QString name = layout == 0 ? QStringLiteral("Clezk425") : QStringLiteral("Clen");
+  const QString path = folder_.filePath(kind == TSourceKind::Dos ? name.toUpper() + QStringLiteral(".DBF")
+                                                                 : name + QStringLiteral(".dbf"));
   if (kind == TSourceKind::Writer) {
     WriteDbf(path, fields, cases);
+  } else if (kind == TSourceKind::Dos) {
+    WriteDbf(path, WithNoteAsMemo(fields), cases, folder_.filePath(name.toUpper() + QStringLiteral(".DBT")));
   } else if (const QString skip = WriteDbfWithOffice(path, fields, cases); !skip.isEmpty()) {
     GTEST_SKIP() << skip.toStdString();
   }
@@ -274,11 +305,14 @@ TEST_P(MemberImportLayoutTest, EveryRecordBecomesTheExpectedMember) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MemberImportLayoutTest,
-                         ::testing::Combine(::testing::Values(TSourceKind::Writer, TSourceKind::LibreOffice),
+                         ::testing::Combine(::testing::Values(TSourceKind::Writer, TSourceKind::LibreOffice,
+                                                              TSourceKind::Dos),
                                             ::testing::Values(0, 1)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == TSourceKind::Writer ? "Writer"
-                                                                                             : "LibreOffice") +
+                           const TSourceKind kind = std::get<0>(info.param);
+                           return std::string(kind == TSourceKind::Writer        ? "Writer"
+                                              : kind == TSourceKind::LibreOffice ? "LibreOffice"
+                                                                                 : "Dos") +
                                   (std::get<1>(info.param) == 0 ? "Clezk" : "Clen");
                          });
 

@@ -52,6 +52,31 @@ protected:
   }
 };
 
+// A member's address is the town and the street; one that is NULL (the
+// console's, an import's) or empty (the dialog's) is left out with its
+// separator instead of blanking the address or leaving ", " behind.
+TEST_F(MemberQueriesTest, AnAddressLeavesOutItsMissingPart) {
+  const struct {
+    QVariant mesto, ulica;
+    QVariant adresa;
+  } cases[] = {
+      {QStringLiteral("Nitra"), QStringLiteral("Hlavná 1"), QStringLiteral("Nitra, Hlavná 1")},
+      {QStringLiteral("Nitra"), QVariant(), QStringLiteral("Nitra")},
+      {QStringLiteral("Nitra "), QString(QLatin1String("")), QStringLiteral("Nitra")},
+      {QVariant(), QStringLiteral("Hlavná 1"), QStringLiteral("Hlavná 1")},
+      {QString(QLatin1String("")), QString(QLatin1String("")), QVariant()},
+  };
+  for (const auto& c : cases) {
+    const int key =
+        InsertRow(QStringLiteral("c_clenov_id"),
+                  QStringLiteral("insert into c_clenov (jedin,priezvisko,mesto,ulica) values (:JEDIN,'Adam',:M,:U)"),
+                  {{QStringLiteral("M"), c.mesto}, {QStringLiteral("U"), c.ulica}});
+    EXPECT_EQ(Column(QStringLiteral("select adresa from c_clenov where jedin=:J"), {{QStringLiteral("J"), key}}),
+              QVariantList({c.adresa}))
+        << c.mesto.toString().toStdString() << "|" << c.ulica.toString().toStdString();
+  }
+}
+
 TEST_F(MemberQueriesTest, MembersShowWhetherTheyPaidTheFeeOfTheListsYear) {
   const int novak = AddMember(QStringLiteral("Novák"), QStringLiteral("Ján"));
   const int kral = AddMember(QStringLiteral("Kráľ"), QStringLiteral("Peter"));

@@ -6,6 +6,7 @@
 #include "core/CodePage1250.h"
 #include "core/DateTime.h"
 #include "forms/ToolBar.h"
+#include "tests/registers/common/RefusedSelection.h"
 #include "tests/registers/members/MembersTestSupport.h"
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -240,6 +241,27 @@ TEST_F(MembersListTest, ExportOfAnEmptyListSaysSoAndWritesNoFile) {
   exportFile.clear(); // a cancelled dialog: nothing more
   form->list.btnSave->click();
   EXPECT_EQ(Messages().size(), 1);
+}
+
+// An export whose selection could not be stored would write the members
+// chosen the time before: it stops after the one message, writing no file.
+TEST_F(MembersListTest, AnExportWhoseSelectionIsRefusedWritesNoFile) {
+  const int adam = AddPerson({QStringLiteral("Adam"), QStringLiteral("Ján"), QStringLiteral("Nitra")});
+  const int beno = AddPerson({QStringLiteral("Beňo"), QStringLiteral("Ján"), QStringLiteral("Nitra")});
+  const int cyril = AddPerson({QStringLiteral("Cyril"), QStringLiteral("Ján"), QStringLiteral("Nitra")});
+  TListPattern& list = Open();
+  Mark(list, {adam});
+  exportFile = files.filePath(QStringLiteral("predtym.xls"));
+  list.btnSave->click(); // the selection of the time before
+  ASSERT_EQ(SylkRows(exportFile).size(), 2);
+
+  RefuseSelectionKey(*db, cyril);
+  list.gr1->UncheckAll();
+  Mark(list, {beno, cyril});
+  exportFile = files.filePath(QStringLiteral("vyber.xls"));
+  list.btnSave->click(); // Beňo written, then Cyril refused
+  EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));
+  EXPECT_FALSE(QFileInfo::exists(exportFile)) << "nothing exported";
 }
 
 // LibreOffice Calc on the same desktop reads the export with the cells and

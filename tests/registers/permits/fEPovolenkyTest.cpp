@@ -8,8 +8,10 @@
 #include "forms/ToolBar.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/permits/PermitRows.h"
+#include "registers/permits/fEPovolenkyHost.h"
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
 #include "registers/permits/fEPovolenkyPridaj.h"
+#include "tests/registers/common/RefusedSelection.h"
 #include "tests/registers/permits/PermitPaymentsTestSupport.h"
 
 namespace {
@@ -191,6 +193,77 @@ TEST_F(PermitPaymentsTest, ANumberTypedOverThatAnotherPaymentHasIsRefusedAndTheN
   EXPECT_TRUE(refusal.last().contains(QStringLiteral("#2001"))) << refusal.join(QLatin1Char('|')).toStdString();
   // The placeholder went with the cancel; the other payment stays.
   EXPECT_EQ(Column(QStringLiteral("select jedin from e_povolenky")), QVariantList({60}));
+}
+
+// A receipt printed from a permit list whose selection could not be stored
+// would print the payments chosen the time before: the basic and the guest
+// payments' lists print nothing after the one message instead.
+class PermitReceiptSelectionTest : public RegisterTest {
+protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    ProgramSettings.Rok = 2026;
+    SetPrintFormFactory([this] { return std::make_unique<TRecordingPrintForm>(prints); });
+  }
+  void TearDown() override {
+    SetPrintFormFactory(nullptr);
+    RegisterTest::TearDown();
+  }
+  int AddPayment(int kind, int number) {
+    const int key = Column(QStringLiteral("select gen_id(e_povolenky_id,1) from rdb$database")).value(0).toInt();
+    Exec(QStringLiteral("insert into e_povolenky (jedin,rok,typ_povolenky,cislo,datum,priezvisko,spolu) "
+                        "values (:J,2026,:T,:C,'2026-03-01',:P,10)"),
+         {{QStringLiteral("J"), key},
+          {QStringLiteral("T"), kind},
+          {QStringLiteral("C"), number},
+          {QStringLiteral("P"), QStringLiteral("Platiteľ %1").arg(number)}});
+    return key;
+  }
+  // The payment numbers of the receipts shown since print `from`.
+  QList<int> Printed(size_t from) const {
+    QList<int> numbers;
+    for (size_t i = from; i < prints.size(); ++i)
+      for (const QVariantMap& row : prints[i].Rows)
+        numbers << row.value(QStringLiteral("CISLO")).toInt();
+    return numbers;
+  }
+
+  std::vector<TRecordedPrint> prints;
+};
+
+TEST_F(PermitReceiptSelectionTest, AReceiptWhoseSelectionIsRefusedPrintsNothing) {
+  const struct {
+    const char* label;
+    int kind;
+    std::function<std::unique_ptr<TListForm>()> open;
+  } lists[] = {
+      {"basic payments", 0, [] { return std::make_unique<TfrmEPovolenky>(nullptr, 2026); }},
+      {"guest payments of the union", kUnionGuestPermits.Kind,
+       [] { return std::make_unique<TfrmEPovolenkyJUX>(nullptr, 2026); }},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.label);
+    Answer();
+    const QList<int> keys = {AddPayment(l.kind, 1), AddPayment(l.kind, 2), AddPayment(l.kind, 3)};
+    std::unique_ptr<TListForm> form = l.open();
+    TListPattern& list = form->list;
+    list.btnRefreshClick();
+    ASSERT_TRUE(list.LocateKey(keys[0]));
+    const size_t first = prints.size();
+    list.btnTlacClick(); // the current payment: the selection of the time before
+    ASSERT_EQ(Printed(first), QList<int>({1}));
+
+    RefuseSelectionKey(*db, keys[2]);
+    for (const int key : {keys[1], keys[2]}) {
+      ASSERT_TRUE(list.LocateKey(key));
+      list.gr1->CheckRow();
+    }
+    const size_t before = prints.size();
+    list.btnTlacClick(); // 2 written, then 3 refused
+    EXPECT_EQ(Printed(before), QList<int>()) << "nothing printed";
+    EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));
+    Exec(QStringLiteral("delete from e_povolenky"));
+  }
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "DbfreadReader.h"
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QStringList>
+
+namespace {
+
+// The system's Python first: a Python of the user's own may lack dbfread.
+QString PythonWithDbfread() {
+  for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      return python;
+  }
+  return {};
+}
+
+} // namespace
+
+TDbfreadRows ReadWithDbfread(const QString& path, const QString& encoding) {
+  static const QString python = PythonWithDbfread();
+  TDbfreadRows read;
+  if (python.isEmpty()) {
+    read.skip = QStringLiteral("Python's dbfread is not installed (Debian: python3-dbfread)");
+    return read;
+  }
+  const QString script = QStringLiteral("import json, sys, dbfread\n"
+                                        "options = {'encoding': sys.argv[2]} if sys.argv[2] else {}\n"
+                                        "rows = [dict(r) for r in dbfread.DBF(sys.argv[1], **options)]\n"
+                                        "print(json.dumps(rows, default=str))\n");
+  QProcess process;
+  process.start(python, {QStringLiteral("-c"), script, path, encoding});
+  process.waitForFinished(30000);
+  read.error = QString::fromUtf8(process.readAllStandardError());
+  read.rows = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+  return read;
+}
