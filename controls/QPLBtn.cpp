@@ -9,6 +9,7 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/qdrawutil.h>
+#include <algorithm>
 
 TQPLBtn::TQPLBtn(QWidget* parent) : TQPLBtn(QString(), parent) {}
 
@@ -69,12 +70,24 @@ bool TQPLBtn::Active() const {
   return !(focused && qobject_cast<const QPushButton*>(focused));
 }
 
+QSize TQPLBtn::GlyphSize() const { return HasGlyph() ? QSize(images_->Width(), images_->Height()) : QSize(0, 0); }
+
+QRect TQPLBtn::UnbrokenCaptionBox() const {
+  return QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, DisplayCaption());
+}
+
+int TQPLBtn::UnbrokenWidth() const {
+  // The content lies 4 pixels in from each side and moves 1 to the right when pressed.
+  const int spacing = HasGlyph() ? spacing_ : 0;
+  return (margin_ == -1 ? 0 : margin_) + GlyphSize().width() + spacing + UnbrokenCaptionBox().width() + 2 * 4 + 1;
+}
+
 TQPLBtn::TLayout TQPLBtn::Layout(const QRect& content) const {
   const QFontMetrics metrics(font());
-  const QSize glyph = HasGlyph() ? QSize(images_->Width(), images_->Height()) : QSize(0, 0);
+  const QSize glyph = GlyphSize();
   const int spacing = HasGlyph() ? spacing_ : 0;
   const int room = content.width() - (margin_ == -1 ? 0 : margin_) - glyph.width() - spacing;
-  QRect textBox = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, DisplayCaption());
+  QRect textBox = UnbrokenCaptionBox();
   const bool wrapped = textBox.width() > room && room > 0;
   if (wrapped)
     textBox = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextShowMnemonic | Qt::TextWordWrap, DisplayCaption());
@@ -90,7 +103,10 @@ TQPLBtn::TLayout TQPLBtn::Layout(const QRect& content) const {
   return layout;
 }
 
-QSize TQPLBtn::sizeHint() const { return QSize(97, 25); }
+QSize TQPLBtn::sizeHint() const {
+  // Taller only where the font's lines need it.
+  return QSize(97, std::max(25, std::max(UnbrokenCaptionBox().height(), GlyphSize().height()) + 2 * 4 + 1));
+}
 
 void TQPLBtn::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -51,6 +51,9 @@ public:
     bool Wrapped = false;
   };
   TLayout Layout(const QRect& content) const;
+  // The width at which the glyph and the caption show without a break of
+  // their own (a "|" still breaks), within the face's border, pressed too.
+  int UnbrokenWidth() const;
 
   // Further keys that press the button anywhere in its window, as its
   // caption's accelerator does, and are not typed into the focused control.
@@ -73,6 +76,9 @@ protected:
 
 private:
   bool HasGlyph() const;
+  QSize GlyphSize() const;
+  // The caption's box when nothing but its own "|" breaks it.
+  QRect UnbrokenCaptionBox() const;
   QString DisplayCaption() const;
   void ApplyModalResult();
 

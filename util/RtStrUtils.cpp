@@ -55,6 +55,17 @@ QString StripDiacriticsUpper(const QString& text) {
   return result;
 }
 
+QString CutAtWord(const QString& text, int length) {
+  if (text.size() <= length) return text;
+  const auto separator = [](QChar c) { return c.isSpace() || QStringView(u",;:-/\u2013\u2014").contains(c); };
+  qsizetype end = length;
+  while (end > 0 && !text.at(end).isSpace())
+    --end;
+  while (end > 0 && separator(text.at(end - 1)))
+    --end;
+  return end > 0 ? text.left(end) : text.left(length);
+}
+
 void FixLengthAtNull(QString& text) {
   const qsizetype nul = text.indexOf(QChar(0));
   if (nul >= 0) text.truncate(nul);

@@ -17,6 +17,11 @@ QString FormatIntegers(const QString& text, std::initializer_list<qint64> number
 // Replaces the Czech and Slovak letters with diacritics by their plain
 // letters and upper-cases a-z; other characters stay as they are.
 QString StripDiacriticsUpper(const QString& text);
+// The text for a column of `length` characters: whole when it fits, else
+// cut after the last word that fits, without the blanks and separators
+// (, ; : - / and dashes) that would end it there; a first word longer than
+// the column is cut at the column's end.
+QString CutAtWord(const QString& text, int length);
 // Cuts the text at its first NUL.
 void FixLengthAtNull(QString& text);
 int CountChar(QStringView text, QChar character);

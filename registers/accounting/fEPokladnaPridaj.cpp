@@ -23,6 +23,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "util/MoneyArithmetic.h"
+#include "util/RtStrUtils.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -362,7 +363,7 @@ void TfrmEPokladnaPridaj::FillFromInvoice() {
       dlg, LedgerItemSql(), {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("JEDIN"), LinkedInvoice}});
   // Not listed in the ledger of this year: the link stays as chosen, nothing is filled.
   if (!ledger || ledger->isEmpty()) return;
-  eDBPopis->setText(QString(QStringLiteral("Úhrada ") + ledger->value(QStringLiteral("DOKLAD")).toString()).left(50));
+  eDBPopis->setText(CutAtWord(QStringLiteral("Úhrada ") + ledger->value(QStringLiteral("DOKLAD")).toString(), 50));
   eDBSadzbaDPH->clear();
   eDBZaklad->SetValue(std::abs(ledger->value(QStringLiteral("UHRADA")).toDouble()));
   eDBDPH->clear();

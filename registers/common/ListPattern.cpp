@@ -24,8 +24,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
@@ -41,6 +43,34 @@ QList<TQPLColumn*> AddListColumns(TDbGridQPL& grid, std::initializer_list<TListC
     added.append(column);
   }
   return added;
+}
+
+void ShowWholeNames(TDbGridQPL& grid, TQPLColumn& column) {
+  column.FitToText = true;
+  for (int position = 0; position < grid.ColumnCount(); ++position)
+    if (grid.Column(position) == &column) {
+      // The cell's text lies 2 pixels in from each side, the line 1 more.
+      // Measured as a combo box measures its minimum contents.
+      const int nameWidth = QFontMetrics(column.Font).horizontalAdvance(QLatin1Char('x')) * kNameLength;
+      grid.SetColumnWidth(position, std::max(column.Width, nameWidth + 5));
+      return;
+    }
+}
+
+void KeepColumnsInView(TDbGridQPL& grid) {
+  const auto fit = [&grid] {
+    const int scrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    const QHeaderView* indicator = grid.verticalHeader();
+    grid.setMinimumWidth(grid.horizontalHeader()->length() +
+                         (indicator->isHidden() ? 0 : indicator->sizeHint().width()) + scrollBar +
+                         2 * grid.frameWidth());
+  };
+  fit();
+  // A column the rows widen takes its window along.
+  QObject::connect(&grid, &TDbGridBase::OnColumnsWidened, &grid, [&grid, fit](int extra) {
+    fit();
+    GrowWindow(*grid.window(), extra);
+  });
 }
 
 TListPattern::TListPattern(TForm& form, TListButtons buttons, quint16 rok) : QObject(&form), Rok(rok), form_(form) {
@@ -201,8 +231,9 @@ void TListPattern::FormCreate(const QString& caption, QSize design) {
   ClearFilter();
 }
 
-void TListPattern::GrowForm(int extra) {
-  QWidget& form = form_;
+void TListPattern::GrowForm(int extra) { GrowWindow(form_, extra); }
+
+void GrowWindow(QWidget& form, int extra) {
   const QScreen* screen = form.screen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();

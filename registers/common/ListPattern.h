@@ -54,6 +54,18 @@ struct TListColumn {
 // for the register's own touches (formats, cell alignment).
 QList<TQPLColumn*> AddListColumns(TDbGridQPL& grid, std::initializer_list<TListColumn> columns);
 
+// Names of members, guards and fishing grounds run to this many characters.
+inline constexpr int kNameLength = 50;
+// Makes the column as wide as such a name in its font; a longer one the rows
+// bring widens it further.
+void ShowWholeNames(TDbGridQPL& grid, TQPLColumn& column);
+// Keeps the grid at least as wide as all its columns, so that the window it
+// lies in grows to show them, also when the rows widen a column.
+void KeepColumnsInView(TDbGridQPL& grid);
+// Widens the window by `extra` pixels, within its screen, moving it left
+// rather than past the screen's right edge.
+void GrowWindow(QWidget& form, int extra);
+
 // The behaviour of every register's list form, written once. A list form
 // derives from TListForm (ListForm.h), which creates its TListPattern `list`
 // and hands the form's activation and keys here; the form names its

@@ -4,6 +4,7 @@
 #include "core/ui/Form.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 TPrintChoicePattern::TPrintChoicePattern(TForm& form, QSize clientSize)
     : QObject(&form), form_(form), layout_(new QVBoxLayout(&form)) {
@@ -26,8 +27,10 @@ TQPLBtn* TPrintChoicePattern::AddPrint(const QString& name, const TRegisterPrint
   QFont font = button->font();
   font.setBold(true);
   button->setFont(font);
-  button->setFixedWidth(321);
+  // All choices as wide as the widest caption needs, at least the usual width.
+  button->setMinimumWidth(std::max(321, button->UnbrokenWidth()));
   layout_->addWidget(button);
+  form_.setMinimumSize(form_.minimumSize().expandedTo(layout_->totalMinimumSize()));
   connect(button, &QPushButton::clicked, this, [print, &list] { PrintRegister(list, print); });
   return button;
 }

@@ -13,6 +13,7 @@
 #include "registers/common/DialogField.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/common/ListForm.h"
+#include "registers/common/ListPattern.h"
 #include "registers/common/Lookups.h"
 #include "registers/common/Picker.h"
 #include "registers/common/RegisterLayout.h"
@@ -193,6 +194,11 @@ void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source) {
 }
 
 void SetupRevirCombo(TIBComboBox& combo) { SetupFullNameLookup(combo, Grounds()); }
+
+void ShowWholeNames(QComboBox& combo) {
+  combo.setMinimumContentsLength(kNameLength);
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
 
 namespace {
 

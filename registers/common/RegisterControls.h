@@ -3,6 +3,7 @@
 #include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <optional>
@@ -82,6 +83,9 @@ void TellEmptyRequiredLookups(QWidget& dialog);
 void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source);
 // A fishing-ground lookup over v_reviry_jux showing nazov_uplny.
 void SetupRevirCombo(TIBComboBox& combo);
+// Keeps the combo wide enough for a name of kNameLength characters
+// (ListPattern.h), beside its drop-down arrow.
+void ShowWholeNames(QComboBox& combo);
 // A lookup of the union's local organisations (c_zo) by name, at most 25
 // characters, message 1019 for an unknown name.
 void SetupOrganisationCombo(TIBComboBox& combo);

@@ -11,6 +11,18 @@ TSpeedButton* TGuardRows::Picker(TIBComboBox& combo, const QString& name, const 
   return button;
 }
 
+QHBoxLayout* TGuardRows::Line(int last) {
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(0, 0, 0, 0);
+  for (int column = 1; column <= last; ++column) {
+    QWidget* w = grid_->itemAtPosition(row_ - 1, column)->widget();
+    grid_->removeWidget(w);
+    line->addWidget(w, column == 1 && last > 1 ? 1 : 0);
+  }
+  grid_->addLayout(line, row_ - 1, 1, 1, last);
+  return line;
+}
+
 void SetupGuardCombo(TIBComboBox& combo) {
   SetupComboLook(combo);
   combo.SetSource(Guards());

@@ -1,6 +1,7 @@
 #pragma once
 #include "registers/common/RegisterLayout.h"
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -33,8 +34,21 @@ public:
     ++row_;
     return control;
   }
-  // Puts `extra` beside the control of the last row.
-  void Beside(QWidget* extra) { grid_->addWidget(extra, row_ - 1, 2); }
+  // Puts `extra` beside the control of the last row, in the third column;
+  // a second one after the first, the row's control sharing the room with
+  // them, so that nothing lies over another.
+  void Beside(QWidget* extra) {
+    if (grid_->itemAtPosition(row_ - 1, 2))
+      Line(2)->addWidget(extra);
+    else
+      grid_->addWidget(extra, row_ - 1, 2);
+  }
+  // Puts `extra` right after the control of the last row, in its column.
+  void Next(QWidget* extra) {
+    QHBoxLayout* line = Line(1);
+    line->addWidget(extra);
+    line->addStretch(1);
+  }
   // A note beside the control of the last row.
   void Note(const QString& text) { Beside(new QLabel(text, widget_)); }
   // The "..." picker button beside the combo of the last row over the list
@@ -43,6 +57,10 @@ public:
   QWidget* Widget() const { return widget_; }
 
 private:
+  // The last row's control, and what lies beside it up to column `last`, in
+  // one line that spans those columns.
+  QHBoxLayout* Line(int last);
+
   QWidget* widget_;
   QGridLayout* grid_;
   int row_ = 0;

@@ -82,11 +82,11 @@ TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBKontrolaDatumOd = top.Add<TIBDate>(QStringLiteral("Kontrola od:"), QStringLiteral("eDBKontrolaDatumOd"));
   eDBKontrolaCasOd = new TIBTime(top.Widget());
   eDBKontrolaCasOd->setObjectName(QStringLiteral("eDBKontrolaCasOd"));
-  top.Beside(eDBKontrolaCasOd);
+  top.Next(eDBKontrolaCasOd);
   eDBKontrolaDatumDo = top.Add<TIBDate>(QStringLiteral("do:"), QStringLiteral("eDBKontrolaDatumDo"));
   eDBKontrolaCasDo = new TIBTime(top.Widget());
   eDBKontrolaCasDo->setObjectName(QStringLiteral("eDBKontrolaCasDo"));
-  top.Beside(eDBKontrolaCasDo);
+  top.Next(eDBKontrolaCasDo);
   for (TIBTime* time : {eDBKontrolaCasOd, eDBKontrolaCasDo})
     time->SetRequired(true);
   for (QLineEdit* edit : std::initializer_list<QLineEdit*>{eDBKontrolaDatumOd, eDBKontrolaDatumDo})
@@ -95,6 +95,7 @@ TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
     edit->setFixedWidth(65);
   eDBRevir = top.Add<TIBComboBox>(QStringLiteral("Revír:"), QStringLiteral("eDBRevir"));
   SetupRevirCombo(*eDBRevir);
+  ShowWholeNames(*eDBRevir);
   btnRevir = top.Picker(*eDBRevir, QStringLiteral("btnRevir"), QStringLiteral("TfrmCReviryJUX"));
   auto* topColumn = new QVBoxLayout;
   topColumn->addWidget(top.Widget());
@@ -117,11 +118,13 @@ TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
   AddListColumns(*gr2, {{"NAZOV_UPLNY", "Člen rybárskej stráže", 501},
                         {"CISLO_ODZNAKU", "Číslo odznaku", 107},
                         {"CISLO_OSVEDCENIA", "Číslo osvedčenia", 96}});
-  AddListColumns(*gr3, {{"KONTROLOVANY", "Kontrolovaný", 197},
-                        {"REVIR", "Revír", 139},
-                        {"PRIESTUPOK", "Priestupok", 166},
-                        {"KONTROLOR", "Kontrolór", 202}});
+  const QList<TQPLColumn*> personColumns = AddListColumns(*gr3, {{"KONTROLOVANY", "Kontrolovaný", 197},
+                                                                 {"REVIR", "Revír", 139},
+                                                                 {"PRIESTUPOK", "Priestupok", 166},
+                                                                 {"KONTROLOR", "Kontrolór", 202}});
+  ShowWholeNames(*gr3, *personColumns[1]);
   for (TDbGridQPL* grid : {gr2, gr3}) {
+    KeepColumnsInView(*grid);
     grid->SetActiveTitleIndex(0);
     grid->Loaded();
     // Three rows in sight below the titles, above the horizontal scroll bar.

@@ -103,6 +103,8 @@ QWidget* TfrmEPovolenkyVrateniePridaj::BuildCatches(QWidget& parent) {
   for (int money : {3, 6})
     columns[money]->DisplayFormat = QStringLiteral("#,##0.00");
   columns[5]->DisplayFormat = QStringLiteral(",0.00");
+  ShowWholeNames(*ulovky->grid, *columns[1]);
+  KeepColumnsInView(*ulovky->grid);
   ulovky->AfterOpen = [this] { SumCatches(); };
   sb = ulovky->AddStatusBar(QStringLiteral("sb"), sbPanels);
   box->setMinimumHeight(220);

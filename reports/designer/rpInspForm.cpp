@@ -116,6 +116,9 @@ TrpInspForm::TrpInspForm(QWidget* designer) : QWidget(designer, Qt::Tool) {
   ValueList = new QListWidget(this);
   ValueList->setObjectName(QStringLiteral("ValueList"));
   ValueList->setWindowFlags(Qt::Popup);
+  // A list that is its own popup window gets the keys and every press
+  // outside it, and would take none of them as a reason to close.
+  ValueList->installEventFilter(this);
   for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(EditBtn), static_cast<QWidget*>(ComboBtn)})
     w->hide();
   connect(EditBtn, &QToolButton::clicked, this, [this] { OpenRowEditor(); });
@@ -287,10 +290,14 @@ void TrpInspForm::ValueDoubleClick() {
   ApplyEditText(text);
 }
 
+void TrpInspForm::CloseValueList() {
+  ValueList->hide();
+  Edit1->setFocus();
+}
+
 void TrpInspForm::ToggleValueList() {
   if (ValueList->isVisible()) {
-    ValueList->hide();
-    Edit1->setFocus();
+    CloseValueList();
     return;
   }
   const int index = props_.ItemIndex();
@@ -321,8 +328,7 @@ void TrpInspForm::ToggleValueList() {
 void TrpInspForm::PickFromList() {
   if (!ValueList->currentItem()) return;
   Edit1->setText(ValueList->currentItem()->text());
-  ValueList->hide();
-  Edit1->setFocus();
+  CloseValueList();
   ApplyEditText(Edit1->text());
 }
 
@@ -334,6 +340,7 @@ bool TrpInspForm::eventFilter(QObject* watched, QEvent* event) {
     LayoutRow();
     return false;
   }
+  if (watched == ValueList) return ValueListEvent(event);
   if (watched != Edit1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const int index = props_.ItemIndex();
@@ -355,6 +362,33 @@ bool TrpInspForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   case Qt::Key_Down:
     SetItemIndex(index + 1);
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool TrpInspForm::ValueListEvent(QEvent* event) {
+  // Only Enter or a click on an entry picks; Escape and a press anywhere
+  // outside the list close it and leave the value as it was.
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (ValueList->rect().contains(press->position().toPoint())) return false;
+    // The press goes on to what lies under it, except to the list's own
+    // button, which would open the list again.
+    const QPoint onButton = ComboBtn->mapFromGlobal(press->globalPosition().toPoint());
+    ValueList->setAttribute(Qt::WA_NoMouseReplay, ComboBtn->isVisible() && ComboBtn->rect().contains(onButton));
+    CloseValueList();
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+  case Qt::Key_Escape:
+    CloseValueList();
+    return true;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    PickFromList();
     return true;
   default:
     return false;

@@ -75,6 +75,9 @@ private:
   void LayoutRow();
   void FillObjectNames();
   void PickFromList();
+  void CloseValueList();
+  // The value list's keys and presses outside it; true when handled.
+  bool ValueListEvent(QEvent* event);
 
   TrpInspProps props_;
   QScrollArea* box_;

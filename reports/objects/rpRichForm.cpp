@@ -297,10 +297,7 @@ void TrpRichForm::SelectionChanged() {
   const int index = FontName->findText(family, Qt::MatchFixedString);
   if (index >= 0) FontName->setCurrentIndex(index);
   FontName->setEditText(family);
-  const double size = format.hasProperty(QTextFormat::FontPointSize)
-                          ? format.fontPointSize()
-                          : RichEdit1->document()->defaultFont().pointSizeF();
-  FontSize->setEditText(QString::number(qRound(size)));
+  FontSize->setEditText(QString::number(qRound(rpPointSizeOf(format, *RichEdit1->document()))));
   PlaceMarkers();
   updating_ = false;
 }

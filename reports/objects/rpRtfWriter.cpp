@@ -12,10 +12,6 @@ QString FamilyOf(const QTextCharFormat& format, const QTextDocument& document) {
   return families.isEmpty() ? document.defaultFont().family() : families.first();
 }
 
-double PointSizeOf(const QTextCharFormat& format, const QTextDocument& document) {
-  return format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : document.defaultFont().pointSizeF();
-}
-
 // Text in RTF: ASCII as it is, code page 1250 as "\'xx", the rest as "\uN?".
 QByteArray Escaped(const QString& text) {
   QByteArray out;
@@ -44,6 +40,13 @@ QByteArray Escaped(const QString& text) {
 }
 
 } // namespace
+
+double rpPointSizeOf(const QTextCharFormat& format, const QTextDocument& document) {
+  if (format.hasProperty(QTextFormat::FontPointSize)) return format.fontPointSize();
+  if (format.hasProperty(QTextFormat::FontPixelSize)) return format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96;
+  const QFont font = document.defaultFont();
+  return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96;
+}
 
 QByteArray rpWriteRtf(const QTextDocument& document) {
   QStringList fonts;
@@ -98,7 +101,7 @@ QByteArray rpWriteRtf(const QTextDocument& document) {
       const QTextFragment fragment = it.fragment();
       const QTextCharFormat cf = fragment.charFormat();
       body += "\\plain\\f" + QByteArray::number(fontIndex(FamilyOf(cf, document)));
-      body += "\\fs" + QByteArray::number(qRound(PointSizeOf(cf, document) * 2));
+      body += "\\fs" + QByteArray::number(qRound(rpPointSizeOf(cf, document) * 2));
       if (cf.fontWeight() >= QFont::DemiBold) body += "\\b";
       if (cf.fontItalic()) body += "\\i";
       if (cf.fontUnderline()) body += "\\ul";

@@ -40,6 +40,34 @@ TEST(StringRoutinesTest, SmallStringRoutines) {
   EXPECT_EQ(IntMax(-1, 4), 4);
 }
 
+// A text cut to a column ends with a whole word and no separator after it.
+TEST(StringRoutinesTest, CutAtWordKeepsWholeWordsWithoutTrailingSeparators) {
+  const struct {
+    const char* text;
+    int length;
+    const char* expected;
+  } cases[] = {
+      {"Úhrada PF-1/2026 - Rybárske potreby Šupina s.r.o., Senec", 50,
+       "Úhrada PF-1/2026 - Rybárske potreby Šupina s.r.o."},
+      {"Úhrada PF-1/2026 - Rybárske potreby Šupinatý, Senec", 40, "Úhrada PF-1/2026 - Rybárske potreby"},
+      {"Úhrada PF-1/2026 - Odberateľ, Košice", 50, "Úhrada PF-1/2026 - Odberateľ, Košice"},
+      {"Úhrada PF-1/2026 - Odberateľ", 28, "Úhrada PF-1/2026 - Odberateľ"},
+      {"Úhrada PF-1/2026 - Odberateľ, Košice", 29, "Úhrada PF-1/2026 - Odberateľ"},
+      {"Úhrada PF-1/2026 - Odberateľ", 20, "Úhrada PF-1/2026"},
+      {"Úhrada PF-1/2026 – Odberateľ", 20, "Úhrada PF-1/2026"},
+      {"Úhrada PF-1/2026 - Odberateľ", 10, "Úhrada"},
+      {"Nadštandardnedlhéslovo a ďalej", 10, "Nadštandar"},
+      {"- Odberateľ", 5, "- Odb"},
+      {"", 5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString cut = CutAtWord(S(c.text), c.length);
+    EXPECT_EQ(cut, S(c.expected));
+    EXPECT_LE(cut.size(), c.length);
+  }
+}
+
 TEST(StringRoutinesTest, SaveTextToFileWritesCodePage1250) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("out.txt"));

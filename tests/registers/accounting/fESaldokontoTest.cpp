@@ -150,6 +150,16 @@ TEST_F(PaymentLinkTest, F5FillsTheOpenAmountAndThePartnerSideAndF6DropsTheLink) 
             QStringList({QStringLiteral("Odberateľ"), QStringLiteral("Košice")}));
   EXPECT_EQ(PayByF5(cash, 1, receivedCredit).mid(3, 2),
             QStringList({QStringLiteral("Dodávateľ"), QStringLiteral("Prešov")}));
+  // A longer name is cut after its last whole word, without the comma that followed it.
+  const int longName = AddInvoice({.P1 = 6,
+                                   .Spolu = 50,
+                                   .OdbNazov = QStringLiteral("Rybárske potreby Šupina s.r.o."),
+                                   .OdbMesto = QStringLiteral("Senec")});
+  const QString cut = QStringLiteral("Úhrada FV-6/2026 - Rybárske potreby Šupina s.r.o.");
+  EXPECT_EQ(PayByF5(cash, 1, longName).value(0), cut);
+  EXPECT_EQ(
+      Column(QStringLiteral("select popis from e_pokladna where e_faktury=:J"), {{QStringLiteral("J"), longName}}),
+      QVariantList{cut});
 
   // F6 unlinks: the description is free again and the invoice no longer paid by it.
   QStringList afterF6;

@@ -1,7 +1,8 @@
 #pragma once
 // A list form opened as a picker (Tag 1, refreshed before it is shown):
 // every text of its name columns shown whole, and the form within the
-// screen. A picture of it goes to the test output.
+// screen. A picture of it goes to the test output. The cells of any grid
+// are checked the same way.
 #include "controls/DbGridQPL.h"
 #include "db/IBQuery.h"
 #include "registers/common/ListForm.h"
@@ -12,14 +13,9 @@
 #include <QtWidgets/QHeaderView>
 #include <gtest/gtest.h>
 
-inline void ExpectNamesWholeInPicker(TListForm& form, const QStringList& fields) {
-  form.SetTag(1);
-  form.list.btnRefreshClick();
-  form.show();
-
-  QApplication::processEvents();
-  TDbGridQPL& grid = *form.list.gr1;
-  TIBQuery& rows = *form.list.ib1;
+// Every text of the grid's columns bound to `fields`, in every row of `rows`,
+// shown whole without the user widening a column.
+inline void ExpectColumnsShowWhole(TDbGridQPL& grid, TIBQuery& rows, const QStringList& fields) {
   ASSERT_GT(rows.RecordCount(), 0);
   for (const QString& field : fields) {
     int column = -1;
@@ -36,6 +32,16 @@ inline void ExpectNamesWholeInPicker(TListForm& form, const QStringList& fields)
       EXPECT_EQ(metrics.elidedText(text, grid.textElideMode(), textWidth), text) << field.toStdString();
     }
   }
+}
+
+inline void ExpectNamesWholeInPicker(TListForm& form, const QStringList& fields) {
+  form.SetTag(1);
+  form.list.btnRefreshClick();
+  form.show();
+
+  QApplication::processEvents();
+  TDbGridQPL& grid = *form.list.gr1;
+  ExpectColumnsShowWhole(grid, *form.list.ib1, fields);
   // Within the small screen the program is made for; on a screen that size
   // or larger every column is in view besides (a smaller test screen keeps
   // the form narrower, its last columns scrolled to).

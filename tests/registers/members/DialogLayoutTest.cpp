@@ -26,7 +26,10 @@
 #include "registers/members/fERSKontrolovaniPridaj.h"
 #include "registers/members/fERSPridaj.h"
 #include "registers/members/fEVyznamenaniaPridaj.h"
+#include "tests/registers/common/TextsWhole.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"
+#include "tests/support/PinnedFont.h"
+#include "tests/support/TestOutput.h"
 #include <functional>
 
 namespace {
@@ -109,6 +112,38 @@ TEST_F(DialogLayoutTest, TabTakesEveryMemberDialogThroughItsControlsInReadingOrd
     ExpectTabGoesDownTheDialog(*dialog, name);
     dialog->close();
   }
+  FreshMessages();
+}
+
+// Every caption, choice and column title whole, at the default size and
+// half as large again, as on a screen at 150 %.
+TEST_F(DialogLayoutTest, EveryMemberDialogShowsItsWordsWhole) {
+  const QFont appFont = QApplication::font();
+  TPrintedLists lists;
+  for (const double points : {9.0, 13.5}) {
+    QFont font(PinnedFontFamily());
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    for (const auto& [name, make] : MemberDialogs(lists)) {
+      const std::unique_ptr<TForm> dialog = make();
+      ShowAsAdded(*dialog);
+      const QString shown = QStringLiteral("%1 at %2 pt").arg(name).arg(points);
+      ExpectTextsWhole(*dialog, shown);
+      // A ground's name of the length a branch gives its grounds, whole in
+      // the ground combos of a guard's inspection.
+      const bool inspection =
+          name == QLatin1String("TfrmERSPridaj") || name == QLatin1String("TfrmERSKontrolovaniPridaj");
+      for (const QComboBox* combo : dialog->findChildren<QComboBox*>(QStringLiteral("eDBRevir"))) {
+        if (!inspection) continue;
+        EXPECT_GE(combo->lineEdit()->width(),
+                  QFontMetrics(combo->lineEdit()->font()).horizontalAdvance(kLongGroundName))
+            << shown.toStdString();
+      }
+      EXPECT_TRUE(dialog->grab().save(TestOutputPath(QStringLiteral("whole-%1-%2.png").arg(name).arg(points * 10))));
+      dialog->close();
+    }
+  }
+  QApplication::setFont(appFont);
   FreshMessages();
 }
 

@@ -14,7 +14,10 @@
 #include "registers/permits/PermitsForms.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
 #include "registers/permits/fEPovolenkyVrateniePridaj.h"
+#include "tests/registers/common/NamesWhole.h"
+#include "tests/registers/common/TextsWhole.h"
 #include "tests/registers/permits/PermitPaymentsTestSupport.h"
+#include "tests/support/PinnedFont.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
@@ -244,6 +247,40 @@ TEST_F(PermitReturnsTest, ATypedReturnDateIsStoredAndTheCatchTotalsAreShown) {
   EXPECT_TRUE(panels.value(3).startsWith(QStringLiteral("Spolu v cene: 13,60"))) << panels.value(3).toStdString();
   EXPECT_EQ(Column(QStringLiteral("select povolenka_vratena_dna from e_povolenky2 where jedin=61")),
             QVariantList({QDate(2027, 1, 15)}));
+}
+
+// A catch line shows its ground's whole name, of the length a branch gives
+// its grounds or longer, and every title and column of the dialog is in
+// sight: a longer name widens the dialog with its column.
+TEST_F(PermitReturnsTest, TheCatchLinesShowTheGroundsWholeName) {
+  const QFont appFont = QApplication::font();
+  QApplication::setFont(QFont(PinnedFontFamily(), 9));
+  const QString ground = kLongGroundName;
+  this->Exec(QStringLiteral("insert into c_reviry_jux (jedin,rok,cislo,nazov,nazov_uplny,nazov_uplny2,c_zo) values "
+                            "(25,2026,'2-5670-1-1','Slnečné jazerá Senec, sever',:N,:N,2)"),
+             {{QStringLiteral("N"), ground}});
+  const QString longer = QStringLiteral("Vodná nádrž Kráľová pri Šali, ľavý breh pod hrádzou (ZO Šaľa) - 2-3430-1-1");
+  this->Exec(QStringLiteral("insert into c_reviry_jux (jedin,rok,cislo,nazov,nazov_uplny,nazov_uplny2,c_zo) values "
+                            "(26,2026,'2-3430-1-1','Vodná nádrž Kráľová',:N,:N,2)"),
+             {{QStringLiteral("N"), longer}});
+  Sql("insert into e_ulovky (jedin,e_povolenky2,rok,c_reviry_jux,c_druhy_ryb,pocet,vaha,cena_mj,spolu) "
+      "values (73,61,2026,25,50,2,4,3,6)");
+  Sql("insert into e_ulovky (jedin,e_povolenky2,rok,c_reviry_jux,c_druhy_ryb,pocet,vaha,cena_mj,spolu) "
+      "values (74,61,2026,26,51,1,2,5,5)");
+  Open();
+  script.Then([&](TForm& f) {
+    Activate(f);
+    TfrmEPovolenkyVrateniePridaj& d = Return(f);
+    ASSERT_EQ(d.ulovky->query->RecordCount(), 2);
+    ExpectColumnsShowWhole(*d.ulovky->grid, *d.ulovky->query, {QStringLiteral("REVIR")});
+    ExpectTextsWhole(d, QStringLiteral("TfrmEPovolenkyVrateniePridaj"));
+    ExpectFitsTheScreen(d, QStringLiteral("TfrmEPovolenkyVrateniePridaj"));
+    EXPECT_TRUE(d.grab().save(TestOutputPath(QStringLiteral("whole-TfrmEPovolenkyVrateniePridaj.png"))));
+    Press(f, Qt::Key_Escape);
+  });
+  ASSERT_TRUE(form->list.LocateKey(61));
+  Key(Qt::Key_F4);
+  QApplication::setFont(appFont);
 }
 
 TEST_F(PermitReturnsTest, EnteringTheEmptyCatchGridAddsLinesOfTheOwnGroundsOrOfAllWithTheBox) {

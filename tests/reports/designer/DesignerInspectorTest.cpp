@@ -1,10 +1,12 @@
 #include "DesignerFixture.h"
 #include "platform/base/Registry.h"
 #include "reports/designer/rpDesignerForm.h"
+#include "reports/designer/rpDesignerStatus.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpSelectionProperties.h"
 #include "reports/engine/rpBand.h"
 #include "reports/engine/rpLocale.h"
+#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/ui/rpDock.h"
 #include "tests/support/QStringPrinter.h"
@@ -12,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
@@ -147,6 +150,88 @@ TEST_F(DesignerInspector, AValueTypedForSeveralObjectsGoesToEachOfThem) {
   EXPECT_EQ(second->Top, 110);
   EXPECT_TRUE(Rows(*inspector).contains(INS("Top=110")));
   EXPECT_TRUE(form.GetModified());
+}
+
+// A row's value list (True/False, colours, an enumeration) changes the value
+// only by a pick: Enter or a click on an entry. Escape, or a click anywhere
+// else (the inspector's other rows, the designer's status line), closes it
+// and leaves the object as it was. The events go the way the window system
+// sends them, so the open list gets them as it would a user's.
+TEST_F(DesignerInspector, AValueListChangesTheValueOnlyByAPick) {
+  TrpDesignerForm form(*report, true);
+  form.show();
+  TrpInspForm* inspector = form.Inspector();
+  ASSERT_NE(inspector, nullptr);
+  inspector->ShowInspector();
+  auto* text = static_cast<TrpMemoView*>(first);
+  const auto wordWrap = [text] { return QVariant(bool(text->Flags & mfWordWrap)); };
+  const auto fillColor = [text] { return QVariant(qint64(text->FillColor)); };
+  const auto rowPoint = [inspector](const QString& row) {
+    const int y = inspector->Props().IndexOf(row) * inspector->RowHeight() + inspector->RowHeight() / 2;
+    return inspector->Edit1->parentWidget()->mapTo(inspector, QPoint(10, y));
+  };
+  const auto press = [](QWidget* window, QPoint at) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+  };
+  const auto key = [](Qt::Key k) { QTest::keyClick(QGuiApplication::focusWindow(), k); };
+  const auto entryPoint = [inspector](int entry) {
+    QListWidget* list = inspector->ValueList;
+    return list->viewport()->mapTo(list, list->visualItemRect(list->item(entry)).center());
+  };
+  const struct {
+    const char* what;
+    const char* row;
+    std::function<QVariant()> stored;
+    std::function<void(int target)> act;
+    bool picks;
+  } cases[] = {
+      {"Escape", "WordWrap", wordWrap, [&](int) { key(Qt::Key_Escape); }, false},
+      {"Escape", "FillColor", fillColor, [&](int) { key(Qt::Key_Escape); }, false},
+      {"a click on another row", "WordWrap", wordWrap, [&](int) { press(inspector, rowPoint(INS("Left"))); }, false},
+      {"a click below the list", "FillColor", fillColor,
+       [&](int) {
+         press(inspector->ValueList,
+               QPoint(inspector->ValueList->width() / 2, inspector->ValueList->height() + 3 * inspector->RowHeight()));
+       },
+       false},
+      {"a click on the status line", "FillColor", fillColor,
+       [&](int) { press(&form, form.StatusLine()->mapTo(&form, form.StatusLine()->rect().center())); }, false},
+      {"a click on an entry", "WordWrap", wordWrap,
+       [&](int target) { press(inspector->ValueList, entryPoint(target)); }, true},
+      {"Down and Enter", "FillColor", fillColor,
+       [&](int target) {
+         ASSERT_EQ(target, inspector->ValueList->currentRow() + 1);
+         key(Qt::Key_Down);
+         key(Qt::Key_Return);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.what) + " on " + c.row;
+    form.SelectObject(first);
+    const int row = inspector->Props().IndexOf(QLatin1String(c.row));
+    ASSERT_GE(row, 0) << what;
+    inspector->SetItemIndex(row);
+    const QVariant before = c.stored();
+    const QString shown = inspector->Props().Row(row).Text;
+    const int steps = form.UndoBuffers().UndoCount();
+    inspector->ComboBtn->click();
+    // Shown and, as a popup, given the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == inspector->ValueList->windowHandle(); }))
+        << what;
+    // A pick takes the entry after the current one (the first after the last).
+    const int target = (inspector->ValueList->currentRow() + 1) % inspector->ValueList->count();
+    const QString expected = c.picks ? inspector->ValueList->item(target)->text() : shown;
+    if (c.picks) ASSERT_NE(expected, shown) << what;
+    c.act(target);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inspector->ValueList->isVisible()) << what << ": the list closes";
+    EXPECT_EQ(inspector->Props().Row(inspector->Props().IndexOf(QLatin1String(c.row))).Text, expected) << what;
+    EXPECT_EQ(c.stored() != before, c.picks) << what;
+    EXPECT_EQ(form.UndoBuffers().UndoCount(), steps + int(c.picks)) << what;
+    inspector->ValueList->hide();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DesignerInspector, RollsUpAndShowsLocalizedNamesOnlyWhenAsked) {

@@ -5,10 +5,13 @@
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/ui/rpSpeedButton.h"
+#include "reports/objects/rpRichForm.h"
 #include "reports/objects/rpRichView.h"
 #include "reports/objects/rpRtfReader.h"
 #include "reports/objects/rpRtfWriter.h"
 #include "reports/objects/rpShapeView.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/OfficeConvert.h"
 #include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
@@ -23,6 +26,9 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextList>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTextEdit>
 
 namespace {
 
@@ -410,6 +416,50 @@ TEST_F(RichReport, AnEmptyTextMeasuresEightAndTheMinimumIsEight) {
   const int one = rich.CalcHeight(rpRun());
   EXPECT_GT(one, 8 + 2 * rich.GapY); // a single line measures its line
   EXPECT_GT(two, one);
+}
+
+// The editor's size box shows the size of the text at the caret (a new
+// object's empty text, a plain text file opened in the editor: the size it
+// is drawn with there), and what is typed there is kept at that size.
+TEST_F(RichReport, TheEditorShowsTheSizeTheTextHasAndTypedTextKeepsIt) {
+  QTemporaryDir folder;
+  const QString plainFile = folder.filePath(QStringLiteral("poznamka.txt"));
+  {
+    QFile file(plainFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Senec\n");
+  }
+  const struct {
+    const char* what;
+    const char* rtf; // none: a new object's text
+    bool openPlainFile;
+    const char* size;
+  } cases[] = {
+      {"a new object", nullptr, false, "12"},
+      {"a text of 14 points", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Senec\\par}", false, "14"},
+      {"a text without a size", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Senec\\par}", false, "12"},
+      // The editor draws plain text in its own font, 13 pixels high.
+      {"a plain text file", nullptr, true, "10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrpRichView rich;
+    if (c.rtf) rich.Text().LoadRtf(QByteArray(c.rtf));
+    // The editor is the one window every rich text opens.
+    WhenModal<TrpRichForm>([&](TrpRichForm* form) {
+      if (c.openPlainFile) form->OpenFile(plainFile);
+      EXPECT_EQ(form->FontSize->currentText(), QLatin1String(c.size));
+      QTest::keyClicks(form->RichEdit1, QStringLiteral("Dunaj"));
+      EXPECT_EQ(form->FontSize->currentText(), QLatin1String(c.size)) << "while typing";
+      QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+    });
+    rich.OpenEditor();
+    const TrpRichText& typed = rich.Text();
+    const int at = int(typed.Text().indexOf(QStringLiteral("Dunaj")));
+    ASSERT_GE(at, 0) << typed.Text().toStdString();
+    EXPECT_EQ(FormatAt(typed.Document(), at).fontPointSize(), QString::fromLatin1(c.size).toDouble())
+        << typed.SaveRtf().toStdString();
+  }
 }
 
 // A designer whose page is the test's and which counts its notifications.
