@@ -44,12 +44,19 @@ QString ServerTextDetail(const QString& message) {
   return QStringLiteral("\r\n\r\nText chyby od servera:\r\n") + message.trimmed();
 }
 
+// What was interrupted: a read changed nothing, a change may or may not
+// have reached the database before the connection went.
 TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
-  return Reported(Kind::ConnectionLost, error.IBErrorCode(),
-                  {Error(QStringLiteral("Spojenie s databázovým serverom sa prerušilo, činnosť sa nedokončila. "
-                                        "Skontrolujte, či server beží a je dostupný zo siete, potom program ukončite "
-                                        "a spustite znova; zmenu, ktorú ste práve ukladali, si po spustení overte.") +
-                         ServerTextDetail(error.Message()))});
+  const QString advice = QStringLiteral("Skontrolujte, či server beží a je dostupný zo siete, potom program ukončite "
+                                        "a spustite znova");
+  const QString text =
+      error.DuringRead()
+          ? QString(QStringLiteral("Spojenie s databázovým serverom sa prerušilo pri čítaní údajov, údaje sa "
+                                   "nenačítali celé; nič sa pritom neukladalo ani nemenilo. ") +
+                    advice + QLatin1Char('.'))
+          : QString(QStringLiteral("Spojenie s databázovým serverom sa prerušilo, činnosť sa nedokončila. ") + advice +
+                    QStringLiteral("; zmenu, ktorú ste práve ukladali, si po spustení overte."));
+  return Reported(Kind::ConnectionLost, error.IBErrorCode(), {Error(text + ServerTextDetail(error.Message()))});
 }
 
 // A unique key or index the program has no numbered message for: the key

@@ -69,6 +69,11 @@ public:
   // engine of this process, recovered from the server's text of them
   // ("No space left on device") from a remote server.
   const QList<int>& SystemErrors() const { return systemErrors_; }
+  // Whether the error stopped work that only read (in a read-only
+  // transaction), so that nothing was being written; the unit-of-work runner
+  // says so.
+  bool DuringRead() const { return duringRead_; }
+  void SetDuringRead(bool duringRead) { duringRead_ = duringRead; }
 
 private:
   int ibErrorCode_;
@@ -76,6 +81,7 @@ private:
   QString constraintName_;
   QList<int> errorCodes_;
   QList<int> systemErrors_;
+  bool duringRead_ = false;
 };
 
 // The server's error codes the program reacts to.

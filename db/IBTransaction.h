@@ -42,6 +42,8 @@ public:
   static QStringList ParamsOf(TIBTransactionKind kind);
   // Whether the parameters ask for read committed (the kinds of that name, or a set naming it).
   bool IsReadCommitted() const { return params_.contains(QStringLiteral("read_committed")); }
+  // Whether the parameters allow reading only.
+  bool IsReadOnly() const { return params_.contains(QStringLiteral("read")); }
 
   bool InTransaction() const { return transaction_ != nullptr; }
   // Throws EIBError when already active.

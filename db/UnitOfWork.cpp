@@ -1,5 +1,6 @@
 #include "db/UnitOfWork.h"
 #include "db/IBDatabase.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 
@@ -56,7 +57,10 @@ TWorkOutcome RunUnitOfWorkEndedByWork(TIBTransaction& transaction, const std::fu
       throw;
     }
     return {};
-  } catch (const std::exception& error) {
+  } catch (std::exception& error) {
+    // A read-only unit wrote nothing: its error says so to the one who tells the user.
+    if (auto* serverError = dynamic_cast<EIBInterBaseError*>(&error))
+      serverError->SetDuringRead(transaction.IsReadOnly());
     const int reported = onError ? onError(error) : 0;
     if (reported == 0) throw;
     return {false, reported};

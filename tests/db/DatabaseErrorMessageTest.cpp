@@ -4,6 +4,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UnitOfWork.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
@@ -205,23 +206,26 @@ TEST_F(DatabaseErrorMessageTest, LockConflictOfAnotherConnection) {
                            "záznamov inou užívateľom (transakciou).\r\nOperáciu zopakujte za chvíľu."));
 }
 
-// Ends the victim's attachment from `other` (as an administrator or a server
-// shutdown does) and gives the error the victim's next statement meets.
-EIBInterBaseError ErrorAfterAttachmentEnded(TIBDatabase& victim, TIBDatabase& other) {
-  const auto run = [](TIBDatabase& connection, const QString& sql) {
-    TIBTransaction transaction(&connection, TIBTransactionKind::ReadCommitted);
-    transaction.StartTransaction();
-    TIBQuery query;
-    query.SetDatabase(&connection);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.Open();
-    const qint64 value = query.FieldByNumber(0).AsVariant().toLongLong();
-    query.Close();
-    transaction.Commit();
-    return value;
-  };
-  const qint64 attachment = run(victim, QStringLiteral("select current_connection from rdb$database"));
+// Runs `sql` on `connection` in a committed read-committed transaction of
+// its own and gives the first column of its first row.
+qint64 RunFirstValue(TIBDatabase& connection, const QString& sql) {
+  TIBTransaction transaction(&connection, TIBTransactionKind::ReadCommitted);
+  transaction.StartTransaction();
+  TIBQuery query;
+  query.SetDatabase(&connection);
+  query.SetTransaction(&transaction);
+  query.SetSQL(sql);
+  query.Open();
+  const qint64 value = query.FieldByNumber(0).AsVariant().toLongLong();
+  query.Close();
+  transaction.Commit();
+  return value;
+}
+
+// Ends the victim's attachment from `other`, as an administrator or a
+// server shutdown does.
+void EndAttachment(TIBDatabase& victim, TIBDatabase& other) {
+  const qint64 attachment = RunFirstValue(victim, QStringLiteral("select current_connection from rdb$database"));
   TIBTransaction transaction(&other, TIBTransactionKind::ReadCommitted);
   transaction.StartTransaction();
   TIBQuery end;
@@ -230,8 +234,13 @@ EIBInterBaseError ErrorAfterAttachmentEnded(TIBDatabase& victim, TIBDatabase& ot
   end.SetSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id=%1").arg(attachment));
   end.ExecSQL();
   transaction.Commit();
+}
+
+// The error the victim's next statement meets once its attachment is ended.
+EIBInterBaseError ErrorAfterAttachmentEnded(TIBDatabase& victim, TIBDatabase& other) {
+  EndAttachment(victim, other);
   try {
-    run(victim, QStringLiteral("select 1 from rdb$database"));
+    RunFirstValue(victim, QStringLiteral("select 1 from rdb$database"));
   } catch (const EIBInterBaseError& error) {
     return error;
   }
@@ -254,6 +263,50 @@ void ExpectLostConnection(const EIBInterBaseError& error) {
 TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
   auto victim = database.Connect();
   ExpectLostConnection(ErrorAfterAttachmentEnded(*victim, *db));
+}
+
+// A unit of work that only read, as a list's refresh does, tells the user
+// that nothing was being written; a change still asks them to check it.
+TEST_F(DatabaseErrorMessageTest, ALostConnectionSaysWhetherAReadOrAChangeWasInterrupted) {
+  const struct {
+    TIBTransactionKind kind;
+    const char* sql;
+    const char* says;
+    const char* never;
+  } cases[] = {
+      {TIBTransactionKind::ReadOnlyReadCommitted, "select jedin from c_clenov", "pri čítaní údajov", "ukladali"},
+      {TIBTransactionKind::ReadCommitted, "insert into c_clenov (jedin) values (1)", "zmenu, ktorú ste práve ukladali",
+       "čítaní"},
+      {TIBTransactionKind::Snapshot, "select jedin from c_clenov", "zmenu, ktorú ste práve ukladali", "čítaní"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto victim = database.Connect();
+    EndAttachment(*victim, *db);
+    TIBTransaction transaction(victim.get(), c.kind);
+    TIBQuery query;
+    query.SetDatabase(victim.get());
+    query.SetTransaction(&transaction);
+    TDatabaseErrorMessage told;
+    const TWorkOutcome outcome = RunUnitOfWork(
+        transaction,
+        [&] {
+          query.SetSQL(QString::fromUtf8(c.sql));
+          if (query.SQL().startsWith(QLatin1String("select")))
+            query.Open();
+          else
+            query.ExecSQL();
+        },
+        [&](const std::exception& error) {
+          told = DatabaseErrorMessage(error);
+          return told.Reported;
+        });
+    EXPECT_FALSE(outcome.Done);
+    EXPECT_EQ(told.Kind, Kind::ConnectionLost);
+    ASSERT_EQ(told.Notices.size(), 1);
+    EXPECT_TRUE(told.Notices[0].Text.contains(QString::fromUtf8(c.says))) << told.Notices[0].Text.toStdString();
+    EXPECT_FALSE(told.Notices[0].Text.contains(QString::fromUtf8(c.never))) << told.Notices[0].Text.toStdString();
+  }
 }
 
 TEST(DatabaseErrorMessageServerTest, ConnectionEndedByTheServerIsALostConnection) {
