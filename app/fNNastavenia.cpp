@@ -24,6 +24,7 @@
 #include <QtWidgets/QToolButton>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -224,7 +225,9 @@ void TfrmNNastavenia::Nacitaj(const QString& key, QWidget* control) {
     else
       combo->FindIt(QVariant(qint64(std::llround(number.toDouble()))));
   } else {
-    MessageDlg(control->objectName() + QStringLiteral(" toto nepoznam"), TMsgDlgType::Information, mbOK);
+    // Keys() names a control this form cannot fill: the program's fault, for
+    // the crash dialog, never a note to the user.
+    throw std::logic_error("the settings form cannot read into " + control->objectName().toStdString());
   }
 }
 
