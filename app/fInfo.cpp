@@ -176,34 +176,41 @@ QList<QLabel*> TfrmInfo::DatabaseValueLabels() const {
 }
 
 void TfrmInfo::FillDatabase() {
+  // A value that is not read shows "?".
+  for (QLabel* label : DatabaseValueLabels())
+    label->setText(QStringLiteral("?"));
   if (!database_ || !database_->Connected()) {
-    for (QLabel* label : DatabaseValueLabels())
-      label->setText(QStringLiteral("?"));
     lDatabaseName->setText(QStringLiteral("systém nie je prihlásený k databáze"));
     lDatabaseName->setStyleSheet(QStringLiteral("color: red"));
     return;
   }
-  const TIBDatabaseInfo info(*database_);
-  lServerName->setText(info.DbSiteName());
-  lDatabaseName->setText(info.DbFileName());
-  lODS->setText(QStringLiteral("%1.%2").arg(info.OdsVersion()).arg(info.OdsMinorVersion()));
-  lServerVersion->setText(info.Version());
-  lUsersCount->setText(QString::number(info.UserNames().size()));
-  lPageSize->setText(QStringLiteral("%1 B").arg(info.PageSize()));
-  lDatabaseSize->setText(DatabaseSizeText(info.DatabaseSize()));
-  lForcedWrites->setText(info.ForcedWrites() ? QStringLiteral("synchrónny (zakázané cachované čítanie a zápis)")
-                                             : QStringLiteral("asynchrónny (povolené cachované čítanie a zápis)"));
-  lSweep->setText(QStringLiteral("%1 transakcií").arg(info.SweepInterval()));
-  lReserve->setText(info.NoReserve() ? QStringLiteral("Nie") : QStringLiteral("Áno"));
-  lCurrentMemory->setText(QStringLiteral("%1 B").arg(info.CurrentMemory()));
-  // A failure is rolled back and goes on to the unhandled-error dialog.
+  // A refusal or a lost connection is told in the program's words, never
+  // as a fault of the program, and ends the reading.
+  try {
+    const TIBDatabaseInfo info(*database_);
+    lServerName->setText(info.DbSiteName());
+    lDatabaseName->setText(info.DbFileName());
+    lODS->setText(QStringLiteral("%1.%2").arg(info.OdsVersion()).arg(info.OdsMinorVersion()));
+    lServerVersion->setText(info.Version());
+    lUsersCount->setText(QString::number(info.UserNames().size()));
+    lPageSize->setText(QStringLiteral("%1 B").arg(info.PageSize()));
+    lDatabaseSize->setText(DatabaseSizeText(info.DatabaseSize()));
+    lForcedWrites->setText(info.ForcedWrites() ? QStringLiteral("synchrónny (zakázané cachované čítanie a zápis)")
+                                               : QStringLiteral("asynchrónny (povolené cachované čítanie a zápis)"));
+    lSweep->setText(QStringLiteral("%1 transakcií").arg(info.SweepInterval()));
+    lReserve->setText(info.NoReserve() ? QStringLiteral("Nie") : QStringLiteral("Áno"));
+    lCurrentMemory->setText(QStringLiteral("%1 B").arg(info.CurrentMemory()));
+  } catch (const std::exception& error) {
+    if (HandleDatabaseError(error) == 0) throw;
+    return;
+  }
   RunUnitOfWork(
       *ibt1,
       [this] {
         ib1->Close();
         lRDBFormat->setText(QString::number(AppData::HighestTableFormat(*ib1)));
       },
-      nullptr);
+      HandleDatabaseError);
 }
 
 void TfrmInfo::btnOkClick() { SetModalResult(mrOk); }

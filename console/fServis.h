@@ -176,7 +176,8 @@ private:
   bool RunWithConnectionClosed(const std::function<void()>& service);
   void SetProperty(const std::function<void(TIBServices&, const QString& database)>& change, bool exclusive);
 
-  // The SQL console's text kept in the placement store.
+  // The SQL console's text, kept in its file beside the settings store (in
+  // the placement store while the file cannot be read or written).
   void RestoreSqlCommand();
   void StoreSqlCommand();
   // The rows of the console's last select, which the result grid shows, one
@@ -210,4 +211,8 @@ private:
   std::unique_ptr<TIBQuery> statementRows_;
   // The window was asked to close during a run and agreed to stop it.
   bool closeWhenStopped_ = false;
+  // The console's file could not be read, so closing leaves it as it is.
+  bool sqlCommandFileUnreadable_ = false;
+  // The console's file came in code page 1250 and goes back so.
+  bool sqlCommandFileCp1250_ = false;
 };

@@ -9,6 +9,7 @@
 #include "controls/DbGridQPL.h"
 #include "controls/PosPanBase.h"
 #include "controls/UxPlacemnt.h"
+#include "core/CodePage1250.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
@@ -45,10 +46,54 @@ QString SqlCommandFilePath() {
   return QFileInfo(TRegistry::RootFilePath(TRegRoot::CurrentUser)).dir().filePath(QStringLiteral("sql-console.sql"));
 }
 
-bool WriteSqlCommandFile(const QString& text) {
+// The console's file as it was read: its text and whether it came in code
+// page 1250, or why it could not be read (in the user's words).
+struct TSqlCommandFile {
+  enum class TState { Missing, Read, Unreadable };
+  TState State = TState::Missing;
+  QString Text;
+  bool Cp1250 = false;
+  QString Failure;
+};
+
+// A file that is not UTF-8 was written by an editor of the code page 1250
+// world (the program's code page for outside bytes), so it is read in that
+// code page and every letter is kept. A byte that reads as neither, and a
+// read that fails on the way, give no text: what was read could not be
+// written back whole.
+TSqlCommandFile ReadSqlCommandFile() {
+  TSqlCommandFile read;
+  QFile file(SqlCommandFilePath());
+  if (!file.exists()) return read;
+  read.State = TSqlCommandFile::TState::Unreadable;
+  if (!file.open(QIODevice::ReadOnly)) {
+    read.Failure = QStringLiteral("súbor sa nedá otvoriť");
+    return read;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    read.Failure = QStringLiteral("čítanie súboru zlyhalo");
+    return read;
+  }
+  const bool utf8 = bytes.isValidUtf8();
+  const QString text = utf8 ? QString::fromUtf8(bytes) : Cp1250::Decode(bytes);
+  if (!utf8 && Cp1250::FirstUnencodable(text) >= 0) {
+    read.Failure = QStringLiteral("súbor nie je text v kódovaní UTF-8 ani v kódovej stránke 1250");
+    return read;
+  }
+  read.State = TSqlCommandFile::TState::Read;
+  read.Text = text;
+  read.Cp1250 = !utf8;
+  return read;
+}
+
+// Written in code page 1250 when the file came so and the code page holds
+// the text, else in UTF-8.
+bool WriteSqlCommandFile(const QString& text, bool cp1250) {
   const QString path = SqlCommandFilePath();
   QSaveFile file(path);
-  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 &&
+  const QByteArray bytes = cp1250 && Cp1250::FirstUnencodable(text) < 0 ? Cp1250::Encode(text) : text.toUtf8();
+  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) >= 0 &&
          file.commit();
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
@@ -233,22 +278,38 @@ TCodeMemo* TfrmServis::CreateSqlEditor(QWidget* parent) {
 void TfrmServis::RestoreSqlCommand() {
   // The file's lines keep their breaks (and a NUL is text), so that storing
   // the text unchanged writes the file's bytes again. A text that an older
-  // version left in the store is read from there.
-  QFile file(SqlCommandFilePath());
-  if (file.open(QIODevice::ReadOnly))
-    e21->Lines().LoadText(QString::fromUtf8(file.readAll()));
-  else
-    e21->SetText(fp->ReadString(sqlCommandValue, QString()));
+  // version left in the store, or that was typed while the file could not
+  // be read or written, is read from there.
+  const TSqlCommandFile file = ReadSqlCommandFile();
+  const QString stored = fp->ReadString(sqlCommandValue, QString());
+  sqlCommandFileUnreadable_ = file.State == TSqlCommandFile::TState::Unreadable;
+  sqlCommandFileCp1250_ = file.Cp1250;
+  if (file.State == TSqlCommandFile::TState::Read) {
+    e21->Lines().LoadText(file.Text);
+    // Both texts are kept: the stored one follows the file's.
+    if (!stored.isEmpty()) e21->Lines().AddStrings(stored.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+  } else {
+    e21->SetText(stored);
+  }
+  if (sqlCommandFileUnreadable_)
+    MessageDlg(QStringLiteral("Text SQL editora sa nepodarilo načítať zo súboru %1: %2. Súbor zostane taký, aký je. "
+                              "Čo v SQL editore napíšete, sa uloží v nastaveniach programu a pridá sa za text súboru, "
+                              "keď sa ho podarí načítať.")
+                   .arg(QDir::toNativeSeparators(SqlCommandFilePath()), file.Failure),
+               TMsgDlgType::Warning, mbOK);
   e21Change();
 }
 
 void TfrmServis::StoreSqlCommand() {
-  if (WriteSqlCommandFile(e21->Lines().SavedText())) {
+  // A file that could not be read is left as it is: writing the text over it
+  // would lose what the console never showed.
+  if (!sqlCommandFileUnreadable_ && WriteSqlCommandFile(e21->Lines().SavedText(), sqlCommandFileCp1250_)) {
     if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
     return;
   }
-  // Without the file the store keeps the text, and no older file may win over it.
-  QFile::remove(SqlCommandFilePath());
+  // Without the file the store keeps the text; a file that was read goes,
+  // since the text holds it already.
+  if (!sqlCommandFileUnreadable_) QFile::remove(SqlCommandFilePath());
   fp->WriteString(sqlCommandValue, e21->Text());
 }
 

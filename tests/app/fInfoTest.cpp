@@ -4,10 +4,13 @@
 #include "db/IBServices.h"
 #include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
+#include "tests/support/SqlTestRoutines.h"
+#include "tests/support/TestServer.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -76,6 +79,103 @@ TEST_F(InfoTest, WithoutConnectionTheDatabaseGroupShowsTheNotice) {
     EXPECT_EQ(label->text(), QStringLiteral("?")) << label->objectName().toStdString();
   EXPECT_FALSE(form->lWindows->text().isEmpty()); // the rest is filled normally
   EXPECT_FALSE(form->lProgramDir->text().isEmpty());
+}
+
+// A database failure the window meets on a connection of its own.
+struct TInfoFailure {
+  const char* name;
+  // Makes the failure happen on `victim`, through `other`.
+  std::function<void(TIBDatabase& victim, TIBDatabase& other)> provoke;
+  const char* told; // how the message starts
+  QList<QLabel * TfrmInfo::*> unread, read;
+};
+
+const QList<TInfoFailure>& InfoFailures() {
+  static const QList<TInfoFailure> failures = {
+      // As an administrator or a server shutdown does: the first information item fails.
+      {"connectionEnded",
+       [](TIBDatabase& victim, TIBDatabase& other) {
+         ExecCommitted(other, QStringLiteral("delete from mon$attachments where mon$attachment_id = :A"),
+                       {{QStringLiteral("A"), victim.ConnectionId()}});
+       },
+       "Spojenie s databázovým serverom sa prerušilo",
+       {&TfrmInfo::lServerName, &TfrmInfo::lDatabaseName, &TfrmInfo::lODS, &TfrmInfo::lCurrentMemory,
+        &TfrmInfo::lRDBFormat},
+       {}},
+      // The database refuses the record-format query's transaction.
+      {"transactionRefused",
+       [](TIBDatabase& victim, TIBDatabase& other) {
+         ExecCommitted(other, QStringLiteral("create exception ZZ_ODMIETNUTE 'Prístup je dočasne zakázaný.'"));
+         ExecCommitted(other, QStringLiteral("create trigger ZZ_ODMIETNI on transaction start as begin "
+                                             "if (rdb$get_context('USER_SESSION', 'ZZ_ODMIETNI') = '1') then "
+                                             "exception ZZ_ODMIETNUTE; end"));
+         // A connection takes the database's triggers when it attaches.
+         victim.Close();
+         victim.Open();
+         ExecCommitted(victim, QStringLiteral("execute block as declare done integer; begin "
+                                              "done = rdb$set_context('USER_SESSION', 'ZZ_ODMIETNI', '1'); end"));
+       },
+       "Databáza činnosť odmietla výnimkou ZZ_ODMIETNUTE",
+       {&TfrmInfo::lRDBFormat},
+       {&TfrmInfo::lDatabaseName, &TfrmInfo::lODS, &TfrmInfo::lCurrentMemory}},
+  };
+  return failures;
+}
+
+// Fills the window on a connection `connect` makes, once each failure has
+// been provoked on it: the failure is told in Slovak, never raised on to the
+// crash dialog, and the values it kept from being read show "?".
+void ExpectEachFailureToldInSlovak(const std::function<std::unique_ptr<TIBDatabase>()>& connect, TIBDatabase& other,
+                                   const TScriptedMessageDialogs& dialogs) {
+  for (const TInfoFailure& failure : InfoFailures()) {
+    SCOPED_TRACE(failure.name);
+    const std::unique_ptr<TIBDatabase> victim = connect();
+    failure.provoke(*victim, other);
+    TfrmInfo form(nullptr, victim.get());
+    const qsizetype before = dialogs.Requests().size();
+    EXPECT_NO_THROW(form.FillLabels());
+    const QList<TMessageRequest> shown = dialogs.Requests().mid(before);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.value(0).Text.startsWith(QString::fromUtf8(failure.told))) << shown.value(0).Text.toStdString();
+    for (QLabel* TfrmInfo::*label : failure.unread)
+      EXPECT_EQ((form.*label)->text(), QStringLiteral("?")) << (form.*label)->objectName().toStdString();
+    for (QLabel* TfrmInfo::*label : failure.read)
+      EXPECT_NE((form.*label)->text(), QStringLiteral("?")) << (form.*label)->objectName().toStdString();
+    EXPECT_FALSE(form.lWindows->text().isEmpty()); // the rest is filled normally
+    EXPECT_NO_THROW(victim->Close());
+  }
+}
+
+TEST_F(InfoTest, ADatabaseFailureIsToldInSlovak) {
+  ExpectEachFailureToldInSlovak([this] { return fresh->Connect(); }, *db, *dialogs);
+}
+
+TEST(InfoServerTest, ADatabaseFailureIsToldInSlovak) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  const QString name =
+      server->DatabaseNamed(QStringLiteral("vimek-info-%1.fdb").arg(QCoreApplication::applicationPid()));
+  TIBDatabase administrator;
+  const auto login = [&](TIBDatabase& connection) {
+    connection.SetDatabaseName(name);
+    connection.SetUserName(server->User);
+    connection.SetPassword(server->Password);
+  };
+  login(administrator);
+  administrator.CreateDatabase();
+  const auto drop = qScopeGuard([&] {
+    administrator.Close();
+    EXPECT_NO_THROW(server->DropDatabase(name));
+  });
+  ExpectEachFailureToldInSlovak(
+      [&] {
+        auto connection = std::make_unique<TIBDatabase>();
+        login(*connection);
+        connection->Open();
+        return connection;
+      },
+      administrator, dialogs);
 }
 
 TEST(InfoSizeTest, DatabaseSizeInSixtyFourBits) {

@@ -64,6 +64,19 @@ protected:
     form.e21->EmReplaceSel(text, true);
   }
 
+  static QString SqlCommandFile() {
+    return QFileInfo(TRegistry::RootFilePath(TRegRoot::CurrentUser)).dir().filePath(QStringLiteral("sql-console.sql"));
+  }
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  static QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+  }
+
   std::unique_ptr<TfrmServis> form_;
 };
 
@@ -293,46 +306,105 @@ TEST_F(ServisSqlConsoleTest, ALongTextIsStoredBesideTheSettings) {
 
 // The console's file comes back byte for byte apart from what the user
 // typed: the text after a NUL, the line breaks of the file and a break at
-// its end stay as they were.
+// its end stay as they were. A file that is not UTF-8 (a Windows editor's,
+// in code page 1250) keeps its letters and its code page, until a letter
+// that code page lacks is typed: then the whole text goes to UTF-8.
 TEST_F(ServisSqlConsoleTest, TheFileKeepsEveryByteTheUserDidNotChange) {
   struct FileCase {
     const char* name;
     QByteArray before;
-    QByteArray after; // with " koniec" typed at the end of the first line
+    QString typed; // at the end of the first line
+    QByteArray after;
   };
   const QByteArray nul("\0", 1);
   const QByteArray rest = "select 1 from rdb$database;\nselect 2 from rdb$database;\nselect 3 from rdb$database;\n";
+  const QString koniec = QStringLiteral(" koniec");
+  // "select 'Ľuboš Čierny'" in code page 1250.
+  const QByteArray cp1250 = "select '\xBCubo\x9A \xC8ierny'";
   const FileCase cases[] = {
-      {"nulAndLinesAfterIt", "select 'a" + nul + "b' from rdb$database\n" + rest,
+      {"nulAndLinesAfterIt", "select 'a" + nul + "b' from rdb$database\n" + rest, koniec,
        "select 'a" + nul + "b' from rdb$database koniec\n" + rest},
-      {"crLfNoBreakAtTheEnd", "select 1\r\nselect 2", "select 1 koniec\r\nselect 2"},
-      {"nulAtTheStart", nul + "x\r" + nul + "\r", nul + "x koniec\r" + nul + "\r"},
-      {"utf8", "select 'Ľuboš'\n", "select 'Ľuboš' koniec\n"},
+      {"crLfNoBreakAtTheEnd", "select 1\r\nselect 2", koniec, "select 1 koniec\r\nselect 2"},
+      {"nulAtTheStart", nul + "x\r" + nul + "\r", koniec, nul + "x koniec\r" + nul + "\r"},
+      {"utf8", "select 'Ľuboš'\n", koniec, "select 'Ľuboš' koniec\n"},
+      {"cp1250", cp1250 + "\r\nfrom c_clenov\r\n", koniec, cp1250 + " koniec\r\nfrom c_clenov\r\n"},
+      // "í", a no-break space and "€" in 1250 are the bytes of a UTF-8 surrogate.
+      {"cp1250LikeAUtf8Surrogate", "select '\xED\xA0\x80'", koniec, "select '\xED\xA0\x80' koniec"},
+      {"cp1250ThenALetterItLacks", cp1250 + "\r\nfrom c_clenov", QStringLiteral(" Ω"),
+       "select 'Ľuboš Čierny' Ω\r\nfrom c_clenov"},
   };
-  const QString path =
-      QFileInfo(TRegistry::RootFilePath(TRegRoot::CurrentUser)).dir().filePath(QStringLiteral("sql-console.sql"));
+  const QString path = SqlCommandFile();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-  const auto write = [&](const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-  };
-  const auto read = [&] {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-  };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    write(c.before);
+    WriteFile(path, c.before);
     Console();
     form_.reset(); // opened and closed: nothing changes
-    EXPECT_EQ(read(), c.before);
+    EXPECT_EQ(ReadFile(path), c.before);
     TfrmServis& form = Console();
     form.e21->setFocus();
     QTest::keyClick(form.e21, Qt::Key_End);
-    QTest::keyClicks(form.e21, QStringLiteral(" koniec"));
+    QTest::sendKeyEvent(QTest::Click, form.e21, Qt::Key_unknown, c.typed, Qt::NoModifier);
     form_.reset();
-    EXPECT_EQ(read(), c.after);
+    EXPECT_EQ(ReadFile(path), c.after);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// A file the console cannot read whole is left as it was, whatever is typed,
+// and the user is told why. What was typed meanwhile is kept in the settings
+// and follows the file's text once the file reads again.
+TEST_F(ServisSqlConsoleTest, AFileThatCannotBeReadIsLeftAsItWas) {
+  struct UnreadableCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    std::function<bool(const QString& path)> unchanged;
+    const char* why;
+  };
+  // A lone 0x81 is no UTF-8, and no letter of code page 1250.
+  const QByteArray neitherCodePage = "select '\x81\xC8'";
+  const UnreadableCase cases[] = {
+      {"aFolder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); },
+       [](const QString& path) { return QFileInfo(path).isDir(); }, "súbor sa nedá otvoriť"},
+      // Opens, and its first read fails with an input/output error.
+      {"aReadThatFails", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path)); },
+       [](const QString& path) {
+         return QFileInfo(path).isSymLink() && QFileInfo(path).symLinkTarget() == QStringLiteral("/proc/self/mem");
+       },
+       "čítanie súboru zlyhalo"},
+      {"neitherUtf8NorCp1250", [&](const QString& path) { WriteFile(path, neitherCodePage); },
+       [&](const QString& path) { return ReadFile(path) == neitherCodePage; },
+       "súbor nie je text v kódovaní UTF-8 ani v kódovej stránke 1250"},
+  };
+  const QString path = SqlCommandFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(path);
+    const qsizetype before = Messages().size();
+    Write(Console(), QStringLiteral("select 'napísané' from rdb$database"));
+    const QStringList shown = Messages().mid(before);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.value(0).contains(path)) << shown.value(0).toStdString();
+    EXPECT_TRUE(shown.value(0).contains(QString::fromUtf8(c.why))) << shown.value(0).toStdString();
+    form_.reset();
+    EXPECT_TRUE(c.unchanged(path));
+    // Still unreadable: told again, and the typed text comes back from the settings.
+    EXPECT_EQ(Console().e21->Text(), QStringLiteral("select 'napísané' from rdb$database"));
+    form_.reset();
+    EXPECT_TRUE(c.unchanged(path));
+
+    // Readable again: the file's text, then what was typed.
+    ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+    WriteFile(path, "select 1\n");
+    const QString both = QStringLiteral("select 1\r\n\r\nselect 'napísané' from rdb$database");
+    EXPECT_EQ(Console().e21->Text(), both);
+    form_.reset();
+    EXPECT_EQ(ReadFile(path), QStringLiteral("select 1\n\nselect 'napísané' from rdb$database").toUtf8());
+    EXPECT_EQ(Console().e21->Text(), both);
+    form_.reset();
+    EXPECT_EQ(Messages().size(), before + 2);
+    ASSERT_TRUE(QFile::remove(path));
   }
 }
 

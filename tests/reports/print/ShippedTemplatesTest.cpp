@@ -41,6 +41,8 @@
 #include "reports/export/rpTextAdvExport.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/reports/print/PrintedInvoice.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TestOutput.h"
 #include "util/NumToWords.h"
 #include <QtCore/QProcess>
@@ -149,14 +151,14 @@ protected:
                         "sadzba_dph,vydaj_zaklad,vydaj_dph,vydaj) values (gen_id(e_pokladna_id,1),2026,1,'PD',2,1,-1,"
                         "'2026-02-20','Krmivo','Agro Čaňa','Košice',20,1234.56,246.9,1481.46)"));
   }
-  // One issued invoice of 2026 with one item, printed as the document.
-  void Invoice() {
+  // One issued invoice of 2026 with one item, printed as the document (1) or in the list of documents (2).
+  void Invoice(int button) {
     Exec(QStringLiteral("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) "
                         "values (gen_id(c_druhy_dokladov_id,1),2026,'FV','Faktúry vystavené',11)"));
     const int key = Column(QStringLiteral("select gen_id(e_faktury_id,1) from rdb$database")).value(0).toInt();
-    Exec(QStringLiteral("insert into e_faktury (jedin,rok,typ,druh_dokladu,p1,p2,uhradene,datum,odb_nazov,odb_mesto,"
-                        "dod_nazov,dod_mesto) values (:J,2026,11,'FV',1,0,0,'2026-12-11','Obec','Košice','MO SRZ',"
-                        "'Žilina')"),
+    Exec(QStringLiteral("insert into e_faktury (jedin,rok,typ,druh_dokladu,p1,p2,uhradene,datum,datum_splatnosti,"
+                        "variabilny_symbol,odb_nazov,odb_mesto,dod_nazov,dod_mesto) values (:J,2026,11,'FV',1,0,0,"
+                        "'2026-12-11','2026-12-25','20260001','Obec','Košice','MO SRZ','Žilina')"),
          {{QStringLiteral("J"), key}});
     Exec(QStringLiteral("insert into e_faktury_polozky (jedin,e_faktury,nazov,mnozstvo,mj,mj_zaklad,mj_dph,sadzba_dph,"
                         "dph) values (gen_id(e_faktury_polozky_id,1),:F,'Povolenka',3,'ks',400,80,20,240)"),
@@ -166,7 +168,7 @@ protected:
     list.list.LocateKey(key);
     TfrmEFakturyTlac dialog(&list, list.list, list.TypOd);
     PreviewNext();
-    dialog.btn1->click();
+    (button == 1 ? dialog.btn1 : dialog.btn2)->click();
   }
   void Pokladna(int button) {
     // The receipt writes its total in the program's words.
@@ -418,7 +420,8 @@ struct P : ShippedTemplates {
   static void Zakl(ShippedTemplates& f) { static_cast<P&>(f).Permit(true); }
   static void Host(ShippedTemplates& f) { static_cast<P&>(f).Permit(false); }
   static void PokDoklad(ShippedTemplates& f) { static_cast<P&>(f).Pokladna(1); }
-  static void Faktura(ShippedTemplates& f) { static_cast<P&>(f).Invoice(); }
+  static void Faktura(ShippedTemplates& f) { static_cast<P&>(f).Invoice(1); }
+  static void FakturyZoznam(ShippedTemplates& f) { static_cast<P&>(f).Invoice(2); }
   static void PokZoznam(ShippedTemplates& f) { static_cast<P&>(f).Pokladna(2); }
   static void Pretekari(ShippedTemplates& f) {
     static_cast<P&>(f).AddCompetition();
@@ -471,6 +474,14 @@ std::vector<TShippedCase> ShippedCases() {
                    P::PokDoklad,
                    {S("Výdavkový pokladničný doklad PD 2/1/2026"), S("Agro Čaňa"), S("1\u00A0234,56"), S("246,90"),
                     S("1\u00A0481,46 €"), S("jedentisícštyristoosemdesiatjeden eur štyridsaťšesť centov")}},
+      TShippedCase{"VF01.rpf",
+                   P::Faktura,
+                   {S("Faktúra"), S("číslo FV 1"), S("Dátum: 11.12.2026"), S("Dátum splatnosti: 25.12.2026"),
+                    S("Variabilný symbol: 20260001"), S("Povolenka"), S("1\u00A0440,00 €")}},
+      TShippedCase{"VF02.rpf",
+                   P::FakturyZoznam,
+                   {S("Zoznam dokladov"), S("FV"), S("11.12.2026"), S("25.12.2026"), S("20260001"), S("Obec, Košice"),
+                    S("1\u00A0440,00"), S("0,00"), S("Strana 1 z 1")}},
       TShippedCase{"PokZoznam.rpf",
                    P::PokZoznam,
                    {S("Zoznam dokladov 2026"), S("Šťastný Ľubomír, Nitra"), S("Agro Čaňa, Košice"), S("1\u00A0481,46"),
@@ -531,6 +542,22 @@ std::string ShippedCaseName(const ::testing::TestParamInfo<TShippedCase>& info) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedTemplate, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
+
+// Each template the build makes from its description has its case above, so
+// that none is shipped unprinted.
+TEST(ShippedTemplateCases, EveryShippedTemplateHasACase) {
+  QStringList described;
+  for (const QString& description :
+       QDir(SourcePath(QStringLiteral("reports/templates"))).entryList({QStringLiteral("*.json")}, QDir::Files))
+    described << QFileInfo(description).completeBaseName() + QStringLiteral(".rpf");
+  ASSERT_FALSE(described.isEmpty());
+  QStringList printed;
+  for (const TShippedCase& c : ShippedCases())
+    printed << QString::fromLatin1(c.file);
+  described.sort();
+  printed.sort();
+  EXPECT_EQ(printed, described);
+}
 
 // The dot-matrix file of every shipped template: each line the preview shows
 // whole (inside its object's box) stands whole on one line of the file. A
