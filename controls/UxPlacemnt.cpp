@@ -74,6 +74,21 @@ QMargins FrameMargins(const QWidget* form) {
           frame.bottom() - client.bottom()};
 }
 
+// The frame the form is to get. On X11 a window is framed only once it is
+// mapped, after the show event that restores its placement; until then the
+// frame its placement last recorded stands for it: the left and top borders
+// that "MinMaxPos" holds, the right and bottom as wide as the left. Else the
+// stored frame rectangle would become the client area, and the form would
+// grow by its frame and climb by its title bar at every opening.
+QMargins ExpectedFrameMargins(const QWidget* form, const std::optional<QString>& minMax) {
+  const QMargins own = FrameMargins(form);
+  if (!own.isNull() || !minMax) return own;
+  const int left = -PositionNumber(*minMax, 2, 0);
+  const int top = -PositionNumber(*minMax, 3, 0);
+  if (left < 0 || top < 0) return own;
+  return {left, top, left, left};
+}
+
 // The normal (restored) window rectangle, frame included.
 QRect NormalFrameRect(const QWidget* form) {
   const QRect client = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
@@ -143,7 +158,7 @@ void ReadWindowPlacement(QWidget* form, TRegistry& store, const QString& key, co
       const int bottom = PositionNumber(*norm, 3, current.top() + current.height());
       if (right > left) {
         // The stored rectangle is the frame's; the client area sits inside it.
-        const QMargins frame = FrameMargins(form);
+        const QMargins frame = ExpectedFrameMargins(form, minMax);
         QRect client = QRect(left, top, right - left, bottom - top).marginsRemoved(frame);
         if (!IsSizeable(form)) client.setSize(form->size());
         form->setGeometry(client);

@@ -159,6 +159,23 @@ TEST_F(PlacementTest, WindowStateRoundTripsWithFpState) {
   EXPECT_EQ(positionOnly.geometry(), QRect(40, 50, 300, 200));
 }
 
+TEST_F(PlacementTest, FormNotFramedYetKeepsItsPlaceAndSizeOverOpenings) {
+  // On X11 a window gets its frame only once it is mapped, after the show
+  // event that restores its placement: a form not shown yet stands for it.
+  // Its stored frame must not become its client area, or the form grows by
+  // the frame and climbs by the title bar at every opening.
+  ShowAndClose([](TfrmPlacementTest& form) { form.setGeometry(123, 77, 320, 240); });
+  for (int opening = 0; opening < 3; ++opening) {
+    TfrmPlacementTest form;
+    ASSERT_EQ(form.frameGeometry(), form.geometry()) << "a form not shown has a frame";
+    ReadWindowPlacement(&form, TRegistry::Root(), DefaultStoreKey(), QStringLiteral("TfrmPlacementTest"), false, true);
+    EXPECT_EQ(form.geometry(), QRect(123, 77, 320, 240)) << "opening " << opening;
+    form.show();
+    ASSERT_NE(form.frameGeometry(), form.geometry()) << "the platform gives shown forms no frame";
+    form.hide();
+  }
+}
+
 TEST_F(PlacementTest, FormDestroyedWhileShownIsMarkedVisible) {
   {
     TfrmPlacementTest form;
