@@ -66,11 +66,14 @@ QString FormatMessage(const intptr_t* vector) {
   return text;
 }
 
-// Firebird 3 reports a row that another transaction holds as "deadlock" +
-// "update conflict"; older servers put "lock conflict" first, and that is the
-// code the program's error handling knows, so the pair counts as a lock conflict.
+// Firebird 3 reports a row that another transaction holds or changed as a
+// "deadlock", followed by "update conflict", or by "read conflict" when a lock
+// taken in a read-committed transaction meets a change committed while it ran;
+// older servers put "lock conflict" first. Each means another workstation is
+// in the way and the user may try again, which the lock conflict's message
+// tells, so a deadlock counts as one.
 int SignificantCode(const QList<int>& codes) {
-  if (codes.size() >= 2 && codes[0] == isc_deadlock && codes[1] == isc_update_conflict) return isc_lock_conflict;
+  if (codes.value(0) == isc_deadlock) return isc_lock_conflict;
   return codes.value(0);
 }
 

@@ -134,9 +134,14 @@ private:
       if (dialog.dlg.Saved()) return;
       ++counts.refusals;
       for (qsizetype i = shown; i < dialogs_.Requests().size(); ++i)
-        if (!IsRefusal(dialogs_.Requests()[i].Text)) ++counts.unexpected;
+        if (const QString& text = dialogs_.Requests()[i].Text; !IsRefusal(text)) Unexpected(text);
     }
+    Unexpected(QStringLiteral("1000 saves refused in a row"));
+  }
+  // Counted, and told on the error output for the test to show.
+  void Unexpected(const QString& what) {
     ++counts.unexpected;
+    std::fprintf(stderr, "unexpected: %s\n", what.toUtf8().constData());
   }
   static bool IsRefusal(const QString& text) {
     return text == TDialogPattern::ChangedByOtherMessage || text.startsWith(QStringLiteral("Hlásenie #335544345"));
@@ -249,13 +254,17 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   const bool backupDuringLoad = !load.hasExpired(kLoadMs);
 
   QMap<QString, TWriterCounts> reported;
+  QMap<QString, QString> errorOutput;
   int w = 0;
   for (THelperProcess& writer : writers) {
     const QString line = writer.WaitForLine(QStringLiteral("counts:"), 60000).mid(7);
     writer.waitForFinished(30000);
     const QStringList n = line.split(QLatin1Char(';'));
-    ASSERT_EQ(n.size(), 5) << writer.readAllStandardError().toStdString();
-    reported[QStringLiteral("W%1").arg(++w)] = {n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt(), n[4].toInt()};
+    const QString stderrText = QString::fromUtf8(writer.readAllStandardError());
+    ASSERT_EQ(n.size(), 5) << stderrText.toStdString();
+    const QString name = QStringLiteral("W%1").arg(++w);
+    reported[name] = {n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt(), n[4].toInt()};
+    errorOutput[name] = stderrText;
   }
   const qint64 loadMs = load.elapsed();
 
@@ -267,7 +276,7 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
     SCOPED_TRACE(it.key().toStdString());
     const TWriterCounts& c = it.value();
     EXPECT_GT(c.members, 0);
-    EXPECT_EQ(c.unexpected, 0);
+    EXPECT_EQ(c.unexpected, 0) << errorOutput.value(it.key()).toStdString();
     EXPECT_EQ(c.cash, c.members);
     EXPECT_EQ(c.increments, c.members);
     EXPECT_EQ(after.members.value(it.key()), Sequence(c.members));
