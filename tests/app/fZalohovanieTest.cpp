@@ -43,6 +43,17 @@ namespace {
 const QString backupDone = QStringLiteral("Zálohovanie úspešne dokončené.");
 const QString restoreDone = QStringLiteral("Obnovenie databázy úspešne dokončené.");
 
+// Backs up into `fileName` through the form, as the user does: a success
+// only when the form tells the user the backup is done.
+testing::AssertionResult BackUpThroughTheForm(TfrmZalohovanie& form, const TScriptedMessageDialogs& dialogs,
+                                              const QString& fileName) {
+  form.eSubor->setText(fileName);
+  form.btnZalohujClick();
+  const QString told = dialogs.Requests().isEmpty() ? QString() : dialogs.Requests().last().Text;
+  if (told == backupDone) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the backup ended with: " << told.toStdString();
+}
+
 // Row count and a checksum of the rows of every user table.
 using TTableSums = QMap<QString, std::pair<int, QByteArray>>;
 
@@ -904,9 +915,7 @@ TEST(ZalohovanieServerTest, ABrokenBackupOrAKilledRestoreLeavesTheServersDatabas
   TServerCase branch(ServerName(*server, "broken"), server->User, server->Password);
   ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
   TfrmZalohovanie form(nullptr, &branch.Database);
-  form.eSubor->setText(QStringLiteral("dobra.fbk"));
-  form.btnZalohujClick();
-  ASSERT_EQ(dialogs->Requests().last().Text, backupDone);
+  ASSERT_TRUE(BackUpThroughTheForm(form, *dialogs, QStringLiteral("dobra.fbk")));
   const QByteArray good = FileBytes(form.FullBackupFileName());
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
   const TTableSums before = Checksums(branch.Database);
@@ -1034,9 +1043,7 @@ TEST(ZalohovanieServerTest, AServerKilledDuringARestoreLeavesTheDatabaseAsItWas)
     TServerCase branch(server.DatabaseNamed(QStringLiteral("zabity.fdb")), QStringLiteral("SYSDBA"), server.Password());
     dialogs.Queue(mrYes);
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
     ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
     const TTableSums before = Checksums(branch.Database);
 
@@ -1114,9 +1121,7 @@ TEST(ZalohovanieServerTest, AWorkstationConnectingDuringARestoreIsNeverThrownOff
     TServerCase branch(ServerName(*server, "concurrent"), server->User, server->Password);
     ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
     const TTableSums backedUp = Checksums(branch.Database);
     ExecCommitted(branch.Database, QStringLiteral("insert into t values (1000, 'po zálohe')"));
 
@@ -1190,9 +1195,7 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
       ExecCommitted(branch.Database, QStringLiteral("insert into t values (%1, 'Člen %1')").arg(id));
     ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
     ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
     const TTableSums before = Checksums(branch.Database);
     const QString name = branch.Database.DatabaseName();
@@ -1270,9 +1273,7 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
   ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
   {
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
   }
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
   const TTableSums before = Checksums(branch.Database);
@@ -1406,9 +1407,7 @@ TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
     TServerCase branch(server->DatabaseNamed(name + QStringLiteral("/vimek.fdb")), server->User, server->Password);
     ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
     const TTableSums before = Checksums(branch.Database);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     dialogs.Queue(mrYes);
@@ -1429,9 +1428,7 @@ TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
     TServerCase branch(gone.DatabaseNamed(QStringLiteral("odisiel.fdb")), QStringLiteral("SYSDBA"), gone.Password());
     ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
     TfrmZalohovanie form(nullptr, &branch.Database);
-    form.eSubor->setText(QStringLiteral("zaloha.fbk"));
-    form.btnZalohujClick();
-    ASSERT_EQ(dialogs.Requests().last().Text, backupDone);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
     const QByteArray backup = FileBytes(form.FullBackupFileName());
     gone.Kill();
     form.Reconnect = [] {};
