@@ -40,6 +40,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -380,23 +381,51 @@ void TfrmMain::FinishConnect() {
     // The window opens all the same, without a connection: the information
     // window says so, and each database action later fails with its own message.
     if (IBD->Connected()) IBD->Close();
-    MessageDlg(ConnectionFailureText(IniSettings.Database, error), TMsgDlgType::Error, mbOK, mrOk);
+    MessageDlg(ConnectionFailureText(IniSettings.Database, error,
+                                     TDatabaseRestore::SafetyBackups(IniSettings.Database, IniSettings.Backups)),
+               TMsgDlgType::Error, mbOK, mrOk);
     return;
   }
   RunGuarded([this] { IBDAfterConnect(); });
 }
 
-QString ConnectionFailureText(const QString& database, const std::exception& error) {
+namespace {
+
+// A restore of a server's database interrupted once its safety backup was
+// made here, its note gone from this computer: this program will not finish it.
+QString SafetyBackupsAdvice(const QStringList& safetyBackups) {
+  const auto unfinished = std::find_if(safetyBackups.begin(), safetyBackups.end(), [](const QString& backup) {
+    return backup.endsWith(TDatabaseRestore::NewSafetySuffix);
+  });
+  return QStringLiteral("Na tomto počítači je bezpečnostná záloha databázy z obnovenia, ktoré sa nedokončilo: %1. "
+                        "Záznam o tomto obnovení sa tu však nenašiel, preto ho program sám nedokončí. Ak sa "
+                        "obnovenie začalo na tomto počítači, databáza môže byť neúplná: nepracujte s ňou na žiadnom "
+                        "počítači a požiadajte správcu databázového servera, aby ju obnovil z tohto súboru (je v ňom "
+                        "databáza pred obnovením). Ak databázu obnovuje iný počítač, počkajte, kým skončí, a program "
+                        "spustite znova.\r\n\r\n")
+             .arg(QDir::toNativeSeparators(*unfinished)) +
+         SafetyBackupsText(safetyBackups);
+}
+
+} // namespace
+
+QString ConnectionFailureText(const QString& database, const std::exception& error, const QStringList& safetyBackups) {
   // The server's own text is English; the user gets the program's words for its cause.
   const bool serverError = dynamic_cast<const EIBInterBaseError*>(&error) != nullptr;
+  const bool remote = TIBDatabase::IsRemoteName(database);
+  const bool safetyHere = remote && std::any_of(safetyBackups.begin(), safetyBackups.end(), [](const QString& backup) {
+                            return backup.endsWith(TDatabaseRestore::NewSafetySuffix);
+                          });
   QString reason;
   bool pathAdvice = false;
   switch (DatabaseErrorCause(error)) {
   case TDatabaseErrorCause::ShutDown:
     reason = QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy, jej obnovenie sa nedokončilo alebo "
-                            "prebieha jej údržba. Počkajte, kým správca obnovenie dokončí, a program spustite znova; "
-                            "obnovenie, ktoré sa prerušilo, dokončí program na počítači, na ktorom sa začalo, pri "
-                            "jeho ďalšom spustení.");
+                            "prebieha jej údržba. ") +
+             (safetyHere ? SafetyBackupsAdvice(safetyBackups)
+                         : QStringLiteral("Počkajte, kým správca obnovenie dokončí, a program spustite znova; "
+                                          "obnovenie, ktoré sa prerušilo, dokončí program na počítači, na ktorom sa "
+                                          "začalo, pri jeho ďalšom spustení."));
     break;
   case TDatabaseErrorCause::ServerGone:
     reason = QStringLiteral("Databázový server nie je dostupný. Skontrolujte, či server beží a je dostupný zo siete, "
@@ -408,7 +437,10 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
     break;
   case TDatabaseErrorCause::FileMissing:
     // On a server the file is also gone for a moment while a restore replaces it.
-    reason = TIBDatabase::IsRemoteName(database)
+    reason = safetyHere ? QStringLiteral("Súbor databázy sa na serveri nenašiel: obnovuje sa zo zálohy, jej obnovenie "
+                                         "sa prerušilo, alebo je chybná cesta k nej. ") +
+                              SafetyBackupsAdvice(safetyBackups)
+             : remote
                  ? QStringLiteral("Súbor databázy sa na serveri nenašiel. Buď ju práve obnovuje zo zálohy iný počítač "
                                   "alebo sa jej obnovenie prerušilo: počkajte, kým obnovenie skončí, alebo nechajte "
                                   "program znova spustiť na počítači, na ktorom sa obnovenie začalo (dokončí ho), a "
@@ -425,7 +457,8 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
     reason = QStringLiteral("Databázu drží iný program. Ukončite ho a program spustite znova.");
     break;
   case TDatabaseErrorCause::Damaged:
-    reason = QStringLiteral("Databáza je poškodená; nepracujte s ňou a obráťte sa na správcu programu.");
+    reason = QStringLiteral("Databáza je poškodená; nepracujte s ňou a obráťte sa na správcu programu.") +
+             (safetyHere ? QStringLiteral(" ") + SafetyBackupsAdvice(safetyBackups) : QString());
     break;
   default:
     if (serverError) {

@@ -141,5 +141,9 @@ extern TfrmMain* frmMain;
 
 // What the user is told when the database named in the settings cannot be
 // opened: the database, the reason in the program's words (never the
-// server's own text) and that the program goes on without it.
-QString ConnectionFailureText(const QString& database, const std::exception& error);
+// server's own text) and that the program goes on without it. A database on
+// a server that is shut or missing while `safetyBackups` (of a restore begun
+// on this computer, TDatabaseRestore::SafetyBackups) lie here names them and
+// what to do with them.
+QString ConnectionFailureText(const QString& database, const std::exception& error,
+                              const QStringList& safetyBackups = {});

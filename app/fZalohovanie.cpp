@@ -13,6 +13,7 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include "forms/ServiceFailure.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -180,7 +181,9 @@ bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
     // restore; the program does not connect to it meanwhile.
     if (failure.State() == ERestoreFailed::TState::LeftShut || failure.State() == ERestoreFailed::TState::Lost)
       closed = false;
-    RedMessageDlg(RestoreFailureText(failure), TMsgDlgType::Error, mbOK, 0, mrOk);
+    QString text = RestoreFailureText(failure);
+    if (!failure.Unsettled().isEmpty()) text += QStringLiteral("\n\n") + UnsettledRestoreText(failure.Unsettled());
+    RedMessageDlg(text + SafetyBackupsOf(database_->DatabaseName()), TMsgDlgType::Error, mbOK, 0, mrOk);
   } catch (const std::exception& error) {
     RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
   } catch (...) {
@@ -251,6 +254,12 @@ void TfrmZalohovanie::btnZalohujClick() {
   if (done) MessageDlg(QStringLiteral("Zálohovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
 }
 
+QString TfrmZalohovanie::SafetyBackupsOf(const QString& database) const {
+  if (!TIBDatabase::IsRemoteName(database)) return {};
+  const QString text = SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, eAdresar->text()));
+  return text.isEmpty() ? text : QStringLiteral("\n\n") + text;
+}
+
 void TfrmZalohovanie::btnObnovClick() {
   const QString backupFile = FullBackupFileName();
   if (backupFile.endsWith(UnfinishedBackupSuffix)) {
@@ -279,11 +288,20 @@ void TfrmZalohovanie::btnObnovClick() {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }
+  // On a server the database before the restore is kept in a safety backup.
+  const QString connection = database_->DatabaseName();
+  const QString safety = TIBDatabase::IsRemoteName(connection)
+                             ? QStringLiteral("\n\nPred nahradením program uloží databázu do bezpečnostnej zálohy v "
+                                              "priečinku záloh; doterajšie bezpečnostné zálohy zostanú, kým sa "
+                                              "obnovenie nedokončí.") +
+                                   SafetyBackupsOf(connection)
+                             : QString();
   if (RedMessageDlg(QStringLiteral("Obnovenie nahradí celú databázu programu údajmi zo záložného súboru %1. "
-                                   "Údaje zapísané po vytvorení zálohy sa stratia.\n\nMám databázu obnoviť?")
-                        .arg(eSubor->text()),
+                                   "Údaje zapísané po vytvorení zálohy sa stratia.%2\n\nMám databázu obnoviť?")
+                        .arg(eSubor->text(), safety),
                     TMsgDlgType::Confirmation, mbYes | mbNo, 0, mrNo) != mrYes)
     return;
+  QString unsettled;
   const bool done = RunService(btnObnov, TServiceTask::Restore, [&](TIBServices& services, const QString& database) {
     QFile backup(backupFile);
     if (!backup.open(QIODevice::ReadOnly))
@@ -295,15 +313,45 @@ void TfrmZalohovanie::btnObnovClick() {
                              database_->Password(), eAdresar->text());
     restore.BringBackWaitMs = BringBackWaitMs;
     restore.Run(backup);
-    if (TIBDatabase::IsRemoteName(database_->DatabaseName()))
-      AppendLine(QStringLiteral("Databáza pred obnovením je uložená v súbore %1.")
-                     .arg(QDir::toNativeSeparators(restore.SafetyBackup())));
+    unsettled = restore.Unsettled();
   });
-  if (done) MessageDlg(QStringLiteral("Obnovenie databázy úspešne dokončené."), TMsgDlgType::Information, mbOK);
+  if (!done) return;
+  // Finished, but not settled: told as an error, never as a plain success.
+  if (!unsettled.isEmpty())
+    RedMessageDlg(
+        QStringLiteral("Obnovenie databázy sa dokončilo: databáza je obnovená zo zálohy a je prístupná.\n\n") +
+            UnsettledRestoreText(unsettled) + SafetyBackupsOf(connection),
+        TMsgDlgType::Error, mbOK, 0, mrOk);
+  else
+    MessageDlg(QStringLiteral("Obnovenie databázy úspešne dokončené.") + SafetyBackupsOf(connection),
+               TMsgDlgType::Information, mbOK);
 }
 
 bool TfrmZalohovanie::FormKeyDown(QKeyEvent* event) {
   return SaveCancelKeyDown(event, [this] { SetModalResult(mrCancel); });
+}
+
+QString SafetyBackupsText(const QStringList& backups) {
+  if (backups.isEmpty()) return {};
+  QStringList lines;
+  for (const QString& backup : backups) {
+    const QString state = backup.endsWith(TDatabaseRestore::SafetySuffix)
+                              ? QStringLiteral("databáza pred posledným dokončeným obnovením")
+                          : backup.endsWith(TDatabaseRestore::NewSafetySuffix)
+                              ? QStringLiteral("databáza pred obnovením, ktoré sa nedokončilo")
+                              : QStringLiteral("databáza pred jedným zo skorších obnovení");
+    lines << QStringLiteral("%1 (%2, uložená %3)")
+                 .arg(QDir::toNativeSeparators(backup), state,
+                      QFileInfo(backup).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+  }
+  return QStringLiteral("Bezpečnostné zálohy databázy na tomto počítači:\n") + lines.join(QLatin1Char('\n'));
+}
+
+QString UnsettledRestoreText(const QString& unsettled) {
+  return QStringLiteral("Záznam o obnovení v priečinku záloh sa však nepodarilo uzavrieť: %1. Priečinok nie je "
+                        "zapisovateľný alebo nie je dostupný. Povoľte zápis doň (alebo ho znova sprístupnite) a "
+                        "spustite program znova: pri spustení záznam uzavrie a databázu nechá tak, ako je.")
+      .arg(unsettled);
 }
 
 namespace {
@@ -319,6 +367,10 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
   switch (finished) {
   case TDatabaseRestore::TFinished::Nothing:
     break;
+  case TDatabaseRestore::TFinished::NothingDone:
+    // Told only when its note is still left (Unsettled).
+    return QStringLiteral("Obnovenie databázy z minulého spustenia sa zastavilo skôr, ako sa databázy dotklo: "
+                          "databáza je taká, aká bola pred ním, a je prístupná.");
   case TDatabaseRestore::TFinished::Reopened:
     if (!unreadable)
       return lastTimeUnfinished + QStringLiteral(" (program alebo server bol prerušený) skôr, ako sa začalo "
@@ -335,9 +387,18 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
                        : QStringLiteral(" pri jej nahrádzaní na serveri.")) +
            QStringLiteral(" Databáza bola vrátená do stavu pred obnovením z bezpečnostnej zálohy %1.").arg(safety);
   case TDatabaseRestore::TFinished::Restored:
-    return QStringLiteral("Obnovenie databázy sa minule dokončilo, program bol však prerušený skôr, ako to oznámil. "
-                          "Databáza je obnovená zo zálohy a je prístupná.");
+    return QStringLiteral("Obnovenie databázy sa minule dokončilo, záznam o ňom však zostal v priečinku záloh "
+                          "(program bol prerušený skôr, ako ho odstránil, alebo ho nebolo možné odstrániť). Databáza "
+                          "je obnovená zo zálohy a je prístupná; nič sa nevracia.");
   case TDatabaseRestore::TFinished::RestoredOrUntouched:
+    if (remote)
+      return QStringLiteral("Obnovenie databázy z minulého spustenia sa skončilo pri nahrádzaní databázy na serveri, "
+                            "záznam o ňom však zostal v priečinku záloh") +
+             (unreadable ? noteUnreadable : QString()) +
+             QStringLiteral(". Databáza je celá a prístupná a program ju necháva tak, ako je: server ju sprístupní "
+                            "až úplnú, je teda buď obnovená zo zálohy, alebo – ak nahradenie zlyhalo – vrátená do "
+                            "stavu pred obnovením, ako to program vtedy oznámil. Skontrolujte, či sú v nej posledné "
+                            "zápisy; bezpečnostné zálohy zostávajú.");
     return lastTimeUnfinished + noteUnreadable +
            QStringLiteral(". Súbor databázy sa obnovenou kópiou nahrádza naraz, preto je databáza celá a prístupná: je "
                           "buď taká, aká bola pred obnovením, alebo už obnovená zo zálohy. Skontrolujte, či sú v nej "
@@ -348,6 +409,14 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
 
 // Why the start could not finish an interrupted restore, and what to do.
 QString UnfinishedRestoreText(const ERestoreFailed& failure) {
+  if (failure.State() == ERestoreFailed::TState::HeldByOthers)
+    return lastTimeUnfinished +
+           QStringLiteral(" pri nahrádzaní databázy na serveri: databáza je neúplná a zostáva uzavretá. Program ju "
+                          "teraz nevráti z bezpečnostnej zálohy %1, lebo sú k nej pripojení: %2. Ich prípadné "
+                          "zmeny by sa vrátením stratili. Požiadajte ich, aby sa od databázy odpojili, a spustite "
+                          "program znova: pri spustení vráti databázu z tejto zálohy. Program zatiaľ pracuje bez "
+                          "databázy.")
+               .arg(QDir::toNativeSeparators(failure.SafetyBackup()), failure.Others().join(QStringLiteral(", ")));
   if (failure.State() == ERestoreFailed::TState::Lost)
     return lastTimeUnfinished +
            QStringLiteral(" a program teraz nemôže vrátiť databázu do stavu pred ním. Databáza zostáva uzavretá; "
@@ -358,8 +427,9 @@ QString UnfinishedRestoreText(const ERestoreFailed& failure) {
                .arg(QDir::toNativeSeparators(failure.SafetyBackup())) +
            ServiceFailureDetail(failure.Cause());
   return lastTimeUnfinished +
-         QStringLiteral(" a databázový server teraz neodpovedá, preto ho program nemôže dokončiť. Databáza zostáva "
-                        "uzavretá; program pracuje bez nej. Spustite ho znova, keď bude server dostupný.") +
+         QStringLiteral(" a databázový server teraz neodpovedá, preto program nemôže zistiť stav databázy ani "
+                        "obnovenie dokončiť. Program pracuje bez databázy. Spustite ho znova, keď bude server "
+                        "dostupný.") +
          ServiceFailureDetail(failure.Cause());
 }
 
@@ -375,11 +445,19 @@ bool FinishInterruptedRestore(const QString& database, const QString& userName, 
   TDatabaseRestore restore(services, database, TConnectionString::Parse(database).Path(), userName, password,
                            workFolder);
   restore.BringBackWaitMs = kStartWaitMs;
+  const bool remote = TIBDatabase::IsRemoteName(database);
+  const auto safetyBackups = [&] {
+    const QString text = remote ? SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, workFolder)) : QString();
+    return text.isEmpty() ? text : QStringLiteral("\n\n") + text;
+  };
   try {
     const TDatabaseRestore::TFinished finished = restore.FinishInterrupted();
-    if (finished != TDatabaseRestore::TFinished::Nothing)
-      MessageDlg(FinishedRestoreText(restore, finished, TIBDatabase::IsRemoteName(database)), TMsgDlgType::Information,
-                 mbOK);
+    const QString told = FinishedRestoreText(restore, finished, remote);
+    if (!restore.Unsettled().isEmpty())
+      RedMessageDlg(told + QStringLiteral("\n\n") + UnsettledRestoreText(restore.Unsettled()) + safetyBackups(),
+                    TMsgDlgType::Error, mbOK, 0, mrOk);
+    else if (finished != TDatabaseRestore::TFinished::Nothing && finished != TDatabaseRestore::TFinished::NothingDone)
+      MessageDlg(told + safetyBackups(), TMsgDlgType::Information, mbOK);
     return true;
   } catch (const ERestoreFailed& failure) {
     RedMessageDlg(UnfinishedRestoreText(failure), TMsgDlgType::Error, mbOK, 0, mrOk);

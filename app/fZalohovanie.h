@@ -22,6 +22,14 @@ bool MakePrivateFolder(const QString& path);
 bool FinishInterruptedRestore(const QString& database, const QString& userName, const QString& password,
                               const QString& workFolder);
 
+// The safety backups of a restore on this computer (paths of
+// TDatabaseRestore::SafetyBackups) with what each holds and when it was made,
+// for the user; empty when there is none.
+QString SafetyBackupsText(const QStringList& backups);
+// What the user does about a file of the backup folder a restore could not
+// settle (TDatabaseRestore::Unsettled).
+QString UnsettledRestoreText(const QString& unsettled);
+
 // Backs the program's database up into a file of the backup folder on this
 // computer, or restores it from such a file, through the server's services,
 // showing the service's output line by line. The server sends the backup over
@@ -74,6 +82,9 @@ private:
   bool RunService(TQPLBtn* button, TServiceTask task,
                   const std::function<void(TIBServices&, const QString& database)>& service);
   static QString RestoreFailureText(const ERestoreFailed& failure);
+  // The safety backups of `database` in the backup folder, as a paragraph to
+  // add to a message; empty for a local file.
+  QString SafetyBackupsOf(const QString& database) const;
   bool EnsureBackupFolder();
   QString UnfinishedFileName() const;
   // Removes the leftover of an interrupted backup to the chosen file and says so.

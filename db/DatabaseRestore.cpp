@@ -9,6 +9,7 @@
 #include "db/IBTransaction.h"
 #include "db/RestoreNote.h"
 #include "platform/base/DurableFile.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -49,14 +50,30 @@ bool ServerGone(const std::exception& error) { return DatabaseErrorCause(error) 
 
 const QString TDatabaseRestore::RestoringSuffix = QStringLiteral(".obnova");
 const QString TDatabaseRestore::SafetySuffix = QStringLiteral(".pred-obnovou.fbk");
+const QString TDatabaseRestore::NewSafetySuffix = QStringLiteral(".pred-obnovou.nova.fbk");
 const QString TDatabaseRestore::PendingSuffix = QStringLiteral(".nedokoncene-obnovenie");
 const QString TDatabaseRestore::ClosedLine =
     QStringLiteral("Databáza je uzavretá; ostatní užívatelia sa k nej pripoja až po skončení obnovenia.");
 const QString TDatabaseRestore::ReplacingLine = QStringLiteral("Obnovená kópia je úplná; nahrádzam ňou databázu.");
+const QString TDatabaseRestore::RestoredLine = QStringLiteral("Databáza je obnovená a znova prístupná.");
+
+QString TDatabaseRestore::SafetyKeptLine(const QString& safetyBackup) {
+  return QStringLiteral("Databáza pred obnovením je uložená v súbore %1.").arg(QDir::toNativeSeparators(safetyBackup));
+}
 
 ERestoreFailed::ERestoreFailed(TState state, std::exception_ptr cause, QString safetyBackup)
     : Exception(QStringLiteral("Obnovenie databázy zlyhalo.")), state_(state), cause_(std::move(cause)),
       safetyBackup_(std::move(safetyBackup)) {}
+
+ERestoreFailed& ERestoreFailed::WithOthers(QStringList others) {
+  others_ = std::move(others);
+  return *this;
+}
+
+ERestoreFailed& ERestoreFailed::WithUnsettled(QString unsettled) {
+  unsettled_ = std::move(unsettled);
+  return *this;
+}
 
 TDatabaseRestore::TDatabaseRestore(TIBServices& services, QString connectionName, QString file, QString userName,
                                    QString password, QString workFolder)
@@ -78,6 +95,19 @@ QString WorkFile(const QString& workFolder, const QString& connectionName, const
 
 QString TDatabaseRestore::SafetyBackup() const { return WorkFile(workFolder_, connectionName_, SafetySuffix); }
 
+QString TDatabaseRestore::NewSafetyBackup() const { return WorkFile(workFolder_, connectionName_, NewSafetySuffix); }
+
+QStringList TDatabaseRestore::SafetyBackups(const QString& connectionName, const QString& workFolder) {
+  // SafetySuffix, NewSafetySuffix and the names SetNewSafetyBackupAside gives.
+  const QString safety = WorkFile(workFolder, connectionName, SafetySuffix);
+  const QFileInfo pattern(safety);
+  const QString wildcard = pattern.completeBaseName() + QStringLiteral("*.") + pattern.suffix();
+  QStringList backups;
+  for (const QFileInfo& file : QDir(pattern.path()).entryInfoList({wildcard}, QDir::Files | QDir::Hidden, QDir::Time))
+    backups << file.filePath();
+  return backups;
+}
+
 QString TDatabaseRestore::PendingFile() const { return WorkFile(workFolder_, connectionName_, PendingSuffix); }
 
 void TDatabaseRestore::Run(QIODevice& backup) {
@@ -87,7 +117,19 @@ void TDatabaseRestore::Run(QIODevice& backup) {
     RunOnLocalFile(backup);
 }
 
+void TDatabaseRestore::RefuseWhileNoteLeft() const {
+  // Its restore is settled by the next start; a new note would hide what it says.
+  if (!QFileInfo::exists(PendingFile())) return;
+  throw ERestoreFailed(
+      ERestoreFailed::TState::Untouched,
+      std::make_exception_ptr(EServiceFileError(
+          QStringLiteral("V priečinku záloh zostal záznam %1 o predchádzajúcom obnovení databázy, ktorý program ešte "
+                         "neuzavrel. Ukončite program a spustite ho znova: pri spustení ho uzavrie.")
+              .arg(QDir::toNativeSeparators(PendingFile())))));
+}
+
 void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
+  RefuseWhileNoteLeft();
   // The engine of this process keeps the file while the copy is made and
   // renamed over it: no other program can open the database meanwhile.
   TIBDatabase guard;
@@ -122,22 +164,29 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
         QStringLiteral("Databázový súbor sa nepodarilo nahradiť: %1").arg(SystemErrorText(error.value())),
         error.value())));
   guard.Close();
-  RemovePending();
+  Say(RestoredLine);
+  SettleRestored();
 }
 
 void TDatabaseRestore::RunOnServer(QIODevice& backup) {
-  // While a note is there, a safety backup beside it is this restore's own:
-  // the next start may bring it back whatever is left of the note.
-  RemoveWorkFile(SafetyBackup());
-  RemoveWorkFile(SafetyBackup() + UnfinishedBackupSuffix);
+  RefuseWhileNoteLeft();
+  // While a note is there, a safety backup of NewSafetyBackup's name is this
+  // restore's own: the next start may bring it back whatever is left of the
+  // note. One left by a restore that is over is kept under another name; the
+  // last finished restore's (SafetyBackup) stays as it is until this one has
+  // finished.
+  RemoveWorkFile(NewSafetyBackup() + UnfinishedBackupSuffix);
+  if (!SetNewSafetyBackupAside())
+    throw ERestoreFailed(ERestoreFailed::TState::Untouched, std::make_exception_ptr(EServiceFileError(unsettled_)));
   WritePending(TRestoreNote::TPhase::Closed);
   try {
     services_.ShutDown(file_);
   } catch (...) {
+    const std::exception_ptr cause = std::current_exception();
     RemovePending();
-    throw ERestoreFailed(OtherUserHolds(std::current_exception()) ? ERestoreFailed::TState::OtherUser
-                                                                  : ERestoreFailed::TState::Untouched,
-                         std::current_exception());
+    throw ERestoreFailed(OtherUserHolds(cause) ? ERestoreFailed::TState::OtherUser : ERestoreFailed::TState::Untouched,
+                         cause)
+        .WithUnsettled(unsettled_);
   }
   Say(ClosedLine);
   try {
@@ -155,18 +204,45 @@ void TDatabaseRestore::RunOnServer(QIODevice& backup) {
     if (!backup.seek(0)) throw EServiceFileError(QStringLiteral("Záložný súbor sa nepodarilo čítať znova."));
     RestoreInto(backup, file_);
     OpenAndClose(file_);
-    RemovePending();
-    return;
   } catch (...) {
     cause = std::current_exception();
+  }
+  if (!cause) {
+    Say(RestoredLine);
+    SettleRestored();
+    return;
   }
   // Refused because someone attached in the moment before: nothing replaced.
   if (OtherUserHolds(cause)) StopUntouched(cause);
   if (BringBack()) {
-    RemovePending();
-    throw ERestoreFailed(ERestoreFailed::TState::BroughtBack, cause);
+    // The database is the safety backup again: the earlier one stays.
+    if (RemoveSettling(NewSafetyBackup())) RemovePending();
+    throw ERestoreFailed(ERestoreFailed::TState::BroughtBack, cause).WithUnsettled(unsettled_);
   }
-  throw ERestoreFailed(ERestoreFailed::TState::Lost, cause, SafetyBackup());
+  throw ERestoreFailed(ERestoreFailed::TState::Lost, cause, NewSafetyBackup());
+}
+
+bool TDatabaseRestore::SettleRestored() {
+  // Noted first, so that the next start knows the restore finished should a
+  // file below not be settled. When the note cannot be written, the one
+  // before stays, and the next start reads the database's state instead.
+  WriteFileDurably(PendingFile(), TRestoreNote(connectionName_, file_, TRestoreNote::TPhase::Restored).Text());
+  const QString safety = NewSafetyBackup();
+  if (Remote() && QFileInfo::exists(safety)) {
+    // In one step: the earlier safety backup stays until this one has its name.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(safety).toStdString(), QFile::encodeName(SafetyBackup()).toStdString(),
+                            error);
+    const int synced = error ? 0 : SyncFolderOf(SafetyBackup());
+    if (error || synced) {
+      Unsettle(QStringLiteral("Súbor %1 sa nepodarilo premenovať na %2: %3")
+                   .arg(QDir::toNativeSeparators(safety), QFileInfo(SafetyBackup()).fileName(),
+                        SystemErrorText(error ? error.value() : synced)));
+      return false;
+    }
+  }
+  if (Remote() && QFileInfo::exists(SafetyBackup())) Say(SafetyKeptLine(SafetyBackup()));
+  return RemovePending();
 }
 
 void TDatabaseRestore::StopUntouched(std::exception_ptr cause) {
@@ -175,9 +251,11 @@ void TDatabaseRestore::StopUntouched(std::exception_ptr cause) {
     if (!Reopen()) throw ERestoreFailed(ERestoreFailed::TState::LeftShut, cause);
   }
   Discard();
-  RemovePending();
+  // This restore's safety backup, when it was made, is the database as it still is.
+  if (RemoveSettling(NewSafetyBackup())) RemovePending();
   throw ERestoreFailed(OtherUserHolds(cause) ? ERestoreFailed::TState::OtherUser : ERestoreFailed::TState::Untouched,
-                       cause);
+                       cause)
+      .WithUnsettled(unsettled_);
 }
 
 void TDatabaseRestore::RestoreCopy(QIODevice& backup) {
@@ -208,8 +286,8 @@ void TDatabaseRestore::TakeSafetyBackup() {
   // The backup's attachment again; the program's workstations see the
   // database shut (RefuseUnlessOnline), anyone who stays keeps it unreplaced.
   services_.AllowAdministrators(file_);
-  Say(QStringLiteral("Bezpečnostná záloha databázy: %1").arg(SafetyBackup()));
-  WriteBackupFile(services_, file_, SafetyBackup());
+  Say(QStringLiteral("Bezpečnostná záloha databázy: %1").arg(NewSafetyBackup()));
+  WriteBackupFile(services_, file_, NewSafetyBackup());
 }
 
 bool TDatabaseRestore::RetryWhileServerAway(const std::function<void()>& step, int waitMs) {
@@ -237,7 +315,7 @@ bool TDatabaseRestore::BringBack() {
   Say(QStringLiteral("Nahradenie zlyhalo; vraciam databázu z bezpečnostnej zálohy."));
   return RetryWhileServerAway(
       [this] {
-        QFile safety(SafetyBackup());
+        QFile safety(NewSafetyBackup());
         if (!safety.open(QIODevice::ReadOnly))
           throw EServiceFileError(QStringLiteral("Bezpečnostnú zálohu %1 sa nepodarilo otvoriť: %2")
                                       .arg(safety.fileName(), safety.errorString()));
@@ -265,7 +343,51 @@ void TDatabaseRestore::WritePending(TRestoreNote::TPhase phase) {
             QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(note, SystemErrorText(error)), error)));
 }
 
-void TDatabaseRestore::RemovePending() { RemoveFileDurably(PendingFile()); }
+bool TDatabaseRestore::RemovePending() {
+  // The folder gone counts too: the note is then wherever the folder is.
+  if (const int error = RemoveFileDurably(PendingFile())) {
+    Unsettle(QStringLiteral("Záznam o obnovení %1 sa nepodarilo odstrániť: %2")
+                 .arg(QDir::toNativeSeparators(PendingFile()), SystemErrorText(error)));
+    return false;
+  }
+  return true;
+}
+
+bool TDatabaseRestore::RemoveSettling(const QString& path) {
+  if (!QFileInfo::exists(path)) return true;
+  if (const int error = RemoveFileDurably(path)) {
+    Unsettle(QStringLiteral("Súbor %1 sa nepodarilo odstrániť: %2")
+                 .arg(QDir::toNativeSeparators(path), SystemErrorText(error)));
+    return false;
+  }
+  return true;
+}
+
+bool TDatabaseRestore::SetNewSafetyBackupAside() {
+  const QString safety = NewSafetyBackup();
+  const QFileInfo info(safety);
+  if (!info.exists()) return true;
+  // Named after the time it was made, beside SafetyBackup.
+  const QString stem = SafetyBackup().chopped(QFileInfo(SafetyBackup()).suffix().size() + 1) + QLatin1Char('.') +
+                       info.lastModified().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+  QString aside = stem + QStringLiteral(".fbk");
+  for (int n = 2; QFileInfo::exists(aside); ++n)
+    aside = stem + QStringLiteral("-%1.fbk").arg(n);
+  // QFile::rename never replaces a file of the new name.
+  QFile file(safety);
+  if (!file.rename(aside) || SyncFolderOf(aside) != 0) {
+    Unsettle(QStringLiteral("Súbor %1 sa nepodarilo premenovať: %2")
+                 .arg(QDir::toNativeSeparators(safety), file.errorString()));
+    return false;
+  }
+  Say(QStringLiteral("Bezpečnostná záloha z predchádzajúceho obnovenia je teraz v súbore %1.")
+          .arg(QDir::toNativeSeparators(aside)));
+  return true;
+}
+
+void TDatabaseRestore::Unsettle(const QString& text) {
+  if (unsettled_.isEmpty()) unsettled_ = text;
+}
 
 void TDatabaseRestore::RemoveWorkFile(const QString& path) {
   if (const int error = RemoveFileDurably(path))
@@ -304,30 +426,117 @@ TDatabaseRestore::TFinished TDatabaseRestore::FinishInterrupted() {
   const TFinished finished = Remote() ? FinishOnServer(note->Phase()) : FinishOnLocalFile(note->Phase());
   // The service of the killed program may still be writing its copy.
   Discard(kBusyWaitMs);
-  QFile::remove(SafetyBackup() + UnfinishedBackupSuffix);
-  RemovePending();
+  QFile::remove(NewSafetyBackup() + UnfinishedBackupSuffix);
+  // A safety backup that could not be settled keeps the note for the next start.
+  if (unsettled_.isEmpty()) RemovePending();
   return finished;
 }
 
 TDatabaseRestore::TFinished TDatabaseRestore::FinishOnServer(TRestoreNote::TPhase phase) {
+  if (phase == TRestoreNote::TPhase::Restored) {
+    SettleRestored();
+    return TFinished::Restored;
+  }
+  const TProbe probe = Probe();
+  if (probe.State == TState::Unreachable) throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
+  const bool newSafety = QFileInfo::exists(NewSafetyBackup());
+  if (probe.State == TState::Online) {
+    // Never shut, or opened again when the restore stopped: the safety
+    // backup, if made, is the database as it was then.
+    if (phase == TRestoreNote::TPhase::Closed) {
+      RemoveSettling(NewSafetyBackup());
+      return TFinished::NothingDone;
+    }
+    // The server's restore brings the database online only once complete:
+    // restored, or brought back after a failed replacement. Either way it is
+    // whole and may be worked on; its safety backup is kept under another
+    // name, the earlier one too.
+    SetNewSafetyBackupAside();
+    return TFinished::RestoredOrUntouched;
+  }
   // The backup may have begun to replace the database only once the safety
-  // backup was complete under its name (an earlier one is removed first):
-  // without one the database is untouched; with one and a note that cannot
-  // be read, the safety backup is what is known to be whole.
-  const bool mayBeTouched = phase == TRestoreNote::TPhase::Replacing ||
-                            (phase == TRestoreNote::TPhase::Unknown && QFileInfo::exists(SafetyBackup()));
+  // backup was complete under its name (one of an earlier restore is set
+  // aside first): without one the database is untouched; with one and a
+  // note that cannot be read, the safety backup is what is known to be whole.
+  const bool mayBeTouched =
+      phase == TRestoreNote::TPhase::Replacing || (phase == TRestoreNote::TPhase::Unknown && newSafety);
   if (!mayBeTouched) {
     if (!Reopen()) throw ERestoreFailed(ERestoreFailed::TState::LeftShut, lastError_);
+    RemoveSettling(NewSafetyBackup());
     return TFinished::Reopened;
   }
-  if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, SafetyBackup());
+  // Their work would be lost: they are named, and the database waits.
+  if (!probe.Others.isEmpty())
+    throw ERestoreFailed(ERestoreFailed::TState::HeldByOthers, lastError_, NewSafetyBackup()).WithOthers(probe.Others);
+  if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, NewSafetyBackup());
+  RemoveSettling(NewSafetyBackup());
   return TFinished::BroughtBack;
+}
+
+TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    TProbe probe;
+    try {
+      TIBDatabase database;
+      database.SetDatabaseName(ConnectionTo(file_));
+      database.SetUserName(userName_);
+      database.SetPassword(password_);
+      database.Open();
+      TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
+      transaction.StartTransaction();
+      TIBQuery query;
+      query.SetDatabase(&database);
+      query.SetTransaction(&transaction);
+      query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
+      query.Open();
+      probe.State = query.FieldByNumber(0).AsInteger() == 0 ? TState::Online : TState::Shut;
+      query.Close();
+      query.SetSQL(QStringLiteral("select trim(mon$user), trim(coalesce(mon$remote_address, '')), "
+                                  "trim(coalesce(mon$remote_process, '')) from mon$attachments "
+                                  "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+      query.Open();
+      for (; !query.Eof(); query.Next()) {
+        QString who = query.FieldByNumber(0).AsString();
+        if (!query.FieldByNumber(1).AsString().isEmpty())
+          who += QStringLiteral(" z ") + query.FieldByNumber(1).AsString();
+        if (!query.FieldByNumber(2).AsString().isEmpty())
+          who += QStringLiteral(" (%1)").arg(QFileInfo(query.FieldByNumber(2).AsString()).fileName());
+        probe.Others << who;
+      }
+      transaction.Commit();
+      database.Close();
+      // Another workstation's program holds a shut database only for the
+      // moment it takes to see that it is shut.
+      if (probe.State == TState::Online || probe.Others.isEmpty() || waited.hasExpired(kBusyWaitMs)) return probe;
+    } catch (const std::exception& error) {
+      lastError_ = std::current_exception();
+      switch (DatabaseErrorCause(error)) {
+      case TDatabaseErrorCause::ShutDown:
+        return {TState::Shut, {}};
+      case TDatabaseErrorCause::ServerGone:
+        if (waited.hasExpired(BringBackWaitMs)) return {TState::Unreachable, {}};
+        break;
+      case TDatabaseErrorCause::InUse:
+        if (waited.hasExpired(kBusyWaitMs)) return {TState::NotWhole, {}};
+        break;
+      default:
+        // Missing (dropped by the restore) or damaged.
+        return {TState::NotWhole, {}};
+      }
+    }
+    QThread::msleep(kRetryPollMs);
+  }
 }
 
 TDatabaseRestore::TFinished TDatabaseRestore::FinishOnLocalFile(TRestoreNote::TPhase phase) const {
   // The copy takes the database's name in one step, so the file of the name
   // is whole either way; the copy still there means it has not yet.
-  if (QFileInfo::exists(file_ + RestoringSuffix) || phase == TRestoreNote::TPhase::Closed) return TFinished::Reopened;
+  if (phase == TRestoreNote::TPhase::Restored) return TFinished::Restored;
+  if (QFileInfo::exists(file_ + RestoringSuffix)) return TFinished::Reopened;
+  // Stopped before the copy was made, or the copy dropped when it stopped.
+  if (phase == TRestoreNote::TPhase::Closed) return TFinished::NothingDone;
   return phase == TRestoreNote::TPhase::Replacing ? TFinished::Restored : TFinished::RestoredOrUntouched;
 }
 

@@ -51,7 +51,8 @@ public:
 private:
   // The raw values of an item (items that list, such as user names, repeat).
   QList<QByteArray> Query(unsigned char item) const;
-  // The counted strings of an item value: a count byte, then length-prefixed strings.
+  // The counted strings of an item value: a count byte, then length-prefixed
+  // strings, read as UTF-8 (a server's file and host names).
   static QStringList CountedStrings(const QByteArray& value);
 
   const TIBDatabase& database_;

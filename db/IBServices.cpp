@@ -2,7 +2,6 @@
 #include "core/CodePage1250.h"
 #include "db/ConnectionString.h"
 #include "db/FbClient.h"
-#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QThread>
 #include <cerrno>
@@ -47,9 +46,11 @@ private:
   QByteArray bytes_;
 };
 
+// A file name of the server's (or of the embedded engine's), in UTF-8 as the
+// attachment says (isc_spb_utf8_filename).
 QByteArray FileName(const QString& path) {
   if (path.trimmed().isEmpty()) throw EIBError(QStringLiteral("Nie je zadaný názov súboru."));
-  return QFile::encodeName(path);
+  return path.toUtf8();
 }
 
 // Waits until the service's work has ended, so that its own attachment to the
@@ -135,6 +136,9 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
   TBlock attach(Firebird::IXpbBuilder::SPB_ATTACH);
   attach.String(isc_spb_user_name, Cp1250::Encode(userName_));
   if (!password_.isEmpty()) attach.String(isc_spb_password, Cp1250::Encode(password_));
+  // File names go in UTF-8 (FileName), as in a connection: a server on
+  // Windows would read them in its own code page otherwise.
+  attach.Tag(isc_spb_utf8_filename);
   // As for a connection: without a server the engine of this process serves.
   if (server_.isEmpty()) attach.String(isc_spb_config, QByteArrayLiteral("Providers=Engine12"));
   const QByteArray manager =

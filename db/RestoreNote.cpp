@@ -10,6 +10,7 @@ const QString databaseKey = QStringLiteral("database="), fileKey = QStringLitera
 const std::pair<TRestoreNote::TPhase, QString> phaseNames[] = {
     {TRestoreNote::TPhase::Closed, QStringLiteral("closed")},
     {TRestoreNote::TPhase::Replacing, QStringLiteral("replacing")},
+    {TRestoreNote::TPhase::Restored, QStringLiteral("restored")},
 };
 
 // The value of a line that starts with `key`, or a null string.

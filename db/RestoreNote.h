@@ -14,6 +14,7 @@ public:
     Unknown,   // the note cannot be read whole
     Closed,    // the database is being shut and copied: the live one untouched
     Replacing, // the restored copy is put in place of the database
+    Restored,  // the database is restored and online: only the files of the folder are left to settle
   };
 
   TRestoreNote() = default;

@@ -2,16 +2,19 @@
 #include "app/fMain.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
+#include "core/CodePage1250.h"
 #include "core/ProgramThread.h"
 #include "db/BackupFile.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseRestore.h"
+#include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
 #include "db/RestoreNote.h"
 #include "forms/AppContext.h"
+#include "forms/SettingsFile.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/HelperProcess.h"
@@ -35,6 +38,7 @@
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -380,9 +384,33 @@ const char* const kKilledPassword = "VIMEK_KILLED_PASSWORD";
 const char* const kKilledFolder = "VIMEK_KILLED_FOLDER";
 const char* const kKilledFile = "VIMEK_KILLED_FILE";
 // Where a restore is killed: "replacing" in its last step, once the backup
-// replaces the database; "safety" while the safety backup is written; unset
-// while the copy is restored.
+// replaces the database; "safety" while the safety backup is written;
+// "restored" once the database is restored and online, before anything is
+// noted of it; "settled" once that is noted and the safety backup has its
+// name, before the note is removed; unset while the copy is restored.
 const char* const kKilledStep = "VIMEK_KILLED_STEP";
+// A restore not killed but whose backup folder turns read-only (in the
+// helper's own mount namespace) once a line starting with this comes; the
+// helper then prints what the user was told and ends.
+const char* const kReadOnlyAt = "VIMEK_READ_ONLY_AT";
+
+// Makes `folder` read-only for this process's mount namespace (unshare) from
+// now on, as a share that turns read-only or a disk remounted so; other
+// processes still see it as it is.
+void TurnReadOnly(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  struct statvfs status {};
+  ASSERT_EQ(::statvfs(path.constData(), &status), 0);
+  // The flags of the mount beneath are kept: a user namespace may not drop them.
+  unsigned long kept = 0;
+  for (const auto& [from, to] : {std::pair{ST_NOSUID, MS_NOSUID}, std::pair{ST_NODEV, MS_NODEV},
+                                 std::pair{ST_NOEXEC, MS_NOEXEC}, std::pair{ST_NOATIME, MS_NOATIME},
+                                 std::pair{ST_NODIRATIME, MS_NODIRATIME}, std::pair{ST_RELATIME, MS_RELATIME}})
+    if (status.f_flag & from) kept |= to;
+  ASSERT_EQ(::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | kept, nullptr), 0)
+      << std::strerror(errno);
+}
 // The restore is killed after this many lines of its output: well inside the
 // restore of the copy, the database itself not yet touched.
 constexpr int kRestoreLinesBeforeKill = 5;
@@ -408,7 +436,28 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
   const bool replacing = qEnvironmentVariable(kKilledStep) == QLatin1String("replacing");
   int replacingLines = -1; // lines since the replacement began
   std::optional<TProgramThread> watcher;
+  const QString readOnlyAt = qEnvironmentVariable(kReadOnlyAt);
+  bool turned = false;
   QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+    const QString last = form.mPriebeh->document()->lastBlock().text();
+    if (!readOnlyAt.isEmpty()) {
+      if (!turned && last.startsWith(readOnlyAt)) {
+        TurnReadOnly(IniSettings.Backups);
+        turned = true;
+      }
+      return;
+    }
+    const QString step = qEnvironmentVariable(kKilledStep);
+    if (step == QLatin1String("restored") || step == QLatin1String("settled")) {
+      // Killed at once, in the line's own handler: nothing after it runs.
+      if (step == QLatin1String("restored")
+              ? last != TDatabaseRestore::RestoredLine
+              : !last.startsWith(TDatabaseRestore::SafetyKeptLine({}).chopped(1).trimmed()))
+        return;
+      std::printf("midway\n");
+      std::fflush(stdout);
+      ::kill(::getpid(), SIGKILL);
+    }
     const QString safetyLine = QStringLiteral("Bezpečnostná záloha databázy: ");
     if (qEnvironmentVariable(kKilledStep) == QLatin1String("safety")) {
       // Killed as soon as the unfinished safety backup is there; the
@@ -440,8 +489,37 @@ TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
     form.btnZalohujClick();
   else
     form.btnObnovClick();
+  if (turned) {
+    // One line: what the user was told at the end.
+    std::printf("told %s\n", dialogs.Requests().last().Text.toUtf8().toBase64().constData());
+    std::fflush(stdout);
+    return;
+  }
   std::printf("finished\n"); // not reached: the test fails when it is
   std::fflush(stdout);
+}
+
+// Restores `database` from `folder`/`fileName` in a helper whose backup
+// folder turns read-only once a line starting with `readOnlyAt` comes (the
+// restore goes on); what the user was told at the end, or empty.
+QString RestoreIntoFolderTurningReadOnly(const TIBDatabase& database, const QString& folder, const QString& fileName,
+                                         const QString& readOnlyAt) {
+  THelperProcess program;
+  const QMap<QString, QString> environment{{QLatin1String(kKilledAction), QStringLiteral("restore")},
+                                           {QLatin1String(kKilledDatabase), database.DatabaseName()},
+                                           {QLatin1String(kKilledUser), database.UserName()},
+                                           {QLatin1String(kKilledPassword), database.Password()},
+                                           {QLatin1String(kKilledFolder), folder},
+                                           {QLatin1String(kKilledFile), fileName},
+                                           {QLatin1String(kReadOnlyAt), readOnlyAt}};
+  if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"), environment,
+                     {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}))
+    return {};
+  const QString told = program.WaitForLine(QStringLiteral("told "), 120000);
+  program.waitForFinished(30000);
+  if (told.isEmpty())
+    ADD_FAILURE() << program.readAllStandardOutput().toStdString() << program.readAllStandardError().toStdString();
+  return QString::fromUtf8(QByteArray::fromBase64(told.mid(5).toLatin1()));
 }
 
 // Kills a backup or restore of `database` into or from `folder`/`fileName`
@@ -731,8 +809,9 @@ TEST_F(ZalohovanieTest, TheStartAfterAnInterruptedRestoreOfTheFileSaysWhichDatab
        "Obnovená kópia databázu ešte nenahradila"},
       // Last: the database is the backup's from here on.
       {"killed once the copy took the name", TRestoreNote::TPhase::Replacing, true,
-       "Obnovenie databázy sa minule dokončilo, program bol však prerušený skôr, ako to oznámil. Databáza je "
-       "obnovená zo zálohy a je prístupná.",
+       "Obnovenie databázy sa minule dokončilo, záznam o ňom však zostal v priečinku záloh (program bol prerušený "
+       "skôr, ako ho odstránil, alebo ho nebolo možné odstrániť). Databáza je obnovená zo zálohy a je prístupná; nič "
+       "sa nevracia.",
        "je buď taká, aká bola pred obnovením, alebo už obnovená zo zálohy"},
   };
   for (const auto& step : steps) {
@@ -888,7 +967,8 @@ TEST(ZalohovanieServerTest, BackupAndRestoreGoThroughTheServerToAndFromTheWorkst
   });
   dialogs.Queue(mrYes);
   form.btnObnovClick();
-  EXPECT_EQ(dialogs.Requests().last().Text, restoreDone);
+  EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(restoreDone + QStringLiteral("\n\nBezpečnostné zálohy")))
+      << dialogs.Requests().last().Text.toStdString();
   EXPECT_EQ(tried, 1);
   EXPECT_EQ(refused, 1);
   ASSERT_TRUE(branch.Database.Connected());
@@ -1165,7 +1245,7 @@ TEST(ZalohovanieServerTest, AWorkstationConnectingDuringARestoreIsNeverThrownOff
       EXPECT_NO_THROW(ExecCommitted(*other, QStringLiteral("insert into t values (2001, 'ďalej')")));
     } else {
       EXPECT_NE(c.outcome, Outcome::Stopped);
-      EXPECT_EQ(told, restoreDone);
+      EXPECT_TRUE(told.startsWith(restoreDone)) << told.toStdString();
       EXPECT_TRUE(refusal.contains(QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy")))
           << refusal.toStdString();
       EXPECT_EQ(Differences(Checksums(branch.Database), backedUp), QStringList());
@@ -1279,7 +1359,7 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
   const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
-                         TDatabaseRestore::SafetySuffix;
+                         TDatabaseRestore::NewSafetySuffix;
   branch.Database.Close();
   const struct {
     const char* name;
@@ -1447,6 +1527,330 @@ TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
         << dialogs.Requests().last().Text.toStdString();
     ASSERT_TRUE(gone.Start()) << gone.Error().toStdString();
   }
+}
+
+// The safety backups of the database named in the backup folder: "name
+// mode" of each, as Listing gives them.
+QStringList SafetyListing(const TServerCase& branch) {
+  return Listing(IniSettings.Backups, QFileInfo(branch.ServerFile({})).completeBaseName() + QStringLiteral(".pred"));
+}
+
+// A restore that finished is never undone by the next start, and a note that
+// cannot be removed is told as an error, never as a success. The program is
+// killed once the database is restored and online (before anything is noted
+// of it) and once the note says so (before it is removed); the backup folder
+// goes away (a network folder) or turns read-only in the last step. Then
+// another workstation saves a row, and the next start, with that workstation
+// gone or still attached, leaves the restored database and its row as they
+// are.
+TEST(ZalohovanieServerTest, AFinishedRestoreIsNeverUndoneAtTheNextStart) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "dokoncene"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  const QString name = branch.Database.DatabaseName(), folder = IniSettings.Backups;
+  const QString away = folder + QStringLiteral(".prec");
+  const QString finishedRestore = QStringLiteral("Obnovenie databázy sa dokončilo: databáza je obnovená zo zálohy a je "
+                                                 "prístupná.\n\nZáznam o obnovení v priečinku záloh sa však "
+                                                 "nepodarilo uzavrieť");
+  enum class Way { Killed, FolderAway, ReadOnly };
+  const struct {
+    const char* name;
+    Way way;
+    const char* step; // kKilledStep
+    bool noted;       // the note says the restore finished
+  } cases[] = {
+      {"killed once the database is restored", Way::Killed, "restored", false},
+      {"killed before the note is removed", Way::Killed, "settled", true},
+      {"the folder away in the last step", Way::FolderAway, nullptr, false},
+      {"the folder read-only in the last step", Way::ReadOnly, nullptr, false},
+  };
+  for (const auto& c : cases)
+    for (const bool attachedAtStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (attachedAtStart ? ", another workstation attached at the start" : ""));
+      ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+      const QByteArray earlierSafety =
+          FileBytes(branch.Workstation.path() + QStringLiteral("/Zalohy/") +
+                    QFileInfo(branch.ServerFile({})).completeBaseName() + TDatabaseRestore::SafetySuffix);
+      branch.Database.Close();
+      if (c.way == Way::Killed) {
+        ASSERT_TRUE(KillMidway("restore", branch.Database, folder, QStringLiteral("zaloha.fbk"), c.step));
+      } else if (c.way == Way::ReadOnly) {
+        const QString told = RestoreIntoFolderTurningReadOnly(branch.Database, folder, QStringLiteral("zaloha.fbk"),
+                                                              TDatabaseRestore::RestoredLine);
+        EXPECT_TRUE(told.startsWith(finishedRestore)) << told.toStdString();
+        EXPECT_FALSE(told.contains(restoreDone));
+      } else {
+        branch.Database.Open();
+        TfrmZalohovanie form(nullptr, &branch.Database);
+        form.eSubor->setText(QStringLiteral("zaloha.fbk"));
+        QObject::connect(form.mPriebeh, &QPlainTextEdit::textChanged, [&] {
+          if (form.mPriebeh->document()->lastBlock().text() == TDatabaseRestore::RestoredLine) {
+            ASSERT_TRUE(QDir().rename(folder, away));
+          }
+        });
+        dialogs.Queue(mrYes);
+        form.btnObnovClick();
+        const QString told = dialogs.Requests().last().Text;
+        EXPECT_TRUE(told.startsWith(finishedRestore)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("No such file")) || told.contains(QStringLiteral("neexistuje")))
+            << told.toStdString();
+        EXPECT_TRUE(branch.Database.Connected());
+        branch.Database.Close();
+        ASSERT_TRUE(QDir().rename(away, folder));
+      }
+      ASSERT_TRUE(TDatabaseRestore::Interrupted(name, folder));
+
+      // Another workstation works on the restored database meanwhile.
+      auto other = branch.OtherWorkstation();
+      EXPECT_EQ(SelectRows(*other, QStringLiteral("select count(*) from t where id = 5000")).value(0).value(0).toInt(),
+                0)
+          << "not restored";
+      ExecCommitted(*other, QStringLiteral("insert into t values (7000, 'druhá stanica')"));
+      const TTableSums saved = Checksums(*other);
+      if (!attachedAtStart) other.reset();
+
+      const qsizetype shown = dialogs.Requests().size();
+      EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, folder));
+      ASSERT_EQ(dialogs.Requests().size(), shown + 1);
+      const QString told = dialogs.Requests().last().Text;
+      EXPECT_FALSE(told.contains(QStringLiteral("vrátená do stavu pred obnovením z bezpečnostnej zálohy")))
+          << told.toStdString();
+      EXPECT_FALSE(told.contains(QStringLiteral("neúplná"))) << told.toStdString();
+      EXPECT_TRUE(told.contains(c.noted
+                                    ? QStringLiteral("Obnovenie databázy sa minule dokončilo")
+                                    : QStringLiteral("Databáza je celá a prístupná a program ju necháva tak, ako je")))
+          << told.toStdString();
+      EXPECT_FALSE(TDatabaseRestore::Interrupted(name, folder));
+      branch.Database.Open();
+      EXPECT_EQ(Differences(Checksums(branch.Database), saved), QStringList());
+      if (other) {
+        EXPECT_EQ(Differences(Checksums(*other), saved), QStringList());
+      }
+      other.reset();
+      // The restore's safety backup has its name once the note says it
+      // finished; otherwise it is set aside and the earlier one kept. None is
+      // left as the one of a restore under way.
+      const QStringList safety = SafetyListing(branch);
+      EXPECT_FALSE(safety.join(QLatin1Char(',')).contains(TDatabaseRestore::NewSafetySuffix))
+          << safety.join(QLatin1Char(',')).toStdString();
+      EXPECT_TRUE(safety.join(QLatin1Char(',')).contains(TDatabaseRestore::SafetySuffix + QLatin1Char(' ')) ||
+                  (!c.noted && earlierSafety.isEmpty()))
+          << safety.join(QLatin1Char(',')).toStdString();
+      if (!c.noted && !earlierSafety.isEmpty()) {
+        bool kept = false;
+        for (const QString& entry : safety)
+          kept = kept || FileBytes(folder + QLatin1Char('/') + entry.section(QLatin1Char(' '), 0, 0)) == earlierSafety;
+        EXPECT_TRUE(kept) << "the earlier safety backup is gone";
+      }
+      ExpectPrivate(Listing(folder, QString()));
+    }
+}
+
+// A read-only backup folder stops the restore before the database is touched
+// (its safety backup cannot be written): the user is told so and that the
+// note could not be removed; the next start reports no interruption that
+// never happened, and says only, while the folder stays read-only, that the
+// note is still there.
+TEST(ZalohovanieServerTest, ARestoreStoppedByAReadOnlyFolderIsNoInterruptionAtTheNextStart) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "citanie"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
+  const QString name = branch.Database.DatabaseName(), folder = IniSettings.Backups;
+  branch.Database.Close();
+  const QString told = RestoreIntoFolderTurningReadOnly(branch.Database, folder, QStringLiteral("zaloha.fbk"),
+                                                        QStringLiteral("Bezpečnostná záloha databázy: "));
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola "
+                                             "pred obnovením.")))
+      << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Záznam o obnovení v priečinku záloh sa však nepodarilo uzavrieť")))
+      << told.toStdString();
+  ASSERT_TRUE(TDatabaseRestore::Interrupted(name, folder));
+
+  const qsizetype shown = dialogs.Requests().size();
+  EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, folder));
+  EXPECT_EQ(dialogs.Requests().size(), shown) << dialogs.Requests().last().Text.toStdString();
+  EXPECT_FALSE(TDatabaseRestore::Interrupted(name, folder));
+  branch.Database.Open();
+  EXPECT_NO_THROW(RefuseUnlessOnline(branch.Database));
+  EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+  EXPECT_TRUE(SafetyListing(branch).isEmpty()) << SafetyListing(branch).join(QLatin1Char(',')).toStdString();
+}
+
+// A restore that fails never takes the safety backup of the one before: a
+// damaged backup file, or a restore killed while the backup replaces the
+// database and brought back at the next start, leaves it byte for byte; the
+// question and the messages name the safety backups there are.
+TEST(ZalohovanieServerTest, AFailedRestoreLeavesTheEarlierSafetyBackupAsItWas) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "bezpecna"), server->User, server->Password);
+  // Enough rows that the last step takes its time.
+  ExecCommitted(branch.Database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
+                                                "from rdb$types a cross join rdb$types b"));
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("dobra.fbk")));
+  const QByteArray good = FileBytes(form.FullBackupFileName());
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'pred prvým obnovením')"));
+  const TTableSums beforeFirst = Checksums(branch.Database);
+  dialogs.Queue(mrYes);
+  form.btnObnovClick();
+  ASSERT_TRUE(dialogs.Requests().last().Text.startsWith(restoreDone)) << dialogs.Requests().last().Text.toStdString();
+  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
+                         TDatabaseRestore::SafetySuffix;
+  EXPECT_TRUE(dialogs.Requests().last().Text.contains(safety)) << dialogs.Requests().last().Text.toStdString();
+  const QByteArray firstSafety = FileBytes(safety);
+  ASSERT_FALSE(firstSafety.isEmpty());
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (6000, 'po prvom obnovení')"));
+  const TTableSums afterFirst = Checksums(branch.Database);
+
+  for (const auto& [kind, bytes] : BrokenBackups(good)) {
+    SCOPED_TRACE(kind);
+    WriteFile(IniSettings.Backups + QStringLiteral("/zla.fbk"), bytes);
+    form.eSubor->setText(QStringLiteral("zla.fbk"));
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    const QString question = dialogs.Requests()[dialogs.Requests().size() - 2].Text;
+    EXPECT_TRUE(question.contains(safety) && question.contains(QStringLiteral("Mám databázu obnoviť?")))
+        << question.toStdString();
+    const QString told = dialogs.Requests().last().Text;
+    ExpectUntouchedRestoreMessage(told);
+    EXPECT_TRUE(told.contains(safety)) << told.toStdString();
+    EXPECT_EQ(FileBytes(safety), firstSafety);
+    EXPECT_EQ(Differences(Checksums(branch.Database), afterFirst), QStringList());
+  }
+
+  // Killed while the backup replaces the database; the next start brings
+  // back this restore's safety backup and keeps the earlier one.
+  const QString name = branch.Database.DatabaseName();
+  branch.Database.Close();
+  ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("dobra.fbk"), "replacing"));
+  EXPECT_EQ(FileBytes(safety), firstSafety);
+  EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+  const QString told = dialogs.Requests().last().Text;
+  EXPECT_TRUE(told.contains(QStringLiteral("z bezpečnostnej zálohy"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(safety)) << told.toStdString();
+  EXPECT_EQ(FileBytes(safety), firstSafety);
+  OpenWhenFree(branch.Database);
+  EXPECT_EQ(Differences(Checksums(branch.Database), afterFirst), QStringList());
+  EXPECT_EQ(SafetyListing(branch), QStringList{QFileInfo(safety).fileName() + QStringLiteral(" 0600")});
+  // The earlier safety backup holds the database before the first restore.
+  TIBDatabase check;
+  check.SetDatabaseName(branch.Database.DatabaseName() + QStringLiteral(".kontrola"));
+  check.SetUserName(server->User);
+  check.SetPassword(server->Password);
+  TIBServices services;
+  services.SetServerOf(name);
+  services.SetUserName(server->User);
+  services.SetPassword(server->Password);
+  QFile safetyFile(safety);
+  ASSERT_TRUE(safetyFile.open(QIODevice::ReadOnly));
+  services.RestoreFrom(safetyFile, branch.ServerFile(QStringLiteral(".kontrola")), roCreate | roReplace, 8192, false);
+  check.Open();
+  EXPECT_EQ(Differences(Checksums(check), beforeFirst), QStringList());
+  check.DropDatabase();
+}
+
+// A database on the server whose folder and file have Slovak letters and a
+// space, named in the settings file as the program writes it (code page
+// 1250): the form backs it up and restores it, the rows as the backup's.
+TEST(ZalohovanieServerTest, ADatabasePathWithSlovakLettersAndASpaceIsBackedUpAndRestored) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  const QString folderName = QStringLiteral("Rybári ZO %1").arg(QCoreApplication::applicationPid());
+  const QString folder = server->Folder + QLatin1Char('/') + folderName;
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+  // Through the settings file, as the program keeps the path.
+  const QTemporaryDir settingsFolder;
+  const QString settingsPath = settingsFolder.filePath(QStringLiteral("Vimek.ini"));
+  {
+    TSettingsFile settings(settingsPath);
+    settings.WriteString(QStringLiteral("Database"),
+                         server->DatabaseNamed(folderName + QStringLiteral("/Členovia 2026.fdb")));
+  }
+  ASSERT_TRUE(
+      FileBytes(settingsPath).contains(Cp1250::Encode(QString(folderName + QStringLiteral("/Členovia 2026.fdb")))));
+  const QString database = TSettingsFile(settingsPath).ReadString(QStringLiteral("Database"));
+  TServerCase branch(database, server->User, server->Password);
+  EXPECT_EQ(TIBDatabaseInfo(branch.Database).DbFileName(), branch.ServerFile({}));
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha členov.fbk")));
+  const TTableSums backedUp = Checksums(branch.Database);
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  dialogs.Queue(mrYes);
+  form.btnObnovClick();
+  const QString told = dialogs.Requests().last().Text;
+  EXPECT_TRUE(told.startsWith(restoreDone)) << told.toStdString();
+  ASSERT_TRUE(branch.Database.Connected());
+  EXPECT_EQ(Differences(Checksums(branch.Database), backedUp), QStringList());
+  EXPECT_TRUE(
+      QFileInfo::exists(IniSettings.Backups + QStringLiteral("/Členovia 2026") + TDatabaseRestore::SafetySuffix));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Členovia 2026.fdb")});
+}
+
+// A restore killed while the backup replaces the database, its note then
+// gone from the workstation: the workstation is not told that it will finish
+// the restore, but which safety backup it has and what to do with it.
+TEST(ZalohovanieServerTest, AnInterruptedRestoreWithoutItsNoteNamesTheSafetyBackupHere) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "bezzaznamu"), server->User, server->Password);
+  ExecCommitted(branch.Database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
+                                                "from rdb$types a cross join rdb$types b"));
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  const TTableSums before = Checksums(branch.Database);
+  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
+  branch.Database.Close();
+  ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), "replacing"));
+  const QByteArray kept = FileBytes(note);
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_TRUE(QFile::remove(note));
+  const QString newSafety =
+      QDir::toNativeSeparators(IniSettings.Backups + QLatin1Char('/') +
+                               QFileInfo(branch.ServerFile({})).completeBaseName() + TDatabaseRestore::NewSafetySuffix);
+  EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+  try {
+    auto other = branch.OtherWorkstation();
+    RefuseUnlessOnline(*other);
+    ADD_FAILURE() << "a half-restored database is worked on";
+  } catch (const std::exception& error) {
+    const QString text = ConnectionFailureText(name, error, TDatabaseRestore::SafetyBackups(name, IniSettings.Backups));
+    EXPECT_TRUE(text.contains(newSafety)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Záznam o tomto obnovení sa tu však nenašiel, preto ho program sám "
+                                             "nedokončí")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("dokončí program na počítači, na ktorom sa začalo")))
+        << text.toStdString();
+  }
+  // The note back, the next start brings the database back.
+  WriteFile(note, kept);
+  EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+  OpenWhenFree(branch.Database);
+  EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
 }
 
 } // namespace

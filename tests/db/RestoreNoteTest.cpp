@@ -1,5 +1,6 @@
 #include "db/RestoreNote.h"
 #include "platform/base/DurableFile.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -25,7 +26,7 @@ QByteArray FileBytes(const QString& path) {
 // Every piece of a note short of the whole, as a crash while it was written
 // in place would leave it, reads as Unknown: never as another step.
 TEST(RestoreNoteTest, OnlyAWholeNoteNamesItsStep) {
-  for (const TPhase phase : {TPhase::Closed, TPhase::Replacing}) {
+  for (const TPhase phase : {TPhase::Closed, TPhase::Replacing, TPhase::Restored}) {
     const QByteArray whole = TRestoreNote(kDatabase, kFile, phase).Text();
     const TRestoreNote read = TRestoreNote::Parse(whole);
     EXPECT_EQ(read.Phase(), phase);
@@ -97,6 +98,23 @@ TEST(RestoreNoteTest, ANoteWriteStoppedAtAnyByteLeavesTheEarlierNoteWhole) {
   EXPECT_EQ(WriteFileDurably(path, later), 0);
   EXPECT_EQ(TRestoreNote::Parse(FileBytes(path)).Phase(), TPhase::Replacing);
   EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  EXPECT_EQ(RemoveFileDurably(path), 0);
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A note whose folder went away (a network folder) is not removed: the
+// removal fails, and once the folder is back the note is there to be read.
+TEST(RestoreNoteTest, ANoteInAFolderThatWentAwayIsNotTakenForRemoved) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString folder = root.filePath(QStringLiteral("Zalohy")), away = root.filePath(QStringLiteral("prec"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString path = folder + QStringLiteral("/Vimek.nedokoncene-obnovenie");
+  ASSERT_EQ(WriteFileDurably(path, TRestoreNote(kDatabase, kFile, TPhase::Restored).Text()), 0);
+  ASSERT_TRUE(QDir().rename(folder, away));
+  EXPECT_EQ(RemoveFileDurably(path), ENOENT);
+  ASSERT_TRUE(QDir().rename(away, folder));
+  EXPECT_EQ(TRestoreNote::Parse(FileBytes(path)).Phase(), TPhase::Restored);
   EXPECT_EQ(RemoveFileDurably(path), 0);
   EXPECT_FALSE(QFileInfo::exists(path));
 }
