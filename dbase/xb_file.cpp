@@ -663,7 +663,13 @@ void TXbFile::DetectFormat() {
     SetFormat(TableFormat::FoxPro);
     break;
   case 3:
-    SetFormat(Header()[29] != 0 ? TableFormat::Dbase4 : TableFormat::Dbase3);
+    // The memo bits tell the two apart: 0x80 alone is dBASE III's, 0x88
+    // dBASE IV's. Writers of dBASE III files put a code page into the
+    // language byte too, so only a table without memo goes by it.
+    if (version & 0x80)
+      SetFormat(version & 0x08 ? TableFormat::Dbase4 : TableFormat::Dbase3);
+    else
+      SetFormat(Header()[29] != 0 ? TableFormat::Dbase4 : TableFormat::Dbase3);
     break;
   case 4:
     SetFormat(TableFormat::Dbase7);

@@ -18,18 +18,22 @@ void TMemoFile::OpenMemo() {
   SetPagesAfterHeader(false);
   Open();
   SetHeaderSize(512);
-  if (Version == TableFormat::Dbase3) Header()[16] = 3;
   SetPageNumberLocks(false);
   if (IsCreating(Mode())) {
+    if (Version == TableFormat::Dbase3) Header()[16] = 3;
     SetNextFreeBlock(MemoBlockSize != 0 && MemoBlockSize <= 512 ? 512 / MemoBlockSize : 1);
     SetBlockLength(MemoBlockSize);
     WriteHeader();
+  } else if (StreamSize() > 0) {
+    Version = LayoutOfFile(Version);
   }
   SetRecordSize(BlockLength());
+  // Blocks of dBASE files are multiples of 128 bytes; another length is read
+  // as 512, and the header learns it only with the next value written, as an
+  // open changes nothing.
   if (Version != TableFormat::FoxPro && (RecordSize() == 0 || RecordSize() % 128 != 0)) {
     SetBlockLength(512);
     SetRecordSize(512);
-    WriteHeader();
   }
   buffer_ = QByteArray(std::max(RecordSize(), kMinBlockLength) + 2, '\0');
   open_ = true;
@@ -113,7 +117,11 @@ void TMemoFile::WriteMemo(int& block, int previousLength, const QByteArray& sour
   const bool append = block <= 0 || needed > had;
   if (append) {
     LockPage(0, true);
-    if (NeedsLocks()) ReloadHeader();
+    if (NeedsLocks()) {
+      ReloadHeader();
+      // The header written below gives the blocks the length they are written with.
+      if (BlockLength() != RecordSize()) SetBlockLength(RecordSize());
+    }
     block = NextFreeBlock();
     if (block == 0) {
       SetNextFreeBlock(1);
@@ -159,6 +167,22 @@ void TMemoFile::WriteMemo(int& block, int previousLength, const QByteArray& sour
 
 int TDbaseMemoFile::BlockLength() const {
   return Version == TableFormat::Dbase3 ? 512 : qFromLittleEndian<quint16>(Header() + 20);
+}
+
+// dBASE III records no block length (it, and the programs writing its layout
+// after it, leave bytes 20-21 zero) or marks its files with version 3 at byte
+// 16; dBASE IV and 7 always record their block length, and put a block header
+// before each value instead of end marks. Beside a dBASE III table a header
+// with a block length may be a writer's addition to a dBASE III file: there
+// the first value tells, and without one the table.
+TableFormat TDbaseMemoFile::LayoutOfFile(TableFormat table) {
+  const int stored = qFromLittleEndian<quint16>(Header() + 20);
+  if (Header()[16] == 3 || stored == 0) return TableFormat::Dbase3;
+  if (table != TableFormat::Dbase3) return table;
+  const int firstValue = std::max(512, stored % 128 == 0 ? stored : 512);
+  char signature[4] = {};
+  const bool blockHeader = ReadAt(firstValue, signature, 4) == 4 && qFromLittleEndian<quint32>(signature) == 0x0008FFFF;
+  return blockHeader ? TableFormat::Dbase4 : TableFormat::Dbase3;
 }
 
 int TDbaseMemoFile::MemoLength() const {

@@ -13,6 +13,8 @@ public:
   explicit TMemoFile(TXbFile* table);
   ~TMemoFile() override;
 
+  // The layout of the values: the table's format for a new file; an existing
+  // file tells its own at the open (LayoutOfFile).
   TableFormat Version = TableFormat::Dbase4;
   // Block size for a new file; 0 when none was asked.
   int MemoBlockSize = 0;
@@ -36,6 +38,9 @@ public:
 
 protected:
   const char* Block() const { return buffer_.constData(); }
+  // The layout of the values of the file opened (its header read), `table`
+  // being the table's format.
+  virtual TableFormat LayoutOfFile(TableFormat table) { return table; }
 
 private:
   int ReadBlock(int block);
@@ -55,6 +60,9 @@ public:
   int NextFreeBlock() const override;
   void SetNextFreeBlock(int block) override;
   void SetBlockLength(int length) override;
+
+protected:
+  TableFormat LayoutOfFile(TableFormat table) override;
 };
 
 // The FoxPro layout (big-endian header: next free block at 0, block length at 6).

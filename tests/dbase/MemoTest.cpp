@@ -90,16 +90,95 @@ TEST_F(MemoFileTest, NewFileBlockSizes) {
   }
 }
 
-TEST_F(MemoFileTest, BadBlockLengthsOnOpen) {
-  for (const int stored : {0, 100}) {
-    QByteArray file = DbfBytes::DbaseIVMemo(512, {});
-    DbfBytes::PutLe16(file, 20, quint16(stored));
-    DbfBytes::WriteFile(path, file);
-    auto dbase = OpenExisting<TDbaseMemoFile>(TableFormat::Dbase4);
-    EXPECT_EQ(dbase->BlockLength(), 512) << stored;
-    dbase->CloseMemo();
-    EXPECT_EQ(DbfBytes::ReadFile(path).mid(20, 2), QByteArray("\x00\x02", 2)) << "the header is rewritten";
+// A dBASE memo file tells the layout of its values: without a block length,
+// or marked with version 3, it is a dBASE III file (values ended by two
+// marks); with a block length it is a dBASE IV or 7 file (values behind a
+// block header), except beside a dBASE III table, where its first value
+// tells, and without one the table. Opening it writes nothing, and a value
+// written keeps every byte of the header but the next free block.
+TEST_F(MemoFileTest, LayoutFollowsTheFile) {
+  const QByteArray dbase3Value = QByteArray("old\x1A\x1A").leftJustified(512, ' ');
+  const QByteArray dbase4Value = QByteArray("\xFF\xFF\x08\x00\x0B\0\0\0old", 11).leftJustified(512, ' ');
+  const struct {
+    const char* label;
+    char version;
+    quint16 blockLength;
+    TableFormat table;
+    QByteArray firstValue; // empty: none
+    bool dbase3;
+  } cases[] = {
+      {"no block length, table with a language byte", 0, 0, TableFormat::Dbase4, {}, true},
+      {"version 3 with a block length", 3, 512, TableFormat::Dbase4, dbase4Value, true},
+      {"block length beside a dBASE III table", 0, 512, TableFormat::Dbase3, {}, true},
+      {"dBASE III value beside a dBASE III table", 0, 512, TableFormat::Dbase3, dbase3Value, true},
+      {"dBASE IV value beside a dBASE III table", 0, 512, TableFormat::Dbase3, dbase4Value, false},
+      {"dBASE IV", 0, 512, TableFormat::Dbase4, {}, false},
+      {"dBASE 7, blocks of 1024", 0, 1024, TableFormat::Dbase7, {}, false},
+  };
+  for (const auto& c : cases)
+    for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+      SCOPED_TRACE(c.label);
+      const int blockLength = c.dbase3 ? 512 : c.blockLength, firstFree = c.firstValue.isEmpty() ? 1 : 2;
+      QByteArray before(std::max<int>(512, c.blockLength), '\0');
+      DbfBytes::PutLe32(before, 0, quint32(firstFree));
+      before[16] = c.version;
+      DbfBytes::PutLe16(before, 20, c.blockLength);
+      before += c.firstValue;
+      DbfBytes::WriteFile(path, before);
+      TDbaseMemoFile memo(nullptr);
+      memo.SetFileName(path);
+      memo.SetMode(mode);
+      memo.Version = c.table;
+      memo.OpenMemo();
+      EXPECT_EQ(memo.BlockLength(), blockLength);
+      if (!c.firstValue.isEmpty()) {
+        EXPECT_EQ(memo.ReadMemo(1), QByteArray("old"));
+      }
+      memo.CloseMemo();
+      EXPECT_EQ(DbfBytes::ReadFile(path), before) << "an open changes nothing";
 
+      memo.OpenMemo();
+      int block = 0;
+      memo.WriteMemo(block, 0, QByteArray("abc"));
+      EXPECT_EQ(memo.ReadMemo(block), QByteArray("abc"));
+      memo.CloseMemo();
+      const QByteArray file = DbfBytes::ReadFile(path);
+      ASSERT_EQ(block, firstFree);
+      EXPECT_EQ(file.size(), (firstFree + 1) * blockLength);
+      EXPECT_EQ(DbfBytes::Le32(file.constData()), quint32(firstFree + 1));
+      EXPECT_EQ(file.mid(4, 508), before.mid(4, 508)) << "the header is the file's own";
+      const QByteArray value = file.mid(firstFree * blockLength, 13);
+      EXPECT_EQ(value,
+                c.dbase3 ? QByteArray("abc\x1A\x1A        ") : QByteArray("\xFF\xFF\x08\x00\x0B\0\0\0abc  ", 13));
+    }
+}
+
+// A block length that is no multiple of 128 is read as 512; the header
+// learns it with the first value written, not at the open. A FoxPro file
+// keeps whatever it has.
+TEST_F(MemoFileTest, BadBlockLengthsOnOpen) {
+  for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+    QByteArray file = DbfBytes::DbaseIVMemo(512, {QByteArray("old")});
+    DbfBytes::PutLe16(file, 20, 100);
+    DbfBytes::WriteFile(path, file);
+    TDbaseMemoFile dbase(nullptr);
+    dbase.SetFileName(path);
+    dbase.SetMode(mode);
+    dbase.OpenMemo();
+    EXPECT_EQ(dbase.BlockLength(), 512);
+    EXPECT_EQ(dbase.ReadMemo(1), QByteArray("old"));
+    dbase.CloseMemo();
+    EXPECT_EQ(DbfBytes::ReadFile(path), file) << "an open changes nothing";
+    dbase.OpenMemo();
+    int block = 0;
+    dbase.WriteMemo(block, 0, QByteArray("new"));
+    EXPECT_EQ(block, 2);
+    dbase.CloseMemo();
+    const QByteArray written = DbfBytes::ReadFile(path);
+    EXPECT_EQ(written.mid(20, 2), QByteArray("\x00\x02", 2)) << "the header gives the length written with";
+    EXPECT_EQ(written.mid(1024, 11), QByteArray("\xFF\xFF\x08\x00\x0B\0\0\0new", 11));
+  }
+  for (const int stored : {0, 100}) {
     QByteArray fox = DbfBytes::FoxProMemo(64, {});
     fox[6] = 0, fox[7] = char(stored);
     DbfBytes::WriteFile(path, fox);

@@ -122,6 +122,7 @@ TEST_F(ForeignTableTest, MemoFileIsFoundWhateverTheCaseOfItsName) {
   const Case cases[] = {
       {"DOS dBASE III", "CLEN.DBF", "CLEN.DBT", 0x83, 0, "cp1250"},
       {"dBASE IV, memo in capitals", "clen.dbf", "CLEN.DBT", 0x8B, 0xC8, nullptr},
+      {"dBASE IV without a language byte", "CLEN.DBF", "CLEN.DBT", 0x8B, 0, "cp1250"},
       {"table in capitals, memo in small letters", "CLEN.DBF", "clen.dbt", 0x8B, 0xC8, nullptr},
       {"FoxPro, mixed case", "Clen.Dbf", "CLEN.FPT", 0xF5, 0xC8, nullptr},
   };
@@ -133,7 +134,7 @@ TEST_F(ForeignTableTest, MemoFileIsFoundWhateverTheCaseOfItsName) {
     SCOPED_TRACE(c.label);
     for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
       QFile::remove(dir.filePath(file));
-    const bool foxPro = c.version == 0xF5, dbase3 = c.language == 0;
+    const bool foxPro = c.version == 0xF5, dbase3 = c.version == 0x83;
     QList<QByteArray> values;
     for (const QString& note : notes)
       values << XbCodePages::Encode(1250, note);
