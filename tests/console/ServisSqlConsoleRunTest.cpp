@@ -363,6 +363,30 @@ TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhatev
   }
 }
 
+// PSQL runs as the server takes it: a colon in a block's body names one of
+// its variables, not a parameter (before, ":i" went to the server as "?",
+// which it refused as an invalid command, and "into :r" as an unknown token).
+TEST_P(ServisSqlConsoleRunTest, APsqlBlockUsesItsVariables) {
+  const char* const blocks[] = {
+      "execute block returns (r int) as declare i int = 5; begin r = :i + 1; suspend; end",
+      "execute block returns (r int) as declare i int = 5; begin select :i + 1 from rdb$database into :r; "
+      "suspend; end",
+      "execute block returns (r int) as declare i int = 0; begin while (:i < 6) do i = :i + 1; r = :i; suspend; "
+      "end",
+  };
+  TfrmServis& form = Console(QString());
+  for (const char* block : blocks) {
+    SCOPED_TRACE(block);
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(QString::fromUtf8(block), true);
+    form.btnExecSQLClick();
+    EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
+    ASSERT_EQ(form.gr22->model()->rowCount(), 1);
+    EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("6"));
+  }
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(, ServisSqlConsoleRunTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),
                          ServisTargetName);
 
