@@ -11,6 +11,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -385,6 +386,35 @@ TEST_P(ServisSqlConsoleRunTest, APsqlBlockUsesItsVariables) {
     EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   }
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// At the program's end a statement left running loses its connection: a
+// server's closes at once, so the program need not wait for the server's
+// compile; the embedded engine does not let go while it compiles (the
+// program's end then ends the process, see ConsoleProgramEndTest).
+TEST_P(ServisSqlConsoleRunTest, AtTheProgramsEndAStatementLeftRunningLosesItsConnection) {
+  TfrmServis& form = Console(JoinOfManyTables());
+  qint64 ms = 0;
+  RunWatched(
+      form, 4, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
+  ASSERT_EQ(Status(form),
+            QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť."));
+  QElapsedTimer clock;
+  clock.start();
+  const bool ended = TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds(500));
+  std::printf("%s: the statements left running %s after %lld ms\n", ServisTargetName({GetParam(), 0}).c_str(),
+              ended ? "ended" : "still in the engine", static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(ended, GetParam() == TServisTarget::Server);
+  ExpectTheServerAnswers();
+  TStatementThread::WaitForStatementsLeftRunning();
+  // A server lets go of the dropped connection once its compile has ended.
+  clock.restart();
+  while (db->AttachmentCount() > 1 && clock.elapsed() < 120000)
+    QThread::msleep(100);
+  std::printf("%s: the statement's attachment gone after %lld ms more\n", ServisTargetName({GetParam(), 0}).c_str(),
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ServisSqlConsoleRunTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),
