@@ -10,6 +10,7 @@
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -386,6 +387,33 @@ TEST_P(ServisSqlConsoleRunTest, APsqlBlockUsesItsVariables) {
     EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   }
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// A statement whose connection goes while it runs (the server died, or the
+// connection was ended) is told as a lost connection, not as an invalid
+// statement.
+TEST_P(ServisSqlConsoleRunTest, ALostConnectionIsToldAsSuch) {
+  TfrmServis& form = Console(slowCount);
+  TConsoleAtMessage atMessage(form, *dialogs);
+  qint64 ms = 0;
+  RunWatched(
+      form, 6,
+      [&] {
+        // The statement's connection: this process's other one.
+        Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection and "
+                            "mon$system_flag = 0 and coalesce(mon$remote_pid, :PID) = :PID"),
+             {{QStringLiteral("PID"), QCoreApplication::applicationPid()}});
+      },
+      &ms);
+  EXPECT_LT(ms, kStoppedWithinMs);
+  for (const QString& status : {atMessage.Status, Status(form)})
+    EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo. ")))
+        << status.toStdString();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")))
+      << Messages()[0].toStdString();
+  EXPECT_FALSE(form.StatementRunning());
+  ExpectTheServerAnswers();
 }
 
 // At the program's end a statement left running loses its connection: a
