@@ -5,6 +5,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
@@ -44,6 +45,12 @@ struct TStatementShared {
     const QMutexLocker lock(&Mutex);
     if (Running) Running->CancelOperation();
   }
+  // The program ends: the statement's connection goes, whatever it runs.
+  void Abandon() {
+    StopRequested = true;
+    const QMutexLocker lock(&Mutex);
+    if (Running) Running->AbortConnection();
+  }
 };
 
 namespace {
@@ -55,29 +62,27 @@ struct TLeftStatement {
 };
 
 // The statements left running. A thread is joined once a later statement
-// finds it done, or at the program's end, which waits for the engine to let
-// go of it.
+// finds it done, or at the program's end.
 class TLeftStatements {
 public:
-  ~TLeftStatements() { JoinAll(); }
   void Add(TLeftStatement left) {
     const QMutexLocker lock(&mutex_);
     left_.push_back(std::move(left));
   }
-  void JoinDone() {
+  // Joins the threads that are done; answers whether none is left.
+  bool JoinDone() {
+    // Made before the lock, so it joins its threads once the lock is let go.
     std::vector<TLeftStatement> done;
-    {
-      const QMutexLocker lock(&mutex_);
-      for (auto it = left_.begin(); it != left_.end();) {
-        if (it->Shared->ThreadDone) {
-          done.push_back(std::move(*it));
-          it = left_.erase(it);
-        } else {
-          ++it;
-        }
+    const QMutexLocker lock(&mutex_);
+    for (auto it = left_.begin(); it != left_.end();) {
+      if (it->Shared->ThreadDone) {
+        done.push_back(std::move(*it));
+        it = left_.erase(it);
+      } else {
+        ++it;
       }
     }
-    // `done` joins its threads as it goes, outside the lock.
+    return left_.empty();
   }
   void JoinAll() {
     std::vector<TLeftStatement> all;
@@ -85,15 +90,30 @@ public:
     all.swap(left_);
     // The lock is let go before `all` joins.
   }
+  bool EndAll(std::chrono::milliseconds grace) {
+    {
+      const QMutexLocker lock(&mutex_);
+      for (const TLeftStatement& left : left_)
+        left.Shared->Abandon();
+    }
+    const QDeadlineTimer deadline(grace);
+    while (!JoinDone()) {
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(10);
+    }
+    return true;
+  }
 
 private:
   QMutex mutex_;
   std::vector<TLeftStatement> left_;
 };
 
+// Made once and never destroyed, so that nothing of it runs after main():
+// the program's end deals with what is left (EndStatementsLeftRunning).
 TLeftStatements& LeftStatements() {
-  static TLeftStatements left;
-  return left;
+  static auto* left = new TLeftStatements;
+  return *left;
 }
 
 // While the statement's own calls run, a stop cancels them; not the roll-back
@@ -283,3 +303,7 @@ std::exception_ptr TStatementThread::Failure() const {
 }
 
 void TStatementThread::WaitForStatementsLeftRunning() { LeftStatements().JoinAll(); }
+
+bool TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds grace) {
+  return LeftStatements().EndAll(grace);
+}

@@ -51,8 +51,15 @@ public:
   // own error or null).
   std::exception_ptr Failure() const;
 
-  // Waits for the statements left running to end (the program's end, tests).
+  // Waits for the statements left running to end, as long as the engine
+  // takes (tests).
   static void WaitForStatementsLeftRunning();
+  // The program's end: every statement left running has its connection
+  // cancelled and dropped (TIBDatabase::AbortConnection), and its thread is
+  // joined once it has let go. Answers whether all have within `grace`; one
+  // the embedded engine still compiles has not (the engine looks at no stop
+  // before the compile has ended).
+  static bool EndStatementsLeftRunning(std::chrono::milliseconds grace);
 
 private:
   // Joins the thread of a statement that has ended, or hands the statement

@@ -53,6 +53,18 @@ public:
 // stays alive and the statement can be stopped, console/StatementThread.h),
 // the rows of a select show in the result grid, and the list of the
 // database's tables beside it runs "select * from" a table on a double click.
+// The SQL console's file as it was read: its text and how it was written
+// (code page 1250, or UTF-8 with or without a byte-order mark), or why it
+// could not be read (in the user's words).
+struct TSqlCommandFile {
+  enum class TState { Missing, Read, Unreadable };
+  TState State = TState::Missing;
+  QString Text;
+  bool Cp1250 = false;
+  bool Utf8Bom = false;
+  QString Failure;
+};
+
 class TfrmServis : public TForm {
   Q_OBJECT
 public:
@@ -184,8 +196,9 @@ private:
   // column for each field, while the console's page is shown; none after
   // any other statement and once the page is left.
   void ShowStatementRows(std::unique_ptr<TIBQuery> rows);
-  // The statement the administrator typed was refused: the server's (or the
-  // database layer's) message goes to the status line and to a message.
+  // The statement the administrator typed was refused, or its connection
+  // went under it: the server's (or the database layer's) message goes to
+  // the status line, saying which, and to a message.
   void ReportRefusedStatement(const EIBError& error);
   // The statement failed: a refusal is told; anything else is raised again.
   void ReportFailedStatement(const std::exception_ptr& failure);
@@ -211,8 +224,7 @@ private:
   std::unique_ptr<TIBQuery> statementRows_;
   // The window was asked to close during a run and agreed to stop it.
   bool closeWhenStopped_ = false;
-  // The console's file could not be read, so closing leaves it as it is.
-  bool sqlCommandFileUnreadable_ = false;
-  // The console's file came in code page 1250 and goes back so.
-  bool sqlCommandFileCp1250_ = false;
+  // The console's file as it was read: what closing compares the text with
+  // and writes it back like.
+  TSqlCommandFile sqlCommandFile_;
 };

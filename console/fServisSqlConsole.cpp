@@ -10,6 +10,7 @@
 #include "controls/PosPanBase.h"
 #include "controls/UxPlacemnt.h"
 #include "core/CodePage1250.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
@@ -20,13 +21,13 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/ToolBar.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/Registry.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
@@ -38,6 +39,7 @@
 namespace {
 
 const QString sqlCommandValue = QStringLiteral("SQLCommand");
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // The console's text is kept in a file of its own beside the settings store:
 // inside the store every other setting's write rewrote it (with 5 MB of text,
@@ -45,16 +47,6 @@ const QString sqlCommandValue = QStringLiteral("SQLCommand");
 QString SqlCommandFilePath() {
   return QFileInfo(TRegistry::RootFilePath(TRegRoot::CurrentUser)).dir().filePath(QStringLiteral("sql-console.sql"));
 }
-
-// The console's file as it was read: its text and whether it came in code
-// page 1250, or why it could not be read (in the user's words).
-struct TSqlCommandFile {
-  enum class TState { Missing, Read, Unreadable };
-  TState State = TState::Missing;
-  QString Text;
-  bool Cp1250 = false;
-  QString Failure;
-};
 
 // A file that is not UTF-8 was written by an editor of the code page 1250
 // world (the program's code page for outside bytes), so it is read in that
@@ -76,6 +68,7 @@ TSqlCommandFile ReadSqlCommandFile() {
     return read;
   }
   const bool utf8 = bytes.isValidUtf8();
+  // Decoding drops the byte-order mark; the file gets it back.
   const QString text = utf8 ? QString::fromUtf8(bytes) : Cp1250::Decode(bytes);
   if (!utf8 && Cp1250::FirstUnencodable(text) >= 0) {
     read.Failure = QStringLiteral("súbor nie je text v kódovaní UTF-8 ani v kódovej stránke 1250");
@@ -84,20 +77,22 @@ TSqlCommandFile ReadSqlCommandFile() {
   read.State = TSqlCommandFile::TState::Read;
   read.Text = text;
   read.Cp1250 = !utf8;
+  read.Utf8Bom = utf8 && bytes.startsWith(kUtf8Bom);
   return read;
 }
 
 // Written in code page 1250 when the file came so and the code page holds
-// the text, else in UTF-8.
-bool WriteSqlCommandFile(const QString& text, bool cp1250) {
+// the text, else in UTF-8, with the byte-order mark the file had.
+bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
   const QString path = SqlCommandFilePath();
-  QSaveFile file(path);
-  const QByteArray bytes = cp1250 && Cp1250::FirstUnencodable(text) < 0 ? Cp1250::Encode(text) : text.toUtf8();
-  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) >= 0 &&
-         file.commit();
+  const QByteArray bytes = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0
+                               ? Cp1250::Encode(text)
+                               : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
+  return QDir().mkpath(QFileInfo(path).path()) && WriteFileDurably(path, bytes) == 0;
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
+const QString statementConnectionLost = QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo.");
 const QString statementRunning = QStringLiteral("SQL príkaz sa vykonáva… %1 s");
 const QString statementStopping = QStringLiteral("SQL príkaz sa zastavuje…");
 // Short enough for the status line of the form at its first width.
@@ -277,25 +272,23 @@ TCodeMemo* TfrmServis::CreateSqlEditor(QWidget* parent) {
 
 void TfrmServis::RestoreSqlCommand() {
   // The file's lines keep their breaks (and a NUL is text), so that storing
-  // the text unchanged writes the file's bytes again. A text that an older
-  // version left in the store, or that was typed while the file could not
-  // be read or written, is read from there.
-  const TSqlCommandFile file = ReadSqlCommandFile();
+  // the text unchanged leaves the file's bytes as they are. A text that an
+  // older version left in the store, or that was typed while the file could
+  // not be read or written, is read from there.
+  sqlCommandFile_ = ReadSqlCommandFile();
   const QString stored = fp->ReadString(sqlCommandValue, QString());
-  sqlCommandFileUnreadable_ = file.State == TSqlCommandFile::TState::Unreadable;
-  sqlCommandFileCp1250_ = file.Cp1250;
-  if (file.State == TSqlCommandFile::TState::Read) {
-    e21->Lines().LoadText(file.Text);
+  if (sqlCommandFile_.State == TSqlCommandFile::TState::Read) {
+    e21->Lines().LoadText(sqlCommandFile_.Text);
     // Both texts are kept: the stored one follows the file's.
     if (!stored.isEmpty()) e21->Lines().AddStrings(stored.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
   } else {
     e21->SetText(stored);
   }
-  if (sqlCommandFileUnreadable_)
+  if (sqlCommandFile_.State == TSqlCommandFile::TState::Unreadable)
     MessageDlg(QStringLiteral("Text SQL editora sa nepodarilo načítať zo súboru %1: %2. Súbor zostane taký, aký je. "
                               "Čo v SQL editore napíšete, sa uloží v nastaveniach programu a pridá sa za text súboru, "
                               "keď sa ho podarí načítať.")
-                   .arg(QDir::toNativeSeparators(SqlCommandFilePath()), file.Failure),
+                   .arg(QDir::toNativeSeparators(SqlCommandFilePath()), sqlCommandFile_.Failure),
                TMsgDlgType::Warning, mbOK);
   e21Change();
 }
@@ -303,13 +296,19 @@ void TfrmServis::RestoreSqlCommand() {
 void TfrmServis::StoreSqlCommand() {
   // A file that could not be read is left as it is: writing the text over it
   // would lose what the console never showed.
-  if (!sqlCommandFileUnreadable_ && WriteSqlCommandFile(e21->Lines().SavedText(), sqlCommandFileCp1250_)) {
-    if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
-    return;
+  const bool unreadable = sqlCommandFile_.State == TSqlCommandFile::TState::Unreadable;
+  if (!unreadable) {
+    const QString text = e21->Lines().SavedTextAfterLoading(sqlCommandFile_.Text);
+    // An unchanged text leaves the file untouched.
+    const bool unchanged = sqlCommandFile_.State == TSqlCommandFile::TState::Read && text == sqlCommandFile_.Text;
+    if (unchanged || WriteSqlCommandFile(text, sqlCommandFile_)) {
+      if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
+      return;
+    }
   }
   // Without the file the store keeps the text; a file that was read goes,
   // since the text holds it already.
-  if (!sqlCommandFileUnreadable_) QFile::remove(SqlCommandFilePath());
+  if (!unreadable) RemoveFileDurably(SqlCommandFilePath());
   fp->WriteString(sqlCommandValue, e21->Text());
 }
 
@@ -443,7 +442,11 @@ void TfrmServis::ReportFailedStatement(const std::exception_ptr& failure) {
 
 void TfrmServis::ReportRefusedStatement(const EIBError& error) {
   const QString message = error.Message().trimmed();
-  sb23->showMessage(statementFailed + QLatin1Char(' ') + message.simplified());
+  // A statement the server died under, or whose connection was ended, was
+  // no invalid one.
+  const bool connectionLost = DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone;
+  sb23->showMessage((connectionLost ? statementConnectionLost : statementFailed) + QLatin1Char(' ') +
+                    message.simplified());
   if (HandleDatabaseError(error) == 0) MessageDlg(message, TMsgDlgType::Error, mbOK);
 }
 

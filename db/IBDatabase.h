@@ -94,6 +94,12 @@ public:
   // finds nothing running is refused by the server and changes nothing; so is
   // one on a closed connection.
   void CancelOperation();
+  // Ends the connection from another thread, whatever it runs (Firebird's
+  // abort): the call running on it, and every later one, fails. A server's
+  // connection closes at once and the server rolls its work back; the
+  // embedded engine ends the attachment at its next look, which a compile
+  // does not take. Nothing happens on a closed connection.
+  void AbortConnection();
 
   // For the other classes of db/: the open attachment; throws EIBError when closed.
   Firebird::IAttachment* Attachment() const;

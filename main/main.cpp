@@ -52,5 +52,8 @@ int main(int argc, char* argv[]) {
     RegisterReportDesigner(ApplicationTitle);
   });
   RemoveCrashHandlers();
+  // Ends the process here when a statement of the SQL console is still
+  // inside the embedded engine.
+  EndConsoleAtProgramEnd(result);
   return result;
 }

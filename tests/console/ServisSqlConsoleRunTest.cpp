@@ -10,7 +10,9 @@
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -361,6 +363,86 @@ TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhatev
     EXPECT_EQ(db->AttachmentCount(), 1);
     EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
   }
+}
+
+// PSQL runs as the server takes it: a colon in a block's body names one of
+// its variables, not a parameter (before, ":i" went to the server as "?",
+// which it refused as an invalid command, and "into :r" as an unknown token).
+TEST_P(ServisSqlConsoleRunTest, APsqlBlockUsesItsVariables) {
+  const char* const blocks[] = {
+      "execute block returns (r int) as declare i int = 5; begin r = :i + 1; suspend; end",
+      "execute block returns (r int) as declare i int = 5; begin select :i + 1 from rdb$database into :r; "
+      "suspend; end",
+      "execute block returns (r int) as declare i int = 0; begin while (:i < 6) do i = :i + 1; r = :i; suspend; "
+      "end",
+  };
+  TfrmServis& form = Console(QString());
+  for (const char* block : blocks) {
+    SCOPED_TRACE(block);
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(QString::fromUtf8(block), true);
+    form.btnExecSQLClick();
+    EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
+    ASSERT_EQ(form.gr22->model()->rowCount(), 1);
+    EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("6"));
+  }
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// A statement whose connection goes while it runs (the server died, or the
+// connection was ended) is told as a lost connection, not as an invalid
+// statement.
+TEST_P(ServisSqlConsoleRunTest, ALostConnectionIsToldAsSuch) {
+  TfrmServis& form = Console(slowCount);
+  TConsoleAtMessage atMessage(form, *dialogs);
+  qint64 ms = 0;
+  RunWatched(
+      form, 6,
+      [&] {
+        // The statement's connection: this process's other one.
+        Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection and "
+                            "mon$system_flag = 0 and coalesce(mon$remote_pid, :PID) = :PID"),
+             {{QStringLiteral("PID"), QCoreApplication::applicationPid()}});
+      },
+      &ms);
+  EXPECT_LT(ms, kStoppedWithinMs);
+  for (const QString& status : {atMessage.Status, Status(form)})
+    EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo. ")))
+        << status.toStdString();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")))
+      << Messages()[0].toStdString();
+  EXPECT_FALSE(form.StatementRunning());
+  ExpectTheServerAnswers();
+}
+
+// At the program's end a statement left running loses its connection: a
+// server's closes at once, so the program need not wait for the server's
+// compile; the embedded engine does not let go while it compiles (the
+// program's end then ends the process, see ConsoleProgramEndTest).
+TEST_P(ServisSqlConsoleRunTest, AtTheProgramsEndAStatementLeftRunningLosesItsConnection) {
+  TfrmServis& form = Console(JoinOfManyTables());
+  qint64 ms = 0;
+  RunWatched(
+      form, 4, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
+  ASSERT_EQ(Status(form),
+            QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť."));
+  QElapsedTimer clock;
+  clock.start();
+  const bool ended = TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds(500));
+  std::printf("%s: the statements left running %s after %lld ms\n", ServisTargetName({GetParam(), 0}).c_str(),
+              ended ? "ended" : "still in the engine", static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(ended, GetParam() == TServisTarget::Server);
+  ExpectTheServerAnswers();
+  TStatementThread::WaitForStatementsLeftRunning();
+  // A server lets go of the dropped connection once its compile has ended.
+  clock.restart();
+  while (db->AttachmentCount() > 1 && clock.elapsed() < 120000)
+    QThread::msleep(100);
+  std::printf("%s: the statement's attachment gone after %lld ms more\n", ServisTargetName({GetParam(), 0}).c_str(),
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ServisSqlConsoleRunTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),

@@ -18,6 +18,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +72,13 @@ protected:
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  // The file's inode and modification time: a file written again, even
+  // with the same bytes, gets another.
+  static QString FileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return QStringLiteral("(none)");
+    return QStringLiteral("%1 %2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
   }
   static QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -305,8 +313,9 @@ TEST_F(ServisSqlConsoleTest, ALongTextIsStoredBesideTheSettings) {
 }
 
 // The console's file comes back byte for byte apart from what the user
-// typed: the text after a NUL, the line breaks of the file and a break at
-// its end stay as they were. A file that is not UTF-8 (a Windows editor's,
+// typed: the text after a NUL, the line breaks of the file (mixed ones too),
+// a break at its end and a UTF-8 byte-order mark stay as they were, and an
+// unchanged file is not written at all. A file that is not UTF-8 (a Windows editor's,
 // in code page 1250) keeps its letters and its code page, until a letter
 // that code page lacks is typed: then the whole text goes to UTF-8.
 TEST_F(ServisSqlConsoleTest, TheFileKeepsEveryByteTheUserDidNotChange) {
@@ -332,15 +341,22 @@ TEST_F(ServisSqlConsoleTest, TheFileKeepsEveryByteTheUserDidNotChange) {
       {"cp1250LikeAUtf8Surrogate", "select '\xED\xA0\x80'", koniec, "select '\xED\xA0\x80' koniec"},
       {"cp1250ThenALetterItLacks", cp1250 + "\r\nfrom c_clenov", QStringLiteral(" Ω"),
        "select 'Ľuboš Čierny' Ω\r\nfrom c_clenov"},
+      // Each line keeps the break it had.
+      {"mixedBreaks", "select 1\r\nselect 2\nselect 3\rselect 4\n\rselect 5\n", koniec,
+       "select 1 koniec\r\nselect 2\nselect 3\rselect 4\n\rselect 5\n"},
+      {"utf8WithAByteOrderMark", "\xEF\xBB\xBFselect 'Ľuboš'\r\nfrom c_clenov\n", koniec,
+       "\xEF\xBB\xBFselect 'Ľuboš' koniec\r\nfrom c_clenov\n"},
   };
   const QString path = SqlCommandFile();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(path, c.before);
+    const QString before = FileIdentity(path);
     Console();
-    form_.reset(); // opened and closed: nothing changes
+    form_.reset(); // opened and closed: nothing changes, the file is not even written
     EXPECT_EQ(ReadFile(path), c.before);
+    EXPECT_EQ(FileIdentity(path), before);
     TfrmServis& form = Console();
     form.e21->setFocus();
     QTest::keyClick(form.e21, Qt::Key_End);

@@ -224,6 +224,30 @@ TEST_F(IBQueryTest, ProcedureWrittenWithColonsAndSemicolonsRuns) {
   }
 }
 
+// In PSQL a colon names a variable; an EXECUTE BLOCK takes its values
+// through parameters of its input list, and a procedure's body written
+// through a query keeps its variables.
+TEST_F(IBQueryTest, PsqlKeepsItsVariablesAndABlockItsInputParameters) {
+  auto block = Query(QStringLiteral("EXECUTE BLOCK (X INT = :X) RETURNS (R INT) AS DECLARE I INT = 1; "
+                                    "BEGIN R = :X + :I; SUSPEND; END"));
+  ASSERT_EQ(block->Params().size(), 1u);
+  block->ParamByName(QStringLiteral("X")).SetValue(5);
+  block->Open();
+  ASSERT_EQ(block->RecordCount(), 1);
+  EXPECT_EQ(block->FieldByName(QStringLiteral("R")).AsInteger(), 6);
+  block->Close();
+
+  auto create = Query(QStringLiteral("CREATE PROCEDURE P_PLUS_ONE (X INT) RETURNS (R INT) AS BEGIN "
+                                     "SELECT :X + 1 FROM RDB$DATABASE INTO :R; SUSPEND; END"));
+  EXPECT_TRUE(create->Params().empty());
+  create->ExecSQL();
+  tr->Commit();
+  auto call = Query(QStringLiteral("SELECT R FROM P_PLUS_ONE(:X)"));
+  call->ParamByName(QStringLiteral("X")).SetValue(41);
+  call->Open();
+  EXPECT_EQ(call->FieldByNumber(0).AsInteger(), 42);
+}
+
 // The server tells the kind of a statement after preparing it; a statement
 // that would end or replace the transaction is refused, and the transaction
 // goes on working.
@@ -402,6 +426,27 @@ TEST(IBParamParserTest, FindsNamesOutsideLiteralsAndComments) {
       {"SELECT 1 FROM T WHERE A = : B", "SELECT 1 FROM T WHERE A = : B", ""},
       // A q'...' literal holds quotes of its own.
       {"SELECT q'{it's :X}' FROM T WHERE A=:A", "SELECT q'{it's :X}' FROM T WHERE A=?", "A"},
+      // In a PSQL body a colon names a variable; an EXECUTE BLOCK takes
+      // parameters in its input list alone, data definition none.
+      {"execute block returns (r int) as declare i int = 5; begin r = :i + 1; suspend; end",
+       "execute block returns (r int) as declare i int = 5; begin r = :i + 1; suspend; end", ""},
+      {"/* x */ EXECUTE\nBLOCK (X INT = :X, S VARCHAR(9) = (:s)) RETURNS (R INT) AS BEGIN R = :X; SUSPEND; END",
+       "/* x */ EXECUTE\nBLOCK (X INT = ?, S VARCHAR(9) = (?)) RETURNS (R INT) AS BEGIN R = :X; SUSPEND; END", "X,S"},
+      {"execute block as declare n int; begin select count(*) from t into :n; end",
+       "execute block as declare n int; begin select count(*) from t into :n; end", ""},
+      {"EXECUTE PROCEDURE P :A", "EXECUTE PROCEDURE P ?", "A"},
+      {"create or alter procedure P returns (n int) as begin select 1 from t into :n; suspend; end",
+       "create or alter procedure P returns (n int) as begin select 1 from t into :n; suspend; end", ""},
+      {"-- t\nRECREATE TRIGGER T FOR X BEFORE INSERT AS BEGIN NEW.A = :V; END",
+       "-- t\nRECREATE TRIGGER T FOR X BEFORE INSERT AS BEGIN NEW.A = :V; END", ""},
+      {"alter function F (x int) returns int as begin return :x; end",
+       "alter function F (x int) returns int as begin return :x; end", ""},
+      {"create package body K as begin procedure P as declare i int; begin i = :i; end end",
+       "create package body K as begin procedure P as declare i int; begin i = :i; end end", ""},
+      // Other statements that start with the same words take parameters.
+      {"CREATE OR ALTER VIEW V AS SELECT 1 FROM T", "CREATE OR ALTER VIEW V AS SELECT 1 FROM T", ""},
+      {"UPDATE T SET A = :A WHERE B = 'execute block'", "UPDATE T SET A = ? WHERE B = 'execute block'", "A"},
+      {"SELECT :EXECUTE FROM T", "SELECT ? FROM T", "EXECUTE"},
   };
   for (const ParseCase& c : cases) {
     const TIBParsedSql parsed = ParseParams(QString::fromUtf8(c.Sql));

@@ -407,7 +407,7 @@ void TCodeSQLHighlighter::ContinueToken() {
 
 bool TCodeSQLHighlighter::AtLineBreak(int index) const {
   const QChar c = At(index);
-  return c == u'\0' || c == u'\n' || c == u'\r';
+  return AtTextEnd(index) || c == u'\n' || c == u'\r';
 }
 
 void TCodeSQLHighlighter::ToLineEnd() {
@@ -430,7 +430,13 @@ void TCodeSQLHighlighter::IdentifierRun(TSqlRangeState continued) {
   }
 }
 
-void TCodeSQLHighlighter::NullRule() { kind_ = stkLineEnd; }
+// A NUL is text like any other character: only the line's end ends the scan.
+void TCodeSQLHighlighter::NullRule() {
+  if (AtTextEnd(run_))
+    kind_ = stkLineEnd;
+  else
+    UnknownRule();
+}
 
 void TCodeSQLHighlighter::LineFeedRule() {
   kind_ = stkSpace;
@@ -482,7 +488,7 @@ void TCodeSQLHighlighter::NumberRun() {
 }
 
 void TCodeSQLHighlighter::StringRule() {
-  if (At(run_) == u'\0') {
+  if (AtTextEnd(run_)) {
     NullRule();
     return;
   }
@@ -571,10 +577,11 @@ void TCodeSQLHighlighter::SlashRule() {
 
 void TCodeSQLHighlighter::BlockCommentRule() {
   if (run_ == tokenStart_) {
-    switch (At(run_).unicode()) {
-    case u'\0':
+    if (AtTextEnd(run_)) {
       NullRule();
       return;
+    }
+    switch (At(run_).unicode()) {
     case u'\n':
       LineFeedRule();
       return;

@@ -33,7 +33,9 @@ private:
 // looked up in a keyword hash loaded from the chosen dialect's word lists and
 // from the table names. A token longer than kLongestToken characters comes in
 // pieces of that length, the range saying what the next piece continues, so
-// that a scan can start again near any place of a long line.
+// that a scan can start again near any place of a long line. A NUL is text:
+// inside a string, comment or quoted name it is theirs, elsewhere a token of
+// its own.
 class TCodeSQLHighlighter : public TCodeCustomHighlighter {
   Q_OBJECT
 public:
@@ -95,6 +97,8 @@ private:
   using ScanRule = void (TCodeSQLHighlighter::*)();
 
   QChar At(int index) const { return index < line_.size() ? line_[index] : QChar(u'\0'); }
+  // Past the line's last character; a NUL inside the line is text.
+  bool AtTextEnd(int index) const { return index >= line_.size(); }
   bool IsIdentifier(QChar c) const;
   bool AtLineBreak(int index) const;
   int HashWord(QStringView text, int start, int& length) const;

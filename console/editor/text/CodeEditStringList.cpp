@@ -415,32 +415,36 @@ void TCodeEditStringList::LoadFromStream(QIODevice& stream) {
   LoadText(Cp1250::Decode(stream.readAll()));
 }
 
+void TCodeEditStringList::ForEachLoadedLine(
+    QStringView text, const std::function<void(QStringView line, QStringView lineBreak)>& each) const {
+  const QChar* data = text.constData();
+  const qsizetype size = text.size();
+  qsizetype start = 0;
+  while (start < size) {
+    qsizetype stop = start;
+    while (stop < size && data[stop] != u'\r' && data[stop] != u'\n')
+      ++stop;
+    qsizetype next = stop;
+    if (next < size && data[next] == u'\r') ++next;
+    if (next < size && data[next] == u'\n') ++next;
+    each(text.mid(start, stop - start), text.mid(stop, next - stop));
+    start = next;
+  }
+  if (!trailingLineBreak_ && size > 0 && (text.back() == u'\r' || text.back() == u'\n')) each({}, {});
+}
+
 void TCodeEditStringList::LoadText(QStringView text) {
   bool sawCr = false, sawLf = false;
   InUpdate(*this, [&] {
     Clear();
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
     // The array ends as large as adding the lines one by one makes it, but is
     // moved only once.
     ReserveForAdding(LoadedLineCount(text));
-    qsizetype start = 0;
-    while (start < size) {
-      qsizetype stop = start;
-      while (stop < size && data[stop] != u'\r' && data[stop] != u'\n')
-        ++stop;
-      Add(QString(data + start, stop - start));
-      start = stop;
-      if (start < size && data[start] == u'\r') {
-        sawCr = true;
-        ++start;
-      }
-      if (start < size && data[start] == u'\n') {
-        sawLf = true;
-        ++start;
-      }
-    }
-    if (!trailingLineBreak_ && size > 0 && (text.back() == u'\r' || text.back() == u'\n')) Add(QString());
+    ForEachLoadedLine(text, [&](QStringView line, QStringView lineBreak) {
+      Add(line.toString());
+      sawCr = sawCr || lineBreak.startsWith(u'\r');
+      sawLf = sawLf || lineBreak.endsWith(u'\n');
+    });
   });
   lineBreakStyle_ = sawCr && !sawLf ? lbsCr : (sawLf && !sawCr ? lbsLf : lbsCrLf);
 }
@@ -462,16 +466,38 @@ void TCodeEditStringList::SaveToStream(QIODevice& stream) const {
   if (stream.write(bytes) != bytes.size()) throw EStreamError(QStringLiteral("Stream write error"));
 }
 
-QString TCodeEditStringList::SavedText() const {
+QString TCodeEditStringList::SavedText() const { return SavedTextAfterLoading({}); }
+
+QString TCodeEditStringList::SavedTextAfterLoading(QStringView loaded) const {
+  struct TLoadedLine {
+    QStringView Text, Break;
+  };
+  std::vector<TLoadedLine> before;
+  ForEachLoadedLine(loaded, [&](QStringView line, QStringView lineBreak) { before.push_back({line, lineBreak}); });
+  // The lines before the first change and after the last are as they were.
+  const qsizetype oldCount = qsizetype(before.size()), count = Count();
+  const qsizetype shorter = qMin(oldCount, count);
+  qsizetype same = 0, sameAtEnd = 0;
+  while (same < shorter && lines_[same].Text == before[same].Text)
+    ++same;
+  while (sameAtEnd < shorter - same && lines_[count - 1 - sameAtEnd].Text == before[oldCount - 1 - sameAtEnd].Text)
+    ++sameAtEnd;
   const QString lineBreak = BreakText();
   QString text;
   qsizetype size = 0;
   for (const TCodeEditStringRec& rec : lines_)
     size += rec.Text.size() + lineBreak.size();
   text.reserve(size);
-  for (int i = 0; i < Count(); ++i) {
+  for (qsizetype i = 0; i < count; ++i) {
     text += lines_[i].Text;
-    if (i < Count() - 1 || trailingLineBreak_) text += lineBreak;
+    if (i == count - 1 && !trailingLineBreak_) break;
+    // The break after a line as it was, or before one as it was.
+    const qsizetype oldIndex = i < same ? i : (i + 1 >= count - sameAtEnd ? i + oldCount - count : -1);
+    const QStringView kept = oldIndex >= 0 ? before[oldIndex].Break : QStringView();
+    if (kept.isEmpty())
+      text += lineBreak;
+    else
+      text += kept;
   }
   return text;
 }

@@ -128,6 +128,11 @@ public:
   // The text SaveToStream writes: the lines with the line break style's
   // breaks, after the last one as TrailingLineBreak says.
   QString SavedText() const;
+  // SavedText of a text LoadText loaded from `loaded` and edited since: a
+  // break beside a line that is as it was (the lines before the first change
+  // and after the last) is the one `loaded` had there, so an unchanged text
+  // gives `loaded` back, mixed breaks and all.
+  QString SavedTextAfterLoading(QStringView loaded) const;
   // Raise ECodePageError for text that code page 1250 cannot hold.
   void SaveToStream(QIODevice& stream) const;
   void SaveToFile(const QString& fileName) const;
@@ -145,6 +150,10 @@ private:
   void ReserveForAdding(int count);
   // The number of lines LoadFromStream makes of the text.
   int LoadedLineCount(QStringView text) const;
+  // Calls `each` for every line LoadText makes of the text, with the break
+  // that ends it in the text (empty for the last).
+  void ForEachLoadedLine(QStringView text,
+                         const std::function<void(QStringView line, QStringView lineBreak)>& each) const;
   void ReserveExactly(int capacity);
   void ExpandLine(TCodeEditStringRec& rec, QString& expanded);
   // A line's new expanded length after an edit that inserted `inserted`.

@@ -86,6 +86,26 @@ TEST(CodeEditHighlighterSQLTest, TokensOfEveryDialect) {
   }
 }
 
+// A NUL is text: a string, comment or quoted name holds it and goes on after
+// it, elsewhere it is a token of its own; the line and the range at its end
+// are what they would be without it (before, the scan ended at a NUL, and a
+// string open there coloured the lines after it).
+TEST(CodeEditHighlighterSQLTest, ANulIsText) {
+  // "¤" stands for the NUL, which a C string cannot hold.
+  const auto nul = [](std::initializer_list<const char*> items) {
+    QStringList lines = L(items);
+    for (QString& line : lines)
+      line.replace(u'¤', QChar(0));
+    return lines;
+  };
+  TCodeSQLHighlighter hl;
+  hl.SetSQLDialect(sqlSybase);
+  EXPECT_EQ(
+      Scan(hl, nul({"select 'a¤b' x", "y /* c¤d */ z", "¤\"n¤\" ¤ 1", "'open¤", "¤x' select 2"})),
+      nul({"kw[select] sp[ ] str['a¤b'] sp[ ] id[x]", "id[y] sp[ ] com[/* c¤d */] sp[ ] id[z]",
+           "unk[¤] did[\"n¤\"] sp[ ] unk[¤] sp[ ] num[1]", "str['open¤]", "str[¤x'] sp[ ] kw[select] sp[ ] num[2]"}));
+}
+
 TEST(CodeEditHighlighterSQLTest, EveryDialectLoadsItsListsWithoutDuplicates) {
   const std::pair<TSQLDialect, int> counts[] = {{sqlStandard, 306}, {sqlInterbase6, 272}, {sqlMSSQL7, 360},
                                                 {sqlMySQL, 359},    {sqlOracle, 1586},    {sqlSybase, 373},

@@ -105,6 +105,50 @@ TEST(CodeEditStringListTest, StreamsLoadAndSaveEveryLineBreakStyle) {
   }
 }
 
+// A loaded text saved again keeps its own breaks beside every line that is
+// as it was, so an unchanged text with mixed breaks comes back as it was
+// loaded; a break between changed lines is the style's.
+TEST(CodeEditStringListTest, SavingAfterLoadingKeepsTheBreaksOfUnchangedLines) {
+  const struct {
+    const char* name;
+    const char* loaded;
+    std::function<void(TCodeEditStringList&)> edit;
+    const char* saved;
+  } cases[] = {
+      {"unchanged", "a\r\nb\nc\rd\n\re", [](TCodeEditStringList&) {}, "a\r\nb\nc\rd\n\re"},
+      {"firstLineTyped", "a\r\nb\nc", [](TCodeEditStringList& l) { l.Put(0, QStringLiteral("a!")); }, "a!\r\nb\nc"},
+      {"lastLineTyped", "a\nb\r\nc\n", [](TCodeEditStringList& l) { l.Put(3, QStringLiteral("d")); }, "a\nb\r\nc\nd"},
+      {"lineInserted", "a\nb\rc", [](TCodeEditStringList& l) { l.Insert(1, QStringLiteral("x")); }, "a\nx\nb\rc"},
+      {"linesReplaced", "a\nb\rc\nd",
+       [](TCodeEditStringList& l) {
+         l.Put(1, QStringLiteral("x"));
+         l.Insert(2, QStringLiteral("y"));
+         l.Put(3, QStringLiteral("z"));
+       },
+       "a\nx\r\ny\r\nz\nd"},
+      {"lineDeleted", "a\nb\r\nc\rd", [](TCodeEditStringList& l) { l.Delete(2); }, "a\nb\r\nd"},
+      {"lastLineDeleted", "a\nb\r\nc", [](TCodeEditStringList& l) { l.Delete(2); }, "a\nb"},
+      {"linesAdded", "a\nb",
+       [](TCodeEditStringList& l) {
+         l.AddStrings(L({"c", "d"}));
+       },
+       "a\nb\nc\nd"},
+      {"allNew", "",
+       [](TCodeEditStringList& l) {
+         l.AddStrings(L({"c", "d"}));
+       },
+       "c\r\nd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCodeEditStringList list;
+    const QString loaded = QString::fromUtf8(c.loaded);
+    list.LoadText(loaded);
+    c.edit(list);
+    EXPECT_EQ(list.SavedTextAfterLoading(loaded), QString::fromUtf8(c.saved));
+  }
+}
+
 TEST(CodeEditStringListTest, WholeTextSplitsLikeAStreamButAddsNoLineForAFinalBreak) {
   TCodeEditStringList list;
   EventLog log(list);

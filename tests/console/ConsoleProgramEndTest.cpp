@@ -1,0 +1,118 @@
+#include "console/ConsoleForms.h"
+#include "console/editor/CodeMemo.h"
+#include "console/fServis.h"
+#include "db/IBDatabase.h"
+#include "forms/AppContext.h"
+#include "platform/MessageDialogs.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+// The user closes the program while a statement of the SQL console is left
+// running in the embedded engine, which looks at no stop while it compiles
+// (an inner join of many tables compiles for many seconds): the process
+// ends at once, and a new start opens the database file at once. Before,
+// the process lived on until the compile ended (8.8 to 24.7 s), and a start
+// meanwhile was refused ("Database already opened with engine instance,
+// incompatible with current").
+
+namespace {
+
+const char* const kDatabaseVariable = "VIMEK_PROGRAM_END_DATABASE";
+const char* const kLockVariable = "VIMEK_PROGRAM_END_LOCK";
+const QString leftRunningStatus =
+    QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
+// Longer than a user waits for a program to end.
+constexpr qint64 kEndedWithinMs = 2000;
+
+// An inner join of 160 tables on their keys: the engine weighs the orders of
+// the tables for tens of seconds before it runs anything.
+QString JoinCompiledForLong() {
+  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
+  for (int i = 1; i < 160; ++i)
+    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
+  return sql;
+}
+
+// The program, in a process of its own: the console runs the join, the user
+// closes the console while it compiles (and agrees to stop it), closes the
+// program, and the program ends as main() ends it.
+TEST(ConsoleProgramEndHelper, DISABLED_EndsWithAStatementLeftRunning) {
+  // The engine's lock files where the test's own engine keeps them, as one
+  // machine's programs share them; before this process's engine loads.
+  qputenv("FIREBIRD_LOCK", qgetenv(kLockVariable));
+  TScriptedMessageDialogs dialogs({mrYes});
+  TIBDatabase database;
+  database.SetDatabaseName(qEnvironmentVariable(kDatabaseVariable));
+  database.Open();
+  SetMainDatabase(&database);
+  {
+    TfrmServis form(nullptr, &database);
+    form.pc1->setCurrentIndex(1);
+    form.show();
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(JoinCompiledForLong(), true);
+    // Closed once the statement's connection is there, and its compile with it.
+    QTimer attached;
+    attached.setInterval(50);
+    QObject::connect(&attached, &QTimer::timeout, &form, [&] {
+      if (database.AttachmentCount() < 2) return;
+      attached.stop();
+      QTimer::singleShot(200, &form, [&form] { form.close(); });
+    });
+    attached.start();
+    form.btnExecSQLClick();
+    std::printf("left:%s\n", form.sb23->currentMessage().toUtf8().constData());
+  }
+  SetMainDatabase(nullptr);
+  database.Close();
+  std::printf("ending\n");
+  std::fflush(stdout);
+  EndConsoleAtProgramEnd(0);
+  std::printf("ended:in order\n");
+}
+
+TEST(ConsoleProgramEndTest, TheProgramEndsAtOnceAndTheNextStartOpensTheFile) {
+  // The helper's temporary folders (which an immediate end leaves) go with this one.
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  FreshDatabase file(&FreshDatabase::MakeEmptyDatabase);
+  THelperProcess helper;
+  ASSERT_TRUE(helper.Start(QStringLiteral("ConsoleProgramEndHelper.DISABLED_EndsWithAStatementLeftRunning"),
+                           {{QLatin1String(kDatabaseVariable), file.Path()},
+                            {QLatin1String(kLockVariable), qEnvironmentVariable("FIREBIRD_LOCK")},
+                            {QStringLiteral("TMPDIR"), temporary.path()}}));
+  const QString left = helper.WaitForLine(QStringLiteral("left:"));
+  const bool ending = !helper.WaitForLine(QStringLiteral("ending")).isEmpty();
+  QElapsedTimer clock;
+  clock.start();
+  const bool finished = helper.waitForFinished(60000);
+  const qint64 endedAfter = clock.elapsed();
+  const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
+  ASSERT_TRUE(ending) << left.toStdString() << output.toStdString();
+  EXPECT_EQ(left, QStringLiteral("left:") + leftRunningStatus) << output.toStdString();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(helper.exitCode(), 0) << output.toStdString();
+  EXPECT_LT(endedAfter, kEndedWithinMs);
+
+  // The next start.
+  TIBDatabase again;
+  again.SetDatabaseName(file.Path());
+  clock.restart();
+  ASSERT_NO_THROW(again.Open());
+  const qint64 openedAfter = clock.elapsed();
+  std::printf("the process ended %lld ms after the program's end was asked for; the file opened again in %lld ms\n",
+              static_cast<long long>(endedAfter), static_cast<long long>(openedAfter));
+  EXPECT_EQ(again.AttachmentCount(), 1);
+  again.Close();
+}
+
+} // namespace
