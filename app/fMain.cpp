@@ -514,17 +514,22 @@ void TfrmMain::IBDLogin() {
 void TfrmMain::WriteDefault(TSettingsFile& file, const QString& key, const QString& value) {
   try {
     file.WriteString(key, value);
-  } catch (const EIniFileError&) {
+  } catch (const EIniFileError& error) {
+    if (unwrittenDefaults_.isEmpty()) unwrittenReason_ = error.SystemError();
     if (!unwrittenDefaults_.contains(key)) unwrittenDefaults_.append(key);
   }
 }
 
 void TfrmMain::ReportUnwrittenDefaults() {
   if (unwrittenDefaults_.isEmpty()) return;
-  MessageDlg(QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2). Program pri tomto "
-                            "spustení použije ich predvolené hodnoty; aby sa uložili, povoľte zápis do súboru "
-                            "nastavení a jeho priečinka.")
-                 .arg(QDir::toNativeSeparators(IniSettings.IniFileName), unwrittenDefaults_.join(QStringLiteral(", "))),
+  const QString remedy = SystemErrorCause(unwrittenReason_) == TDatabaseErrorCause::DiskFull
+                             ? QStringLiteral("uvoľnite miesto na disku")
+                             : QStringLiteral("povoľte zápis do súboru nastavení a jeho priečinka");
+  MessageDlg(QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2): %3. Súbor ostal "
+                            "taký, aký bol; program pri tomto spustení použije predvolené hodnoty chýbajúcich "
+                            "nastavení. Aby sa uložili, %4.")
+                 .arg(QDir::toNativeSeparators(IniSettings.IniFileName), unwrittenDefaults_.join(QStringLiteral(", ")),
+                      SystemErrorText(unwrittenReason_), remedy),
              TMsgDlgType::Warning, mbOK, mrOk);
   unwrittenDefaults_.clear();
 }

@@ -111,10 +111,10 @@ private:
   void BuildPages();
   void ReadShiftForClose();
   // Writes a missing setting's default; when the file cannot take it (a
-  // read-only program folder), the key is only noted and the value is used
-  // for this run all the same.
+  // read-only program folder, a full disk), the file stays as it was, the key
+  // is only noted and the value is used for this run all the same.
   void WriteDefault(TSettingsFile& file, const QString& key, const QString& value);
-  // Tells once that the settings file could not be completed.
+  // Tells once that the settings file could not be completed, and why.
   void ReportUnwrittenDefaults();
   // The settings file's ShiftForClose and login, and the attach started.
   void BeginConnect();
@@ -132,8 +132,10 @@ private:
   bool connectBegun_ = false;
   // A restore this workstation left unfinished is finished before connecting.
   bool restoreInterrupted_ = false;
-  // The keys whose defaults the settings file did not take at this start.
+  // The keys whose defaults the settings file did not take at this start,
+  // and the system's error number of the first refusal.
   QStringList unwrittenDefaults_;
+  int unwrittenReason_ = 0;
 };
 
 // The main window of the run; null before it is created.

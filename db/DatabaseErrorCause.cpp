@@ -14,25 +14,6 @@ bool HasAny(const EIBInterBaseError& error, std::initializer_list<ISC_STATUS> co
   return std::any_of(codes.begin(), codes.end(), [&](ISC_STATUS code) { return error.HasCode(int(code)); });
 }
 
-// The cause of a failed file operation by the system's error number.
-Cause CauseOfSystemError(int number) {
-  switch (number) {
-  case ENOSPC:
-  case EDQUOT:
-  case EFBIG:
-    return Cause::DiskFull;
-  case EACCES:
-  case EPERM:
-  case EROFS:
-    return Cause::NoAccess;
-  case ENOENT:
-  case ENOTDIR:
-    return Cause::FileMissing;
-  default:
-    return Cause::Other;
-  }
-}
-
 // The backup program's codes of its own facility; the few it adds to any
 // failure ("Exiting before completion", "failed to create database") say
 // nothing of the file.
@@ -46,7 +27,7 @@ bool BackupProgramError(const EIBInterBaseError& error) {
 
 Cause ServerErrorCause(const EIBInterBaseError& error) {
   for (const int number : error.SystemErrors())
-    if (const Cause cause = CauseOfSystemError(number); cause != Cause::Other) return cause;
+    if (const Cause cause = SystemErrorCause(number); cause != Cause::Other) return cause;
   if (IsConnectionLost(error)) return Cause::ServerGone;
   if (HasAny(error, {isc_login})) return Cause::LoginRefused;
   if (HasAny(error, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout, isc_no_meta_update,
@@ -71,8 +52,26 @@ TDatabaseErrorCause DatabaseErrorCause(const std::exception& error) {
   if (const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error)) return ServerErrorCause(*serverError);
   if (dynamic_cast<const EDatabaseNotOnline*>(&error)) return Cause::ShutDown;
   if (const auto* fileError = dynamic_cast<const EServiceFileError*>(&error))
-    return CauseOfSystemError(fileError->SystemError());
+    return SystemErrorCause(fileError->SystemError());
   return dynamic_cast<const EIBError*>(&error) ? Cause::Other : Cause::None;
+}
+
+TDatabaseErrorCause SystemErrorCause(int systemError) {
+  switch (systemError) {
+  case ENOSPC:
+  case EDQUOT:
+  case EFBIG:
+    return Cause::DiskFull;
+  case EACCES:
+  case EPERM:
+  case EROFS:
+    return Cause::NoAccess;
+  case ENOENT:
+  case ENOTDIR:
+    return Cause::FileMissing;
+  default:
+    return Cause::Other;
+  }
 }
 
 QString SystemErrorText(int systemError) {

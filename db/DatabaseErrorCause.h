@@ -36,6 +36,10 @@ TDatabaseErrorCause DatabaseErrorCause(const std::exception& error);
 // can be done on it.
 bool IsConnectionLost(const EIBInterBaseError& error);
 
+// The cause of a failed file operation by the system's error number (errno):
+// DiskFull, NoAccess, FileMissing, or Other.
+TDatabaseErrorCause SystemErrorCause(int systemError);
+
 // The system's reason for a failed file operation in Slovak ("na disku nie
 // je voľné miesto"); the number itself for one the program has no words for.
 QString SystemErrorText(int systemError);
