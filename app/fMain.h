@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <chrono>
 #include <exception>
 
 class QLabel;
@@ -99,6 +100,9 @@ protected:
   virtual void ShowUpgradeForm();
   // Whether Shift is held right now (the close-to-minimise rule).
   virtual bool ShiftHeld() const;
+  // How long the start waits for the database's state, read from the
+  // server's monitoring tables, before it goes on without it.
+  std::chrono::milliseconds monitoringWait_ = std::chrono::seconds(5);
 
   bool FormKeyDown(QKeyEvent* event) override;
   void FormCloseQuery(bool& canClose) override;
@@ -120,6 +124,9 @@ private:
   void BeginConnect();
   // Waits for the attach; reports a failure or runs the checks after connecting.
   void FinishConnect();
+  // Refuses a database that is not online, waiting at most monitoringWait_
+  // for the answer; without it the start reconnects and goes on, and says so.
+  void RefuseUnlessOnlineWithinWait();
   bool CheckVersion();
   void PurgeAndReadSettings();
   QVariant ReadSetting(const QString& column, const QString& key);

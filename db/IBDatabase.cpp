@@ -173,6 +173,12 @@ void TIBDatabase::CancelOperation() {
   // waits for the statement's end either way.
 }
 
+void TIBDatabase::AbortConnection() {
+  if (!attachment_ || !IsRemoteName(databaseName_)) return;
+  TStatus status;
+  attachment_->cancelOperation(&status, fb_cancel_abort);
+}
+
 qint64 TIBDatabase::ConnectionId() const { return TIBDatabaseInfo(*this).AttachmentId(); }
 QStringList TIBDatabase::UserNames() const { return TIBDatabaseInfo(*this).UserNames(); }
 int TIBDatabase::PageSize() const { return TIBDatabaseInfo(*this).PageSize(); }

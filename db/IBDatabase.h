@@ -94,6 +94,14 @@ public:
   // finds nothing running is refused by the server and changes nothing; so is
   // one on a closed connection.
   void CancelOperation();
+  // Ends a server connection from this side at once, whatever the server is
+  // doing: the call waiting on it, on another thread, fails as a lost
+  // connection, and so does every later one until Close and Open. A stop
+  // (CancelOperation) does not reach a call the server holds back, such as
+  // a read of the monitoring tables waiting for another attachment; this
+  // does. The engine of this process has no such end: for a local database
+  // nothing happens.
+  void AbortConnection();
 
   // For the other classes of db/: the open attachment; throws EIBError when closed.
   Firebird::IAttachment* Attachment() const;

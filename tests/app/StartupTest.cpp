@@ -1,6 +1,9 @@
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
+#include "core/ProgramThread.h"
+#include "db/ConnectionDeadline.h"
 #include "db/IBDatabase.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "forms/AbandonedRows.h"
@@ -10,10 +13,14 @@
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/TestServer.h"
 #include "util/IniFiles.h"
 #include "util/RtStrUtils.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
 #include <cerrno>
@@ -51,11 +58,7 @@ QVariant Select(TIBDatabase& db, const QString& sql) {
 }
 
 // The objects the start-up reads, as the base database has them.
-void MakeStartupDatabase(const QString& path) {
-  FreshDatabase::MakeEmptyDatabase(path);
-  TIBDatabase db;
-  db.SetDatabaseName(path);
-  db.Open();
+void CreateStartupObjects(TIBDatabase& db) {
   Execute(db,
           {
               QStringLiteral("create table database_updates (version integer not null primary key, updated timestamp)"),
@@ -69,10 +72,19 @@ void MakeStartupDatabase(const QString& path) {
           });
 }
 
+void MakeStartupDatabase(const QString& path) {
+  FreshDatabase::MakeEmptyDatabase(path);
+  TIBDatabase db;
+  db.SetDatabaseName(path);
+  db.Open();
+  CreateStartupObjects(db);
+}
+
 // The main window with the schema version and the upgrade form under the test's control.
 class TestMain : public TfrmMain {
 public:
   explicit TestMain(TMainStart start) : TfrmMain(nullptr, start) {}
+  using TfrmMain::monitoringWait_;
   int supported = 5;
   int upgradesShown = 0;
   std::function<void()> upgrade;
@@ -277,8 +289,9 @@ TEST(StartupHelper, DISABLED_StartsFromASmallProgramDisk) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(settings);
   }
-  if (const QString data = qEnvironmentVariable(kDiskDataLink); !data.isEmpty())
+  if (const QString data = qEnvironmentVariable(kDiskDataLink); !data.isEmpty()) {
     ASSERT_TRUE(QFile::link(data, folder + QStringLiteral("/Data")));
+  }
   QFile probe(folder + QStringLiteral("/probe"));
   if (state == QLatin1String("read-only")) {
     ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0)
@@ -433,7 +446,7 @@ TEST_P(StartupTest, AFullDiskLeavesTheSettingsFileWholeAndTheProgramConnects) {
        "Backups=/srv/zalohy\r\nShiftForClose=1\r\n",
        true, "Database", "/srv/sablony;/srv/zalohy;1"},
   };
-  for (const QString state : {QStringLiteral("full"), QStringLiteral("one page free")})
+  for (const QString& state : {QStringLiteral("full"), QStringLiteral("one page free")})
     for (const auto& c : cases) {
       SCOPED_TRACE(state.toStdString() + ": " + c.name);
       QTemporaryDir programFolder;
@@ -719,6 +732,109 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
     for (const char* english : {"error", "Error", "failed", "unavailable", "I/O", "file"})
       EXPECT_FALSE(text.contains(QLatin1String(english))) << english << " in " << text.toStdString();
   }
+}
+
+// Whether the database's monitoring tables answer within the time, on a
+// connection of its own.
+bool MonitoringAnswers(const TTestServer& server, const QString& name, std::chrono::milliseconds within) {
+  TIBDatabase probe;
+  probe.SetDatabaseName(name);
+  probe.SetUserName(server.User);
+  probe.SetPassword(server.Password);
+  probe.Open();
+  TConnectionDeadline deadline(probe, within);
+  try {
+    Select(probe, QStringLiteral("select count(*) from mon$attachments"));
+  } catch (const EIBInterBaseError&) {
+    if (!deadline.Disarm()) throw;
+  }
+  return !deadline.Disarm(); // an ended connection goes with `probe`
+}
+
+// A statement another workstation's connection has the server compile for
+// a long time (here 40 columns, each a parenthesised sum of 990 ones; 300 of
+// them took a server minutes) holds every read of the monitoring tables,
+// the start's own among them. The start waits a bounded time, goes on with
+// a connection of its own and says what it could not read; it does not wait
+// for the compile to end.
+TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name =
+      server->DatabaseNamed(QStringLiteral("vimek-start-compile-%1.fdb").arg(QCoreApplication::applicationPid()));
+  {
+    TIBDatabase maker;
+    maker.SetDatabaseName(name);
+    maker.SetUserName(server->User);
+    maker.SetPassword(server->Password);
+    maker.CreateDatabase();
+    CreateStartupObjects(maker);
+    Execute(maker, {QStringLiteral("insert into database_updates (version) values (5)"),
+                    QStringLiteral("insert into nastavenia values ('ORG_NAZOV', 'MO SRZ Žilina', null)")});
+  }
+  QTemporaryDir folder;
+  SetProgramFilePath(folder.path() + QStringLiteral("/Vimek"));
+  const auto restore = qScopeGuard([] {
+    SetProgramFilePath(QString());
+    ResetTerminationRequest();
+  });
+  ResetTerminationRequest();
+  IniSettings = {};
+  Organizacia = {};
+  const QString ini = folder.path() + QStringLiteral("/Vimek.ini");
+  for (const auto& [key, value] :
+       {std::pair{"Database", name}, std::pair{"User_Name", server->User}, std::pair{"Password", server->Password},
+        std::pair{"Reports", folder.path()}, std::pair{"Backups", folder.path()},
+        std::pair{"ShiftForClose", QStringLiteral("0")}})
+    IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
+
+  QString sum = QStringLiteral("(1");
+  for (int i = 1; i < 990; ++i)
+    sum += QStringLiteral("+1");
+  sum += QLatin1Char(')');
+  QStringList columns;
+  for (int i = 0; i < 40; ++i)
+    columns << sum;
+  TIBDatabase compiling;
+  compiling.SetDatabaseName(name);
+  compiling.SetUserName(server->User);
+  compiling.SetPassword(server->Password);
+  compiling.Open();
+  TProgramThread compile("test-compile", [&] {
+    try {
+      Select(compiling,
+             QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database"));
+    } catch (const EIBInterBaseError&) {
+      // Ended by the test, below.
+    }
+  });
+  const auto endCompile = qScopeGuard([&] {
+    compiling.AbortConnection();
+    compile.Join();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
+    ASSERT_LT(waited.elapsed(), 60000) << "the compile never held the monitoring tables";
+
+  TScriptedMessageDialogs dialogs;
+  TestMain window(TMainStart::Connecting);
+  window.monitoringWait_ = std::chrono::seconds(1);
+  window.FormCreate();
+  EXPECT_TRUE(window.IBD->Connected());
+  EXPECT_FALSE(TerminationRequested());
+  EXPECT_EQ(Organizacia.Nazov, QStringLiteral("MO SRZ Žilina")) << "the start went on to the settings table";
+  ASSERT_EQ(dialogs.Requests().size(), 1);
+  EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Warning);
+  EXPECT_EQ(dialogs.Requests()[0].Text,
+            QStringLiteral("Stav databázy sa nepodarilo zistiť: databázový server do 1 s neodpovedal, či nie je "
+                           "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
+                           "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
+                           "dlho spracúva. Program pokračuje, akoby databáza bola prístupná."));
+  EXPECT_FALSE(MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
+      << "the start waited until the compile ended";
+  window.IBD->Close();
+  // The database stays on the server until its run ends: the server drops
+  // the ended attachment, and lets the file go, only once the compile ends.
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartupTest, ::testing::Values(TMainStart::Idle, TMainStart::Connecting),
