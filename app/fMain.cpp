@@ -7,6 +7,7 @@
 #include "controls/QPLBtn.h"
 #include "core/Exception.h"
 #include "core/ui/ImageList.h"
+#include "db/ConnectionDeadline.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/DatabaseRestore.h"
 #include "db/IBDatabase.h"
@@ -30,6 +31,7 @@
 #include "util/RtStrUtils.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -376,7 +378,7 @@ void TfrmMain::FinishConnect() {
     } else {
       opening_.Finish();
     }
-    RefuseUnlessOnline(*IBD);
+    RefuseUnlessOnlineWithinWait();
   } catch (const std::exception& error) {
     // The window opens all the same, without a connection: the information
     // window says so, and each database action later fails with its own message.
@@ -387,6 +389,34 @@ void TfrmMain::FinishConnect() {
     return;
   }
   RunGuarded([this] { IBDAfterConnect(); });
+}
+
+// The monitoring tables answer only once every attachment of the database
+// can: one whose statement the server compiles holds them as long, minutes
+// for a statement of many terms, and no workstation could start meanwhile.
+void TfrmMain::RefuseUnlessOnlineWithinWait() {
+  TConnectionDeadline deadline(*IBD, monitoringWait_);
+  bool answered = true;
+  try {
+    RefuseUnlessOnline(*IBD);
+  } catch (const EIBInterBaseError&) {
+    if (!deadline.Disarm()) throw;
+    answered = false;
+  }
+  if (!deadline.Disarm()) return;
+  try {
+    IBD->Close();
+  } catch (const EIBError&) {
+    // The ended connection cannot be detached properly; the server drops it.
+  }
+  IBD->Open();
+  if (answered) return;
+  MessageDlg(QStringLiteral("Stav databázy sa nepodarilo zistiť: databázový server do %1 s neodpovedal, či nie je "
+                            "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
+                            "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
+                            "dlho spracúva. Program pokračuje, akoby databáza bola prístupná.")
+                 .arg(QLocale(QLocale::Slovak).toString(double(monitoringWait_.count()) / 1000, 'g', 3)),
+             TMsgDlgType::Warning, mbOK, mrOk);
 }
 
 namespace {
@@ -514,17 +544,22 @@ void TfrmMain::IBDLogin() {
 void TfrmMain::WriteDefault(TSettingsFile& file, const QString& key, const QString& value) {
   try {
     file.WriteString(key, value);
-  } catch (const EIniFileError&) {
+  } catch (const EIniFileError& error) {
+    if (unwrittenDefaults_.isEmpty()) unwrittenReason_ = error.SystemError();
     if (!unwrittenDefaults_.contains(key)) unwrittenDefaults_.append(key);
   }
 }
 
 void TfrmMain::ReportUnwrittenDefaults() {
   if (unwrittenDefaults_.isEmpty()) return;
-  MessageDlg(QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2). Program pri tomto "
-                            "spustení použije ich predvolené hodnoty; aby sa uložili, povoľte zápis do súboru "
-                            "nastavení a jeho priečinka.")
-                 .arg(QDir::toNativeSeparators(IniSettings.IniFileName), unwrittenDefaults_.join(QStringLiteral(", "))),
+  const QString remedy = SystemErrorCause(unwrittenReason_) == TDatabaseErrorCause::DiskFull
+                             ? QStringLiteral("uvoľnite miesto na disku")
+                             : QStringLiteral("povoľte zápis do súboru nastavení a jeho priečinka");
+  MessageDlg(QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2): %3. Súbor ostal "
+                            "taký, aký bol; program pri tomto spustení použije predvolené hodnoty chýbajúcich "
+                            "nastavení. Aby sa uložili, %4.")
+                 .arg(QDir::toNativeSeparators(IniSettings.IniFileName), unwrittenDefaults_.join(QStringLiteral(", ")),
+                      SystemErrorText(unwrittenReason_), remedy),
              TMsgDlgType::Warning, mbOK, mrOk);
   unwrittenDefaults_.clear();
 }

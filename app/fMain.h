@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <chrono>
 #include <exception>
 
 class QLabel;
@@ -99,6 +100,9 @@ protected:
   virtual void ShowUpgradeForm();
   // Whether Shift is held right now (the close-to-minimise rule).
   virtual bool ShiftHeld() const;
+  // How long the start waits for the database's state, read from the
+  // server's monitoring tables, before it goes on without it.
+  std::chrono::milliseconds monitoringWait_ = std::chrono::seconds(5);
 
   bool FormKeyDown(QKeyEvent* event) override;
   void FormCloseQuery(bool& canClose) override;
@@ -111,15 +115,18 @@ private:
   void BuildPages();
   void ReadShiftForClose();
   // Writes a missing setting's default; when the file cannot take it (a
-  // read-only program folder), the key is only noted and the value is used
-  // for this run all the same.
+  // read-only program folder, a full disk), the file stays as it was, the key
+  // is only noted and the value is used for this run all the same.
   void WriteDefault(TSettingsFile& file, const QString& key, const QString& value);
-  // Tells once that the settings file could not be completed.
+  // Tells once that the settings file could not be completed, and why.
   void ReportUnwrittenDefaults();
   // The settings file's ShiftForClose and login, and the attach started.
   void BeginConnect();
   // Waits for the attach; reports a failure or runs the checks after connecting.
   void FinishConnect();
+  // Refuses a database that is not online, waiting at most monitoringWait_
+  // for the answer; without it the start reconnects and goes on, and says so.
+  void RefuseUnlessOnlineWithinWait();
   bool CheckVersion();
   void PurgeAndReadSettings();
   QVariant ReadSetting(const QString& column, const QString& key);
@@ -132,8 +139,10 @@ private:
   bool connectBegun_ = false;
   // A restore this workstation left unfinished is finished before connecting.
   bool restoreInterrupted_ = false;
-  // The keys whose defaults the settings file did not take at this start.
+  // The keys whose defaults the settings file did not take at this start,
+  // and the system's error number of the first refusal.
   QStringList unwrittenDefaults_;
+  int unwrittenReason_ = 0;
 };
 
 // The main window of the run; null before it is created.

@@ -4,11 +4,47 @@
 
 class EIBInterBaseError;
 
+// The one place that reads the server's error codes and the system's error
+// numbers. One table of codes gives the class of a server's status vector
+// (TServerErrorClass); the causes below, behind the reports of a failed
+// service and of a refused connection, and the register messages
+// (DatabaseErrorMessage.h) are both read from that class, so no error is
+// judged two ways. They only word it for their task.
+
+// What a status vector of the server says, told by the codes it holds.
+enum class TServerErrorClass {
+  None,              // no code at all
+  DiskFull,          // by the system's error number behind a failed file operation:
+  NoAccess,          //   no room, no rights,
+  FileMissing,       //   no such file or folder
+  ConnectionLost,    // network failure, server stopped, the attachment ended
+  LoginRefused,      // user name or password not accepted
+  ObjectInUse,       // an object another attachment uses: a table or index a metadata change needs, the database
+  DatabaseInUse,     // the database file held by another program, attachments in the way of a service
+  RowConflict,       // a row another transaction holds or changed: lock or update conflict, deadlock, lock time-out
+  ShutDown,          // the database is shut down
+  ValidationFound,   // the validation service's summary of what it found
+  BackupUnreadable,  // the backup program could not read its input
+  Damaged,           // the database's own pages are damaged
+  FileError,         // the database file could not be opened, read or written; no system reason given
+  RequestTooLarge,   // a statement past the size of request the engine compiles
+  ReferenceMissing,  // a row refers to a record that does not exist (deleted meanwhile)
+  ForeignKey,        // a record that rows of another table refer to
+  UniqueKey,         // a unique or primary key violated
+  UniqueIndex,       // a duplicate in a unique index
+  DatabaseException, // an exception that a trigger or procedure raised
+  InvalidStatement,  // a statement the server does not understand (dynamic SQL error)
+  Other,             // none of the above
+};
+
+// The class of the server's error: the system's error numbers first, then
+// the first class, in the order above, one of whose codes the status vector
+// holds anywhere. So a lost connection outranks the file error it comes with,
+// and an object in use the lock conflict or time-out its change met.
+TServerErrorClass ServerErrorClass(const EIBInterBaseError& error);
+
 // What stands behind an error of the database layer, in terms the user can
-// act on. The one place that reads the server's error codes and the system's
-// error numbers: the register messages (DatabaseErrorMessage.h), the reports
-// of a failed service and of a refused connection all start from it and only
-// word it for their task.
+// act on.
 enum class TDatabaseErrorCause {
   None,             // not an error of the database layer
   ServerGone,       // the server stopped, cannot be reached, or ended the connection
@@ -25,16 +61,19 @@ enum class TDatabaseErrorCause {
   Other,            // any other error of the server or the database layer
 };
 
-// The cause of `error`, checked in this order: the system's error (full
-// disk, rights, missing file), a lost connection, a refused login, a
-// database in use, a database shut down, the backup program's own errors,
-// damage.
+// The cause of `error`: of a server's error, the cause of its class; of a
+// file of this computer, of its system error number.
 TDatabaseErrorCause DatabaseErrorCause(const std::exception& error);
+TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass);
 
-// Whether the connection to the server is gone (network failure, server
-// stopped, the attachment ended by the server or another user): nothing more
-// can be done on it.
+// Whether the status vector holds a code of a lost connection (network
+// failure, server stopped, the attachment ended by the server or another
+// user): nothing more can be done on it.
 bool IsConnectionLost(const EIBInterBaseError& error);
+
+// The cause of a failed file operation by the system's error number (errno):
+// DiskFull, NoAccess, FileMissing, or Other.
+TDatabaseErrorCause SystemErrorCause(int systemError);
 
 // The system's reason for a failed file operation in Slovak ("na disku nie
 // je voľné miesto"); the number itself for one the program has no words for.

@@ -29,13 +29,7 @@ TDatabaseErrorMessage ByName(Kind kind, const QString& message, std::initializer
   return {};
 }
 
-// The status code that follows a foreign-key violation of a row whose
-// referenced record does not exist (deleted by another workstation meanwhile).
-constexpr int kReferencedRecordMissing = 335544838;
-
 TDatabaseErrorMessage ForeignKeyRefusal(const EIBInterBaseError& error) {
-  if (error.ErrorCodes().contains(kReferencedRecordMissing))
-    return Reported(Kind::ReferenceMissing, 1019, {Warning(ProgramResources::NumberedMessageDialogText(1019))});
   const TReferenceRefusal refusal = ReferenceRefusal(error.ConstraintName());
   return Reported(Kind::RecordReferred, refusal.Number, {Warning(refusal.Text)});
 }
@@ -63,9 +57,8 @@ TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
 // named, with what to do. A primary key (PK_ in this schema) clashes when a
 // new row took a key its table already has: the table's generator lags
 // behind its rows, which the service form's generator check puts right.
-TDatabaseErrorMessage UnnamedDuplicate(const EIBInterBaseError& error) {
+TDatabaseErrorMessage UnnamedDuplicate(const EIBInterBaseError& error, bool index) {
   const QString name = error.ConstraintName();
-  const bool index = error.IBErrorCode() == IBErrorCodes::UniqueIndex;
   QString text = QStringLiteral("Databáza odmietla zápis: rovnakú hodnotu %1 %2 už má iný záznam.")
                      .arg(index ? QStringLiteral("jedinečného indexu") : QStringLiteral("kľúča"), name);
   if (name.startsWith(QLatin1String("PK_")))
@@ -87,6 +80,12 @@ TDatabaseErrorMessage DatabaseRefusal(const EIBInterBaseError& error) {
              ServerTextDetail(error.Message()))});
 }
 
+// A state of the database that stops any work on it: what it is, the
+// server's text below.
+TDatabaseErrorMessage DatabaseState(Kind kind, const EIBInterBaseError& error, const QString& text) {
+  return Reported(kind, error.IBErrorCode(), {Error(text + ServerTextDetail(error.Message()))});
+}
+
 // Any other server error: its code in Slovak, the server's text below.
 TDatabaseErrorMessage OtherError(int code, const QString& message) {
   return Reported(Kind::Other, code,
@@ -102,56 +101,74 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
     return Reported(Kind::StatementTooComplex, IBErrorCodes::WordedByEngine, {Error(tooComplex->Message())});
   const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error);
   if (!serverError) return {};
-  const int code = serverError->IBErrorCode();
   const QString& message = serverError->Message();
-  switch (DatabaseErrorCause(error)) {
-  case TDatabaseErrorCause::ServerGone:
-    return ConnectionLostMessage(*serverError);
-  case TDatabaseErrorCause::DiskFull:
-    return Reported(Kind::Other, code,
-                    {Error(QStringLiteral("Na disku databázy nie je voľné miesto, zmena sa neuložila. Požiadajte "
-                                          "správcu servera o uvoľnenie miesta a činnosť zopakujte.") +
-                           ServerTextDetail(message))});
-  default:
-    break;
-  }
+  // The numbered messages of the server's errors are named by their codes.
   namespace C = IBErrorCodes;
-  switch (code) {
-  case C::IoError:
-    return Reported(Kind::WrongPath, code, {Error(ProgramResources::DatabaseErrorDialogText(code)), Error(message)});
-  case C::ObjectInUse:
-    return Reported(Kind::ObjectInUse, code, {Error(ProgramResources::DatabaseErrorDialogText(code)), Error(message)});
-  case C::LockConflict:
-    return Reported(Kind::LockConflict, code, {Error(ProgramResources::DatabaseErrorDialogText(code))});
-  case C::ForeignKey:
+  using Class = TServerErrorClass;
+  switch (ServerErrorClass(*serverError)) {
+  case Class::None: // nothing to tell by: the application's handler reports it
+    return {};
+  case Class::ConnectionLost:
+    return ConnectionLostMessage(*serverError);
+  case Class::DiskFull:
+    return DatabaseState(Kind::DiskFull, *serverError,
+                         QStringLiteral("Na disku databázy nie je voľné miesto, zmena sa neuložila. Požiadajte správcu "
+                                        "servera o uvoľnenie miesta a činnosť zopakujte."));
+  case Class::NoAccess:
+  case Class::FileMissing:
+  case Class::FileError:
+    return Reported(Kind::WrongPath, C::IoError,
+                    {Error(ProgramResources::DatabaseErrorDialogText(C::IoError)), Error(message)});
+  case Class::LoginRefused:
+    return Reported(Kind::LoginRefused, -1, {Warning(ProgramResources::DatabaseErrorDialogText(C::Login))});
+  case Class::ObjectInUse:
+    return Reported(Kind::ObjectInUse, C::ObjectInUse,
+                    {Error(ProgramResources::DatabaseErrorDialogText(C::ObjectInUse)), Error(message)});
+  case Class::DatabaseInUse:
+    return DatabaseState(Kind::DatabaseInUse, *serverError,
+                         QStringLiteral("Databázu drží iný program alebo na nej práve pracujú iní užívatelia, "
+                                        "činnosť sa nedokončila. Počkajte, kým skončia, a činnosť zopakujte."));
+  case Class::RowConflict:
+    return Reported(Kind::LockConflict, C::LockConflict,
+                    {Error(ProgramResources::DatabaseErrorDialogText(C::LockConflict))});
+  case Class::ShutDown:
+    return DatabaseState(Kind::DatabaseShutDown, *serverError,
+                         QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy alebo prebieha jej údržba, "
+                                        "činnosť sa nedokončila. Zopakujte ju, keď správca databázu sprístupní."));
+  case Class::Damaged:
+    return DatabaseState(Kind::DatabaseDamaged, *serverError,
+                         QStringLiteral("Databáza je poškodená, činnosť sa nedokončila. Nepracujte s ňou ďalej a "
+                                        "obráťte sa na správcu programu."));
+  case Class::RequestTooLarge:
+    return Reported(Kind::StatementTooComplex, serverError->IBErrorCode(),
+                    {Error(StatementTooComplexText() + ServerTextDetail(message))});
+  case Class::ReferenceMissing:
+    return Reported(Kind::ReferenceMissing, 1019, {Warning(ProgramResources::NumberedMessageDialogText(1019))});
+  case Class::ForeignKey:
     return ForeignKeyRefusal(*serverError);
-  case C::Login:
-    return Reported(Kind::LoginRefused, -1, {Warning(ProgramResources::DatabaseErrorDialogText(code))});
-  case C::DatabaseException:
-    if (TDatabaseErrorMessage permits =
-            ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
-        permits.Kind != Kind::NotReported)
-      return permits;
-    return DatabaseRefusal(*serverError);
-  case C::DynamicSql:
-    return Reported(Kind::InvalidStatement, code, {Error(ProgramResources::DatabaseErrorDialogText(code) + message)});
-  case C::WordedByEngine:
-    if (message.contains(QLatin1String("request size limit exceeded")))
-      return Reported(Kind::StatementTooComplex, code, {Error(StatementTooComplexText() + ServerTextDetail(message))});
-    return OtherError(code, message);
-  case C::UniqueKey:
+  case Class::UniqueKey:
     if (TDatabaseErrorMessage named = ByName(Kind::DuplicateKey, message,
                                              {{"UK_E_POVOLENKY_ROK_CISLO_TYP", 2001},
                                               {"UK_C_CLENOV_PRERUSENE_ROKY_ROK", 2005},
                                               {"UK_C_DRUHY_DOKLADOV_ROK_SKRATKA", 2007}});
         named.Kind != Kind::NotReported)
       return named;
-    return UnnamedDuplicate(*serverError);
-  case C::UniqueIndex:
-    return UnnamedDuplicate(*serverError);
-  case 0: // nothing to tell by: the application's handler reports it
-    return {};
-  default:
-    return OtherError(code, message);
+    return UnnamedDuplicate(*serverError, false);
+  case Class::UniqueIndex:
+    return UnnamedDuplicate(*serverError, true);
+  case Class::DatabaseException:
+    if (TDatabaseErrorMessage permits =
+            ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
+        permits.Kind != Kind::NotReported)
+      return permits;
+    return DatabaseRefusal(*serverError);
+  case Class::InvalidStatement:
+    return Reported(Kind::InvalidStatement, C::DynamicSql,
+                    {Error(ProgramResources::DatabaseErrorDialogText(C::DynamicSql) + message)});
+  case Class::ValidationFound:
+  case Class::BackupUnreadable:
+  case Class::Other:
+    break;
   }
+  return OtherError(serverError->IBErrorCode(), message);
 }

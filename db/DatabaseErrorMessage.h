@@ -10,7 +10,11 @@
 enum class TDatabaseErrorKind {
   NotReported,         // not the server's, or a server error without a code: raised again
   WrongPath,           // the database file cannot be read or written
+  DiskFull,            // no room on the database's disk
   ObjectInUse,         // a metadata change of an object in use
+  DatabaseInUse,       // the database held by another program, or other attachments in the way
+  DatabaseShutDown,    // the database is shut down for maintenance or a restore
+  DatabaseDamaged,     // the database's pages are damaged
   LockConflict,        // a row another workstation holds or changed meanwhile
   ConnectionLost,      // the server went away or ended the connection
   LoginRefused,        // user name or password not accepted
@@ -40,8 +44,9 @@ struct TDatabaseErrorMessage {
   int Reported = 0;
 };
 
-// The message of a database error. Every refusal of the server is told in
-// words: a record that other rows refer to names the register they are in
+// The message of a database error, by the class of its status vector
+// (ServerErrorClass, DatabaseErrorCause.h). Every refusal of the server is
+// told in words: a record that other rows refer to names the register they are in
 // (ReferenceRefusal.h); a unique key or index without a numbered message and
 // an exception of the database's own are named, the server's text below.
 TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error);

@@ -66,17 +66,6 @@ QString FormatMessage(const intptr_t* vector) {
   return text;
 }
 
-// Firebird 3 reports a row that another transaction holds or changed as a
-// "deadlock", followed by "update conflict", or by "read conflict" when a lock
-// taken in a read-committed transaction meets a change committed while it ran;
-// older servers put "lock conflict" first. Each means another workstation is
-// in the way and the user may try again, which the lock conflict's message
-// tells, so a deadlock counts as one.
-int SignificantCode(const QList<int>& codes) {
-  if (codes.value(0) == isc_deadlock) return isc_lock_conflict;
-  return codes.value(0);
-}
-
 // A remote server sends the system's error of a failed file operation as its
 // text: the error numbers the program tells apart, by their text in the C
 // locale, which a server runs with.
@@ -123,14 +112,14 @@ EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
       p += 2;
       break;
     case isc_arg_warning: // warnings follow the errors; they name nothing we need
-      return EIBInterBaseError(FormatMessage(vector), SignificantCode(codes), int(isc_sqlcode(vector)), objectName,
-                               codes, systemErrors);
+      return EIBInterBaseError(FormatMessage(vector), codes.value(0), int(isc_sqlcode(vector)), objectName, codes,
+                               systemErrors);
     default:
       ++p;
       break;
     }
   }
-  return EIBInterBaseError(FormatMessage(vector), SignificantCode(codes), int(isc_sqlcode(vector)), objectName, codes,
+  return EIBInterBaseError(FormatMessage(vector), codes.value(0), int(isc_sqlcode(vector)), objectName, codes,
                            systemErrors);
 }
 

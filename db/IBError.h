@@ -46,17 +46,18 @@ public:
 };
 
 // An error the server (or the client library) reported. Carries the first
-// significant error code of the status vector (e.g. 335544345 for a lock
-// conflict), the SQL code, the full message text and, for a violated
-// constraint, unique index or a raised database exception, that object's name.
-// A row held or changed by another transaction gives 335544345 (lock
-// conflict), although Firebird 3 puts "deadlock" (335544336) first;
-// `ErrorCodes()` keeps the server's list.
+// error code of the status vector, every code of it, the SQL code, the full
+// message text and, for a violated constraint, unique index or a raised
+// database exception, that object's name. What the error means is read from
+// all of its codes (ServerErrorClass, DatabaseErrorCause.h), never from the
+// first alone: Firebird 3 sends a row another transaction holds as
+// "deadlock" (335544336), then "update conflict".
 class EIBInterBaseError : public EIBError {
 public:
   EIBInterBaseError(QString message, int ibErrorCode, int sqlCode, QString constraintName, QList<int> errorCodes,
                     QList<int> systemErrors = {});
 
+  // The first code of the status vector.
   int IBErrorCode() const { return ibErrorCode_; }
   int SQLCode() const { return sqlCode_; }
   // Name of the violated constraint or index, or of the raised exception; empty otherwise.
@@ -85,20 +86,16 @@ private:
   bool duringRead_ = false;
 };
 
-// The server's error codes the program reacts to.
+// Server error codes the program names: the numbered messages of the
+// server's errors are named by them, and a few it reacts to. What an error
+// means is ServerErrorClass's to say (DatabaseErrorCause.h).
 namespace IBErrorCodes {
 constexpr int IoError = 335544344;
 constexpr int LockConflict = 335544345;
 constexpr int AlreadyOpened = 335545107; // the file is in use by another engine
-constexpr int UniqueIndex = 335544349;
 constexpr int ObjectInUse = 335544351;
-constexpr int ForeignKey = 335544466;
 constexpr int Login = 335544472;
-constexpr int DatabaseException = 335544517;
-constexpr int CheckConstraint = 335544558;
 constexpr int DynamicSql = 335544569;
-constexpr int UniqueKey = 335544665;
-constexpr int StringTruncation = 335544321;
 constexpr int Cancelled = 335544794; // the statement was stopped (TIBDatabase::CancelOperation)
 // An error the engine words itself, without a code of its own; among them
 // "request size limit exceeded", a statement compiled past the engine's

@@ -6,7 +6,7 @@ namespace {
 const QString kSection = QStringLiteral("Settings");
 }
 
-TSettingsFile::TSettingsFile(const QString& fileName) : file_(fileName) { file_.SetOwnerOnly(true); }
+TSettingsFile::TSettingsFile(const QString& fileName) : file_(fileName) {}
 
 QString TSettingsFile::ReadString(const QString& key) const { return file_.ReadString(kSection, key); }
 

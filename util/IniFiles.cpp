@@ -1,7 +1,8 @@
 #include "util/IniFiles.h"
 #include "core/CodePage1250.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
 namespace {
@@ -100,13 +101,11 @@ void TIniFile::Save(const TContent& content) const {
   for (const QString& line : content.Lines)
     text += line + QLatin1String("\r\n");
   const bool utf8 = content.Utf8 || Cp1250::FirstUnencodable(text) >= 0;
-  QSaveFile file(fileName_);
-  if (file.open(QIODevice::WriteOnly) &&
-      (!ownerOnly_ || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))) {
-    file.write(utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text));
-    if (file.commit()) return;
-  }
-  throw EIniFileError(QStringLiteral("Nie je možné zapísať do súboru %1").arg(fileName_));
+  const QFileInfo file(fileName_);
+  const QString target = file.isSymLink() ? file.symLinkTarget() : fileName_;
+  if (const int error = WriteFileDurably(target, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text)))
+    throw EIniFileError(QStringLiteral("Nie je možné zapísať do súboru %1; súbor ostal taký, aký bol.").arg(fileName_),
+                        error);
 }
 
 void TIniFile::CheckReadable() const {

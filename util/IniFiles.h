@@ -11,21 +11,28 @@
 // UTF-8 with a byte-order mark when a value holds a character that 1250
 // lacks, so that no value is ever damaged).
 
-// Raised when the file cannot be written, or a value would break the file's
-// line structure.
+// Raised when the file cannot be written (with the system's error number,
+// errno), or a value would break the file's line structure (number 0).
 class EIniFileError : public Exception {
 public:
-  using Exception::Exception;
+  explicit EIniFileError(QString message, int systemError = 0)
+      : Exception(std::move(message)), systemError_(systemError) {}
+  int SystemError() const { return systemError_; }
+
+private:
+  int systemError_;
 };
 
-// Every call reads the file afresh; every write rewrites it atomically.
+// Every call reads the file afresh. Every write replaces the file whole
+// through WriteFileDurably (a full disk, a crash or a folder without rights
+// leaves the earlier file as it was, byte for byte) and leaves it, and its
+// temporary copy from the start, readable and writable by the owner only (a
+// settings file holds a password). A symbolic link is written through: the
+// file it names is replaced.
 class TIniFile {
 public:
   explicit TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
   const QString& FileName() const { return fileName_; }
-  // Every write leaves the file, and its temporary copy from the start,
-  // readable and writable by the owner only (a file that holds a password).
-  void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
 
   QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
   // Decimal, or hexadecimal after "0x" or "$"; the default for anything else.
@@ -57,7 +64,6 @@ private:
   void Save(const TContent& content) const;
 
   QString fileName_;
-  bool ownerOnly_ = false;
 };
 
 // One-call access: each opens the file, does one thing and closes it.

@@ -1,6 +1,9 @@
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
+#include "core/ProgramThread.h"
+#include "db/ConnectionDeadline.h"
 #include "db/IBDatabase.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "forms/AbandonedRows.h"
@@ -9,10 +12,15 @@
 #include "platform/base/ProgramResources.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/TestServer.h"
 #include "util/IniFiles.h"
 #include "util/RtStrUtils.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
 #include <cerrno>
@@ -50,11 +58,7 @@ QVariant Select(TIBDatabase& db, const QString& sql) {
 }
 
 // The objects the start-up reads, as the base database has them.
-void MakeStartupDatabase(const QString& path) {
-  FreshDatabase::MakeEmptyDatabase(path);
-  TIBDatabase db;
-  db.SetDatabaseName(path);
-  db.Open();
+void CreateStartupObjects(TIBDatabase& db) {
   Execute(db,
           {
               QStringLiteral("create table database_updates (version integer not null primary key, updated timestamp)"),
@@ -68,10 +72,19 @@ void MakeStartupDatabase(const QString& path) {
           });
 }
 
+void MakeStartupDatabase(const QString& path) {
+  FreshDatabase::MakeEmptyDatabase(path);
+  TIBDatabase db;
+  db.SetDatabaseName(path);
+  db.Open();
+  CreateStartupObjects(db);
+}
+
 // The main window with the schema version and the upgrade form under the test's control.
 class TestMain : public TfrmMain {
 public:
   explicit TestMain(TMainStart start) : TfrmMain(nullptr, start) {}
+  using TfrmMain::monitoringWait_;
   int supported = 5;
   int upgradesShown = 0;
   std::function<void()> upgrade;
@@ -239,34 +252,70 @@ TEST_P(StartupTest, AnUnreadableSettingsFileIsReportedAndLeftUntouched) {
   }
 }
 
-// What the read-only start's helper is given: its program folder, the
-// settings file laid there before the folder turns read-only, and the start.
-const char* const kReadOnlyFolder = "VIMEK_READ_ONLY_FOLDER";
-const char* const kReadOnlySettings = "VIMEK_READ_ONLY_SETTINGS";
-const char* const kReadOnlyStart = "VIMEK_READ_ONLY_START";
+// What the small-disk start's helper is given: its program folder, the
+// settings file laid there, what becomes of the disk before the start
+// ("read-only", "full", "one page free"), where the folder's Data links to
+// (empty: no link) and the start.
+const char* const kDiskFolder = "VIMEK_DISK_FOLDER";
+const char* const kDiskSettings = "VIMEK_DISK_SETTINGS";
+const char* const kDiskState = "VIMEK_DISK_STATE";
+const char* const kDiskDataLink = "VIMEK_DISK_DATA_LINK";
+const char* const kDiskStart = "VIMEK_DISK_START";
+constexpr qint64 kPage = 4096; // what the small disk hands out at a time
+
+// Writes zeros to a new file until the disk refuses; its size.
+qint64 FillDisk(const QString& path) {
+  QFile filler(path);
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return -1;
+  const QByteArray block(64 * 1024, '\0');
+  while (filler.write(block) == block.size()) {
+  }
+  return filler.size();
+}
 
 // In a mount namespace of its own (unshare): the program folder is a small
-// disk holding only the settings file, then made read-only; the main window
-// starts from it and tells what came of it, line by line.
-TEST(StartupHelper, DISABLED_StartsInAReadOnlyProgramFolder) {
-  const QString folder = qEnvironmentVariable(kReadOnlyFolder);
+// disk holding the settings file (and Data, a link to a folder elsewhere),
+// then made read-only or filled; the main window starts from it and tells
+// what came of it, line by line.
+TEST(StartupHelper, DISABLED_StartsFromASmallProgramDisk) {
+  const QString folder = qEnvironmentVariable(kDiskFolder);
+  const QString state = qEnvironmentVariable(kDiskState);
   const QByteArray path = QFile::encodeName(folder);
   ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
   const QString ini = folder + QStringLiteral("/Vimek.ini");
-  const QByteArray settings = qgetenv(kReadOnlySettings);
+  const QByteArray settings = qgetenv(kDiskSettings);
   {
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(settings);
   }
-  ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+  if (const QString data = qEnvironmentVariable(kDiskDataLink); !data.isEmpty()) {
+    ASSERT_TRUE(QFile::link(data, folder + QStringLiteral("/Data")));
+  }
   QFile probe(folder + QStringLiteral("/probe"));
-  ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the program folder is still writable";
+  if (state == QLatin1String("read-only")) {
+    ASSERT_EQ(::mount("tmpfs", path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0)
+        << std::strerror(errno);
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the program folder is still writable";
+  } else {
+    const QString fillerPath = folder + QStringLiteral("/zaplnenie");
+    const qint64 filled = FillDisk(fillerPath);
+    ASSERT_GT(filled, 0);
+    if (state == QLatin1String("one page free")) {
+      // The last page given back: a write of the settings file gets its
+      // first page and fails part-way.
+      ASSERT_GT(settings.size(), kPage);
+      ASSERT_TRUE(QFile::resize(fillerPath, ((filled + kPage - 1) / kPage - 1) * kPage));
+    }
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_LT(probe.write(QByteArray(kPage + 1, 'x')), kPage + 1) << "the disk has room for the settings file";
+    probe.remove();
+  }
   SetProgramFilePath(folder + QStringLiteral("/Vimek"));
   IniSettings = {};
   TScriptedMessageDialogs dialogs;
   const TMainStart start =
-      qEnvironmentVariable(kReadOnlyStart) == QLatin1String("connecting") ? TMainStart::Connecting : TMainStart::Idle;
+      qEnvironmentVariable(kDiskStart) == QLatin1String("connecting") ? TMainStart::Connecting : TMainStart::Idle;
   TestMain window(start);
   try {
     window.FormCreate();
@@ -284,8 +333,48 @@ TEST(StartupHelper, DISABLED_StartsInAReadOnlyProgramFolder) {
   std::printf("messages:%s\n", messages.join(QLatin1Char('|')).toUtf8().constData());
   std::printf("settings:%s;%s;%d;%d\n", IniSettings.Reports.toUtf8().constData(),
               IniSettings.Backups.toUtf8().constData(), IniSettings.ShiftForClose ? 1 : 0, unchanged ? 1 : 0);
+  std::printf("files:%s\n", QDir(folder)
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                                .join(QLatin1Char(','))
+                                .toUtf8()
+                                .constData());
   std::fflush(stdout);
   SetProgramFilePath(QString());
+}
+
+// What the small-disk helper saw.
+struct TDiskStart {
+  QString connected, messages, settings, files, output;
+};
+
+TDiskStart StartFromSmallDisk(const QString& programFolder, const QByteArray& settings, const QString& state,
+                              const QString& dataLink, TMainStart start) {
+  THelperProcess helper;
+  TDiskStart seen;
+  if (!helper.Start(QStringLiteral("StartupHelper.DISABLED_StartsFromASmallProgramDisk"),
+                    {{QLatin1String(kDiskFolder), programFolder},
+                     {QLatin1String(kDiskSettings), QString::fromUtf8(settings)},
+                     {QLatin1String(kDiskState), state},
+                     {QLatin1String(kDiskDataLink), dataLink},
+                     {QLatin1String(kDiskStart),
+                      start == TMainStart::Connecting ? QStringLiteral("connecting") : QStringLiteral("idle")}},
+                    {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}))
+    return seen;
+  seen.connected = helper.WaitForLine(QStringLiteral("connected:"));
+  seen.messages = helper.WaitForLine(QStringLiteral("messages:")).mid(9);
+  seen.settings = helper.WaitForLine(QStringLiteral("settings:")).mid(9);
+  seen.files = helper.WaitForLine(QStringLiteral("files:")).mid(6);
+  helper.waitForFinished(60000);
+  seen.output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
+  return seen;
+}
+
+// The one notice of defaults the settings file did not take.
+QString UnwrittenDefaultsNotice(const QString& ini, const QString& keys, const QString& reason, const QString& remedy) {
+  return QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2): %3. Súbor ostal taký, "
+                        "aký bol; program pri tomto spustení použije predvolené hodnoty chýbajúcich nastavení. Aby sa "
+                        "uložili, %4.")
+      .arg(ini, keys, reason, remedy);
 }
 
 // A program folder that is read-only (a share mounted so, an installation
@@ -308,34 +397,75 @@ TEST_P(StartupTest, AReadOnlyProgramFolderStillConnects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir programFolder;
-    THelperProcess helper;
-    ASSERT_TRUE(
-        helper.Start(QStringLiteral("StartupHelper.DISABLED_StartsInAReadOnlyProgramFolder"),
-                     {{QLatin1String(kReadOnlyFolder), programFolder.path()},
-                      {QLatin1String(kReadOnlySettings), QString::fromUtf8(c.settings)},
-                      {QLatin1String(kReadOnlyStart),
-                       GetParam() == TMainStart::Connecting ? QStringLiteral("connecting") : QStringLiteral("idle")}},
-                     {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}));
-    const QString connected = helper.WaitForLine(QStringLiteral("connected:"));
-    const QString messages = helper.WaitForLine(QStringLiteral("messages:")).mid(9);
-    const QString settings = helper.WaitForLine(QStringLiteral("settings:")).mid(9);
-    helper.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
-    ASSERT_FALSE(connected.isEmpty()) << output.toStdString();
-    EXPECT_EQ(connected, QStringLiteral("connected:1")) << messages.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("escaped:"))) << output.toStdString();
+    const TDiskStart seen =
+        StartFromSmallDisk(programFolder.path(), c.settings, QStringLiteral("read-only"), QString(), GetParam());
+    ASSERT_FALSE(seen.connected.isEmpty()) << seen.output.toStdString();
+    EXPECT_EQ(seen.connected, QStringLiteral("connected:1")) << seen.messages.toStdString();
+    EXPECT_FALSE(seen.output.contains(QStringLiteral("escaped:"))) << seen.output.toStdString();
     if (*c.unwritten) {
-      const QString ini = programFolder.path() + QStringLiteral("/Vimek.ini");
-      EXPECT_EQ(messages, QStringLiteral("Do súboru nastavení %1 sa nedajú zapísať chýbajúce nastavenia (%2). Program "
-                                         "pri tomto spustení použije ich predvolené hodnoty; aby sa uložili, povoľte "
-                                         "zápis do súboru nastavení a jeho priečinka.")
-                              .arg(ini, QLatin1String(c.unwritten)));
-      EXPECT_EQ(settings, QStringLiteral("%1/Reports;%1/Zalohy;0;1").arg(programFolder.path()));
+      EXPECT_EQ(seen.messages,
+                UnwrittenDefaultsNotice(programFolder.path() + QStringLiteral("/Vimek.ini"), QLatin1String(c.unwritten),
+                                        QStringLiteral("disk je určený len na čítanie"),
+                                        QStringLiteral("povoľte zápis do súboru nastavení a jeho priečinka")));
+      EXPECT_EQ(seen.settings, QStringLiteral("%1/Reports;%1/Zalohy;0;1").arg(programFolder.path()));
     } else {
-      EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
-      EXPECT_EQ(settings, QStringLiteral("/srv/sablony;/srv/zalohy;1;1"));
+      EXPECT_TRUE(seen.messages.isEmpty()) << seen.messages.toStdString();
+      EXPECT_EQ(seen.settings, QStringLiteral("/srv/sablony;/srv/zalohy;1;1"));
     }
   }
+}
+
+// A program folder on a full disk, with a settings file that lacks values
+// the start writes back: each write that finds no room (none at all, or one
+// page, so the copy fails part-way) leaves the file as it was, byte for byte,
+// and leaves no copy beside it; the program connects with the values it has
+// and says once, in Slovak, which values it could not store and why. Between
+// the cases every default the start writes is refused.
+TEST_P(StartupTest, AFullDiskLeavesTheSettingsFileWholeAndTheProgramConnects) {
+  db.reset();               // the helper's program is the only attachment
+  QTemporaryDir dataFolder; // the default database, beside the program through the link Data
+  ASSERT_TRUE(QFile::copy(database.Path(), dataFolder.filePath(QStringLiteral("Vimek.fdb"))));
+  // A settings file longer than a page: a copy of it gets one page and no more.
+  const QByteArray comment = "; " + QByteArray(4200, '-') + "\r\n";
+  const QByteArray login = QStringLiteral("[Settings]\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\n")
+                               .arg(database.Path())
+                               .toUtf8();
+  const struct {
+    const char* name;
+    QByteArray settings;
+    bool defaultDatabase; // the database is the default one, Data/Vimek.fdb
+    const char* unwritten;
+    const char* settingsSeen; // Reports;Backups;ShiftForClose, "%1" the program folder
+  } cases[] = {
+      {"the login only", login, false, "ShiftForClose, Reports, Backups", "%1/Reports;%1/Zalohy;0"},
+      {"a database and the switch",
+       QStringLiteral("[Settings]\r\nShiftForClose=1\r\nDatabase=%1\r\n").arg(database.Path()).toUtf8(), false,
+       "User_Name, Password, Reports, Backups", "%1/Reports;%1/Zalohy;1"},
+      {"no database",
+       "[Settings]\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\nReports=/srv/sablony\r\n"
+       "Backups=/srv/zalohy\r\nShiftForClose=1\r\n",
+       true, "Database", "/srv/sablony;/srv/zalohy;1"},
+  };
+  for (const QString& state : {QStringLiteral("full"), QStringLiteral("one page free")})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(state.toStdString() + ": " + c.name);
+      QTemporaryDir programFolder;
+      const QByteArray settings = state == QLatin1String("full") ? c.settings : comment + c.settings;
+      const TDiskStart seen = StartFromSmallDisk(programFolder.path(), settings, state,
+                                                 c.defaultDatabase ? dataFolder.path() : QString(), GetParam());
+      ASSERT_FALSE(seen.connected.isEmpty()) << seen.output.toStdString();
+      EXPECT_EQ(seen.connected, QStringLiteral("connected:1")) << seen.messages.toStdString();
+      EXPECT_FALSE(seen.output.contains(QStringLiteral("escaped:"))) << seen.output.toStdString();
+      EXPECT_EQ(seen.messages,
+                UnwrittenDefaultsNotice(programFolder.path() + QStringLiteral("/Vimek.ini"), QLatin1String(c.unwritten),
+                                        QStringLiteral("na disku nie je voľné miesto"),
+                                        QStringLiteral("uvoľnite miesto na disku")));
+      // The last 1: the file holds exactly the bytes it held before the start.
+      EXPECT_EQ(seen.settings, QString::fromUtf8(c.settingsSeen).replace(QLatin1String("%1"), programFolder.path()) +
+                                   QStringLiteral(";1"));
+      EXPECT_EQ(seen.files,
+                c.defaultDatabase ? QStringLiteral("Data,Vimek.ini,zaplnenie") : QStringLiteral("Vimek.ini,zaplnenie"));
+    }
 }
 
 TEST_P(StartupTest, TheSettingsFileIsReadableByItsOwnerOnly) {
@@ -602,6 +732,109 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
     for (const char* english : {"error", "Error", "failed", "unavailable", "I/O", "file"})
       EXPECT_FALSE(text.contains(QLatin1String(english))) << english << " in " << text.toStdString();
   }
+}
+
+// Whether the database's monitoring tables answer within the time, on a
+// connection of its own.
+bool MonitoringAnswers(const TTestServer& server, const QString& name, std::chrono::milliseconds within) {
+  TIBDatabase probe;
+  probe.SetDatabaseName(name);
+  probe.SetUserName(server.User);
+  probe.SetPassword(server.Password);
+  probe.Open();
+  TConnectionDeadline deadline(probe, within);
+  try {
+    Select(probe, QStringLiteral("select count(*) from mon$attachments"));
+  } catch (const EIBInterBaseError&) {
+    if (!deadline.Disarm()) throw;
+  }
+  return !deadline.Disarm(); // an ended connection goes with `probe`
+}
+
+// A statement another workstation's connection has the server compile for
+// a long time (here 40 columns, each a parenthesised sum of 990 ones; 300 of
+// them took a server minutes) holds every read of the monitoring tables,
+// the start's own among them. The start waits a bounded time, goes on with
+// a connection of its own and says what it could not read; it does not wait
+// for the compile to end.
+TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name =
+      server->DatabaseNamed(QStringLiteral("vimek-start-compile-%1.fdb").arg(QCoreApplication::applicationPid()));
+  {
+    TIBDatabase maker;
+    maker.SetDatabaseName(name);
+    maker.SetUserName(server->User);
+    maker.SetPassword(server->Password);
+    maker.CreateDatabase();
+    CreateStartupObjects(maker);
+    Execute(maker, {QStringLiteral("insert into database_updates (version) values (5)"),
+                    QStringLiteral("insert into nastavenia values ('ORG_NAZOV', 'MO SRZ Žilina', null)")});
+  }
+  QTemporaryDir folder;
+  SetProgramFilePath(folder.path() + QStringLiteral("/Vimek"));
+  const auto restore = qScopeGuard([] {
+    SetProgramFilePath(QString());
+    ResetTerminationRequest();
+  });
+  ResetTerminationRequest();
+  IniSettings = {};
+  Organizacia = {};
+  const QString ini = folder.path() + QStringLiteral("/Vimek.ini");
+  for (const auto& [key, value] :
+       {std::pair{"Database", name}, std::pair{"User_Name", server->User}, std::pair{"Password", server->Password},
+        std::pair{"Reports", folder.path()}, std::pair{"Backups", folder.path()},
+        std::pair{"ShiftForClose", QStringLiteral("0")}})
+    IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
+
+  QString sum = QStringLiteral("(1");
+  for (int i = 1; i < 990; ++i)
+    sum += QStringLiteral("+1");
+  sum += QLatin1Char(')');
+  QStringList columns;
+  for (int i = 0; i < 40; ++i)
+    columns << sum;
+  TIBDatabase compiling;
+  compiling.SetDatabaseName(name);
+  compiling.SetUserName(server->User);
+  compiling.SetPassword(server->Password);
+  compiling.Open();
+  TProgramThread compile("test-compile", [&] {
+    try {
+      Select(compiling,
+             QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database"));
+    } catch (const EIBInterBaseError&) {
+      // Ended by the test, below.
+    }
+  });
+  const auto endCompile = qScopeGuard([&] {
+    compiling.AbortConnection();
+    compile.Join();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
+    ASSERT_LT(waited.elapsed(), 60000) << "the compile never held the monitoring tables";
+
+  TScriptedMessageDialogs dialogs;
+  TestMain window(TMainStart::Connecting);
+  window.monitoringWait_ = std::chrono::seconds(1);
+  window.FormCreate();
+  EXPECT_TRUE(window.IBD->Connected());
+  EXPECT_FALSE(TerminationRequested());
+  EXPECT_EQ(Organizacia.Nazov, QStringLiteral("MO SRZ Žilina")) << "the start went on to the settings table";
+  ASSERT_EQ(dialogs.Requests().size(), 1);
+  EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Warning);
+  EXPECT_EQ(dialogs.Requests()[0].Text,
+            QStringLiteral("Stav databázy sa nepodarilo zistiť: databázový server do 1 s neodpovedal, či nie je "
+                           "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
+                           "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
+                           "dlho spracúva. Program pokračuje, akoby databáza bola prístupná."));
+  EXPECT_FALSE(MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
+      << "the start waited until the compile ended";
+  window.IBD->Close();
+  // The database stays on the server until its run ends: the server drops
+  // the ended attachment, and lets the file go, only once the compile ends.
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartupTest, ::testing::Values(TMainStart::Idle, TMainStart::Connecting),

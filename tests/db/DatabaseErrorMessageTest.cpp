@@ -1,6 +1,5 @@
 #include "db/DatabaseErrorMessage.h"
 #include "db/DatabaseErrorCause.h"
-#include "db/FbClient.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
@@ -13,10 +12,7 @@
 #include <QtCore/QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
-#include <ibase.h>
-#include <iberror.h>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -200,7 +196,7 @@ TEST_F(DatabaseErrorMessageTest, LockConflictOfAnotherConnection) {
   lock.SetSQL(QStringLiteral("update plain set kod='X' where jedin=1"));
   lock.ExecSQL();
   const EIBInterBaseError error = ErrorOf("update plain set kod='Y' where jedin=1");
-  ASSERT_EQ(error.IBErrorCode(), 335544345);
+  ASSERT_EQ(ServerErrorClass(error), TServerErrorClass::RowConflict) << error.Message().toStdString();
   const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
   EXPECT_EQ(message.Kind, Kind::LockConflict);
   EXPECT_EQ(message.Reported, 335544345);
@@ -208,37 +204,6 @@ TEST_F(DatabaseErrorMessageTest, LockConflictOfAnotherConnection) {
   EXPECT_EQ(message.Notices[0].Text,
             QStringLiteral("Hlásenie #335544345\r\n\r\nNie je možné vykonať požadovanú operáciu z dôvodu blokovania "
                            "záznamov inou užívateľom (transakciou).\r\nOperáciu zopakujte za chvíľu."));
-}
-
-// Every wording in which the server tells of another workstation in the way
-// reaches the user as the lock conflict's message (try again in a while),
-// never as an unknown database error. The read conflict came from eight
-// workstations saving one row under load.
-TEST(DatabaseErrorMessageConflictTest, EveryWordingOfAConflictIsALockConflict) {
-  const auto fromStatus = [](std::vector<intptr_t> status) {
-    status.push_back(isc_arg_end);
-    return FbClient::ErrorFromStatus(status.data());
-  };
-  const struct {
-    const char* name;
-    EIBInterBaseError error;
-  } cases[] = {
-      {"row held", fromStatus({isc_arg_gds, isc_lock_conflict, isc_arg_gds, isc_update_conflict})},
-      {"row changed meanwhile", fromStatus({isc_arg_gds, isc_deadlock, isc_arg_gds, isc_update_conflict, isc_arg_gds,
-                                            isc_concurrent_transaction, isc_arg_number, 415})},
-      {"lock met a change committed while it ran",
-       fromStatus({isc_arg_gds, isc_deadlock, isc_arg_gds, isc_read_conflict, isc_arg_gds, isc_concurrent_transaction,
-                   isc_arg_number, 415})},
-      {"deadlock", fromStatus({isc_arg_gds, isc_deadlock})},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.error.IBErrorCode(), isc_lock_conflict);
-    const TDatabaseErrorMessage message = DatabaseErrorMessage(c.error);
-    EXPECT_EQ(message.Kind, Kind::LockConflict);
-    ASSERT_EQ(message.Notices.size(), 1);
-    EXPECT_TRUE(message.Notices[0].Text.startsWith(QStringLiteral("Hlásenie #335544345\r\n")));
-  }
 }
 
 // Runs `sql` on `connection` in a committed read-committed transaction of

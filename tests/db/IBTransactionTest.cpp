@@ -1,3 +1,4 @@
+#include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
 #include "db/ServerSql.h"
 #include "tests/db/DbTestSupport.h"
@@ -36,7 +37,7 @@ TEST_F(IBTransactionTest, SecondWriterOfOneRowGetsLockConflictAtOnce) {
     Run(other.get(), &second, QStringLiteral("UPDATE T_PARENT SET NAZOV = 'Zubáč' WHERE ID = 1"));
     FAIL() << "the second update was not refused";
   } catch (const EIBInterBaseError& e) {
-    EXPECT_EQ(e.IBErrorCode(), 335544345) << e.what();
+    EXPECT_EQ(ServerErrorClass(e), TServerErrorClass::RowConflict) << e.what();
     EXPECT_TRUE(e.ErrorCodes().contains(335544451)) << e.what(); // the server's own "update conflict"
   }
   second.Rollback();

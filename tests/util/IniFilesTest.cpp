@@ -1,7 +1,12 @@
 #include "util/IniFiles.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -101,6 +106,44 @@ TEST_F(IniFilesTest, RefusesLineBreaksAndUnwritableFiles) {
   EXPECT_THROW(IniFileWriteBool(dir_.filePath(QStringLiteral("missing/Vimek.ini")), QStringLiteral("S"),
                                 QStringLiteral("K"), true),
                EIniFileError);
+}
+
+// A write the system cuts short (here a file-size limit stops it after 100
+// bytes; a full disk does the same) leaves the earlier file as it was, byte
+// for byte, leaves no copy beside it and names the system's reason.
+TEST_F(IniFilesTest, AWriteCutShortLeavesTheFileAsItWas) {
+  const QByteArray before =
+      "[Settings]\r\nDatabase=server/3050:/data/Vimek.fdb\r\nUser_Name=SYSDBA\r\nPassword=tajne\r\n";
+  Put(before);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int systemError = 0;
+  try {
+    IniFileWriteString(Path(), QStringLiteral("Settings"), QStringLiteral("Reports"),
+                       QStringLiteral("/srv/vimek/Sablony"));
+  } catch (const EIniFileError& error) {
+    systemError = error.SystemError();
+  }
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+  EXPECT_EQ(systemError, EFBIG);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList(QStringLiteral("Vimek.ini")));
+}
+
+// A settings file kept elsewhere and linked beside the program stays linked.
+TEST_F(IniFilesTest, ALinkedFileIsWrittenThroughItsLink) {
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(QStringLiteral("Vimek.ini"));
+  ASSERT_TRUE(QFile::link(target, Path()));
+  IniFileWriteString(Path(), QStringLiteral("Settings"), QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(QFileInfo(Path()).symLinkTarget(), target);
+  EXPECT_EQ(IniFileReadString(target, QStringLiteral("Settings"), QStringLiteral("User_Name")),
+            QStringLiteral("SYSDBA"));
 }
 
 } // namespace
