@@ -1,5 +1,6 @@
 #include "db/DatabaseRestore.h"
 #include "db/BackupFile.h"
+#include "db/ConnectionDeadline.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
@@ -473,6 +474,36 @@ TDatabaseRestore::TFinished TDatabaseRestore::FinishOnServer(TRestoreNote::TPhas
   return TFinished::BroughtBack;
 }
 
+namespace {
+
+// Whether the database is online; `others` gets who else is attached to it.
+bool ReadOnline(TIBDatabase& database, QStringList& others) {
+  TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
+  transaction.StartTransaction();
+  TIBQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transaction);
+  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
+  query.Open();
+  const bool online = query.FieldByNumber(0).AsInteger() == 0;
+  query.Close();
+  query.SetSQL(QStringLiteral("select trim(mon$user), trim(coalesce(mon$remote_address, '')), "
+                              "trim(coalesce(mon$remote_process, '')) from mon$attachments "
+                              "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+  query.Open();
+  for (; !query.Eof(); query.Next()) {
+    QString who = query.FieldByNumber(0).AsString();
+    if (!query.FieldByNumber(1).AsString().isEmpty()) who += QStringLiteral(" z ") + query.FieldByNumber(1).AsString();
+    if (!query.FieldByNumber(2).AsString().isEmpty())
+      who += QStringLiteral(" (%1)").arg(QFileInfo(query.FieldByNumber(2).AsString()).fileName());
+    others << who;
+  }
+  transaction.Commit();
+  return online;
+}
+
+} // namespace
+
 TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
   QElapsedTimer waited;
   waited.start();
@@ -484,28 +515,22 @@ TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
       database.SetUserName(userName_);
       database.SetPassword(password_);
       database.Open();
-      TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
-      transaction.StartTransaction();
-      TIBQuery query;
-      query.SetDatabase(&database);
-      query.SetTransaction(&transaction);
-      query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
-      query.Open();
-      probe.State = query.FieldByNumber(0).AsInteger() == 0 ? TState::Online : TState::Shut;
-      query.Close();
-      query.SetSQL(QStringLiteral("select trim(mon$user), trim(coalesce(mon$remote_address, '')), "
-                                  "trim(coalesce(mon$remote_process, '')) from mon$attachments "
-                                  "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
-      query.Open();
-      for (; !query.Eof(); query.Next()) {
-        QString who = query.FieldByNumber(0).AsString();
-        if (!query.FieldByNumber(1).AsString().isEmpty())
-          who += QStringLiteral(" z ") + query.FieldByNumber(1).AsString();
-        if (!query.FieldByNumber(2).AsString().isEmpty())
-          who += QStringLiteral(" (%1)").arg(QFileInfo(query.FieldByNumber(2).AsString()).fileName());
-        probe.Others << who;
+      // The monitoring tables wait for every attachment, also one whose
+      // statement the server compiles for minutes: a state not read in time
+      // is not known, and nothing is done on a guess.
+      TConnectionDeadline deadline(database, std::chrono::milliseconds(MonitoringWaitMs * 1000));
+      try {
+        probe.State = ReadOnline(database, probe.Others) ? TState::Online : TState::Shut;
+      } catch (const EIBInterBaseError&) {
+        if (!deadline.Disarm()) throw;
       }
-      transaction.Commit();
+      if (deadline.Disarm()) {
+        lastError_ = std::make_exception_ptr(EServiceFileError(
+            QStringLiteral("Databázový server do %1 s neodpovedal, v akom stave je databáza: jeho prehľad pripojení "
+                           "čaká na iné pripojenie, ktoré server zamestnáva.")
+                .arg(MonitoringWaitMs / 1000)));
+        return {TState::Unreachable, {}};
+      }
       database.Close();
       // Another workstation's program holds a shut database only for the
       // moment it takes to see that it is shut.

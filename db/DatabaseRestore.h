@@ -63,6 +63,8 @@ public:
 
   // How long a server that went away meanwhile is waited for.
   int BringBackWaitMs = 120000;
+  // How long the start waits for the server to tell the database's state.
+  int MonitoringWaitMs = 5000;
 
   // The safety backup of the database in the workstation's folder: the
   // database as it was before the last restore that finished.

@@ -1,7 +1,5 @@
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
-#include "core/ProgramThread.h"
-#include "db/ConnectionDeadline.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
@@ -12,13 +10,13 @@
 #include "platform/base/ProgramResources.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LongCompile.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestServer.h"
 #include "util/IniFiles.h"
 #include "util/RtStrUtils.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
@@ -734,23 +732,6 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
   }
 }
 
-// Whether the database's monitoring tables answer within the time, on a
-// connection of its own.
-bool MonitoringAnswers(const TTestServer& server, const QString& name, std::chrono::milliseconds within) {
-  TIBDatabase probe;
-  probe.SetDatabaseName(name);
-  probe.SetUserName(server.User);
-  probe.SetPassword(server.Password);
-  probe.Open();
-  TConnectionDeadline deadline(probe, within);
-  try {
-    Select(probe, QStringLiteral("select count(*) from mon$attachments"));
-  } catch (const EIBInterBaseError&) {
-    if (!deadline.Disarm()) throw;
-  }
-  return !deadline.Disarm(); // an ended connection goes with `probe`
-}
-
 // A statement another workstation's connection has the server compile for
 // a long time (here 40 columns, each a parenthesised sum of 990 ones; 300 of
 // them took a server minutes) holds every read of the monitoring tables,
@@ -787,34 +768,8 @@ TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
         std::pair{"ShiftForClose", QStringLiteral("0")}})
     IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
 
-  QString sum = QStringLiteral("(1");
-  for (int i = 1; i < 990; ++i)
-    sum += QStringLiteral("+1");
-  sum += QLatin1Char(')');
-  QStringList columns;
-  for (int i = 0; i < 40; ++i)
-    columns << sum;
-  TIBDatabase compiling;
-  compiling.SetDatabaseName(name);
-  compiling.SetUserName(server->User);
-  compiling.SetPassword(server->Password);
-  compiling.Open();
-  TProgramThread compile("test-compile", [&] {
-    try {
-      Select(compiling,
-             QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database"));
-    } catch (const EIBInterBaseError&) {
-      // Ended by the test, below.
-    }
-  });
-  const auto endCompile = qScopeGuard([&] {
-    compiling.AbortConnection();
-    compile.Join();
-  });
-  QElapsedTimer waited;
-  waited.start();
-  while (MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
-    ASSERT_LT(waited.elapsed(), 60000) << "the compile never held the monitoring tables";
+  const TLongCompile compile(*server, name);
+  ASSERT_TRUE(compile.HoldsTheMonitoringTables()) << "the compile never held the monitoring tables";
 
   TScriptedMessageDialogs dialogs;
   TestMain window(TMainStart::Connecting);
@@ -830,8 +785,7 @@ TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
                            "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
                            "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
                            "dlho spracúva. Program pokračuje, akoby databáza bola prístupná."));
-  EXPECT_FALSE(MonitoringAnswers(*server, name, std::chrono::milliseconds(500)))
-      << "the start waited until the compile ended";
+  EXPECT_FALSE(compile.MonitoringAnswers(500)) << "the start waited until the compile ended";
   window.IBD->Close();
   // The database stays on the server until its run ends: the server drops
   // the ended attachment, and lets the file go, only once the compile ends.

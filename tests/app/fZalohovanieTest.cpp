@@ -18,6 +18,7 @@
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LongCompile.h"
 #include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
@@ -1650,6 +1651,61 @@ TEST(ZalohovanieServerTest, AFinishedRestoreIsNeverUndoneAtTheNextStart) {
       }
       ExpectPrivate(Listing(folder, QString()));
     }
+}
+
+// The state a start reads before it finishes an interrupted restore waits,
+// as every read of the monitoring tables does, for a statement another
+// workstation has the server compile for minutes. The start does not wait
+// for it, and does nothing on a guess: the database, the note and the
+// safety backup stay as they were for a later start.
+TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "stav"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
+  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
+                         TDatabaseRestore::NewSafetySuffix;
+  ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), safety));
+  // Saved after the safety backup: bringing it back would lose the row.
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
+  const QByteArray noteText = TRestoreNote(name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
+  LeaveNote(note, noteText);
+  const QByteArray safetyBytes = FileBytes(safety);
+
+  const TLongCompile compile(*server, name);
+  ASSERT_TRUE(compile.HoldsTheMonitoringTables()) << "the compile never held the monitoring tables";
+  TIBServices services;
+  services.SetServerOf(name);
+  services.SetUserName(server->User);
+  services.SetPassword(server->Password);
+  TDatabaseRestore restore(services, name, branch.ServerFile({}), server->User, server->Password, IniSettings.Backups);
+  restore.MonitoringWaitMs = 1000;
+  QElapsedTimer took;
+  took.start();
+  try {
+    restore.FinishInterrupted();
+    ADD_FAILURE() << "the start acted on a state it could not read";
+  } catch (const ERestoreFailed& failure) {
+    EXPECT_EQ(failure.State(), ERestoreFailed::TState::LeftShut);
+    try {
+      std::rethrow_exception(failure.Cause());
+    } catch (const std::exception& cause) {
+      EXPECT_EQ(QString::fromUtf8(cause.what()),
+                QStringLiteral("Databázový server do 1 s neodpovedal, v akom stave je databáza: jeho prehľad "
+                               "pripojení čaká na iné pripojenie, ktoré server zamestnáva."));
+    }
+  }
+  EXPECT_LT(took.elapsed(), 20000) << "the start waited for the compile";
+  EXPECT_EQ(FileBytes(note), noteText);
+  EXPECT_EQ(FileBytes(safety), safetyBytes);
+  EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
 }
 
 // A read-only backup folder stops the restore before the database is touched

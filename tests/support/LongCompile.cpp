@@ -1,0 +1,78 @@
+#include "tests/support/LongCompile.h"
+#include "core/ProgramThread.h"
+#include "db/ConnectionDeadline.h"
+#include "db/IBDatabase.h"
+#include "db/IBError.h"
+#include "tests/support/SqlTestRoutines.h"
+#include "tests/support/TestServer.h"
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStringList>
+#include <optional>
+
+struct TLongCompile::TState {
+  TTestServer Server;
+  QString Database;
+  TIBDatabase Compiling;
+  std::optional<TProgramThread> Compile;
+};
+
+namespace {
+
+TIBDatabase& Opened(TIBDatabase& database, const TTestServer& server, const QString& name) {
+  database.SetDatabaseName(name);
+  database.SetUserName(server.User);
+  database.SetPassword(server.Password);
+  database.Open();
+  return database;
+}
+
+QString LongStatement() {
+  QString sum = QStringLiteral("(1");
+  for (int i = 1; i < 990; ++i)
+    sum += QStringLiteral("+1");
+  sum += QLatin1Char(')');
+  QStringList columns;
+  for (int i = 0; i < 40; ++i)
+    columns << sum;
+  return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database");
+}
+
+} // namespace
+
+TLongCompile::TLongCompile(const TTestServer& server, const QString& database) : state_(std::make_unique<TState>()) {
+  state_->Server = server;
+  state_->Database = database;
+  Opened(state_->Compiling, server, database);
+  state_->Compile.emplace("test-compile", [state = state_.get()] {
+    try {
+      SelectRows(state->Compiling, LongStatement());
+    } catch (const EIBInterBaseError&) {
+      // Ended by the destructor.
+    }
+  });
+}
+
+TLongCompile::~TLongCompile() {
+  state_->Compiling.AbortConnection();
+  state_->Compile->Join();
+}
+
+bool TLongCompile::MonitoringAnswers(int withinMs) const {
+  TIBDatabase probe;
+  Opened(probe, state_->Server, state_->Database);
+  TConnectionDeadline deadline(probe, std::chrono::milliseconds(withinMs));
+  try {
+    SelectRows(probe, QStringLiteral("select count(*) from mon$attachments"));
+  } catch (const EIBInterBaseError&) {
+    if (!deadline.Disarm()) throw;
+  }
+  return !deadline.Disarm(); // an ended connection goes with `probe`
+}
+
+bool TLongCompile::HoldsTheMonitoringTables() const {
+  QElapsedTimer waited;
+  waited.start();
+  while (MonitoringAnswers(500))
+    if (waited.hasExpired(60000)) return false;
+  return true;
+}
