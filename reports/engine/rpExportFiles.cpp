@@ -161,7 +161,7 @@ bool TrpExportFiles::Enter(const QString& folder) {
 QFile* TrpExportFiles::StartJournal(const QString& folder) {
   const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + '\n';
   for (int attempt = 0; attempt < 100; ++attempt) {
-    // The run takes its tag with its first journal; a tag taken in another folder is tried anew there.
+    // The run takes its tag with its first journal and keeps it in every folder.
     const QString run = run_.isEmpty()
                             ? QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                             : run_;
