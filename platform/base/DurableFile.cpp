@@ -1,4 +1,5 @@
 #include "platform/base/DurableFile.h"
+#include <QtCore/QByteArrayList>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <cerrno>
@@ -30,6 +31,20 @@ int WriteAndSync(const QByteArray& path, const QByteArray& content) {
   return error;
 }
 
+// The process's umask, as the kernel tells it; an unknown one counts as
+// the strictest, so that a new file is its owner's only.
+mode_t ProcessUmask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("Umask:")) {
+        bool octal = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&octal, 8);
+        if (octal) return mode_t(mask);
+      }
+  return 077;
+}
+
 } // namespace
 
 int SyncFolderOf(const QString& path) {
@@ -59,4 +74,15 @@ int RemoveFileDurably(const QString& path) {
   for (const QString& name : {QString(path + DurableAsideSuffix), path})
     if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT) return errno;
   return SyncFolderOf(path);
+}
+
+unsigned OutputFileMode(const QString& path) {
+  struct stat replaced {};
+  if (::stat(QFile::encodeName(path).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    return replaced.st_mode & 0777;
+  return 0666 & ~ProcessUmask();
+}
+
+int TakeOutputFileMode(const QString& aside, const QString& path) {
+  return ::chmod(QFile::encodeName(aside).constData(), mode_t(OutputFileMode(path))) == 0 ? 0 : errno;
 }

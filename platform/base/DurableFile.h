@@ -21,3 +21,13 @@ int RemoveFileDurably(const QString& path);
 // Puts the names of the folder holding `path` on the disk (after a rename or
 // a removal there). Returns 0 or the system's error number.
 int SyncFolderOf(const QString& path);
+
+// The permission bits of a file the program writes at `path`: those of the
+// file there, which it replaces (a file its owner made private stays so), or
+// for a new file what the system gives every new file of the program (0666
+// less the umask).
+unsigned OutputFileMode(const QString& path);
+
+// Gives `aside`, written to replace `path`, the bits OutputFileMode tells.
+// Returns 0 or the system's error number.
+int TakeOutputFileMode(const QString& aside, const QString& path);

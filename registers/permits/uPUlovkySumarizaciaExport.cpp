@@ -7,6 +7,7 @@
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/DurableFile.h"
 #include "registers/common/XbOemTranslation.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -227,11 +228,14 @@ bool TExportSumarizacieUlovkov::ZapisSubor() {
     dbf->Open();
     AppendSummaryRows();
     dbf->Close(); // writes the header's date and the end-of-file byte
-    // Replaces the target in one step, so no reader sees half a file.
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    // Replaces the target in one step, so no reader sees half a file, with
+    // the permissions of the file it replaces.
+    const int modeError = TakeOutputFileMode(temporary, target.absoluteFilePath());
+    if (modeError != 0 || std::rename(QFile::encodeName(temporary).constData(),
+                                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
       throw EDataSetError(QStringLiteral("Súbor nemožno uložiť pod menom %1: %2")
-                              .arg(target.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(target.absoluteFilePath(),
+                                   QString::fromLocal8Bit(std::strerror(modeError != 0 ? modeError : errno))));
   } catch (const Exception& e) {
     try {
       dbf->Close();

@@ -880,11 +880,10 @@ void TrpDesignerForm::ShowSelectionValues() {
     down("FrB2", object->FrameTyp & 4);
     down("FrB3", object->FrameTyp & 2);
     down("FrB4", object->FrameTyp & 1);
-    frameWidth_->setCurrentText(QLocale().toString(double(object->FrameWidth), 'g', 2));
+    frameWidth_->ShowValue(QLocale().toString(double(object->FrameWidth), 'g', 2));
     if (auto* text = dynamic_cast<TrpMemoView*>(object)) {
-      if (fontName_->currentText() != text->Font.Name) fontName_->setCurrentText(text->Font.Name);
-      const QString size = QString::number(text->Font.Size);
-      if (fontSize_->currentText() != size) fontSize_->setCurrentText(size);
+      fontName_->ShowValue(text->Font.Name);
+      fontSize_->ShowValue(QString::number(text->Font.Size));
       down("FnB1", text->Font.Style.Bold);
       down("FnB2", text->Font.Style.Italic);
       down("FnB3", text->Font.Style.Underline);
@@ -902,16 +901,14 @@ void TrpDesignerForm::ShowSelectionValues() {
     for (const char* name : {"FrB1", "FrB2", "FrB3", "FrB4", "FnB1", "FnB2", "FnB3", "AlB4", "AlB5"})
       down(name, false);
     down("AlB1", true);
-    frameWidth_->setCurrentText(QStringLiteral("1"));
-    fontName_->setCurrentText(QString());
-    fontSize_->setCurrentText(QString());
+    frameWidth_->ShowValue(QStringLiteral("1"));
+    fontName_->ShowValue(QString());
+    fontSize_->ShowValue(QString());
   } else if (count == 0) {
     // Nothing selected: the font a new text gets, which the boxes change.
     const TrpInsertDefaults& defaults = rpInsertDefaults();
-    fontName_->setCurrentIndex(fontName_->findText(defaults.FontName, Qt::MatchFixedString));
-    fontName_->setEditText(defaults.FontName);
-    fontSize_->setCurrentIndex(-1);
-    fontSize_->setEditText(QString::number(defaults.FontSize));
+    fontName_->ShowValue(defaults.FontName);
+    fontSize_->ShowValue(QString::number(defaults.FontSize));
   }
   settingControls_ = false;
 }

@@ -195,6 +195,12 @@ void TrpDesignerForm::UseAttribute(int tag) {
   }
   RecordStep(TrpUndoAction::Modify);
   rpApplyAttribute(SelectedObjects(), tag, input, rpInsertDefaults());
+  // The box's text is now its value: leaving the box later applies nothing again.
+  const std::pair<int, TrpCustomComboBox*> boxes[] = {{rpAttributeTag::FontName, fontName_},
+                                                      {rpAttributeTag::FontSize, fontSize_},
+                                                      {rpAttributeTag::FrameWidth, frameWidth_}};
+  for (const auto& [boxTag, box] : boxes)
+    if (boxTag == tag) box->ShowValue(box->currentText());
   RedrawPage();
   RefreshInspector();
   UpdateStatus();

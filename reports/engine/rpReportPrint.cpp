@@ -3,13 +3,14 @@
 // hooks that the engine's window library installs, so the engine stays
 // widget-free.
 #include "core/Exception.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QSaveFile>
+#include <QtCore/QFile>
 #include <QtGui/QPainter>
 #include <cmath>
 #include <exception>
@@ -214,14 +215,18 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   if (filter->OnBeforeExport) filter->OnBeforeExport(filter->FileName, go);
   if (!go || filter->OptionsDialog() != 1) return false;
 
-  // Written beside the target and renamed at the end, so a failed export leaves no half document.
-  QSaveFile file(filter->FileName);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Written beside the target and renamed at the end, so a failed export
+  // leaves no half document; what dead exports left in the folder goes first.
+  TrpExportFiles target;
+  std::unique_ptr<QFile> file;
+  try {
+    file = target.Create(filter->FileName);
+  } catch (const Exception&) {
     g.ErrorBox(QStringLiteral("Súbor %1 sa nedá vytvoriť.").arg(filter->FileName), rpLoadStr(55206));
     return false;
   }
-  filter->Stream = &file;
-  runContext.ExportStream = &file;
+  filter->Stream = file.get();
+  runContext.ExportStream = file.get();
   runContext.CurrentReport = this;
   runContext.RunReport = this;
   runContext.TotalPages = EMFPages.Count();
@@ -246,17 +251,18 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
     });
     if (Terminated) {
       // Cancelled: an existing file stays as it was.
-      file.cancelWriting();
+      target.Discard();
     } else if (filter->WritesAfterExport) {
       // The filter writes the whole file itself once the run is over.
-      file.cancelWriting();
+      target.Discard();
       written = true;
     } else {
-      written = file.commit();
-      if (!written) g.ErrorBox(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(filter->FileName), rpLoadStr(55206));
+      target.Finish(*file);
+      target.Keep();
+      written = true;
     }
   } catch (const Exception& e) {
-    file.cancelWriting();
+    target.Discard();
     g.ErrorBox(e.Message(), rpLoadStr(55206));
   }
   filter->Stream = nullptr;

@@ -4,13 +4,13 @@
 #include "core/Exception.h"
 #include "platform/Shell.h"
 #include "reports/engine/rpEMFPages.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtGui/QPainter>
 #include <algorithm>
 
@@ -92,9 +92,9 @@ QImage rpGraphicAsImage(const TrpPictureView& picture) {
 }
 
 void rpWriteWholeFile(const QString& fileName, const QByteArray& contents) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-    throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  TrpExportFiles files;
+  files.Write(fileName, contents);
+  files.Keep();
 }
 
 void rpWriteAll(QIODevice& device, const QByteArray& bytes, const QString& fileName) {

@@ -3,8 +3,8 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpTextExportForms.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 
@@ -42,6 +42,8 @@ int TrpHTMExport::OptionsDialog() {
 void TrpHTMExport::BeginDocument() {
   pictureCounter_ = 0;
   pictures_.clear();
+  files_.Discard();
+  OnAfterExport = [this](const QString&) { files_.Keep(); };
   // The document says its code page, so browsers read the 1250 bytes right.
   Stream->write("<HTML>\r\n<Head>\r\n"
                 "<Meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
@@ -54,6 +56,8 @@ void TrpHTMExport::EndDocument() {
   Stream->write("</Table>\r\n</Body>\r\n</HTML>\r\n");
   pictures_.clear();
 }
+
+void TrpHTMExport::AbortDocument() { files_.Discard(); }
 
 void TrpHTMExport::ObjectData(int x, int y, TrpView* object) {
   auto* picture = dynamic_cast<TrpPictureView*>(object);
@@ -71,13 +75,15 @@ void TrpHTMExport::SavePictures() {
   for (const TStoredPicture& picture : pictures_) {
     const QString name = QStringLiteral("htm") + QString::number(pictureCounter_) +
                          (picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
-    QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-      throw Exception(QStringLiteral("Súbor %1 sa nedá vytvoriť.").arg(file.fileName()));
-    if (picture.Jpeg)
-      file.write(picture.Data);
-    else
-      picture.Image.save(&file, "BMP");
+    if (picture.Jpeg) {
+      files_.Write(folder.filePath(name), picture.Data);
+    } else {
+      QByteArray bitmap;
+      QBuffer buffer(&bitmap);
+      if (!buffer.open(QIODevice::WriteOnly) || !picture.Image.save(&buffer, "BMP"))
+        throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(folder.filePath(name)));
+      files_.Write(folder.filePath(name), bitmap);
+    }
     TrpExportTextLine record;
     record.X = picture.X;
     record.Text = name;

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/engine/rpExportFiles.h"
 #include "reports/export/rpTextExport.h"
 #include <QtGui/QImage>
 
@@ -17,6 +18,7 @@ public:
   void EndDocument() override;
   void EndPage() override;
   void ObjectData(int x, int y, TrpView* object) override;
+  void AbortDocument() override;
 
   bool ExportPictures = false;
 
@@ -32,4 +34,5 @@ private:
 
   QList<TStoredPicture> pictures_;
   int pictureCounter_ = 0;
+  TrpExportFiles files_; // the pictures of the run
 };

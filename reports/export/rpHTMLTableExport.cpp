@@ -271,6 +271,13 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
     files_.Write(fileName, {}); // the pages are beside it; the target itself stays empty
   }
   files_.Keep();
+  // An earlier run's pages and pictures beyond this run's go.
+  TrpExportFiles::RemoveLaterNumbered(
+      [this](int page) { return Folder().filePath(FolderPrefix() + QString::number(page) + QStringLiteral(".html")); },
+      (Multipage ? pageCounter_ : 0) + 1);
+  TrpExportFiles::RemoveLaterNumbered(
+      [this](int picture) { return Folder().filePath(FolderPrefix() + QStringLiteral("img%1.jpg").arg(picture)); },
+      pictureCounter_);
   if (OpenAfterExport)
     rpOpenDocument(Multipage && !Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("1.html")) : fileName);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/export/rpExportFiles.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/export/rpGridExport.h"
 #include "reports/export/rpGridExportForm.h"
 #include <QtCore/QDir>

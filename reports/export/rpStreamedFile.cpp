@@ -1,6 +1,6 @@
 #include "reports/export/rpStreamedFile.h"
 #include "core/Exception.h"
-#include "reports/export/rpExportFiles.h"
+#include "reports/engine/rpExportFiles.h"
 #include <QtCore/QFile>
 
 TrpStreamedFile::TrpStreamedFile(TrpExportFiles& files, const QString& fileName)

@@ -1,5 +1,6 @@
 #include "reports/export/rpWorkbook.h"
 #include "core/Exception.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/export/rpCellValue.h"
 #include "reports/export/rpExcel.h"
 #include "reports/export/rpScratchFile.h"
@@ -7,8 +8,8 @@
 #include "reports/export/rpZipWriter.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImage>
 #include <algorithm>
 #include <limits>
@@ -359,9 +360,9 @@ void TRpWorkbook::WritePictures(TrpZipWriter& zip) {
 }
 
 void TRpWorkbook::Save(const QString& fileName) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
-  TrpZipWriter zip(file);
+  TrpExportFiles files;
+  const std::unique_ptr<QFile> file = files.Create(fileName);
+  TrpZipWriter zip(*file);
   QByteArray types =
       kHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -395,5 +396,6 @@ void TRpWorkbook::Save(const QString& fileName) {
   zip.Add(QStringLiteral("xl/styles.xml"), StylesXml(cellFormats));
   if (!pictures_.isEmpty()) WritePictures(zip);
   zip.Finish();
-  if (!file.commit()) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  files.Finish(*file);
+  files.Keep();
 }

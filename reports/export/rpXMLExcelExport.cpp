@@ -1,9 +1,9 @@
 #include "reports/export/rpXMLExcelExport.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/export/rpCellValue.h"
-#include "reports/export/rpExportFiles.h"
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpStreamedFile.h"
 #include <QtCore/QFileInfo>

@@ -34,7 +34,15 @@ void TVezoGraphicExport::BeginDocument() {
   PageIndex = 0;
   PageFiles.clear();
   files_.Discard();
-  OnAfterExport = [this](const QString&) { files_.Keep(); };
+  OnAfterExport = [this](const QString&) { KeepFiles(); };
+}
+
+void TVezoGraphicExport::KeepFiles() {
+  files_.Keep();
+  const QDir folder = QFileInfo(FileName).dir();
+  TrpExportFiles::RemoveLaterNumbered(
+      [&](int page) { return folder.filePath(PageFileName(FileName, page, extension_)); },
+      std::max(2, int(PageFiles.size()) + 1));
 }
 
 void TVezoGraphicExport::AbortDocument() { files_.Discard(); }

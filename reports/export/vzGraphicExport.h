@@ -1,6 +1,6 @@
 #pragma once
+#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpExportFilter.h"
-#include "reports/export/rpExportFiles.h"
 #include "reports/export/vzMetafile.h"
 #include <QtCore/QStringList>
 
@@ -25,6 +25,9 @@ public:
   int PageIndex = 0;
 
 private:
+  // The run's files take their names; an earlier run's pages beyond this run's go.
+  void KeepFiles();
+
   TrpExportFiles files_; // the further pages' files
   TVezoMetafile::TKind kind_;
   QString extension_;

@@ -90,7 +90,7 @@ void TVezoHTMLExport::MeasureNavigator() {
 void TVezoHTMLExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
   files_.Discard();
-  OnAfterExport = [this](const QString&) { files_.Keep(); };
+  OnAfterExport = [this](const QString&) { KeepFiles(); };
   ImageFiles.clear();
   imageNameIndices_.clear();
   PageFiles.clear();
@@ -327,3 +327,19 @@ void TVezoHTMLExport::EndPage() {
 }
 
 void TVezoHTMLExport::AbortDocument() { files_.Discard(); }
+
+void TVezoHTMLExport::KeepFiles() {
+  files_.Keep();
+  const QDir folder = QFileInfo(FileName).dir(), pictures(imageFolderPath_);
+  const int pages = SeparateFilePerPage ? PageIndex : 1;
+  TrpExportFiles::RemoveLaterNumbered(
+      [&](int page) { return folder.filePath(PageFileName(FileName, page, QStringLiteral("htm"))); },
+      std::max(2, pages + 1));
+  // The pictures of this run's format after its own, those of the other format all.
+  for (const QString extension : {QStringLiteral("jpg"), QStringLiteral("bmp")}) {
+    const bool written = (ExportImageFormat == ifBMP) == (extension == QLatin1String("bmp"));
+    TrpExportFiles::RemoveLaterNumbered(
+        [&](int number) { return pictures.filePath(ImageFileName(FileName, number, extension)); },
+        written ? int(ImageFiles.size()) + 1 : 1);
+  }
+}

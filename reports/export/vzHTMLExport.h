@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/export/rpExportFiles.h"
+#include "reports/engine/rpExportFiles.h"
 #include "reports/export/vzExportFilter.h"
 #include <QtCore/QRectF>
 
@@ -52,6 +52,8 @@ public:
   static QByteArray HTMLText(const QString& text);
 
 private:
+  // The run's files take their names; an earlier run's pages and pictures beyond this run's go.
+  void KeepFiles();
   QByteArray PageHeader() const;
   void WriteObjectDivs();
   QByteArray ImageElement(TVezoDataRec& item);

@@ -294,10 +294,8 @@ void TrpRichForm::SelectionChanged() {
   (alignment == Qt::AlignRight ? RightAlign : alignment == Qt::AlignHCenter ? CenterAlign : LeftAlign)->SetDown(true);
   const QStringList families = format.fontFamilies().toStringList();
   const QString family = families.isEmpty() ? RichEdit1->document()->defaultFont().family() : families.first();
-  const int index = FontName->findText(family, Qt::MatchFixedString);
-  if (index >= 0) FontName->setCurrentIndex(index);
-  FontName->setEditText(family);
-  FontSize->setEditText(QString::number(qRound(rpPointSizeOf(format, *RichEdit1->document()))));
+  FontName->ShowValue(family);
+  FontSize->ShowValue(QString::number(qRound(rpPointSizeOf(format, *RichEdit1->document()))));
   PlaceMarkers();
   updating_ = false;
 }

@@ -80,6 +80,13 @@ int TrpCustomComboBox::ListHeight() const {
 
 bool TrpCustomComboBox::IsHot() const { return dropped_ || lineEdit()->hasFocus() || mouseInside_; }
 
+void TrpCustomComboBox::ShowValue(const QString& text) {
+  const int index = findText(text, Qt::MatchFixedString);
+  const QString shown = index < 0 ? text : itemText(index);
+  if (currentIndex() != index) setCurrentIndex(index);
+  if (currentText() != shown) setEditText(shown);
+}
+
 void TrpCustomComboBox::PlaceEdit() {
   lineEdit()->setGeometry(editIndent_ + 3, 3, width() - kButtonWidth - 7 - editIndent_, height() - 6);
 }

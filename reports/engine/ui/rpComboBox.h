@@ -29,6 +29,10 @@ public:
   bool DroppedUpward() const { return droppedUpward_; }
   // Lit: designing, open, focused or under the mouse.
   bool IsHot() const;
+  // Shows `text` as the box's value with its entry, when listed, current (in
+  // the list's spelling). A text set alone differs from the current entry,
+  // and leaving the edit field then counts as a pick of the text's entry.
+  void ShowValue(const QString& text);
 
   void showPopup() override;
   void hidePopup() override;

@@ -3,6 +3,7 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/objects/dialog/rpDBLookupFieldForm.h"
 #include "reports/objects/dialog/rpDBUtils.h"
+#include "reports/objects/dialog/rpDialogEditors.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -38,13 +39,17 @@ void TrpDBFieldsEditorForm::RebuildList() {
 }
 
 void TrpDBFieldsEditorForm::AddFields() {
-  TrpDBFieldsListForm list(dataSet_, this);
-  if (list.ShowModal() == mrOk) list.AddSelected();
+  // The fields to offer come from the data set's database.
+  const auto list = rpMakeDataEditor<TrpDBFieldsListForm>(dataSet_, this);
+  if (!list) return;
+  if (list->ShowModal() == mrOk) list->AddSelected();
   RebuildList();
 }
 
 void TrpDBFieldsEditorForm::AddLookupField() {
-  TrpDBLookupFieldForm(dataSet_, this).ShowModal();
+  const auto lookup = rpMakeDataEditor<TrpDBLookupFieldForm>(dataSet_, this);
+  if (!lookup) return;
+  lookup->ShowModal();
   RebuildList();
 }
 

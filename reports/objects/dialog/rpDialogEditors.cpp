@@ -1,5 +1,6 @@
 #include "reports/objects/dialog/rpDialogEditors.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpUtils.h"
 #include "reports/objects/dialog/rpDBFieldsEditorForm.h"
 #include "reports/objects/dialog/rpFBFieldsLinkForm.h"
 #include "reports/objects/dialog/rpFBParamsForm.h"
@@ -102,7 +103,11 @@ bool rpEditSQL(QStringList& lines) {
 void rpEditFields(TIBQuery& dataSet) { TrpDBFieldsEditorForm(dataSet).ShowModal(); }
 
 bool rpEditMasterFields(TDataSet& master, TIBTable& detail) {
-  return TrpFBFieldsLinkForm(master, detail).ShowModal() == mrOk;
+  // The detail table's index fields come from its database.
+  const auto form = rpMakeDataEditor<TrpFBFieldsLinkForm>(master, detail);
+  return form && form->ShowModal() == mrOk;
 }
+
+void rpShowDataEditorError(const Exception& error) { rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206)); }
 
 bool rpEditQueryParams(TrpFBQuery& query) { return TrpFBParamsForm(query).ShowModal() == mrOk; }

@@ -1,7 +1,9 @@
 #pragma once
+#include "core/Exception.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <memory>
 
 class TDataSet;
 class TIBQuery;
@@ -27,3 +29,17 @@ void rpEditFields(TIBQuery& dataSet);
 bool rpEditMasterFields(TDataSet& master, TIBTable& detail);
 // The parameter editor of a query component.
 bool rpEditQueryParams(TrpFBQuery& query);
+
+// Tells the user in the engine's error box why a data component's editor
+// cannot go on (no database, or one that cannot answer).
+void rpShowDataEditorError(const Exception& error);
+// The window of an editor that asks the data set's database for what it
+// shows; none, the user told why, when the database cannot answer.
+template <class Form, class... Args> std::unique_ptr<Form> rpMakeDataEditor(Args&&... args) {
+  try {
+    return std::make_unique<Form>(std::forward<Args>(args)...);
+  } catch (const Exception& error) {
+    rpShowDataEditorError(error);
+    return nullptr;
+  }
+}

@@ -172,7 +172,13 @@ void TrpFBDataset::EditFields() {
   dataSet_->Close();
   rpEditFields(*dataSet_);
   if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->SetModified(true);
-  if (wasActive) dataSet_->Open();
+  if (!wasActive) return;
+  try {
+    dataSet_->Open();
+  } catch (const Exception& error) {
+    // Fields the result cannot fill: the data set stays closed, the fields as the user made them.
+    rpShowDataEditorError(error);
+  }
 }
 
 void TrpFBDataset::WriteFields(TBinaryWriter& stream) {

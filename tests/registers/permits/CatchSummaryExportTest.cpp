@@ -179,10 +179,15 @@ TEST_F(CatchSummaryExportTest, WritesTheYearsSummaryInCodePage852) {
   expected.sort();
   EXPECT_EQ(rows, expected);
 
-  // A second export to the same name replaces the file.
+  // A second export to the same name replaces the file, which stays as
+  // private as its owner made it.
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   ASSERT_EQ(Export(target).Outcome, TExportOutcome::Written);
   EXPECT_EQ(DbfBytes::Read(DbfBytes::ReadFile(target)).headerCount, 4u);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_EQ(QFile::permissions(target) &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
 }
 
 TEST_F(CatchSummaryExportTest, LibreOfficeReadsEveryValue) {

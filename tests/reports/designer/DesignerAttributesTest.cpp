@@ -23,6 +23,8 @@
 #include "tests/support/TestOutput.h"
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLineEdit>
@@ -378,6 +380,121 @@ TEST_F(DesignerAttributes, TheHighlightButtonAndThePropertyEditorsChangeTheSelec
   EXPECT_EQ(Text(second)->DisplayFormatCode, Text(first)->DisplayFormatCode);
   form->Undo();
   EXPECT_EQ(Text(report->FindObject(ATR("Priezvisko")))->DisplayFormatCode, code) << "undone as one step";
+}
+
+// The template as saved, without the time of the save that it carries.
+QByteArray SavedTemplate(TrpReport& report) {
+  QByteArray bytes = report.SaveToStream();
+  const TDateTime stamp = report.Info.LastChange;
+  const QByteArray stampBytes(reinterpret_cast<const char*>(&stamp), sizeof stamp);
+  const qsizetype at = bytes.lastIndexOf(stampBytes);
+  EXPECT_GE(at, 0);
+  if (at >= 0) bytes.replace(at, stampBytes.size(), QByteArray(stampBytes.size(), '\0'));
+  return bytes;
+}
+
+// Opens the box's list by its arrow and clicks the entry, as a user does.
+void PickFromList(QComboBox* box, const QString& entry) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(list->isVisible()) << entry.toStdString();
+  const QModelIndex index = list->model()->index(box->findText(entry), 0);
+  ASSERT_TRUE(index.isValid()) << entry.toStdString();
+  list->scrollTo(index);
+  const QPoint at = list->visualRect(index).center();
+  // An open list takes no click for a moment after it opens.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseMove(list->viewport(), at);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Every pick from the tool bars and every edit in the inspector is one undo
+// step, also with the window active, where opening a box's list or leaving a
+// box takes the focus from its edit field; as many undos give back the
+// template as it was, as many redos the template after the last edit.
+TEST_F(DesignerAttributes, EveryToolBarPickAndInspectorEditIsOneUndoStep) {
+  auto form = Open({first});
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  auto* size = static_cast<QComboBox*>(form->Control(ATR("C3")));
+  auto* name = static_cast<TrpFontComboBox*>(form->Control(ATR("C2")));
+  auto* width = static_cast<QComboBox*>(form->Control(ATR("C4")));
+  QCoreApplication::processEvents(); // the font list is filled once the window exists
+  const QString otherFont = name->itemText(name->count() - 1);
+  ASSERT_NE(otherFont, Text(first)->Font.Name);
+  TrpInspForm* inspector = form->Inspector();
+  inspector->ShowInspector();
+  const auto typeIntoInspector = [inspector](const QString& row, const QString& text) {
+    inspector->SetItemIndex(inspector->Props().IndexOf(row));
+    inspector->Edit1->setFocus();
+    inspector->Edit1->selectAll();
+    QTest::keyClicks(inspector->Edit1, text);
+    QTest::keyClick(inspector->Edit1, Qt::Key_Return);
+  };
+  const auto colour = [&form](const char* button, int entry) {
+    Click(form->Control(QLatin1String(button)));
+    auto* swatch = form->findChild<TrpSpeedButton*>(QStringLiteral("ColorButton%1").arg(entry));
+    ASSERT_TRUE(swatch && swatch->isVisible()) << button;
+    Click(swatch);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } edits[] = {
+      {"a size picked from the list", [&] { PickFromList(size, ATR("14")); }},
+      {"a size typed with Enter",
+       [&] {
+         size->setFocus();
+         size->lineEdit()->selectAll();
+         QTest::keyClicks(size->lineEdit(), ATR("16"));
+         QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+       }},
+      {"a font picked from the list", [&] { PickFromList(name, otherFont); }},
+      {"a size picked again", [&] { PickFromList(size, ATR("9")); }},
+      {"a font colour", [&] { colour("ClB2", 3); }},
+      {"a fill colour", [&] { colour("ClB1", 6); }},
+      {"centred", [&] { Click(form->Control(ATR("AlB3"))); }},
+      {"at the bottom", [&] { Click(form->Control(ATR("AlB7"))); }},
+      {"framed all round", [&] { Click(form->Control(ATR("FrB5"))); }},
+      {"a frame width picked from the list", [&] { PickFromList(width, ATR("2")); }},
+      {"a frame colour", [&] { colour("ClB3", 9); }},
+      {"a frame style",
+       [&] {
+         Click(form->Control(ATR("StB1")));
+         Click(form->Control(ATR("rpSpeedButton3")));
+       }},
+      {"bold", [&] { Click(form->Control(ATR("FnB1"))); }},
+      {"Left typed into the inspector", [&] { typeIntoInspector(ATR("Left"), ATR("60")); }},
+      {"Name typed into the inspector", [&] { typeIntoInspector(ATR("Name"), ATR("Priezvisko1")); }},
+      {"a size picked after the inspector", [&] { PickFromList(size, ATR("12")); }},
+  };
+  const QByteArray before = SavedTemplate(*report);
+  QByteArray last = before;
+  for (const auto& edit : edits) {
+    const int steps = form->UndoBuffers().UndoCount();
+    edit.act();
+    form->setFocus(); // the focus leaves whatever the edit used, as with a click on the page
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->UndoBuffers().UndoCount(), steps + 1) << edit.what;
+    const QByteArray now = SavedTemplate(*report);
+    EXPECT_TRUE(now != last) << edit.what << " changed the template";
+    last = now;
+  }
+  const auto* text = Text(report->FindObject(ATR("Priezvisko1")));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Font.Size, 12);
+  EXPECT_EQ(text->Font.Name, otherFont);
+  EXPECT_EQ(text->Left, 60);
+  EXPECT_EQ(text->Alignment, 2 | 16);
+
+  const int count = int(std::size(edits));
+  for (int i = 0; i < count; ++i)
+    form->Undo();
+  EXPECT_TRUE(SavedTemplate(*report) == before) << "every edit undone";
+  EXPECT_FALSE(form->UndoBuffers().CanUndo());
+  for (int i = 0; i < count; ++i)
+    form->Redo();
+  EXPECT_TRUE(SavedTemplate(*report) == last) << "every edit done again";
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPictureView.h"
+#include "reports/export/ReportExportFilters.h"
 #include "reports/export/rpExportUtils.h"
+#include "reports/export/rpHTMExport.h"
+#include "reports/export/rpHTMLTableExport.h"
+#include "reports/export/vzHTMLExport.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
@@ -135,4 +139,19 @@ QByteArray ConvertWithOffice(const QString& file, const QString& format, const Q
   if (bytes.isEmpty())
     ADD_FAILURE() << "LibreOffice did not convert " << file.toStdString() << ": " << output.toStdString();
   return bytes;
+}
+
+std::vector<TExportKind> EveryExportKind(QObject& owner) {
+  AddReportExportFilters(owner);
+  for (auto* html : owner.findChildren<TVezoHTMLExport*>())
+    html->ImageDir = QStringLiteral("obrazky");
+  for (auto* table : owner.findChildren<TrpHTMLTableExport*>())
+    table->Navigator = table->Multipage = true;
+  for (auto* htm : owner.findChildren<TrpHTMExport*>())
+    htm->ExportPictures = true;
+  std::vector<TExportKind> kinds;
+  for (const TrpExportFilterInfo& entry : rpGlobals().ExportFilters.Entries())
+    if (entry.Filter->parent() == &owner)
+      kinds.push_back({qobject_cast<TrpExportFilter*>(entry.Filter), entry.Mask.section(QLatin1Char('.'), -1)});
+  return kinds;
 }

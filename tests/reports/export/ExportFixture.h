@@ -73,3 +73,14 @@ int RunProgram(const QString& program, const QStringList& arguments, QString* ou
 // `outDir`; `inFilter` names the import filter and options. The converted file's bytes, empty on failure.
 QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir,
                              const QString& inFilter = {});
+
+// An export kind the preview's Save offers: a filter and the extension of its files.
+struct TExportKind {
+  TrpExportFilter* Filter;
+  QString Extension;
+};
+// Every export kind the preview's Save offers, the filters made as the print
+// form makes them (children of `owner`) and set to write all the files they
+// can: further pages, pictures (the page-exact HTML's in a folder of their
+// own) and companion documents.
+std::vector<TExportKind> EveryExportKind(QObject& owner);

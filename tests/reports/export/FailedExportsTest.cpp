@@ -4,6 +4,7 @@
 #include "reports/export/rpProgress.h"
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
+#include "reports/export/vzPDFExport.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
@@ -259,6 +260,77 @@ TEST_F(FailedExportsTest, WhatAKilledExportLeftGoesWithTheNextExportIntoItsFolde
   }
 }
 
+// A killed export's hidden files and the folder it made go with the next
+// export of any kind into its folder (not only with one that writes files
+// beside its target): what is left is what that export leaves in a folder
+// of its own.
+TEST_F(FailedExportsTest, AnyExportIntoTheFolderClearsWhatAKilledExportLeft) {
+  AddFourPages();
+  QObject owner;
+  const std::vector<TExportKind> kinds = EveryExportKind(owner);
+  ASSERT_GE(kinds.size(), 14u);
+  const TMultiFileExport& killed = kExports[0]; // page-exact HTML, its pictures in a folder of their own
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const TExportKind& kind = kinds[k];
+    SCOPED_TRACE(kind.Filter->metaObject()->className() + std::string(" ") + kind.Extension.toStdString());
+    const QString folder = Path(QStringLiteral("zabite_iny%1").arg(k));
+    FolderBefore(folder, killed);
+    THelperProcess child;
+    ASSERT_TRUE(child.Start(
+        QStringLiteral("FailedExportsTest.DISABLED_ExportKilledPartWay"),
+        {{QStringLiteral("VIMEK_EXPORT_KIND"), QStringLiteral("0")}, {QStringLiteral("VIMEK_EXPORT_FOLDER"), folder}}));
+    ASSERT_FALSE(child.WaitForLine(QStringLiteral("export: part-way")).isEmpty())
+        << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QStringList left = Listing(folder);
+    EXPECT_TRUE(left.contains(QStringLiteral("obrazky/"))) << left.join(QLatin1Char('\n')).toStdString();
+
+    const QString name = QStringLiteral("iny.") + kind.Extension;
+    kind.Filter->ShowDialog = false;
+    ASSERT_TRUE(report.ExportToFile(kind.Filter, QDir(folder).filePath(name)))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    const QString fresh = Path(QStringLiteral("cely_iny%1").arg(k));
+    FolderBefore(fresh, killed);
+    ASSERT_TRUE(report.ExportToFile(kind.Filter, QDir(fresh).filePath(name)));
+    EXPECT_EQ(Names(Listing(folder)), Names(Listing(fresh))) << "killed:\n"
+                                                             << left.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// An export that lives (here one waiting at its third page) keeps its
+// files while another export writes into the same folder, and completes.
+TEST_F(FailedExportsTest, ALiveExportKeepsItsFilesWhileAnotherWritesBesideIt) {
+  AddFourPages();
+  const TMultiFileExport& kind = kExports[0];
+  const QString folder = Path(QStringLiteral("zive"));
+  FolderBefore(folder, kind);
+  THelperProcess child;
+  ASSERT_TRUE(child.Start(
+      QStringLiteral("FailedExportsTest.DISABLED_ExportPausedPartWay"),
+      {{QStringLiteral("VIMEK_EXPORT_KIND"), QStringLiteral("0")}, {QStringLiteral("VIMEK_EXPORT_FOLDER"), folder}}));
+  ASSERT_FALSE(child.WaitForLine(QStringLiteral("export: part-way")).isEmpty())
+      << child.readAllStandardError().toStdString();
+  const QStringList paused = Listing(folder);
+
+  TVezoPDFExport pdf;
+  pdf.ShowDialog = false;
+  ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(QStringLiteral("iny.pdf"))));
+  QStringList expected = paused;
+  expected.append(QStringLiteral("iny.pdf: ") +
+                  QString::fromUtf8(ReadFile(QDir(folder).filePath(QStringLiteral("iny.pdf"))).left(40)));
+  expected.sort();
+  EXPECT_EQ(Listing(folder), expected) << "the live export's files are all there";
+
+  child.Send("dalej\n");
+  EXPECT_EQ(child.WaitForLine(QStringLiteral("export:")), QStringLiteral("export: written"))
+      << child.readAllStandardError().toStdString();
+  ASSERT_TRUE(child.waitForFinished(30000));
+  for (const QString& entry : Names(Listing(folder)))
+    EXPECT_FALSE(QFileInfo(entry).fileName().startsWith(QLatin1Char('.'))) << entry.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QLatin1String(kind.Large))));
+}
+
 // The export, stopped part-way until it is killed: in the run at the third
 // page, or in the export's own progress window after its second step.
 TEST_F(FailedExportsTest, DISABLED_ExportKilledPartWay) {
@@ -285,6 +357,27 @@ TEST_F(FailedExportsTest, DISABLED_ExportKilledPartWay) {
   const std::unique_ptr<TrpExportFilter> filter = Make(kind);
   report.ExportToFile(filter.get(), Target(qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), kind));
   std::printf("export: ended\n");
+}
+
+} // namespace
+
+namespace {
+
+// The export, stopped at its third page until a line comes on its input.
+TEST_F(FailedExportsTest, DISABLED_ExportPausedPartWay) {
+  const TMultiFileExport& kind = kExports[qEnvironmentVariableIntValue("VIMEK_EXPORT_KIND")];
+  AddFourPages();
+  report.OnProgress = [&](int page) {
+    if (page != 3) return;
+    std::printf("export: part-way\n");
+    std::fflush(stdout);
+    char line[8];
+    std::fgets(line, sizeof line, stdin);
+  };
+  const std::unique_ptr<TrpExportFilter> filter = Make(kind);
+  const bool written = report.ExportToFile(filter.get(), Target(qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), kind));
+  std::printf("export: %s\n", written ? "written" : "failed");
+  std::fflush(stdout);
 }
 
 } // namespace

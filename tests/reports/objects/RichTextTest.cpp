@@ -15,6 +15,7 @@
 #include "tests/support/OfficeConvert.h"
 #include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -28,6 +29,7 @@
 #include <QtGui/QTextList>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
 
 namespace {
@@ -460,6 +462,31 @@ TEST_F(RichReport, TheEditorShowsTheSizeTheTextHasAndTypedTextKeepsIt) {
     EXPECT_EQ(FormatAt(typed.Document(), at).fontPointSize(), QString::fromLatin1(c.size).toDouble())
         << typed.SaveRtf().toStdString();
   }
+}
+
+// The size box shows the size at the cursor; a selection of two sizes keeps
+// both when the focus only passes through the box (into it and out again),
+// and the window's OK keeps what the text had.
+TEST_F(RichReport, PassingThroughTheSizeBoxChangesNoSize) {
+  TrpRichView rich;
+  rich.Text().LoadRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Senec \\fs28 Dunaj\\par}"));
+  WhenModal<TrpRichForm>([&](TrpRichForm* form) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTextCursor all(form->RichEdit1->document());
+    all.select(QTextCursor::Document);
+    form->RichEdit1->setTextCursor(all);
+    form->RichEdit1->setFocus();
+    EXPECT_EQ(form->FontSize->currentText(), QStringLiteral("14"));
+    form->FontSize->lineEdit()->setFocus();
+    form->RichEdit1->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+  });
+  rich.OpenEditor();
+  const QTextDocument& text = rich.Text().Document();
+  EXPECT_EQ(FormatAt(text, 1).fontPointSize(), 10) << rich.Text().SaveRtf().toStdString();
+  EXPECT_EQ(FormatAt(text, 8).fontPointSize(), 14);
 }
 
 // A designer whose page is the test's and which counts its notifications.

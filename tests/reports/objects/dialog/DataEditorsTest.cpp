@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 #include "db/IBTable.h"
 #include "platform/MessageDialogs.h"
+#include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpComboEdit.h"
 #include "reports/objects/dialog/rpDBFieldsEditorForm.h"
 #include "reports/objects/dialog/rpDBLookupFieldForm.h"
@@ -11,6 +12,8 @@
 #include "reports/objects/dialog/rpFBQuery.h"
 #include "reports/objects/dialog/rpFBTable.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -187,6 +190,95 @@ TEST_F(LinkEditorTest, NewLookupFieldNeedsAWholeSizeForTextOnly) {
   other.Confirm();
   EXPECT_EQ(messages.Requests().size(), 1);
   EXPECT_EQ(detail.PersistentFields().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The fields editor of an open query: a lookup field whose key the result
+// lacks keeps the query from opening again; the user is told why and the
+// query stays closed with the fields as made.
+TEST_F(LinkEditorTest, FieldsThatTheResultCannotFillLeaveTheQueryClosedWithAMessage) {
+  ASSERT_TRUE(towns->WrappedDataSet()->Active());
+  messages.clear();
+  WhenModal<TrpDBFieldsEditorForm>([&](TrpDBFieldsEditorForm* form) {
+    WhenModal<TrpDBLookupFieldForm>([](TrpDBLookupFieldForm* lookup) {
+      lookup->NameEdit->setText(S("RIEKA"));
+      lookup->TypeList->setCurrentIndex(2); // Integer
+      lookup->KeyFieldBox->setEditText(S("RIEKA_ID"));
+      lookup->Confirm();
+    });
+    form->AddLookupField();
+    form->SetModalResult(mrOk);
+  });
+  EXPECT_NO_THROW(towns->OpenEditor());
+  EXPECT_EQ(messages,
+            QStringList{rpLoadStr(55206) + S(": Kľúčová položka RIEKA_ID lookup položky RIEKA nie je vo výsledku.")});
+  EXPECT_FALSE(towns->WrappedDataSet()->Active());
+  EXPECT_NE(towns->WrappedDataSet()->FindPersistentField(S("RIEKA")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A query and a table on a dialog page that name no database, the table
+// linked to the query by an index.
+class EditorsWithoutDatabaseTest : public DialogFixture {
+protected:
+  EditorsWithoutDatabaseTest() {
+    query = Add<TrpFBQuery>(report, S("TrpFBQuery"), S("Mesta"));
+    query->WriteProperty(S("SQL"), S("SELECT ID, NAZOV FROM MESTA"));
+    table = Add<TrpFBTable>(report, S("TrpFBTable"), S("Vody"));
+    table->WriteProperty(S("TABLENAME"), S("VODY"));
+    table->WriteProperty(S("INDEXNAME"), S("IX_VODY_MESTO"));
+    table->WriteProperty(S("MASTERSOURCE"), S("Mesta"));
+  }
+
+  // The property editor of the object's row of that name, as the inspector's "..." runs it.
+  static void RunPropertyEditor(TrpView& object, const QString& row) {
+    object.ListProperties();
+    const TrpPropRec* rec = object.FindPropertyRec(row);
+    ASSERT_TRUE(rec && rec->Editor) << row.toStdString();
+    rec->Editor();
+  }
+
+  TrpReport report;
+  TrpFBQuery* query = nullptr;
+  TrpFBTable* table = nullptr;
+};
+
+// The fields editor's "Add fields" and "Add lookup" and the link editor need
+// the database: each tells the user why it cannot go on in the engine's
+// error box and opens no window; no error escapes to the program's error
+// report.
+TEST_F(EditorsWithoutDatabaseTest, EditorsThatNeedTheDatabaseSayWhyAndOpenNothing) {
+  const auto told = [](const char* text) -> QString { return rpLoadStr(55206) + S(": ") + QString::fromUtf8(text); };
+  const std::pair<TrpView*, QString> dataSets[] = {{query, told("Dotaz nemá databázu.")},
+                                                   {table, told("Tabuľka nemá databázu.")}};
+  for (const auto& [dataSet, noDatabase] : dataSets) {
+    SCOPED_TRACE(dataSet->Name.toStdString());
+    messages.clear();
+    WhenModal<TrpDBFieldsEditorForm>([&](TrpDBFieldsEditorForm* form) {
+      for (int button : {56040, 56041}) {
+        QPushButton* add = nullptr;
+        for (QPushButton* candidate : form->findChildren<QPushButton*>())
+          if (candidate->text() == rpLoadStr(button)) add = candidate;
+        ASSERT_NE(add, nullptr) << button;
+        EXPECT_NO_THROW(add->click()) << button;
+        EXPECT_EQ(QApplication::activeModalWidget(), form) << "no window of its own";
+      }
+      form->SetModalResult(mrOk);
+    });
+    EXPECT_NO_THROW(dataSet->OpenEditor()); // as a double click in the designer
+    EXPECT_EQ(messages, (QStringList{noDatabase, noDatabase}));
+  }
+
+  messages.clear();
+  EXPECT_NO_THROW(RunPropertyEditor(*table, S("MasterFields")));
+  EXPECT_EQ(messages, QStringList{told("Tabuľka nemá databázu.")});
+  EXPECT_EQ(table->Table()->MasterFields(), QString());
 }
 
 } // namespace

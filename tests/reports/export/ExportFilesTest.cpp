@@ -1,0 +1,262 @@
+#include "ExportFixture.h"
+#include "reports/engine/rpExportFiles.h"
+#include "reports/engine/rpExportFilter.h"
+#include "reports/export/rpHTMLTableExport.h"
+#include "reports/export/vzGraphicExport.h"
+#include "reports/export/vzHTMLExport.h"
+#include "reports/export/vzPDFExport.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The files exports write: the permissions a re-export keeps, the pages of
+// an earlier, longer export of the same name, and what dead exports left.
+
+namespace {
+
+#define EF(text) QStringLiteral(text)
+
+// The permission bits of a file.
+unsigned Mode(const QString& path) {
+  struct stat file {};
+  return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_mode & 0777 : 01000;
+}
+
+// Every file below the folder, hidden ones too, relative to it.
+QStringList Files(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(QDir(folder).relativeFilePath(it.next()));
+  files.sort();
+  return files;
+}
+
+// Every file and folder below the folder, hidden ones too ("name/" a folder).
+QStringList Entries(const QString& folder) {
+  QStringList entries;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    entries.append(QDir(folder).relativeFilePath(path) + (it.fileInfo().isDir() ? EF("/") : QString()));
+  }
+  entries.sort();
+  return entries;
+}
+
+// The process's umask while it lives.
+class TUmask {
+public:
+  explicit TUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~TUmask() { ::umask(old_); }
+
+private:
+  mode_t old_;
+};
+
+class ExportFilesTest : public ExportFixture {
+protected:
+  // Pages with a title, a few rows and a picture each.
+  void AddPages(int count) {
+    for (int page = 1; page <= count; ++page) {
+      QList<TTestObject> objects{{36, 36, 300, 24, EF("Zoznam členov, strana %1").arg(page), 15}};
+      for (int row = 0; row < 3; ++row)
+        objects.append({36, 70 + 18 * row, 300, 18, EF("Rybár Ďurčo %1").arg(10 * page + row), 15});
+      TTestObject picture{400, 36, 40, 30, {}};
+      picture.Picture = QImage(40, 30, QImage::Format_RGB32);
+      picture.Picture.fill(QColor(page * 40, 120, 0));
+      objects.append(picture);
+      AddPage(objects);
+    }
+  }
+
+  bool ExportTo(TrpExportFilter& filter, const QString& file) {
+    filter.ShowDialog = false;
+    const bool written = report.ExportToFile(&filter, file);
+    EXPECT_TRUE(written) << file.toStdString() << ": " << messages.join(QLatin1Char('\n')).toStdString();
+    return written;
+  }
+};
+
+// A file the program writes anew has the permissions every new file of the
+// program gets (those of a saved template, here with the umask 027); a
+// re-export over files that their owner made private (0600) leaves every
+// one of them private: the target, every further page, every picture and
+// every companion document.
+TEST_F(ExportFilesTest, AReExportKeepsThePermissionsOfEveryFileItReplaces) {
+  const TUmask umask(027);
+  AddPages(3);
+  report.SaveToFile(Path(EF("sablona.rpf")));
+  const unsigned programsOwn = Mode(Path(EF("sablona.rpf")));
+  ASSERT_EQ(programsOwn, 0640u);
+  QObject owner;
+  const std::vector<TExportKind> kinds = EveryExportKind(owner);
+  ASSERT_GE(kinds.size(), 14u);
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const TExportKind& kind = kinds[k];
+    SCOPED_TRACE(kind.Filter->metaObject()->className() + std::string(" ") + kind.Extension.toStdString());
+    const QString folder = Path(EF("druh%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(EF("zostava.") + kind.Extension);
+    if (!ExportTo(*kind.Filter, target)) continue;
+    const QStringList written = Files(folder);
+    EXPECT_TRUE(written.contains(QFileInfo(target).fileName())) << written.join(EF(", ")).toStdString();
+    for (const QString& file : written) {
+      EXPECT_FALSE(QFileInfo(file).fileName().startsWith(QLatin1Char('.'))) << file.toStdString();
+      EXPECT_EQ(Mode(QDir(folder).filePath(file)), programsOwn) << file.toStdString();
+      ASSERT_TRUE(::chmod(QFile::encodeName(QDir(folder).filePath(file)).constData(), 0600) == 0);
+    }
+    if (!ExportTo(*kind.Filter, target)) continue;
+    EXPECT_EQ(Files(folder), written);
+    for (const QString& file : written)
+      EXPECT_EQ(Mode(QDir(folder).filePath(file)), 0600u) << file.toStdString();
+  }
+}
+
+// An export that writes numbered pages (and pictures) over an earlier,
+// longer export of the same name leaves none of the earlier pages: what is
+// in the folder afterwards is what the shorter export leaves in a folder of
+// its own. Files of other names stay.
+TEST_F(ExportFilesTest, AShorterPageExportLeavesNoPageOfTheLongerOne) {
+  const struct {
+    const char* Name;
+    const char* Extension;
+    std::function<std::unique_ptr<TrpExportFilter>()> Make;
+  } kinds[] = {
+      {"HTML page-exact", "htm",
+       [] {
+         auto html = std::make_unique<TVezoHTMLExport>();
+         html->ImageDir = EF("obrazky");
+         return html;
+       }},
+      {"HTML page-exact in one file", "htm",
+       [] {
+         auto html = std::make_unique<TVezoHTMLExport>();
+         html->SeparateFilePerPage = false;
+         return html;
+       }},
+      {"EMF", "emf", [] { return std::make_unique<TVezoEMFExport>(); }},
+      {"WMF", "wmf", [] { return std::make_unique<TVezoWMFExport>(); }},
+      {"HTML table, page files", "html",
+       [] {
+         auto table = std::make_unique<TrpHTMLTableExport>();
+         table->Navigator = table->Multipage = true;
+         return table;
+       }},
+      {"HTML table, pictures beside it", "html",
+       [] {
+         auto table = std::make_unique<TrpHTMLTableExport>();
+         table->Multipage = table->PicsInSameFolder = true;
+         return table;
+       }},
+  };
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    const auto& kind = kinds[k];
+    SCOPED_TRACE(kind.Name);
+    const QString folder = Path(EF("dlhy%1").arg(k)), fresh = Path(EF("kratky%1").arg(k));
+    const QString name = EF("zostava.") + QLatin1String(kind.Extension);
+    for (const QString& f : {folder, fresh}) {
+      ASSERT_TRUE(QDir().mkpath(f));
+      QFile note(QDir(f).filePath(EF("zostava_poznamky.txt")));
+      ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+      note.write("pozor na ryby");
+    }
+    report.EMFPages.Clear();
+    AddPages(6);
+    ASSERT_TRUE(ExportTo(*kind.Make(), QDir(folder).filePath(name)));
+    const QStringList longer = Entries(folder);
+    report.EMFPages.Clear();
+    AddPages(2);
+    ASSERT_TRUE(ExportTo(*kind.Make(), QDir(folder).filePath(name)));
+    ASSERT_TRUE(ExportTo(*kind.Make(), QDir(fresh).filePath(name)));
+    EXPECT_EQ(Entries(folder), Entries(fresh)) << "after\n" << longer.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(Entries(folder).size(), longer.size());
+  }
+}
+
+// A journal of an export run (as the runs write them) with temporary files
+// of the run beside it and a folder it made, holding a temporary file and
+// the run's journal there too.
+void LeaveRun(const QString& folder, const QString& run, const QByteArray& owner) {
+  const auto write = [](const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+  };
+  const QDir dir(folder);
+  ASSERT_TRUE(dir.mkpath(EF("obrazky_") + run));
+  write(dir.filePath(EF(".%1.vimek-export").arg(run)), "R " + owner + "\nF obrazky_" + run.toUtf8() + '\n');
+  write(dir.filePath(EF(".zostava0002.htm.%1-2").arg(run)), "stará strana");
+  write(dir.filePath(EF("obrazky_%1/.%1.vimek-export").arg(run)), "R " + owner + '\n');
+  write(dir.filePath(EF("obrazky_%1/.zostava_I0001.jpg.%1-3").arg(run)), "obrázok");
+}
+
+// The process number of a process that has ended.
+qint64 EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What runs left goes with the next export into the folder only when they
+// are dead: a run of a process of this machine's present boot that has
+// ended, or of an earlier boot. A run of another machine (which may be
+// exporting into a shared folder), of a process that lives, or whose
+// journal is locked stays.
+TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
+  AddPages(1);
+  const QString folder = Path(EF("zdielany"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // A live run of this process: its journal's owner line is this process's.
+  TrpExportFiles live;
+  const std::unique_ptr<QFile> liveFile = live.Create(QDir(folder).filePath(EF("ziva.htm")));
+  QByteArray ourselves;
+  for (const QString& name : QDir(folder).entryList({EF(".*.vimek-export")}, QDir::Files | QDir::Hidden)) {
+    QFile journal(QDir(folder).filePath(name));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    ourselves = journal.readLine().mid(2).trimmed();
+  }
+  ASSERT_FALSE(ourselves.isEmpty());
+  const QList<QByteArray> parts = ourselves.split(' ');
+  ASSERT_EQ(parts.size(), 4);
+  const QByteArray machine = parts[0], boot = parts[1];
+  const QByteArray ended = QByteArray::number(EndedProcess());
+
+  LeaveRun(folder, EF("0000000a"), machine + ' ' + boot + ' ' + ended + " 12345");
+  LeaveRun(folder, EF("0000000b"), machine + " 00000000-0000-0000-0000-000000000000 " + ended + " 12345");
+  LeaveRun(folder, EF("0000000c"), QByteArray("0123456789abcdef").toHex() + ' ' + boot + ' ' + ended + " 12345");
+  LeaveRun(folder, EF("0000000d"), ourselves); // not locked, but its process lives
+  LeaveRun(folder, EF("0000000e"), machine + ' ' + boot + ' ' + ended + " 12345");
+  QFile locked(QDir(folder).filePath(EF(".0000000e.vimek-export")));
+  ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(locked.handle(), LOCK_EX | LOCK_NB), 0);
+
+  TVezoPDFExport pdf;
+  ASSERT_TRUE(ExportTo(pdf, QDir(folder).filePath(EF("zostava.pdf"))));
+  const QStringList left = Entries(folder);
+  for (const char* run : {"0000000a", "0000000b"}) {
+    for (const QString& entry : left)
+      EXPECT_FALSE(entry.contains(QLatin1String(run))) << run << ": " << entry.toStdString();
+  }
+  for (const char* run : {"0000000c", "0000000d", "0000000e"}) {
+    const QString tag = QLatin1String(run);
+    for (const QString& kept : {EF(".%1.vimek-export").arg(tag), EF(".zostava0002.htm.%1-2").arg(tag),
+                                EF("obrazky_%1/").arg(tag), EF("obrazky_%1/.zostava_I0001.jpg.%1-3").arg(tag)})
+      EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
+  }
+  EXPECT_TRUE(left.contains(EF("zostava.pdf")));
+  live.Discard();
+}
+
+} // namespace
