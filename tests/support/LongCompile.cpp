@@ -72,7 +72,9 @@ bool TLongCompile::MonitoringAnswers(int withinMs) const {
 bool TLongCompile::HoldsTheMonitoringTables() const {
   QElapsedTimer waited;
   waited.start();
-  while (MonitoringAnswers(500))
+  // A read slower than half a second may only be a loaded machine; one that
+  // does not answer in three is held.
+  while (MonitoringAnswers(3000))
     if (waited.hasExpired(60000)) return false;
   return true;
 }
