@@ -518,7 +518,7 @@ TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
       // The monitoring tables wait for every attachment, also one whose
       // statement the server compiles for minutes: a state not read in time
       // is not known, and nothing is done on a guess.
-      TConnectionDeadline deadline(database, std::chrono::milliseconds(MonitoringWaitMs * 1000));
+      TConnectionDeadline deadline(database, std::chrono::milliseconds(MonitoringWaitMs));
       try {
         probe.State = ReadOnline(database, probe.Others) ? TState::Online : TState::Shut;
       } catch (const EIBInterBaseError&) {

@@ -733,9 +733,8 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
 }
 
 // A statement another workstation's connection has the server compile for
-// a long time (here 40 columns, each a parenthesised sum of 990 ones; 300 of
-// them took a server minutes) holds every read of the monitoring tables,
-// the start's own among them. The start waits a bounded time, goes on with
+// a long time (TLongCompile) holds every read of the monitoring tables, the
+// start's own among them. The start waits a bounded time, goes on with
 // a connection of its own and says what it could not read; it does not wait
 // for the compile to end.
 TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {

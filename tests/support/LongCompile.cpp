@@ -32,7 +32,7 @@ QString LongStatement() {
     sum += QStringLiteral("+1");
   sum += QLatin1Char(')');
   QStringList columns;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 120; ++i)
     columns << sum;
   return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database");
 }
@@ -55,6 +55,16 @@ TLongCompile::TLongCompile(const TTestServer& server, const QString& database) :
 TLongCompile::~TLongCompile() {
   state_->Compiling.AbortConnection();
   state_->Compile->Join();
+  // The server compiles on after its client is gone; the next test must not
+  // find the monitoring tables still held.
+  QElapsedTimer waited;
+  waited.start();
+  try {
+    while (!MonitoringAnswers(3000) && !waited.hasExpired(600000)) {
+    }
+  } catch (const EIBInterBaseError&) {
+    // A server that refuses the read is no longer held by the compile.
+  }
 }
 
 bool TLongCompile::MonitoringAnswers(int withinMs) const {
@@ -72,8 +82,8 @@ bool TLongCompile::MonitoringAnswers(int withinMs) const {
 bool TLongCompile::HoldsTheMonitoringTables() const {
   QElapsedTimer waited;
   waited.start();
-  // A read slower than half a second may only be a loaded machine; one that
-  // does not answer in three is held.
+  // A loaded machine makes a read slow; one that does not answer in three
+  // seconds is held.
   while (MonitoringAnswers(3000))
     if (waited.hasExpired(60000)) return false;
   return true;

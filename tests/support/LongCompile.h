@@ -5,10 +5,11 @@
 struct TTestServer;
 
 // A statement another workstation has the server compile for a long time
-// (40 columns, each a parenthesised sum of 990 ones), on a connection of its
-// own: while it compiles, every read of the database's monitoring tables
-// waits. Started by the constructor, ended (its connection aborted) by the
-// destructor.
+// (120 columns, each a parenthesised sum of 990 ones: a quarter of a minute
+// on an idle machine, a minute or more on a loaded one), on a connection of
+// its own: while it compiles, every read of the database's monitoring tables
+// waits. Started by the constructor; the destructor aborts its connection
+// and waits until the server, which compiles on, answers those reads again.
 class TLongCompile {
 public:
   TLongCompile(const TTestServer& server, const QString& database);
