@@ -97,7 +97,8 @@ TEST_F(PartialPaymentReceipt, ATotalTypedAfterF5PrintsAReceiptThatAddsUp) {
         Column(QStringLiteral("select cast(prijem_zaklad*100 as integer)||'/'||cast(prijem_dph*100 as integer)||'/'||"
                               "cast(prijem*100 as integer) from e_pokladna where e_faktury=%1")
                    .arg(invoice));
-    EXPECT_EQ(stored, QVariantList{QStringLiteral("%1/%2/%3").arg(c.base).arg(c.vat).arg(total)});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toString(), QStringLiteral("%1/%2/%3").arg(c.base).arg(c.vat).arg(total));
 
     // The new movement is the list's current row: its receipt.
     list.list.btnRefreshClick();
