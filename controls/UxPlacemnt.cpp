@@ -2,6 +2,7 @@
 #include "controls/KitMessages.h"
 #include "core/Exception.h"
 #include "core/ui/Form.h"
+#include "core/ui/ScreenRoom.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -79,13 +80,13 @@ QMargins FrameMargins(const QWidget* form) {
 // frame its placement last recorded stands for it: the left and top borders
 // that "MinMaxPos" holds, the right and bottom as wide as the left. Else the
 // stored frame rectangle would become the client area, and the form would
-// grow by its frame and climb by its title bar at every opening.
+// grow by its frame and climb by its title bar at every opening. Without a
+// recorded frame, the frame such windows usually get.
 QMargins ExpectedFrameMargins(const QWidget* form, const std::optional<QString>& minMax) {
-  const QMargins own = FrameMargins(form);
-  if (!own.isNull() || !minMax) return own;
-  const int left = -PositionNumber(*minMax, 2, 0);
-  const int top = -PositionNumber(*minMax, 3, 0);
-  if (left < 0 || top < 0) return own;
+  if (const std::optional<QMargins> own = KnownFrame(*form)) return *own;
+  const int left = minMax ? -PositionNumber(*minMax, 2, 0) : -1;
+  const int top = minMax ? -PositionNumber(*minMax, 3, 0) : -1;
+  if (left < 0 || top < 0) return ExpectedFrame(*form);
   return {left, top, left, left};
 }
 
@@ -161,6 +162,10 @@ void ReadWindowPlacement(QWidget* form, TRegistry& store, const QString& key, co
         const QMargins frame = ExpectedFrameMargins(form, minMax);
         QRect client = QRect(left, top, right - left, bottom - top).marginsRemoved(frame);
         if (!IsSizeable(form)) client.setSize(form->size());
+        // Stored on a larger screen or at a smaller scale: the form comes
+        // back within the available area of the screen it is put on.
+        const QPoint centre = client.center();
+        client = KeptWithin(client, frame, AvailableArea(*form, &centre), IsSizeable(form), form->minimumSize());
         form->setGeometry(client);
       }
     }

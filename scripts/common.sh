@@ -54,12 +54,24 @@ install_packages() {
 # The locale the tests run in (cmake/Vimek.cmake): the users' own, Slovak
 # with UTF-8, unless VIMEK_TEST_LOCALE names another (C.UTF-8, C ...).
 TEST_LOCALE="${VIMEK_TEST_LOCALE:-sk_SK.UTF-8}"
+# The locale whose paper is Letter: the paper tests run LibreOffice with it
+# as LC_PAPER, so that a file without a page setup of its own does not come
+# out on the report's A4 by chance (LibreOffice takes its default paper from
+# LC_PAPER; it ignores PAPERSIZE unless libpaper's paperconf is installed).
+LETTER_PAPER_LOCALE=en_US.UTF-8
 
-# Makes the tests' locale where the machine lacks it (a fresh Debian has C and
-# C.UTF-8 only): listed in /etc/locale.gen, so that the locales package's own
-# runs of locale-gen keep it. Without root it only says how.
-ensure_test_locale() {
-  local name="$TEST_LOCALE" language codeset
+# Makes the tests' locales where the machine lacks them.
+ensure_test_locales() {
+  ensure_locale "$TEST_LOCALE"
+  ensure_locale "$LETTER_PAPER_LOCALE"
+}
+
+# ensure_locale NAME: makes the locale where the machine lacks it (a fresh
+# Debian has C and C.UTF-8 only): listed in /etc/locale.gen, so that the
+# locales package's own runs of locale-gen keep it. Without root it only says
+# how.
+ensure_locale() {
+  local name="$1" language codeset
   language="${name%%.*}"
   codeset="${name#*.}"
   [ "$codeset" = "$name" ] && return 0 # C, POSIX: always there

@@ -21,3 +21,5 @@ qint64 LineCents(qint64 unitCents, qint64 quantityThousandths) {
 }
 
 qint64 VatCents(qint64 baseCents, int rate) { return DivideRounded(baseCents * rate, 100); }
+
+qint64 VatInTotalCents(qint64 totalCents, int rate) { return totalCents - DivideRounded(totalCents * 100, 100 + rate); }

@@ -14,3 +14,7 @@ qint64 ToThousandths(double quantity);
 qint64 LineCents(qint64 unitCents, qint64 quantityThousandths);
 // The VAT of a base at a rate in per cent, rounded once to the cent.
 qint64 VatCents(qint64 baseCents, int rate);
+// The VAT that a total with VAT at a rate in per cent holds: the total less
+// its base, the base rounded once to the cent, so that the two add up to the
+// total exactly.
+qint64 VatInTotalCents(qint64 totalCents, int rate);

@@ -1,9 +1,14 @@
 #include "core/ui/Form.h"
 #include "core/ui/EventBoundary.h"
+#include "core/ui/ScreenRoom.h"
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
 
 TForm::TForm(QWidget* parent) : QDialog(parent) {
   // A form is a plain top-level window with its own title-bar buttons, not a
@@ -63,13 +68,89 @@ void TForm::done(int result) {
 
 void TForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+  if (event->spontaneous()) return;
+  KeepOnScreen();
+  RunGuarded([this] { FormShow(); });
+}
+
+void TForm::KeepOnScreen() {
+  if (isMaximized() || isMinimized() || isFullScreen()) return;
+  const QRect kept = KeptWithin(geometry(), ExpectedFrame(*this), AvailableArea(*this), false, QSize());
+  if (kept != geometry()) setGeometry(kept);
 }
 
 void TForm::setVisible(bool visible) {
   // Before the dialog places itself on the screen by its size.
-  if (visible && !isVisible()) FitCaption();
+  if (visible && !isVisible()) {
+    FitCaption();
+    FitScreen();
+  }
   QDialog::setVisible(visible);
+}
+
+void TForm::FitScreen() {
+  const QSize room = ClientRoom(*this);
+  const QSize wanted = size();
+  if (room.isEmpty() || (wanted.width() <= room.width() && wanted.height() <= room.height())) return;
+  const bool sizeable = minimumSize() != maximumSize();
+  // A form whose layout may shrink that far needs no scrolling; a minimum
+  // set for a larger screen (a list's designed size) gives way.
+  if (sizeable && minimumSizeHint().width() <= room.width() && minimumSizeHint().height() <= room.height()) {
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(wanted.boundedTo(room));
+    return;
+  }
+  ScrollContent();
+  // A scroll bar takes room across the side that is cut.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrolling_);
+  QSize fitted = wanted;
+  if (wanted.height() > room.height()) fitted.rwidth() += bar;
+  if (wanted.width() > room.width()) fitted.rheight() += bar;
+  fitted = fitted.boundedTo(room);
+  if (sizeable)
+    resize(fitted);
+  else
+    setFixedSize(fitted);
+}
+
+void TForm::ScrollContent() {
+  if (scrolling_) return;
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("scrolling"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // Tab goes from control to control as before; the area itself takes no focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  QWidget* part = scrollablePart_;
+  QLayout* outer = part && part->parentWidget() ? part->parentWidget()->layout() : nullptr;
+  if (part && outer && outer->indexOf(part) >= 0) {
+    outer->replaceWidget(part, scroll);
+  } else {
+    // The whole content: its layout moves onto a page inside the area.
+    part = new QWidget;
+    if (QLayout* content = layout()) {
+      part->setLayout(content);
+    } else {
+      part->setMinimumSize(size());
+      for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->setParent(part);
+    }
+    auto* only = new QVBoxLayout(this);
+    only->setContentsMargins(0, 0, 0, 0);
+    only->addWidget(scroll);
+  }
+  scroll->setWidget(part);
+  scrolling_ = scroll;
+  // A control that takes the focus (by Tab, a refusal's setFocus) is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+    QWidget* page = scroll->widget();
+    if (!now || !page || !page->isAncestorOf(now)) return;
+    // The whole control, not only its text cursor as ensureWidgetVisible would.
+    constexpr int kRoomAround = 6;
+    const QRect control(now->mapTo(page, QPoint(0, 0)), now->size());
+    scroll->ensureVisible(control.center().x(), control.center().y(), control.width() / 2 + kRoomAround,
+                          control.height() / 2 + kRoomAround);
+  });
 }
 
 void TForm::FitCaption() {

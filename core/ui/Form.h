@@ -1,8 +1,10 @@
 #pragma once
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 #include <functional>
 
 class QKeyEvent;
+class QScrollArea;
 
 // Modal results of the program's dialogs.
 enum TModalResult : int {
@@ -37,6 +39,13 @@ public:
   void SetTag(int tag) { tag_ = tag; }
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on);
+  // The part of the form that scrolls when the form is larger than the room
+  // on its screen (a dialog's controls, so that its buttons stay in view);
+  // without one the whole content scrolls.
+  void SetScrollablePart(QWidget* part) { scrollablePart_ = part; }
+  // The scroll area the form's content moved into to fit its screen; null
+  // while the form fits.
+  QScrollArea* Scrolling() const { return scrolling_; }
 
   int ModalResult() const { return modalResult_; }
   // A non-zero result ends a modal run with that result, through the close
@@ -81,6 +90,16 @@ protected:
 private:
   // A form whose width may grow is made wide enough for its caption.
   void FitCaption();
+  // A form larger than the room on its screen is made to fit it, its content
+  // scrolling where it must.
+  void FitScreen();
+  // Moves the scrollable part (or the whole content) into a scroll area.
+  void ScrollContent();
+  // Wherever the form was put (its stored placement, its dialog's centring),
+  // its frame lies within the screen's available area.
+  void KeepOnScreen();
+  QPointer<QWidget> scrollablePart_;
+  QScrollArea* scrolling_ = nullptr;
   // The key press last seen and the widget it reaches next if unaccepted
   // (compared, never dereferenced).
   struct PreviewedKey {

@@ -23,6 +23,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "util/MoneyArithmetic.h"
+#include "util/MoneyFormat.h"
 #include "util/RtStrUtils.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
@@ -113,6 +114,9 @@ TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(
     if (eDBZaklad->hasFocus()) ComputeVat();
   });
   connect(eDBDPH, &QLineEdit::textChanged, this, &TfrmEPokladnaPridaj::UpdateTotal);
+  connect(eDBSpolu, &QLineEdit::textChanged, this, [this] {
+    if (eDBSpolu->hasFocus()) FollowTotal();
+  });
   connect(eDBSadzbaDPH, &QLineEdit::textChanged, this, [this] {
     FollowRate();
     if (eDBSadzbaDPH->hasFocus()) ComputeVat();
@@ -164,7 +168,7 @@ void TfrmEPokladnaPridaj::DeclareFields() {
   dlg.Field(QStringLiteral("DATUM"), eDBDatum).Required().Default([] { return DateTime::Today(); });
   dlg.Field(QStringLiteral("E_POVOLENKY2")).ShownOnly().Loads([this](const TField& f) { fromPermit_ = !f.IsNull(); });
   dlg.AfterClear = [this] { ClearAll(); };
-  dlg.CheckEntries = [this] { return CheckNumberFree(); };
+  dlg.CheckEntries = [this] { return CheckAmountsAddUp() && CheckNumberFree(); };
 }
 
 bool TfrmEPokladnaPridaj::Income() const {
@@ -251,6 +255,19 @@ bool TfrmEPokladnaPridaj::CheckNumberFree() {
   return false;
 }
 
+bool TfrmEPokladnaPridaj::CheckAmountsAddUp() {
+  const qint64 base = ToCents(AmountOf(*eDBZaklad)), vat = ToCents(AmountOf(*eDBDPH)),
+               total = ToCents(AmountOf(*eDBSpolu));
+  if (base + vat == total) return true;
+  // A receipt whose amounts do not add up is a wrong document, whoever prints it.
+  MessageDlg(
+      QStringLiteral("Základ bez DPH %1 a DPH %2 nedávajú spolu sumu Spolu s DPH %3. Opravte, prosím, sumy.")
+          .arg(FormatMoney(FromCents(base), 0), FormatMoney(FromCents(vat), 0), FormatMoney(FromCents(total), 0)),
+      TMsgDlgType::Warning, mbOK, mrOk);
+  eDBSpolu->setFocus();
+  return false;
+}
+
 void TfrmEPokladnaPridaj::eDBDruhDokladuExit() {
   if (dlg.Mode() == TDialogMode::View || KeyParam(*eDBDruhDokladu) == eDBDruhDokladu->EntryKeyValue()) return;
   PriradCisloDokladu();
@@ -311,8 +328,19 @@ void TfrmEPokladnaPridaj::FollowRate() {
 }
 
 void TfrmEPokladnaPridaj::UpdateTotal() {
+  // While the total is typed it leads, and base and VAT follow it.
+  if (dlg.Mode() == TDialogMode::View || eDBSpolu->hasFocus()) return;
+  eDBSpolu->SetValue(FromCents(ToCents(AmountOf(*eDBZaklad)) + ToCents(AmountOf(*eDBDPH))));
+}
+
+void TfrmEPokladnaPridaj::FollowTotal() {
   if (dlg.Mode() == TDialogMode::View) return;
-  eDBSpolu->SetValue(AmountOf(*eDBZaklad) + AmountOf(*eDBDPH));
+  const qint64 total = ToCents(AmountOf(*eDBSpolu));
+  const int rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
+  // At a rate the total holds the VAT; without one the VAT stays as it is.
+  const qint64 vat = rate == 0 ? ToCents(AmountOf(*eDBDPH)) : VatInTotalCents(total, rate);
+  eDBZaklad->SetValue(FromCents(total - vat));
+  if (rate != 0) eDBDPH->SetValue(FromCents(vat));
 }
 
 bool TfrmEPokladnaPridaj::Linked() const { return !LinkedInvoice.isNull() && LinkedInvoice.isValid(); }

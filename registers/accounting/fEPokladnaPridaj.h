@@ -16,7 +16,9 @@ class TSpeedButton;
 // number with item 1, a bank movement continues the latest statement with
 // its next item. The counterparty is a member or a partner (never both),
 // whose address is copied when chosen; the VAT is the base at the rate to
-// the cent, whichever of the two is typed last, and the total follows. The
+// the cent, whichever of the two is typed last, and the total follows; a
+// total typed by hand brings the base along, so that base and VAT always add
+// up to the total, and a save where they do not is refused. The
 // amounts go into the income or the expense columns by the direction. A
 // movement may pay an invoice picked from the ledger (F5), which fills its
 // open amount, its partner and a description naming it, sets the direction
@@ -73,6 +75,11 @@ private:
   void ComputeVat();
   void FollowRate();
   void UpdateTotal();
+  // A total typed by hand: the base is what is left of it after the VAT (the
+  // VAT in it at the rate, else the VAT as it stands).
+  void FollowTotal();
+  // False (with a message naming them) when base and VAT do not add up to the total.
+  bool CheckAmountsAddUp();
   // The direction the linked invoice's kind requires.
   void FollowInvoiceDirection();
   bool Income() const;

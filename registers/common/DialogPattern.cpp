@@ -84,6 +84,8 @@ TDialogPattern* TDialogPattern::Of(const QWidget* form) {
 void TDialogPattern::FormCreate(QWidget* controls, QSize clientSize) {
   auto* layout = new QVBoxLayout(&form_);
   layout->addWidget(controls);
+  // On a screen too small for the dialog its controls scroll, the buttons stay in view.
+  form_.SetScrollablePart(controls);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(btnDalsi);

@@ -84,18 +84,35 @@ int RequiredInt(const QJsonObject& object, const char* key) {
   return value.toInt();
 }
 
+// The address line "street, postcode town" of a data set's ULICA, PSC and
+// MESTO: a part that is missing takes its separator with it, so that a
+// member without a street is never printed as ", 90301 Senec".
+QString AddressLine(const QString& dataSet) {
+  const auto column = [&dataSet](const char* name) {
+    return QStringLiteral("[%1.\"%2\"]").arg(dataSet, QLatin1String(name));
+  };
+  const QString street = QStringLiteral("TRIM(%1)").arg(column("ULICA"));
+  const QString town = QStringLiteral("TRIM(%1 + ' ' + %2)").arg(column("PSC"), column("MESTO"));
+  return QStringLiteral("[IF(%1 = '', '', %1 + IF(%2 = '', '', ', '))][%2]").arg(street, town);
+}
+
 std::unique_ptr<TrpMemoView> Text(const QJsonObject& t, int bandTop, const TrpFont& defaultFont) {
   auto memo = std::make_unique<TrpMemoView>();
   memo->SetBounds(kBandLeft + RequiredInt(t, "x"), bandTop + RequiredInt(t, "y"), RequiredInt(t, "w"),
                   RequiredInt(t, "h"));
   const QJsonValue text = t.value(QLatin1String("text"));
-  if (text.isArray()) {
+  const QJsonValue address = t.value(QLatin1String("address"));
+  if (!address.isUndefined() && !text.isUndefined())
+    Fail(QStringLiteral("a text object has \"text\" or \"address\", not both"));
+  if (address.isString()) {
+    memo->Memo = QStringList(AddressLine(address.toString()));
+  } else if (text.isArray()) {
     for (const QJsonValue line : text.toArray())
       memo->Memo.append(line.toString());
   } else if (text.isString()) {
     memo->Memo = QStringList(text.toString());
   } else {
-    Fail(QStringLiteral("a text object needs \"text\""));
+    Fail(QStringLiteral("a text object needs \"text\" or \"address\""));
   }
   memo->Font = defaultFont;
   memo->Font.Size = t.value(QLatin1String("size")).toInt(defaultFont.Size);

@@ -19,6 +19,9 @@ class TrpReport;
 //      "script": ["line", ...],                      (run before the band prints)
 //      "texts": [{"x": 0, "y": 0, "w": 300, "h": 20, (pixels, y within the band)
 //                 "text": "Rok [Rok]" or ["line", "line"],
+//                 or "address": "MASTER" (the data set's ULICA, PSC and
+//                  MESTO as "street, postcode town", a missing part
+//                  without its separator),
 //                 "size": 14, "bold": true, "italic": true,
 //                 "align": "left" | "right" | "center" | "justify",
 //                 "frame": "ltrb" (sides drawn), "stretch": true,

@@ -469,8 +469,10 @@ TEST_F(ServisSqlConsoleTest, F4InEitherGridFocusesTheConsoleAndScreenReadersRead
 // them stands (written in one piece, 7.8 px letters ended 20 px short).
 TEST_F(ServisSqlConsoleTest, TheLettersOfALongLineStandWhereTheCaretCounts) {
   TfrmServis& form = Console();
-  form.resize(1400, 520);
   form.show();
+  // Wider than the test screen (a form is shown fitted to it), as a user may
+  // drag it: the long line whole in view.
+  form.resize(1400, 520);
   QString digits;
   for (int i = 0; i < 102; ++i)
     digits += QChar(u'0' + (i + 1) % 10);

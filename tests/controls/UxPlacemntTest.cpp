@@ -2,9 +2,12 @@
 #include "KitTestSupport.h"
 #include "core/ui/Form.h"
 #include "platform/base/Registry.h"
+#include "tests/support/HelperProcess.h"
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QListView>
+#include <cstdio>
 
 // A form class of its own, so that its section has a name of its own.
 class TfrmPlacementTest : public TForm {
@@ -140,6 +143,133 @@ TEST_F(PlacementTest, StoredPositionsThatDoNotApply) {
     else
       EXPECT_EQ(form.geometry().topLeft(), QPoint(40, 50)) << c.values.front().second.toStdString();
   }
+}
+
+// A placement stored on a larger screen, or at a smaller scale, comes back
+// within the screen's available area: moved in, and a form that may change
+// its size made no larger than the area; the next close stores it so.
+TEST_F(PlacementTest, AStoredPlacementComesBackWithinTheAvailableArea) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto frameText = [](const QRect& r) {
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+  };
+  const struct {
+    const char* name;
+    QRect stored; // the frame as stored
+    bool fixedSize;
+  } cases[] = {
+      {"off the right and bottom", QRect(area.right() - 100, area.bottom() - 50, 300, 200), false},
+      {"larger than the screen", QRect(area.left() + 40, area.top() + 30, area.width() + 400, area.height() + 300),
+       false},
+      {"left of and above it", QRect(area.left() - 500, area.top() - 400, 300, 200), false},
+      {"a fixed size off the right", QRect(area.right() - 50, area.top() + 10, 300, 200), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRegistry::Root().DeleteKey(Key());
+    Store(QStringLiteral("NormPos"), frameText(c.stored));
+    QRect shown;
+    {
+      TfrmPlacementTest form;
+      if (c.fixedSize) form.setFixedSize(300, 200);
+      form.show();
+      shown = form.frameGeometry();
+      EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                        << shown.height();
+      if (c.fixedSize) {
+        EXPECT_EQ(form.size(), QSize(300, 200));
+      }
+      form.hide();
+    }
+    const std::optional<QString> stored = Stored(QStringLiteral("NormPos"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, frameText(shown));
+  }
+}
+
+// The screen of a scale test: 1280 x 1024 pixels.
+const char kScaledScreen[] = R"({"screens": [{"name": "Obrazovka", "x": 0, "y": 0, "width": 1280, "height": 1024}]})";
+
+// The helper of the scale test, in a process of its own at the scale its
+// environment sets: shows the form (which restores its placement), places it
+// at VIMEK_PLACE_AT ("x,y,w,h") when given, and tells the frame it showed,
+// the screen's available area and the placement stored when it closed.
+TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
+  const auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  // The store of the test that started this process.
+  qputenv("XDG_CONFIG_HOME", qgetenv("VIMEK_PLACEMENT_CONFIG"));
+  TfrmPlacementTest form;
+  form.show();
+  std::printf("shown: %s\narea: %s\n", qPrintable(text(form.frameGeometry())),
+              qPrintable(text(form.screen()->availableGeometry())));
+  const QStringList placeAt = qEnvironmentVariable("VIMEK_PLACE_AT").split(QLatin1Char(','));
+  if (placeAt.size() == 4)
+    form.setGeometry(placeAt[0].toInt(), placeAt[1].toInt(), placeAt[2].toInt(), placeAt[3].toInt());
+  form.hide();
+  std::printf("stored: %s\n", qPrintable(Stored(QStringLiteral("NormPos")).value_or(QString())));
+  std::fflush(stdout);
+}
+
+// A form closed at 100 % near the right edge of a 1280 pixel screen (as
+// Brigády was), opened at 150 % (853 x 683 logical pixels): it lies within
+// the available area, and closing it there stores a placement within it.
+TEST_F(PlacementTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother) {
+  QTemporaryDir screens;
+  ASSERT_TRUE(screens.isValid());
+  const QString screenFile = screens.filePath(QStringLiteral("obrazovka.json"));
+  {
+    QFile file(screenFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kScaledScreen) > 0);
+  }
+  struct TRun {
+    QRect shown, area;
+    QString stored;
+  };
+  const auto run = [&](const QString& scale, const QString& placeAt) -> std::optional<TRun> {
+    THelperProcess helper;
+    const bool started =
+        helper.Start(QStringLiteral("PlacementTest.DISABLED_ShowAndCloseAtThisScale"),
+                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenFile},
+                      {QStringLiteral("QT_SCALE_FACTOR"), scale},
+                      {QStringLiteral("VIMEK_PLACEMENT_CONFIG"), config.path()},
+                      {QStringLiteral("VIMEK_PLACE_AT"), placeAt}});
+    EXPECT_TRUE(started);
+    if (!started) return std::nullopt;
+    const auto rect = [](const QString& line) {
+      const QStringList n = line.section(QLatin1Char(' '), 1).split(QLatin1Char(','));
+      return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+    };
+    TRun result;
+    result.shown = rect(helper.WaitForLine(QStringLiteral("shown:")));
+    result.area = rect(helper.WaitForLine(QStringLiteral("area:")));
+    result.stored = helper.WaitForLine(QStringLiteral("stored:")).section(QLatin1Char(' '), 1);
+    EXPECT_TRUE(helper.waitForFinished(60000));
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    return result;
+  };
+  const std::optional<TRun> atFull = run(QStringLiteral("1"), QStringLiteral("880,300,380,240"));
+  ASSERT_TRUE(atFull);
+  EXPECT_EQ(atFull->area, QRect(0, 0, 1280, 1024));
+  // Stored as closed, its right edge beyond what 150 % leaves of the screen.
+  const QStringList stored = atFull->stored.split(QLatin1Char(','));
+  ASSERT_EQ(stored.size(), 4) << atFull->stored.toStdString();
+  EXPECT_GT(stored[2].toInt(), 853);
+  const std::optional<TRun> atLarger = run(QStringLiteral("1.5"), QString());
+  ASSERT_TRUE(atLarger);
+  EXPECT_EQ(atLarger->area.size(), QSize(853, 683));
+  EXPECT_TRUE(atLarger->area.contains(atLarger->shown))
+      << atLarger->shown.x() << "," << atLarger->shown.y() << " " << atLarger->shown.width();
+  EXPECT_EQ(atLarger->stored, QStringLiteral("%1,%2,%3,%4")
+                                  .arg(atLarger->shown.left())
+                                  .arg(atLarger->shown.top())
+                                  .arg(atLarger->shown.left() + atLarger->shown.width())
+                                  .arg(atLarger->shown.top() + atLarger->shown.height()));
+  // Back at 100 %: the place stored for that screen size, as it was closed there.
+  const std::optional<TRun> again = run(QStringLiteral("1"), QString());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->shown.topLeft(), QPoint(stored[0].toInt(), stored[1].toInt()));
 }
 
 TEST_F(PlacementTest, WindowStateRoundTripsWithFpState) {

@@ -3,9 +3,11 @@
 #include "core/ui/EventBoundary.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -228,6 +230,82 @@ TEST(Form, AWindowThatMayGrowShowsItsWholeCaption) {
   fixed.setFixedSize(150, 100);
   fixed.show();
   EXPECT_EQ(fixed.width(), 150);
+}
+
+// A form larger than the room on its screen is fitted into it before it
+// shows: a dialog of fixed size scrolls its controls and keeps its buttons in
+// view, a form that may shrink shrinks, a form without a part named scrolls
+// whole, and a form that fits is left alone.
+TEST(Form, AFormLargerThanItsScreenFitsItWithItsButtonsInReach) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize tooLarge = area.size() + QSize(300, 250);
+  // Controls above a row of buttons, as the register dialogs lay them out.
+  struct TDialogLike {
+    TForm form;
+    QWidget* controls = new QWidget;
+    QLineEdit *first = new QLineEdit(controls), *last = new QLineEdit(controls);
+    QPushButton *ok = new QPushButton(QStringLiteral("OK")), *cancel = new QPushButton(QStringLiteral("Storno"));
+    explicit TDialogLike(const QSize& controlsSize) {
+      controls->setMinimumSize(controlsSize);
+      last->resize(last->sizeHint());
+      last->move(controlsSize.width() - last->width(), controlsSize.height() - last->height());
+      auto* layout = new QVBoxLayout(&form);
+      layout->addWidget(controls);
+      auto* row = new QHBoxLayout;
+      row->addStretch();
+      row->addWidget(ok);
+      row->addWidget(cancel);
+      layout->addLayout(row);
+    }
+  };
+  const auto inReach = [&area](const QWidget& w) {
+    return w.isVisible() && area.contains(QRect(w.mapToGlobal(QPoint(0, 0)), w.size())) &&
+           w.visibleRegion().boundingRect() == w.rect();
+  };
+
+  for (const bool partNamed : {true, false}) {
+    SCOPED_TRACE(partNamed ? "controls scroll" : "all scrolls");
+    TDialogLike dialog(tooLarge);
+    if (partNamed) dialog.form.SetScrollablePart(dialog.controls);
+    dialog.form.setFixedSize(dialog.form.sizeHint());
+    dialog.form.show();
+    dialog.form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.form.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(area.contains(dialog.form.frameGeometry())) << dialog.form.frameGeometry().width();
+    ASSERT_TRUE(dialog.form.Scrolling());
+    EXPECT_TRUE(dialog.form.Scrolling()->isAncestorOf(dialog.first));
+    EXPECT_EQ(dialog.form.Scrolling()->isAncestorOf(dialog.ok), !partNamed);
+    if (partNamed) {
+      EXPECT_TRUE(inReach(*dialog.ok));
+      EXPECT_TRUE(inReach(*dialog.cancel));
+    }
+    // The control the focus goes to is scrolled into view.
+    dialog.last->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(inReach(*dialog.last));
+    dialog.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(inReach(*dialog.first));
+  }
+
+  // A form that may shrink that far only shrinks, also below a minimum set
+  // for a larger screen; one that fits keeps its size.
+  for (const bool designedMinimum : {false, true}) {
+    TForm shrinking;
+    (new QVBoxLayout(&shrinking))->addWidget(new QLineEdit(&shrinking));
+    shrinking.resize(tooLarge);
+    if (designedMinimum) shrinking.setMinimumSize(tooLarge);
+    shrinking.show();
+    EXPECT_TRUE(area.contains(shrinking.frameGeometry())) << designedMinimum;
+    EXPECT_FALSE(shrinking.Scrolling());
+  }
+  TDialogLike fitting(QSize(200, 100));
+  fitting.form.SetScrollablePart(fitting.controls);
+  fitting.form.setFixedSize(fitting.form.sizeHint());
+  const QSize designed = fitting.form.size();
+  fitting.form.show();
+  EXPECT_EQ(fitting.form.size(), designed);
+  EXPECT_FALSE(fitting.form.Scrolling());
 }
 
 TEST(ColorConvert, StoredColoursMapToRgb) {

@@ -30,4 +30,24 @@ TEST(MoneyArithmeticTest, LinesAndVatAreRoundedOnceToTheCent) {
   EXPECT_EQ(ToCents(0.1 + 0.2), 30);
 }
 
+// A total typed with VAT splits into a base to the cent and the VAT that is
+// left, so that base and VAT always add up to the total typed.
+TEST(MoneyArithmeticTest, TheVatInATotalLeavesABaseThatAddsUpToIt) {
+  struct Case {
+    qint64 total;
+    int rate;
+    qint64 vat;
+  };
+  for (const Case& c : {Case{2000, 20, 333},     // base 16,67 (16,666...)
+                        Case{1000, 20, 167},     // base 8,33
+                        Case{148147, 20, 24691}, // base 1 234,56, as its VAT at 20 % gives back
+                        Case{4845, 0, 0},        // no rate, no VAT
+                        Case{-2000, 20, -333},   // a return mirrors the sale
+                        Case{1, 20, 0},          // 0,0083: the cent is base
+                        Case{105, 5, 5}}) {      // exactly 1,00 and 0,05
+    SCOPED_TRACE(testing::Message() << c.total << " at " << c.rate);
+    EXPECT_EQ(VatInTotalCents(c.total, c.rate), c.vat);
+  }
+}
+
 } // namespace

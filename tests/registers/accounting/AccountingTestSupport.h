@@ -7,6 +7,17 @@
 
 class AccountingTest : public MemberRecordsTest {
 protected:
+  void TearDown() override {
+    // Whatever a test did through the dialogs, every movement it left is a
+    // document that adds up: base and VAT make its total, on either side.
+    if (db) {
+      EXPECT_EQ(Rows(QStringLiteral("select jedin,prijem_zaklad,prijem_dph,prijem,vydaj_zaklad,vydaj_dph,vydaj "
+                                    "from e_pokladna where prijem_zaklad+prijem_dph<>prijem "
+                                    "or vydaj_zaklad+vydaj_dph<>vydaj order by jedin")),
+                QStringList());
+    }
+    MemberRecordsTest::TearDown();
+  }
   int AddKind(int rok, const QString& skratka, const QString& nazov, int typ) {
     return InsertRow(QStringLiteral("c_druhy_dokladov_id"),
                      QStringLiteral("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) "

@@ -342,3 +342,63 @@ TEST_F(MovementDialogTest, TheVatFollowsBaseAndRateWhateverTheOrderOfTyping) {
 }
 
 } // namespace
+
+namespace {
+
+// A movement whose amounts do not add up (as one stored before a typed total
+// brought the base along: base 48,45, total 20,00) is not saved as it is: OK
+// names the three amounts in Slovak and keeps the dialog open at the total,
+// and typing the total again mends it. Both books, both sides.
+TEST_F(MovementDialogTest, AmountsThatDoNotAddUpAreRefusedNamingThem) {
+  AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
+  AddKind(2026, QStringLiteral("BV"), QStringLiteral("Výpis"), 2);
+  const struct {
+    int book, smer;
+    const char* kind;
+    double base, total;
+    const char *message, *mended; // base/VAT/total of the side used
+  } cases[] = {
+      {1, 1, "PD", 48.45, 20,
+       "Základ bez DPH 48,45\u00a0€ a DPH 0,00\u00a0€ nedávajú spolu sumu Spolu s DPH 20,00\u00a0€. "
+       "Opravte, prosím, sumy.",
+       "20/0/20"},
+      {2, -1, "BV", 28.45, 10,
+       "Základ bez DPH 28,45\u00a0€ a DPH 0,00\u00a0€ nedávajú spolu sumu Spolu s DPH 10,00\u00a0€. "
+       "Opravte, prosím, sumy.",
+       "10/0/10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TMovement m;
+    m.Typ = c.book, m.Druh = QString::fromLatin1(c.kind), m.Smer = c.smer, m.Suma = c.base;
+    const int row = AddMovement(m);
+    const QString side = c.smer == 1 ? QStringLiteral("prijem") : QStringLiteral("vydaj");
+    Exec(QStringLiteral("update e_pokladna set %1=:S where jedin=:J").arg(side),
+         {{QStringLiteral("S"), c.total}, {QStringLiteral("J"), row}});
+    const QString amounts =
+        QStringLiteral("select %1_zaklad,%1_dph,%1 from e_pokladna where jedin=%2").arg(side).arg(row);
+    TfrmEPokladna list(nullptr, ProgramSettings.Rok, c.book);
+    ShowActive(list);
+    list.list.LocateKey(row);
+    FreshMessages();
+    bool refusedAtTheTotal = false;
+    QStringList storedWhileRefused;
+    script.Then([&](TForm& f) {
+      Activate(f);
+      TfrmEPokladnaPridaj& d = Dialog(f);
+      Press(f, Qt::Key_F12);
+      refusedAtTheTotal = f.isVisible() && f.focusWidget() == d.eDBSpolu;
+      storedWhileRefused = Rows(amounts);
+      TypeInto(d.eDBSpolu, QString::number(c.total));
+      Submit(f, Qt::Key_F12);
+    });
+    Key(list.list, Qt::Key_O);
+    EXPECT_TRUE(refusedAtTheTotal);
+    EXPECT_EQ(Messages(), QStringList(QString::fromUtf8(c.message)));
+    EXPECT_EQ(storedWhileRefused,
+              QStringList(QStringLiteral("%1/0/%2").arg(QString::number(c.base), QString::number(c.total))));
+    EXPECT_EQ(Rows(amounts), QStringList(QString::fromLatin1(c.mended)));
+  }
+}
+
+} // namespace

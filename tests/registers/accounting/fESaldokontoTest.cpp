@@ -98,8 +98,10 @@ TEST_F(LedgerTest, LinesShowWhatIsOwedOnEachSideAndFollowThePayments) {
 class PaymentLinkTest : public LedgerTest {
 protected:
   static TfrmEPokladnaPridaj& Movement(TForm& f) { return dynamic_cast<TfrmEPokladnaPridaj&>(f); }
-  // F5 in a new movement of the direction `smer`, choosing the invoice `faktura` in the ledger.
-  QStringList PayByF5(TfrmEPokladna& cash, int smer, int faktura) {
+  // F5 in a new movement of the direction `smer`, choosing the invoice `faktura` in the ledger;
+  // `beforeOk` types what the user types after it, before OK.
+  QStringList PayByF5(TfrmEPokladna& cash, int smer, int faktura,
+                      const std::function<void(TfrmEPokladnaPridaj&)>& beforeOk = {}) {
     QStringList seen;
     script.Then([&, smer](TForm& f) {
       Activate(f);
@@ -108,6 +110,10 @@ protected:
       EXPECT_LE(f.height() + 32, 768);
       d.eDBSmerPohybu->FindIt(smer);
       Press(f, Qt::Key_F5);
+      if (beforeOk) {
+        Activate(f); // back from the ledger, as the user types into it
+        beforeOk(d);
+      }
       seen << d.eDBPopis->text() << d.eDBZaklad->text() << d.eDBSpolu->text() << d.eDBNazov->text()
            << d.eDBMesto->text() << d.eDBICO->text()
            << (d.eDBPopis->isReadOnly() ? QStringLiteral("locked") : QString())
@@ -224,6 +230,50 @@ TEST_F(PaymentLinkTest, ALinkedDocumentSetsTheDirectionItsKindRequires) {
     EXPECT_EQ(Rows(QStringLiteral("select smer_pohybu,prijem,vydaj from e_pokladna where e_faktury=%1").arg(c.invoice)),
               QStringList(QStringLiteral("%1/%2").arg(c.required).arg(QString::fromUtf8(c.stored))));
   }
+}
+
+} // namespace
+
+namespace {
+
+// A partial payment: F5 fills the invoice's open amount, the user types the
+// smaller sum paid into "Spolu s DPH", and the base comes along with it (with
+// the VAT the total holds when a rate was typed), in the cash book and the
+// bank book; the row adds up and the invoice is paid by the total.
+TEST_F(PaymentLinkTest, ATotalTypedAfterF5BringsTheBaseAlong) {
+  AddKinds();
+  AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
+  AddKind(2026, QStringLiteral("BV"), QStringLiteral("Výpis"), 2);
+  const struct {
+    int book;
+    double open;
+    const char *rate, *total;
+    const char *shown, *stored; // base/VAT/total
+  } cases[] = {{1, 48.45, nullptr, "20", "20,00//20,00", "20/0/20"},
+               {2, 28.45, nullptr, "10", "10,00//10,00", "10/0/10"},
+               {1, 48.45, "20", "20", "16,67/3,33/20,00", "16.67/3.33/20"},
+               {2, 28.45, "20", "10", "8,33/1,67/10,00", "8.33/1.67/10"}};
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "book " << c.book << " total " << c.total);
+    const int invoice = AddInvoice({.P1 = ++number, .Spolu = c.open});
+    TfrmEPokladna book(nullptr, ProgramSettings.Rok, c.book);
+    ShowActive(book);
+    QString shown;
+    const QStringList seen = PayByF5(book, 1, invoice, [&](TfrmEPokladnaPridaj& d) {
+      if (c.rate) TypeInto(d.eDBSadzbaDPH, QString::fromLatin1(c.rate));
+      TypeInto(d.eDBSpolu, QString::fromLatin1(c.total));
+      shown = d.eDBZaklad->text() + QLatin1Char('/') + d.eDBDPH->text() + QLatin1Char('/') + d.eDBSpolu->text();
+    });
+    EXPECT_EQ(seen.value(0), QStringLiteral("Úhrada FV-%1/2026 - Odberateľ, Košice").arg(number));
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    EXPECT_EQ(Rows(QStringLiteral("select prijem_zaklad,prijem_dph,prijem,vydaj from e_pokladna where e_faktury=%1")
+                       .arg(invoice)),
+              QStringList(QString::fromLatin1(c.stored) + QStringLiteral("/0")));
+    EXPECT_EQ(Column(QStringLiteral("select cast(uhradene*100 as integer) from e_faktury where jedin=%1").arg(invoice)),
+              QVariantList{qRound(QString::fromLatin1(c.total).toDouble() * 100)});
+  }
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -120,8 +120,8 @@ int RunProgram(const QString& program, const QStringList& arguments, QString* ou
   return process.exitCode();
 }
 
-QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir,
-                             const QString& inFilter) {
+QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir, const QString& inFilter,
+                             TOfficeDesktop desktop) {
   QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
                         QStringLiteral("--headless")};
   if (!inFilter.isEmpty()) arguments << QStringLiteral("--infilter=") + inFilter;
@@ -129,8 +129,13 @@ QByteArray ConvertWithOffice(const QString& file, const QString& format, const Q
   QString output;
   {
     // Calc shows numbers as the users' Slovak desktop does (1 010,87),
-    // whatever locale the tests run in.
-    const TScopedEnvironment desktop("LC_ALL", QStringLiteral("sk_SK.UTF-8"));
+    // whatever locale the tests run in. LC_ALL would win over LC_PAPER, so a
+    // Letter desktop sets the language alone.
+    const bool letter = desktop == TOfficeDesktop::LetterPaper;
+    const QString slovak = QStringLiteral("sk_SK.UTF-8");
+    const TScopedEnvironment all("LC_ALL", letter ? std::nullopt : std::optional(slovak));
+    const TScopedEnvironment language("LANG", slovak);
+    const TScopedEnvironment paper("LC_PAPER", letter ? std::optional(QStringLiteral("en_US.UTF-8")) : std::nullopt);
     RunProgram(QStringLiteral("soffice"), arguments, &output);
   }
   const QString extension = format.section(QLatin1Char(':'), 0, 0);

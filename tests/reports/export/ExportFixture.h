@@ -69,10 +69,15 @@ protected:
 // Runs a program; its exit code (-1 when it is missing or did not finish), output in `output`.
 int RunProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                const QString& workingDirectory = {});
+// The desktop LibreOffice converts on: the users' Slovak one, or the same
+// with Letter for its default paper (LC_PAPER of the en_US.UTF-8 locale,
+// which scripts/test makes), on which a file without a page setup of its own
+// does not come out on A4.
+enum class TOfficeDesktop { Slovak, LetterPaper };
 // LibreOffice converts `file` into `format` (e.g. "csv:Text - txt - csv (StarCalc):59,34,76") in
 // `outDir`; `inFilter` names the import filter and options. The converted file's bytes, empty on failure.
 QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir,
-                             const QString& inFilter = {});
+                             const QString& inFilter = {}, TOfficeDesktop desktop = TOfficeDesktop::Slovak);
 
 // An export kind the preview's Save offers: a filter and the extension of its files.
 struct TExportKind {

@@ -736,18 +736,40 @@ TEST_F(GridExportsTest, XmlSpreadsheetIsWellFormedAndReadByCalc) {
 
 // A spreadsheet export prints on the report's paper. Calc's PDF of the
 // workbook has the report's paper size and orientation, also on a desktop
-// whose paper is another (Letter here). Calc takes no page setup from an XML
-// spreadsheet (neither orientation nor margins nor paper, not even from a
-// file as that format's own program writes it), so that file is read as
-// XML: the paper's code and the orientation as the format writes them.
+// whose paper is another: Letter, which a file without a page setup of its
+// own comes out on (checked first, or an A4 page would prove nothing). Calc
+// takes no page setup from an XML spreadsheet (neither orientation nor
+// margins nor paper, not even from a file as that format's own program
+// writes it), so that file is read as XML: the paper's code and the
+// orientation as the format writes them.
 TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  const auto pageSize = [this](const QString& file) -> std::optional<QSizeF> {
+    if (ConvertWithOffice(Path(file), QStringLiteral("pdf"), dir.path(), {}, TOfficeDesktop::LetterPaper).isEmpty())
+      return std::nullopt;
+    QString info;
+    const QString pdf = Path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    EXPECT_EQ(RunProgram(QStringLiteral("pdfinfo"), {pdf}, &info), 0) << info.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    EXPECT_TRUE(size.hasMatch()) << info.toStdString();
+    if (!size.hasMatch()) return std::nullopt;
+    return QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+  };
+  {
+    QFile plain(Path(QStringLiteral("bez-strany.csv")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write("Zoznam;1\n") > 0);
+  }
+  const std::optional<QSizeF> desktopPaper = pageSize(QStringLiteral("bez-strany.csv"));
+  ASSERT_TRUE(desktopPaper);
+  ASSERT_NEAR(desktopPaper->width(), 612, 2) << "LibreOffice's default paper is not Letter: is the en_US.UTF-8 "
+                                                "locale made (scripts/test makes it)?";
+  ASSERT_NEAR(desktopPaper->height(), 792, 2);
   const struct {
     const char* file;
     bool landscape;
   } cases[] = {{"vyska.xlsx", false}, {"sirka.xlsx", true}, {"vyska.xls", false}, {"sirka.xls", true}};
   const QSizeF a4(595.28, 841.89); // points
-  const TScopedEnvironment letter("PAPERSIZE", QStringLiteral("letter"));
   for (const auto& c : cases) {
     const QString file = QString::fromLatin1(c.file);
     SCOPED_TRACE(c.file);
@@ -774,15 +796,11 @@ TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
       EXPECT_EQ(info.trimmed(), c.landscape ? QStringLiteral("9 Landscape") : QStringLiteral("9"));
       continue;
     }
-    ASSERT_FALSE(ConvertWithOffice(Path(file), QStringLiteral("pdf"), dir.path()).isEmpty());
-    const QString pdf = Path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
-    ASSERT_EQ(RunProgram(QStringLiteral("pdfinfo"), {pdf}, &info), 0) << info.toStdString();
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    const std::optional<QSizeF> size = pageSize(file);
+    ASSERT_TRUE(size);
     const QSizeF paper = c.landscape ? a4.transposed() : a4;
-    EXPECT_NEAR(size.captured(1).toDouble(), paper.width(), 2) << info.toStdString();
-    EXPECT_NEAR(size.captured(2).toDouble(), paper.height(), 2) << info.toStdString();
+    EXPECT_NEAR(size->width(), paper.width(), 2);
+    EXPECT_NEAR(size->height(), paper.height(), 2);
   }
 }
 

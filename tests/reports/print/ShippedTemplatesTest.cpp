@@ -757,6 +757,63 @@ TEST_F(ShippedPdf, TheTrophyCatchesPrintToAPdfFileWithTheirAnglersAndTotals) {
   EXPECT_FALSE(text.contains(QStringLiteral("00:00"))) << text.toStdString();
 }
 
+// An address with a missing part prints without the separator that went
+// with it, on the member list and on both permit receipts alike.
+TEST_F(ShippedTemplates, AnAddressWithoutAPartPrintsNoStraySeparator) {
+  const struct {
+    QVariant ulica, psc, mesto;
+    const char* line; // nothing printed when null
+  } addresses[] = {{S(""), S("90301"), S("Senec"), "90301 Senec"},
+                   {S("Lesná 4"), S(""), S(""), "Lesná 4"},
+                   {S("Poľná 2"), QVariant(), S("Senec"), "Poľná 2, Senec"},
+                   {S(" "), S("  "), S(""), nullptr},
+                   {QVariant(), QVariant(), QVariant(), nullptr}};
+  QStringList expected{S("Hlavná 1, 94901 Nitra"), S("Mierová 2, Žilina")}; // the fixture's members
+  QVariantList payments;
+  for (const auto& a : addresses) {
+    const int member = AddPerson({S("Adresný"), S("Peter"), S("Senec"), QDate(1975, 1, 1), S("x")});
+    Exec(S("update c_clenov set ulica=:U,psc=:P,mesto=:M where jedin=:J"),
+         {{S("U"), a.ulica}, {S("P"), a.psc}, {S("M"), a.mesto}, {S("J"), member}});
+    const int payment = Pay(member, 2026, 25, QDate(2026, 2, 3));
+    Exec(S("update e_povolenky set meno='Peter',priezvisko='Adresný',ulica=:U,psc=:P,mesto=:M where jedin=:J"),
+         {{S("U"), a.ulica}, {S("P"), a.psc}, {S("M"), a.mesto}, {S("J"), payment}});
+    payments.append(payment);
+    if (a.line) expected.append(QString::fromUtf8(a.line));
+  }
+  const auto addressTexts = [](const TPreview& preview) {
+    QStringList texts;
+    for (const QStringList& page : preview.Pages)
+      for (const QString& text : page)
+        texts.append(text);
+    return texts;
+  };
+  const auto expectAddresses = [&](const QStringList& texts, const QStringList& lines) {
+    for (const QString& line : lines)
+      EXPECT_TRUE(texts.contains(line)) << line.toStdString() << " not in: " << texts.join(S(" | ")).toStdString();
+    for (const QString& text : texts)
+      EXPECT_FALSE(text.trimmed().startsWith(QLatin1Char(',')) || text.trimmed().endsWith(QLatin1Char(',')))
+          << text.toStdString();
+  };
+
+  Members(1);
+  ASSERT_EQ(previews.size(), 1);
+  expectAddresses(addressTexts(previews.last()), expected);
+
+  for (const bool basic : {true, false}) {
+    SCOPED_TRACE(basic ? "POV_Zakl" : "POV_Host");
+    const QString tag = basic ? S("FB1E244F-A9DE-4FD8") : S("74FBA026-8F7F-4A58");
+    Exec(S("update e_povolenky set typ_povolenky=%1").arg(basic ? 0 : 2));
+    ASSERT_TRUE(TempSpracujClear(tag));
+    for (const QVariant& payment : payments)
+      ASSERT_TRUE(TempSpracujAdd(payment.toInt(), tag));
+    PreviewNext();
+    basic ? PrintBasicPermitPayment() : PrintHostPermitPayment();
+    expectAddresses(addressTexts(previews.last()), expected.mid(2));
+  }
+  EXPECT_EQ(previews.size(), 3);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // Two invoices marked in reverse order print into a PDF in that order, each
 // with its items, its VAT lines by rate and its totals.
 TEST_F(ShippedTemplates, MarkedInvoicesPrintToAPdfInMarkingOrderWithItemsAndVatLines) {

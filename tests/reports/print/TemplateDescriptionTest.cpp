@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{
             "textWithoutText",
             R"({"bands": [{"band": "MasterData", "height": 20, "texts": [{"x": 0, "y": 0, "w": 50, "h": 20}]}]})",
-            "needs \"text\""},
+            "needs \"text\" or \"address\""},
+        TFaultCase{
+            "textAndAddress",
+            R"({"bands": [{"band": "MasterData", "height": 20, "texts": [{"x": 0, "y": 0, "w": 50, "h": 20, "text": "a", "address": "MASTER"}]}]})",
+            "not both"},
         TFaultCase{
             "unknownAlignment",
             R"({"bands": [{"band": "MasterData", "height": 20, "texts": [{"x": 0, "y": 0, "w": 50, "h": 20, "text": "a", "align": "middle"}]}]})",

@@ -1,0 +1,52 @@
+#include "core/ui/ScreenRoom.h"
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+
+std::optional<QMargins> KnownFrame(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  const QMargins around(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+  // Unframed, Qt reports a frame one pixel narrower than the window.
+  const bool framed =
+      around.left() >= 0 && around.top() >= 0 && around.right() >= 0 && around.bottom() >= 0 && !around.isNull();
+  return framed ? std::optional(around) : std::nullopt;
+}
+
+QRect AvailableArea(const QWidget& window, const QPoint* at) {
+  const QScreen* screen = at ? QGuiApplication::screenAt(*at) : nullptr;
+  if (!screen) screen = window.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins ExpectedFrame(const QWidget& window) {
+  if (const std::optional<QMargins> own = KnownFrame(window)) return *own;
+  // Not framed before its first showing: the window it is opened from tells.
+  for (const QWidget* opener = window.parentWidget(); opener; opener = opener->parentWidget()) {
+    const QWidget* outer = opener->window();
+    const std::optional<QMargins> frame = outer->isVisible() ? KnownFrame(*outer) : std::nullopt;
+    if (frame) return *frame;
+    opener = outer;
+  }
+  // Else the frame window managers commonly draw: a title bar over thin borders.
+  return {4, 28, 4, 4};
+}
+
+QSize ClientRoom(const QWidget& window) {
+  const QRect area = AvailableArea(window);
+  const QMargins frame = ExpectedFrame(window);
+  return area.size().shrunkBy(frame).expandedTo(QSize(0, 0));
+}
+
+QRect KeptWithin(QRect client, const QMargins& frame, const QRect& area, bool sizeable, const QSize& minimum) {
+  if (area.isEmpty()) return client;
+  if (sizeable) client.setSize(client.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimum));
+  QRect outer = client.marginsAdded(frame);
+  // Too wide or too high for the area: the corner with the title bar stays in it.
+  outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+  outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+  return outer.marginsRemoved(frame);
+}

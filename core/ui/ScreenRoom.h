@@ -1,0 +1,31 @@
+#pragma once
+#include <QtCore/QMargins>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <optional>
+
+class QWidget;
+
+// Where a window may lie: the available area of its screen (the desktop's
+// panels left out) with room for the frame the window manager puts around
+// it. Forms are fitted into it before they show (TForm) and stored
+// placements are brought into it (UxPlacemnt), so that no form opens with
+// its buttons off the screen, whatever the screen's size and scale.
+
+// The available area of the screen that `window` shows on, or of the screen
+// that holds the point `at` when one does.
+QRect AvailableArea(const QWidget& window, const QPoint* at = nullptr);
+// The frame the window manager put around the window; none before it did
+// (a window not yet mapped, or just mapped on X11).
+std::optional<QMargins> KnownFrame(const QWidget& window);
+// The window's frame: its own once it is framed, else that of the window it
+// is opened from (one window manager frames both alike), else a title bar of
+// 28 pixels over borders of 4.
+QMargins ExpectedFrame(const QWidget& window);
+// The room the window's client area has on its screen, its frame left out.
+QSize ClientRoom(const QWidget& window);
+// The client rectangle `client` of a window framed by `frame`, moved so that
+// its frame lies within `area`; a window that may change its size is first
+// made no larger than the area allows (not below `minimum`). A window still
+// larger than the area keeps its top left corner in it.
+QRect KeptWithin(QRect client, const QMargins& frame, const QRect& area, bool sizeable, const QSize& minimum);
