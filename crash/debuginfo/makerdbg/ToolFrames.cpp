@@ -2,6 +2,7 @@
 #include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <dwarf.h>
 #include <elfutils/libdw.h>
@@ -234,6 +235,15 @@ bool IsUnnamedClassConstructor(const QString& ours, const QString& tool) {
          ours.left(ownStart - 1).contains(QLatin1String("{unnamed type#"));
 }
 
+// A conversion operator's DWARF name spells its type as the source does
+// (often a member typedef: "operator QStringBuilder<…>::ConvertTo"), its
+// symbol the type itself ("operator QByteArray").
+bool IsConversionOperator(const QString& name) {
+  static const QRegularExpression conversion(QStringLiteral("^operator [A-Za-z_]"));
+  static const QRegularExpression allocation(QStringLiteral("^operator (new|delete)\\b"));
+  return conversion.match(name).hasMatch() && !allocation.match(name).hasMatch();
+}
+
 bool SameRoutine(const QString& ours, const QString& tool) {
   if (ours == tool || IsUnnamedClassConstructor(ours, tool)) return true;
   if (OwnNameStart(tool) != 0) return false;
@@ -241,7 +251,7 @@ bool SameRoutine(const QString& ours, const QString& tool) {
   // symbol names ("const QString&" for "QString const&").
   const QString own = ours.mid(OwnNameStart(ours));
   return own == tool || WithoutTemplateArguments(own) == WithoutTemplateArguments(tool) ||
-         IsInheritingConstructorOf(ours, tool);
+         IsInheritingConstructorOf(ours, tool) || (IsConversionOperator(own) && IsConversionOperator(tool));
 }
 
 bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {

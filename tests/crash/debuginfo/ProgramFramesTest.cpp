@@ -25,6 +25,10 @@ TEST(ProgramFramesTest, RoutineNamesAgreeAcrossTheirSpellings) {
       // The constructor of an unnamed class, which GCC's DWARF names alike for every such class.
       {"QVariant::Private::{unnamed type#1}.Private", "<constructor>", true},
       {"QVariant::Private.Private", "<constructor>", false},
+      // A conversion operator: DWARF spells its type through the class's typedef.
+      {"QStringBuilder<A, B>.operator QByteArray", "operator QStringBuilder<A, B>::ConvertTo", true},
+      {"QStringBuilder<A, B>.operator QByteArray", "operator()", false},
+      {"QStringBuilder<A, B>.operator QByteArray", "operator new", false},
       {"TIniFile.Read", "Write", false},
       {"TIniFile.Read", "Other.Read", false},
       {"EIniFileError.Exception", "EOtherError", false},
