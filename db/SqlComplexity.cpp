@@ -127,6 +127,8 @@ void TComplexityMeter::Take(const TSqlToken& token) {
     TakeWord(tokens_.Text(token));
     break;
   case TSqlTokenKind::Other:
+    // A list's items and a block's statements weigh as much as terms.
+    if (tokens_.Text(token) == u"," || tokens_.Text(token) == u";") ++complexity_.Weight;
     if (tokens_.Text(token) == u";" && !InParentheses()) EndStatement();
     break;
   default:

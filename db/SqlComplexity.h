@@ -21,7 +21,8 @@ struct TSqlComplexity {
   // comparisons, AND, OR, NOT, WHEN, ELSE and UNION) plus one for the level
   // itself.
   qsizetype Depth = 0;
-  // What the whole statement weighs: all its links and levels.
+  // What the whole statement weighs: all its links and levels, the items of
+  // its lists and its PSQL statements.
   qsizetype Weight = 0;
   // EXECUTE STATEMENT runs a text made while the statement runs (a variable,
   // an expression): what it will compile cannot be measured beforehand.

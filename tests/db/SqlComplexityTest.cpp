@@ -90,9 +90,9 @@ TEST(SqlComplexityTest, CountsNestingChainsAndWeightOutsideLiteralsAndComments) 
       {"select (1+2)*3 from t", {1, 4, 3}},
       {"select ((1+1+1)) from t", {2, 5, 4}},
       // Siblings: the more demanding one counts for the chain, all for the weight.
-      {"select (1+1+1) + (1), (2) from t", {1, 5, 6}},
+      {"select (1+1+1) + (1), (2) from t", {1, 5, 7}},
       {"select * from t where a=1 Or b=2 aNd not c=3", {0, 8, 7}},
-      {"select orx, android, notes, elsewhere, \"OR\", union_ from t", {0, 1, 0}},
+      {"select orx, android, notes, elsewhere, \"OR\", union_ from t", {0, 1, 5}},
       {"select case when a=1 then 0 when a=2 then 1 else 2 end from t", {0, 6, 5}},
       {"select 1 from t union select 2 from t", {0, 2, 1}},
       {"select '((( or or' || ')' from t", {0, 2, 1}},
@@ -101,21 +101,21 @@ TEST(SqlComplexityTest, CountsNestingChainsAndWeightOutsideLiteralsAndComments) 
       {"select 1 -- or or (((\n + 2 /* and ( */ from t", {0, 2, 1}},
       {"select 1 -- or or (((\r + 2 from t", {0, 2, 1}},
       {"select 1e-5 from t", {0, 1, 0}},
-      {"select a<>b, a<=b, a!=b, a^=b, a||b from t", {0, 6, 5}},
+      {"select a<>b, a<=b, a!=b, a^=b, a||b from t", {0, 6, 9}},
       // PSQL statements nest: a block, and the statement after DO, THEN and
       // ELSE, each a level; each statement of a block a chain of its own.
-      {"execute block as declare i int = 0; begin while (i < 0) do while (i < 0) do i = i + 1; end", {3, 6, 10}},
+      {"execute block as declare i int = 0; begin while (i < 0) do while (i < 0) do i = i + 1; end", {3, 6, 12}},
       {"execute block as declare i int = 0; begin if (i = 0) then i = 1; else if (i = 1) then i = 2; else i = 3; "
        "end",
-       {3, 5, 11}},
+       {3, 5, 15}},
       {"execute block as declare i int = 0; begin if (i = 0) then begin i = 1; end else i = case when i = 1 then 2 "
        "else 3 end; i = 1 + 1 + 1; end",
-       {3, 7, 14}},
+       {3, 7, 18}},
       {"execute block as begin begin end end", {2, 3, 2}},
       // Unbalanced: the server refuses it; the count neither fails nor runs negative.
       {"select ((1", {2, 3, 2}},
       {"select 1)) + 1", {0, 2, 1}},
-      {"end else end; ) do", {1, 2, 1}},
+      {"end else end; ) do", {1, 2, 2}},
       {"", {0, 1, 0}},
   };
   for (const auto& c : cases) {
@@ -164,8 +164,10 @@ TEST(SqlComplexityTest, RefusesBeforeSendingWhatGoesPastTheLimits) {
        QStringLiteral("select ") + QStringLiteral("(1+").repeated(200) + QStringLiteral("1+").repeated(700) +
            QStringLiteral("1") + QStringLiteral(")").repeated(200) + QStringLiteral(" from rdb$database"),
        true},
-      {"sums at the weight", SqlShapes::ParenthesisedSums(int(limit.Weight) / 100, 100), false},
-      {"sums past the weight", SqlShapes::ParenthesisedSums(int(limit.Weight) / 100 + 1, 100), true},
+      // A column of 100 ones weighs 100, and 1 more with its comma.
+      {"sums at the weight", SqlShapes::ParenthesisedSums(int(limit.Weight + 1) / 101, 100), false},
+      {"sums past the weight", SqlShapes::ParenthesisedSums(int(limit.Weight + 1) / 101 + 1, 100), true},
+      {"a list past the weight", SqlShapes::Chain("1", ", 1", int(limit.Weight) + 2), true},
       {"the same chain hidden in a literal and a comment",
        QStringLiteral("select '") + QStringLiteral("1+").repeated(5000) + QStringLiteral("' from rdb$database /* ") +
            QStringLiteral("((").repeated(5000) + QStringLiteral(" */"),

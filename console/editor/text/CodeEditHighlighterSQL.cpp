@@ -205,7 +205,8 @@ void TCodeSQLHighlighter::SetTableNames(const QStringList& names) {
 }
 
 bool TCodeSQLHighlighter::IsIdentifier(QChar c) const {
-  if (firebirdLexis_) return SqlLexis::IsWordChar(c);
+  // The dialect's "@" names stay names.
+  if (firebirdLexis_) return SqlLexis::IsWordChar(c) || (atVariant_ && c == u'@');
   return c.unicode() < 128 && (atVariant_ ? Tables().identifierAt : Tables().identifier)[c.unicode()];
 }
 

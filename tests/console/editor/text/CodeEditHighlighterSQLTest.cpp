@@ -140,9 +140,14 @@ TEST(CodeEditHighlighterSQLTest, FirebirdLexisEndsTokensWhereTheServerDoes) {
     EXPECT_EQ(Scan(hl, c.lines), c.tokens);
     EXPECT_EQ(hl.CurrentRange(), c.endRange);
   }
-  // Without it, the dialect's own rules.
+  // The dialect keeps its words, also those of "@".
   TCodeSQLHighlighter hl;
+  hl.SetSQLDialect(sqlMSSQL2K);
+  hl.SetFirebirdLexis(true);
+  EXPECT_EQ(Scan(hl, L({"@@ERROR 1e2"})), L({"fn[@@ERROR] sp[ ] num[1e2]"}));
+  // Without it, the dialect's own rules.
   hl.SetSQLDialect(sqlSybase);
+  hl.SetFirebirdLexis(false);
   EXPECT_EQ(Scan(hl, L({"1q'!'!' x"})), L({"num[1] id[q] str['!'] sym[!] str[' x]"}));
 }
 
