@@ -237,6 +237,17 @@ TEST(SqlComplexityTest, TellsSqlMadeWhileRunning) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MeasureSqlComplexity(QString::fromUtf8(c.sql)).BuiltWhileRunning, c.builtWhileRunning) << c.sql;
+  // Literals in literals are measured 16 deep; SQL deeper counts as unmeasured.
+  QString nested = QStringLiteral("select 1 from rdb$database");
+  const QString delimiters = QStringLiteral("!@#%^&*~-=+|?/.<[");
+  for (qsizetype level = 0; level < delimiters.size(); ++level) {
+    EXPECT_FALSE(MeasureSqlComplexity(nested).BuiltWhileRunning) << level;
+    const QChar open = delimiters[level];
+    const QChar close = open == u'<' ? u'>' : open == u'[' ? u']' : open;
+    nested = QStringLiteral("execute block as begin execute statement q'") + open + nested + close +
+             QStringLiteral("'; end");
+  }
+  EXPECT_TRUE(MeasureSqlComplexity(nested).BuiltWhileRunning);
 }
 
 } // namespace
