@@ -104,12 +104,12 @@ const QString closeWhileRunning =
 // A statement the check cannot measure beforehand goes to a shared server
 // only when the user takes the risk.
 const QString sendUnmeasured = QStringLiteral(
-    "Príkaz spúšťa cez EXECUTE STATEMENT príkaz, ktorého text sa zostaví až počas behu (z premennej alebo "
-    "výrazu), a ten sa vopred nedá premerať. Ak by bol pre databázový server príliš zložitý, server spadne: "
-    "všetky pracovné stanice stratia spojenie s databázou a ich neuložené zmeny sa stratia.\r\n\r\n"
+    "Príkaz spúšťa cez EXECUTE STATEMENT iný príkaz, ktorého text vznikne až počas behu (z premennej alebo "
+    "výrazu), preto sa vopred nedá overiť, či ho databázový server zvládne. Ak by bol pre server príliš zložitý, "
+    "server spadne a všetky pracovné stanice stratia spojenie s databázou aj neuložené zmeny.\r\n\r\n"
     "Chcete príkaz napriek tomu poslať databázovému serveru?");
 const QString unmeasuredNotSent =
-    QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT sa zostaví až počas behu.");
+    QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT vznikne až počas behu.");
 
 // The console's key bindings: the standard ones with context help on Ctrl+F1
 // instead of F1.

@@ -357,8 +357,7 @@ TEST_P(ServisSqlConsoleRunTest, TheShapesThatTookTheServerDownAreRefusedOrAskedA
   EXPECT_TRUE(Messages().last().contains(QStringLiteral("všetky pracovné stanice"))) << Messages().last().toStdString();
   EXPECT_EQ(dialogs->Requests().last().Type, TMsgDlgType::Warning);
   EXPECT_EQ(dialogs->Requests().last().DefaultResult, mrNo);
-  EXPECT_EQ(Status(form),
-            QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT sa zostaví až počas behu."));
+  EXPECT_EQ(Status(form), QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT vznikne až počas behu."));
   EXPECT_FALSE(form.StatementRunning());
   ExpectTheServerAnswers();
 }
