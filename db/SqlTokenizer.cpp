@@ -7,6 +7,10 @@ using namespace SqlLexis;
 
 namespace {
 
+// A named parameter is the program's, replaced before the server reads the
+// statement: its name may hold any letter.
+bool IsParameterChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
 // The operators of two characters: concatenation and the comparisons.
 constexpr const char* twoCharacterOperators[] = {
     "||", "<>", "!=", "^=", "~=", "<=", ">=", "!<", "^<", "~<", "!>", "^>", "~>"};
@@ -74,9 +78,9 @@ TSqlTokenKind TSqlTokenizer::Scan() {
       ++position_;
     return TSqlTokenKind::Word;
   }
-  if (c == u':' && position_ + 1 < sql_.size() && IsWordChar(sql_[position_ + 1])) {
+  if (c == u':' && position_ + 1 < sql_.size() && IsParameterChar(sql_[position_ + 1])) {
     ++position_;
-    while (position_ < sql_.size() && IsWordChar(sql_[position_]))
+    while (position_ < sql_.size() && IsParameterChar(sql_[position_]))
       ++position_;
     return TSqlTokenKind::Parameter;
   }

@@ -15,7 +15,7 @@ enum class TSqlTokenKind {
   Number,     // "12", "1.5", ".5", "1e-5", "0x1F"
   String,     // '...' with '' inside, q'{...}' with its own closing character, x'4142'
   QuotedName, // "..." with "" inside
-  Parameter,  // ":NAME"
+  Parameter,  // ":NAME", the program's own, its name of any letters
   Operator,   // + - * / || = < > <= >= <> != ^= ~= !< ^< ~< !> ^> ~>
   Open,       // (
   Close,      // )

@@ -45,7 +45,7 @@ TEST(SqlTokenizerTest, EveryCharacterLiesInOneTokenAndTokensEndWhereTheServerEnd
       {"-- (a\rb /* c */ -- d\ne", "C:-- (a\r W:b C:/* c */ C:-- d\n W:e"},
       {"a/*b", "W:a C:/*b"},
       {"'neukončený", "S:'neukončený"},
-      {":MENO_1 : x ::y", "P::MENO_1 X:: W:x X:: P::y"},
+      {":MENO_1 : x ::y :ČÍSLO", "P::MENO_1 X:: W:x X:: P::y P::ČÍSLO"},
       {"f(x, y);", "W:f (:( W:x X:, W:y ):) X:;"},
       // Only ASCII letters make names, and a form feed is no blank.
       {"čln$2 a\fb", "X:č W:ln$2 W:a X:\f W:b"},
