@@ -263,7 +263,8 @@ TEST_P(ServisSqlConsoleRunTest, ARefusedStatementEndsTheRunBeforeItsMessage) {
 // A statement deeper or longer than the server survives is refused before
 // anything is sent: the server, which a chain of 90,000 conditions killed
 // with every workstation's connection, goes on answering. Each of the
-// deepest and longest statements the check lets through is answered.
+// deepest, longest and heaviest statements the check lets through is
+// answered.
 TEST_P(ServisSqlConsoleRunTest, AStatementTooComplexForTheServerIsRefusedBeforeItIsSent) {
   TfrmServis& form = Console(SqlShapes::ConditionsThatKilledTheServer());
   TConsoleAtMessage atMessage(form, *dialogs);
@@ -277,28 +278,40 @@ TEST_P(ServisSqlConsoleRunTest, AStatementTooComplexForTheServerIsRefusedBeforeI
   EXPECT_FALSE(form.StatementRunning());
   ExpectTheServerAnswers();
 
+  const TSqlComplexity& limit = kSqlComplexityLimit;
   const struct {
     const char* shape;
     QString sql;
+    int rows;
   } allowed[] = {
-      {"conditions", LongestAllowed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0"),
-                                    " or rdb$relation_id = 1", QString())},
-      {"sums", LongestAllowed(QStringLiteral("select 0"), "+1", QStringLiteral(" from rdb$database"))},
+      {"conditions",
+       LongestAllowed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0"),
+                      " or rdb$relation_id = 1", QString()),
+       1},
+      {"sums", LongestAllowed(QStringLiteral("select 0"), "+1", QStringLiteral(" from rdb$database")), 1},
       // The chain that costs the server's stack the most for each term.
-      {"concatenations", LongestAllowed(QStringLiteral("select ''"), "||'a'", QStringLiteral(" from rdb$database"))},
-      {"cases", LongestAllowed(QStringLiteral("select case"), " when 1=0 then 0",
-                               QStringLiteral(" else 1 end from rdb$database"))},
-      {"nesting", DeepestAllowed(QStringLiteral("select count(*) from rdb$database where "), QString())},
+      {"concatenations", LongestAllowed(QStringLiteral("select ''"), "||'a'", QStringLiteral(" from rdb$database")), 1},
+      {"cases",
+       LongestAllowed(QStringLiteral("select case"), " when 1=0 then 0",
+                      QStringLiteral(" else 1 end from rdb$database")),
+       1},
+      {"nesting", DeepestAllowed(QStringLiteral("select count(*) from rdb$database where "), QString()), 1},
+      {"nested loops", SqlShapes::NestedWhile(int(limit.Nesting) - 1), 0},
+      // A column of 100 ones weighs 100, and 1 more with its comma.
+      {"the heaviest sums", SqlShapes::ParenthesisedSums(int(limit.Weight + 1) / 101, 100), 1},
   };
   for (const auto& statement : allowed) {
     SCOPED_TRACE(statement.shape);
+    // Each at one of the limits.
     const TSqlComplexity complexity = MeasureSqlComplexity(statement.sql);
-    EXPECT_GE(complexity.Depth, kSqlComplexityLimit.Depth - 10);
+    EXPECT_TRUE(complexity.Depth >= limit.Depth - 10 || complexity.Nesting == limit.Nesting ||
+                complexity.Weight >= limit.Weight - 101)
+        << complexity.Nesting << " " << complexity.Depth << " " << complexity.Weight;
     form.e21->SelectAllText();
     form.e21->EmReplaceSel(statement.sql, true);
     form.btnExecSQLClick();
     EXPECT_EQ(Status(form), consoleStatementDone);
-    EXPECT_EQ(form.gr22->model()->rowCount(), 1);
+    EXPECT_EQ(form.gr22->model()->rowCount(), statement.rows);
     ExpectTheServerAnswers();
   }
   EXPECT_EQ(Messages().size(), 1);

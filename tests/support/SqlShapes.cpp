@@ -1,5 +1,6 @@
 #include "tests/support/SqlShapes.h"
 #include "core/CodePage1250.h"
+#include <QtCore/QStringList>
 
 namespace SqlShapes {
 
