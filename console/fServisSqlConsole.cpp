@@ -101,6 +101,15 @@ const QString statementLeftRunning =
     QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
 const QString closeWhileRunning =
     QStringLiteral("SQL príkaz sa ešte vykonáva. Chcete ho zastaviť (jeho zmeny sa vrátia späť) a zavrieť okno?");
+// A statement the check cannot measure beforehand goes to a shared server
+// only when the user takes the risk.
+const QString sendUnmeasured = QStringLiteral(
+    "Príkaz spúšťa cez EXECUTE STATEMENT iný príkaz, ktorého text vznikne až počas behu (z premennej alebo "
+    "výrazu), preto sa vopred nedá overiť, či ho databázový server zvládne. Ak by bol pre server príliš zložitý, "
+    "server spadne a všetky pracovné stanice stratia spojenie s databázou aj neuložené zmeny.\r\n\r\n"
+    "Chcete príkaz napriek tomu poslať databázovému serveru?");
+const QString unmeasuredNotSent =
+    QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT vznikne až počas behu.");
 
 // The console's key bindings: the standard ones with context help on Ctrl+F1
 // instead of F1.
@@ -237,6 +246,9 @@ TCodeMemo* TfrmServis::CreateSqlEditor(QWidget* parent) {
   CodeSQLHighlighter1 = new TCodeSQLHighlighter(this);
   CodeSQLHighlighter1->setObjectName(QStringLiteral("CodeSQLHighlighter1"));
   CodeSQLHighlighter1->SetSQLDialect(sqlSybase);
+  // Painted as the server reads it: what shows as a literal or a comment is
+  // what the server does not run.
+  CodeSQLHighlighter1->SetFirebirdLexis(true);
   CodeSQLHighlighter1->CommentAttri->SetForeground(clHighlight);
   CodeSQLHighlighter1->NumberAttri->SetForeground(clRed);
   CodeSQLHighlighter1->StringAttri->SetForeground(clBlue);
@@ -341,10 +353,11 @@ void TfrmServis::ShowStatementRows(std::unique_ptr<TIBQuery> rows) {
 // The statement is the user's. It runs on a thread and a connection of its
 // own (console/StatementThread.h), committed when it ran through, rolled back
 // when it was stopped or refused; a select's rows stay for the grid. A
-// statement deeper or longer than the server survives, or than the engine
-// compiles in a second, is refused before anything is sent. A refusal shows
-// the server's text in the status bar whether or not the error handler knows
-// it.
+// statement deeper, longer or heavier than the server survives, or than the
+// engine compiles in a second, is refused before anything is sent; one that
+// runs SQL made while it runs goes to a server only when the user confirms.
+// A refusal shows the server's text in the status bar whether or not the
+// error handler knows it.
 void TfrmServis::btnExecSQLClick() {
   // One statement at a time: a click, Ctrl+Enter or a table's double click
   // during a run does nothing.
@@ -360,7 +373,12 @@ void TfrmServis::btnExecSQLClick() {
   });
   const QString sql = e21->Text();
   try {
-    RefuseTooComplexStatement(sql);
+    const TSqlComplexity complexity = RefuseTooComplexStatement(sql);
+    if (complexity.BuiltWhileRunning && TIBDatabase::IsRemoteName(database_->DatabaseName()) &&
+        MessageDlg(sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) != mrYes) {
+      sb23->showMessage(unmeasuredNotSent);
+      return;
+    }
   } catch (const EIBStatementTooComplex& refused) {
     ReportRefusedStatement(refused);
     return;

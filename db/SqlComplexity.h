@@ -2,34 +2,49 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
-// How far the server's compiler recurses into a statement, estimated from its
-// text with the tokenizer (db/SqlTokenizer.h), so that nothing inside
-// literals, quoted names or comments counts. Firebird 3 parses and compiles a
-// chain of terms ("a = 1 or a = 2 or ...", "0+1+1+...") and nested
-// parentheses one level of recursion or more per term: a server whose thread
-// runs out of stack dies with every workstation's connection, and the
-// compile, which no stop interrupts, grows faster than the statement.
+// How far the server's compiler recurses into a statement and how much it
+// has to compile, estimated from its text with the tokenizer
+// (db/SqlTokenizer.h), so that nothing inside literals, quoted names or
+// comments counts. Firebird 3 parses and compiles a chain of terms ("a = 1 or
+// a = 2 or ...", "0+1+1+..."), nested parentheses and PSQL statements nested
+// in others one level of recursion or more each: a server whose thread runs
+// out of stack dies with every workstation's connection, and the compile,
+// which no stop interrupts, grows faster than the statement and holds up the
+// other connections' reads of the monitoring tables meanwhile.
 struct TSqlComplexity {
-  // The deepest nesting of parentheses.
+  // The deepest nesting: parentheses, and PSQL statements inside others (a
+  // BEGIN ... END block, the statement after WHILE ... DO, FOR ... DO,
+  // WHEN ... DO, IF ... THEN and ELSE).
   qsizetype Nesting = 0;
-  // The deepest chain: along the most demanding path of nested parentheses,
-  // each level's links (the operators + - * / || and the comparisons, AND,
-  // OR, NOT, WHEN, ELSE and UNION) plus one for the level itself.
+  // The deepest chain: along the most demanding path of nested levels, each
+  // level's links in one statement (the operators + - * / || and the
+  // comparisons, AND, OR, NOT, WHEN, ELSE and UNION) plus one for the level
+  // itself.
   qsizetype Depth = 0;
+  // What the whole statement weighs: all its links and levels, the items of
+  // its lists and its PSQL statements.
+  qsizetype Weight = 0;
+  // EXECUTE STATEMENT runs a text made while the statement runs (a variable,
+  // an expression): what it will compile cannot be measured beforehand.
+  bool BuiltWhileRunning = false;
   bool operator==(const TSqlComplexity&) const = default;
 };
 
+// A statement's complexity, the SQL that literals given to EXECUTE STATEMENT
+// hold measured as statements of their own (the server compiles each when it
+// runs it): the figures are the largest of them.
 TSqlComplexity MeasureSqlComplexity(QStringView sql);
 
 // The most a statement of the SQL console may reach, with a wide margin
 // below what the server survives and where the compile still ends within a
 // second (measured on Firebird 3, see console/README.md).
-inline constexpr TSqlComplexity kSqlComplexityLimit{256, 1000};
+inline constexpr TSqlComplexity kSqlComplexityLimit{256, 1000, 5000};
 
 // The sentence that refuses a statement too complex for the server, whether
 // the engine refused it or the check below did.
 QString StatementTooComplexText();
 
 // Raises EIBStatementTooComplex when the statement goes past
-// kSqlComplexityLimit; nothing is sent to the server.
-void RefuseTooComplexStatement(QStringView sql);
+// kSqlComplexityLimit; nothing is sent to the server. Gives the
+// statement's complexity otherwise.
+TSqlComplexity RefuseTooComplexStatement(QStringView sql);

@@ -1,30 +1,19 @@
 #include "db/SqlTokenizer.h"
+#include "core/CodePage1250.h"
+#include "core/SqlLexis.h"
+#include <algorithm>
+
+using namespace SqlLexis;
 
 namespace {
 
-bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// A named parameter is the program's, replaced before the server reads the
+// statement: its name may hold any letter.
+bool IsParameterChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 // The operators of two characters: concatenation and the comparisons.
 constexpr const char* twoCharacterOperators[] = {
     "||", "<>", "!=", "^=", "~=", "<=", ">=", "!<", "^<", "~<", "!>", "^>", "~>"};
-
-// The character that closes a q'...' literal opened with `open`.
-QChar QStringCloser(QChar open) {
-  switch (open.unicode()) {
-  case '(':
-    return QLatin1Char(')');
-  case '[':
-    return QLatin1Char(']');
-  case '{':
-    return QLatin1Char('}');
-  case '<':
-    return QLatin1Char('>');
-  default:
-    return open;
-  }
-}
 
 } // namespace
 
@@ -46,17 +35,20 @@ bool TSqlTokenizer::AtOperator() const {
   return false;
 }
 
+// In the order the server tries them: a binary or q'...' string that does not
+// hold as one is the name X or Q, and a string after it.
 TSqlTokenKind TSqlTokenizer::Scan() {
   const QChar c = sql_[position_];
-  if (c.isSpace()) {
-    while (position_ < sql_.size() && sql_[position_].isSpace())
+  if (IsBlank(c)) {
+    while (position_ < sql_.size() && IsBlank(sql_[position_]))
       ++position_;
     return TSqlTokenKind::Blank;
   }
   if (At(0, '-') && At(1, '-')) {
-    // To the line feed, as the server reads it.
-    const qsizetype end = sql_.indexOf(QLatin1Char('\n'), position_);
-    position_ = end < 0 ? sql_.size() : end + 1;
+    position_ += 2;
+    while (position_ < sql_.size() && !EndsLineComment(sql_[position_]))
+      ++position_;
+    position_ = std::min(position_ + 1, sql_.size());
     return TSqlTokenKind::Comment;
   }
   if (At(0, '/') && At(1, '*')) {
@@ -64,30 +56,31 @@ TSqlTokenKind TSqlTokenizer::Scan() {
     position_ = end < 0 ? sql_.size() : end + 2;
     return TSqlTokenKind::Comment;
   }
-  if ((At(0, 'q') || At(0, 'Q')) && At(1, '\'') && position_ + 2 < sql_.size()) {
-    SkipQString();
+  if (const qsizetype end = BinaryStringEnd(sql_, position_); end >= 0) {
+    position_ = end;
     return TSqlTokenKind::String;
   }
-  if (c == QLatin1Char('\'')) {
+  if (OpensQString(sql_, position_) && SkipQString()) return TSqlTokenKind::String;
+  if (c == u'\'') {
     SkipQuoted(c);
     return TSqlTokenKind::String;
   }
-  if (c == QLatin1Char('"')) {
+  if (c == u'"') {
     SkipQuoted(c);
     return TSqlTokenKind::QuotedName;
+  }
+  if (StartsNumber(sql_, position_)) {
+    position_ = NumberEnd(sql_, position_);
+    return TSqlTokenKind::Number;
   }
   if (IsWordStart(c)) {
     while (position_ < sql_.size() && IsWordChar(sql_[position_]))
       ++position_;
     return TSqlTokenKind::Word;
   }
-  if (IsDigit(c) || (c == QLatin1Char('.') && position_ + 1 < sql_.size() && IsDigit(sql_[position_ + 1]))) {
-    SkipNumber();
-    return TSqlTokenKind::Number;
-  }
-  if (c == QLatin1Char(':') && position_ + 1 < sql_.size() && IsWordChar(sql_[position_ + 1])) {
+  if (c == u':' && position_ + 1 < sql_.size() && IsParameterChar(sql_[position_ + 1])) {
     ++position_;
-    while (position_ < sql_.size() && IsWordChar(sql_[position_]))
+    while (position_ < sql_.size() && IsParameterChar(sql_[position_]))
       ++position_;
     return TSqlTokenKind::Parameter;
   }
@@ -132,27 +125,41 @@ void TSqlTokenizer::SkipQuoted(QChar quote) {
 }
 
 // q'{...}', q'(...)', q'[...]', q'<...>' or q'x...x': ends at the closing
-// character followed by a quote, whatever quotes stand inside.
-void TSqlTokenizer::SkipQString() {
-  const QChar closer = QStringCloser(sql_[position_ + 2]);
-  qsizetype i = position_ + 3;
-  while (i + 1 < sql_.size() && !(sql_[i] == closer && sql_[i + 1] == QLatin1Char('\'')))
-    ++i;
-  position_ = i + 1 < sql_.size() ? i + 2 : sql_.size();
+// character followed by a quote, whatever quotes stand inside; false, with
+// nothing taken, when no such pair follows.
+bool TSqlTokenizer::SkipQString() {
+  const qsizetype end = QStringEnd(QStringCloser(sql_[position_ + 2]), position_ + 3);
+  if (end < 0) return false;
+  position_ = end;
+  return true;
 }
 
-// Digits, a decimal point, an exponent with its sign, or a hexadecimal number.
-void TSqlTokenizer::SkipNumber() {
-  while (position_ < sql_.size()) {
-    const QChar c = sql_[position_];
-    if (IsWordChar(c) || c == QLatin1Char('.')) {
-      ++position_;
-      continue;
-    }
-    const bool exponentSign = (c == QLatin1Char('+') || c == QLatin1Char('-')) &&
-                              (sql_[position_ - 1] == QLatin1Char('e') || sql_[position_ - 1] == QLatin1Char('E')) &&
-                              position_ + 1 < sql_.size() && IsDigit(sql_[position_ + 1]);
-    if (!exponentSign) return;
-    ++position_;
+qsizetype TSqlTokenizer::QStringEnd(QChar closer, qsizetype from) {
+  if (!beforeQuoteMade_) {
+    beforeQuoteMade_ = true;
+    for (qsizetype i = 0; i + 1 < sql_.size(); ++i)
+      if (sql_[i + 1] == u'\'') beforeQuote_[sql_[i].unicode()].push_back(i);
   }
+  const auto found = beforeQuote_.constFind(closer.unicode());
+  if (found == beforeQuote_.cend()) return -1;
+  const auto at = std::lower_bound(found->begin(), found->end(), from);
+  return at == found->end() ? -1 : *at + 2;
+}
+
+QString TSqlTokenizer::StringValue(QStringView literal) {
+  if (literal.isEmpty()) return QString();
+  const QChar first = literal[0];
+  if (first == u'q' || first == u'Q') return literal.mid(3, literal.size() - 5).toString();
+  if (first == u'x' || first == u'X') {
+    QByteArray bytes;
+    for (qsizetype i = 2; i + 2 < literal.size(); i += 2)
+      bytes.append(char(literal.mid(i, 2).toUShort(nullptr, 16)));
+    return Cp1250::Decode(bytes);
+  }
+  // An unclosed literal runs to the end of the text, without a closing quote.
+  QStringView inside = literal.mid(1);
+  if (inside.size() >= 1 && inside.endsWith(u'\'') && inside.count(u'\'') % 2 == 1) inside.chop(1);
+  QString value = inside.toString();
+  value.replace(QStringLiteral("''"), QStringLiteral("'"));
+  return value;
 }

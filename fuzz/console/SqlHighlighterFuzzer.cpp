@@ -1,5 +1,5 @@
 // Scans arbitrary text with the SQL highlighter in the dialect the first byte
-// chooses, carrying the range from line to line, and checks that the tokens
+// chooses, with Firebird's lexis or not, carrying the range from line to line, and checks that the tokens
 // of every line follow each other without gaps and end at the line's end,
 // that none is longer than a token's piece, and that a scan started at any
 // token from the range before it gives that token again and the same range
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static TCodeSQLHighlighter highlighter;
   highlighter.SetSQLDialect(TSQLDialect(data[0] % 8));
+  highlighter.SetFirebirdLexis(data[0] & 0x40);
   QString text = Cp1250::Decode(QByteArrayView(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
   if (data[0] & 0x80) text += QString::fromUcs4(U"\U0001F600"); // a character of two code units
   highlighter.ClearRange();
@@ -59,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     highlighter.RestoreRange(endRange);
     // A NUL ends the scan early; otherwise the tokens cover the whole line.
     if (position != line.size() && line.indexOf(QChar(0)) < 0) std::abort();
+    // A line ends in a comment, a string, or with Firebird's lexis a quoted
+    // name or a q'...' literal, whose closing character the range keeps.
     const int range = highlighter.CurrentRange();
-    if (range < srsNormal || range > srsConditionalComment) std::abort();
+    const int state = range & 0xFF;
+    const bool carried = state <= srsConditionalComment || (highlighter.FirebirdLexis() && state == srsDoubleQuoted);
+    if (range < 0 || (state == srsQString ? !highlighter.FirebirdLexis() : !carried || range > 0xFF)) std::abort();
   }
   return 0;
 }

@@ -30,11 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     covered += token.Length;
   }
   if (covered != sql.size()) std::abort();
-  // Every level is an opening parenthesis and every link a character at least.
+  // Every level and link is a character of the statement or of a literal in
+  // it at least, and a chain runs through levels and links.
   const TSqlComplexity complexity = MeasureSqlComplexity(sql);
-  if (complexity.Nesting > sql.count(QLatin1Char('(')) || complexity.Depth < complexity.Nesting + 1 ||
-      complexity.Depth > sql.size() + 1)
+  if (complexity.Weight > sql.size() || complexity.Nesting > complexity.Weight ||
+      complexity.Depth > complexity.Weight + 1 || complexity.Depth < 1)
     std::abort();
+  // A literal's text is no longer than the literal.
+  tokens = TSqlTokenizer(sql);
+  while (tokens.Next(token))
+    if (token.Kind == TSqlTokenKind::String && TSqlTokenizer::StringValue(tokens.Text(token)).size() > token.Length)
+      std::abort();
   try {
     for (const FbClient::TInfoItem& item : FbClient::ParseInfo(bytes))
       if (item.Value.size() > bytes.size()) std::abort();

@@ -10,6 +10,7 @@
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SqlShapes.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -43,20 +44,12 @@ constexpr qint64 kWindowBackWithinMs = 5000;
 
 QString Repeated(const char* piece, qsizetype times) { return QString::fromUtf8(piece).repeated(times); }
 
-// The statement that took a shared server down with every workstation's
-// connection: 90,000 conditions, 2.4 MB.
-QString ConditionsThatKilledTheServer() {
-  QString sql = QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0");
-  for (int i = 1; i < 90000; ++i)
-    sql += QStringLiteral(" or rdb$relation_id = %1").arg(i);
-  return sql;
-}
-
 // `head`, then `link` as often as the check lets through, then `tail`: the
 // longest such statement the console sends.
 QString LongestAllowed(const QString& head, const char* link, const QString& tail) {
   const qsizetype room = kSqlComplexityLimit.Depth - MeasureSqlComplexity(QString(head + tail)).Depth;
-  const int linksEach = int(MeasureSqlComplexity(QString::fromUtf8(link)).Depth - 1);
+  const int linksEach = int(MeasureSqlComplexity(QString(head + QString::fromUtf8(link) + tail)).Depth -
+                            MeasureSqlComplexity(QString(head + tail)).Depth);
   return head + Repeated(link, room / linksEach) + tail;
 }
 
@@ -270,9 +263,10 @@ TEST_P(ServisSqlConsoleRunTest, ARefusedStatementEndsTheRunBeforeItsMessage) {
 // A statement deeper or longer than the server survives is refused before
 // anything is sent: the server, which a chain of 90,000 conditions killed
 // with every workstation's connection, goes on answering. Each of the
-// deepest and longest statements the check lets through is answered.
+// deepest, longest and heaviest statements the check lets through is
+// answered.
 TEST_P(ServisSqlConsoleRunTest, AStatementTooComplexForTheServerIsRefusedBeforeItIsSent) {
-  TfrmServis& form = Console(ConditionsThatKilledTheServer());
+  TfrmServis& form = Console(SqlShapes::ConditionsThatKilledTheServer());
   TConsoleAtMessage atMessage(form, *dialogs);
   form.btnExecSQLClick();
   EXPECT_TRUE(Status(form).startsWith(consoleStatementFailed + QStringLiteral(" Príkaz SQL je pre databázový server "
@@ -284,31 +278,134 @@ TEST_P(ServisSqlConsoleRunTest, AStatementTooComplexForTheServerIsRefusedBeforeI
   EXPECT_FALSE(form.StatementRunning());
   ExpectTheServerAnswers();
 
+  const TSqlComplexity& limit = kSqlComplexityLimit;
   const struct {
     const char* shape;
     QString sql;
+    int rows;
   } allowed[] = {
-      {"conditions", LongestAllowed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0"),
-                                    " or rdb$relation_id = 1", QString())},
-      {"sums", LongestAllowed(QStringLiteral("select 0"), "+1", QStringLiteral(" from rdb$database"))},
+      {"conditions",
+       LongestAllowed(QStringLiteral("select count(*) from rdb$relations where rdb$relation_id = 0"),
+                      " or rdb$relation_id = 1", QString()),
+       1},
+      {"sums", LongestAllowed(QStringLiteral("select 0"), "+1", QStringLiteral(" from rdb$database")), 1},
       // The chain that costs the server's stack the most for each term.
-      {"concatenations", LongestAllowed(QStringLiteral("select ''"), "||'a'", QStringLiteral(" from rdb$database"))},
-      {"cases", LongestAllowed(QStringLiteral("select case"), " when 1=0 then 0",
-                               QStringLiteral(" else 1 end from rdb$database"))},
-      {"nesting", DeepestAllowed(QStringLiteral("select count(*) from rdb$database where "), QString())},
+      {"concatenations", LongestAllowed(QStringLiteral("select ''"), "||'a'", QStringLiteral(" from rdb$database")), 1},
+      {"cases",
+       LongestAllowed(QStringLiteral("select case"), " when 1=0 then 0",
+                      QStringLiteral(" else 1 end from rdb$database")),
+       1},
+      {"nesting", DeepestAllowed(QStringLiteral("select count(*) from rdb$database where "), QString()), 1},
+      {"nested loops", SqlShapes::NestedWhile(int(limit.Nesting) - 1), 0},
+      // A column of 100 ones weighs 100, and 1 more with its comma.
+      {"the heaviest sums", SqlShapes::ParenthesisedSums(int(limit.Weight + 1) / 101, 100), 1},
   };
   for (const auto& statement : allowed) {
     SCOPED_TRACE(statement.shape);
+    // Each at one of the limits.
     const TSqlComplexity complexity = MeasureSqlComplexity(statement.sql);
-    EXPECT_GE(complexity.Depth, kSqlComplexityLimit.Depth - 10);
+    EXPECT_TRUE(complexity.Depth >= limit.Depth - 10 || complexity.Nesting == limit.Nesting ||
+                complexity.Weight >= limit.Weight - 101)
+        << complexity.Nesting << " " << complexity.Depth << " " << complexity.Weight;
     form.e21->SelectAllText();
     form.e21->EmReplaceSel(statement.sql, true);
     form.btnExecSQLClick();
     EXPECT_EQ(Status(form), consoleStatementDone);
-    EXPECT_EQ(form.gr22->model()->rowCount(), 1);
+    EXPECT_EQ(form.gr22->model()->rowCount(), statement.rows);
     ExpectTheServerAnswers();
   }
   EXPECT_EQ(Messages().size(), 1);
+}
+
+// The shapes that took the test server down past the check before (a chain
+// behind a literal glued to a number, PSQL loops nested without parentheses,
+// chains given to EXECUTE STATEMENT as literals) and the statement that kept
+// it compiling for minutes while every workstation's start waited are refused
+// before anything is sent; SQL that a statement makes while it runs, which
+// the check cannot measure, is asked about on a server and not sent when the
+// user says no. The server answers a new connection after each.
+TEST_P(ServisSqlConsoleRunTest, TheShapesThatTookTheServerDownAreRefusedOrAskedAbout) {
+  const struct {
+    const char* shape;
+    QString sql;
+  } refused[] = {
+      {"a chain behind a literal glued to a number", SqlShapes::ChainBehindALiteralGluedToANumber(10000)},
+      {"15,000 nested WHILE", SqlShapes::NestedWhile(15000)},
+      {"20,000 nested WHILE", SqlShapes::NestedWhile(20000)},
+      {"a chain in an EXECUTE STATEMENT literal", SqlShapes::ChainInExecuteStatement("'", 10000)},
+      {"the chain in a q'...' literal", SqlShapes::ChainInExecuteStatement("q'{", 10000)},
+      {"the chain in a binary string", SqlShapes::ChainInExecuteStatement("x'", 10000)},
+      {"a chain of strings in doubled quotes", SqlShapes::StringChainInExecuteStatement(7000)},
+      {"a chain two literals deep", SqlShapes::ChainTwoLiteralsDeep(10000)},
+      {"300 parenthesised sums of 990", SqlShapes::ParenthesisedSums(300, 990)},
+  };
+  TfrmServis& form = Console(QString());
+  TConsoleAtMessage atMessage(form, *dialogs);
+  int messages = 0;
+  for (const auto& statement : refused) {
+    SCOPED_TRACE(statement.shape);
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(statement.sql, true);
+    form.btnExecSQLClick();
+    EXPECT_TRUE(Status(form).startsWith(consoleStatementFailed +
+                                        QStringLiteral(" Príkaz SQL je pre databázový server príliš zložitý")))
+        << Status(form).toStdString();
+    ASSERT_EQ(Messages().size(), ++messages);
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("neposlal"))) << Messages().last().toStdString();
+    EXPECT_FALSE(atMessage.StopShown);
+    EXPECT_FALSE(form.StatementRunning());
+    ExpectTheServerAnswers();
+  }
+  if (GetParam() != TServisTarget::Server) return;
+  // A short statement that makes a chain of 10,000 concatenations and runs it.
+  const QString madeWhileRunning =
+      QStringLiteral("execute block returns (r varchar(32000)) as declare s varchar(32000) = 'select 0'; "
+                     "declare i int = 0; begin while (i < 10000) do begin s = s || '||1'; i = i + 1; end "
+                     "execute statement s || ' from rdb$database' into :r; suspend; end");
+  form.e21->SelectAllText();
+  form.e21->EmReplaceSel(madeWhileRunning, true);
+  dialogs->Queue(mrNo);
+  form.btnExecSQLClick();
+  ASSERT_EQ(Messages().size(), ++messages);
+  EXPECT_TRUE(Messages().last().contains(QStringLiteral("všetky pracovné stanice"))) << Messages().last().toStdString();
+  EXPECT_EQ(dialogs->Requests().last().Type, TMsgDlgType::Warning);
+  EXPECT_EQ(dialogs->Requests().last().DefaultResult, mrNo);
+  EXPECT_EQ(Status(form), QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT vznikne až počas behu."));
+  EXPECT_FALSE(form.StatementRunning());
+  ExpectTheServerAnswers();
+}
+
+// On a server, a statement that makes the SQL it runs is sent only when the
+// user confirms the question; the embedded engine, whose statement thread
+// is deep enough for any statement, runs it at once. A literal given to
+// EXECUTE STATEMENT is measured, not asked about.
+TEST_P(ServisSqlConsoleRunTest, SqlMadeWhileTheStatementRunsGoesToAServerOnlyWhenTheUserConfirms) {
+  const bool server = GetParam() == TServisTarget::Server;
+  TfrmServis& form = Console(QStringLiteral(
+      "execute block as declare s varchar(200) = 'update c_clenov set meno = ''Zmenené'' where jedin = 1'; "
+      "begin execute statement s; end"));
+  if (server) {
+    dialogs->Queue(mrNo);
+    form.btnExecSQLClick();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("EXECUTE STATEMENT"))) << Messages()[0].toStdString();
+    EXPECT_EQ(db->AttachmentCount(), 1);
+    EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
+    dialogs->Queue(mrYes);
+  }
+  form.btnExecSQLClick();
+  EXPECT_EQ(Status(form), consoleStatementDone);
+  EXPECT_EQ(Messages().size(), server ? 2 : 0);
+  EXPECT_EQ(MemberName(), QStringLiteral("Zmenené"));
+
+  form.e21->SelectAllText();
+  form.e21->EmReplaceSel(QStringLiteral("execute block as begin execute statement 'update c_clenov set meno = "
+                                        "''Ľudo'' where jedin = 1'; end"),
+                         true);
+  form.btnExecSQLClick();
+  EXPECT_EQ(Status(form), consoleStatementDone);
+  EXPECT_EQ(Messages().size(), server ? 2 : 0);
+  EXPECT_EQ(MemberName(), QStringLiteral("Ľudo"));
 }
 
 // Whatever the statement is doing when "Zastaviť príkaz" is pressed, the

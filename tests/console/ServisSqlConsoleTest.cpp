@@ -1,14 +1,17 @@
 #include "console/editor/CodeMemo.h"
+#include "console/editor/text/CodeEditHighlighter.h"
 #include "console/fServis.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/SqlTokenizer.h"
 #include "forms/ToolBar.h"
 #include "platform/base/Registry.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SqlShapes.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -506,6 +509,69 @@ TEST_F(ServisSqlConsoleTest, TheLettersOfALongLineStandWhereTheCaretCounts) {
   EXPECT_GT(blue, afterString - cell);
   EXPECT_LE(blue, afterString + 1);
   SaveScreenshot(&form, QStringLiteral("servis-sql-long-line"));
+}
+
+// What each character of a text is to the check before sending: l literal,
+// c comment, q quoted name, n number, "." the statement's own words,
+// operators and blanks; the line breaks are left out (the editor holds them
+// between its lines).
+QString CharactersAsTheCheckReadsThem(const QString& text) {
+  QString classes;
+  TSqlTokenizer tokens(text);
+  TSqlToken token;
+  while (tokens.Next(token)) {
+    QChar kind = u'.';
+    if (token.Kind == TSqlTokenKind::String)
+      kind = u'l';
+    else if (token.Kind == TSqlTokenKind::Comment)
+      kind = u'c';
+    else if (token.Kind == TSqlTokenKind::QuotedName)
+      kind = u'q';
+    else if (token.Kind == TSqlTokenKind::Number)
+      kind = u'n';
+    for (qsizetype i = token.Start; i < token.Start + token.Length; ++i)
+      if (text[i] != u'\r' && text[i] != u'\n') classes += kind;
+  }
+  return classes;
+}
+
+// The same by the attributes the console paints them with, line by line.
+QString CharactersAsTheConsolePaintsThem(TfrmServis& form) {
+  TCodeCustomHighlighter& highlighter = *form.e21->Highlighter();
+  const std::pair<const char*, QChar> painted[] = {
+      {"String", u'l'}, {"Comment", u'c'}, {"Delimited Identifier", u'q'}, {"Number", u'n'}};
+  QString classes;
+  highlighter.ClearRange();
+  for (int line = 0; line < form.e21->Lines().Count(); ++line) {
+    for (highlighter.StartLine(form.e21->Lines().Get(line), line); !highlighter.AtLineEnd(); highlighter.NextToken()) {
+      QChar kind = u'.';
+      for (const auto& [name, paintedAs] : painted)
+        if (highlighter.TokenAttribute()->Name() == QLatin1String(name)) kind = paintedAs;
+      classes += QString(highlighter.TokenLength(), kind);
+    }
+  }
+  return classes;
+}
+
+// The console paints a literal, a comment, a quoted name and a number where
+// the server, and the check before sending, read one: a literal glued to a
+// number is no longer painted as running on over the statement after it.
+TEST_F(ServisSqlConsoleTest, TheConsolePaintsTheStatementAsTheServerReadsIt) {
+  TfrmServis& form = Console();
+  const QString statements[] = {
+      QStringLiteral("select first 1q'!'!' || (0||1||1) from rdb$database"),
+      QStringLiteral("select 1-2, 1e-5-2, .5, 1.e3x, 0x1Fg, 0x11111111111111111, x'41', X'4g', 1.2.3 from t"),
+      QStringLiteral("select q'{a\r\nb'}' || q'(x)' || _win1250'y', \"a\r\nb\"\"c\" from t -- c\r\nwhere a = "
+                     "'x''y\r\nz' /* a\r\n b */ and c#d = :e and \"open"),
+      QStringLiteral("select 1 --c\r+1, š, a\u000Bb from t"),
+      SqlShapes::OrdinaryProcedure(),
+      SqlShapes::ChainInExecuteStatement("q'{", 20),
+  };
+  for (const QString& statement : statements) {
+    SCOPED_TRACE(statement.toStdString());
+    Write(form, statement);
+    EXPECT_EQ(CharactersAsTheConsolePaintsThem(form), CharactersAsTheCheckReadsThem(statement));
+  }
 }
 
 // The console keeps the standard key bindings but for context help, which is

@@ -1,6 +1,7 @@
 #include "console/editor/text/CodeEditHighlighterSQL.h"
 #include "console/editor/text/CodeEditSqlKeywords.h"
 #include "console/editor/text/CodeEditStrings.h"
+#include "core/SqlLexis.h"
 
 namespace {
 
@@ -180,7 +181,16 @@ bool TCodeSQLHighlighter::IsKeywordText(const QString& word) const {
 
 void TCodeSQLHighlighter::Assign(const TCodeCustomHighlighter& source) {
   TCodeCustomHighlighter::Assign(source);
-  if (const auto* sql = qobject_cast<const TCodeSQLHighlighter*>(&source)) SetSQLDialect(sql->SQLDialect());
+  if (const auto* sql = qobject_cast<const TCodeSQLHighlighter*>(&source)) {
+    SetSQLDialect(sql->SQLDialect());
+    SetFirebirdLexis(sql->FirebirdLexis());
+  }
+}
+
+void TCodeSQLHighlighter::SetFirebirdLexis(bool on) {
+  if (on == firebirdLexis_) return;
+  firebirdLexis_ = on;
+  NotifyHighlightChange(this);
 }
 
 void TCodeSQLHighlighter::SetSQLDialect(TSQLDialect dialect) {
@@ -195,6 +205,8 @@ void TCodeSQLHighlighter::SetTableNames(const QStringList& names) {
 }
 
 bool TCodeSQLHighlighter::IsIdentifier(QChar c) const {
+  // The dialect's "@" names stay names.
+  if (firebirdLexis_) return SqlLexis::IsWordChar(c) || (atVariant_ && c == u'@');
   return c.unicode() < 128 && (atVariant_ ? Tables().identifierAt : Tables().identifier)[c.unicode()];
 }
 
@@ -299,6 +311,9 @@ void TCodeSQLHighlighter::BuildDispatchTable() {
       case '[':
         rule = &TCodeSQLHighlighter::BracketRule;
         break;
+      case '.':
+        rule = &TCodeSQLHighlighter::DotRule;
+        break;
       case '#':
         rule = &TCodeSQLHighlighter::HashRule;
         break;
@@ -391,7 +406,13 @@ void TCodeSQLHighlighter::ContinueToken() {
     break;
   case srsNumber:
     kind_ = stkNumber;
-    NumberRun();
+    if (firebirdLexis_)
+      FirebirdNumberRun();
+    else
+      NumberRun();
+    break;
+  case srsQString:
+    QStringRun();
     break;
   case srsDoubleQuoted:
     DelimitedUpTo(u'"', srsDoubleQuoted);
@@ -449,14 +470,31 @@ void TCodeSQLHighlighter::CarriageReturnRule() {
 }
 
 void TCodeSQLHighlighter::SpaceRule() {
+  // The server takes no control character but tab, CR and LF for a blank.
+  const auto blank = [this](QChar c) {
+    return firebirdLexis_ ? c == u' ' || c == u'\t' : c.unicode() >= 1 && c.unicode() <= 32 && c != u'\n' && c != u'\r';
+  };
+  if (!blank(At(run_))) {
+    UnknownRule();
+    return;
+  }
   kind_ = stkSpace;
   ++run_;
-  for (QChar c = At(run_); c.unicode() >= 1 && c.unicode() <= 32 && c != u'\n' && c != u'\r' && !AtTokenLimit();
-       c = At(run_))
+  while (blank(At(run_)) && !AtTokenLimit())
     ++run_;
 }
 
 void TCodeSQLHighlighter::WordRule() {
+  if (firebirdLexis_ && SqlLexis::BinaryStringEnd(line_, run_) >= 0) {
+    // A binary string holds no quote: its string ends at the first.
+    ++run_;
+    StringRule();
+    return;
+  }
+  if (firebirdLexis_ && SqlLexis::OpensQString(line_, run_)) {
+    QStringRun();
+    return;
+  }
   int length = 0;
   // No keyword is as long as a token's piece: a longer word is a name.
   kind_ = LookUpWord(QStringView(line_).left(qMin<qsizetype>(line_.size(), run_ + kLongestToken)), run_, length);
@@ -471,8 +509,24 @@ void TCodeSQLHighlighter::WordRule() {
 
 void TCodeSQLHighlighter::NumberRule() {
   kind_ = stkNumber;
-  ++run_;
-  NumberRun();
+  if (!firebirdLexis_) {
+    ++run_;
+    NumberRun();
+    return;
+  }
+  if (const qsizetype end = SqlLexis::HexNumberEnd(line_, run_); end >= 0) {
+    run_ = int(end);
+    return;
+  }
+  rangeDetail_ = SqlLexis::TNumberScan::Integer;
+  FirebirdNumberRun();
+}
+
+void TCodeSQLHighlighter::DotRule() {
+  if (firebirdLexis_ && SqlLexis::StartsNumber(line_, run_))
+    NumberRule();
+  else
+    SymbolRule();
 }
 
 void TCodeSQLHighlighter::NumberRun() {
@@ -485,6 +539,47 @@ void TCodeSQLHighlighter::NumberRun() {
     }
     ++run_;
   }
+}
+
+// Goes on with the scan the range holds: a piece ends only before a
+// character the number takes, so the next piece is never empty.
+void TCodeSQLHighlighter::FirebirdNumberRun() {
+  SqlLexis::TNumberScan scan{SqlLexis::TNumberScan::TState(rangeDetail_)};
+  range_ = srsNormal;
+  rangeDetail_ = 0;
+  for (;; ++run_) {
+    SqlLexis::TNumberScan next = scan;
+    if (run_ >= line_.size() || !next.Take(line_[run_])) return;
+    if (AtTokenLimit()) {
+      range_ = srsNumber;
+      rangeDetail_ = scan.State();
+      return;
+    }
+    scan = next;
+  }
+}
+
+// q'...': from the opening q'x, or going on with the closing character the
+// range holds, up to and including that character and a quote.
+void TCodeSQLHighlighter::QStringRun() {
+  if (range_ == srsQString && AtTextEnd(run_)) {
+    NullRule();
+    return;
+  }
+  kind_ = stkString;
+  const auto closesAt = [this](int i) { return At(i).unicode() == rangeDetail_ && At(i + 1) == u'\''; };
+  if (range_ != srsQString) {
+    range_ = srsQString;
+    rangeDetail_ = SqlLexis::QStringCloser(At(run_ + 2)).unicode();
+    run_ += 3;
+  } else if ((At(run_) == u'\n' || At(run_) == u'\r') && !closesAt(run_)) {
+    ++run_; // a break inside a line, where the literal stopped, belongs to it
+  }
+  for (; !closesAt(run_); ++run_)
+    if (AtLineBreak(run_) || AtTokenLimit()) return;
+  run_ += 2;
+  range_ = srsNormal;
+  rangeDetail_ = 0;
 }
 
 void TCodeSQLHighlighter::StringRule() {
@@ -512,8 +607,15 @@ void TCodeSQLHighlighter::StringRule() {
 }
 
 void TCodeSQLHighlighter::DelimitedUpTo(QChar closing, TSqlRangeState continued) {
+  if (range_ == continued && AtTextEnd(run_)) {
+    NullRule();
+    return;
+  }
   kind_ = stkDelimitedIdentifier;
-  if (range_ != continued) ++run_; // the opening character
+  if (range_ != continued)
+    ++run_; // the opening character
+  else if (At(run_) == u'\n' || At(run_) == u'\r')
+    ++run_; // a break inside a line, where the name stopped, belongs to it
   range_ = srsNormal;
   for (; !AtLineBreak(run_); ++run_) {
     if (At(run_) != closing) {
@@ -527,6 +629,8 @@ void TCodeSQLHighlighter::DelimitedUpTo(QChar closing, TSqlRangeState continued)
     }
     ++run_; // a doubled closing character belongs to the name
   }
+  // The server's quoted names go on across lines.
+  if (firebirdLexis_ && closing == u'"') range_ = continued;
 }
 
 void TCodeSQLHighlighter::DoubleQuoteRule() { DelimitedUpTo(u'"', srsDoubleQuoted); }

@@ -36,6 +36,14 @@ private:
 // that a scan can start again near any place of a long line. A NUL is text:
 // inside a string, comment or quoted name it is theirs, elsewhere a token of
 // its own.
+//
+// With FirebirdLexis, numbers, literals, quoted names, names and white space
+// are scanned as Firebird 3's lexer reads them (core/SqlLexis.h), the
+// dialect keeping its words, operators and variables: "1q'!'!'" is the
+// number 1 and a q'...' literal, "0x1F" and "1e-5" one number each, "1-2"
+// three tokens, x'4142' a string, and q'...' literals and quoted names go on
+// across lines. A q'...' literal that never closes is painted to the end of
+// the text, where the server reads the name Q and a string.
 class TCodeSQLHighlighter : public TCodeCustomHighlighter {
   Q_OBJECT
 public:
@@ -49,6 +57,8 @@ public:
   // The number of keywords in the hash (the dialect's words and the table
   // names that are not keywords already).
   int KeywordCount() const { return keywords_.Count(); }
+  bool FirebirdLexis() const { return firebirdLexis_; }
+  void SetFirebirdLexis(bool on);
 
   TCodeHighlighterAttributes* DefaultAttribute(int role) const override;
   TCodeCharSet IdentifierChars() const override;
@@ -71,9 +81,17 @@ public:
   TCodeHighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return kind_; }
   int TokenStart() const override { return tokenStart_; }
-  int CurrentRange() const override { return range_; }
-  void RestoreRange(int range) override { range_ = TSqlRangeState(range); }
-  void ClearRange() override { range_ = srsNormal; }
+  // The range state in the low byte, above it the closing character of an
+  // open q'...' literal or the state of a number's scan.
+  int CurrentRange() const override { return range_ | rangeDetail_ << 8; }
+  void RestoreRange(int range) override {
+    range_ = TSqlRangeState(range & 0xFF);
+    rangeDetail_ = range >> 8;
+  }
+  void ClearRange() override {
+    range_ = srsNormal;
+    rangeDetail_ = 0;
+  }
 
   TCodeHighlighterAttributes* CommentAttri;
   TCodeHighlighterAttributes* ConditionalCommentAttri;
@@ -116,6 +134,8 @@ private:
   void ContinueToken();
   void IdentifierRun(TSqlRangeState continued);
   void NumberRun();
+  void FirebirdNumberRun();
+  void QStringRun();
 
   void NullRule();
   void LineFeedRule();
@@ -123,6 +143,7 @@ private:
   void SpaceRule();
   void WordRule();
   void NumberRule();
+  void DotRule();
   void StringRule();
   void DoubleQuoteRule();
   void BackQuoteRule();
@@ -144,6 +165,7 @@ private:
   void DelimitedUpTo(QChar closing, TSqlRangeState continued);
 
   TSqlRangeState range_ = srsNormal;
+  int rangeDetail_ = 0;
   QString line_;
   std::array<ScanRule, 128> dispatch_{};
   int run_ = 0;
@@ -153,4 +175,5 @@ private:
   QStringList tableNames_;
   TSQLDialect dialect_ = sqlStandard;
   bool atVariant_ = false; // the identifier and value tables with "@"
+  bool firebirdLexis_ = false;
 };

@@ -36,9 +36,10 @@ enum TSqlTokenKind : quint8 {
   stkDelimitedIdentifier = 18,
 };
 
-// What the SQL scanner carries from one line to the next (the first four),
-// and inside a line from one piece of a long token to the next (the others;
-// a line never ends in them).
+// What the SQL scanner carries from one line to the next (the first four,
+// and with Firebird's lexis srsDoubleQuoted and srsQString), and inside a
+// line from one piece of a long token to the next (the others; a line never
+// ends in them).
 enum TSqlRangeState : quint8 {
   srsNormal = 0,
   srsComment = 1,            // inside /* */
@@ -51,4 +52,5 @@ enum TSqlRangeState : quint8 {
   srsDoubleQuoted = 8,       // inside "name"
   srsBackQuoted = 9,         // inside `name`
   srsBracketed = 10,         // inside [name]
+  srsQString = 11,           // inside q'...', its closing character beside it
 };

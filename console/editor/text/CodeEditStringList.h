@@ -18,7 +18,9 @@ struct TLineResumePoint {
   int Position = 0;
   qintptr Range = 0;
 };
-constexpr int kResumePointReach = 8;
+// (Firebird's "0x" with 17 hexadecimal digits is the number 0 and a name,
+// with 16 one number.)
+constexpr int kResumePointReach = 18;
 
 // A line's resume points in order of position. An edit keeps the points
 // before it and moves those far enough after it with the text; a moved point

@@ -106,6 +106,51 @@ TEST(CodeEditHighlighterSQLTest, ANulIsText) {
            "unk[¤] did[\"n¤\"] sp[ ] unk[¤] sp[ ] num[1]", "str['open¤]", "str[¤x'] sp[ ] kw[select] sp[ ] num[2]"}));
 }
 
+// With Firebird's lexis the tokens end where the server's lexer ends them:
+// a literal glued to a number, numbers with exponents and in hexadecimal,
+// binary strings, names of ASCII letters; q'...' literals and quoted names go
+// on across lines, the range keeping the literal's closing character.
+TEST(CodeEditHighlighterSQLTest, FirebirdLexisEndsTokensWhereTheServerDoes) {
+  const struct {
+    QStringList lines;
+    QStringList tokens;
+    int endRange;
+  } cases[] = {
+      {L({"first 1q'!'!' || (0"}), L({"kw[first] sp[ ] num[1] str[q'!'!'] sp[ ] sym[||] sp[ ] sym[(] num[0]"}),
+       srsNormal},
+      {L({"1-2 1e-5x 1.e+3 .5 1..2 1ex"}),
+       L({"num[1] sym[-] num[2] sp[ ] num[1e-5] id[x] sp[ ] num[1.e+3] sp[ ] num[.5] sp[ ] num[1.] num[.2] sp[ ] "
+          "num[1e] id[x]"}),
+       srsNormal},
+      {L({"0x1Fg 0x11111111111111111 0x"}),
+       L({"num[0x1F] id[g] sp[ ] num[0] id[x11111111111111111] sp[ ] num[0] id[x]"}), srsNormal},
+      {L({"x'41' X'4g' x'414'"}), L({"str[x'41'] sp[ ] id[X] str['4g'] sp[ ] id[x] str['414']"}), srsNormal},
+      {L({"a#b $c čd\fe"}), L({"id[a] unk[#] id[b] sp[ ] unk[$] id[c] sp[ ] unk[č] id[d] unk[\f] id[e]"}), srsNormal},
+      {L({"q'{a", "b}c", "}' x"}), L({"str[q'{a]", "str[b}c]", "str[}'] sp[ ] id[x]"}), srsNormal},
+      {L({"q'!a\r!'b"}), L({"str[q'!a] str[\r!'] id[b]"}), srsNormal},
+      {L({"\"a", "b\"\"\" c"}), L({"did[\"a]", "did[b\"\"\"] sp[ ] id[c]"}), srsNormal},
+      {L({"x q'<a"}), L({"id[x] sp[ ] str[q'<a]"}), srsQString | u'>' << 8},
+      {L({"x \"a"}), L({"id[x] sp[ ] did[\"a]"}), srsDoubleQuoted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(u'|').toStdString());
+    TCodeSQLHighlighter hl;
+    hl.SetSQLDialect(sqlSybase);
+    hl.SetFirebirdLexis(true);
+    EXPECT_EQ(Scan(hl, c.lines), c.tokens);
+    EXPECT_EQ(hl.CurrentRange(), c.endRange);
+  }
+  // The dialect keeps its words, also those of "@".
+  TCodeSQLHighlighter hl;
+  hl.SetSQLDialect(sqlMSSQL2K);
+  hl.SetFirebirdLexis(true);
+  EXPECT_EQ(Scan(hl, L({"@@ERROR 1e2"})), L({"fn[@@ERROR] sp[ ] num[1e2]"}));
+  // Without it, the dialect's own rules.
+  hl.SetSQLDialect(sqlSybase);
+  hl.SetFirebirdLexis(false);
+  EXPECT_EQ(Scan(hl, L({"1q'!'!' x"})), L({"num[1] id[q] str['!'] sym[!] str[' x]"}));
+}
+
 TEST(CodeEditHighlighterSQLTest, EveryDialectLoadsItsListsWithoutDuplicates) {
   const std::pair<TSQLDialect, int> counts[] = {{sqlStandard, 306}, {sqlInterbase6, 272}, {sqlMSSQL7, 360},
                                                 {sqlMySQL, 359},    {sqlOracle, 1586},    {sqlSybase, 373},
@@ -196,6 +241,7 @@ struct LongTokenCase {
   QString before, repeated, after;
   int kind;      // the long token's kind
   int lineRange; // the range the line ends in
+  bool firebirdLexis = false;
 };
 
 void PrintTo(const LongTokenCase& c, std::ostream* os) { *os << c.name; }
@@ -209,6 +255,7 @@ TEST_P(LongTokenTest, ComesInPiecesThatAScanCanStartAt) {
   const LongTokenCase& c = GetParam();
   TCodeSQLHighlighter hl;
   hl.SetSQLDialect(c.dialect);
+  hl.SetFirebirdLexis(c.firebirdLexis);
   const int length = 3 * TCodeSQLHighlighter::kLongestToken + 17;
   const QString line = c.before + c.repeated.repeated(length / c.repeated.size()) + c.after;
   int endRange = 0;
@@ -261,7 +308,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   stkSpace, srsNormal},
                     LongTokenCase{"orChain", sqlSybase, QStringLiteral("select 1 from x where a = 0"),
                                   QStringLiteral(" or a = 1 /* c */ or b <= 'x'"), QStringLiteral(";"), stkSpace,
-                                  srsNormal}),
+                                  srsNormal},
+                    // The scan of a number goes on in each part of it.
+                    LongTokenCase{"firebirdInteger", sqlSybase, QStringLiteral("select "), QStringLiteral("1"),
+                                  QStringLiteral(".5e+3 x"), stkNumber, srsNormal, true},
+                    LongTokenCase{"firebirdFraction", sqlSybase, QStringLiteral("select 1."), QStringLiteral("2"),
+                                  QStringLiteral("e-3.4"), stkNumber, srsNormal, true},
+                    LongTokenCase{"firebirdExponent", sqlSybase, QStringLiteral("select 1e"), QStringLiteral("5"),
+                                  QStringLiteral("x"), stkNumber, srsNormal, true},
+                    LongTokenCase{"qString", sqlSybase, QStringLiteral("select q'{"), QStringLiteral("'"),
+                                  QStringLiteral("}' x"), stkString, srsNormal, true},
+                    LongTokenCase{"openQString", sqlSybase, QStringLiteral("select Q'!"), QStringLiteral("'"),
+                                  QString(), stkString, srsQString | u'!' << 8, true},
+                    LongTokenCase{"binaryString", sqlSybase, QStringLiteral("select x'4"), QStringLiteral("4"),
+                                  QStringLiteral("' x"), stkString, srsNormal, true},
+                    LongTokenCase{"openQuotedName", sqlSybase, QStringLiteral("select \""), QStringLiteral("n"),
+                                  QString(), stkDelimitedIdentifier, srsDoubleQuoted, true}),
     [](const testing::TestParamInfo<LongTokenCase>& info) { return std::string(info.param.name); });
 
 } // namespace
