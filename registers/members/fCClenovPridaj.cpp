@@ -297,5 +297,5 @@ void TfrmCClenovPridaj::NacitajOstatneInformacie() {
 }
 
 void TfrmCClenovPridaj::btnSkupinaClick(int index) {
-  PickFromList(*eDBSkupina[index], QStringLiteral("TfrmCClenenieClenov"), btnSkupina[index]);
+  PickFromList(*eDBSkupina[index], "TfrmCClenenieClenov", btnSkupina[index]);
 }

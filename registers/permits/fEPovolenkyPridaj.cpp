@@ -58,7 +58,7 @@ TfrmEPovolenkyPridaj::TfrmEPovolenkyPridaj(QWidget* owner) : TDialogForm(owner) 
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   eDBClen->SetSource(PermitHolders());
   eCisloLegimitacie =
