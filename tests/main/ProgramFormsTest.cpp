@@ -1,5 +1,5 @@
-#include "forms/FormRegistry.h"
 #include "main/ProgramForms.h"
+#include "forms/FormRegistry.h"
 #include <gtest/gtest.h>
 
 // The compiler holds every name the program opens a form by to the list of
