@@ -18,5 +18,5 @@ void RegisterAccountingForms() {
   });
   FormRegistry::RegisterYearForm<TfrmESaldokonto>("TfrmESaldokonto");
   // The member card opens the member's cash movements.
-  MemberRegisters::SetOpener(QStringLiteral("btnPokladna"), &TfrmEPokladna::OpenForMember);
+  MemberRegisters::SetOpener("btnPokladna", &TfrmEPokladna::OpenForMember);
 }

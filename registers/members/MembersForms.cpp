@@ -30,10 +30,10 @@ void RegisterMembersForms() {
   FormRegistry::RegisterYearForm<TfrmEPriestupky>("TfrmEPriestupky");
   FormRegistry::RegisterYearForm<TfrmEPosta>("TfrmEPosta");
   // The member card opens the records of its member.
-  MemberRegisters::SetOpener(QStringLiteral("btnBrigady"), &TfrmEBrigady::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnBrigadyMinulyRok"), &TfrmEBrigady::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPredmety"), &TfrmEPredmety::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnVyznamenania"), &TfrmEVyznamenania::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPriestupky"), &TfrmEPriestupky::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPreruseneClenstvo"), &TfrmCClenovPreruseneRoky::OpenForMember);
+  MemberRegisters::SetOpener("btnBrigady", &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener("btnBrigadyMinulyRok", &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener("btnPredmety", &TfrmEPredmety::OpenForMember);
+  MemberRegisters::SetOpener("btnVyznamenania", &TfrmEVyznamenania::OpenForMember);
+  MemberRegisters::SetOpener("btnPriestupky", &TfrmEPriestupky::OpenForMember);
+  MemberRegisters::SetOpener("btnPreruseneClenstvo", &TfrmCClenovPreruseneRoky::OpenForMember);
 }

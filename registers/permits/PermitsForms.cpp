@@ -39,7 +39,7 @@ void RegisterPermitsForms() {
   FormRegistry::RegisterAction("ShowPUlovkySumarizaciaVyber", [] { ShowPUlovkySumarizaciaVyber(); });
   FormRegistry::RegisterYearForm<TfrmEPovolenkyVratenie>("TfrmEPovolenkyVratenie");
   // The member card opens its member's permits of the working year and of the year before.
-  MemberRegisters::SetOpener(QStringLiteral("btnPovolenky"), &TfrmEPovolenkyVratenie::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPovolenkyMinulyRok"), &TfrmEPovolenkyVratenie::OpenForMember);
+  MemberRegisters::SetOpener("btnPovolenky", &TfrmEPovolenkyVratenie::OpenForMember);
+  MemberRegisters::SetOpener("btnPovolenkyMinulyRok", &TfrmEPovolenkyVratenie::OpenForMember);
   FormRegistry::RegisterYearForm<TfrmEUlovkyKapitalne>("TfrmEUlovkyKapitalne");
 }

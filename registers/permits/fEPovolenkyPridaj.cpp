@@ -206,14 +206,14 @@ void TfrmEPovolenkyPridaj::ShowChecks(const TMemberChecks& checks) {
 void TfrmEPovolenkyPridaj::btnBrigadyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  MemberRegisters::Open(QStringLiteral("btnBrigady"), this, clen.toInt(), dlg.Rok - 1);
+  MemberRegisters::Open("btnBrigady", this, clen.toInt(), dlg.Rok - 1);
   eDBClenExit();
 }
 
 void TfrmEPovolenkyPridaj::btnPokutyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  MemberRegisters::Open(QStringLiteral("btnPriestupky"), this, clen.toInt(), dlg.Rok);
+  MemberRegisters::Open("btnPriestupky", this, clen.toInt(), dlg.Rok);
   eDBClenExit();
 }
 

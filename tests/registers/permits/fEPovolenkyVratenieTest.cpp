@@ -51,8 +51,8 @@ protected:
         "povolenka_vratena_dna) values (65,64,2025,0,0,13,40,'P-0','2026-01-10')");
   }
   void TearDown() override {
-    for (const char* name : {"btnPovolenky", "btnPovolenkyMinulyRok"})
-      MemberRegisters::SetOpener(QString::fromLatin1(name), {});
+    MemberRegisters::SetOpener("btnPovolenky", {});
+    MemberRegisters::SetOpener("btnPovolenkyMinulyRok", {});
     PermitPaymentTest::TearDown();
   }
   static QString Info(int all, int returned, int out) {
