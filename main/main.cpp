@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
+#include "console/ConsoleForms.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
