@@ -198,6 +198,17 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
                 self.assertTrue(result.stdout.startswith(breach), result.stdout)
 
+    def test_every_file_that_includes_an_upper_header_is_named(self):
+        # The preprocessor opens a header once a run; the second file's include
+        # of it must be named all the same, not only once the first is mended.
+        make_tree(self.tree, {**BASE, "low/Low.hpp": '#pragma once\n#include "high/High.h"\n',
+                              "low/Low.cpp": '#include "low/Low.h"\n#include "../high/High.h"\n'})
+        result = run_check(self.tree, self.build)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(result.stdout.splitlines(),
+                         ['low/Low.cpp:2: low may not use high (#include "../high/High.h")',
+                          'low/Low.hpp:2: low may not use high (#include "high/High.h")'])
+
     def test_the_repository_passes(self):
         with tempfile.TemporaryDirectory() as build:
             result = run_check(ROOT, REPOSITORY_BUILD or build)
