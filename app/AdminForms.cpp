@@ -6,12 +6,12 @@
 #include "forms/FormRegistry.h"
 
 void RegisterAdministrationForms() {
-  FormRegistry::RegisterOwnedForm<TfrmNNastavenia>(QStringLiteral("TfrmNNastavenia"));
-  FormRegistry::RegisterOwnedForm<TfrmZalohovanie>(QStringLiteral("TfrmZalohovanie"));
-  FormRegistry::RegisterForm(QStringLiteral("TfrmSPrevodRoka"), [](QWidget* owner, const TFormArgs& args) {
+  FormRegistry::RegisterOwnedForm<TfrmNNastavenia>("TfrmNNastavenia");
+  FormRegistry::RegisterOwnedForm<TfrmZalohovanie>("TfrmZalohovanie");
+  FormRegistry::RegisterForm("TfrmSPrevodRoka", [](QWidget* owner, const TFormArgs& args) {
     return new TfrmSPrevodRoka(owner, nullptr, args.Rok);
   });
-  FormRegistry::RegisterForm(QStringLiteral("TfrmInfo"), [](QWidget* owner, const TFormArgs& args) {
+  FormRegistry::RegisterForm("TfrmInfo", [](QWidget* owner, const TFormArgs& args) {
     auto* form = new TfrmInfo(owner);
     form->DatumCas = args.DatumCas;
     return form;

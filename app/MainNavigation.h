@@ -1,5 +1,5 @@
 #pragma once
-#include <QtCore/QString>
+#include "forms/FormNames.h"
 #include <span>
 
 // What a main-window button hands the form it opens.
@@ -19,7 +19,7 @@ struct TNavigationEntry {
   const char* caption; // UTF-8
   int column;          // 1..3
   int row;             // 1..7
-  const char* target;  // form class or action name in the form registry
+  TFormName target;    // form class or action name in the form registry
   TNavigationMode mode = TNavigationMode::Plain;
   int first = 0; // book type or first document type
   int last = 0;  // last document type

@@ -233,7 +233,6 @@ void TfrmMain::BuildPages() {
   tsSluzby = pages[3];
   QWidget* previous = nullptr;
   for (const TNavigationEntry& entry : NavigationEntries()) {
-    const QString target = QString::fromUtf8(entry.target);
     auto* button = new TQPLBtn(QString::fromUtf8(entry.caption), pages[entry.page]);
     button->setObjectName(QString::fromUtf8(entry.button));
     button->setGeometry(kColumnLeft[entry.column - 1], kRowTop[entry.row - 1], kButtonWidth, kButtonHeight);
@@ -246,7 +245,7 @@ void TfrmMain::BuildPages() {
     font.setPixelSize(10);
     button->setFont(font);
     // A form that no library has registered yet keeps its button disabled.
-    button->setEnabled(FormRegistry::IsRegistered(target));
+    button->setEnabled(FormRegistry::IsRegistered(entry.target));
     connect(button, &QPushButton::clicked, this, [this, &entry] { OpenNavigationEntry(entry); });
     // The table lists each page's buttons in tab order.
     if (previous && previous->parentWidget() == button->parentWidget()) setTabOrder(previous, button);
@@ -259,7 +258,7 @@ void TfrmMain::BuildPages() {
 QPushButton* TfrmMain::Button(const QString& name) const { return buttons_.value(name); }
 
 void TfrmMain::OpenNavigationEntry(const TNavigationEntry& entry) {
-  const QString target = QString::fromUtf8(entry.target);
+  const TFormName target = entry.target;
   const bool hideMain = entry.mode != TNavigationMode::DateTime;
   if (hideMain) hide();
   const auto showAgain = qScopeGuard([this, hideMain] {

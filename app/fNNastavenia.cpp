@@ -56,7 +56,7 @@ QToolButton* MakeDotsButton(QWidget* parent, const char* name) {
   button->setFocusPolicy(Qt::NoFocus);
   // The local-organisation list is a form of its own library; without it
   // the combo alone chooses.
-  button->setVisible(FormRegistry::IsRegistered(QStringLiteral("TfrmCZO")));
+  button->setVisible(FormRegistry::IsRegistered("TfrmCZO"));
   return button;
 }
 
@@ -278,7 +278,7 @@ void TfrmNNastavenia::btnZOClick() { PickOrganisation(btnZO, eZO); }
 void TfrmNNastavenia::btnJUXClick() { PickOrganisation(btnJUX, eJUX); }
 
 void TfrmNNastavenia::PickOrganisation(QToolButton* button, TIBComboBox* combo) {
-  FormRegistry::Pick(*combo, QStringLiteral("TfrmCZO"), button);
+  FormRegistry::Pick(*combo, "TfrmCZO", button);
 }
 
 bool TfrmNNastavenia::FormKeyDown(QKeyEvent* event) {

@@ -11,7 +11,7 @@ namespace {
 constexpr std::chrono::milliseconds kProgramEndGrace{500};
 } // namespace
 
-void RegisterConsoleForms() { FormRegistry::RegisterOwnedForm<TfrmServis>(QStringLiteral("TfrmServis")); }
+void RegisterConsoleForms() { FormRegistry::RegisterOwnedForm<TfrmServis>("TfrmServis"); }
 
 void EndConsoleAtProgramEnd(int exitCode) {
   if (TStatementThread::EndStatementsLeftRunning(kProgramEndGrace)) return;

@@ -18,20 +18,20 @@ TComboPicker& InstalledPicker() {
 
 namespace FormRegistry {
 
-void RegisterForm(const QString& name, TFormFactory factory) { Factories().insert(name, std::move(factory)); }
-void RegisterAction(const QString& name, TFormAction action) { Actions().insert(name, std::move(action)); }
+void RegisterForm(TFormName name, TFormFactory factory) { Factories().insert(name.Text(), std::move(factory)); }
+void RegisterAction(TFormName name, TFormAction action) { Actions().insert(name.Text(), std::move(action)); }
 
-void Unregister(const QString& name) {
-  Factories().remove(name);
-  Actions().remove(name);
+void Unregister(TFormName name) {
+  Factories().remove(name.Text());
+  Actions().remove(name.Text());
 }
 
-bool IsRegistered(const QString& name) { return Factories().contains(name) || Actions().contains(name); }
-TFormFactory Factory(const QString& name) { return Factories().value(name); }
-TFormAction Action(const QString& name) { return Actions().value(name); }
+bool IsRegistered(TFormName name) { return Factories().contains(name.Text()) || Actions().contains(name.Text()); }
+TFormFactory Factory(TFormName name) { return Factories().value(name.Text()); }
+TFormAction Action(TFormName name) { return Actions().value(name.Text()); }
 
 void SetPicker(TComboPicker picker) { InstalledPicker() = std::move(picker); }
-bool Pick(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton) {
+bool Pick(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton) {
   return InstalledPicker() && InstalledPicker()(combo, formName, pickerButton);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/FormNames.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <functional>
@@ -25,34 +26,35 @@ using TFormFactory = std::function<TForm*(QWidget* owner, const TFormArgs& args)
 using TFormAction = std::function<void()>;
 // The picker protocol of a lookup combo (registers/common/Picker.h): picks a
 // row of the list registered as `formName` into the combo; true when chosen.
-using TComboPicker = std::function<bool(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton)>;
+using TComboPicker = std::function<bool(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton)>;
 
-// The forms the main window can open, by class name. The library that builds
-// a form registers it here before the main window is created (from a
+// The forms the main window can open, by class name (a name of
+// forms/FormNames.h, which the compiler checks). The library that builds a
+// form registers it here before the main window is created (from a
 // registration function that main() calls before RunVimek); a name without a
 // registration leaves its main-window button disabled.
 namespace FormRegistry {
-void RegisterForm(const QString& name, TFormFactory factory);
-void RegisterAction(const QString& name, TFormAction action);
+void RegisterForm(TFormName name, TFormFactory factory);
+void RegisterAction(TFormName name, TFormAction action);
 // Forgets a registration (tests).
-void Unregister(const QString& name);
-bool IsRegistered(const QString& name);
+void Unregister(TFormName name);
+bool IsRegistered(TFormName name);
 // The factory or action of the name; empty when none is registered.
-TFormFactory Factory(const QString& name);
-TFormAction Action(const QString& name);
+TFormFactory Factory(TFormName name);
+TFormAction Action(TFormName name);
 // The register libraries install the picker protocol, so that an
 // administration form of app/ picks from a register list without linking the
 // register's library; Pick is false while
 // none is installed.
 void SetPicker(TComboPicker picker);
-bool Pick(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton);
+bool Pick(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton);
 
 // Registers a form that takes nothing but its owner.
-template <class Form> void RegisterOwnedForm(const QString& name) {
+template <class Form> void RegisterOwnedForm(TFormName name) {
   RegisterForm(name, [](QWidget* owner, const TFormArgs&) { return new Form(owner); });
 }
 // Registers a form that works in the year its opener hands it (every register list).
-template <class Form> void RegisterYearForm(const QString& name) {
+template <class Form> void RegisterYearForm(TFormName name) {
   RegisterForm(name, [](QWidget* owner, const TFormArgs& args) { return new Form(owner, args.Rok); });
 }
 } // namespace FormRegistry

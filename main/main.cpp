@@ -1,4 +1,3 @@
-#include "app/AdminForms.h"
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
@@ -6,12 +5,8 @@
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
+#include "main/ProgramForms.h"
 #include "platform/base/TerminationSignals.h"
-#include "registers/accounting/AccountingForms.h"
-#include "registers/competitions/CompetitionsForms.h"
-#include "registers/members/MembersForms.h"
-#include "registers/members/fSImport.h"
-#include "registers/permits/PermitsForms.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "reports/designer/RegisterReportDesigner.h"
 #include "reports/engine/rpQPLFunctionLibrary.h"
@@ -19,8 +14,8 @@
 #include "reports/print/RegisterPrintForm.h"
 #include "util/NumToWords.h"
 
-// The libraries that build the main window's forms register them (see
-// forms/FormRegistry.h) before RunVimek creates the main window; the report
+// The libraries that build the main window's forms register them
+// (main/ProgramForms.h) before RunVimek creates the main window; the report
 // engine's parts, which the window does not build from, while it connects.
 int main(int argc, char* argv[]) {
   // Before any thread starts, so that no thread of the database engine is
@@ -34,13 +29,7 @@ int main(int argc, char* argv[]) {
   InstallCrashHandlers();
   // A second start of the same program file brings the running one to the front and ends.
   if (!AppInstances().EnsureSingleInstance()) return 0;
-  RegisterAdministrationForms();
-  RegisterConsoleForms();
-  RegisterMembersForms();
-  RegisterPermitsForms();
-  RegisterAccountingForms();
-  RegisterCompetitionsForms();
-  RegisterMemberImport();
+  RegisterProgramForms();
   RegisterCatchSummaryExporter();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.
   TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;

@@ -120,9 +120,18 @@ check_format() {
 }
 
 # The include and CMake dependencies between folders keep to the table of
-# docs/ARCHITECTURE.md ("Allowed dependencies").
+# docs/ARCHITECTURE.md ("Allowed dependencies"), as CMake and the compiler
+# have them; the check configures the tree into a build tree of its own
+# beside the build's, which it keeps to spare the compiler's detection.
 check_layers() {
-  python3 "$ROOT/scripts/check-layers" "$ROOT"
+  python3 "$ROOT/scripts/check-layers" --build "$BUILD_DIR/check-layers" "$ROOT"
+}
+
+# Every target of the build also compiles with all its sources in one unity
+# batch, so that a new file cannot break the build in code nobody touched
+# (names local to one file repeated within a target).
+check_batches() {
+  python3 "$ROOT/scripts/check-batches" "$BUILD_DIR"
 }
 
 # Under CI a skipped test is a failure: a skip there means a package or a

@@ -7,12 +7,6 @@
 
 namespace {
 
-bool IsBlankText(QStringView text) { return std::all_of(text.begin(), text.end(), IsBlankChar); }
-
-bool Before(const TBufferCoord& a, const TBufferCoord& b) {
-  return a.Line < b.Line || (a.Line == b.Line && a.Char < b.Char);
-}
-
 // The width of a character at a 1-based index: two for the first half of a
 // two-unit character.
 int CharWidthAt(QStringView text, int index) {
@@ -86,7 +80,7 @@ void TCustomCodeEdit::DeleteSelectionRecorded() {
   const QString text = SelectionContents();
   TCodeEditUndoBlock block(*this);
   ReplaceSelectionRawCurrent(QString());
-  activeUndoList_->RecordChange(Before(anchor, activeEnd) ? urDelete : urDeleteForward, anchor, activeEnd, text, mode);
+  activeUndoList_->RecordChange(anchor < activeEnd ? urDelete : urDeleteForward, anchor, activeEnd, text, mode);
 }
 
 void TCustomCodeEdit::ForceCaretChar(int charIndex) {
@@ -284,7 +278,7 @@ void TCustomCodeEdit::DeleteWordOrLineEnd(TCodeEditorCommand command) {
   TBufferCoord target{length + 1, caretLine_};
   if (command == ecDeleteWord) {
     target = WordEndFromCaret();
-    if (Before(target, CaretPos()) || (target == CaretPos() && caretLine_ != lines_->Count())) {
+    if (target < CaretPos() || (target == CaretPos() && caretLine_ != lines_->Count())) {
       if (target.Char > length)
         target = {1, caretLine_ + 1};
       else if (!IsBlankChar(text[target.Char - 1]))
@@ -295,7 +289,7 @@ void TCustomCodeEdit::DeleteWordOrLineEnd(TCodeEditorCommand command) {
       ++target.Char;
   }
   // Past the end of the last line there is nothing to delete.
-  if (!Before(CaretPos(), target) || target.Line > lines_->Count()) return;
+  if (!(CaretPos() < target) || target.Line > lines_->Count()) return;
   TCodeEditUndoBlock block(*this);
   FillLineToCaret();
   const TBufferCoord caret = CaretPos();

@@ -1,8 +1,11 @@
 #pragma once
 #include "console/editor/CodeEdit.h"
+#include <algorithm>
 
 // A blank between words: space or tab.
 inline bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t'; }
+// A text of blanks only (or none).
+inline bool IsBlankText(QStringView text) { return std::all_of(text.begin(), text.end(), IsBlankChar); }
 
 // Holds the control's paint lock for a scope; the deferred caret, scroll-bar
 // and status work runs when the outermost lock ends, also after an error.

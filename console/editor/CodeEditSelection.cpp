@@ -2,20 +2,12 @@
 #include "console/editor/CodeEditPrivate.h"
 #include <algorithm>
 
-namespace {
-
-bool Before(const TBufferCoord& a, const TBufferCoord& b) {
-  return a.Line < b.Line || (a.Line == b.Line && a.Char < b.Char);
-}
-
-} // namespace
-
 TBufferCoord TCustomCodeEdit::SelectionFirst() const {
-  return Before(selectionActiveEnd_, selectionAnchor_) ? selectionActiveEnd_ : selectionAnchor_;
+  return selectionActiveEnd_ < selectionAnchor_ ? selectionActiveEnd_ : selectionAnchor_;
 }
 
 TBufferCoord TCustomCodeEdit::SelectionLast() const {
-  return Before(selectionActiveEnd_, selectionAnchor_) ? selectionAnchor_ : selectionActiveEnd_;
+  return selectionActiveEnd_ < selectionAnchor_ ? selectionAnchor_ : selectionActiveEnd_;
 }
 
 bool TCustomCodeEdit::HasSelection() const {

@@ -35,10 +35,6 @@ QString TrimTrailingBlanks(QString text) {
 
 namespace {
 
-bool IsBlankText(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
-}
-
 // Keeps the buffer inside one update for a scope, also after an error.
 class TBufferUpdate {
 public:

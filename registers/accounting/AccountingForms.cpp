@@ -8,15 +8,15 @@
 #include "registers/common/MemberRegisters.h"
 
 void RegisterAccountingForms() {
-  FormRegistry::RegisterYearForm<TfrmCDruhyDokladov>(QStringLiteral("TfrmCDruhyDokladov"));
-  FormRegistry::RegisterYearForm<TfrmCPartneri>(QStringLiteral("TfrmCPartneri"));
-  FormRegistry::RegisterForm(QStringLiteral("TfrmEPokladna"), [](QWidget* owner, const TFormArgs& args) {
+  FormRegistry::RegisterYearForm<TfrmCDruhyDokladov>("TfrmCDruhyDokladov");
+  FormRegistry::RegisterYearForm<TfrmCPartneri>("TfrmCPartneri");
+  FormRegistry::RegisterForm("TfrmEPokladna", [](QWidget* owner, const TFormArgs& args) {
     return new TfrmEPokladna(owner, args.Rok, args.Typ);
   });
-  FormRegistry::RegisterForm(QStringLiteral("TfrmEFaktury"), [](QWidget* owner, const TFormArgs& args) {
+  FormRegistry::RegisterForm("TfrmEFaktury", [](QWidget* owner, const TFormArgs& args) {
     return new TfrmEFaktury(owner, args.Rok, args.TypOd, args.TypDo);
   });
-  FormRegistry::RegisterYearForm<TfrmESaldokonto>(QStringLiteral("TfrmESaldokonto"));
+  FormRegistry::RegisterYearForm<TfrmESaldokonto>("TfrmESaldokonto");
   // The member card opens the member's cash movements.
-  MemberRegisters::SetOpener(QStringLiteral("btnPokladna"), &TfrmEPokladna::OpenForMember);
+  MemberRegisters::SetOpener("btnPokladna", &TfrmEPokladna::OpenForMember);
 }

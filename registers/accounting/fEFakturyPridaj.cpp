@@ -105,8 +105,7 @@ TfrmEFakturyPridaj::~TfrmEFakturyPridaj() = default;
 QWidget* TfrmEFakturyPridaj::BuildHeader(QWidget& parent) {
   TRegisterLayout controls(parent);
   controls.Label(QStringLiteral("Druh dokladu:"));
-  eDBDruhDokladu =
-      AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), btnDruhDokladu, QStringLiteral("TfrmCDruhyDokladov"));
+  eDBDruhDokladu = AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), btnDruhDokladu, "TfrmCDruhyDokladov");
   SetupDocumentKindCombo(*eDBDruhDokladu);
   eDBP1 = AddAmount(controls, QStringLiteral("Číslo dokladu:"), QStringLiteral("eDBP1"), 0, 10);
   eDBP1->SetAllowZero(false);
@@ -133,7 +132,7 @@ QWidget* TfrmEFakturyPridaj::BuildPartner(QWidget& parent) {
   box->setObjectName(QStringLiteral("gbxPartner"));
   TRegisterLayout controls(*box);
   controls.Label(QStringLiteral("Partner:"));
-  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, QStringLiteral("TfrmCPartneri"));
+  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, "TfrmCPartneri");
   SetupPartnerCombo(*eDBPartneri);
   AddIdentityRows(controls, partner);
   (new QVBoxLayout(box))->addWidget(controls.Widget());

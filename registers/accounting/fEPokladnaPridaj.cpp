@@ -49,8 +49,7 @@ TIBCurrencyEdit* AddMoney(TRegisterLayout& controls, const QString& label, const
 TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(owner), Typ(typ) {
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Druh dokladu:"));
-  eDBDruhDokladu =
-      AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), btnDruhDokladu, QStringLiteral("TfrmCDruhyDokladov"));
+  eDBDruhDokladu = AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), btnDruhDokladu, "TfrmCDruhyDokladov");
   SetupDocumentKindCombo(*eDBDruhDokladu);
   eDBP1 = AddWholeNumber(controls, QStringLiteral("Číslo dokladu:"), QStringLiteral("eDBP1"), 10);
   eDBP2 = AddWholeNumber(controls, QStringLiteral("Položka:"), QStringLiteral("eDBP2"), 10);
@@ -62,11 +61,11 @@ TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(
   SetupDirectionCombo(*eDBSmerPohybu);
   eDBPopis = AddText(controls, QStringLiteral("Popis:"), QStringLiteral("eDBPopis"), 50);
   lblClen = controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   eDBClen->SetSource(PersonsWithAddress());
   lblPartneri = controls.Label(QStringLiteral("Partner:"));
-  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, QStringLiteral("TfrmCPartneri"));
+  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, "TfrmCPartneri");
   SetupPartnerCombo(*eDBPartneri);
   eDBPartneri->SetSource(PartnersWithAddress());
   AddAddressRows(controls, eDBNazov, eDBUlica, eDBPSC, eDBMesto, eDBICO, eDBDIC, eDBICDPH);

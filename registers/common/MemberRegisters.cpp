@@ -8,14 +8,14 @@ QHash<QString, TMemberRegisterOpener>& MemberRegisterOpeners() {
 }
 } // namespace
 
-void MemberRegisters::SetOpener(const QString& name, TMemberRegisterOpener opener) {
-  MemberRegisterOpeners().insert(name, std::move(opener));
+void MemberRegisters::SetOpener(TMemberRegister name, TMemberRegisterOpener opener) {
+  MemberRegisterOpeners().insert(name.Text(), std::move(opener));
 }
 
-bool MemberRegisters::HasOpener(const QString& name) { return bool(MemberRegisterOpeners().value(name)); }
+bool MemberRegisters::HasOpener(TMemberRegister name) { return bool(MemberRegisterOpeners().value(name.Text())); }
 
-bool MemberRegisters::Open(const QString& name, QWidget* owner, int clen, int rok) {
-  const TMemberRegisterOpener opener = MemberRegisterOpeners().value(name);
+bool MemberRegisters::Open(TMemberRegister name, QWidget* owner, int clen, int rok) {
+  const TMemberRegisterOpener opener = MemberRegisterOpeners().value(name.Text());
   if (!opener) return false;
   opener(owner, clen, rok);
   return true;

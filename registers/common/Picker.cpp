@@ -12,11 +12,11 @@ quint16 YearOfForm(const QWidget* form) {
   return 0;
 }
 
-bool PickFromList(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton) {
+bool PickFromList(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton) {
   return PickFromFilteredList(combo, formName, pickerButton, {});
 }
 
-bool PickFromFilteredList(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton,
+bool PickFromFilteredList(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton,
                           const std::function<void(TForm&)>& prepare) {
   if (pickerButton && pickerButton->isHidden()) return false;
   const TFormFactory factory = FormRegistry::Factory(formName);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QtCore/QString>
+#include "forms/FormNames.h"
 #include <functional>
 
 class QWidget;
@@ -13,10 +13,10 @@ class TIBComboBox;
 // the combo had it); otherwise the focus goes to the combo. Nothing happens
 // when the picker button is hidden (read-only dialog) or no form of the name
 // is registered. True when a row was chosen.
-bool PickFromList(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton);
+bool PickFromList(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton);
 // The same with `prepare` run on the new list before its first refresh (a
 // filter the caller sets).
-bool PickFromFilteredList(TIBComboBox& combo, const QString& formName, const QWidget* pickerButton,
+bool PickFromFilteredList(TIBComboBox& combo, TFormName formName, const QWidget* pickerButton,
                           const std::function<void(TForm&)>& prepare);
 
 // The year a register form works in: its dialog's or its list's (0 for another form).

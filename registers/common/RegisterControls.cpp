@@ -105,7 +105,8 @@ constexpr const char* kPickFromProperty = "pickFrom";
 
 // The register's window title, as its list shows it for the dialog's year.
 QString RegisterTitle(const QString& formName, const QWidget& dialog) {
-  const TFormFactory factory = FormRegistry::Factory(formName);
+  const std::optional<TFormName> name = TFormName::Find(formName);
+  const TFormFactory factory = name ? FormRegistry::Factory(*name) : TFormFactory();
   if (!factory) return QString();
   TFormArgs args;
   args.Rok = YearOfForm(&dialog);
@@ -137,25 +138,24 @@ void TellEmptyRequiredLookups(QWidget& dialog) {
   }
 }
 
-TSpeedButton* NewPickerButton(TIBComboBox& combo, QWidget* parent, const QString& formName) {
+TSpeedButton* NewPickerButton(TIBComboBox& combo, QWidget* parent, TFormName formName) {
   auto* button = new TSpeedButton(parent);
   button->setFocusPolicy(Qt::NoFocus);
   const auto pick = [&combo, button, formName] { PickFromList(combo, formName, button); };
-  combo.setProperty(kPickFromProperty, formName);
+  combo.setProperty(kPickFromProperty, formName.Text());
   QObject::connect(button, &TSpeedButton::clicked, button, pick);
   QObject::connect(&combo, &TIBComboBox::OnCtrlEnter, button, pick);
   QObject::connect(&combo, &TIBComboBox::OnDblClick, button, pick);
   return button;
 }
 
-TIBComboBox* AddPickerCombo(TRegisterLayout& controls, const QString& name, TSpeedButton*& button,
-                            const QString& formName) {
+TIBComboBox* AddPickerCombo(TRegisterLayout& controls, const QString& name, TSpeedButton*& button, TFormName formName) {
   auto* row = controls.Add<TPickerRow>(QStringLiteral("row") + name.mid(3));
   row->Combo->setObjectName(name);
   for (QLabel* label : row->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
     if (label->buddy() == row) label->setBuddy(row->Combo);
   row->OnPick = [row, formName] { PickFromList(*row->Combo, formName, row->Button); };
-  row->Combo->setProperty(kPickFromProperty, formName);
+  row->Combo->setProperty(kPickFromProperty, formName.Text());
   button = row->Button;
   return row->Combo;
 }
@@ -232,12 +232,12 @@ QLabel* AddFilterControl(QWidget& panel, const QString& caption, QWidget* contro
 }
 
 TIBComboBox* AddFilterCombo(QWidget& panel, const QString& caption, const QString& name, QLabel** label,
-                            const QString& pickFrom) {
+                            TFormName pickFrom) {
   auto* combo = new TIBComboBox(&panel);
   combo->setObjectName(name);
   QLabel* added = AddFilterControl(panel, caption, combo);
   if (label) *label = added;
-  if (!pickFrom.isEmpty()) {
+  if (!pickFrom.IsEmpty()) {
     TSpeedButton* button = NewPickerButton(*combo, &panel, pickFrom);
     button->setObjectName(QStringLiteral("btn") + name.mid(3));
     panel.layout()->addWidget(button);

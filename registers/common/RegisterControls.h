@@ -1,5 +1,6 @@
 #pragma once
 #include "db/LookupSource.h"
+#include "forms/FormNames.h"
 #include "registers/common/ListFilter.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -59,12 +60,11 @@ public:
 // A picker button "..." beside `combo` (not added to any layout): the button,
 // Ctrl+Enter and a double-click in the combo pick from the list form
 // registered as `formName` (PickFromList).
-TSpeedButton* NewPickerButton(TIBComboBox& combo, QWidget* parent, const QString& formName);
+TSpeedButton* NewPickerButton(TIBComboBox& combo, QWidget* parent, TFormName formName);
 // The dialog's next row (under the label set before): a lookup combo named
 // `name` with its picker button over the list form `formName`; the row is
 // named "row" and the name without its "eDB".
-TIBComboBox* AddPickerCombo(TRegisterLayout& controls, const QString& name, TSpeedButton*& button,
-                            const QString& formName);
+TIBComboBox* AddPickerCombo(TRegisterLayout& controls, const QString& name, TSpeedButton*& button, TFormName formName);
 // The dialog's note memo eDBPoznamka, labelled with its Ctrl+Enter hint.
 TIBMemo* AddNoteMemo(TRegisterLayout& controls);
 // The note takes the room the other rows leave it, at least three lines: its
@@ -102,7 +102,7 @@ QLabel* AddFilterControl(QWidget& panel, const QString& caption, QWidget* contro
 // `caption` (handed back in `label` when asked for), with a picker button
 // over the list form `pickFrom` when one is named.
 TIBComboBox* AddFilterCombo(QWidget& panel, const QString& caption, const QString& name, QLabel** label = nullptr,
-                            const QString& pickFrom = QString());
+                            TFormName pickFrom = {});
 // A check box named `name` added to a list's filter panel, its `text` left of the box.
 TIBCheckBox* AddFilterCheck(QWidget& panel, const QString& name, const QString& text);
 // A filter combo's chosen key, as a number or as its text; none when no row is chosen.

@@ -8,10 +8,10 @@
 #include "registers/competitions/fPVysledkyLigy.h"
 
 void RegisterCompetitionsForms() {
-  FormRegistry::RegisterYearForm<TfrmCLig>(QStringLiteral("TfrmCLig"));
-  FormRegistry::RegisterYearForm<TfrmCDruzstvaPretekarov>(QStringLiteral("TfrmCDruzstvaPretekarov"));
-  FormRegistry::RegisterYearForm<TfrmCPretekari>(QStringLiteral("TfrmCPretekari"));
-  FormRegistry::RegisterYearForm<TfrmEPreteky>(QStringLiteral("TfrmEPreteky"));
-  FormRegistry::RegisterYearForm<TfrmPVysledkyLigy>(QStringLiteral("TfrmPVysledkyLigy"));
-  FormRegistry::RegisterYearForm<TfrmPVysledkyATP>(QStringLiteral("TfrmPVysledkyATP"));
+  FormRegistry::RegisterYearForm<TfrmCLig>("TfrmCLig");
+  FormRegistry::RegisterYearForm<TfrmCDruzstvaPretekarov>("TfrmCDruzstvaPretekarov");
+  FormRegistry::RegisterYearForm<TfrmCPretekari>("TfrmCPretekari");
+  FormRegistry::RegisterYearForm<TfrmEPreteky>("TfrmEPreteky");
+  FormRegistry::RegisterYearForm<TfrmPVysledkyLigy>("TfrmPVysledkyLigy");
+  FormRegistry::RegisterYearForm<TfrmPVysledkyATP>("TfrmPVysledkyATP");
 }

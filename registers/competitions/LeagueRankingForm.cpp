@@ -13,7 +13,7 @@ TLeagueRankingForm::TLeagueRankingForm(QWidget* owner, quint16 rok, const QStrin
   SetCaption(caption);
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Súťaž:"));
-  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, QStringLiteral("TfrmCLig"));
+  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, "TfrmCLig");
   SetupLeagueCombo(*eDBLiga);
   eDBLiga->SetRequired(true);
   eDBLiga->ClearValue();

@@ -16,7 +16,7 @@ TfrmCDruzstvaPretekarovPridaj::TfrmCDruzstvaPretekarovPridaj(QWidget* owner) : T
   eDBCislo->SetAllowZero(true);
   eDBCislo->SetAllowNegative(true);
   controls.Label(QStringLiteral("Súťaž v roku:"));
-  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, QStringLiteral("TfrmCLig"));
+  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, "TfrmCLig");
   SetupLeagueCombo(*eDBLiga);
 
   dlg.AddCaption = QStringLiteral("Pridanie družstva pretekárov");

@@ -23,9 +23,9 @@ TfrmCPretekari::TfrmCPretekari(QWidget* owner, quint16 rok)
   columns[0]->FitToText = true;
   QWidget& panel = *list.pnlFilter;
   eDruzstvo = AddFilterCombo(panel, QStringLiteral("Družstvo:"), QStringLiteral("eDruzstvo"), nullptr,
-                             QStringLiteral("TfrmCDruzstvaPretekarov"));
+                             "TfrmCDruzstvaPretekarov");
   SetupTeamCombo(*eDruzstvo);
-  eLiga = AddFilterCombo(panel, QStringLiteral("Súťaž:"), QStringLiteral("eLiga"), nullptr, QStringLiteral("TfrmCLig"));
+  eLiga = AddFilterCombo(panel, QStringLiteral("Súťaž:"), QStringLiteral("eLiga"), nullptr, "TfrmCLig");
   SetupLeagueCombo(*eLiga);
   list.FormCreate(QStringLiteral("Číselník pretekárov ZEZ-A"), QSize(820, 400));
 }

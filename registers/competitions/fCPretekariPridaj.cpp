@@ -16,11 +16,10 @@ TfrmCPretekariPridaj::TfrmCPretekariPridaj(QWidget* owner) : TDialogForm(owner) 
   controls.Label(QStringLiteral("Dátum narodenia:"));
   eDBDatumNarodenia = controls.Add<TIBDate>(QStringLiteral("eDBDatumNarodenia"));
   controls.Label(QStringLiteral("Súťaž:"));
-  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, QStringLiteral("TfrmCLig"));
+  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, "TfrmCLig");
   SetupLeagueCombo(*eDBLiga);
   controls.Label(QStringLiteral("Družstvo:"));
-  eDBDruzstvo =
-      AddPickerCombo(controls, QStringLiteral("eDBDruzstvo"), btnDruzstvo, QStringLiteral("TfrmCDruzstvaPretekarov"));
+  eDBDruzstvo = AddPickerCombo(controls, QStringLiteral("eDBDruzstvo"), btnDruzstvo, "TfrmCDruzstvaPretekarov");
   SetupTeamCombo(*eDBDruzstvo);
   eDBCislo = AddText(controls, QStringLiteral("Číslo registrácie:"), QStringLiteral("eDBCislo"), 15);
 

@@ -19,7 +19,7 @@ TfrmEPretekyDefiniciaPridaj::TfrmEPretekyDefiniciaPridaj(QWidget* owner) : TDial
   controls.Label(QStringLiteral("do:"));
   eDBTerminDo = controls.Add<TIBDate>(QStringLiteral("eDBTerminDo"));
   controls.Label(QStringLiteral("Súťaž:"));
-  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, QStringLiteral("TfrmCLig"));
+  eDBLiga = AddPickerCombo(controls, QStringLiteral("eDBLiga"), btnLiga, "TfrmCLig");
   SetupLeagueCombo(*eDBLiga);
   // The texts used before are offered; a new one is welcome.
   controls.Label(QStringLiteral("Kolo:"));

@@ -20,11 +20,10 @@ TIBCurrencyEdit* AddWholeNumber(TRegisterLayout& controls, const QString& label,
 TfrmEPretekyPretekariPridaj::TfrmEPretekyPretekariPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Pretekár:"));
-  eDBPretekar = AddPickerCombo(controls, QStringLiteral("eDBPretekar"), btnPretekar, QStringLiteral("TfrmCPretekari"));
+  eDBPretekar = AddPickerCombo(controls, QStringLiteral("eDBPretekar"), btnPretekar, "TfrmCPretekari");
   SetupFullNameLookup(*eDBPretekar, Competitors());
   controls.Label(QStringLiteral("Družstvo:"));
-  eDBDruzstvo =
-      AddPickerCombo(controls, QStringLiteral("eDBDruzstvo"), btnDruzstvo, QStringLiteral("TfrmCDruzstvaPretekarov"));
+  eDBDruzstvo = AddPickerCombo(controls, QStringLiteral("eDBDruzstvo"), btnDruzstvo, "TfrmCDruzstvaPretekarov");
   SetupTeamCombo(*eDBDruzstvo);
   controls.Label(QStringLiteral("Sektor:"));
   auto [sektor, cislo] =

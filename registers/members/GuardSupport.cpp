@@ -4,7 +4,7 @@
 #include "registers/members/MemberLookups.h"
 #include "registers/members/MemberRecordsSupport.h"
 
-TSpeedButton* TGuardRows::Picker(TIBComboBox& combo, const QString& name, const QString& formName) {
+TSpeedButton* TGuardRows::Picker(TIBComboBox& combo, const QString& name, TFormName formName) {
   TSpeedButton* button = NewPickerButton(combo, widget_, formName);
   button->setObjectName(name);
   Beside(button);

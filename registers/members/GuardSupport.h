@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/FormNames.h"
 #include "registers/common/RegisterLayout.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -53,7 +54,7 @@ public:
   void Note(const QString& text) { Beside(new QLabel(text, widget_)); }
   // The "..." picker button beside the combo of the last row over the list
   // form `formName`; a double-click and Ctrl+Enter in the combo run it too.
-  TSpeedButton* Picker(TIBComboBox& combo, const QString& name, const QString& formName);
+  TSpeedButton* Picker(TIBComboBox& combo, const QString& name, TFormName formName);
   QWidget* Widget() const { return widget_; }
 
 private:

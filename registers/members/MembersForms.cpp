@@ -19,21 +19,21 @@ void RegisterMembersForms() {
   // A member card and an inspection write their row when an add opens.
   RegisterAbandonedRows(QStringLiteral("c_clenov"), QStringLiteral("priezvisko is null and meno is null"));
   RegisterAbandonedRows(QStringLiteral("e_rs"), QStringLiteral("rok is null"));
-  FormRegistry::RegisterYearForm<TfrmCClenenieClenov>(QStringLiteral("TfrmCClenenieClenov"));
-  FormRegistry::RegisterYearForm<TfrmCClenov>(QStringLiteral("TfrmCClenov"));
-  FormRegistry::RegisterYearForm<TfrmCTypyBrigad>(QStringLiteral("TfrmCTypyBrigad"));
-  FormRegistry::RegisterYearForm<TfrmEBrigady>(QStringLiteral("TfrmEBrigady"));
-  FormRegistry::RegisterYearForm<TfrmCClenovRS>(QStringLiteral("TfrmCClenovRS"));
-  FormRegistry::RegisterYearForm<TfrmERS>(QStringLiteral("TfrmERS"));
-  FormRegistry::RegisterYearForm<TfrmEPredmety>(QStringLiteral("TfrmEPredmety"));
-  FormRegistry::RegisterYearForm<TfrmEVyznamenania>(QStringLiteral("TfrmEVyznamenania"));
-  FormRegistry::RegisterYearForm<TfrmEPriestupky>(QStringLiteral("TfrmEPriestupky"));
-  FormRegistry::RegisterYearForm<TfrmEPosta>(QStringLiteral("TfrmEPosta"));
+  FormRegistry::RegisterYearForm<TfrmCClenenieClenov>("TfrmCClenenieClenov");
+  FormRegistry::RegisterYearForm<TfrmCClenov>("TfrmCClenov");
+  FormRegistry::RegisterYearForm<TfrmCTypyBrigad>("TfrmCTypyBrigad");
+  FormRegistry::RegisterYearForm<TfrmEBrigady>("TfrmEBrigady");
+  FormRegistry::RegisterYearForm<TfrmCClenovRS>("TfrmCClenovRS");
+  FormRegistry::RegisterYearForm<TfrmERS>("TfrmERS");
+  FormRegistry::RegisterYearForm<TfrmEPredmety>("TfrmEPredmety");
+  FormRegistry::RegisterYearForm<TfrmEVyznamenania>("TfrmEVyznamenania");
+  FormRegistry::RegisterYearForm<TfrmEPriestupky>("TfrmEPriestupky");
+  FormRegistry::RegisterYearForm<TfrmEPosta>("TfrmEPosta");
   // The member card opens the records of its member.
-  MemberRegisters::SetOpener(QStringLiteral("btnBrigady"), &TfrmEBrigady::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnBrigadyMinulyRok"), &TfrmEBrigady::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPredmety"), &TfrmEPredmety::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnVyznamenania"), &TfrmEVyznamenania::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPriestupky"), &TfrmEPriestupky::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPreruseneClenstvo"), &TfrmCClenovPreruseneRoky::OpenForMember);
+  MemberRegisters::SetOpener("btnBrigady", &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener("btnBrigadyMinulyRok", &TfrmEBrigady::OpenForMember);
+  MemberRegisters::SetOpener("btnPredmety", &TfrmEPredmety::OpenForMember);
+  MemberRegisters::SetOpener("btnVyznamenania", &TfrmEVyznamenania::OpenForMember);
+  MemberRegisters::SetOpener("btnPriestupky", &TfrmEPriestupky::OpenForMember);
+  MemberRegisters::SetOpener("btnPreruseneClenstvo", &TfrmCClenovPreruseneRoky::OpenForMember);
 }

@@ -249,24 +249,31 @@ QWidget* TfrmCClenovPridaj::BuildRightColumn() {
 
   const struct {
     TQPLBtn* button;
+    TMemberRegister opens;
     int yearsBack; // the register opens for the card's year less this
     bool reread;
   } opened[] = {
-      {btnPovolenky, 0, true},         {btnPovolenkyMinulyRok, 1, false}, {btnBrigady, 0, true},
-      {btnBrigadyMinulyRok, 1, false}, {btnPredmety, 0, false},           {btnVyznamenania, 0, false},
-      {btnPriestupky, 0, false},       {btnPokladna, 0, false},           {btnPreruseneClenstvo, 0, true},
+      {btnPovolenky, "btnPovolenky", 0, true},
+      {btnPovolenkyMinulyRok, "btnPovolenkyMinulyRok", 1, false},
+      {btnBrigady, "btnBrigady", 0, true},
+      {btnBrigadyMinulyRok, "btnBrigadyMinulyRok", 1, false},
+      {btnPredmety, "btnPredmety", 0, false},
+      {btnVyznamenania, "btnVyznamenania", 0, false},
+      {btnPriestupky, "btnPriestupky", 0, false},
+      {btnPokladna, "btnPokladna", 0, false},
+      {btnPreruseneClenstvo, "btnPreruseneClenstvo", 0, true},
   };
   for (const auto& o : opened) {
-    o.button->setEnabled(MemberRegisters::HasOpener(o.button->objectName()));
-    connect(o.button, &QPushButton::clicked, this, [this, button = o.button, back = o.yearsBack, reread = o.reread] {
-      OpenRegister(button, dlg.Rok - back, reread);
+    o.button->setEnabled(MemberRegisters::HasOpener(o.opens));
+    connect(o.button, &QPushButton::clicked, this, [this, opens = o.opens, back = o.yearsBack, reread = o.reread] {
+      OpenRegister(opens, dlg.Rok - back, reread);
     });
   }
   return column;
 }
 
-void TfrmCClenovPridaj::OpenRegister(TQPLBtn* button, int rok, bool reread) {
-  if (MemberRegisters::Open(button->objectName(), this, Jedin, rok) && reread) NacitajOstatneInformacie();
+void TfrmCClenovPridaj::OpenRegister(TMemberRegister name, int rok, bool reread) {
+  if (MemberRegisters::Open(name, this, Jedin, rok) && reread) NacitajOstatneInformacie();
 }
 
 void TfrmCClenovPridaj::eDBSkolenieUskutocneneClick() {
@@ -297,5 +304,5 @@ void TfrmCClenovPridaj::NacitajOstatneInformacie() {
 }
 
 void TfrmCClenovPridaj::btnSkupinaClick(int index) {
-  PickFromList(*eDBSkupina[index], QStringLiteral("TfrmCClenenieClenov"), btnSkupina[index]);
+  PickFromList(*eDBSkupina[index], "TfrmCClenenieClenov", btnSkupina[index]);
 }

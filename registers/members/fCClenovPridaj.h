@@ -1,5 +1,6 @@
 #pragma once
 #include "registers/common/DialogForm.h"
+#include "registers/common/MemberRegisters.h"
 #include <functional>
 
 class TIBCheckBox;
@@ -47,5 +48,5 @@ protected:
 private:
   QWidget* BuildPersonalData();
   QWidget* BuildRightColumn();
-  void OpenRegister(TQPLBtn* button, int rok, bool reread);
+  void OpenRegister(TMemberRegister name, int rok, bool reread);
 };

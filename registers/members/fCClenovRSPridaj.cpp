@@ -10,7 +10,7 @@ TfrmCClenovRSPridaj::TfrmCClenovRSPridaj(QWidget* owner) : TDialogForm(owner) {
   TGuardRows controls(*this);
   eDBClen = controls.Add<TIBComboBox>(QStringLiteral("Člen:"), QStringLiteral("eDBClen"));
   SetupMemberEntry(*eDBClen);
-  btnClen = controls.Picker(*eDBClen, QStringLiteral("btnClen"), QStringLiteral("TfrmCClenov"));
+  btnClen = controls.Picker(*eDBClen, QStringLiteral("btnClen"), "TfrmCClenov");
   eDBCisloOdznaku = controls.Add<TIBEdit>(QStringLiteral("Číslo odznaku:"), QStringLiteral("eDBCisloOdznaku"), 15);
   eDBCisloOsvedcenia =
       controls.Add<TIBEdit>(QStringLiteral("Číslo osvedč.:"), QStringLiteral("eDBCisloOsvedcenia"), 15);

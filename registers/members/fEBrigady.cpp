@@ -50,14 +50,12 @@ TfrmEBrigady::~TfrmEBrigady() = default;
 
 void TfrmEBrigady::BuildFilter() {
   QWidget& panel = *list.pnlFilter;
-  eDBClen = AddFilterCombo(panel, QStringLiteral("Člen:"), QStringLiteral("eDBClen"), &lblClen,
-                           QStringLiteral("TfrmCClenov"));
+  eDBClen = AddFilterCombo(panel, QStringLiteral("Člen:"), QStringLiteral("eDBClen"), &lblClen, "TfrmCClenov");
   SetupMemberCombo(*eDBClen);
-  eDBTypyBrigad = AddFilterCombo(panel, QStringLiteral("Typ:"), QStringLiteral("eDBTypyBrigad"), &lblTypyBrigad,
-                                 QStringLiteral("TfrmCTypyBrigad"));
+  eDBTypyBrigad =
+      AddFilterCombo(panel, QStringLiteral("Typ:"), QStringLiteral("eDBTypyBrigad"), &lblTypyBrigad, "TfrmCTypyBrigad");
   SetupTextCombo(*eDBTypyBrigad, WorkDutyTypes(list.Rok), 50, 0);
-  eDBRevir = AddFilterCombo(panel, QStringLiteral("Revír:"), QStringLiteral("eDBRevir"), &lblRevir,
-                            QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddFilterCombo(panel, QStringLiteral("Revír:"), QStringLiteral("eDBRevir"), &lblRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   eDBPopis = AddFilterCombo(panel, QStringLiteral("Popis:"), QStringLiteral("eDBPopis"), &lblPopis);
   SetupTextCombo(*eDBPopis, WorkDutyDescriptions(), 50, 1019);

@@ -22,15 +22,14 @@ TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   controls.Label(QStringLiteral("Typ:"));
-  eDBTypyBrigad =
-      AddPickerCombo(controls, QStringLiteral("eDBTypyBrigad"), btnTypyBrigad, QStringLiteral("TfrmCTypyBrigad"));
+  eDBTypyBrigad = AddPickerCombo(controls, QStringLiteral("eDBTypyBrigad"), btnTypyBrigad, "TfrmCTypyBrigad");
   SetupTextCombo(*eDBTypyBrigad, WorkDutyTypes(dlg.Rok), 50, 0);
   eDBTypyBrigad->SetSetFocusIfNotFound(true); // a type of another year: no message, the focus stays
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   eDBHodiny = AddAmount(controls, QStringLiteral("Hodiny:"), QStringLiteral("eDBHodiny"), 1, 14);
   controls.Label(QStringLiteral("Popis:"));

@@ -22,7 +22,7 @@
 
 namespace {
 TIBComboBox* AddContact(TRegisterLayout& controls, QLabel*& label, const QString& caption, const QString& name,
-                        TSpeedButton*& button, const QString& formName) {
+                        TSpeedButton*& button, TFormName formName) {
   label = controls.Label(caption);
   return AddPickerCombo(controls, name, button, formName);
 }
@@ -45,11 +45,10 @@ TfrmEPostaPridaj::TfrmEPostaPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBPostovne->SetMaxLength(14);
   eDBPostovne->SetMoneyColor(true);
   MenaLB->setText(LocaleCurrencyText());
-  eDBClen = AddContact(controls, lblClen, QStringLiteral("Člen:"), QStringLiteral("eDBClen"), btnClen,
-                       QStringLiteral("TfrmCClenov"));
+  eDBClen = AddContact(controls, lblClen, QStringLiteral("Člen:"), QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   eDBPartneri = AddContact(controls, lblPartneri, QStringLiteral("Partner:"), QStringLiteral("eDBPartneri"),
-                           btnPartneri, QStringLiteral("TfrmCPartneri"));
+                           btnPartneri, "TfrmCPartneri");
   SetupPartnerCombo(*eDBPartneri);
   for (TIBComboBox* combo : {eDBClen, eDBPartneri}) {
     auto handler = combo == eDBClen ? &TfrmEPostaPridaj::eDBClenChange : &TfrmEPostaPridaj::eDBPartneriChange;

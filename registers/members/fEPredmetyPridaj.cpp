@@ -14,7 +14,7 @@
 TfrmEPredmetyPridaj::TfrmEPredmetyPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   controls.Label(QStringLiteral("Zapožičané:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));

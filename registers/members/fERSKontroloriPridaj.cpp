@@ -11,7 +11,7 @@ TfrmERSKontroloriPridaj::TfrmERSKontroloriPridaj(QWidget* owner) : TDialogForm(o
   eDBClen = controls.Add<TIBComboBox>(QStringLiteral("Člen rybárskej stráže:"), QStringLiteral("eDBClen"));
   SetupGuardCombo(*eDBClen);
   eDBClen->SetSource(GuardsWithBadges(false));
-  btnClen = controls.Picker(*eDBClen, QStringLiteral("btnClen"), QStringLiteral("TfrmCClenovRS"));
+  btnClen = controls.Picker(*eDBClen, QStringLiteral("btnClen"), "TfrmCClenovRS");
   connect(eDBClen, &TIBComboBox::OnChange, this, &TfrmERSKontroloriPridaj::eDBClenChange);
   eDBCisloOdznaku = controls.Add<TIBEdit>(QStringLiteral("Číslo odznaku:"), QStringLiteral("eDBCisloOdznaku"));
   eDBCisloOsvedcenia = controls.Add<TIBEdit>(QStringLiteral("Číslo osvedč.:"), QStringLiteral("eDBCisloOsvedcenia"));

@@ -19,11 +19,11 @@ TfrmERSKontrolovaniPridaj::TfrmERSKontrolovaniPridaj(QWidget* owner) : TDialogFo
   TGuardRows top(*body);
   eDBKontrolor = top.Add<TIBComboBox>(QStringLiteral("Člen ryb.stráž.::"), QStringLiteral("eDBKontrolor"));
   SetupGuardCombo(*eDBKontrolor);
-  btnKontrolor = top.Picker(*eDBKontrolor, QStringLiteral("btnKontrolor"), QStringLiteral("TfrmCClenovRS"));
+  btnKontrolor = top.Picker(*eDBKontrolor, QStringLiteral("btnKontrolor"), "TfrmCClenovRS");
   eDBClen = top.Add<TIBComboBox>(QStringLiteral("Kontrolovaný:"), QStringLiteral("eDBClen"));
   SetupMemberEntry(*eDBClen);
   SetupPersonKeys(*eDBClen);
-  btnClen = top.Picker(*eDBClen, QStringLiteral("btnClen"), QStringLiteral("TfrmCClenov"));
+  btnClen = top.Picker(*eDBClen, QStringLiteral("btnClen"), "TfrmCClenov");
   column->addWidget(top.Widget());
 
   auto* person = new QGroupBox(QStringLiteral(" Rybár: "), body);
@@ -44,11 +44,11 @@ TfrmERSKontrolovaniPridaj::TfrmERSKontrolovaniPridaj(QWidget* owner) : TDialogFo
   eDBCisloPovolenia = rest.Add<TIBEdit>(QStringLiteral("Číslo povol.:"), QStringLiteral("eDBCisloPovolenia"), 50);
   eDBZO = rest.Add<TIBComboBox>(QStringLiteral("ZO:"), QStringLiteral("eDBZO"));
   SetupOrganisationCombo(*eDBZO);
-  btnZO = rest.Picker(*eDBZO, QStringLiteral("btnZO"), QStringLiteral("TfrmCZO"));
+  btnZO = rest.Picker(*eDBZO, QStringLiteral("btnZO"), "TfrmCZO");
   rest.Note(QStringLiteral("(ktorej ZO JUX je kontrolovaný členom)"));
   eDBRevir = rest.Add<TIBComboBox>(QStringLiteral("Revír:"), QStringLiteral("eDBRevir"));
   SetupRevirCombo(*eDBRevir);
-  btnRevir = rest.Picker(*eDBRevir, QStringLiteral("btnRevir"), QStringLiteral("TfrmCReviryJUX"));
+  btnRevir = rest.Picker(*eDBRevir, QStringLiteral("btnRevir"), "TfrmCReviryJUX");
   eDBPriestupok = rest.Add<TIBComboBox>(QStringLiteral("Priestupok:"), QStringLiteral("eDBPriestupok"));
   // Earlier offences are suggestions; a new text is taken as typed.
   SetupTextCombo(*eDBPriestupok, InspectionOffences(), 75, 0);

@@ -96,7 +96,7 @@ TfrmERSPridaj::TfrmERSPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBRevir = top.Add<TIBComboBox>(QStringLiteral("Revír:"), QStringLiteral("eDBRevir"));
   SetupRevirCombo(*eDBRevir);
   ShowWholeNames(*eDBRevir);
-  btnRevir = top.Picker(*eDBRevir, QStringLiteral("btnRevir"), QStringLiteral("TfrmCReviryJUX"));
+  btnRevir = top.Picker(*eDBRevir, QStringLiteral("btnRevir"), "TfrmCReviryJUX");
   auto* topColumn = new QVBoxLayout;
   topColumn->addWidget(top.Widget());
   eDBPoznamka = NewNoteBox(body, QStringLiteral(" Poznámka:      CTRL+Enter = nový riadok"));

@@ -13,7 +13,7 @@
 TfrmEVyznamenaniaPridaj::TfrmEVyznamenaniaPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   controls.Label(QStringLiteral("Názov:"));
   eDBNazov = controls.Add<TIBComboBox>(QStringLiteral("eDBNazov"));

@@ -415,4 +415,4 @@ void TfrmSImport::RestoreMemberKeys(qint64 before) {
   database_->GeneratorValue(MemberKeyGenerator(), wanted - database_->GeneratorValue(MemberKeyGenerator()));
 }
 
-void RegisterMemberImport() { FormRegistry::RegisterOwnedForm<TfrmSImport>(QStringLiteral("TfrmSImport")); }
+void RegisterMemberImport() { FormRegistry::RegisterOwnedForm<TfrmSImport>("TfrmSImport"); }

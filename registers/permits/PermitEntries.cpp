@@ -51,7 +51,7 @@ double PermitShare(const TIBCurrencyEdit& price, const TIBCurrencyEdit& levy) {
 TPermitDocumentKind::TPermitDocumentKind(TRegisterLayout& controls, TDialogPattern& dlg, const char* label)
     : dlg_(dlg) {
   controls.Label(QString::fromUtf8(label));
-  Combo = AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), Button, QStringLiteral("TfrmCDruhyDokladov"));
+  Combo = AddPickerCombo(controls, QStringLiteral("eDBDruhDokladu"), Button, "TfrmCDruhyDokladov");
   SetupDocumentKindCombo(*Combo);
   Combo->setToolTip(QStringLiteral("Udáva, že sa platba zaeviduje pod ktorým druhom dokladu buda platba zaevidovaná."));
   Combo->SetRequired(true);

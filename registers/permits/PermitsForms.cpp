@@ -22,24 +22,24 @@
 void RegisterPermitsForms() {
   // The settings dialog picks its two organisations from TfrmCZO.
   FormRegistry::SetPicker(&PickFromList);
-  FormRegistry::RegisterYearForm<TfrmCZO>(QStringLiteral("TfrmCZO"));
-  FormRegistry::RegisterYearForm<TfrmCCeniny>(QStringLiteral("TfrmCCeniny"));
-  FormRegistry::RegisterYearForm<TfrmCReviryJUX>(QStringLiteral("TfrmCReviryJUX"));
-  FormRegistry::RegisterYearForm<TfrmCDruhyRyb>(QStringLiteral("TfrmCDruhyRyb"));
-  FormRegistry::RegisterYearForm<TfrmCKrmiv>(QStringLiteral("TfrmCKrmiv"));
-  FormRegistry::RegisterYearForm<TfrmEKrmenia>(QStringLiteral("TfrmEKrmenia"));
-  FormRegistry::RegisterYearForm<TfrmCZdrojeUhrad>(QStringLiteral("TfrmCZdrojeUhrad"));
-  FormRegistry::RegisterYearForm<TfrmEPovolenky>(QStringLiteral("TfrmEPovolenky"));
-  FormRegistry::RegisterYearForm<TfrmEPovolenkyJUX>(QStringLiteral("TfrmEPovolenkyJUX"));
-  FormRegistry::RegisterYearForm<TfrmEPovolenkyZO>(QStringLiteral("TfrmEPovolenkyZO"));
-  FormRegistry::RegisterYearForm<TfrmEZarybnovanieZdroj>(QStringLiteral("TfrmEZarybnovanieZdroj"));
-  FormRegistry::RegisterYearForm<TfrmPVlastnaProdukcia>(QStringLiteral("TfrmPVlastnaProdukcia"));
-  FormRegistry::RegisterYearForm<TfrmECeniny>(QStringLiteral("TfrmECeniny"));
-  FormRegistry::RegisterYearForm<TfrmPCeninyZostatky>(QStringLiteral("TfrmPCeninyZostatky"));
-  FormRegistry::RegisterAction(QStringLiteral("ShowPUlovkySumarizaciaVyber"), [] { ShowPUlovkySumarizaciaVyber(); });
-  FormRegistry::RegisterYearForm<TfrmEPovolenkyVratenie>(QStringLiteral("TfrmEPovolenkyVratenie"));
+  FormRegistry::RegisterYearForm<TfrmCZO>("TfrmCZO");
+  FormRegistry::RegisterYearForm<TfrmCCeniny>("TfrmCCeniny");
+  FormRegistry::RegisterYearForm<TfrmCReviryJUX>("TfrmCReviryJUX");
+  FormRegistry::RegisterYearForm<TfrmCDruhyRyb>("TfrmCDruhyRyb");
+  FormRegistry::RegisterYearForm<TfrmCKrmiv>("TfrmCKrmiv");
+  FormRegistry::RegisterYearForm<TfrmEKrmenia>("TfrmEKrmenia");
+  FormRegistry::RegisterYearForm<TfrmCZdrojeUhrad>("TfrmCZdrojeUhrad");
+  FormRegistry::RegisterYearForm<TfrmEPovolenky>("TfrmEPovolenky");
+  FormRegistry::RegisterYearForm<TfrmEPovolenkyJUX>("TfrmEPovolenkyJUX");
+  FormRegistry::RegisterYearForm<TfrmEPovolenkyZO>("TfrmEPovolenkyZO");
+  FormRegistry::RegisterYearForm<TfrmEZarybnovanieZdroj>("TfrmEZarybnovanieZdroj");
+  FormRegistry::RegisterYearForm<TfrmPVlastnaProdukcia>("TfrmPVlastnaProdukcia");
+  FormRegistry::RegisterYearForm<TfrmECeniny>("TfrmECeniny");
+  FormRegistry::RegisterYearForm<TfrmPCeninyZostatky>("TfrmPCeninyZostatky");
+  FormRegistry::RegisterAction("ShowPUlovkySumarizaciaVyber", [] { ShowPUlovkySumarizaciaVyber(); });
+  FormRegistry::RegisterYearForm<TfrmEPovolenkyVratenie>("TfrmEPovolenkyVratenie");
   // The member card opens its member's permits of the working year and of the year before.
-  MemberRegisters::SetOpener(QStringLiteral("btnPovolenky"), &TfrmEPovolenkyVratenie::OpenForMember);
-  MemberRegisters::SetOpener(QStringLiteral("btnPovolenkyMinulyRok"), &TfrmEPovolenkyVratenie::OpenForMember);
-  FormRegistry::RegisterYearForm<TfrmEUlovkyKapitalne>(QStringLiteral("TfrmEUlovkyKapitalne"));
+  MemberRegisters::SetOpener("btnPovolenky", &TfrmEPovolenkyVratenie::OpenForMember);
+  MemberRegisters::SetOpener("btnPovolenkyMinulyRok", &TfrmEPovolenkyVratenie::OpenForMember);
+  FormRegistry::RegisterYearForm<TfrmEUlovkyKapitalne>("TfrmEUlovkyKapitalne");
 }

@@ -32,7 +32,7 @@ TfrmCReviryJUXPridaj::TfrmCReviryJUXPridaj(QWidget* owner) : TDialogForm(owner) 
   eDBCislo = AddText(controls, QStringLiteral("Číslo:"), QStringLiteral("eDBCislo"), 10);
   eDBNazov = AddText(controls, QStringLiteral("Názov:"), QStringLiteral("eDBNazov"), 50);
   controls.Label(QStringLiteral("ZO:"));
-  eDBZO = AddPickerCombo(controls, QStringLiteral("eDBZO"), btnZO, QStringLiteral("TfrmCZO"));
+  eDBZO = AddPickerCombo(controls, QStringLiteral("eDBZO"), btnZO, "TfrmCZO");
   SetupOrganisationCombo(*eDBZO);
   // Its name again as a key value: the names of the ground are composed from it.
   eDBZO->SetSource(OrganisationsWithName());
@@ -51,7 +51,7 @@ TfrmCReviryJUXPridaj::TfrmCReviryJUXPridaj(QWidget* owner) : TDialogForm(owner) 
   for (int i = 0; i < 6; ++i) {
     const TGroundPrice& price = kGroundPrices[i];
     prices.Label(QString::fromUtf8(price.Label) + QLatin1Char(':'));
-    Ceny[i] = AddPickerCombo(prices, QLatin1String(price.Combo), btnCeny[i], QStringLiteral("TfrmCCeniny"));
+    Ceny[i] = AddPickerCombo(prices, QLatin1String(price.Combo), btnCeny[i], "TfrmCCeniny");
     SetupPriceItemCombo(*Ceny[i]);
     btnCeny[i]->setObjectName(QLatin1String(price.Button));
   }

@@ -51,13 +51,13 @@ TfrmECeninyPridaj::TfrmECeninyPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBSmerPohybu = controls.Add<TIBComboBox>(QStringLiteral("eDBSmerPohybu"));
   SetupOptionCombo(*eDBSmerPohybu, QStringLiteral("smer_pohybu"), QStringLiteral("text"));
   lblClen = controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   lblPartneri = controls.Label(QStringLiteral("Partner:"));
-  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, QStringLiteral("TfrmCPartneri"));
+  eDBPartneri = AddPickerCombo(controls, QStringLiteral("eDBPartneri"), btnPartneri, "TfrmCPartneri");
   SetupPartnerCombo(*eDBPartneri);
   controls.Label(QStringLiteral("Cenina:"));
-  eDBCenina = AddPickerCombo(controls, QStringLiteral("eDBCenina"), btnCenina, QStringLiteral("TfrmCCeniny"));
+  eDBCenina = AddPickerCombo(controls, QStringLiteral("eDBCenina"), btnCenina, "TfrmCCeniny");
   SetupValuablesCombo(*eDBCenina, 0);
   eDBCena = AddSignedMoney(controls, QStringLiteral("Cena:"), QStringLiteral("eDBCena"));
   eDBOdvodJUX = AddSignedMoney(controls, QStringLiteral("Odvod JUX:"), QStringLiteral("eDBOdvodJUX"));

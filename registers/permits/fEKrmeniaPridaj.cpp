@@ -13,10 +13,10 @@ TfrmEKrmeniaPridaj::TfrmEKrmeniaPridaj(QWidget* owner) : TDialogForm(owner) {
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   controls.Label(QStringLiteral("Krmivo:"));
-  eDBKrmivo = AddPickerCombo(controls, QStringLiteral("eDBKrmivo"), btnKrmivo, QStringLiteral("TfrmCKrmiv"));
+  eDBKrmivo = AddPickerCombo(controls, QStringLiteral("eDBKrmivo"), btnKrmivo, "TfrmCKrmiv");
   SetupComboLook(*eDBKrmivo);
   eDBKrmivo->SetSource(Feeds());
   eDBKrmivo->SetSNotFoundErrorText(1019);

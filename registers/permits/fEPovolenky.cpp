@@ -32,8 +32,7 @@ TfrmEPovolenky::~TfrmEPovolenky() = default;
 
 void TfrmEPovolenky::BuildFilter() {
   QWidget& panel = *list.pnlFilter;
-  eClen = AddFilterCombo(panel, QStringLiteral("Člen ZO:"), QStringLiteral("eClen"), nullptr,
-                         QStringLiteral("TfrmCClenov"));
+  eClen = AddFilterCombo(panel, QStringLiteral("Člen ZO:"), QStringLiteral("eClen"), nullptr, "TfrmCClenov");
   SetupMemberCombo(*eClen);
   eDatumOd = new TIBDate(&panel);
   eDatumOd->setObjectName(QStringLiteral("eDatumOd"));

@@ -41,7 +41,7 @@ TfrmEPovolenkyHostPridaj::TfrmEPovolenkyHostPridaj(QWidget* owner, const TGuestR
   eDBDatum = left.Add<TIBDate>(QStringLiteral("eDBDatum"));
   if (Register.HasMember) {
     left.Label(QStringLiteral("Člen:"));
-    eDBClen = AddPickerCombo(left, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+    eDBClen = AddPickerCombo(left, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
     SetupMemberEntry(*eDBClen);
     SetupPersonKeys(*eDBClen);
   }
@@ -61,11 +61,11 @@ TfrmEPovolenkyHostPridaj::TfrmEPovolenkyHostPridaj(QWidget* owner, const TGuestR
   std::tie(eDBPlatnostOd, eDBPlatnostDo) =
       controls.AddPair<TIBDate, TIBDate>(QStringLiteral("eDBPlatnostOd"), 0, QStringLiteral("eDBPlatnostDo"));
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   if (auto* row = qobject_cast<TPickerRow*>(eDBRevir->parentWidget())) row->OnPick = [this] { btnRevirClick(); };
   controls.Label(QStringLiteral("Cenina:"));
-  eDBCeniny = AddPickerCombo(controls, QStringLiteral("eDBCeniny"), btnCeniny, QStringLiteral("TfrmCCeniny"));
+  eDBCeniny = AddPickerCombo(controls, QStringLiteral("eDBCeniny"), btnCeniny, "TfrmCCeniny");
   SetupSoldItemCombo(*eDBCeniny);
   eDBCena = AddPermitAmount(controls, " Cena položky:\nPredajná cena:", "eDBCena");
   eDBOdvodJUX = AddPermitAmount(controls, "Odvod JUX:", "eDBOdvodJUX");
@@ -233,7 +233,7 @@ void TfrmEPovolenkyHostPridaj::btnRevirClick() {
     return;
   }
   // The grounds list filtered to the council's or the own branch's grounds.
-  PickFromFilteredList(*eDBRevir, QStringLiteral("TfrmCReviryJUX"), btnRevir, [&owner](TForm& list) {
+  PickFromFilteredList(*eDBRevir, "TfrmCReviryJUX", btnRevir, [&owner](TForm& list) {
     auto& grounds = dynamic_cast<TfrmCReviryJUX&>(list);
     grounds.eDBZO->FindIt(owner);
     grounds.list.btnFilterClick(&grounds);

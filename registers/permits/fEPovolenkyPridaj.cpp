@@ -58,7 +58,7 @@ TfrmEPovolenkyPridaj::TfrmEPovolenkyPridaj(QWidget* owner) : TDialogForm(owner) 
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   eDBClen->SetSource(PermitHolders());
   eCisloLegimitacie =
@@ -206,14 +206,14 @@ void TfrmEPovolenkyPridaj::ShowChecks(const TMemberChecks& checks) {
 void TfrmEPovolenkyPridaj::btnBrigadyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  MemberRegisters::Open(QStringLiteral("btnBrigady"), this, clen.toInt(), dlg.Rok - 1);
+  MemberRegisters::Open("btnBrigady", this, clen.toInt(), dlg.Rok - 1);
   eDBClenExit();
 }
 
 void TfrmEPovolenkyPridaj::btnPokutyClick() {
   const QVariant clen = KeyParam(*eDBClen);
   if (clen.isNull()) return;
-  MemberRegisters::Open(QStringLiteral("btnPriestupky"), this, clen.toInt(), dlg.Rok);
+  MemberRegisters::Open("btnPriestupky", this, clen.toInt(), dlg.Rok);
   eDBClenExit();
 }
 

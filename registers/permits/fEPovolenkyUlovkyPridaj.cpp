@@ -25,11 +25,11 @@ TfrmEPovolenkyUlovkyPridaj::TfrmEPovolenkyUlovkyPridaj(QWidget* owner) : TDialog
                            QStringLiteral("(ponúkať všetky revíry zväzu)"));
   lblZvazovy = qobject_cast<QLabel*>(static_cast<QFormLayout*>(controls.Widget()->layout())->labelForField(edbZvazovy));
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   if (auto* row = qobject_cast<TPickerRow*>(eDBRevir->parentWidget())) row->OnPick = [this] { btnRevirClick(); };
   controls.Label(QStringLiteral("Ryba:"));
-  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
+  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, "TfrmCDruhyRyb");
   // Caught fish, not stocking fish or fry.
   SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Caught);
   eDBCenaMJ = AddAmount(controls, QStringLiteral("Cena:"), QStringLiteral("eDBCenaMJ"), 2, 14);
@@ -116,11 +116,11 @@ bool TfrmEPovolenkyUlovkyPridaj::CheckGuestGround() {
 void TfrmEPovolenkyUlovkyPridaj::btnRevirClick() {
   const QVariant ownBranch = OrganisationKey(ProgramSettings.ZO_JEDIN);
   if (edbZvazovy->isChecked() || ownBranch.isNull()) {
-    PickFromList(*eDBRevir, QStringLiteral("TfrmCReviryJUX"), btnRevir);
+    PickFromList(*eDBRevir, "TfrmCReviryJUX", btnRevir);
     return;
   }
   // The grounds list filtered to the own branch's grounds, as the combo offers them.
-  PickFromFilteredList(*eDBRevir, QStringLiteral("TfrmCReviryJUX"), btnRevir, [&ownBranch](TForm& list) {
+  PickFromFilteredList(*eDBRevir, "TfrmCReviryJUX", btnRevir, [&ownBranch](TForm& list) {
     auto& grounds = dynamic_cast<TfrmCReviryJUX&>(list);
     grounds.eDBZO->FindIt(ownBranch);
     grounds.list.btnFilterClick(&grounds);

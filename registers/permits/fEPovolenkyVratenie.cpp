@@ -43,8 +43,7 @@ TfrmEPovolenkyVratenie::~TfrmEPovolenkyVratenie() = default;
 
 void TfrmEPovolenkyVratenie::BuildFilter() {
   QWidget& panel = *list.pnlFilter;
-  eDBClen = AddFilterCombo(panel, QStringLiteral("Člen ZO:"), QStringLiteral("eDBClen"), &lblClen,
-                           QStringLiteral("TfrmCClenov"));
+  eDBClen = AddFilterCombo(panel, QStringLiteral("Člen ZO:"), QStringLiteral("eDBClen"), &lblClen, "TfrmCClenov");
   SetupMemberCombo(*eDBClen);
   eDBOstatni = AddFilterCombo(panel, QStringLiteral("Ostatní:"), QStringLiteral("eDBOstatni"), &lblOstatni);
   // The holders of payments without a member, of any year, keyed by their name.

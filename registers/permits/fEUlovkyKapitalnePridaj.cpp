@@ -39,7 +39,7 @@ QWidget* TfrmEUlovkyKapitalnePridaj::BuildCatch(QWidget& parent) {
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Člen:"));
-  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, QStringLiteral("TfrmCClenov"));
+  eDBClen = AddPickerCombo(controls, QStringLiteral("eDBClen"), btnClen, "TfrmCClenov");
   SetupMemberEntry(*eDBClen);
   SetupPersonKeys(*eDBClen);
   connect(eDBClen, &TIBComboBox::OnChange, this, &TfrmEUlovkyKapitalnePridaj::eDBClenChange);
@@ -64,10 +64,10 @@ QWidget* TfrmEUlovkyKapitalnePridaj::BuildAngler(QWidget& parent) {
 QWidget* TfrmEUlovkyKapitalnePridaj::BuildFish(QWidget& parent) {
   TRegisterLayout controls(parent);
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   controls.Label(QStringLiteral("Ryba:"));
-  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
+  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, "TfrmCDruhyRyb");
   // Caught fish, not stocking fish or fry.
   SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Caught);
   eDBVaha = AddAmount(controls, QStringLiteral("Váha:"), QStringLiteral("eDBVaha"), 2, 6);

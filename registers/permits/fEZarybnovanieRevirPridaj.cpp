@@ -11,7 +11,7 @@ TfrmEZarybnovanieRevirPridaj::TfrmEZarybnovanieRevirPridaj(QWidget* owner) : TDi
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   eDBMnozstvo = AddAmount(controls, QStringLiteral("Množstvo:"), QStringLiteral("eDBMnozstvo"), 2, 14);
   eDBMnozstvo->SetAllowZero(true);

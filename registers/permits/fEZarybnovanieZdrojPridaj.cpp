@@ -102,7 +102,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
   controls.Label(QStringLiteral("Dátum:"));
   eDBDatum = controls.Add<TIBDate>(QStringLiteral("eDBDatum"));
   controls.Label(QStringLiteral("Druh ryby:"));
-  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, QStringLiteral("TfrmCDruhyRyb"));
+  eDBRyba = AddPickerCombo(controls, QStringLiteral("eDBRyba"), btnRyba, "TfrmCDruhyRyb");
   // Stocking fish and fry, not caught fish.
   SetupSpeciesCombo(*eDBRyba, TSpeciesKind::Stocked);
   eDBVelkost = AddText(controls, QStringLiteral("Veľkosť:"), QStringLiteral("eDBVelkost"), 50);
@@ -121,8 +121,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
   eDBSpolu->SetReadOnly(true);
   eDBSpolu->setFocusPolicy(Qt::NoFocus);
   controls.Label(QStringLiteral("Zdroj úhrady zarybňovania:"));
-  eDBZdrojUhrady =
-      AddPickerCombo(controls, QStringLiteral("eDBZdrojUhrady"), btnZdrojUhrady, QStringLiteral("TfrmCZdrojeUhrad"));
+  eDBZdrojUhrady = AddPickerCombo(controls, QStringLiteral("eDBZdrojUhrady"), btnZdrojUhrady, "TfrmCZdrojeUhrad");
   SetupComboLook(*eDBZdrojUhrady);
   eDBZdrojUhrady->SetSource(PaymentSources());
   eDBZdrojUhrady->SetSNotFoundErrorText(1019);
@@ -133,7 +132,7 @@ QWidget* TfrmEZarybnovanieZdrojPridaj::BuildPurchase(QWidget& parent) {
       controls.AddPair<TIBEdit, TIBEdit>(QStringLiteral("eDBFaktura"), 25, QStringLiteral("eDBDodaciList"), 25);
   eDBMiestoPovodu = AddText(controls, QStringLiteral("Miesto pôvodu rýb:"), QStringLiteral("eDBMiestoPovodu"), 50);
   controls.Label(QStringLiteral("Vlastný chovný revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   eDBSposobDodavky = AddText(controls, QStringLiteral("Spôsob dodávky:"), QStringLiteral("eDBSposobDodavky"), 50);
   controls.Label(QStringLiteral("Preberanie rýb zabezpečené:"));

@@ -11,7 +11,7 @@ TfrmPVlastnaProdukcia::TfrmPVlastnaProdukcia(QWidget* owner, quint16 rok) : TPri
   SetCaption(QStringLiteral("Tlač prehľadu hospodárenia revíru..."));
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Revír:"));
-  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, QStringLiteral("TfrmCReviryJUX"));
+  eDBRevir = AddPickerCombo(controls, QStringLiteral("eDBRevir"), btnRevir, "TfrmCReviryJUX");
   SetupRevirCombo(*eDBRevir);
   LimitToYear(*eDBRevir, rok);
   eDBRevir->SetRequired(true);

@@ -30,7 +30,7 @@ const TBandFlag kBandFlags[] = {
     {"PrintChildIfInvisible", bfPrintChildIfInvisible, {}}, // every type but 3, listed apart
 };
 
-const TBandFlag* FlagOf(const QString& upperName) {
+const TBandFlag* BandFlagOf(const QString& upperName) {
   for (const TBandFlag& f : kBandFlags)
     if (upperName == QString::fromLatin1(f.Name).toUpper()) return &f;
   return nullptr;
@@ -106,7 +106,7 @@ void TrpBandView::WriteProperty(const QString& name, const QVariant& value) {
   else if (n == QLatin1String("NEWCOLUMNAFTER"))
     NewColumnAfter = qint32(rpValueToInteger(value));
   else if (n != QLatin1String("STRETCHED"))
-    if (const TBandFlag* f = FlagOf(n)) Flags = rpValueToInteger(value) != 0 ? Flags | f->Bit : Flags & ~f->Bit;
+    if (const TBandFlag* f = BandFlagOf(n)) Flags = rpValueToInteger(value) != 0 ? Flags | f->Bit : Flags & ~f->Bit;
 }
 
 void TrpBandView::WriteRunBand(const QString& n, const QVariant& value) {
@@ -168,7 +168,7 @@ QVariant TrpBandView::ReadProperty(const QString& name) {
   if (n == QLatin1String("COLUMNGAP")) return rpIntegerValue(ColumnGap);
   if (n == QLatin1String("COLUMNWIDTH")) return rpIntegerValue(ColumnWidth);
   if (n == QLatin1String("NEWCOLUMNAFTER")) return rpIntegerValue(NewColumnAfter);
-  if (const TBandFlag* f = FlagOf(n)) return (Flags & f->Bit) != 0;
+  if (const TBandFlag* f = BandFlagOf(n)) return (Flags & f->Bit) != 0;
   return {};
 }
 

@@ -6,7 +6,7 @@
 namespace {
 // Calls nested deeper than this are not searched further, so a pathological
 // text cannot exhaust the program's stack.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxSplitDepth = 64;
 
 bool IsSkippable(QChar c) { return QStringLiteral("\r *+-/<=>").contains(c); }
 } // namespace
@@ -18,7 +18,7 @@ TrpFunctionSplitter::TrpFunctionSplitter(const QStringList& functionNames, QStri
 void TrpFunctionSplitter::Split(const QString& text) { SplitAt(text, 0); }
 
 void TrpFunctionSplitter::SplitAt(const QString& text, int depth) {
-  if (depth > kMaxDepth) return;
+  if (depth > kMaxSplitDepth) return;
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('\''))) return;
   if (trimmed.startsWith(QLatin1Char('[')))

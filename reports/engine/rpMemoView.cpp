@@ -19,7 +19,7 @@ constexpr TFlagName kFlagNames[] = {
     {"WORDWRAP", mfWordWrap}, {"WORDBREAK", mfWordBreak}, {"AUTOWIDTH", mfAutoWidth},   {"TEXTONLY", mfTextOnly},
     {"SUPPRESS", mfSuppress}, {"HIDEZEROS", mfHideZeros}, {"UNDERLINES", mfUnderlines}, {"RTLREADING", mfRTLReading}};
 
-const TFlagName* FlagOf(const QString& upperName) {
+const TFlagName* MemoFlagOf(const QString& upperName) {
   for (const TFlagName& f : kFlagNames)
     if (upperName == QLatin1String(f.Name)) return &f;
   return nullptr;
@@ -65,7 +65,7 @@ void TrpMemoView::WriteProperty(const QString& name, const QVariant& value) {
     LineSpacing = qint32(rpValueToInteger(value));
   else if (n == QLatin1String("CHARSPACING"))
     CharSpacing = qint32(rpValueToInteger(value));
-  else if (const TFlagName* f = FlagOf(n))
+  else if (const TFlagName* f = MemoFlagOf(n))
     Flags = rpValueToInteger(value) != 0 ? Flags | f->Bit : Flags & ~f->Bit;
 }
 
@@ -79,7 +79,7 @@ QVariant TrpMemoView::ReadProperty(const QString& name) {
   if (n == QLatin1String("LINESPACING")) return rpIntegerValue(LineSpacing);
   if (n == QLatin1String("CHARSPACING")) return rpIntegerValue(CharSpacing);
   if (n == QLatin1String("LINES.COUNT")) return rpIntegerValue(Memo.size());
-  if (const TFlagName* f = FlagOf(n)) return (Flags & f->Bit) != 0;
+  if (const TFlagName* f = MemoFlagOf(n)) return (Flags & f->Bit) != 0;
   return {};
 }
 

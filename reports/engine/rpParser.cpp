@@ -9,7 +9,7 @@ namespace {
 constexpr int kStackSize = 32;
 // Nested evaluations (calls evaluating their arguments) deeper than this are
 // refused before they exhaust the program's own stack.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxEvaluationDepth = 64;
 
 bool IsStopChar(QChar c) {
   switch (c.unicode()) {
@@ -166,7 +166,7 @@ QString Unquoted(const QString& quoted) {
 class DepthGuard {
 public:
   explicit DepthGuard(int& depth) : depth_(depth) {
-    if (++depth_ > kMaxDepth) {
+    if (++depth_ > kMaxEvaluationDepth) {
       --depth_;
       throw ErpParserError(QStringLiteral("Výraz je vnorený príliš hlboko."));
     }

@@ -35,12 +35,12 @@ class RegisteredForms {
 public:
   RegisteredForms() {
     for (const TNavigationEntry& entry : NavigationEntries()) {
-      const QString name = QString::fromUtf8(entry.target);
+      const QString name = entry.target.Text();
       if (entry.mode == TNavigationMode::Action) {
-        FormRegistry::RegisterAction(name, [this, name] { opened.append({name, {}, frmMain->isVisible()}); });
+        FormRegistry::RegisterAction(entry.target, [this, name] { opened.append({name, {}, frmMain->isVisible()}); });
         continue;
       }
-      FormRegistry::RegisterForm(name, [this, name](QWidget*, const TFormArgs& args) -> TForm* {
+      FormRegistry::RegisterForm(entry.target, [this, name](QWidget*, const TFormArgs& args) -> TForm* {
         opened.append({name, args, frmMain->isVisible()});
         return new ClosingForm;
       });
@@ -48,7 +48,7 @@ public:
   }
   ~RegisteredForms() {
     for (const TNavigationEntry& entry : NavigationEntries())
-      FormRegistry::Unregister(QString::fromUtf8(entry.target));
+      FormRegistry::Unregister(entry.target);
   }
   QList<Opened> opened;
 };
@@ -68,11 +68,11 @@ protected:
 };
 
 TEST_F(MainWindowTest, ButtonsWithoutARegisteredFormAreDisabled) {
-  FormRegistry::RegisterForm(QStringLiteral("TfrmCZO"), [](QWidget*, const TFormArgs&) { return new ClosingForm; });
-  FormRegistry::RegisterAction(QStringLiteral("ShowPUlovkySumarizaciaVyber"), [] {});
+  FormRegistry::RegisterForm("TfrmCZO", [](QWidget*, const TFormArgs&) { return new ClosingForm; });
+  FormRegistry::RegisterAction("ShowPUlovkySumarizaciaVyber", [] {});
   TfrmMain window;
-  FormRegistry::Unregister(QStringLiteral("TfrmCZO"));
-  FormRegistry::Unregister(QStringLiteral("ShowPUlovkySumarizaciaVyber"));
+  FormRegistry::Unregister("TfrmCZO");
+  FormRegistry::Unregister("ShowPUlovkySumarizaciaVyber");
   EXPECT_TRUE(window.Button(QStringLiteral("btnCZO"))->isEnabled());
   EXPECT_TRUE(window.Button(QStringLiteral("btnPUlovkyReviry"))->isEnabled());
   EXPECT_FALSE(window.Button(QStringLiteral("btnCClenov"))->isEnabled());
@@ -251,13 +251,13 @@ TEST_F(MainWindowTest, ShiftForCloseMinimisesUnlessShiftIsHeld) {
 }
 
 TEST_F(MainWindowTest, ExceptionInAFormIsReportedAndTheProgramGoesOn) {
-  FormRegistry::RegisterForm(QStringLiteral("TfrmCZO"), [](QWidget*, const TFormArgs&) -> TForm* {
+  FormRegistry::RegisterForm("TfrmCZO", [](QWidget*, const TFormArgs&) -> TForm* {
     throw Exception(QStringLiteral("Tabuľka C_ZO nie je dostupná."));
   });
   TfrmMain window;
   ShowWindow(window);
   window.Button(QStringLiteral("btnCZO"))->click();
-  FormRegistry::Unregister(QStringLiteral("TfrmCZO"));
+  FormRegistry::Unregister("TfrmCZO");
   ASSERT_EQ(dialogs.Requests().size(), 1);
   EXPECT_EQ(dialogs.Requests()[0].Text, QStringLiteral("Tabuľka C_ZO nie je dostupná."));
   EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Error);

@@ -425,8 +425,8 @@ TEST_F(ServisDamageTest, ValidationReportsADamagedDataPage) {
 
 TEST(ConsoleFormsTest, TheMainWindowsServiceButtonOpensTheServiceForm) {
   RegisterConsoleForms();
-  EXPECT_TRUE(FormRegistry::IsRegistered(QStringLiteral("TfrmServis")));
-  FormRegistry::Unregister(QStringLiteral("TfrmServis"));
+  EXPECT_TRUE(FormRegistry::IsRegistered("TfrmServis"));
+  FormRegistry::Unregister("TfrmServis");
 }
 
 TEST(ServiceServerTest, TheServiceGoesToTheHostAndPortOfTheConnection) {

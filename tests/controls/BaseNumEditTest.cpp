@@ -7,7 +7,7 @@
 namespace {
 
 // Types keys: "\b" is Backspace, "\x7f" Delete, other characters typed text.
-void Type(QWidget* edit, const QString& keys) {
+void TypeIntoEdit(QWidget* edit, const QString& keys) {
   for (const QChar c : keys) {
     if (c == QLatin1Char('\b'))
       QTest::keyClick(edit, Qt::Key_Backspace);
@@ -40,7 +40,7 @@ TEST_P(NumEditKeys, KeepTheTextANumber) {
     edit.setSelection(c.selStart, c.selLength);
   else
     edit.setCursorPosition(c.selStart);
-  Type(&edit, QString::fromUtf8(c.keys));
+  TypeIntoEdit(&edit, QString::fromUtf8(c.keys));
   EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected)) << c.text << " + " << c.keys;
 }
 
@@ -169,7 +169,7 @@ TEST(NumEdit, ReadOnlyTakesNoKeys) {
   edit.setText(QStringLiteral("5"));
   edit.setReadOnly(true);
   edit.selectAll();
-  Type(&edit, QStringLiteral("7-\b"));
+  TypeIntoEdit(&edit, QStringLiteral("7-\b"));
   EXPECT_EQ(edit.text(), QStringLiteral("5"));
 }
 

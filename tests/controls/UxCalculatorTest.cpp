@@ -11,7 +11,7 @@ namespace {
 
 // Types keys into the dialog: Esc, Enter and Backspace as their keys, other
 // characters as typed text.
-void Type(QWidget* form, const QString& keys) {
+void TypeIntoCalculator(QWidget* form, const QString& keys) {
   for (const QChar c : keys) {
     if (c == QChar(0x1B))
       QTest::keyClick(form, Qt::Key_Escape);
@@ -36,7 +36,7 @@ TEST_P(CalculatorKeys, ShowTheResult) {
   const CalcCase& c = GetParam();
   TUxCalculatorForm form(nullptr, 15, false);
   if (c.start != 0) form.Panel()->StartWith(c.start);
-  Type(&form, QString::fromUtf8(c.keys));
+  TypeIntoCalculator(&form, QString::fromUtf8(c.keys));
   EXPECT_EQ(form.Panel()->DisplayText(), QString::fromUtf8(c.display)) << c.keys;
   EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("display"))->text(), QString::fromUtf8(c.display));
 }
@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Calculator, MemoryButtonsKeepTheirRegister) {
   TUxCalculatorForm form(nullptr, 15, false);
   TUxCalculatorPanel* panel = form.Panel();
-  Type(&form, QStringLiteral("12"));
+  TypeIntoCalculator(&form, QStringLiteral("12"));
   panel->Button(TCalcBtnKind::MemoryStore)->click();
-  Type(&form, QStringLiteral("3"));
+  TypeIntoCalculator(&form, QStringLiteral("3"));
   panel->Button(TCalcBtnKind::MemoryAdd)->click();
   EXPECT_EQ(panel->Memory(), 15);
-  Type(&form, QStringLiteral("C"));
+  TypeIntoCalculator(&form, QStringLiteral("C"));
   panel->Button(TCalcBtnKind::MemoryRecall)->click();
   EXPECT_EQ(panel->DisplayText(), QStringLiteral("15"));
-  Type(&form, QStringLiteral("7/0="));
+  TypeIntoCalculator(&form, QStringLiteral("7/0="));
   panel->Button(TCalcBtnKind::MemoryStore)->click(); // refused in the error status
   EXPECT_EQ(panel->Memory(), 15);
   panel->Button(TCalcBtnKind::MemoryClear)->click();
@@ -78,7 +78,7 @@ TEST(Calculator, MemoryButtonsKeepTheirRegister) {
 
 TEST(Calculator, CopyAndPasteTheDisplay) {
   TUxCalculatorForm form(nullptr, 15, false);
-  Type(&form, QStringLiteral("12,5"));
+  TypeIntoCalculator(&form, QStringLiteral("12,5"));
   QTest::keySequence(&form, QKeySequence::Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12,5"));
   const std::pair<const char*, const char*> pasted[] = {{"7,25 €", "7,25"}, {" 3 ", "3"}, {"abc", "0"}};
@@ -109,21 +109,21 @@ std::pair<bool, double> RunCalculator(double start, const std::function<void(TUx
 TEST(Calculator, OnlyOkTakesTheResult) {
   const auto ok = RunCalculator(12.5, [](TUxCalculatorForm* form) {
     EXPECT_EQ(form->Panel()->DisplayText(), QStringLiteral("12,5"));
-    Type(form, QStringLiteral("*2\r"));
+    TypeIntoCalculator(form, QStringLiteral("*2\r"));
     form->Panel()->Button(TCalcBtnKind::Ok)->click();
   });
   EXPECT_TRUE(ok.first);
   EXPECT_EQ(ok.second, 25);
 
   const auto cancelled = RunCalculator(12.5, [](TUxCalculatorForm* form) {
-    Type(form, QStringLiteral("*2\r"));
+    TypeIntoCalculator(form, QStringLiteral("*2\r"));
     form->Panel()->Button(TCalcBtnKind::Cancel)->click();
   });
   EXPECT_FALSE(cancelled.first);
   EXPECT_EQ(cancelled.second, 12.5);
 
   const auto closed = RunCalculator(12.5, [](TUxCalculatorForm* form) {
-    Type(form, QStringLiteral("*2\r\x1b")); // Enter computes, Esc clears: neither closes
+    TypeIntoCalculator(form, QStringLiteral("*2\r\x1b")); // Enter computes, Esc clears: neither closes
     EXPECT_TRUE(form->isVisible());
     form->close();
   });
@@ -133,10 +133,10 @@ TEST(Calculator, OnlyOkTakesTheResult) {
 
 TEST(Calculator, OkIsRefusedInTheErrorStatus) {
   const auto result = RunCalculator(0, [](TUxCalculatorForm* form) {
-    Type(form, QStringLiteral("7/0="));
+    TypeIntoCalculator(form, QStringLiteral("7/0="));
     form->Panel()->Button(TCalcBtnKind::Ok)->click();
     EXPECT_TRUE(form->isVisible());
-    Type(form, QStringLiteral("C9"));
+    TypeIntoCalculator(form, QStringLiteral("C9"));
     form->Panel()->Button(TCalcBtnKind::Ok)->click();
   });
   EXPECT_TRUE(result.first);

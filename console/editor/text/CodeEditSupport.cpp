@@ -3,10 +3,7 @@
 #include <QtGui/QPainter>
 #include <cstdlib>
 
-TBufferCoord EarlierPoint(const TBufferCoord& p1, const TBufferCoord& p2) {
-  if (p2.Line < p1.Line || (p2.Line == p1.Line && p2.Char < p1.Char)) return p2;
-  return p1;
-}
+TBufferCoord EarlierPoint(const TBufferCoord& p1, const TBufferCoord& p2) { return p2 < p1 ? p2 : p1; }
 
 void SwapInts(int& a, int& b) { std::swap(a, b); }
 

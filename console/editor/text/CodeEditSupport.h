@@ -12,6 +12,10 @@ struct TBufferCoord {
   int Char = 1;
   int Line = 1;
   bool operator==(const TBufferCoord&) const = default;
+  // Positions order by line, then by character.
+  friend bool operator<(const TBufferCoord& a, const TBufferCoord& b) {
+    return a.Line < b.Line || (a.Line == b.Line && a.Char < b.Char);
+  }
 };
 
 // A position on the display: the column after tab expansion and the display

@@ -14,9 +14,10 @@ protected:
     RegisterCompetitionsForms();
   }
   void TearDown() override {
-    for (const char* name : {"TfrmCLig", "TfrmCDruzstvaPretekarov", "TfrmCPretekari", "TfrmEPreteky",
-                             "TfrmPVysledkyLigy", "TfrmPVysledkyATP"})
-      FormRegistry::Unregister(QLatin1String(name));
+    const TFormName forms[] = {"TfrmCLig",     "TfrmCDruzstvaPretekarov", "TfrmCPretekari",
+                               "TfrmEPreteky", "TfrmPVysledkyLigy",       "TfrmPVysledkyATP"};
+    for (const TFormName name : forms)
+      FormRegistry::Unregister(name);
     MemberRecordsTest::TearDown();
   }
 

@@ -73,8 +73,8 @@ protected:
 TEST_F(DialogLayoutTest, EveryWindowOfTheMainWindowAndEveryMemberDialogFitsTheScreen) {
   int shown = 0;
   for (const TNavigationEntry& entry : NavigationEntries()) {
-    const QString name = QString::fromUtf8(entry.target);
-    const TFormFactory factory = FormRegistry::Factory(name);
+    const QString name = entry.target.Text();
+    const TFormFactory factory = FormRegistry::Factory(entry.target);
     if (!factory) continue;
     TFormArgs args;
     args.Rok = 2026;

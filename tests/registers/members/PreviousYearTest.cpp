@@ -37,7 +37,7 @@ protected:
       AddInspection(rok);
     }
   }
-  std::unique_ptr<TForm> Open(const QString& name) {
+  std::unique_ptr<TForm> Open(TFormName name) {
     TFormArgs args;
     args.Rok = kEarlierYear;
     std::unique_ptr<TForm> form(FormRegistry::Factory(name)(nullptr, args));
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(PreviousYearTest, EveryYearlyRegisterShowsLooksUpAndProposesItsOwnYear) {
   const struct {
-    const char* form;
+    TFormName form;
     const char* caption;
     const char* listed; // the keys of the rows the list must show
   } cases[] = {
@@ -79,8 +79,8 @@ TEST_F(PreviousYearTest, EveryYearlyRegisterShowsLooksUpAndProposesItsOwnYear) {
        "select jedin from e_rs where rok=2025 order by jedin"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.form);
-    const std::unique_ptr<TForm> form = Open(QString::fromLatin1(c.form));
+    SCOPED_TRACE(c.form.Text().toStdString());
+    const std::unique_ptr<TForm> form = Open(c.form);
     TListPattern& list = *TListPattern::Of(form.get());
     EXPECT_EQ(form->Caption(), QString::fromUtf8(c.caption));
     QVariantList listed = Listed(list, QStringLiteral("JEDIN")), expected = Column(QString::fromLatin1(c.listed));

@@ -324,13 +324,13 @@ TEST_F(GroupPickerTest, ComboTakesTheRowChosenInTheRegisteredList) {
         QTest::keyClick(list->gr1, Qt::Key_Down);
         QTest::keyClick(list->gr1, Qt::Key(c.key));
       });
-    EXPECT_EQ(PickFromList(*combo, QStringLiteral("TfrmCClenenieClenov"), button), c.chosen);
+    EXPECT_EQ(PickFromList(*combo, "TfrmCClenenieClenov", button), c.chosen);
     if (c.key) {
       EXPECT_EQ(openedOn, 1);
     } // positioned on the combo's key
     EXPECT_EQ(combo->GetKeyValue().toInt(), c.inCombo);
   }
-  FormRegistry::Unregister(QStringLiteral("TfrmCClenenieClenov"));
+  FormRegistry::Unregister("TfrmCClenenieClenov");
 }
 
 } // namespace

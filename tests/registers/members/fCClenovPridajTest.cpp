@@ -14,11 +14,14 @@
 
 namespace {
 
+// The registers the card's tests install openers for.
+const TMemberRegister kOpenedRegisters[] = {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"};
+
 class MemberCardTest : public MembersTest {
 protected:
   void TearDown() override {
-    for (const char* name : {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"})
-      MemberRegisters::SetOpener(QString::fromLatin1(name), {});
+    for (const TMemberRegister name : kOpenedRegisters)
+      MemberRegisters::SetOpener(name, {});
     MembersTest::TearDown();
   }
   // Shows the card in add (Tag 1) or edit mode and plays `action` on it.
@@ -187,17 +190,17 @@ TEST_F(MemberCardTest, RegisterButtonsOpenForThePersonAndTheYearAndRereadTheSumm
   const int clen = AddPerson({QStringLiteral("Adam"), QStringLiteral("Ján"), QStringLiteral("Nitra")});
   QList<QVariantList> opened;
   // Each opener adds an hour of work duty in the working year, as a user would in the register.
-  const auto opener = [&](const char* name) {
+  const auto opener = [&](TMemberRegister name) {
     return [this, &opened, name](QWidget*, int member, int rok) {
-      opened.append({QString::fromLatin1(name), member, rok});
+      opened.append({name.Text(), member, rok});
       Exec(
           QStringLiteral("insert into e_brigady (jedin,rok,c_clenov,hodiny) values (gen_id(e_brigady_id,1),2026,:C,1)"),
           {{QStringLiteral("C"), member}});
     };
   };
-  for (const char* name : {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"})
-    MemberRegisters::SetOpener(QString::fromLatin1(name), opener(name));
-  MemberRegisters::SetOpener(QStringLiteral("btnPredmety"), {});
+  for (const TMemberRegister name : kOpenedRegisters)
+    MemberRegisters::SetOpener(name, opener(name));
+  MemberRegisters::SetOpener("btnPredmety", {});
   TfrmCClenovPridaj card;
   EXPECT_FALSE(card.btnPredmety->isEnabled()) << "no register has said how it opens";
   QList<double> hours;

@@ -197,12 +197,12 @@ TEST_F(InspectionsTest, AnInspectionWithTwoGuardsOneLongNamedIsEnteredThroughKey
 // Without fishing grounds no inspection can be saved: opening a new one says
 // at once which register to fill, naming it by its window title.
 TEST_F(InspectionsTest, ANewInspectionWithoutGroundsSaysWhichRegisterToFillFirst) {
-  FormRegistry::RegisterForm(QStringLiteral("TfrmCReviryJUX"), [](QWidget* owner, const TFormArgs& args) {
+  FormRegistry::RegisterForm("TfrmCReviryJUX", [](QWidget* owner, const TFormArgs& args) {
     auto* form = new TForm(owner);
     form->SetCaption(QStringLiteral("Číselník revírov - rok %1").arg(args.Rok));
     return form;
   });
-  const auto unregister = qScopeGuard([] { FormRegistry::Unregister(QStringLiteral("TfrmCReviryJUX")); });
+  const auto unregister = qScopeGuard([] { FormRegistry::Unregister("TfrmCReviryJUX"); });
   for (bool grounds : {true, false}) {
     if (!grounds) Exec(QStringLiteral("delete from c_reviry_jux"));
     FreshMessages();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kExportYear = 2024;
 
 // A folder the program may not write into: made read-only, and immutable
 // where the tests run as the superuser (whom the permissions do not stop);
@@ -75,8 +75,9 @@ protected:
       Exec(QString::fromUtf8(sql));
     // ground, species, count, weight, value; the last line belongs to another year.
     const std::tuple<int, int, int, double, double, int> catches[] = {
-        {10, 20, 2, 3.5, 21.00, kYear}, {10, 20, 1, 2.25, 13.50, kYear}, {10, 21, 1, 4.2, 25.20, kYear},
-        {11, 20, 3, 6.0, 36.00, kYear}, {11, 22, 1, 0.8, 2.40, kYear},   {11, 21, 5, 9.0, 54.00, kYear - 1},
+        {10, 20, 2, 3.5, 21.00, kExportYear}, {10, 20, 1, 2.25, 13.50, kExportYear},
+        {10, 21, 1, 4.2, 25.20, kExportYear}, {11, 20, 3, 6.0, 36.00, kExportYear},
+        {11, 22, 1, 0.8, 2.40, kExportYear},  {11, 21, 5, 9.0, 54.00, kExportYear - 1},
     };
     int key = 100;
     for (const auto& [ground, species, count, weight, value, year] : catches)
@@ -89,7 +90,7 @@ protected:
             {QStringLiteral("P"), count},
             {QStringLiteral("V"), weight},
             {QStringLiteral("C"), value}});
-    ProgramSettings.Rok = kYear;
+    ProgramSettings.Rok = kExportYear;
     ProgramSettings.ZO_JEDIN = 1;
     RegisterCatchSummaryExporter();
     askedFor_.clear();
@@ -265,7 +266,7 @@ TEST_F(CatchSummaryExportTest, AnswersTheChooser) {
     old.close();
     dialogs = std::make_unique<TScriptedMessageDialogs>();
     answer_ = target;
-    ProgramSettings.Rok = kYear;
+    ProgramSettings.Rok = kExportYear;
     ProgramSettings.ZO_JEDIN = 1;
     c.prepare();
     const TExportResult result = Exporters::Find(kCatchSummaryExporter)(nullptr);

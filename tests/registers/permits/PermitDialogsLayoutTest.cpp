@@ -8,22 +8,22 @@
 
 namespace {
 
-const char* const kPermitForms[] = {"TfrmCZO",
-                                    "TfrmCCeniny",
-                                    "TfrmCReviryJUX",
-                                    "TfrmCDruhyRyb",
-                                    "TfrmCKrmiv",
-                                    "TfrmEKrmenia",
-                                    "TfrmCZdrojeUhrad",
-                                    "TfrmEPovolenkyJUX",
-                                    "TfrmEPovolenkyZO",
-                                    "TfrmEPovolenky",
-                                    "TfrmEZarybnovanieZdroj",
-                                    "TfrmECeniny",
-                                    "TfrmEPovolenkyVratenie",
-                                    "TfrmEUlovkyKapitalne"};
+const TFormName kPermitForms[] = {"TfrmCZO",
+                                  "TfrmCCeniny",
+                                  "TfrmCReviryJUX",
+                                  "TfrmCDruhyRyb",
+                                  "TfrmCKrmiv",
+                                  "TfrmEKrmenia",
+                                  "TfrmCZdrojeUhrad",
+                                  "TfrmEPovolenkyJUX",
+                                  "TfrmEPovolenkyZO",
+                                  "TfrmEPovolenky",
+                                  "TfrmEZarybnovanieZdroj",
+                                  "TfrmECeniny",
+                                  "TfrmEPovolenkyVratenie",
+                                  "TfrmEUlovkyKapitalne"};
 // Lists without a dialog.
-const char* const kPermitOverviews[] = {"TfrmPCeninyZostatky"};
+const TFormName kPermitOverviews[] = {"TfrmPCeninyZostatky"};
 
 class PermitDialogsLayoutTest : public RegisterTest {
 protected:
@@ -33,38 +33,38 @@ protected:
   }
   void TearDown() override {
     FormRegistry::SetPicker({});
-    for (const char* name : kPermitForms)
-      FormRegistry::Unregister(QLatin1String(name));
-    for (const char* name : kPermitOverviews)
-      FormRegistry::Unregister(QLatin1String(name));
+    for (const TFormName name : kPermitForms)
+      FormRegistry::Unregister(name);
+    for (const TFormName name : kPermitOverviews)
+      FormRegistry::Unregister(name);
     RegisterTest::TearDown();
   }
 };
 
 TEST_F(PermitDialogsLayoutTest, EveryListAndDialogFitsTheScreenAndTabGoesDownTheDialog) {
-  for (const char* name : kPermitForms) {
+  for (const TFormName name : kPermitForms) {
     TFormArgs args;
     args.Rok = 2026;
-    const std::unique_ptr<TForm> form(FormRegistry::Factory(QLatin1String(name))(nullptr, args));
+    const std::unique_ptr<TForm> form(FormRegistry::Factory(name)(nullptr, args));
     form->show();
     QApplication::processEvents();
-    ExpectFitsTheScreen(*form, QLatin1String(name));
+    ExpectFitsTheScreen(*form, name.Text());
     auto& list = dynamic_cast<TListForm&>(*form);
     const std::unique_ptr<TForm> dialog = list.list.CreateDialog();
     ShowAsAdded(*dialog);
-    ExpectFitsTheScreen(*dialog, QLatin1String(name) + QStringLiteral(" dialog"));
-    ExpectTabGoesDownTheDialog(*dialog, QLatin1String(name) + QStringLiteral(" dialog"));
+    ExpectFitsTheScreen(*dialog, name.Text() + QStringLiteral(" dialog"));
+    ExpectTabGoesDownTheDialog(*dialog, name.Text() + QStringLiteral(" dialog"));
     dialog->SetModalResult(mrCancel);
     dialog->close();
     form->close();
   }
-  for (const char* name : kPermitOverviews) {
+  for (const TFormName name : kPermitOverviews) {
     TFormArgs args;
     args.Rok = 2026;
-    const std::unique_ptr<TForm> form(FormRegistry::Factory(QLatin1String(name))(nullptr, args));
+    const std::unique_ptr<TForm> form(FormRegistry::Factory(name)(nullptr, args));
     form->show();
     QApplication::processEvents();
-    ExpectFitsTheScreen(*form, QLatin1String(name));
+    ExpectFitsTheScreen(*form, name.Text());
     form->close();
   }
 }

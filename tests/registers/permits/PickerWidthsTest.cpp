@@ -47,7 +47,7 @@ protected:
   void TearDown() override {
     dialog.reset();
     FormRegistry::SetPicker({});
-    FormRegistry::Unregister(QStringLiteral("TfrmCCeniny"));
+    FormRegistry::Unregister("TfrmCCeniny");
     QApplication::setFont(appFont);
     RegisterTest::TearDown();
   }

@@ -276,9 +276,10 @@ protected:
   }
   void TearDown() override {
     FormRegistry::SetPicker({});
-    for (const char* name : {"TfrmCZO", "TfrmCCeniny", "TfrmCReviryJUX", "TfrmCDruhyRyb", "TfrmCKrmiv", "TfrmEKrmenia",
-                             "TfrmCZdrojeUhrad"})
-      FormRegistry::Unregister(QLatin1String(name));
+    const TFormName forms[] = {"TfrmCZO",    "TfrmCCeniny",  "TfrmCReviryJUX",  "TfrmCDruhyRyb",
+                               "TfrmCKrmiv", "TfrmEKrmenia", "TfrmCZdrojeUhrad"};
+    for (const TFormName name : forms)
+      FormRegistry::Unregister(name);
     GroundsTest::TearDown();
   }
   // Plays the picker list: stands on `key` and takes it with Enter.

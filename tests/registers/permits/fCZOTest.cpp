@@ -110,8 +110,8 @@ protected:
   }
   void TearDown() override {
     FormRegistry::SetPicker({});
-    for (const char* name : {"TfrmCZO", "TfrmCZdrojeUhrad"})
-      FormRegistry::Unregister(QLatin1String(name));
+    FormRegistry::Unregister("TfrmCZO");
+    FormRegistry::Unregister("TfrmCZdrojeUhrad");
     RegisterTest::TearDown();
   }
 };

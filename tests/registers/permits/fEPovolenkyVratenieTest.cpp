@@ -51,8 +51,8 @@ protected:
         "povolenka_vratena_dna) values (65,64,2025,0,0,13,40,'P-0','2026-01-10')");
   }
   void TearDown() override {
-    for (const char* name : {"btnPovolenky", "btnPovolenkyMinulyRok"})
-      MemberRegisters::SetOpener(QString::fromLatin1(name), {});
+    MemberRegisters::SetOpener("btnPovolenky", {});
+    MemberRegisters::SetOpener("btnPovolenkyMinulyRok", {});
     PermitPaymentTest::TearDown();
   }
   static QString Info(int all, int returned, int out) {
@@ -177,11 +177,13 @@ TEST_F(PermitReturnsTest, TheMemberCardOpensItsMembersPermitsOfThisYearAndOfTheY
   script.Then(look);
   script.Then(look);
   card.ShowModal();
-  for (const char* name :
-       {"TfrmCZO", "TfrmCCeniny", "TfrmCReviryJUX", "TfrmCDruhyRyb", "TfrmCKrmiv", "TfrmEKrmenia", "TfrmCZdrojeUhrad",
-        "TfrmEPovolenky", "TfrmEPovolenkyJUX", "TfrmEPovolenkyZO", "TfrmEZarybnovanieZdroj", "TfrmPVlastnaProdukcia",
-        "TfrmECeniny", "TfrmPCeninyZostatky", "TfrmEPovolenkyVratenie", "ShowPUlovkySumarizaciaVyber"})
-    FormRegistry::Unregister(QLatin1String(name));
+  const TFormName forms[] = {
+      "TfrmCZO",           "TfrmCCeniny",         "TfrmCReviryJUX",         "TfrmCDruhyRyb",
+      "TfrmCKrmiv",        "TfrmEKrmenia",        "TfrmCZdrojeUhrad",       "TfrmEPovolenky",
+      "TfrmEPovolenkyJUX", "TfrmEPovolenkyZO",    "TfrmEZarybnovanieZdroj", "TfrmPVlastnaProdukcia",
+      "TfrmECeniny",       "TfrmPCeninyZostatky", "TfrmEPovolenkyVratenie", "ShowPUlovkySumarizaciaVyber"};
+  for (const TFormName name : forms)
+    FormRegistry::Unregister(name);
   FormRegistry::SetPicker({});
   ASSERT_EQ(seen.size(), 2);
   EXPECT_EQ(seen[0].caption, QStringLiteral("Sumarizácia úlovkov - rok 2025"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr quint16 kYear = 2026;
+constexpr quint16 kSummaryYear = 2026;
 constexpr int kOwnBranch = 1;
 
 // Catch lines of three anglers on a ground of the own branch, one of another
@@ -22,7 +22,7 @@ class CatchSummaryTest : public RegisterTest {
 protected:
   void SetUp() override {
     RegisterTest::SetUp();
-    ProgramSettings.Rok = kYear;
+    ProgramSettings.Rok = kSummaryYear;
     ProgramSettings.ZO_JEDIN = kOwnBranch;
     TRecordingPrintForm::Install(prints);
     const char* const rows[] = {
@@ -124,7 +124,7 @@ TEST_F(CatchSummaryTest, TheGroundBoxesChooseTheGroundsOfEveryDataSetTheTotalsAn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reviry.toStdString());
-    TfrmPUlovkySumarizacia form(nullptr, kYear);
+    TfrmPUlovkySumarizacia form(nullptr, kSummaryYear);
     form.eUspesnostZotrieditPodla->FindIt(2);
     form.eReviryNase->setChecked(c.nase);
     form.eReviryOstatne->setChecked(c.ostatne);
@@ -163,13 +163,13 @@ TEST_F(CatchSummaryTest, TheSuccessTableFollowsTheChosenOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
-    PrintRegister(CatchSummaryPrint({{}, TCatchGrounds::All, c.order}, kYear, kOwnBranch), kYear);
+    PrintRegister(CatchSummaryPrint({{}, TCatchGrounds::All, c.order}, kSummaryYear, kOwnBranch), kSummaryYear);
     EXPECT_EQ(Printed(S("USPESNOST"), 3), c.anglers);
   }
 }
 
 TEST_F(CatchSummaryTest, AYearWithoutCatchLinesSaysSoAndClosesTheForm) {
-  TfrmPUlovkySumarizacia form(nullptr, kYear + 1);
+  TfrmPUlovkySumarizacia form(nullptr, kSummaryYear + 1);
   script.Then([&form](TForm&) { form.btnZapisClick(); });
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_EQ(Messages(), QStringList{S("Nie sú údaje pre tlač.")});
@@ -179,7 +179,7 @@ TEST_F(CatchSummaryTest, AYearWithoutCatchLinesSaysSoAndClosesTheForm) {
 
 TEST_F(CatchSummaryTest, WithoutTheOwnBranchOnlyAllGroundsPrint) {
   ProgramSettings.ZO_JEDIN = QVariant();
-  TfrmPUlovkySumarizacia form(nullptr, kYear);
+  TfrmPUlovkySumarizacia form(nullptr, kSummaryYear);
   form.eUspesnostZotrieditPodla->FindIt(1);
   for (const auto& [nase, ostatne] : {std::pair{true, false}, std::pair{false, true}}) {
     form.eReviryNase->setChecked(true);
@@ -198,7 +198,7 @@ TEST_F(CatchSummaryTest, WithoutTheOwnBranchOnlyAllGroundsPrint) {
 }
 
 TEST_F(CatchSummaryTest, OneGroundBoxStaysChecked) {
-  TfrmPUlovkySumarizacia form(nullptr, kYear);
+  TfrmPUlovkySumarizacia form(nullptr, kSummaryYear);
   script.Then([&form](TForm&) {
     EXPECT_TRUE(form.eReviryNase->isChecked());
     EXPECT_TRUE(form.eReviryOstatne->isChecked());
@@ -215,7 +215,7 @@ TEST_F(CatchSummaryTest, OneGroundBoxStaysChecked) {
 
 TEST_F(CatchSummaryTest, TheChosenValuesComeBackNextTime) {
   {
-    TfrmPUlovkySumarizacia form(nullptr, kYear);
+    TfrmPUlovkySumarizacia form(nullptr, kSummaryYear);
     script.Then([&form](TForm&) {
       EXPECT_EQ(form.eVypracoval->text(), QString());
       EXPECT_EQ(form.eUspesnostZotrieditPodla->currentText(), S("podľa váhy"));
@@ -227,7 +227,7 @@ TEST_F(CatchSummaryTest, TheChosenValuesComeBackNextTime) {
     });
     EXPECT_EQ(form.ShowModal(), mrCancel);
   }
-  TfrmPUlovkySumarizacia again(nullptr, kYear);
+  TfrmPUlovkySumarizacia again(nullptr, kSummaryYear);
   script.Then([&again](TForm&) {
     EXPECT_EQ(again.eVypracoval->text(), S("MO Žilina"));
     EXPECT_FALSE(again.eReviryNase->isChecked());
@@ -270,7 +270,7 @@ TEST_F(CatchSummaryChooserTest, OnlyAFailedExportSaysSo) {
       EXPECT_NE(qobject_cast<TfrmPUlovkySumarizaciaVyber*>(owner), nullptr);
       return c.result;
     });
-    TfrmPUlovkySumarizaciaVyber chooser(nullptr, kYear);
+    TfrmPUlovkySumarizaciaVyber chooser(nullptr, kSummaryYear);
     script.Then([&chooser](TForm&) { chooser.btnExport->click(); });
     EXPECT_EQ(chooser.ShowModal(), mrOk);
     EXPECT_EQ(runs, 1);
@@ -279,7 +279,7 @@ TEST_F(CatchSummaryChooserTest, OnlyAFailedExportSaysSo) {
 }
 
 TEST_F(CatchSummaryChooserTest, TheExportWaitsForAnExporterAndEscCloses) {
-  TfrmPUlovkySumarizaciaVyber chooser(nullptr, kYear);
+  TfrmPUlovkySumarizaciaVyber chooser(nullptr, kSummaryYear);
   EXPECT_EQ(chooser.windowTitle(), S("Výber akcie sumarizácie úlovkov"));
   EXPECT_FALSE(chooser.btnExport->isEnabled());
   EXPECT_TRUE(chooser.btnTlac->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(CatchSummaryChooserTest, TheExportWaitsForAnExporterAndEscCloses) {
 // parameters; the chooser closes with them.
 TEST_F(CatchSummaryChooserTest, TheActionOpensTheChooserAndItsPrintTheParameters) {
   RegisterPermitsForms();
-  const TFormAction action = FormRegistry::Action(S("ShowPUlovkySumarizaciaVyber"));
+  const TFormAction action = FormRegistry::Action("ShowPUlovkySumarizaciaVyber");
   ASSERT_TRUE(action);
   QStringList captions;
   script.Then([&captions](TForm& chooser) {

@@ -235,13 +235,13 @@ TEST_F(DictionaryOfForm, ListsTheOwnersDataSetsAndFields) {
   EXPECT_EQ(d.ListBandDataSources(), QStringList{QStringLiteral("Členovia")});
 }
 
-struct ResolveCase {
+struct DictionaryResolveCase {
   const char* name;
   bool resolved;
   const char* value; // of GetValue after resolving; null pointer: Null
 };
 
-class DictionaryResolve : public DictionaryOfForm, public ::testing::WithParamInterface<ResolveCase> {};
+class DictionaryResolve : public DictionaryOfForm, public ::testing::WithParamInterface<DictionaryResolveCase> {};
 
 TEST_P(DictionaryResolve, NamesThroughAliases) {
   d.FieldAliases.SetVariable(QStringLiteral("ib1"), QStringLiteral("MASTER"));
@@ -258,10 +258,12 @@ TEST_P(DictionaryResolve, NamesThroughAliases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, DictionaryResolve,
-                         ::testing::Values(ResolveCase{"MASTER.\"Meno\"", true, "Ján Kováč"},
-                                           ResolveCase{"MASTER.ROK", true, "2026"}, ResolveCase{"ib2.HESLO", true, "x"},
-                                           ResolveCase{" Rok", true, "2026"}, ResolveCase{" Prazdny", true, nullptr},
-                                           ResolveCase{"MASTER.NIC", false, nullptr},
-                                           ResolveCase{"Nic.MENO", false, nullptr}));
+                         ::testing::Values(DictionaryResolveCase{"MASTER.\"Meno\"", true, "Ján Kováč"},
+                                           DictionaryResolveCase{"MASTER.ROK", true, "2026"},
+                                           DictionaryResolveCase{"ib2.HESLO", true, "x"},
+                                           DictionaryResolveCase{" Rok", true, "2026"},
+                                           DictionaryResolveCase{" Prazdny", true, nullptr},
+                                           DictionaryResolveCase{"MASTER.NIC", false, nullptr},
+                                           DictionaryResolveCase{"Nic.MENO", false, nullptr}));
 
 } // namespace

@@ -117,13 +117,13 @@ TEST_F(ViewTest, ListMethods) {
   EXPECT_EQ(line.CallMethod(rpRun(), QStringLiteral("CALCHEIGHT"), none, none, none).toInt(), 77);
 }
 
-struct ResolveCase {
+struct ObjectPropertyCase {
   const char* name;
   const char* object; // "Memo1", "Memo2", "PageA", "page2" or "" for none
   const char* property;
 };
 
-class ResolveName : public ViewTest, public ::testing::WithParamInterface<ResolveCase> {};
+class ResolveName : public ViewTest, public ::testing::WithParamInterface<ObjectPropertyCase> {};
 
 TEST_P(ResolveName, SplitsObjectAndProperty) {
   TrpObject* object = nullptr;
@@ -140,12 +140,14 @@ TEST_P(ResolveName, SplitsObjectAndProperty) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    View, ResolveName,
-    ::testing::Values(ResolveCase{"Memo1.Font.Size", "Memo1", "Font.Size"},
-                      ResolveCase{"Font.Size", "Memo2", "Font.Size"}, ResolveCase{"Visible", "Memo2", "Visible"},
-                      ResolveCase{"PAGE2.Visible", "page2", "Visible"}, ResolveCase{"PageA.Left", "PageA", "Left"},
-                      ResolveCase{"page9.Left", "", "Left"}, ResolveCase{"Nothing.Left", "", "Left"}));
+INSTANTIATE_TEST_SUITE_P(View, ResolveName,
+                         ::testing::Values(ObjectPropertyCase{"Memo1.Font.Size", "Memo1", "Font.Size"},
+                                           ObjectPropertyCase{"Font.Size", "Memo2", "Font.Size"},
+                                           ObjectPropertyCase{"Visible", "Memo2", "Visible"},
+                                           ObjectPropertyCase{"PAGE2.Visible", "page2", "Visible"},
+                                           ObjectPropertyCase{"PageA.Left", "PageA", "Left"},
+                                           ObjectPropertyCase{"page9.Left", "", "Left"},
+                                           ObjectPropertyCase{"Nothing.Left", "", "Left"}));
 
 TEST_F(ViewTest, DeviceCoordinatesAndBack) {
   memo1->SetBounds(10, 20, 100, 50);
