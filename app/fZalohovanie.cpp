@@ -232,6 +232,9 @@ QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
                           "vráti databázu z tejto zálohy.")
                .arg(QDir::toNativeSeparators(failure.SafetyBackup())) +
            ServiceFailureDetail(failure.Cause());
+  case ERestoreFailed::TState::HeldByOthers:
+    // Only the start finishing an interrupted restore meets it.
+    break;
   }
   return ServiceFailureText(TServiceTask::Restore, failure.Cause());
 }

@@ -108,7 +108,9 @@ TEST(ServiceFailureTest, TheAdviceFollowsTheRealCause) {
     SCOPED_TRACE(c.name);
     const QString text = c.text(c.task);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.advice))) << text.toStdString();
-    if (!QString::fromUtf8(c.advice).startsWith(damaged)) EXPECT_FALSE(text.contains(damaged)) << text.toStdString();
+    if (!QString::fromUtf8(c.advice).startsWith(damaged)) {
+      EXPECT_FALSE(text.contains(damaged)) << text.toStdString();
+    }
   }
 }
 
