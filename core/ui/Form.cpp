@@ -124,7 +124,8 @@ void TForm::ScrollContent() {
   QWidget* part = scrollablePart_;
   QLayout* outer = part && part->parentWidget() ? part->parentWidget()->layout() : nullptr;
   if (part && outer && outer->indexOf(part) >= 0) {
-    outer->replaceWidget(part, scroll);
+    // The layout hands back the part's old item, which is ours to delete.
+    delete outer->replaceWidget(part, scroll);
   } else {
     // The whole content: its layout moves onto a page inside the area.
     part = new QWidget;
