@@ -476,6 +476,15 @@ TDatabaseRestore::TFinished TDatabaseRestore::FinishOnServer(TRestoreNote::TPhas
 
 namespace {
 
+// The database's shutdown mode as the server tells it: 0 when online.
+int ShutdownMode(TIBQuery& query) {
+  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
+  query.Open();
+  const int mode = query.FieldByNumber(0).AsInteger();
+  query.Close();
+  return mode;
+}
+
 // Whether the database is online; `others` gets who else is attached to it.
 bool ReadOnline(TIBDatabase& database, QStringList& others) {
   TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
@@ -483,10 +492,7 @@ bool ReadOnline(TIBDatabase& database, QStringList& others) {
   TIBQuery query;
   query.SetDatabase(&database);
   query.SetTransaction(&transaction);
-  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
-  query.Open();
-  const bool online = query.FieldByNumber(0).AsInteger() == 0;
-  query.Close();
+  const bool online = ShutdownMode(query) == 0;
   query.SetSQL(QStringLiteral("select trim(mon$user), trim(coalesce(mon$remote_address, '')), "
                               "trim(coalesce(mon$remote_process, '')) from mon$attachments "
                               "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
@@ -622,9 +628,7 @@ void RefuseUnlessOnline(TIBDatabase& database) {
   TIBQuery query;
   query.SetDatabase(&database);
   query.SetTransaction(&transaction);
-  query.SetSQL(QStringLiteral("select mon$shutdown_mode from mon$database"));
-  query.Open();
-  const int mode = query.FieldByNumber(0).AsInteger();
+  const int mode = ShutdownMode(query);
   transaction.Commit();
   if (mode == 0) return;
   database.Close();
