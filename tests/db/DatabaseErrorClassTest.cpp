@@ -7,6 +7,7 @@
 #include "db/IBQuery.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopeGuard>
@@ -123,17 +124,6 @@ protected:
   QString name_;
   std::unique_ptr<TIBDatabase> owner_;
 };
-
-// The server error the action raises.
-EIBInterBaseError ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EIBInterBaseError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no server error";
-  return EIBInterBaseError(QString(), 0, 0, QString(), {});
-}
 
 // The codes a status vector begins with.
 std::vector<int> FirstCodes(const EIBInterBaseError& error, qsizetype count) {
@@ -322,7 +312,7 @@ TEST_F(DatabaseErrorClassServerTest, EachErrorFirebirdSendsIsToldByItsClass) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const EIBInterBaseError error = ErrorOf(c.action);
+    const EIBInterBaseError error = ServerErrorOf(c.action);
     EXPECT_EQ(FirstCodes(error, qsizetype(c.begins.size())), c.begins) << error.Message().toStdString();
     ExpectTold(error, c.told);
   }

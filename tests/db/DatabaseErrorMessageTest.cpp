@@ -6,6 +6,7 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -87,17 +88,8 @@ protected:
   }
 
   // The server error the statement raises.
-  EIBInterBaseError ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const EIBInterBaseError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no server error";
-    return EIBInterBaseError(QString(), 0, 0, QString(), {});
-  }
   EIBInterBaseError ErrorOf(const char* sql) {
-    return ErrorOf([&] { Run(QString::fromUtf8(sql)); });
+    return ServerErrorOf([&] { Run(QString::fromUtf8(sql)); });
   }
 
   FreshDatabase database;
@@ -332,7 +324,7 @@ TEST(DatabaseErrorMessageServerTest, ConnectionEndedByTheServerIsALostConnection
 TEST_F(DatabaseErrorMessageTest, MissingDatabaseFileIsAWrongPath) {
   TIBDatabase missing;
   missing.SetDatabaseName(QDir::temp().filePath(QStringLiteral("vimek-no-such-folder/none.fdb")));
-  const EIBInterBaseError error = ErrorOf([&] { missing.Open(); });
+  const EIBInterBaseError error = ServerErrorOf([&] { missing.Open(); });
   ASSERT_EQ(error.IBErrorCode(), 335544344);
   const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
   EXPECT_EQ(message.Kind, Kind::WrongPath);

@@ -1,4 +1,5 @@
 #include "tests/support/SqlTestRoutines.h"
+#include <gtest/gtest.h>
 
 void ExecCommitted(TIBDatabase& database, const QString& sql, const QVariantMap& params) {
   TTestStatement statement(&database, sql, params);
@@ -19,4 +20,14 @@ QList<QVariantList> SelectRows(TIBDatabase& database, const QString& sql, const 
   }
   statement.Commit();
   return rows;
+}
+
+EIBInterBaseError ServerErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EIBInterBaseError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no server error";
+  return EIBInterBaseError(QString(), 0, 0, QString(), {});
 }

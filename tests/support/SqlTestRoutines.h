@@ -1,9 +1,11 @@
 #pragma once
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <functional>
 
 class TIBDatabase;
 
@@ -32,3 +34,6 @@ void ExecCommitted(TIBDatabase& database, const QString& sql, const QVariantMap&
 
 // The rows of a select (each a list of column values) read in its own transaction.
 QList<QVariantList> SelectRows(TIBDatabase& database, const QString& sql, const QVariantMap& params = {});
+
+// The server error the action raises; a test failure when it raises none.
+EIBInterBaseError ServerErrorOf(const std::function<void()>& action);
