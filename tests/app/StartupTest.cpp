@@ -122,6 +122,12 @@ protected:
     IniFileWriteString(IniPath(), QStringLiteral("Settings"), key, value);
   }
   void UseTestDatabase() { WriteIni(QStringLiteral("Database"), database.Path()); }
+  // A settings file that names the test database and its login, and nothing else.
+  QByteArray LoginSettings() const {
+    return QStringLiteral("[Settings]\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\n")
+        .arg(database.Path())
+        .toUtf8();
+  }
   void SetVersion(int version) {
     Execute(*db, {QStringLiteral("delete from database_updates"),
                   QStringLiteral("insert into database_updates (version) values (%1)").arg(version)});
@@ -380,9 +386,7 @@ QString UnwrittenDefaultsNotice(const QString& ini, const QString& keys, const Q
 // program connects and works; the defaults it cannot write are used for this
 // run, and a notice says which, never the crash dialog.
 TEST_P(StartupTest, AReadOnlyProgramFolderStillConnects) {
-  const QByteArray login = QStringLiteral("[Settings]\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\n")
-                               .arg(database.Path())
-                               .toUtf8();
+  const QByteArray login = LoginSettings();
   const struct {
     const char* name;
     QByteArray settings;
@@ -425,9 +429,7 @@ TEST_P(StartupTest, AFullDiskLeavesTheSettingsFileWholeAndTheProgramConnects) {
   ASSERT_TRUE(QFile::copy(database.Path(), dataFolder.filePath(QStringLiteral("Vimek.fdb"))));
   // A settings file longer than a page: a copy of it gets one page and no more.
   const QByteArray comment = "; " + QByteArray(4200, '-') + "\r\n";
-  const QByteArray login = QStringLiteral("[Settings]\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=pondlever\r\n")
-                               .arg(database.Path())
-                               .toUtf8();
+  const QByteArray login = LoginSettings();
   const struct {
     const char* name;
     QByteArray settings;

@@ -1256,6 +1256,24 @@ TEST(ZalohovanieServerTest, AWorkstationConnectingDuringARestoreIsNeverThrownOff
   }
 }
 
+// The safety backups of the database named in the backup folder: "name
+// mode" of each, as Listing gives them.
+QStringList SafetyListing(const TServerCase& branch) {
+  return Listing(IniSettings.Backups, QFileInfo(branch.ServerFile({})).completeBaseName() + QStringLiteral(".pred"));
+}
+
+// The path of the branch's safety backup in `folder`: `suffix` is the name a
+// restore writes it under or the one it takes once the restore finished.
+QString SafetyBackupPath(const TServerCase& branch, const QString& folder, const QString& suffix) {
+  return folder + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() + suffix;
+}
+
+// Enough rows that a restore's last step takes its time.
+void AddRowsForALongLastStep(TIBDatabase& database) {
+  ExecCommitted(database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
+                                         "from rdb$types a cross join rdb$types b"));
+}
+
 // The program and the server both gone in the last step, the server back
 // only after the program stopped waiting for it: the database left half
 // restored stays shut and nobody works on it; the next start of the program
@@ -1271,9 +1289,7 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
     TScriptedMessageDialogs dialogs;
     TServerCase branch(server.DatabaseNamed(QStringLiteral("polovicna.fdb")), QStringLiteral("SYSDBA"),
                        server.Password());
-    // Enough rows that the last step takes its time.
-    for (int id = 301; id <= 3000; ++id)
-      ExecCommitted(branch.Database, QStringLiteral("insert into t values (%1, 'Člen %1')").arg(id));
+    AddRowsForALongLastStep(branch.Database);
     ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
     TfrmZalohovanie form(nullptr, &branch.Database);
     ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
@@ -1348,9 +1364,7 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
   const TConfigFolder config;
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "poznamka"), server->User, server->Password);
-  // Enough rows that the last step takes its time.
-  ExecCommitted(branch.Database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
-                                                "from rdb$types a cross join rdb$types b"));
+  AddRowsForALongLastStep(branch.Database);
   ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
   {
     TfrmZalohovanie form(nullptr, &branch.Database);
@@ -1359,8 +1373,7 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
-  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
-                         TDatabaseRestore::NewSafetySuffix;
+  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
   branch.Database.Close();
   const struct {
     const char* name;
@@ -1530,12 +1543,6 @@ TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
   }
 }
 
-// The safety backups of the database named in the backup folder: "name
-// mode" of each, as Listing gives them.
-QStringList SafetyListing(const TServerCase& branch) {
-  return Listing(IniSettings.Backups, QFileInfo(branch.ServerFile({})).completeBaseName() + QStringLiteral(".pred"));
-}
-
 // A restore that finished is never undone by the next start, and a note that
 // cannot be removed is told as an error, never as a success. The program is
 // killed once the database is restored and online (before anything is noted
@@ -1575,9 +1582,8 @@ TEST(ZalohovanieServerTest, AFinishedRestoreIsNeverUndoneAtTheNextStart) {
     for (const bool attachedAtStart : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (attachedAtStart ? ", another workstation attached at the start" : ""));
       ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
-      const QByteArray earlierSafety =
-          FileBytes(branch.Workstation.path() + QStringLiteral("/Zalohy/") +
-                    QFileInfo(branch.ServerFile({})).completeBaseName() + TDatabaseRestore::SafetySuffix);
+      const QByteArray earlierSafety = FileBytes(SafetyBackupPath(
+          branch, branch.Workstation.path() + QStringLiteral("/Zalohy"), TDatabaseRestore::SafetySuffix));
       branch.Database.Close();
       if (c.way == Way::Killed) {
         ASSERT_TRUE(KillMidway("restore", branch.Database, folder, QStringLiteral("zaloha.fbk"), c.step));
@@ -1669,8 +1675,7 @@ TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing)
     ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
   }
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
-  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
-                         TDatabaseRestore::NewSafetySuffix;
+  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
   ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), safety));
   // Saved after the safety backup: bringing it back would lose the row.
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
@@ -1755,9 +1760,7 @@ TEST(ZalohovanieServerTest, AFailedRestoreLeavesTheEarlierSafetyBackupAsItWas) {
   const TConfigFolder config;
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "bezpecna"), server->User, server->Password);
-  // Enough rows that the last step takes its time.
-  ExecCommitted(branch.Database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
-                                                "from rdb$types a cross join rdb$types b"));
+  AddRowsForALongLastStep(branch.Database);
   ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
   TfrmZalohovanie form(nullptr, &branch.Database);
   ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("dobra.fbk")));
@@ -1767,8 +1770,7 @@ TEST(ZalohovanieServerTest, AFailedRestoreLeavesTheEarlierSafetyBackupAsItWas) {
   dialogs.Queue(mrYes);
   form.btnObnovClick();
   ASSERT_TRUE(dialogs.Requests().last().Text.startsWith(restoreDone)) << dialogs.Requests().last().Text.toStdString();
-  const QString safety = IniSettings.Backups + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() +
-                         TDatabaseRestore::SafetySuffix;
+  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::SafetySuffix);
   EXPECT_TRUE(dialogs.Requests().last().Text.contains(safety)) << dialogs.Requests().last().Text.toStdString();
   const QByteArray firstSafety = FileBytes(safety);
   ASSERT_FALSE(firstSafety.isEmpty());
@@ -1886,8 +1888,7 @@ TEST(ZalohovanieServerTest, AnInterruptedRestoreWithoutItsNoteNamesTheSafetyBack
   ASSERT_FALSE(kept.isEmpty());
   ASSERT_TRUE(QFile::remove(note));
   const QString newSafety =
-      QDir::toNativeSeparators(IniSettings.Backups + QLatin1Char('/') +
-                               QFileInfo(branch.ServerFile({})).completeBaseName() + TDatabaseRestore::NewSafetySuffix);
+      QDir::toNativeSeparators(SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix));
   EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
   try {
     auto other = branch.OtherWorkstation();

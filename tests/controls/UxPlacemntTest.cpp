@@ -3,6 +3,7 @@
 #include "core/ui/Form.h"
 #include "platform/base/Registry.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/OffscreenScreen.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
@@ -187,9 +188,6 @@ TEST_F(PlacementTest, AStoredPlacementComesBackWithinTheAvailableArea) {
   }
 }
 
-// The screen of a scale test: 1280 x 1024 pixels.
-const char kScaledScreen[] = R"({"screens": [{"name": "Obrazovka", "x": 0, "y": 0, "width": 1280, "height": 1024}]})";
-
 // The helper of the scale test, in a process of its own at the scale its
 // environment sets: shows the form (which restores its placement), places it
 // at VIMEK_PLACE_AT ("x,y,w,h") when given, and tells the frame it showed,
@@ -218,23 +216,19 @@ TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
 TEST_F(PlacementTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother) {
   QTemporaryDir screens;
   ASSERT_TRUE(screens.isValid());
-  const QString screenFile = screens.filePath(QStringLiteral("obrazovka.json"));
-  {
-    QFile file(screenFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kScaledScreen) > 0);
-  }
+  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
+  ASSERT_FALSE(platform.isEmpty());
   struct TRun {
     QRect shown, area;
     QString stored;
   };
   const auto run = [&](const QString& scale, const QString& placeAt) -> std::optional<TRun> {
     THelperProcess helper;
-    const bool started =
-        helper.Start(QStringLiteral("PlacementTest.DISABLED_ShowAndCloseAtThisScale"),
-                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenFile},
-                      {QStringLiteral("QT_SCALE_FACTOR"), scale},
-                      {QStringLiteral("VIMEK_PLACEMENT_CONFIG"), config.path()},
-                      {QStringLiteral("VIMEK_PLACE_AT"), placeAt}});
+    const bool started = helper.Start(QStringLiteral("PlacementTest.DISABLED_ShowAndCloseAtThisScale"),
+                                      {{QStringLiteral("QT_QPA_PLATFORM"), platform},
+                                       {QStringLiteral("QT_SCALE_FACTOR"), scale},
+                                       {QStringLiteral("VIMEK_PLACEMENT_CONFIG"), config.path()},
+                                       {QStringLiteral("VIMEK_PLACE_AT"), placeAt}});
     EXPECT_TRUE(started);
     if (!started) return std::nullopt;
     const auto rect = [](const QString& line) {

@@ -12,8 +12,8 @@
 #include "registers/permits/fEPovolenkyVratenie.h"
 #include "tests/registers/common/RegisterTestSupport.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/OffscreenScreen.h"
 #include "tests/support/TestOutput.h"
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QScrollArea>
@@ -99,16 +99,12 @@ TEST_F(ScaledScreenTest, DISABLED_TheLargestDialogsAndAListAt150) {
 TEST_F(ScaledScreenTest, TheLargestDialogsFitA1280ScreenAt150WithTheirButtonsInReach) {
   QTemporaryDir screens;
   ASSERT_TRUE(screens.isValid());
-  const QString screenFile = screens.filePath(QStringLiteral("obrazovka.json"));
-  {
-    QFile file(screenFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
-                file.write(R"({"screens": [{"name": "Obrazovka", "width": 1280, "height": 1024}]})") > 0);
-  }
+  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
+  ASSERT_FALSE(platform.isEmpty());
   THelperProcess helper;
-  ASSERT_TRUE(helper.Start(QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"),
-                           {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenFile},
-                            {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}}));
+  ASSERT_TRUE(helper.Start(
+      QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"),
+      {{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}}));
   ASSERT_TRUE(helper.waitForFinished(300000));
   const std::string output =
       QByteArray(helper.readAllStandardOutput() + '\n' + helper.readAllStandardError()).toStdString();
