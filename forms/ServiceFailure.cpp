@@ -98,7 +98,7 @@ QString Detail(const std::exception& error) {
   const QString detail = (known ? known->Message() : QString::fromUtf8(error.what())).trimmed();
   const QString label = dynamic_cast<const EIBInterBaseError*>(&error) ? QStringLiteral("Text chyby od servera:")
                                                                        : QStringLiteral("Podrobnosti:");
-  return QStringLiteral("\n\n") + label + QLatin1Char('\n') + detail;
+  return QStringLiteral("\n\n%1\n%2").arg(label, detail);
 }
 
 } // namespace

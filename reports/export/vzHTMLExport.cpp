@@ -336,7 +336,7 @@ void TVezoHTMLExport::KeepFiles() {
       [&](int page) { return folder.filePath(PageFileName(FileName, page, QStringLiteral("htm"))); },
       std::max(2, pages + 1));
   // The pictures of this run's format after its own, those of the other format all.
-  for (const QString extension : {QStringLiteral("jpg"), QStringLiteral("bmp")}) {
+  for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("bmp")}) {
     const bool written = (ExportImageFormat == ifBMP) == (extension == QLatin1String("bmp"));
     TrpExportFiles::RemoveLaterNumbered(
         [&](int number) { return pictures.filePath(ImageFileName(FileName, number, extension)); },

@@ -1399,8 +1399,9 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
       SCOPED_TRACE(std::string(step.name) + ", the note " + left);
       ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), step.step));
       ASSERT_TRUE(QFileInfo::exists(note));
-      if (step.step && std::strcmp(step.step, "safety") == 0)
+      if (step.step && std::strcmp(step.step, "safety") == 0) {
         EXPECT_TRUE(QFileInfo::exists(safety + UnfinishedBackupSuffix));
+      }
       LeaveNote(note, text);
       // Another workstation meanwhile: refused, told of the restore.
       try {

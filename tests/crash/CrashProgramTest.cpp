@@ -310,7 +310,9 @@ TEST_F(CrashProgramTest, ATerminatingSignalEndsTheCrashDialogOnceTheReportIsLogg
           ProcessesRunning({Program(), c.toReportRun ? QStringLiteral("--crash-report") : QString::fromLatin1(c.mode)});
       return !target.isEmpty();
     }));
-    if (c.afterShown) ASSERT_TRUE(WaitFor([&] { return !Read(QStringLiteral(".report.txt")).isEmpty(); }));
+    if (c.afterShown) {
+      ASSERT_TRUE(WaitFor([&] { return !Read(QStringLiteral(".report.txt")).isEmpty(); }));
+    }
     kill(pid_t(target.first()), SIGTERM);
     const TRun run = Finish(process);
     EXPECT_EQ(run.status, c.toReportRun ? 128 + 11 : 0) << run.output.toStdString();

@@ -109,7 +109,9 @@ TEST_F(UnitOfWorkTest, EachEndAndFailureLeaveTheWorkAndTheTransactionAsTheySay) 
     else
       EXPECT_TRUE(RunUnitOfWork(transaction, work, nullptr, c.end, c.failure));
     EXPECT_EQ(transaction.InTransaction(), c.active);
-    if (c.end == TWorkEnd::KeepOpen) EXPECT_EQ(CountRows(transaction), 1); // its own change, not yet committed
+    if (c.end == TWorkEnd::KeepOpen) {
+      EXPECT_EQ(CountRows(transaction), 1); // its own change, not yet committed
+    }
     EXPECT_EQ(CommittedRows(), c.committedRows);
   }
 }

@@ -222,7 +222,9 @@ TEST_F(DesignerInspector, AValueListChangesTheValueOnlyByAPick) {
     // A pick takes the entry after the current one (the first after the last).
     const int target = (inspector->ValueList->currentRow() + 1) % inspector->ValueList->count();
     const QString expected = c.picks ? inspector->ValueList->item(target)->text() : shown;
-    if (c.picks) ASSERT_NE(expected, shown) << what;
+    if (c.picks) {
+      ASSERT_NE(expected, shown) << what;
+    }
     c.act(target);
     QCoreApplication::processEvents();
     EXPECT_FALSE(inspector->ValueList->isVisible()) << what << ": the list closes";

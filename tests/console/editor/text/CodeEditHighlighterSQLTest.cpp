@@ -268,7 +268,9 @@ TEST_P(LongTokenTest, ComesInPiecesThatAScanCanStartAt) {
     EXPECT_GT(t.length, 0);
     covered += t.length;
     const bool inLongToken = t.start >= c.before.size() && t.start < line.size() - c.after.size();
-    if (inLongToken && c.repeated.size() == 1) EXPECT_EQ(t.kind, c.kind) << "at " << t.start;
+    if (inLongToken && c.repeated.size() == 1) {
+      EXPECT_EQ(t.kind, c.kind) << "at " << t.start;
+    }
   }
   EXPECT_EQ(covered, line.size());
   for (size_t i = 0; i < tokens.size(); ++i) {
