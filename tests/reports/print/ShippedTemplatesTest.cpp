@@ -171,13 +171,19 @@ protected:
     (button == 1 ? dialog.btn1 : dialog.btn2)->click();
   }
   void Pokladna(int button) {
+    AddCashMovements();
+    PrintCashBook(button, false);
+  }
+  // Prints the cash book's movements of the year as their receipts (1) or as
+  // the list (2): of the current row, or of every row when all are checked.
+  void PrintCashBook(int button, bool allChecked) {
     // The receipt writes its total in the program's words.
     const auto words = TQPLFunctionLibrary::NumberInWords;
     TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
     const auto restore = qScopeGuard([words] { TQPLFunctionLibrary::NumberInWords = words; });
-    AddCashMovements();
     TfrmEPokladna form(nullptr, ProgramSettings.Rok, 1);
     form.list.btnRefreshClick();
+    if (allChecked) form.list.gr1->CheckAll();
     TfrmEPokladnaTlac dialog(&form, form.list);
     PreviewNext();
     (button == 1 ? dialog.btn1 : dialog.btn2)->click();
@@ -758,7 +764,7 @@ TEST_F(ShippedPdf, TheTrophyCatchesPrintToAPdfFileWithTheirAnglersAndTotals) {
 }
 
 // An address with a missing part prints without the separator that went
-// with it, on the member list and on both permit receipts alike.
+// with it, on the member list, both permit receipts and the cash receipt alike.
 TEST_F(ShippedTemplates, AnAddressWithoutAPartPrintsNoStraySeparator) {
   const struct {
     QVariant ulica, psc, mesto;
@@ -810,7 +816,17 @@ TEST_F(ShippedTemplates, AnAddressWithoutAPartPrintsNoStraySeparator) {
     basic ? PrintBasicPermitPayment() : PrintHostPermitPayment();
     expectAddresses(addressTexts(previews.last()), expected.mid(2));
   }
-  EXPECT_EQ(previews.size(), 3);
+
+  // The cash receipts of movements of those addresses.
+  int number = 0;
+  for (const auto& a : addresses)
+    Exec(S("insert into e_pokladna (jedin,rok,typ,druh_dokladu,p1,p2,smer_pohybu,datum,popis,nazov,ulica,psc,mesto,"
+           "prijem_zaklad,prijem) values (gen_id(e_pokladna_id,1),2026,1,'PD',:N,1,1,'2026-03-02','Príspevok',"
+           "'Adresný Peter',:U,:P,:M,5,5)"),
+         {{S("N"), ++number}, {S("U"), a.ulica}, {S("P"), a.psc}, {S("M"), a.mesto}});
+  PrintCashBook(1, true);
+  expectAddresses(addressTexts(previews.last()), expected.mid(2));
+  EXPECT_EQ(previews.size(), 4);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -1386,7 +1402,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "new.ulica='Hviezdoslavova 1234/56B, areál bývalej Sladovne';new.mesto='Štiavnické Bane - Piargy';"
                     "new.psc='96901';new.popis='Nákup krmiva pre násadové ryby na jesenné kŕmenie';")},
             {S("Agrodružstvo Štiavnické Bane - Počúvadlo, s.r.o."),
-             S("Hviezdoslavova 1234/56B, areál bývalej Sladovne 96901 Štiavnické Bane - Piargy"),
+             S("Hviezdoslavova 1234/56B, areál bývalej Sladovne, 96901 Štiavnické Bane - Piargy"),
              S("Nákup krmiva pre násadové ryby na jesenné kŕmenie")}},
         TLongCase{
             "PokZoznam.rpf",
