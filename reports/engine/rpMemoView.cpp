@@ -8,6 +8,9 @@
 #include "reports/engine/rpValue.h"
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -489,9 +492,24 @@ void TrpMemoView::DrawUnderlines() {
   p.setPen(QPen(rpPaintColor(FrameColor), rpRoundEven(FrameWidth), Qt::SolidLine));
   const int th = rpRoundEven(LineSpacing * ZoomY) + fontHeight;
   const int offset = rpRoundEven(2 * ZoomY) + fontHeight;
-  for (int i = 0; th > 0 && i < Height / th; ++i) {
-    const int y = Top + GapY + i * th + offset;
-    p.drawLine(Left, y, Left + Width - 1, y);
+  if (th > 0) {
+    // Only the lines the page can show: a damaged prepared file may give an
+    // object a height of billions of pixels. A recording has no page of its
+    // own and takes every line.
+    const qint64 first = qint64(Top) + GapY + offset;
+    qint64 from = 0, to = Height / th;
+    std::optional<QRectF> visible;
+    if (p.device()->devType() != QInternal::Picture)
+      visible = p.transform().inverted().mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+    if (p.hasClipping()) visible = visible ? *visible & p.clipBoundingRect() : p.clipBoundingRect();
+    if (visible) {
+      from = std::max<qint64>(from, (qint64(std::floor(visible->top())) - first) / th);
+      to = std::min<qint64>(to, (qint64(std::ceil(visible->bottom())) - first) / th + 1);
+    }
+    for (qint64 i = from; i < to; ++i) {
+      const int y = int(first + i * th);
+      p.drawLine(Left, y, Left + Width - 1, y);
+    }
   }
   p.restore();
 }

@@ -4,7 +4,9 @@
 #include "tests/support/PinnedFont.h"
 #include "tests/support/TestOutput.h"
 #include <QtGui/QImage>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
 
 namespace {
 
@@ -292,6 +294,61 @@ protected:
   QImage image{520, 420, QImage::Format_RGB32};
 };
 
+// A page of 520 x 420 pixels that only counts the lines drawn on it.
+class TLineCountingPage : public QPaintDevice {
+public:
+  int Lines = 0;
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return 520;
+    case PdmHeight:
+      return 420;
+    case PdmWidthMM:
+      return 138;
+    case PdmHeightMM:
+      return 111;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDepth:
+      return 32;
+    case PdmNumColors:
+      return INT_MAX;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return int(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+private:
+  class TEngine : public QPaintEngine {
+  public:
+    explicit TEngine(int& lines) : QPaintEngine(AllFeatures), lines_(lines) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawLines(const QLine*, int count) override { lines_ += count; }
+    void drawLines(const QLineF*, int count) override { lines_ += count; }
+    // Qt's own versions of these call each other.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    Type type() const override { return User; }
+
+  private:
+    int& lines_;
+  };
+  mutable TEngine engine_{Lines};
+};
+
 const QString kParagraph = QStringLiteral(
     "Miestna organizácia Slovenského rybárskeho zväzu pozýva svojich členov na výročnú členskú schôdzu.");
 
@@ -381,4 +438,42 @@ TEST_F(MemoRendering, ZoomedPreviewKeepsTheLineBreaks) {
   EXPECT_EQ(memo.WorkLines, atOne) << "lines are broken at 96 dpi whatever the zoom";
   EXPECT_GT(memo.LineNo, 2);
   EXPECT_GT(InkRight(10 * 2, 60 * 2, 0, 520), 200) << "the text is drawn larger";
+}
+
+// An underlined text object draws the lines the page shows: one as tall as
+// the page draws them all, and one a damaged prepared file makes a billion
+// pixels tall no more (it drew each of its 66 million lines before). A
+// recording, which has no page, gets every line of its object.
+TEST_F(MemoRendering, UnderlinesAreDrawnAsFarAsThePageShows) {
+  const auto linesDrawn = [this](int height) {
+    TrpMemoView& lined = Add(10, 10, 240, height, QString(), 0, mfUnderlines);
+    lined.FrameTyp = 0;
+    TLineCountingPage page;
+    QPainter painter(&page);
+    lined.Draw(rpRun(), &painter);
+    return page.Lines;
+  };
+  const int pageTall = linesDrawn(420 - 10);
+  ASSERT_GT(pageTall, 10);
+  const int damaged = linesDrawn(1'000'000'000);
+  EXPECT_GE(damaged, pageTall);
+  EXPECT_LE(damaged, pageTall + 1);
+
+  TrpMemoView& recorded = Add(0, 0, 240, 2000, QString(), 0, mfUnderlines);
+  recorded.FrameTyp = 0;
+  QPicture recording;
+  {
+    QPainter painter(&recording);
+    recorded.Draw(rpRun(), &painter);
+  }
+  QImage played(260, 2100, QImage::Format_RGB32);
+  played.fill(Qt::white);
+  {
+    QPainter painter(&played);
+    recording.play(&painter);
+  }
+  int underlines = 0;
+  for (int y = 0; y < played.height(); ++y)
+    if (qGray(played.pixel(120, y)) < 128 && (y == 0 || qGray(played.pixel(120, y - 1)) >= 128)) ++underlines;
+  EXPECT_EQ(underlines, 2000 / recorded.CalcLineHeight());
 }
