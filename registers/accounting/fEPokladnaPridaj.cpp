@@ -17,6 +17,7 @@
 #include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/AccountingRows.h"
+#include "registers/accounting/MovementAmounts.h"
 #include "registers/accounting/fESaldokonto.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/DialogQueries.h"
@@ -109,17 +110,18 @@ TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(
   connect(eDBClen, &TIBComboBox::OnExit, this, &TfrmEPokladnaPridaj::eDBClenExit);
   connect(eDBPartneri, &TIBComboBox::OnExit, this, &TfrmEPokladnaPridaj::eDBPartneriExit);
   // Typed values decide; values the dialog puts in (a loaded row, an invoice's amount) compute nothing.
-  connect(eDBZaklad, &QLineEdit::textChanged, this, [this] {
-    if (eDBZaklad->hasFocus()) ComputeVat();
-  });
-  connect(eDBDPH, &QLineEdit::textChanged, this, &TfrmEPokladnaPridaj::UpdateTotal);
-  connect(eDBSpolu, &QLineEdit::textChanged, this, [this] {
-    if (eDBSpolu->hasFocus()) FollowTotal();
-  });
-  connect(eDBSadzbaDPH, &QLineEdit::textChanged, this, [this] {
-    FollowRate();
-    if (eDBSadzbaDPH->hasFocus()) ComputeVat();
-  });
+  const struct {
+    TIBCurrencyEdit* edit;
+    TAmountEntry entry;
+  } amountInputs[] = {{eDBZaklad, TAmountEntry::Base},
+                      {eDBSadzbaDPH, TAmountEntry::Rate},
+                      {eDBDPH, TAmountEntry::Vat},
+                      {eDBSpolu, TAmountEntry::Total}};
+  for (const auto& input : amountInputs)
+    connect(input.edit, &QLineEdit::textChanged, this, [this, input] {
+      if (input.edit->hasFocus()) FollowTyped(input.entry);
+    });
+  connect(eDBSadzbaDPH, &QLineEdit::textChanged, this, &TfrmEPokladnaPridaj::FollowRate);
 }
 
 TfrmEPokladnaPridaj::~TfrmEPokladnaPridaj() = default;
@@ -183,6 +185,7 @@ void TfrmEPokladnaPridaj::ClearAll() {
   if (KeyParam(*eDBDruhDokladu).isNull()) eDBDruhDokladu->FindFirst();
   for (TIBCurrencyEdit* amount : {eDBZaklad, eDBDPH, eDBSpolu})
     amount->clear();
+  lead_ = TAmountEntry::Base;
   LinkedInvoice = QVariant();
   fromPermit_ = false;
   FollowLink();
@@ -192,7 +195,10 @@ void TfrmEPokladnaPridaj::ClearAll() {
 
 void TfrmEPokladnaPridaj::FormShow() {
   dlg.FormShow();
-  if (dlg.Mode() == TDialogMode::Add) PriradCisloDokladu();
+  if (dlg.Mode() == TDialogMode::Add)
+    PriradCisloDokladu();
+  else
+    lead_ = TAmountEntry::Total; // the money that moved stays when the rate or the VAT is retyped
   FollowLink();
   if (Linked()) {
     // A payment of an invoice keeps the invoice's partner.
@@ -311,35 +317,32 @@ void TfrmEPokladnaPridaj::eDBPartneriExit() {
   eDBICDPH->setText(eDBPartneri->GetKeyValue8().toString());
 }
 
-void TfrmEPokladnaPridaj::ComputeVat() {
-  if (dlg.Mode() == TDialogMode::View) return;
-  const int rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
-  if (rate == 0)
-    eDBDPH->clear(); // no VAT, not a VAT of 0
-  else
-    eDBDPH->SetValue(FromCents(VatCents(ToCents(AmountOf(*eDBZaklad)), rate)));
-  UpdateTotal();
-}
-
 void TfrmEPokladnaPridaj::FollowRate() {
   // Without a rate there is no VAT to type.
   eDBDPH->SetReadOnly(std::trunc(AmountOf(*eDBSadzbaDPH)) == 0 || dlg.Mode() == TDialogMode::View);
 }
 
-void TfrmEPokladnaPridaj::UpdateTotal() {
-  // While the total is typed it leads, and base and VAT follow it.
-  if (dlg.Mode() == TDialogMode::View || eDBSpolu->hasFocus()) return;
-  eDBSpolu->SetValue(FromCents(ToCents(AmountOf(*eDBZaklad)) + ToCents(AmountOf(*eDBDPH))));
-}
-
-void TfrmEPokladnaPridaj::FollowTotal() {
+void TfrmEPokladnaPridaj::FollowTyped(TAmountEntry typed) {
   if (dlg.Mode() == TDialogMode::View) return;
-  const qint64 total = ToCents(AmountOf(*eDBSpolu));
-  const int rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
-  // At a rate the total holds the VAT; without one the VAT stays as it is.
-  const qint64 vat = rate == 0 ? ToCents(AmountOf(*eDBDPH)) : VatInTotalCents(total, rate);
-  eDBZaklad->SetValue(FromCents(total - vat));
-  if (rate != 0) eDBDPH->SetValue(FromCents(vat));
+  TMovementAmounts amounts;
+  amounts.Base = ToCents(AmountOf(*eDBZaklad));
+  amounts.Vat = ToCents(AmountOf(*eDBDPH));
+  amounts.Total = ToCents(AmountOf(*eDBSpolu));
+  amounts.Rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
+  amounts.Lead = lead_;
+  amounts = AfterTyping(amounts, typed);
+  lead_ = amounts.Lead;
+  // The edit being typed keeps its text (and its caret); the others show the rule's amounts.
+  if (typed != TAmountEntry::Vat) {
+    if (amounts.Rate == 0)
+      eDBDPH->clear(); // no VAT, not a VAT of 0
+    else
+      eDBDPH->SetValue(FromCents(amounts.Vat));
+  }
+  if (lead_ == TAmountEntry::Base)
+    eDBSpolu->SetValue(FromCents(amounts.Total));
+  else
+    eDBZaklad->SetValue(FromCents(amounts.Base));
 }
 
 bool TfrmEPokladnaPridaj::Linked() const { return !LinkedInvoice.isNull() && LinkedInvoice.isValid(); }
@@ -395,6 +398,7 @@ void TfrmEPokladnaPridaj::FillFromInvoice() {
   eDBZaklad->SetValue(std::abs(ledger->value(QStringLiteral("UHRADA")).toDouble()));
   eDBDPH->clear();
   eDBSpolu->SetValue(AmountOf(*eDBZaklad));
+  lead_ = TAmountEntry::Total; // the sum to pay; a rate typed next finds its VAT in it
   if (eDBPopis->hasFocus()) eDBZaklad->setFocus();
   eDBClen->ClearValue();
   eDBPartneri->ClearValue();

@@ -6,6 +6,7 @@
 #include "registers/accounting/fEPokladna.h"
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
+#include "util/MoneyArithmetic.h"
 
 namespace {
 
@@ -252,17 +253,19 @@ TEST_F(PaymentLinkTest, ATotalTypedAfterF5BringsTheBaseAlong) {
   } cases[] = {{1, 48.45, nullptr, "20", "20,00//20,00", "20/0/20"},
                {2, 28.45, nullptr, "10", "10,00//10,00", "10/0/10"},
                {1, 48.45, "20", "20", "16,67/3,33/20,00", "16.67/3.33/20"},
-               {2, 28.45, "20", "10", "8,33/1,67/10,00", "8.33/1.67/10"}};
+               {2, 28.45, "20", "10", "8,33/1,67/10,00", "8.33/1.67/10"},
+               // Only a rate: the open amount is the sum paid, and holds the VAT.
+               {1, 36.66, "20", nullptr, "30,55/6,11/36,66", "30.55/6.11/36.66"}};
   int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "book " << c.book << " total " << c.total);
+    SCOPED_TRACE(testing::Message() << "book " << c.book << " total " << (c.total ? c.total : "-"));
     const int invoice = AddInvoice({.P1 = ++number, .Spolu = c.open});
     TfrmEPokladna book(nullptr, ProgramSettings.Rok, c.book);
     ShowActive(book);
     QString shown;
     const QStringList seen = PayByF5(book, 1, invoice, [&](TfrmEPokladnaPridaj& d) {
       if (c.rate) TypeInto(d.eDBSadzbaDPH, QString::fromLatin1(c.rate));
-      TypeInto(d.eDBSpolu, QString::fromLatin1(c.total));
+      if (c.total) TypeInto(d.eDBSpolu, QString::fromLatin1(c.total));
       shown = d.eDBZaklad->text() + QLatin1Char('/') + d.eDBDPH->text() + QLatin1Char('/') + d.eDBSpolu->text();
     });
     EXPECT_EQ(seen.value(0), QStringLiteral("Úhrada FV-%1/2026 - Odberateľ, Košice").arg(number));
@@ -271,7 +274,7 @@ TEST_F(PaymentLinkTest, ATotalTypedAfterF5BringsTheBaseAlong) {
                        .arg(invoice)),
               QStringList(QString::fromLatin1(c.stored) + QStringLiteral("/0")));
     EXPECT_EQ(Column(QStringLiteral("select cast(uhradene*100 as integer) from e_faktury where jedin=%1").arg(invoice)),
-              QVariantList{qRound(QString::fromLatin1(c.total).toDouble() * 100)});
+              QVariantList{int(ToCents(QString::fromLatin1(c.stored).section(QLatin1Char('/'), 2).toDouble()))});
   }
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
