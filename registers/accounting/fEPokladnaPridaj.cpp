@@ -372,32 +372,50 @@ void TfrmEPokladnaPridaj::btnFakturaUhradaClick() {
   if (dlg.Mode() == TDialogMode::View) return;
   // Income pays receivables, expense liabilities.
   const int smer = KeyParam(*eDBSmerPohybu).toInt() == 1 ? 1 : -1;
+  const QVariant before = LinkedInvoice;
   if (const std::optional<int> chosen = TfrmESaldokonto::PickInvoice(this, dlg.Rok, smer, LinkedInvoice))
     LinkedInvoice = *chosen;
   FollowLink();
   if (!Linked()) return;
-  FollowInvoiceDirection();
-  FillFromInvoice();
+  if (!FillFromInvoice()) {
+    LinkedInvoice = before;
+    FollowLink();
+  }
 }
 
 void TfrmEPokladnaPridaj::FollowInvoiceDirection() {
-  // Whatever the picker listed: a payment never goes the wrong way.
   const std::optional<qint64> typ = SelectNumber(dlg, InvoiceTypeSql(), {{QStringLiteral("JEDIN"), LinkedInvoice}});
   if (!typ) return;
   const bool receivable = *typ == 11 || *typ == 12 || *typ == 23;
   eDBSmerPohybu->FindIt(receivable ? 1 : -1);
 }
 
-void TfrmEPokladnaPridaj::FillFromInvoice() {
-  const std::optional<QVariantMap> ledger = SelectRow(
-      dlg, LedgerItemSql(), {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("JEDIN"), LinkedInvoice}});
-  // Not listed in the ledger of this year: the link stays as chosen, nothing is filled.
-  if (!ledger || ledger->isEmpty()) return;
-  eDBPopis->setText(CutAtWord(QStringLiteral("Úhrada ") + ledger->value(QStringLiteral("DOKLAD")).toString(), 50));
+bool TfrmEPokladnaPridaj::FillFromInvoice() {
+  // The open amount leaves out what this movement, as stored, pays of it: an edit offers what settles it.
+  const std::optional<QVariantMap> ledger = SelectRow(dlg, LedgerItemSql(),
+                                                      {{QStringLiteral("ROK"), int(dlg.Rok)},
+                                                       {QStringLiteral("JEDIN"), LinkedInvoice},
+                                                       {QStringLiteral("POHYB"), dlg.Jedin()}});
+  if (!ledger) return true;
+  // Not listed in the ledger of this year: the link stays as chosen, only its kind's direction is set.
+  if (ledger->isEmpty()) {
+    FollowInvoiceDirection();
+    return true;
+  }
+  const QString document = ledger->value(QStringLiteral("DOKLAD")).toString();
+  const qint64 open = ToCents(ledger->value(QStringLiteral("UHRADA")).toDouble());
+  if (open == 0) {
+    MessageDlg(QStringLiteral("Doklad %1 je už uhradený.").arg(document), TMsgDlgType::Information, mbOK, mrOk);
+    return false;
+  }
+  // An income lowers any document's open amount, an expense raises it: the one that brings it to zero,
+  // so an overpayment goes back the other way.
+  eDBSmerPohybu->FindIt(open > 0 ? 1 : -1);
+  eDBPopis->setText(CutAtWord(QStringLiteral("Úhrada ") + document, 50));
   eDBSadzbaDPH->clear();
-  eDBZaklad->SetValue(std::abs(ledger->value(QStringLiteral("UHRADA")).toDouble()));
+  eDBZaklad->SetValue(FromCents(std::abs(open)));
   eDBDPH->clear();
-  eDBSpolu->SetValue(AmountOf(*eDBZaklad));
+  eDBSpolu->SetValue(FromCents(std::abs(open)));
   lead_ = TAmountEntry::Total; // the sum to pay; a rate typed next finds its VAT in it
   if (eDBPopis->hasFocus()) eDBZaklad->setFocus();
   eDBClen->ClearValue();
@@ -417,6 +435,7 @@ void TfrmEPokladnaPridaj::FillFromInvoice() {
       part.edit->setText(block->value(QString::fromLatin1(part.column)).toString());
   }
   FollowCounterparty();
+  return true;
 }
 
 void TfrmEPokladnaPridaj::btnFakturaZrusClick() {

@@ -22,8 +22,9 @@ class TSpeedButton;
 // refused. The amounts go into the income or the expense columns by the
 // direction. A movement may pay an invoice picked from the ledger (F5),
 // which fills its open amount, its partner and a description naming it, sets
-// the direction the invoice's kind requires (a receivable is paid in, a
-// liability paid out) and locks direction and description; F6 drops the
+// the direction that settles it (what is owed comes in or goes out as the
+// document's side says, an overpayment goes back the other way; a settled
+// document is not linked) and locks direction and description; F6 drops the
 // link. A movement that a permit item wrote opens read-only and writes nothing.
 class TfrmEPokladnaPridaj : public TDialogForm {
   Q_OBJECT
@@ -77,15 +78,16 @@ private:
   void FollowTyped(TAmountEntry typed);
   // False (with a message naming them) when base and VAT do not add up to the total.
   bool CheckAmountsAddUp();
-  // The direction the linked invoice's kind requires.
+  // The direction the linked invoice's kind requires (receivables paid in).
   void FollowInvoiceDirection();
   bool Income() const;
   QString KindMemoryName() const;
   bool Linked() const;
   // Direction, description and the link buttons as the link says.
   void FollowLink();
-  // Description, amounts and partner from the linked invoice, when the ledger lists it.
-  void FillFromInvoice();
+  // Description, direction, amounts and partner from the linked invoice, when
+  // the ledger lists it; false (the user told) when the ledger shows it settled.
+  bool FillFromInvoice();
 
   bool fromPermit_ = false;
   // Base or total: the amount the others follow.
