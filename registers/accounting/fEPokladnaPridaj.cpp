@@ -375,12 +375,9 @@ void TfrmEPokladnaPridaj::btnFakturaUhradaClick() {
   const QVariant before = LinkedInvoice;
   if (const std::optional<int> chosen = TfrmESaldokonto::PickInvoice(this, dlg.Rok, smer, LinkedInvoice))
     LinkedInvoice = *chosen;
+  // A settled document is not linked: the link stays as it was.
+  if (Linked() && !FillFromInvoice()) LinkedInvoice = before;
   FollowLink();
-  if (!Linked()) return;
-  if (!FillFromInvoice()) {
-    LinkedInvoice = before;
-    FollowLink();
-  }
 }
 
 void TfrmEPokladnaPridaj::FollowInvoiceDirection() {
