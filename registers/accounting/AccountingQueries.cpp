@@ -147,8 +147,10 @@ QString NextMovementItemSql() {
 QString InvoiceTypeSql() { return QStringLiteral("SELECT TYP FROM E_FAKTURY WHERE JEDIN=:JEDIN"); }
 
 QString LedgerItemSql() {
+  // Any movement's income lowers the open amount by its sum: the stored row of :POHYB is added back.
   return QStringLiteral("SELECT DRUH_DOKLADU||'-'||P1||'/'||ROK||' - '||COALESCE(PARTNER,'') AS DOKLAD,\n"
-                        "POHLADAVKA-ZAVAZOK AS UHRADA,PARTNER_JEDIN,TYP\n"
+                        "POHLADAVKA-ZAVAZOK+COALESCE((SELECT PRIJEM-VYDAJ FROM E_POKLADNA\n"
+                        "WHERE JEDIN=:POHYB AND E_FAKTURY=:JEDIN),0) AS UHRADA,PARTNER_JEDIN,TYP\n"
                         "FROM sp_saldokonto(:ROK,0,0) WHERE JEDIN=:JEDIN");
 }
 

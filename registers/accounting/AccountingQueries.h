@@ -69,8 +69,9 @@ QString NextMovementItemSql();
 // An invoice's TYP (:JEDIN).
 QString InvoiceTypeSql();
 // An invoice's open item in the ledger of :ROK (:JEDIN): DOKLAD (kind,
-// number, year and partner), UHRADA (receivable less liability),
-// PARTNER_JEDIN, TYP.
+// number, year and partner), UHRADA (receivable less liability, without
+// what the stored movement :POHYB pays of it: positive is to come in,
+// negative to go out), PARTNER_JEDIN, TYP.
 QString LedgerItemSql();
 // An invoice's partner block (:JEDIN): NAZOV, ULICA, MESTO, PSC, ICO, DIC,
 // IC_DPH and JEDIN of the supplier (received invoices and credit notes,

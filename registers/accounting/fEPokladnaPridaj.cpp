@@ -17,6 +17,7 @@
 #include "registers/accounting/AccountingLookups.h"
 #include "registers/accounting/AccountingQueries.h"
 #include "registers/accounting/AccountingRows.h"
+#include "registers/accounting/MovementAmounts.h"
 #include "registers/accounting/fESaldokonto.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/DialogQueries.h"
@@ -109,17 +110,18 @@ TfrmEPokladnaPridaj::TfrmEPokladnaPridaj(QWidget* owner, int typ) : TDialogForm(
   connect(eDBClen, &TIBComboBox::OnExit, this, &TfrmEPokladnaPridaj::eDBClenExit);
   connect(eDBPartneri, &TIBComboBox::OnExit, this, &TfrmEPokladnaPridaj::eDBPartneriExit);
   // Typed values decide; values the dialog puts in (a loaded row, an invoice's amount) compute nothing.
-  connect(eDBZaklad, &QLineEdit::textChanged, this, [this] {
-    if (eDBZaklad->hasFocus()) ComputeVat();
-  });
-  connect(eDBDPH, &QLineEdit::textChanged, this, &TfrmEPokladnaPridaj::UpdateTotal);
-  connect(eDBSpolu, &QLineEdit::textChanged, this, [this] {
-    if (eDBSpolu->hasFocus()) FollowTotal();
-  });
-  connect(eDBSadzbaDPH, &QLineEdit::textChanged, this, [this] {
-    FollowRate();
-    if (eDBSadzbaDPH->hasFocus()) ComputeVat();
-  });
+  const struct {
+    TIBCurrencyEdit* edit;
+    TAmountEntry entry;
+  } amountInputs[] = {{eDBZaklad, TAmountEntry::Base},
+                      {eDBSadzbaDPH, TAmountEntry::Rate},
+                      {eDBDPH, TAmountEntry::Vat},
+                      {eDBSpolu, TAmountEntry::Total}};
+  for (const auto& input : amountInputs)
+    connect(input.edit, &QLineEdit::textChanged, this, [this, input] {
+      if (input.edit->hasFocus()) FollowTyped(input.entry);
+    });
+  connect(eDBSadzbaDPH, &QLineEdit::textChanged, this, &TfrmEPokladnaPridaj::FollowRate);
 }
 
 TfrmEPokladnaPridaj::~TfrmEPokladnaPridaj() = default;
@@ -183,6 +185,7 @@ void TfrmEPokladnaPridaj::ClearAll() {
   if (KeyParam(*eDBDruhDokladu).isNull()) eDBDruhDokladu->FindFirst();
   for (TIBCurrencyEdit* amount : {eDBZaklad, eDBDPH, eDBSpolu})
     amount->clear();
+  lead_ = TAmountEntry::Base;
   LinkedInvoice = QVariant();
   fromPermit_ = false;
   FollowLink();
@@ -192,7 +195,10 @@ void TfrmEPokladnaPridaj::ClearAll() {
 
 void TfrmEPokladnaPridaj::FormShow() {
   dlg.FormShow();
-  if (dlg.Mode() == TDialogMode::Add) PriradCisloDokladu();
+  if (dlg.Mode() == TDialogMode::Add)
+    PriradCisloDokladu();
+  else
+    lead_ = TAmountEntry::Total; // the money that moved stays when the rate or the VAT is retyped
   FollowLink();
   if (Linked()) {
     // A payment of an invoice keeps the invoice's partner.
@@ -311,35 +317,32 @@ void TfrmEPokladnaPridaj::eDBPartneriExit() {
   eDBICDPH->setText(eDBPartneri->GetKeyValue8().toString());
 }
 
-void TfrmEPokladnaPridaj::ComputeVat() {
-  if (dlg.Mode() == TDialogMode::View) return;
-  const int rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
-  if (rate == 0)
-    eDBDPH->clear(); // no VAT, not a VAT of 0
-  else
-    eDBDPH->SetValue(FromCents(VatCents(ToCents(AmountOf(*eDBZaklad)), rate)));
-  UpdateTotal();
-}
-
 void TfrmEPokladnaPridaj::FollowRate() {
   // Without a rate there is no VAT to type.
   eDBDPH->SetReadOnly(std::trunc(AmountOf(*eDBSadzbaDPH)) == 0 || dlg.Mode() == TDialogMode::View);
 }
 
-void TfrmEPokladnaPridaj::UpdateTotal() {
-  // While the total is typed it leads, and base and VAT follow it.
-  if (dlg.Mode() == TDialogMode::View || eDBSpolu->hasFocus()) return;
-  eDBSpolu->SetValue(FromCents(ToCents(AmountOf(*eDBZaklad)) + ToCents(AmountOf(*eDBDPH))));
-}
-
-void TfrmEPokladnaPridaj::FollowTotal() {
+void TfrmEPokladnaPridaj::FollowTyped(TAmountEntry typed) {
   if (dlg.Mode() == TDialogMode::View) return;
-  const qint64 total = ToCents(AmountOf(*eDBSpolu));
-  const int rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
-  // At a rate the total holds the VAT; without one the VAT stays as it is.
-  const qint64 vat = rate == 0 ? ToCents(AmountOf(*eDBDPH)) : VatInTotalCents(total, rate);
-  eDBZaklad->SetValue(FromCents(total - vat));
-  if (rate != 0) eDBDPH->SetValue(FromCents(vat));
+  TMovementAmounts amounts;
+  amounts.Base = ToCents(AmountOf(*eDBZaklad));
+  amounts.Vat = ToCents(AmountOf(*eDBDPH));
+  amounts.Total = ToCents(AmountOf(*eDBSpolu));
+  amounts.Rate = int(std::trunc(AmountOf(*eDBSadzbaDPH)));
+  amounts.Lead = lead_;
+  amounts = AfterTyping(amounts, typed);
+  lead_ = amounts.Lead;
+  // The edit being typed keeps its text (and its caret); the others show the rule's amounts.
+  if (typed != TAmountEntry::Vat) {
+    if (amounts.Rate == 0)
+      eDBDPH->clear(); // no VAT, not a VAT of 0
+    else
+      eDBDPH->SetValue(FromCents(amounts.Vat));
+  }
+  if (lead_ == TAmountEntry::Base)
+    eDBSpolu->SetValue(FromCents(amounts.Total));
+  else
+    eDBZaklad->SetValue(FromCents(amounts.Base));
 }
 
 bool TfrmEPokladnaPridaj::Linked() const { return !LinkedInvoice.isNull() && LinkedInvoice.isValid(); }
@@ -369,32 +372,48 @@ void TfrmEPokladnaPridaj::btnFakturaUhradaClick() {
   if (dlg.Mode() == TDialogMode::View) return;
   // Income pays receivables, expense liabilities.
   const int smer = KeyParam(*eDBSmerPohybu).toInt() == 1 ? 1 : -1;
+  const QVariant before = LinkedInvoice;
   if (const std::optional<int> chosen = TfrmESaldokonto::PickInvoice(this, dlg.Rok, smer, LinkedInvoice))
     LinkedInvoice = *chosen;
+  // A settled document is not linked: the link stays as it was.
+  if (Linked() && !FillFromInvoice()) LinkedInvoice = before;
   FollowLink();
-  if (!Linked()) return;
-  FollowInvoiceDirection();
-  FillFromInvoice();
 }
 
 void TfrmEPokladnaPridaj::FollowInvoiceDirection() {
-  // Whatever the picker listed: a payment never goes the wrong way.
   const std::optional<qint64> typ = SelectNumber(dlg, InvoiceTypeSql(), {{QStringLiteral("JEDIN"), LinkedInvoice}});
   if (!typ) return;
   const bool receivable = *typ == 11 || *typ == 12 || *typ == 23;
   eDBSmerPohybu->FindIt(receivable ? 1 : -1);
 }
 
-void TfrmEPokladnaPridaj::FillFromInvoice() {
-  const std::optional<QVariantMap> ledger = SelectRow(
-      dlg, LedgerItemSql(), {{QStringLiteral("ROK"), int(dlg.Rok)}, {QStringLiteral("JEDIN"), LinkedInvoice}});
-  // Not listed in the ledger of this year: the link stays as chosen, nothing is filled.
-  if (!ledger || ledger->isEmpty()) return;
-  eDBPopis->setText(CutAtWord(QStringLiteral("Úhrada ") + ledger->value(QStringLiteral("DOKLAD")).toString(), 50));
+bool TfrmEPokladnaPridaj::FillFromInvoice() {
+  // The open amount leaves out what this movement, as stored, pays of it: an edit offers what settles it.
+  const std::optional<QVariantMap> ledger = SelectRow(dlg, LedgerItemSql(),
+                                                      {{QStringLiteral("ROK"), int(dlg.Rok)},
+                                                       {QStringLiteral("JEDIN"), LinkedInvoice},
+                                                       {QStringLiteral("POHYB"), dlg.Jedin()}});
+  if (!ledger) return true;
+  // Not listed in the ledger of this year: the link stays as chosen, only its kind's direction is set.
+  if (ledger->isEmpty()) {
+    FollowInvoiceDirection();
+    return true;
+  }
+  const QString document = ledger->value(QStringLiteral("DOKLAD")).toString();
+  const qint64 open = ToCents(ledger->value(QStringLiteral("UHRADA")).toDouble());
+  if (open == 0) {
+    MessageDlg(QStringLiteral("Doklad %1 je už uhradený.").arg(document), TMsgDlgType::Information, mbOK, mrOk);
+    return false;
+  }
+  // An income lowers any document's open amount, an expense raises it: the one that brings it to zero,
+  // so an overpayment goes back the other way.
+  eDBSmerPohybu->FindIt(open > 0 ? 1 : -1);
+  eDBPopis->setText(CutAtWord(QStringLiteral("Úhrada ") + document, 50));
   eDBSadzbaDPH->clear();
-  eDBZaklad->SetValue(std::abs(ledger->value(QStringLiteral("UHRADA")).toDouble()));
+  eDBZaklad->SetValue(FromCents(std::abs(open)));
   eDBDPH->clear();
-  eDBSpolu->SetValue(AmountOf(*eDBZaklad));
+  eDBSpolu->SetValue(FromCents(std::abs(open)));
+  lead_ = TAmountEntry::Total; // the sum to pay; a rate typed next finds its VAT in it
   if (eDBPopis->hasFocus()) eDBZaklad->setFocus();
   eDBClen->ClearValue();
   eDBPartneri->ClearValue();
@@ -413,6 +432,7 @@ void TfrmEPokladnaPridaj::FillFromInvoice() {
       part.edit->setText(block->value(QString::fromLatin1(part.column)).toString());
   }
   FollowCounterparty();
+  return true;
 }
 
 void TfrmEPokladnaPridaj::btnFakturaZrusClick() {

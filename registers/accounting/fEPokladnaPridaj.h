@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/accounting/MovementAmounts.h"
 #include "registers/common/DialogForm.h"
 #include <QtCore/QVariant>
 
@@ -15,16 +16,16 @@ class TSpeedButton;
 // and a new movement is numbered per kind: a cash receipt takes the next
 // number with item 1, a bank movement continues the latest statement with
 // its next item. The counterparty is a member or a partner (never both),
-// whose address is copied when chosen; the VAT is the base at the rate to
-// the cent, whichever of the two is typed last, and the total follows; a
-// total typed by hand brings the base along, so that base and VAT always add
-// up to the total, and a save where they do not is refused. The
-// amounts go into the income or the expense columns by the direction. A
-// movement may pay an invoice picked from the ledger (F5), which fills its
-// open amount, its partner and a description naming it, sets the direction
-// the invoice's kind requires (a receivable is paid in, a liability paid out)
-// and locks direction and description; F6 drops the link. A movement that a
-// permit item wrote opens read-only and writes nothing.
+// whose address is copied when chosen; base, rate, VAT and total follow
+// each other as MovementAmounts.h says (the amount typed last stays, base
+// and VAT always add up to the total), and a save where they do not is
+// refused. The amounts go into the income or the expense columns by the
+// direction. A movement may pay an invoice picked from the ledger (F5),
+// which fills its open amount, its partner and a description naming it, sets
+// the direction that settles it (what is owed comes in or goes out as the
+// document's side says, an overpayment goes back the other way; a settled
+// document is not linked) and locks direction and description; F6 drops the
+// link. A movement that a permit item wrote opens read-only and writes nothing.
 class TfrmEPokladnaPridaj : public TDialogForm {
   Q_OBJECT
 public:
@@ -71,24 +72,24 @@ private:
   void eDBDruhDokladuExit();
   void eDBClenExit();
   void eDBPartneriExit();
-  // The VAT of the base at the rate (none without a rate), and the total.
-  void ComputeVat();
+  // The VAT edit is locked without a rate.
   void FollowRate();
-  void UpdateTotal();
-  // A total typed by hand: the base is what is left of it after the VAT (the
-  // VAT in it at the rate, else the VAT as it stands).
-  void FollowTotal();
+  // The other amounts after the user typed into one of them.
+  void FollowTyped(TAmountEntry typed);
   // False (with a message naming them) when base and VAT do not add up to the total.
   bool CheckAmountsAddUp();
-  // The direction the linked invoice's kind requires.
+  // The direction the linked invoice's kind requires (receivables paid in).
   void FollowInvoiceDirection();
   bool Income() const;
   QString KindMemoryName() const;
   bool Linked() const;
   // Direction, description and the link buttons as the link says.
   void FollowLink();
-  // Description, amounts and partner from the linked invoice, when the ledger lists it.
-  void FillFromInvoice();
+  // Description, direction, amounts and partner from the linked invoice, when
+  // the ledger lists it; false (the user told) when the ledger shows it settled.
+  bool FillFromInvoice();
 
   bool fromPermit_ = false;
+  // Base or total: the amount the others follow.
+  TAmountEntry lead_ = TAmountEntry::Base;
 };

@@ -6,6 +6,7 @@
 #include "controls/QPLBtn.h"
 #include "registers/accounting/fEPokladna.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
+#include "tests/registers/accounting/AmountTypingOrders.h"
 
 namespace {
 
@@ -296,50 +297,54 @@ TEST_F(MovementDialogTest, AHandledDatabaseErrorKeepsTheDialogOpenWithItsEntries
 
 namespace {
 
-// The VAT follows base and rate in any order of typing, in the cash book and
-// the bank book, and the row stores what the dialog shows.
-TEST_F(MovementDialogTest, TheVatFollowsBaseAndRateWhateverTheOrderOfTyping) {
+// Every order of typing base, rate, VAT and total (AmountTypingOrders), in
+// the cash book (an expense) and the bank book (an income): the dialog shows
+// the amounts of the order's rule, the amount typed last as it was typed,
+// and the row stores what the dialog shows.
+class AmountTypingTest : public MovementDialogTest, public testing::WithParamInterface<TAmountTypingOrder> {};
+
+TEST_P(AmountTypingTest, TheAmountTypedLastStaysAndTheRowStoresWhatIsShown) {
   AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
   AddKind(2026, QStringLiteral("BV"), QStringLiteral("Výpis"), 2);
-  enum Order { BaseThenRate, RateThenBase, RateChangedAfterBoth };
-  const struct {
-    const char* base;
-    Order order;
-    const char *shown, *stored; // VAT/total as shown and as stored
-  } cases[] = {{"104,75", BaseThenRate, "20,95/125,70", "104.75/20.95/125.7"},
-               {"1234,56", RateThenBase, "246,91/1481,47", "1234.56/246.91/1481.47"},
-               {"0,03", RateChangedAfterBoth, "0,01/0,04", "0.03/0.01/0.04"}};
+  const TAmountTypingOrder& order = GetParam();
   for (const int book : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "book " << book);
+    const int smer = book == 1 ? -1 : 1;
     TfrmEPokladna list(nullptr, ProgramSettings.Rok, book);
     ShowActive(list);
-    QStringList shown, expectedShown, expectedStored;
-    for (const auto& c : cases) {
-      expectedShown << QString::fromUtf8(c.shown);
-      expectedStored << QString::fromUtf8(c.stored);
-      script.Then([&](TForm& f) {
-        Activate(f);
-        TfrmEPokladnaPridaj& d = Dialog(f);
-        if (c.order == RateThenBase) TypeInto(d.eDBSadzbaDPH, QStringLiteral("20"));
-        if (c.order == RateChangedAfterBoth) TypeInto(d.eDBSadzbaDPH, QStringLiteral("10"));
-        TypeInto(d.eDBZaklad, QString::fromUtf8(c.base));
-        if (c.order != RateThenBase) TypeInto(d.eDBSadzbaDPH, QStringLiteral("20"));
-        shown << d.eDBDPH->text() + QLatin1Char('/') + d.eDBSpolu->text();
-        d.eDBPopis->setFocus();
-        TypeText(d.eDBPopis, QStringLiteral("Krmivo"));
-        d.eDBNazov->setFocus();
-        TypeText(d.eDBNazov, QStringLiteral("Kováč Peter"));
-        d.eDBMesto->setFocus();
-        TypeText(d.eDBMesto, QStringLiteral("Poprad"));
-        Press(f, Qt::Key_F12);
-      });
-      Key(list.list, Qt::Key_P);
-    }
-    EXPECT_EQ(shown, expectedShown);
-    EXPECT_EQ(Rows(QStringLiteral("select vydaj_zaklad,vydaj_dph,vydaj from e_pokladna where typ=%1 order by jedin")
+    QString shown;
+    script.Then([&](TForm& f) {
+      Activate(f);
+      TfrmEPokladnaPridaj& d = Dialog(f);
+      d.eDBSmerPohybu->FindIt(smer);
+      TypeAmounts(d, order);
+      shown = ShownAmounts(d);
+      d.eDBPopis->setFocus();
+      TypeText(d.eDBPopis, QStringLiteral("Krmivo"));
+      d.eDBNazov->setFocus();
+      TypeText(d.eDBNazov, QStringLiteral("Kováč Peter"));
+      d.eDBMesto->setFocus();
+      TypeText(d.eDBMesto, QStringLiteral("Poprad"));
+      Submit(f, Qt::Key_F12);
+    });
+    Key(list.list, Qt::Key_P);
+    EXPECT_EQ(shown, QString::fromLatin1(order.shown));
+    // Stored in cents on the direction's side, the other side zero.
+    const QString side = smer == 1 ? QStringLiteral("prijem") : QStringLiteral("vydaj");
+    const QString other = smer == 1 ? QStringLiteral("vydaj") : QStringLiteral("prijem");
+    EXPECT_EQ(Rows(QStringLiteral("select cast(%1_zaklad*100 as integer),cast(%1_dph*100 as integer),"
+                                  "cast(%1*100 as integer),%2_zaklad+%2_dph+%2 from e_pokladna where typ=%3")
+                       .arg(side, other)
                        .arg(book)),
-              expectedStored);
+              QStringList(ShownInCents(QString::fromLatin1(order.shown)) + QStringLiteral("/0")));
   }
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, AmountTypingTest, testing::ValuesIn(AmountTypingOrders()),
+                         [](const testing::TestParamInfo<TAmountTypingOrder>& info) {
+                           return "Order" + std::to_string(info.index) + "_" + TypingOrderName(info.param);
+                         });
 
 } // namespace
 
@@ -398,6 +403,41 @@ TEST_F(MovementDialogTest, AmountsThatDoNotAddUpAreRefusedNamingThem) {
     EXPECT_EQ(storedWhileRefused,
               QStringList(QStringLiteral("%1/0/%2").arg(QString::number(c.base), QString::number(c.total))));
     EXPECT_EQ(Rows(amounts), QStringList(QString::fromLatin1(c.mended)));
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A stored movement's total is the money that moved: a rate typed into it
+// finds its VAT in the total, a VAT typed next moves the base, and the
+// total stays, in both books.
+TEST_F(MovementDialogTest, AStoredMovementKeepsItsTotalWhenTheRateOrTheVatIsRetyped) {
+  AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
+  AddKind(2026, QStringLiteral("BV"), QStringLiteral("Výpis"), 2);
+  for (const int book : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "book " << book);
+    TMovement m;
+    m.Typ = book, m.Druh = book == 1 ? QStringLiteral("PD") : QStringLiteral("BV"), m.Suma = 100;
+    const int row = AddMovement(m);
+    TfrmEPokladna list(nullptr, ProgramSettings.Rok, book);
+    ShowActive(list);
+    list.list.LocateKey(row);
+    QStringList shown;
+    script.Then([&](TForm& f) {
+      Activate(f);
+      TfrmEPokladnaPridaj& d = Dialog(f);
+      TypeInto(d.eDBSadzbaDPH, QStringLiteral("20"));
+      shown << ShownAmounts(d);
+      TypeInto(d.eDBDPH, QStringLiteral("20"));
+      shown << ShownAmounts(d);
+      Submit(f, Qt::Key_F12);
+    });
+    Key(list.list, Qt::Key_O);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("83,33/16,67/100,00"), QStringLiteral("80,00/20,00/100,00")}));
+    EXPECT_EQ(Rows(QStringLiteral("select prijem_zaklad,prijem_dph,prijem from e_pokladna where jedin=%1").arg(row)),
+              QStringList(QStringLiteral("80/20/100")));
   }
 }
 

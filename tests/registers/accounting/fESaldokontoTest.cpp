@@ -6,6 +6,7 @@
 #include "registers/accounting/fEPokladna.h"
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
+#include "util/MoneyArithmetic.h"
 
 namespace {
 
@@ -195,8 +196,9 @@ TEST_F(PaymentLinkTest, F5FillsTheOpenAmountAndThePartnerSideAndF6DropsTheLink) 
 namespace {
 
 // With the ledger switched to all items, F5 may pick a document of the other
-// side: the movement then takes the direction the document's kind requires
-// (a receivable is paid in, a liability paid out), shown and stored.
+// side: the movement then takes the direction that settles it, for an open
+// document the one its kind requires (a receivable is paid in, a liability
+// paid out), shown and stored.
 TEST_F(PaymentLinkTest, ALinkedDocumentSetsTheDirectionItsKindRequires) {
   AddKinds();
   AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
@@ -252,17 +254,19 @@ TEST_F(PaymentLinkTest, ATotalTypedAfterF5BringsTheBaseAlong) {
   } cases[] = {{1, 48.45, nullptr, "20", "20,00//20,00", "20/0/20"},
                {2, 28.45, nullptr, "10", "10,00//10,00", "10/0/10"},
                {1, 48.45, "20", "20", "16,67/3,33/20,00", "16.67/3.33/20"},
-               {2, 28.45, "20", "10", "8,33/1,67/10,00", "8.33/1.67/10"}};
+               {2, 28.45, "20", "10", "8,33/1,67/10,00", "8.33/1.67/10"},
+               // Only a rate: the open amount is the sum paid, and holds the VAT.
+               {1, 36.66, "20", nullptr, "30,55/6,11/36,66", "30.55/6.11/36.66"}};
   int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "book " << c.book << " total " << c.total);
+    SCOPED_TRACE(testing::Message() << "book " << c.book << " total " << (c.total ? c.total : "-"));
     const int invoice = AddInvoice({.P1 = ++number, .Spolu = c.open});
     TfrmEPokladna book(nullptr, ProgramSettings.Rok, c.book);
     ShowActive(book);
     QString shown;
     const QStringList seen = PayByF5(book, 1, invoice, [&](TfrmEPokladnaPridaj& d) {
       if (c.rate) TypeInto(d.eDBSadzbaDPH, QString::fromLatin1(c.rate));
-      TypeInto(d.eDBSpolu, QString::fromLatin1(c.total));
+      if (c.total) TypeInto(d.eDBSpolu, QString::fromLatin1(c.total));
       shown = d.eDBZaklad->text() + QLatin1Char('/') + d.eDBDPH->text() + QLatin1Char('/') + d.eDBSpolu->text();
     });
     EXPECT_EQ(seen.value(0), QStringLiteral("Úhrada FV-%1/2026 - Odberateľ, Košice").arg(number));
@@ -271,9 +275,117 @@ TEST_F(PaymentLinkTest, ATotalTypedAfterF5BringsTheBaseAlong) {
                        .arg(invoice)),
               QStringList(QString::fromLatin1(c.stored) + QStringLiteral("/0")));
     EXPECT_EQ(Column(QStringLiteral("select cast(uhradene*100 as integer) from e_faktury where jedin=%1").arg(invoice)),
-              QVariantList{qRound(QString::fromLatin1(c.total).toDouble() * 100)});
+              QVariantList{int(ToCents(QString::fromLatin1(c.stored).section(QLatin1Char('/'), 2).toDouble()))});
   }
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// F5 on an overpaid document offers the overpaid amount back, in the other
+// direction than the payments went: an issued invoice's overpayment is paid
+// out, a received invoice's or an issued credit note's comes back in. After
+// OK the document is settled, in the cash book and in the bank book.
+TEST_F(PaymentLinkTest, F5OnAnOverpaidDocumentOffersTheOverpaymentBack) {
+  AddKinds();
+  AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
+  AddKind(2026, QStringLiteral("BV"), QStringLiteral("Výpis"), 2);
+  const struct {
+    int book, typ;
+    const char* druh;
+    double total, paid;
+    int paidAs;   // the direction of the payment already made
+    int expected; // the direction F5 sets
+    const char* amount;
+  } cases[] = {
+      {2, 11, "FV", 36.66, 40, 1, -1, "3,34"},
+      {1, 11, "FV", 36.66, 40, 1, -1, "3,34"},
+      {1, 21, "FP", 36.66, 40, -1, 1, "3,34"},
+      {2, 13, "DV", 20, 25, -1, 1, "5,00"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "book " << c.book << " type " << c.typ);
+    const int invoice =
+        AddInvoice({.Typ = c.typ, .Druh = QString::fromLatin1(c.druh), .P1 = ++number, .Spolu = c.total});
+    Pay(invoice, c.paid, c.paidAs, 100 * number);
+    TfrmEPokladna book(nullptr, ProgramSettings.Rok, c.book);
+    ShowActive(book);
+    const QStringList seen = PayByF5(book, c.paidAs, invoice, [&](TfrmEPokladnaPridaj& d) {
+      EXPECT_EQ(d.eDBSmerPohybu->GetKeyValue().toInt(), c.expected);
+    });
+    EXPECT_EQ(seen.mid(1, 2), QStringList({QString::fromLatin1(c.amount), QString::fromLatin1(c.amount)}));
+    EXPECT_EQ(seen.mid(6, 2), QStringList({QStringLiteral("locked"), QStringLiteral("locked")}));
+    EXPECT_EQ(Rows(QStringLiteral("select smer_pohybu,typ from e_pokladna where e_faktury=%1 and p1<>%2")
+                       .arg(invoice)
+                       .arg(100 * number)),
+              QStringList(QStringLiteral("%1/%2").arg(c.expected).arg(c.book)));
+    // Settled: paid as much as its total, nothing open.
+    EXPECT_EQ(Rows(QStringLiteral("select cast(uhradene*100 as integer),cast((pohladavka-zavazok)*100 as integer) "
+                                  "from e_faktury a join sp_saldokonto(2026,0,0) s on s.jedin=a.jedin "
+                                  "where a.jedin=%1")
+                       .arg(invoice)),
+              QStringList(QStringLiteral("%1/0").arg(ToCents(c.total))));
+  }
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+}
+
+// F5 on a settled document says so and links nothing; on the document the
+// movement itself pays, the open amount leaves the movement's own payment
+// out, so an edit of an overpaying payment offers what settles the document.
+TEST_F(PaymentLinkTest, F5OnASettledDocumentSaysSoAndAnEditLeavesItsOwnPaymentOut) {
+  AddKinds();
+  AddKind(2026, QStringLiteral("PD"), QStringLiteral("Pokladňa"), 1);
+  const int settled = AddInvoice({.P1 = 1, .Spolu = 36.66});
+  Pay(settled, 36.66, 1, 1);
+  TfrmEPokladna cash(nullptr, ProgramSettings.Rok, 1);
+  ShowActive(cash);
+  QStringList seen;
+  script.Then([&](TForm& f) {
+    Activate(f);
+    TfrmEPokladnaPridaj& d = Movement(f);
+    d.eDBSmerPohybu->FindIt(1);
+    Press(f, Qt::Key_F5);
+    seen << d.eDBPopis->text() << d.eDBSpolu->text()
+         << (d.eDBSmerPohybu->ReadOnly() ? QStringLiteral("locked") : QStringLiteral("open"))
+         << (d.btnFakturaZrus->isVisible() ? QStringLiteral("linked") : QStringLiteral("unlinked"));
+    f.SetModalResult(mrCancel);
+  });
+  script.Then([&](TForm& f) {
+    auto& ledger = dynamic_cast<TfrmESaldokonto&>(f);
+    ASSERT_TRUE(ledger.list.LocateKey(settled));
+    QTest::keyClick(ledger.list.gr1, Qt::Key_Return);
+  });
+  Key(cash.list, Qt::Key_P);
+  EXPECT_EQ(seen, QStringList({QString(), QString(), QStringLiteral("open"), QStringLiteral("unlinked")}));
+  EXPECT_EQ(Messages(), QStringList(QStringLiteral("Doklad FV-1/2026 - Odberateľ, Košice je už uhradený.")));
+
+  // A payment of 40 on an invoice of 36,66, opened and paid again by F5: 36,66 in.
+  const int overpaid = AddInvoice({.P1 = 2, .Spolu = 36.66});
+  const int payment = Pay(overpaid, 40, 1, 2);
+  cash.list.btnRefreshClick();
+  cash.list.LocateKey(payment);
+  seen.clear();
+  script.Then([&](TForm& f) {
+    Activate(f);
+    TfrmEPokladnaPridaj& d = Movement(f);
+    Press(f, Qt::Key_F5);
+    seen << QString::number(d.eDBSmerPohybu->GetKeyValue().toInt()) << d.eDBSpolu->text();
+    Submit(f, Qt::Key_F12);
+  });
+  script.Then([&](TForm& f) {
+    auto& ledger = dynamic_cast<TfrmESaldokonto&>(f);
+    ASSERT_TRUE(ledger.list.LocateKey(overpaid));
+    QTest::keyClick(ledger.list.gr1, Qt::Key_Return);
+  });
+  Key(cash.list, Qt::Key_O);
+  EXPECT_EQ(seen, QStringList({QStringLiteral("1"), QStringLiteral("36,66")}));
+  EXPECT_EQ(Rows(QStringLiteral("select smer_pohybu,prijem,vydaj from e_pokladna where jedin=%1").arg(payment)),
+            QStringList(QStringLiteral("1/36.66/0")));
+  EXPECT_EQ(Column(QStringLiteral("select cast(uhradene*100 as integer) from e_faktury where jedin=%1").arg(overpaid)),
+            QVariantList{3666});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "registers/accounting/fEPokladnaTlac.h"
 #include "registers/accounting/fESaldokonto.h"
+#include "tests/registers/accounting/AmountTypingOrders.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "util/MoneyArithmetic.h"
 #include <QtCore/QRegularExpression>
@@ -46,17 +47,26 @@ struct TPrintedAmounts {
   QString rate;
 };
 
-std::optional<TPrintedAmounts> AmountsLine(const QString& text) {
+// Every such line of the text, in the order printed.
+QList<TPrintedAmounts> AmountsLines(const QString& text) {
   static const QRegularExpression line(
       QStringLiteral("^\\s*(-?[\\d ]+,\\d\\d)\\s+(?:(\\d+)\\s+)?(-?[\\d ]+,\\d\\d)\\s+(-?[\\d ]+,\\d\\d) €\\s*$"),
       QRegularExpression::MultilineOption);
-  const QRegularExpressionMatch match = line.match(QString(text).replace(QChar(0xA0), QLatin1Char(' ')));
-  if (!match.hasMatch()) return std::nullopt;
   const auto cents = [](QString figure) {
     return ToCents(figure.remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
   };
-  return TPrintedAmounts{cents(match.captured(1)), cents(match.captured(3)), cents(match.captured(4)),
-                         match.captured(2)};
+  QList<TPrintedAmounts> lines;
+  for (const QRegularExpressionMatch& match : line.globalMatch(QString(text).replace(QChar(0xA0), QLatin1Char(' ')))) {
+    lines.append(TPrintedAmounts{cents(match.captured(1)), cents(match.captured(3)), cents(match.captured(4)),
+                                 match.captured(2)});
+  }
+  return lines;
+}
+
+std::optional<TPrintedAmounts> AmountsLine(const QString& text) {
+  const QList<TPrintedAmounts> lines = AmountsLines(text);
+  if (lines.isEmpty()) return std::nullopt;
+  return lines.first();
 }
 
 TEST_F(PartialPaymentReceipt, ATotalTypedAfterF5PrintsAReceiptThatAddsUp) {
@@ -112,6 +122,50 @@ TEST_F(PartialPaymentReceipt, ATotalTypedAfterF5PrintsAReceiptThatAddsUp) {
     EXPECT_EQ(printed->total, total);
     EXPECT_EQ(printed->base, c.base);
     EXPECT_EQ(printed->rate, QString::fromLatin1(c.rate ? c.rate : ""));
+  }
+}
+
+// Every order of typing the amounts (AmountTypingOrders), entered through the
+// cash book's and the bank book's dialog, prints receipts whose base and VAT
+// make the total, each with the amounts its dialog showed.
+TEST_F(PartialPaymentReceipt, EveryOrderOfTypingPrintsTheAmountsTheDialogShowed) {
+  AddKind(QStringLiteral("PD"), 1);
+  AddKind(QStringLiteral("BV"), 2);
+  for (const int book : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "book " << book);
+    TfrmEPokladna list(nullptr, ProgramSettings.Rok, book);
+    ShowActive(list);
+    QStringList shown, expected;
+    for (const TAmountTypingOrder& order : AmountTypingOrders()) {
+      expected << QString::fromLatin1(order.shown);
+      script.Then([&](TForm& f) {
+        Activate(f);
+        auto& d = dynamic_cast<TfrmEPokladnaPridaj&>(f);
+        d.eDBSmerPohybu->FindIt(book == 1 ? -1 : 1);
+        TypeAmounts(d, order);
+        shown << ShownAmounts(d);
+        TypeInto(d.eDBPopis, QString::fromStdString(TypingOrderName(order)).left(50));
+        TypeInto(d.eDBNazov, QStringLiteral("Kováč Peter"));
+        TypeInto(d.eDBMesto, QStringLiteral("Poprad"));
+        Submit(f, Qt::Key_F12);
+      });
+      QTest::keyClick(list.list.gr1, Qt::Key_P);
+    }
+    EXPECT_EQ(shown, expected);
+    list.list.btnRefreshClick();
+    Mark(list.list, Column(QStringLiteral("select jedin from e_pokladna where typ=%1 order by jedin").arg(book)));
+    TfrmEPokladnaTlac choice(&list, list.list);
+    const QString text = PrintedText(QStringLiteral("doklady-%1.pdf").arg(book), [&] { choice.btn1->click(); });
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext is not installed";
+    QStringList printed;
+    for (const TPrintedAmounts& amounts : AmountsLines(text)) {
+      EXPECT_EQ(amounts.base + amounts.vat, amounts.total) << text.toStdString();
+      printed << QStringLiteral("%1/%2/%3").arg(amounts.base).arg(amounts.vat).arg(amounts.total);
+    }
+    QStringList expectedInCents;
+    for (const QString& amounts : expected)
+      expectedInCents << ShownInCents(amounts);
+    EXPECT_EQ(printed, expectedInCents);
   }
 }
 
