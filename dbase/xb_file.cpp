@@ -999,6 +999,11 @@ void TXbFile::CloseTable() {
       MarkWriteFailed();
     }
   }
+  // The memo file's header of an exclusive handle is written as it closes.
+  if (memo_) {
+    memo_->CloseMemo();
+    if (memo_->WriteFailed()) MarkWriteFailed();
+  }
   memo_.reset();
   Close();
   if (productionIndex_) {
