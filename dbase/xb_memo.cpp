@@ -24,13 +24,16 @@ void TMemoFile::OpenMemo() {
   Open();
   SetHeaderSize(512);
   SetPageNumberLocks(false);
-  if (IsCreating(Mode())) {
+  const bool creating = IsCreating(Mode());
+  if (creating || StreamSize() == 0) {
+    // A new file gets its header at once; a file left empty gets the same
+    // header, on disk with the first value written (a read writes nothing).
     const int length = MemoBlockSize > 0 ? MemoBlockSize : 512;
     if (Version == TableFormat::Dbase3) Header()[16] = 3;
     SetNextFreeBlock(FirstValueBlock(length));
     SetBlockLength(length);
-    WriteHeader();
-  } else if (StreamSize() > 0) {
+    if (creating) WriteHeader();
+  } else {
     Version = LayoutOfFile(Version);
   }
   // Blocks are as long as the header says, whatever the length: files of
@@ -144,7 +147,11 @@ void TMemoFile::WriteMemo(int& block, int previousLength, const QByteArray& sour
   }
   LockPage(0, true);
   try {
-    if (NeedsLocks()) ReloadHeader();
+    if (NeedsLocks()) {
+      ReloadHeader();
+      // A file that was empty gets the block length the value is written in.
+      if (BlockLength() != blockLength) SetBlockLength(blockLength);
+    }
     // Never into the header, whatever its next free block says (an unsigned number).
     const qint64 first = std::max<qint64>(quint32(NextFreeBlock()), FirstValueBlock(blockLength));
     if (first + needed > std::numeric_limits<int>::max()) throw EXbWriteError(XbMessages::WriteError());

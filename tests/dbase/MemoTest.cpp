@@ -2,6 +2,7 @@
 #include "dbase/xb_memo.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,36 @@ TEST_F(MemoFileTest, FoxProFileWithoutBlockLength) {
   }
   memo->CloseMemo();
   EXPECT_EQ(DbfBytes::ReadFile(path), fox);
+}
+
+// A memo file left empty (no header at all): an open writes nothing; the
+// first value written gives it a header of 512-byte blocks and reads back.
+TEST_F(MemoFileTest, EmptyFileGetsItsHeaderWithTheFirstValue) {
+  for (const TableFormat layout : {TableFormat::Dbase3, TableFormat::Dbase4, TableFormat::FoxPro})
+    for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+      SCOPED_TRACE(testing::Message() << "layout " << int(layout) << ", mode " << int(mode));
+      const auto open = [&] {
+        std::unique_ptr<TMemoFile> memo;
+        if (layout == TableFormat::FoxPro)
+          memo = std::make_unique<TFoxProMemoFile>(nullptr);
+        else
+          memo = std::make_unique<TDbaseMemoFile>(nullptr);
+        memo->SetFileName(path);
+        memo->SetMode(mode);
+        memo->Version = layout;
+        memo->OpenMemo();
+        return memo;
+      };
+      DbfBytes::WriteFile(path, QByteArray());
+      EXPECT_TRUE(open()->ReadMemo(1).isEmpty());
+      EXPECT_EQ(QFileInfo(path).size(), 0) << "an open writes nothing";
+      int block = 0;
+      open()->WriteMemo(block, 0, QByteArray("prvá"));
+      EXPECT_EQ(block, 1);
+      const auto again = open();
+      EXPECT_EQ(again->BlockLength(), 512);
+      EXPECT_EQ(again->ReadMemo(block), QByteArray("prvá"));
+    }
 }
 
 TEST_F(MemoFileTest, ReadsStopAtTheEndOfTheFile) {
