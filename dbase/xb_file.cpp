@@ -583,10 +583,6 @@ void TXbFile::SetRecordSize(int size) {
   oldRecordImage_ = QByteArray(size, '\0');
 }
 
-int TXbFile::HeaderRecordCount() const {
-  return HeaderSize() >= 8 ? int(std::min<quint32>(qFromLittleEndian<quint32>(Header() + 4), INT_MAX)) : 0;
-}
-
 void TXbFile::SetHeaderRecordCount(int count) { qToLittleEndian<quint32>(quint32(count), Header() + 4); }
 
 namespace {
@@ -635,11 +631,9 @@ void TXbFile::OpenTable() {
       if (headerSize < FixedHeaderSize() + 1) throw EXbError(XbMessages::InvalidDbfFile());
       SetHeaderSize(headerSize);
       SetRecordSize(recordSize);
-      const int count = RecordCount();
-      if (count != HeaderRecordCount()) {
-        SetHeaderRecordCount(count);
-        if (Mode() != PagedFileMode::ReadOnlyShared) WriteHeader();
-      }
+      // The records are those the file's size holds (a record cut short is
+      // none), whatever the header counts; the header learns the count with
+      // the next write, never at an open, as a read changes no file.
       ReadCodePage();
       ReadFieldDescriptors();
       if (HasBlobFields()) OpenMemoFile(false, 0);
@@ -871,8 +865,7 @@ void TXbFile::AttachProductionIndex() {
     bool deleteLink = true;
     if (OnIndexMissing) OnIndexMissing(*this, deleteLink);
     if (deleteLink) {
-      Header()[28] = 0;
-      changed_ = true; // the link dropped reaches the file when a writable table closes
+      Header()[28] = 0; // the link dropped reaches the file with the next header written
     } else {
       ForceClose = true;
     }
@@ -917,7 +910,9 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
     if (tag) {
       productionIndex_ = index;
       Header()[28] = 1;
-      WriteHeader();
+      // An index made links itself at once; one only opened to be read writes
+      // nothing, its link reaching the file with the next header written.
+      if (create) WriteHeader();
     }
   }
   const QString tagName = tag ? name.trimmed().toUpper() : QString();
@@ -998,6 +993,11 @@ void TXbFile::CloseTable() {
       index->ClearWriteFailed();
       MarkWriteFailed();
     }
+  }
+  // The memo file's header of an exclusive handle is written as it closes.
+  if (memo_) {
+    memo_->CloseMemo();
+    if (memo_->WriteFailed()) MarkWriteFailed();
   }
   memo_.reset();
   Close();

@@ -105,7 +105,6 @@ public:
   int LanguageId() const { return languageId_; }
   void SetLanguageId(int id) { languageId_ = id & 0xFF; }
   QString LanguageDriverName() const;
-  int HeaderRecordCount() const;
 
   int FileCodePage = 0;
   int UseCodePage = 0;

@@ -1,10 +1,15 @@
 #include "dbase/xb_memo.h"
 #include "dbase/xb_file.h"
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
-constexpr int kMinBlockLength = 16;
+// A block header: the type or signature, then the length.
+constexpr int kValueHeader = 8;
+// A value without a stored length is looked through about this much at a time.
+constexpr int kScanBytes = 4096;
 } // namespace
 
 TMemoFile::TMemoFile(TXbFile* table) {
@@ -19,23 +24,22 @@ void TMemoFile::OpenMemo() {
   Open();
   SetHeaderSize(512);
   SetPageNumberLocks(false);
-  if (IsCreating(Mode())) {
+  const bool creating = IsCreating(Mode());
+  if (creating || StreamSize() == 0) {
+    // A new file gets its header at once; a file left empty gets the same
+    // header, on disk with the first value written (a read writes nothing).
+    const int length = MemoBlockSize > 0 ? MemoBlockSize : 512;
     if (Version == TableFormat::Dbase3) Header()[16] = 3;
-    SetNextFreeBlock(MemoBlockSize != 0 && MemoBlockSize <= 512 ? 512 / MemoBlockSize : 1);
-    SetBlockLength(MemoBlockSize);
-    WriteHeader();
-  } else if (StreamSize() > 0) {
+    SetNextFreeBlock(FirstValueBlock(length));
+    SetBlockLength(length);
+    if (creating) WriteHeader();
+  } else {
     Version = LayoutOfFile(Version);
   }
+  // Blocks are as long as the header says, whatever the length: files of
+  // programs set to the smallest blocks have blocks of one byte.
   SetRecordSize(BlockLength());
-  // Blocks of dBASE files are multiples of 128 bytes; another length is read
-  // as 512, and the header learns it only with the next value written, as an
-  // open changes nothing.
-  if (Version != TableFormat::FoxPro && (RecordSize() == 0 || RecordSize() % 128 != 0)) {
-    SetBlockLength(512);
-    SetRecordSize(512);
-  }
-  buffer_ = QByteArray(std::max(RecordSize(), kMinBlockLength) + 2, '\0');
+  buffer_ = QByteArray(std::max(RecordSize(), kValueHeader) + 2, '\0');
   open_ = true;
 }
 
@@ -46,60 +50,83 @@ void TMemoFile::CloseMemo() {
   open_ = false;
 }
 
-int TMemoFile::ReadBlock(int block) {
-  const int length = BlockLength();
-  const int read = ReadRecord(block, buffer_.data());
-  // A cut last block must not show the bytes of the block read before it.
-  if (read > 0 && read < length) std::memset(buffer_.data() + read, 0, size_t(length - read));
-  return read;
-}
-
 QByteArray TMemoFile::ReadMemo(int block) {
   QByteArray out;
-  // A block too short for its own header holds no readable value.
-  if (!open_ || block <= 0 || BlockLength() < kMinBlockLength) return out;
-  const int valid = ReadBlock(block);
-  if (valid == 0) return out;
+  const int blockLength = BlockLength();
+  if (!open_ || block <= 0 || blockLength <= 0) return out;
+  const qint64 at = qint64(block) * blockLength;
+  // The first block, and the whole block header however short the blocks are.
+  const int head = std::max(blockLength, kValueHeader);
+  const qint64 valid = ReadAt(at, buffer_.data(), head);
+  if (valid <= 0) return out;
+  // A value cut by the end of the file shows no bytes of the one read before it.
+  std::memset(buffer_.data() + valid, 0, size_t(head - valid));
   const int length = MemoLength();
   if (length == -1)
-    ReadToEndMarks(block, valid, out);
+    ReadToEndMarks(at, out);
   else
-    ReadKnownLength(block, length, out);
+    ReadKnownLength(at + kValueHeader, length, out);
   return out;
 }
 
-void TMemoFile::ReadKnownLength(int block, int length, QByteArray& out) {
+// In one read, however many blocks the value spans; a stored length beyond
+// the end of the file ends with the file.
+void TMemoFile::ReadKnownLength(qint64 dataAt, int length, QByteArray& out) {
+  const qint64 available = std::max<qint64>(StreamSize() - dataAt, 0);
+  out.resize(qsizetype(std::clamp<qint64>(length, 0, available)));
+  if (out.isEmpty()) return;
+  out.resize(qsizetype(ReadAt(dataAt, out.data(), out.size())));
+}
+
+// A value without a stored length ends at the first 0x1A of a block that is
+// followed by 0x1A or 0 (the next block's first byte for a mark that ends its
+// block); later marks of a block are not looked at. Read several blocks at
+// a time, looked through block by block.
+void TMemoFile::ReadToEndMarks(qint64 at, QByteArray& out) {
   const int blockLength = BlockLength();
-  // A stored length beyond the end of the file ends with the file.
-  const qint64 available = StreamSize() - PageOffset(block) - 8;
-  length = int(std::clamp<qint64>(length, 0, std::max<qint64>(available, 0)));
-  out.resize(length);
-  int copied = 0, offset = 8;
-  while (copied < length) {
-    const int n = std::min(length - copied, blockLength - offset);
-    std::memcpy(out.data() + copied, Block() + offset, size_t(n));
-    copied += n;
-    if (copied < length) ReadBlock(++block);
-    offset = 0;
+  QByteArray chunk(qsizetype(std::max(1, kScanBytes / blockLength)) * blockLength, Qt::Uninitialized);
+  char last = 0;
+  for (;;) {
+    const qint64 got = ReadAt(at, chunk.data(), chunk.size());
+    for (qint64 start = 0; start < got; start += blockLength) {
+      const char* block = chunk.constData() + start;
+      const int valid = int(std::min<qint64>(blockLength, got - start));
+      if (last == 0x1A && (block[0] == 0x1A || block[0] == 0)) {
+        out.chop(1);
+        return;
+      }
+      const std::optional<int> mark = FindByte(block, 0x1A, valid);
+      if (mark && *mark < valid - 1 && (block[*mark + 1] == 0x1A || block[*mark + 1] == 0)) {
+        out.append(block, *mark);
+        return;
+      }
+      out.append(block, valid);
+      last = block[valid - 1];
+    }
+    if (got < chunk.size()) return; // the end of the file
+    at += got;
   }
 }
 
-void TMemoFile::ReadToEndMarks(int block, int valid, QByteArray& out) {
-  for (;;) {
-    const std::optional<int> mark = FindByte(Block(), 0x1A, valid);
-    if (mark && *mark < valid - 1 && (Block()[*mark + 1] == 0x1A || Block()[*mark + 1] == 0)) {
-      out.append(Block(), *mark);
-      return;
+QByteArray TMemoFile::ValueImage(const QByteArray& source, int blockLength) const {
+  QByteArray image;
+  image.reserve(source.size() + kValueHeader + blockLength);
+  if (Version == TableFormat::Dbase3) {
+    image = source + QByteArrayView("\x1A\x1A", 2);
+  } else {
+    char head[kValueHeader];
+    if (Version == TableFormat::FoxPro) {
+      qToBigEndian<quint32>(1, head);
+      qToBigEndian<quint32>(quint32(source.size()), head + 4);
+    } else {
+      qToLittleEndian<quint32>(0x0008FFFF, head);
+      qToLittleEndian<quint32>(quint32(source.size() + kValueHeader), head + 4);
     }
-    out.append(Block(), valid);
-    const char last = Block()[valid - 1];
-    valid = ReadBlock(++block);
-    if (valid == 0) return;
-    if (last == 0x1A && (Block()[0] == 0x1A || Block()[0] == 0)) {
-      out.chop(1);
-      return;
-    }
+    image.append(head, kValueHeader).append(source);
   }
+  const qsizetype rest = image.size() % blockLength;
+  if (rest != 0) image.append(blockLength - rest, ' ');
+  return image;
 }
 
 void TMemoFile::WriteMemo(int& block, int previousLength, const QByteArray& source) {
@@ -108,59 +135,44 @@ void TMemoFile::WriteMemo(int& block, int previousLength, const QByteArray& sour
     return;
   }
   const int blockLength = BlockLength();
-  if (!open_ || blockLength < kMinBlockLength) throw EXbWriteError(XbMessages::WriteError());
-  const bool dbase3 = Version == TableFormat::Dbase3;
-  int before = dbase3 ? 0 : 8;
-  int marksOwed = dbase3 ? 2 : 0;
-  const qint64 needed = (before + source.size() + marksOwed + blockLength - 1) / blockLength;
+  if (!open_) throw EXbWriteError(XbMessages::WriteError());
+  // A value stored under no block length could never be read back.
+  if (blockLength <= 0) throw EXbError(XbMessages::MemoWithoutBlockLength().arg(FileName()));
+  const QByteArray image = ValueImage(source, blockLength);
+  const qint64 needed = image.size() / blockLength;
   const qint64 had = (qint64(previousLength) + blockLength - 1) / blockLength;
-  const bool append = block <= 0 || needed > had;
-  if (append) {
-    LockPage(0, true);
+  if (block > 0 && needed <= had) {
+    WriteValue(block, blockLength, image);
+    return;
+  }
+  LockPage(0, true);
+  try {
     if (NeedsLocks()) {
       ReloadHeader();
-      // The header written below gives the blocks the length they are written with.
-      if (BlockLength() != RecordSize()) SetBlockLength(RecordSize());
+      // A file that was empty gets the block length the value is written in.
+      if (BlockLength() != blockLength) SetBlockLength(blockLength);
     }
-    block = NextFreeBlock();
-    if (block == 0) {
-      SetNextFreeBlock(1);
-      block = 1;
-    }
-  }
-  char* buffer = buffer_.data();
-  std::memset(buffer, ' ', size_t(blockLength));
-  if (before == 8) {
-    if (Version == TableFormat::FoxPro) {
-      qToBigEndian<quint32>(1, buffer);
-      qToBigEndian<quint32>(quint32(source.size()), buffer + 4);
-    } else {
-      qToLittleEndian<quint32>(0x0008FFFF, buffer);
-      qToLittleEndian<quint32>(quint32(source.size() + 8), buffer + 4);
-    }
-  }
-  int current = block;
-  qsizetype position = 0;
-  for (;;) {
-    const qsizetype n = std::min<qsizetype>(blockLength - before, source.size() - position);
-    std::memcpy(buffer + before, source.constData() + position, size_t(n));
-    position += n;
-    int used = before + int(n);
-    while (used < blockLength && marksOwed > 0 && position == source.size()) {
-      buffer[used++] = 0x1A;
-      --marksOwed;
-    }
-    if (used == 0) break;
-    std::memset(buffer + used, ' ', size_t(blockLength - used));
-    WriteRecord(current++, buffer);
-    before = 0;
-    if (position == source.size() && marksOwed == 0) break;
-  }
-  if (append) {
-    SetNextFreeBlock(current);
+    // Never into the header, whatever its next free block says (an unsigned number).
+    const qint64 first = std::max<qint64>(quint32(NextFreeBlock()), FirstValueBlock(blockLength));
+    if (first + needed > std::numeric_limits<int>::max()) throw EXbWriteError(XbMessages::WriteError());
+    WriteValue(first, blockLength, image);
+    SetNextFreeBlock(int(first + needed));
     WriteHeader();
+    if (WriteFailed()) {
+      ClearWriteFailed();
+      throw EXbWriteError(XbMessages::WriteError());
+    }
+    block = int(first);
+  } catch (...) {
     UnlockPage(0);
+    throw;
   }
+  UnlockPage(0);
+}
+
+void TMemoFile::WriteValue(qint64 block, int blockLength, const QByteArray& image) {
+  if (WriteAt(block * blockLength, image.constData(), image.size()) != image.size())
+    throw EXbWriteError(XbMessages::WriteError());
 }
 
 // ---- dBASE layout -----------------------------------------------------------
@@ -179,9 +191,9 @@ TableFormat TDbaseMemoFile::LayoutOfFile(TableFormat table) {
   const int stored = qFromLittleEndian<quint16>(Header() + 20);
   if (Header()[16] == 3 || stored == 0) return TableFormat::Dbase3;
   if (table != TableFormat::Dbase3) return table;
-  const int firstValue = std::max(512, stored % 128 == 0 ? stored : 512);
   char signature[4] = {};
-  const bool blockHeader = ReadAt(firstValue, signature, 4) == 4 && qFromLittleEndian<quint32>(signature) == 0x0008FFFF;
+  const bool blockHeader = ReadAt(qint64(FirstValueBlock(stored)) * stored, signature, 4) == 4 &&
+                           qFromLittleEndian<quint32>(signature) == 0x0008FFFF;
   return blockHeader ? TableFormat::Dbase4 : TableFormat::Dbase3;
 }
 

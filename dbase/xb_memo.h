@@ -29,23 +29,33 @@ public:
   virtual void OpenMemo();
   virtual void CloseMemo();
   bool MemoOpen() const { return open_; }
-  // The value whose first block is `block`; empty for block 0 or a block past the end.
+  // The value whose first block is `block`; empty for block 0, a block past
+  // the end or a file without a block length. Blocks of any length the
+  // header gives, down to one byte.
   virtual QByteArray ReadMemo(int block);
   // Stores the value in place when it fits the blocks of the previous one
   // (`previousLength` bytes), else appends it; `block` gets its first block
-  // (0 for an empty value). Raises EXbWriteError when the file has no block length.
+  // (0 for an empty value). Raises EXbError naming the file when its header
+  // gives no block length, EXbWriteError when the value or the header could
+  // not be written (the record must not point at it then).
   virtual void WriteMemo(int& block, int previousLength, const QByteArray& source);
+  // The first block after the 512-byte header, where values begin.
+  static int FirstValueBlock(int blockLength) { return (512 + blockLength - 1) / blockLength; }
 
 protected:
+  // The first bytes of the value read last: its block header, when it has one.
   const char* Block() const { return buffer_.constData(); }
   // The layout of the values of the file opened (its header read), `table`
   // being the table's format.
   virtual TableFormat LayoutOfFile(TableFormat table) { return table; }
 
 private:
-  int ReadBlock(int block);
-  void ReadKnownLength(int block, int length, QByteArray& out);
-  void ReadToEndMarks(int block, int valid, QByteArray& out);
+  void ReadKnownLength(qint64 dataAt, int length, QByteArray& out);
+  void ReadToEndMarks(qint64 at, QByteArray& out);
+  // The value as its blocks hold it: the layout's block header or end marks
+  // around the data, then blanks to the end of its last block.
+  QByteArray ValueImage(const QByteArray& source, int blockLength) const;
+  void WriteValue(qint64 block, int blockLength, const QByteArray& image);
 
   bool open_ = false;
   QByteArray buffer_;

@@ -63,6 +63,10 @@ inline QString InvalidMemoBlock() { return QStringLiteral("Invalid memo block %1
 inline QString MemoFileMissing() {
   return QStringLiteral("Memo file \"%1\" is missing; memo values cannot be written.");
 }
+// A FoxPro memo file whose header gives blocks of length 0: nothing written there could be read.
+inline QString MemoWithoutBlockLength() {
+  return QStringLiteral("Memo file \"%1\" gives no block length; memo values cannot be written.");
+}
 inline QString InvalidIndexFile() { return QStringLiteral("Invalid index file: \"%1\"."); }
 // A production index whose header names another table: it holds none of this table's keys.
 inline QString ForeignIndex() { return QStringLiteral("Index file \"%1\" was made for table \"%2\" and is not used."); }

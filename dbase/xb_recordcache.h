@@ -21,10 +21,13 @@ public:
   TRecordCache(const TRecordCache&) = delete;
   TRecordCache& operator=(const TRecordCache&) = delete;
 
-  // Record `recNo` when its block is here, else null.
+  // Record `recNo` when its block is here, else null. A record past the
+  // count the copy was made for is never here, though its block is: the
+  // table has grown since (another program appended), and the copy holds
+  // nothing for it.
   const char* Kept(int recNo) const {
     const std::size_t block = blockRecords_ > 0 ? std::size_t(recNo - 1) / std::size_t(blockRecords_) : 0;
-    return recNo >= 1 && block < blocks_.size() && blocks_[block] == TBlock::Present
+    return recNo >= 1 && recNo <= count_ && block < blocks_.size() && blocks_[block] == TBlock::Present
                ? copy_ + std::size_t(recNo - 1) * size_
                : nullptr;
   }

@@ -23,9 +23,9 @@ template <typename Memo> void ReadAndAppend(const QByteArray& bytes, TableFormat
     const QByteArray value(700, 'v'); // over a block's end
     int block = 0;
     memo.WriteMemo(block, 0, value);
-    // A value past the header (a next free block inside it has the header
-    // written over the value) reads back as written.
-    if (qint64(block) * memo.BlockLength() >= 512 && memo.ReadMemo(block) != value) std::abort();
+    // A value appended lands past the header, whatever the header's next
+    // free block says, and reads back as written in blocks of any length.
+    if (qint64(block) * memo.BlockLength() < 512 || memo.ReadMemo(block) != value) std::abort();
   } catch (const Exception&) {
     // Refusing bad input with an error is the expected outcome.
   }

@@ -1,11 +1,14 @@
 // Opens the input as a dBASE table in memory and reads every field of every
-// record, by value and by the typed readers; bad input must end in the library's errors, never in a crash.
+// record, by value and by the typed readers; bad input must end in the
+// library's errors, never in a crash, and a read changes no byte of it.
 #include "dbase/xbtable.h"
 #include <QtCore/QBuffer>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   QBuffer buffer;
-  buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
+  buffer.setData(input);
   TXbTable table;
   table.Storage = TXbStorage::stoMemory;
   table.SetMemoryStream(&buffer);
@@ -28,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     // Refusing bad input with an error is the expected outcome.
   }
+  if (buffer.data() != input) std::abort();
   return 0;
 }

@@ -82,7 +82,7 @@ QByteArray Build(const Table& t) {
 
 QList<int> MemoBlocks(int blockLength, int headerBytes, int trailerBytes, const QList<QByteArray>& values) {
   QList<int> blocks;
-  int next = blockLength >= 512 ? 1 : 512 / blockLength;
+  int next = (512 + blockLength - 1) / blockLength; // the first block past the 512-byte header
   for (const QByteArray& v : values) {
     blocks << next;
     next += int((headerBytes + v.size() + trailerBytes + blockLength - 1) / blockLength);

@@ -1,6 +1,8 @@
 #include "DbfBytes.h"
 #include "dbase/xb_memo.h"
+#include "tests/support/QStringPrinter.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,15 +76,15 @@ TEST_F(MemoFileTest, DbaseIVBlockHeaderAndPlacement) {
   EXPECT_EQ(DbfBytes::Le32(file.constData()), 4u);
 }
 
+// A new file has the blocks asked for, whatever their length; its values
+// begin right after the 512-byte header.
 TEST_F(MemoFileTest, NewFileBlockSizes) {
-  // Blocks of dBASE files are multiples of 128 bytes: 64 becomes 512 once the
-  // first free block has been counted in blocks of 64.
-  const struct { int size, nextFree, blockLength; } cases[] = {{64, 8, 512}, {512, 1, 512}, {1024, 1, 1024}};
+  const struct { int size, nextFree; } cases[] = {{1, 512}, {64, 8}, {100, 6}, {512, 1}, {1024, 1}};
   for (const auto& c : cases) {
     QFile::remove(path);
     auto memo = Create<TDbaseMemoFile>(TableFormat::Dbase4, c.size);
     EXPECT_EQ(memo->NextFreeBlock(), c.nextFree) << c.size;
-    EXPECT_EQ(memo->BlockLength(), c.blockLength);
+    EXPECT_EQ(memo->BlockLength(), c.size);
     int block = 0;
     memo->WriteMemo(block, 0, QByteArray(130, 'z'));
     EXPECT_EQ(block, c.nextFree);
@@ -153,43 +155,116 @@ TEST_F(MemoFileTest, LayoutFollowsTheFile) {
     }
 }
 
-// A block length that is no multiple of 128 is read as 512; the header
-// learns it with the first value written, not at the open. A FoxPro file
-// keeps whatever it has.
-TEST_F(MemoFileTest, BadBlockLengthsOnOpen) {
-  for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
-    QByteArray file = DbfBytes::DbaseIVMemo(512, {QByteArray("old")});
-    DbfBytes::PutLe16(file, 20, 100);
-    DbfBytes::WriteFile(path, file);
-    TDbaseMemoFile dbase(nullptr);
-    dbase.SetFileName(path);
-    dbase.SetMode(mode);
-    dbase.OpenMemo();
-    EXPECT_EQ(dbase.BlockLength(), 512);
-    EXPECT_EQ(dbase.ReadMemo(1), QByteArray("old"));
-    dbase.CloseMemo();
-    EXPECT_EQ(DbfBytes::ReadFile(path), file) << "an open changes nothing";
-    dbase.OpenMemo();
-    int block = 0;
-    dbase.WriteMemo(block, 0, QByteArray("new"));
-    EXPECT_EQ(block, 2);
-    dbase.CloseMemo();
-    const QByteArray written = DbfBytes::ReadFile(path);
-    EXPECT_EQ(written.mid(20, 2), QByteArray("\x00\x02", 2)) << "the header gives the length written with";
-    EXPECT_EQ(written.mid(1024, 11), QByteArray("\xFF\xFF\x08\x00\x0B\0\0\0new", 11));
-  }
-  for (const int stored : {0, 100}) {
-    QByteArray fox = DbfBytes::FoxProMemo(64, {});
-    fox[6] = 0, fox[7] = char(stored);
-    DbfBytes::WriteFile(path, fox);
-    auto foxMemo = OpenExisting<TFoxProMemoFile>(TableFormat::FoxPro);
-    EXPECT_EQ(foxMemo->BlockLength(), stored) << "a FoxPro file keeps what it has";
-    EXPECT_TRUE(foxMemo->ReadMemo(8).isEmpty());
-    int block = 0;
-    if (stored == 0) {
-      EXPECT_THROW(foxMemo->WriteMemo(block, 0, QByteArray("x")), EXbWriteError);
+// Values lie in blocks of the length the header gives, from one byte on:
+// FoxPro, dBASE IV and dBASE 7 files, each value read as written (a short
+// one, one filling its block with its block header, one over many blocks),
+// and a value appended after them reads back, in the file's blocks, at the
+// header's next free block; the header keeps its block length.
+TEST_F(MemoFileTest, ValuesInBlocksOfEveryLength) {
+  const struct {
+    TableFormat layout;
+    int blockLength;
+  } cases[] = {{TableFormat::FoxPro, 1},     {TableFormat::FoxPro, 32},    {TableFormat::FoxPro, 33},
+               {TableFormat::FoxPro, 64},    {TableFormat::FoxPro, 100},   {TableFormat::FoxPro, 512},
+               {TableFormat::FoxPro, 1024},  {TableFormat::FoxPro, 16384}, {TableFormat::Dbase4, 1},
+               {TableFormat::Dbase4, 32},    {TableFormat::Dbase4, 100},   {TableFormat::Dbase4, 512},
+               {TableFormat::Dbase4, 16384}, {TableFormat::Dbase7, 64},    {TableFormat::Dbase7, 1024}};
+  const QByteArray added = QByteArray("pridaná ") + QByteArray(300, 'n');
+  for (const auto& c : cases)
+    for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+      const bool foxPro = c.layout == TableFormat::FoxPro;
+      SCOPED_TRACE(testing::Message() << (foxPro                            ? "FoxPro"
+                                          : c.layout == TableFormat::Dbase4 ? "dBASE IV"
+                                                                            : "dBASE 7")
+                                      << ", blocks of " << c.blockLength << ", mode " << int(mode));
+      const QList<QByteArray> values = {QByteArray("ab"), QByteArray(std::max(c.blockLength - 8, 1), 'f'),
+                                        QByteArray(1000, 'l')};
+      const QByteArray before =
+          foxPro ? DbfBytes::FoxProMemo(c.blockLength, values) : DbfBytes::DbaseIVMemo(c.blockLength, values);
+      DbfBytes::WriteFile(path, before);
+      std::unique_ptr<TMemoFile> memo;
+      if (foxPro)
+        memo = std::make_unique<TFoxProMemoFile>(nullptr);
+      else
+        memo = std::make_unique<TDbaseMemoFile>(nullptr);
+      memo->SetFileName(path);
+      memo->SetMode(mode);
+      memo->Version = c.layout;
+      memo->OpenMemo();
+      ASSERT_EQ(memo->BlockLength(), c.blockLength);
+      const QList<int> blocks = DbfBytes::MemoBlocks(c.blockLength, 8, 0, values);
+      for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(memo->ReadMemo(blocks[i]), values[i]) << "value " << i;
+      const int nextFree = memo->NextFreeBlock();
+      int block = 0;
+      memo->WriteMemo(block, 0, added);
+      EXPECT_EQ(block, nextFree);
+      EXPECT_EQ(memo->ReadMemo(block), added);
+      memo->CloseMemo();
+      const QByteArray file = DbfBytes::ReadFile(path);
+      EXPECT_EQ(file.mid(4, before.size() - 4), before.mid(4)) << "the header and the values before";
+      ASSERT_EQ(file.size() % c.blockLength, 0);
+      const qint64 at = qint64(block) * c.blockLength;
+      EXPECT_EQ(file.mid(at + 8, added.size()), added);
+      const quint32 stored = foxPro ? quint32(quint8(file[0])) << 24 | quint32(quint8(file[1])) << 16 |
+                                          quint32(quint8(file[2])) << 8 | quint32(quint8(file[3]))
+                                    : DbfBytes::Le32(file.constData());
+      EXPECT_EQ(qint64(stored) * c.blockLength, file.size()) << "the next free block follows the value";
     }
+}
+
+// A FoxPro header that gives blocks of length 0 holds no readable value:
+// values read empty, and a value to write is refused, naming the file (a
+// full disk it is not).
+TEST_F(MemoFileTest, FoxProFileWithoutBlockLength) {
+  QByteArray fox = DbfBytes::FoxProMemo(64, {QByteArray("old")});
+  fox[6] = 0, fox[7] = 0;
+  DbfBytes::WriteFile(path, fox);
+  auto memo = OpenExisting<TFoxProMemoFile>(TableFormat::FoxPro);
+  EXPECT_EQ(memo->BlockLength(), 0);
+  EXPECT_TRUE(memo->ReadMemo(8).isEmpty());
+  int block = 0;
+  try {
+    memo->WriteMemo(block, 0, QByteArray("x"));
+    ADD_FAILURE() << "a value written under no block length";
+  } catch (const EXbWriteError& e) {
+    ADD_FAILURE() << "told as a failed write: " << e.Message().toStdString();
+  } catch (const EXbError& e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Memo file \"%1\" gives no block length; memo values cannot be written.").arg(path));
   }
+  memo->CloseMemo();
+  EXPECT_EQ(DbfBytes::ReadFile(path), fox);
+}
+
+// A memo file left empty (no header at all): an open writes nothing; the
+// first value written gives it a header of 512-byte blocks and reads back.
+TEST_F(MemoFileTest, EmptyFileGetsItsHeaderWithTheFirstValue) {
+  for (const TableFormat layout : {TableFormat::Dbase3, TableFormat::Dbase4, TableFormat::FoxPro})
+    for (const PagedFileMode mode : {PagedFileMode::ExclusiveExisting, PagedFileMode::SharedExisting}) {
+      SCOPED_TRACE(testing::Message() << "layout " << int(layout) << ", mode " << int(mode));
+      const auto open = [&] {
+        std::unique_ptr<TMemoFile> memo;
+        if (layout == TableFormat::FoxPro)
+          memo = std::make_unique<TFoxProMemoFile>(nullptr);
+        else
+          memo = std::make_unique<TDbaseMemoFile>(nullptr);
+        memo->SetFileName(path);
+        memo->SetMode(mode);
+        memo->Version = layout;
+        memo->OpenMemo();
+        return memo;
+      };
+      DbfBytes::WriteFile(path, QByteArray());
+      EXPECT_TRUE(open()->ReadMemo(1).isEmpty());
+      EXPECT_EQ(QFileInfo(path).size(), 0) << "an open writes nothing";
+      int block = 0;
+      open()->WriteMemo(block, 0, QByteArray("prvá"));
+      EXPECT_EQ(block, 1);
+      const auto again = open();
+      EXPECT_EQ(again->BlockLength(), 512);
+      EXPECT_EQ(again->ReadMemo(block), QByteArray("prvá"));
+    }
 }
 
 TEST_F(MemoFileTest, ReadsStopAtTheEndOfTheFile) {

@@ -363,4 +363,32 @@ TEST_F(ProductionIndexTest, OwnIndexIsTakenUnderEveryName) {
   }
 }
 
+// A table whose header no longer names its production index, read in its
+// tag's order through a declared tag: the tag is used, and the read writes
+// nothing, neither the link into the table's header nor the index.
+TEST_F(ProductionIndexTest, ReadingThroughADeclaredTagWritesNothing) {
+  Make(QStringLiteral("clen"), QStringLiteral("M"), 5);
+  const QString table = Path(QStringLiteral("clen.dbf")), index = Path(QStringLiteral("clen.mdx"));
+  QByteArray unlinked = DbfBytes::ReadFile(table);
+  unlinked[28] = 0;
+  const QByteArray indexBefore = DbfBytes::ReadFile(index);
+  for (const TShare share : {TShare::Shared, TShare::Exclusive, TShare::ReadOnly}) {
+    SCOPED_TRACE(int(share));
+    ASSERT_TRUE(DbfBytes::WriteFile(table, unlinked));
+    TXbTable t;
+    t.SetTableName(table);
+    t.Exclusive = share == TShare::Exclusive;
+    t.ReadOnly = share == TShare::ReadOnly;
+    TXbIndexDef& tag = t.IndexDefs.Add();
+    tag.SetIndexFile(QStringLiteral("MENO"));
+    tag.SetSortField(QStringLiteral("MENO"));
+    t.SetIndexName(QStringLiteral("MENO"));
+    t.Open();
+    EXPECT_EQ(Names(t), Numbered(QStringLiteral("M"), 1, 5));
+    t.Close();
+    EXPECT_EQ(DbfBytes::ReadFile(table), unlinked);
+    EXPECT_EQ(DbfBytes::ReadFile(index), indexBefore);
+  }
+}
+
 } // namespace

@@ -164,6 +164,59 @@ TEST_F(SharedAppendTest, ReaderSeesWhatOtherProcessesAppend) {
     Step(tag, "close", QStringLiteral("closed"));
 }
 
+// A reader in this process keeps the table open shared while another
+// process appends four records one by one. After each, the reader's count
+// includes the record and it reads as written, whichever way the reader
+// looks: a walk from the first row, Last, or the walk going on from the
+// last row it stood on; and so do the records before it.
+TEST_F(SharedAppendTest, ReaderSeesEachRecordAppendedOneByOne) {
+  const auto name = [](TXbTable& t) { return t.FieldByName(QStringLiteral("MENO")).AsString(); };
+  const struct {
+    const char* label;
+    std::function<QString(TXbTable&)> newest;
+  } looks[] = {
+      {"a walk from the first row",
+       [&](TXbTable& t) {
+         QString last;
+         for (t.First(); !t.Eof(); t.Next())
+           last = name(t);
+         return last;
+       }},
+      {"Last",
+       [&](TXbTable& t) {
+         t.Last();
+         return name(t);
+       }},
+      {"the walk going on",
+       [&](TXbTable& t) {
+         t.Next();
+         return name(t);
+       }},
+  };
+  QStringList appended;
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.label);
+    TXbTable reader;
+    reader.SetTableName(path);
+    reader.Open();
+    for (int i = 0; i < 4; ++i) {
+      reader.Last();
+      Step("A", "append 1", QStringLiteral("appended"));
+      appended << QStringLiteral("A%1").arg(appended.size() + 1);
+      EXPECT_EQ(look.newest(reader), appended.last());
+      EXPECT_EQ(reader.RecordCount(), appended.size());
+      EXPECT_EQ(reader.ValueAt(int(appended.size()) - 1, 0).toString(), appended.last()) << "read by row";
+    }
+    QStringList walk;
+    for (reader.First(); !reader.Eof(); reader.Next())
+      walk << name(reader);
+    EXPECT_EQ(walk, appended);
+    reader.Close();
+  }
+  for (const char* tag : {"A", "B"})
+    Step(tag, "close", QStringLiteral("closed"));
+}
+
 // ---- a reader and a writer in this process --------------------------------------------------------
 
 // Two record sets of one table opened shared: a writer appending, a reader.

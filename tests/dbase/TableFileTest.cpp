@@ -4,12 +4,15 @@
 #include "dbase/xb_codepages.h"
 #include "dbase/xbtable.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <charconv>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -33,10 +36,11 @@ protected:
     table.ReadOnly = true;
     table.Open();
   }
-  QStringList Column(const char* field) {
+  QStringList Column(const char* field) { return Column(table, field); }
+  static QStringList Column(TXbTable& from, const char* field) {
     QStringList values;
-    for (table.First(); !table.Eof(); table.Next()) {
-      values << table.FieldByName(QLatin1String(field)).AsString();
+    for (from.First(); !from.Eof(); from.Next()) {
+      values << from.FieldByName(QLatin1String(field)).AsString();
     }
     return values;
   }
@@ -402,7 +406,11 @@ TEST_F(ForeignTableTest, FoxProWithNullFlagsAndMemo) {
     EXPECT_FALSE(table.DbfFile()->GetFieldValue(i, ftString, nullptr, fresh.constData())) << i;
 }
 
-TEST_F(ForeignTableTest, HeaderCountFollowsTheFileSize) {
+// The records are those whole in the file, whatever the header counts; the
+// header learns their count with the next write, never from a read (see
+// ReadingATableWhoseHeaderIsWrongWritesNothing). A record appended takes the
+// place of the one cut short.
+TEST_F(ForeignTableTest, HeaderLearnsTheCountWithTheNextWrite) {
   DbfBytes::Table t;
   t.fields = {{"A", 'C', 2}};
   for (int i = 0; i < 8; ++i)
@@ -413,10 +421,21 @@ TEST_F(ForeignTableTest, HeaderCountFollowsTheFileSize) {
   table.SetTableName(path);
   table.Open();
   EXPECT_EQ(table.RecordCount(), 8);
+  table.Append();
+  table.FieldByName(QStringLiteral("A")).SetValue(QStringLiteral("n"));
+  table.Post();
   table.Close();
-  EXPECT_EQ(DbfBytes::Le32(DbfBytes::ReadFile(path).constData() + 4), 8u) << "a writable open corrects the header";
+  const DbfBytes::Contents written = DbfBytes::Read(DbfBytes::ReadFile(path));
+  EXPECT_EQ(written.headerCount, 9u);
+  ASSERT_EQ(written.records.size(), 9);
+  EXPECT_EQ(written.records[8], QByteArray(" n "));
+  EXPECT_EQ(written.byteAfterRecords, 0x1A);
 }
 
+// A missing production index: with a handler that keeps the link the open
+// is abandoned; without one the link is dropped, in the file with the next
+// header written (a read writes nothing; a shared table reloads the header
+// the others share before it writes it, so there the link stays).
 TEST_F(ForeignTableTest, MissingProductionIndex) {
   DbfBytes::Table t;
   t.version = 0x03;
@@ -434,10 +453,86 @@ TEST_F(ForeignTableTest, MissingProductionIndex) {
   }
   EXPECT_EQ(DbfBytes::ReadFile(path)[28], 1);
   table.SetTableName(path);
+  table.Exclusive = true;
   table.Open();
   EXPECT_EQ(table.FieldByName(QStringLiteral("A")).AsString(), QStringLiteral("x"));
+  table.Append();
+  table.FieldByName(QStringLiteral("A")).SetValue(QStringLiteral("y"));
+  table.Post();
   table.Close();
   EXPECT_EQ(DbfBytes::ReadFile(path)[28], 0) << "without a handler the link to the missing index is dropped";
+}
+
+// Reading a table opened in any way changes no byte of its files, nor their
+// times, whatever is wrong with its header: a count above or below the
+// records there, a record cut in the middle (never read as a record), a
+// production index that is missing; with a memo file of 64-byte blocks.
+TEST_F(ForeignTableTest, ReadingATableWhoseHeaderIsWrongWritesNothing) {
+  const QList<QByteArray> notes = {QByteArray("prva"), QByteArray(200, 'n')};
+  const QList<int> blocks = DbfBytes::MemoBlocks(64, 8, 0, notes);
+  const auto build = [&](int headerCount, bool cut, quint8 productionIndex) {
+    DbfBytes::Table t;
+    t.version = 0x8B;
+    t.language = 0x9B;
+    t.productionIndex = productionIndex;
+    t.fields = {{"MENO", 'C', 10}, {"POZN", 'M', 10}};
+    for (int i = 0; i < 8; ++i)
+      t.records << DbfBytes::Record(
+          t, {"Clen" + QByteArray::number(i + 1),
+              i < blocks.size() ? DbfBytes::RightText(QByteArray::number(blocks[i]), 10) : QByteArray()});
+    if (cut) t.records << DbfBytes::Record(t, {"Polovica"}).left(8);
+    t.headerCount = headerCount;
+    QByteArray bytes = DbfBytes::Build(t);
+    if (cut) bytes.chop(1); // cut off in the middle of a write: no end byte either
+    return bytes;
+  };
+  const struct {
+    const char* label;
+    QByteArray bytes;
+  } cases[] = {
+      {"more records counted than there are", build(10, false, 0)},
+      {"fewer records counted than there are", build(3, false, 0)},
+      {"a record cut in the middle", build(9, true, 0)},
+      {"a record cut in the middle, not counted", build(8, true, 0)},
+      {"a missing production index", build(8, false, 1)},
+  };
+  QStringList names;
+  for (int i = 1; i <= 8; ++i)
+    names << QStringLiteral("Clen%1").arg(i);
+  const QString tablePath = dir.filePath(QStringLiteral("zla.dbf")), memoPath = dir.filePath(QStringLiteral("zla.dbt"));
+  const QDateTime past(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+  const QByteArray memo = DbfBytes::DbaseIVMemo(64, notes);
+  for (const auto& c : cases)
+    for (const auto& [way, readOnly, exclusive] :
+         {std::tuple("shared", false, false), std::tuple("exclusive", false, true),
+          std::tuple("read-only", true, false)}) {
+      SCOPED_TRACE(std::string(c.label) + ", " + way);
+      ASSERT_TRUE(DbfBytes::WriteFile(tablePath, c.bytes));
+      ASSERT_TRUE(DbfBytes::WriteFile(memoPath, memo));
+      for (const QString& path : {tablePath, memoPath}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(past, QFileDevice::FileModificationTime));
+      }
+      const QByteArray tableHash = QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256);
+      {
+        TXbTable read;
+        read.SetTableName(tablePath);
+        read.ReadOnly = readOnly;
+        read.Exclusive = exclusive;
+        read.Open();
+        EXPECT_EQ(read.RecordCount(), 8);
+        EXPECT_EQ(Column(read, "MENO"), names);
+        read.First();
+        EXPECT_EQ(read.FieldByName(QStringLiteral("POZN")).AsString(), QStringLiteral("prva"));
+        read.Last();
+        EXPECT_EQ(read.FieldByName(QStringLiteral("MENO")).AsString(), QStringLiteral("Clen8"));
+        read.Close();
+      }
+      EXPECT_EQ(QCryptographicHash::hash(DbfBytes::ReadFile(tablePath), QCryptographicHash::Sha256), tableHash);
+      EXPECT_EQ(DbfBytes::ReadFile(memoPath), memo);
+      EXPECT_EQ(QFileInfo(tablePath).lastModified(), past) << "the table's time";
+      EXPECT_EQ(QFileInfo(memoPath).lastModified(), past) << "the memo file's time";
+    }
 }
 
 TEST_F(ForeignTableTest, MissingMemoFileReadsEmptyValues) {
