@@ -96,11 +96,6 @@ QImage::Format ImageFormatOf(TVezoPixelFormat format) {
   }
 }
 
-// The mark of a checked check box: its code in the symbol font.
-quint8 CheckMark(const TrpCheckBoxView& box) {
-  return box.CheckStyle == TrpCheckBoxView::csCheck ? kSymbolCheck : kSymbolCross;
-}
-
 } // namespace
 
 int ScreenPixelsPerInch() {
@@ -453,7 +448,7 @@ void TVezoExportFilter::ObjectData(int x, int y, TrpView* view) {
     // An unchecked box keeps its frame and fill, without a mark.
     const int height = rpRoundEven(item->Height);
     item->Symbol = true;
-    item->Text = QString(QChar(char16_t(CheckMark(*checkBox))));
+    item->Text = QString(QChar(char16_t(checkBox->Mark())));
     item->Font.Name = QStringLiteral("Wingdings");
     item->Font.Color = checkBox->CheckColor;
     item->Font.Size = rpRoundEven(height * 72.0 / ScreenPixelsPerInch());
@@ -511,7 +506,7 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
     const QSizeF box(vzToExportUnits(checkBox->Width), vzToExportUnits(checkBox->Height));
     const int height = rpRoundEven(box.height());
     line->Symbol = true;
-    line->Text = QString(QChar(char16_t(CheckMark(*checkBox))));
+    line->Text = QString(QChar(char16_t(checkBox->Mark())));
     line->Font.Name = QStringLiteral("Wingdings");
     line->Font.Color = checkBox->CheckColor;
     line->Font.Size = rpRoundEven(height * 72.0 / ScreenPixelsPerInch());
