@@ -339,9 +339,13 @@ void TrpMemoView::WrapMemo(const TrpRunContext& run) {
   LineHeight = th;
 }
 
-int TrpMemoView::AssignFont(QPainter* canvas) {
+int TrpMemoView::ZoomedFontHeight() const {
   const double size = Font.Size * 96.0 / 72.0 * ZoomY;
-  int height = ZoomY == 1.0 ? rpRoundEven(size) : int(size);
+  return ZoomY == 1.0 ? rpRoundEven(size) : int(size);
+}
+
+int TrpMemoView::AssignFont(QPainter* canvas) {
+  int height = ZoomedFontHeight();
   if (PrinterOutput && canvas && canvas->device())
     height = rpRoundEven(Font.Size * canvas->device()->logicalDpiY() / 72.0);
   if (canvas) {
@@ -350,6 +354,23 @@ int TrpMemoView::AssignFont(QPainter* canvas) {
     canvas->setPen(rpPaintColor(Font.Color));
   }
   return height;
+}
+
+QRect TrpMemoView::TextClip() const {
+  return QRect(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 3, DrawRect.bottom() - 2));
+}
+
+qsizetype TrpMemoView::ShownLength(const QString& line) const {
+  const QFont font = rpMakeQFont(Font, ZoomedFontHeight(), rpRoundEven(CharSpacing * ZoomX));
+  const int room = TextClip().right() - (Left + GapX) + 1;
+  const auto fits = [&](qsizetype length) { return Measure(font, line.left(length)) <= room; };
+  if (fits(line.size())) return line.size();
+  qsizetype shown = 0, over = line.size();
+  while (shown + 1 < over) {
+    const qsizetype middle = (shown + over) / 2;
+    (fits(middle) ? shown : over) = middle;
+  }
+  return shown;
 }
 
 void TrpMemoView::DrawHorizontalLines(const TrpRunContext& run, const QFont& font, int fontHeight, const QRect& clip) {
@@ -456,7 +477,7 @@ void TrpMemoView::DrawRotatedLines(const TrpRunContext& run, const QFont& font, 
 void TrpMemoView::ShowMemo(const TrpRunContext& run) {
   const int fontHeight = AssignFont(DrawCanvas);
   const QFont font = rpMakeQFont(Font, fontHeight, rpRoundEven(CharSpacing * ZoomX));
-  const QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 3, DrawRect.bottom() - 2));
+  const QRect clip = TextClip();
   TextHeight = rpRoundEven(TextHeight * ZoomY);
   const bool rotated = Alignment & 4;
   const qint32 keptAlignment = Alignment;

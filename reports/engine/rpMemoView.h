@@ -51,6 +51,14 @@ public:
   int CalcWidth(const QStringList& lines);
   // The canvas font becomes the object's font at the canvas's zoom; answers its pixel height.
   int AssignFont(QPainter* canvas);
+  // Where the lines show while the object draws: inside DrawRect, clear of
+  // its right and bottom edges (device coordinates).
+  QRect TextClip() const;
+  // How many leading characters of `line` the page shows when it starts where
+  // the object's lines start: all when it fits the text clip, else those that
+  // end inside it. Every export that cuts a line asks this, so a line the
+  // page shows whole is whole there. Device coordinates, on a screen's zoom.
+  qsizetype ShownLength(const QString& line) const;
 
   void SetFont(const TrpFont& font) { Font = font; }
   // One line's height: LineSpacing plus the font's pixel height at 96 dots per inch.
@@ -75,6 +83,8 @@ public:
   QStringList WrapLines;   // the laid-out lines
 
 private:
+  // The pixel height of the font at the current zoom, on a screen or in an export.
+  int ZoomedFontHeight() const;
   void WriteXmlDisplayFormat(QString& element) const;
   void WrapLine(const QString& s, int available, const QFont& font);
   void DrawHorizontalLines(const TrpRunContext& run, const QFont& font, int fontHeight, const QRect& clip);

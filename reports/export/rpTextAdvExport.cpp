@@ -237,20 +237,7 @@ void TrpTextAdvExport::ObjectText(const QRect& drawRect, int, int y, const QStri
   // show (a line wider than the object is cut at its right edge).
   const double half = memo.CalcLineHeight() / 2.0;
   if (y + half < drawRect.top() || y + half > drawRect.bottom()) return;
-  const QFont font =
-      rpMakeQFont(memo.Font, rpRoundEven(memo.Font.Size * 96.0 / 72.0), rpRoundEven(double(memo.CharSpacing)));
-  const int room = drawRect.right() - 3 - (drawRect.left() + memo.GapX) + 1;
-  const auto fits = [&](qsizetype length) { return rpGlobals().TextWidth(font, text.left(length)) <= room; };
-  qsizetype shown = text.size();
-  if (!fits(shown)) {
-    qsizetype below = 0; // fits
-    while (below + 1 < shown) {
-      const qsizetype middle = (below + shown) / 2;
-      (fits(middle) ? below : shown) = middle;
-    }
-    shown = below;
-  }
-  cells_.back().Shown.append(text.left(shown));
+  cells_.back().Shown.append(text.left(memo.ShownLength(text)));
 }
 
 void TrpTextAdvExport::EndPage() {

@@ -96,11 +96,6 @@ QImage::Format ImageFormatOf(TVezoPixelFormat format) {
   }
 }
 
-// The mark of a checked check box: its code in the symbol font.
-quint8 CheckMark(const TrpCheckBoxView& box) {
-  return box.CheckStyle == TrpCheckBoxView::csCheck ? kSymbolCheck : kSymbolCross;
-}
-
 } // namespace
 
 int ScreenPixelsPerInch() {
@@ -210,11 +205,6 @@ QString PageFileName(const QString& fileName, int number, const QString& ext) {
 
 QString ImageFileName(const QString& fileName, int number, const QString& ext) {
   return QStringLiteral("%1_I%2.%3").arg(rpBareName(fileName)).arg(number, 4, 10, QLatin1Char('0')).arg(ext);
-}
-
-QString FitText(const QString& s, double available, double textWidth) {
-  if (available >= textWidth) return s;
-  return s.left(rpRoundEven(s.size() * available / textWidth));
 }
 
 void DeleteFileQuietly(const QString& fileName) { QFile::remove(fileName); }
@@ -392,28 +382,20 @@ void TVezoExportFilter::TextOfMemo(TVezoDataRec& item, TrpView& view) {
   auto& memo = static_cast<TrpMemoView&>(view);
   item.Font = FontInfoOf(memo.Font);
   const QFont font = ScreenFontOf(item.Font);
-  QString text = memo.Memo.join(kLineEnd) + kLineEnd;
-  text.remove(QChar(1));
-  if (memo.Memo.size() == 1) {
-    const int measured = WidthWithMargin(font, memo.Memo[0]);
-    if (ToReportPixels(measured) > memo.Width)
-      text = FitText(memo.Memo[0], memo.Width, ToReportPixels(measured)) + kLineEnd;
-  }
-  item.Text = text;
   item.Width = vzToExportUnits(memo.Width);
   item.TextWidth = rpRoundEven(item.Width) + 1;
   item.AutoWidth = memo.Flags & mfAutoWidth;
   item.WordWrap = memo.Flags & mfWordWrap;
-  if (!item.WordWrap) {
-    // Every line cut to the object's width.
-    item.Text.clear();
-    for (QString line : memo.Memo) {
-      line.remove(QChar(1));
-      line = FitText(line, memo.Width, ToReportPixels(MeasureOnPage(font, line).width()));
-      item.TextWidth = std::max(item.TextWidth, WidthWithMargin(font, line));
-      item.Text += line + kLineEnd;
-    }
+  // Each line as much of it as the page shows, measured as the page measures it.
+  item.Text.clear();
+  memo.ToDeviceCoords(false);
+  for (QString line : memo.Memo) {
+    line.remove(QChar(1));
+    line.truncate(memo.ShownLength(line));
+    if (!item.WordWrap) item.TextWidth = std::max(item.TextWidth, WidthWithMargin(font, line));
+    item.Text += line + kLineEnd;
   }
+  memo.RestoreDesignCoords();
   const TrpBandView* band = memo.ParentBand;
   item.Stretched = (memo.Flags & 1) && (!band || (band->Flags & 1));
   item.AlignFlags = AlignFlagsOf(memo.Alignment);
@@ -466,7 +448,7 @@ void TVezoExportFilter::ObjectData(int x, int y, TrpView* view) {
     // An unchecked box keeps its frame and fill, without a mark.
     const int height = rpRoundEven(item->Height);
     item->Symbol = true;
-    item->Text = QString(QChar(char16_t(CheckMark(*checkBox))));
+    item->Text = QString(QChar(char16_t(checkBox->Mark())));
     item->Font.Name = QStringLiteral("Wingdings");
     item->Font.Color = checkBox->CheckColor;
     item->Font.Size = rpRoundEven(height * 72.0 / ScreenPixelsPerInch());
@@ -517,14 +499,14 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
       line->Clip = QRectF(QPointF(vzToExportUnits(drawRect.left() + 1), vzToExportUnits(drawRect.top())),
                           QPointF(vzToExportUnits(drawRect.right() - 1), vzToExportUnits(drawRect.bottom())));
     }
-    line->Text = FitText(text, memo->Width, ToReportPixels(size.width()));
+    line->Text = text.left(memo->ShownLength(text));
     line->TextWidth = line->Text.size() == text.size() ? size.width() : MeasureOnPage(font, line->Text).width();
   } else {
     if (!TrpCheckBoxView::IsChecked(checkBox->Memo)) return;
     const QSizeF box(vzToExportUnits(checkBox->Width), vzToExportUnits(checkBox->Height));
     const int height = rpRoundEven(box.height());
     line->Symbol = true;
-    line->Text = QString(QChar(char16_t(CheckMark(*checkBox))));
+    line->Text = QString(QChar(char16_t(checkBox->Mark())));
     line->Font.Name = QStringLiteral("Wingdings");
     line->Font.Color = checkBox->CheckColor;
     line->Font.Size = rpRoundEven(height * 72.0 / ScreenPixelsPerInch());

@@ -202,8 +202,6 @@ QString ColorToHex(TColor color);
 QString PageFileName(const QString& fileName, int number, const QString& ext);
 // "report_I0007.jpg" for the file ...\report.htm, 7 and "jpg".
 QString ImageFileName(const QString& fileName, int number, const QString& ext);
-// `s` when `available` ≥ `textWidth`, else its leading part in proportion.
-QString FitText(const QString& s, double available, double textWidth);
 void DeleteFileQuietly(const QString& fileName);
 // The picture as a JPEG file at the quality (1 to 100).
 QByteArray GraphicToJPEGStream(const QImage& image, int quality);

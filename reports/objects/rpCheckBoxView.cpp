@@ -45,6 +45,8 @@ bool TrpCheckBoxView::IsChecked(const QStringList& lines) {
   return !lines.isEmpty() && !lines.first().isEmpty() && !lines.first().startsWith(QLatin1Char('0'));
 }
 
+quint8 TrpCheckBoxView::Mark() const { return CheckStyle == csCross ? kSymbolCross : kSymbolCheck; }
+
 void TrpCheckBoxView::Draw(TrpRunContext& run, QPainter* canvas) {
   PrepareDrawing(run, canvas);
   WorkLines = Memo;
@@ -58,7 +60,7 @@ void TrpCheckBoxView::Draw(TrpRunContext& run, QPainter* canvas) {
     canvas->save();
     canvas->setClipRect(DrawRect);
     canvas->setRenderHint(QPainter::Antialiasing);
-    canvas->fillPath(rpSymbolPath(CheckStyle == csCross ? kSymbolCross : kSymbolCheck, cell), rpPaintColor(CheckColor));
+    canvas->fillPath(rpSymbolPath(Mark(), cell), rpPaintColor(CheckColor));
     canvas->restore();
   }
   PaintFrame(run);

@@ -27,6 +27,9 @@ public:
 
   // A prepared value shows the mark when it is not empty and does not begin with "0".
   static bool IsChecked(const QStringList& lines);
+  // The mark's code in the symbol font: the cross for style 0, the check
+  // mark for any other. The page and every export draw this one.
+  quint8 Mark() const;
 
   quint8 CheckStyle = csCross;
   TColor CheckColor = clBlack;

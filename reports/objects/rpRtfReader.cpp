@@ -31,6 +31,7 @@ struct TGroup {
 struct TParagraph {
   QTextBlockFormat Format;
   bool Bullet = false;
+  bool InTable = false; // "\intbl": a paragraph of a table's cell
   QList<QPair<QString, QTextCharFormat>> Runs;
   QTextCharFormat EndFormat; // the format at the paragraph's end (an empty paragraph's)
 };
@@ -47,6 +48,7 @@ private:
   void AddText(const QString& text);
   void AddByte(quint8 byte);
   void EndParagraph();
+  void EndRow();
   void ResetParagraph();
   QTextCharFormat CharFormat() const;
   void Build(QTextDocument& document);
@@ -67,6 +69,10 @@ private:
   TParagraph paragraph_;
   QList<TParagraph> paragraphs_;
   QList<QTextOption::Tab> tabs_;
+  // A table's row becomes one paragraph, its cells parted by tabs at the cells' edges.
+  QList<int> cellEdges_; // "\cellx", twips from the margin
+  int rowLeft_ = 0;      // "\trleft"
+  int cellsEnded_ = 0;   // cells ended since the row's last text: as many tabs before the next
 };
 
 qsizetype TRtfParser::Parse(QTextDocument& document) {
@@ -255,7 +261,24 @@ void TRtfParser::ControlWord(const QByteArray& word, bool hasParam, int param) {
   } else if (Top().Destination != TDestination::Text) {
     return; // font family, character set and the like
   } else if (word == "par") {
-    EndParagraph();
+    // A cell's paragraphs stay on its row's line.
+    if (paragraph_.InTable)
+      AddText(QStringLiteral(" "));
+    else
+      EndParagraph();
+  } else if (word == "intbl") {
+    paragraph_.InTable = true;
+  } else if (word == "cell" || word == "nestcell" || word == "nestrow") {
+    ++cellsEnded_;
+  } else if (word == "row") {
+    EndRow();
+  } else if (word == "trowd") {
+    cellEdges_.clear();
+    rowLeft_ = 0;
+  } else if (word == "trleft") {
+    rowLeft_ = param;
+  } else if (word == "cellx") {
+    if (cellEdges_.size() < kMaxDepth) cellEdges_.append(param);
   } else if (word == "pard") {
     ResetParagraph();
   } else if (word == "plain") {
@@ -336,10 +359,12 @@ void TRtfParser::AddByte(quint8 byte) {
 void TRtfParser::AddText(const QString& text) {
   if (groups_.isEmpty() || Top().Destination != TDestination::Text) return;
   const QTextCharFormat format = CharFormat();
+  const QString separated = cellsEnded_ > 0 ? QString(cellsEnded_, QLatin1Char('\t')) + text : text;
+  cellsEnded_ = 0;
   if (!paragraph_.Runs.isEmpty() && paragraph_.Runs.last().second == format)
-    paragraph_.Runs.last().first += text;
+    paragraph_.Runs.last().first += separated;
   else
-    paragraph_.Runs.append({text, format});
+    paragraph_.Runs.append({separated, format});
 }
 
 QTextCharFormat TRtfParser::CharFormat() const {
@@ -362,11 +387,33 @@ void TRtfParser::EndParagraph() {
   if (!groups_.isEmpty()) paragraph_.EndFormat = CharFormat();
   paragraphs_.append(paragraph_);
   paragraph_.Runs.clear();
+  cellsEnded_ = 0;
+}
+
+void TRtfParser::EndRow() {
+  // Each cell after the first begins at a tab stop on the edge of the one
+  // before it; the row's line is left-aligned, whatever its last cell was.
+  QList<QTextOption::Tab> stops;
+  for (qsizetype i = 0; i + 1 < cellEdges_.size(); ++i) {
+    const double at = rpTwipsToPixels(double(cellEdges_[i]) - rowLeft_);
+    if (at <= (stops.isEmpty() ? 0 : stops.last().position)) {
+      stops.clear(); // edges out of order: a damaged row, its cells apart at the default stops
+      break;
+    }
+    stops.append(QTextOption::Tab(at, QTextOption::LeftTab));
+  }
+  const QTextBlockFormat cellFormat = paragraph_.Format;
+  paragraph_.Format.setTabPositions(stops);
+  paragraph_.Format.setAlignment(Qt::AlignLeft);
+  EndParagraph();
+  paragraph_.Format = cellFormat;
+  paragraph_.InTable = false;
 }
 
 void TRtfParser::ResetParagraph() {
   paragraph_.Format = QTextBlockFormat();
   paragraph_.Bullet = false;
+  paragraph_.InTable = false;
   tabs_.clear();
 }
 

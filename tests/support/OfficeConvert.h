@@ -1,6 +1,8 @@
 #pragma once
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // True when LibreOffice ("soffice") is installed.
 bool OfficeAvailable();
@@ -11,3 +13,7 @@ bool OfficeAvailable();
 // file's kind alone does not choose the right one ("HTML (StarWriter)").
 QByteArray ConvertInLibreOffice(const QString& file, const QString& format, const QString& outDir,
                                 const QString& inFilter = {});
+// The same for several files in one run of LibreOffice (its start costs
+// seconds): the converted bytes of each, in the order of `files`.
+QList<QByteArray> ConvertInLibreOffice(const QStringList& files, const QString& format, const QString& outDir,
+                                       const QString& inFilter = {});

@@ -16,6 +16,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPainter>
+#include <functional>
 
 // Barcodes and check boxes as a person sees them on paper, in the preview
 // and in the files of the page-exact exports.
@@ -323,6 +324,101 @@ TEST_F(ObjectsOnPaper, TheCheckMarkIsCentredInItsFrameInThePdf) {
     EXPECT_NEAR(inPdf.x(), onScreen.x(), 0.03) << "across";
     EXPECT_NEAR(inPdf.y(), onScreen.y(), 0.03) << "down";
   }
+}
+
+// Which mark a picture shows in the area: the cross has ink in the top-left
+// quarter of its bounds (one of its strokes), the check mark none there (its
+// short stroke starts halfway down); "none" for an empty area.
+QString MarkIn(const QImage& image, const QRect& area) {
+  const QRect mark = DarkBounds(image, area);
+  if (mark.width() < 6 || mark.height() < 6) return QStringLiteral("none");
+  const QRect quarter(mark.topLeft(), mark.size() / 2);
+  int ink = 0, inQuarter = 0;
+  for (int y = mark.top(); y <= mark.bottom(); ++y)
+    for (int x = mark.left(); x <= mark.right(); ++x)
+      if (Dark(image, x, y)) {
+        ++ink;
+        inQuarter += quarter.contains(x, y);
+      }
+  const double share = double(inQuarter) / ink;
+  return share > 0.12 ? QStringLiteral("cross") : share < 0.06 ? QStringLiteral("check") : QStringLiteral("unclear");
+}
+
+// Every page-exact export draws the mark the page draws: the cross for
+// CheckStyle 0, the check mark for any other style (1 and 7 here), each read
+// in the program a user opens the file with.
+TEST_F(ObjectsOnPaper, EveryExportDrawsTheMarkThePageDraws) {
+  const quint8 styles[] = {0, 1, 7};
+  constexpr int kSize = 60, kTop = 100;
+  const auto left = [](int i) { return 100 + 200 * i; };
+  std::vector<std::unique_ptr<TrpView>> views;
+  for (int i = 0; i < 3; ++i) {
+    auto box = std::make_unique<TrpCheckBoxView>();
+    box->SetBounds(left(i), kTop, kSize, kSize);
+    box->Memo = {QStringLiteral("1")};
+    box->CheckStyle = styles[i];
+    box->FrameTyp = 0; // the mark alone in the box
+    box->Name = QStringLiteral("Znacka%1").arg(i);
+    views.push_back(std::move(box));
+  }
+  AddViewsPage(std::move(views));
+  const TrpEMFPage& entry = report.EMFPages.GetPage(0);
+  const QSize page(entry.PrnInfo.Width, entry.PrnInfo.Height);
+  // The marks of a picture of the whole page, box by box.
+  const auto marksIn = [&](const QImage& picture) {
+    QStringList marks;
+    const double scale = double(picture.width()) / page.width();
+    for (int i = 0; i < 3; ++i) {
+      const QRectF box(left(i) - kSize / 4.0, kTop - kSize / 4.0, kSize * 1.5, kSize * 1.5);
+      marks.append(MarkIn(picture, QRectF(box.topLeft() * scale, box.size() * scale).toRect()));
+    }
+    return marks;
+  };
+  const QStringList onPage = marksIn(PreviewGrab(page, 2));
+  ASSERT_EQ(onPage.join(QLatin1Char(' ')), QStringLiteral("cross check check"));
+
+  const bool office = OfficeAvailable();
+  const bool poppler = Installed("pdftoppm");
+  const auto inOffice = [&](const QString& file) {
+    QImage picture;
+    picture.loadFromData(ConvertWithOffice(Path(file), QStringLiteral("png"), Path(file + QStringLiteral("-png"))));
+    picture.save(TestOutputPath(QStringLiteral("znacky-") + file + QStringLiteral(".png")));
+    return picture;
+  };
+  TVezoPDFExport pdf;
+  TVezoRTFExport rtf;
+  TVezoEMFExport emf;
+  TVezoWMFExport wmf;
+  TVezoHTMLExport html;
+  const struct {
+    const char* kind;
+    TrpExportFilter* filter;
+    const char* file;
+    bool available;
+    std::function<QStringList(const QString&)> read;
+  } kinds[] = {
+      {"PDF", &pdf, "znacky.pdf", poppler, [&](const QString& file) { return marksIn(Rendered(Path(file), 150)); }},
+      {"RTF", &rtf, "znacky.rtf", office, [&](const QString& file) { return marksIn(inOffice(file)); }},
+      {"EMF", &emf, "znacky.emf", office, [&](const QString& file) { return marksIn(inOffice(file)); }},
+      {"WMF", &wmf, "znacky.wmf", office, [&](const QString& file) { return marksIn(inOffice(file)); }},
+      // A browser shows the characters of the marks, in the page's order.
+      {"HTML", &html, "znacky.htm", true,
+       [&](const QString& file) {
+         QStringList marks;
+         static const QRegularExpression mark(QStringLiteral("&#(10007|10003);"));
+         for (auto match = mark.globalMatch(QString::fromUtf8(ReadFile(Path(file)))); match.hasNext();)
+           marks.append(match.next().captured(1) == QLatin1String("10007") ? QStringLiteral("cross")
+                                                                           : QStringLiteral("check"));
+         return marks;
+       }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    if (!k.available) continue;
+    Export(*k.filter, QString::fromLatin1(k.file));
+    EXPECT_EQ(k.read(QString::fromLatin1(k.file)).join(QLatin1Char(' ')), onPage.join(QLatin1Char(' ')));
+  }
+  if (!office || !poppler) GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
 }
 
 // The runs of rows with ink across the area of the image: top and bottom row of each.

@@ -88,13 +88,11 @@ protected:
 
 // --- the frame
 
-TEST_F(PageExactExportsTest, FileNamesAndTextFitting) {
+TEST_F(PageExactExportsTest, FileNamesAndTexts) {
   EXPECT_EQ(PageFileName(QStringLiteral("/out/report.htm"), 2, QStringLiteral("htm")),
             QStringLiteral("report0002.htm"));
   EXPECT_EQ(ImageFileName(QStringLiteral("/out/report.htm"), 7, QStringLiteral("jpg")),
             QStringLiteral("report_I0007.jpg"));
-  EXPECT_EQ(FitText(QStringLiteral("abcdefghij"), 50, 100), QStringLiteral("abcde"));
-  EXPECT_EQ(FitText(QStringLiteral("abc"), 100, 100), QStringLiteral("abc"));
   EXPECT_EQ(PosFrom(QStringLiteral("b"), QStringLiteral("abcb"), 3), 4);
   EXPECT_EQ(ReplaceAllText(QStringLiteral("aXbxc"), QStringLiteral("x"), QStringLiteral("-")), QStringLiteral("a-b-c"));
   EXPECT_EQ(ColorToHex(clRed), QStringLiteral("FF0000"));
@@ -123,7 +121,8 @@ TEST_F(PageExactExportsTest, ItemsOfAPage) {
   }
   views.push_back(CheckBox(0, 300, false, QStringLiteral("Nie")));
   views.push_back(CheckBox(0, 320, true, QStringLiteral("Ano")));
-  // 30 characters at 10 pixels are 300 pixels: a 100-pixel object keeps its first 10 (with the "W": 310 to 100).
+  // 30 characters at 10 pixels are 300 pixels: a 100-pixel object shows its
+  // first 9 between its gap of 2 and its clip 3 pixels inside its right edge.
   views.push_back(
       Text(0, 340, 100, 18, QStringLiteral("123456789012345678901234567890"), false, 0, QStringLiteral("Dlhy")));
   // Only 18 - 16 pixels of this line lie inside its object: less than 80 % of a line.
@@ -158,11 +157,12 @@ TEST_F(PageExactExportsTest, ItemsOfAPage) {
   ASSERT_TRUE(byName(QStringLiteral("Ano")));
   EXPECT_TRUE(byName(QStringLiteral("Ano"))->Symbol);
   EXPECT_EQ(byName(QStringLiteral("Ano"))->Text, QString(QChar(char16_t(kSymbolCheck))));
-  EXPECT_EQ(byName(QStringLiteral("Dlhy"))->Text, QStringLiteral("1234567890\r\n"));
+  EXPECT_EQ(byName(QStringLiteral("Dlhy"))->Text, QStringLiteral("123456789\r\n"));
   QStringList texts;
   for (const TVezoTextRec& line : probe.lines)
     texts.append(line.Text);
   EXPECT_FALSE(texts.contains(QStringLiteral("orezany"))) << "a line mostly outside its object";
+  EXPECT_TRUE(texts.contains(QStringLiteral("123456789"))) << "the drawn line is cut as the object's text";
   EXPECT_EQ(texts.count(QString(QChar(char16_t(kSymbolCheck)))), 1) << "only the checked box has a mark";
   // The shape is a picture item; its name keeps its index on the next page.
   const TVezoDataRec* fish = byName(QStringLiteral("Ryba"));

@@ -130,6 +130,67 @@ TEST(Rtf, DamagedInputGivesWhatCouldBeRead) {
   }
 }
 
+// The tab stops of a paragraph, in pixels.
+QList<double> TabStops(const QTextBlock& block) {
+  QList<double> stops;
+  for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
+    stops.append(tab.position);
+  return stops;
+}
+
+// A table read from RTF keeps a line for each row, its cells parted by tabs
+// at tab stops on the cells' edges, and writes and reads back the same.
+TEST(Rtf, ATablesRowsStayLinesAndItsCellsStayApart) {
+  const struct {
+    const char* writer;
+    QByteArray rtf;
+    QString text;
+    QList<double> stops; // of the first row
+  } cases[] = {
+      // As LibreOffice writes a table: each row's properties before its cells.
+      {"LibreOffice",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trql\\clvertalc\\cellx1500\\clvertalc\\cellx3000"
+       "\\pard\\plain\\intbl\\ql{\\loch Druh}\\cell\\pard\\plain\\intbl\\ql{\\loch Kusy}\\cell\\row"
+       "\\pard\\trowd\\cellx1500\\cellx3000\\pard\\plain\\intbl\\ql{\\loch \\u352\\'8a\\u357\\'3fuka}\\cell"
+       "\\pard\\plain\\intbl\\qr{\\loch 3}\\cell\\row\\pard\\pard\\plain\\ql{\\loch Koniec}\\par }",
+       QStringLiteral("Druh\tKusy\nŠťuka\t3\nKoniec"),
+       {100}},
+      // As a word processor writes one: the row's properties again at its end,
+      // the row moved left by the cells' gap, a cell of two paragraphs and an empty cell.
+      {"a word processor",
+       "{\\rtf1\\ansi\\trowd\\trgaph108\\trleft-108\\cellx1392\\cellx2892\\cellx4392\\pard\\plain\\intbl Druh\\cell "
+       "Kusy\\cell Pozn\\'e1mka\\cell\\pard\\plain\\intbl{\\trowd\\trgaph108\\trleft-108\\cellx1392\\cellx2892"
+       "\\cellx4392\\row}\\trowd\\trgaph108\\trleft-108\\cellx1392\\cellx2892\\cellx4392\\pard\\plain\\intbl "
+       "\\'8a\\'9duka\\par pl\\'f4dik\\cell\\qr 3\\cell\\cell\\pard\\plain\\intbl{\\trowd\\trgaph108\\trleft-108"
+       "\\cellx1392\\cellx2892\\cellx4392\\row}\\pard\\plain Koniec\\par}",
+       QStringLiteral("Druh\tKusy\tPoznámka\nŠťuka plôdik\t3\nKoniec"),
+       {100, 200}},
+      {"a table of one cell",
+       "{\\rtf1\\trowd\\cellx2000\\intbl Druh\\cell\\row\\pard Koniec\\par}",
+       QStringLiteral("Druh\nKoniec"),
+       {}},
+      // Edges out of order set no stop; the cells stay apart.
+      {"edges out of order",
+       "{\\rtf1\\trowd\\cellx2000\\cellx1000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row}",
+       QStringLiteral("a\tb\tc"),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.writer);
+    QTextDocument document;
+    rpReadRtf(c.rtf, document);
+    EXPECT_EQ(document.toPlainText(), c.text);
+    EXPECT_EQ(TabStops(document.begin()), c.stops);
+    for (QTextBlock row = document.begin(); row.isValid(); row = row.next())
+      EXPECT_EQ(row.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << row.text().toStdString();
+    EXPECT_TRUE(TabStops(document.lastBlock()).isEmpty()) << "the text after the table has no stops of its rows";
+    QTextDocument again;
+    rpReadRtf(rpWriteRtf(document), again);
+    EXPECT_EQ(again.toPlainText(), c.text);
+    EXPECT_EQ(TabStops(again.begin()), c.stops);
+  }
+}
+
 TEST(Rtf, LibreOfficeAndThisProgramReadEachOthersText) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed (libreoffice-writer-nogui)";
   QTemporaryDir folder;
@@ -418,6 +479,33 @@ TEST_F(RichReport, AnEmptyTextMeasuresEightAndTheMinimumIsEight) {
   const int one = rich.CalcHeight(rpRun());
   EXPECT_GT(one, 8 + 2 * rich.GapY); // a single line measures its line
   EXPECT_GT(two, one);
+}
+
+// A table another program wrote (LibreOffice's RTF of a web page's table)
+// opens in the editor with a line for each row and its cells apart, and the
+// object keeps them so.
+TEST_F(RichReport, ATableFromAnotherProgramOpensInTheEditorWithItsRowsAndCells) {
+  if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed (libreoffice-writer-nogui)";
+  QTemporaryDir folder;
+  const QString html = folder.filePath(QStringLiteral("tabulka.html"));
+  QFile file(html);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">"
+                            "<tr><td>Druh</td><td>Kusy</td></tr><tr><td>Šťuka</td><td align=\"right\">3</td></tr>"
+                            "</table><p>Koniec</p></body></html>")
+                 .toUtf8());
+  file.close();
+  ASSERT_FALSE(
+      ConvertInLibreOffice(html, QStringLiteral("rtf"), folder.path(), QStringLiteral("HTML (StarWriter)")).isEmpty());
+  const QString table = QStringLiteral("Druh\tKusy\nŠťuka\t3\nKoniec");
+  TrpRichView rich;
+  WhenModal<TrpRichForm>([&](TrpRichForm* form) {
+    form->OpenFile(folder.filePath(QStringLiteral("tabulka.rtf")));
+    EXPECT_EQ(form->RichEdit1->document()->toPlainText(), table);
+    QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+  });
+  rich.OpenEditor();
+  EXPECT_EQ(rich.Text().Text(), table);
 }
 
 // The editor's size box shows the size of the text at the caret (a new

@@ -37,10 +37,14 @@
 #include "reports/engine/rpQPLFunctionLibrary.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "reports/engine/ui/rpTextScan.h"
+#include "reports/export/ReportExportFilters.h"
 #include "reports/export/rpExportUtils.h"
+#include "reports/export/rpRTFExport.h"
 #include "reports/export/rpTextAdvExport.h"
+#include "reports/export/vzRTFExport.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/reports/print/PrintedInvoice.h"
+#include "tests/support/OfficeConvert.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestOutput.h"
@@ -565,43 +569,42 @@ TEST(ShippedTemplateCases, EveryShippedTemplateHasACase) {
   EXPECT_EQ(printed, described);
 }
 
+// The lines drawn on a prepared page that lie inside the box of a text
+// object (the page shows them whole), as the code page of the files writes them.
+QStringList LinesShownWhole(TrpReport& report, int index) {
+  TrpEMFPage& entry = report.EMFPages.GetPage(index);
+  const QSize size(entry.PrnInfo.Width, entry.PrnInfo.Height);
+  TrpTextScan scan(size);
+  const bool visible = entry.Visible;
+  entry.Visible = true;
+  {
+    QPainter painter(&scan);
+    report.EMFPages.Draw(index, &painter, QRect(QPoint(0, 0), size));
+  }
+  entry.Visible = visible;
+  const TrpPage& page = report.EMFPages.LoadPageObjects(index);
+  QStringList lines;
+  for (const TrpTextScan::TRecord& record : scan.Records()) {
+    const QString text = record.Text.trimmed();
+    const auto inside = [&](int k) {
+      const TrpView* object = page.GetObject(k);
+      return dynamic_cast<const TrpMemoView*>(object) && QRect(object->Left, object->Top, object->Width, object->Height)
+                                                             .adjusted(-1, -1, 1, 1)
+                                                             .contains(record.Bounds);
+    };
+    bool shown = false;
+    for (int k = 0; k < page.Count() && !shown; ++k)
+      shown = inside(k);
+    if (!text.isEmpty() && shown)
+      lines.append(Cp1250::Decode(rpEncodeText(text, false)).replace(QChar(0xA0), QLatin1Char(' ')));
+  }
+  return lines;
+}
+
 // The dot-matrix file of every shipped template: each line the preview shows
 // whole (inside its object's box) stands whole on one line of the file. A
 // date broken after the third digit of its year reads as another year.
-class ShippedDotMatrix : public ShippedTemplate {
-protected:
-  // The lines drawn on the page that lie inside the box of a text object, as the file's code page writes them.
-  static QStringList LinesShownWhole(TrpReport& report, int index) {
-    TrpEMFPage& entry = report.EMFPages.GetPage(index);
-    const QSize size(entry.PrnInfo.Width, entry.PrnInfo.Height);
-    TrpTextScan scan(size);
-    const bool visible = entry.Visible;
-    entry.Visible = true;
-    {
-      QPainter painter(&scan);
-      report.EMFPages.Draw(index, &painter, QRect(QPoint(0, 0), size));
-    }
-    entry.Visible = visible;
-    const TrpPage& page = report.EMFPages.LoadPageObjects(index);
-    QStringList lines;
-    for (const TrpTextScan::TRecord& record : scan.Records()) {
-      const QString text = record.Text.trimmed();
-      const auto inside = [&](int k) {
-        const TrpView* object = page.GetObject(k);
-        return dynamic_cast<const TrpMemoView*>(object) &&
-               QRect(object->Left, object->Top, object->Width, object->Height)
-                   .adjusted(-1, -1, 1, 1)
-                   .contains(record.Bounds);
-      };
-      bool shown = false;
-      for (int k = 0; k < page.Count() && !shown; ++k)
-        shown = inside(k);
-      if (!text.isEmpty() && shown)
-        lines.append(Cp1250::Decode(rpEncodeText(text, false)).replace(QChar(0xA0), QLatin1Char(' ')));
-    }
-    return lines;
-  }
-};
+class ShippedDotMatrix : public ShippedTemplate {};
 
 TEST_P(ShippedDotMatrix, EveryLineThePreviewShowsWholeIsWholeOnOneLineOfTheFile) {
   const TShippedCase& c = GetParam();
@@ -630,6 +633,68 @@ TEST_P(ShippedDotMatrix, EveryLineThePreviewShowsWholeIsWholeOnOneLineOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedDotMatrix, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
+
+// The page-exact and the line RTF of every shipped template, read as
+// LibreOffice Writer lays them out: each line the page shows whole stands
+// whole on a line of what Writer shows (its PDF read back). A date cut to
+// "02.01.202" reads as another year.
+class ShippedRtf : public ShippedTemplate {
+protected:
+  // What a PDF reader finds on the pages of `pdf`, a line of the page a line of the list.
+  static QStringList PdfLines(const QByteArray& pdf, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
+    file.close();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000)) return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n')))
+      lines.append(QString(line).replace(QChar(0xA0), QLatin1Char(' ')).simplified());
+    return lines;
+  }
+};
+
+TEST_P(ShippedRtf, EveryLineThePageShowsWholeIsWholeInWriter) {
+  const TShippedCase& c = GetParam();
+  if (!OfficeAvailable() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  QObject owner;
+  AddReportExportFilters(owner);
+  auto* const pageExact = owner.findChild<TVezoRTFExport*>();
+  auto* const lines = owner.findChild<TrpRTFExport*>();
+  ASSERT_TRUE(pageExact && lines);
+  const QString name = QFileInfo(QString::fromLatin1(c.file)).completeBaseName();
+  const QStringList files{InFolder(name + QStringLiteral("-strany.rtf")),
+                          InFolder(name + QStringLiteral("-riadky.rtf"))};
+  QStringList shownWhole;
+  bool exported = false;
+  rpGlobals().PreviewWindow = [&](TrpReport& report, const QString&) {
+    for (int index = 0; index < report.EMFPages.Count(); ++index)
+      shownWhole += LinesShownWhole(report, index);
+    pageExact->ShowDialog = lines->ShowDialog = false;
+    exported = report.ExportToFile(pageExact, files[0]) && report.ExportToFile(lines, files[1]);
+  };
+  c.print(*this);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(exported);
+  ASSERT_FALSE(shownWhole.isEmpty());
+  // One profile for every template: LibreOffice starts faster in one it made before.
+  static QTemporaryDir office;
+  const QList<QByteArray> pdfs = ConvertInLibreOffice(files, QStringLiteral("pdf"), office.path());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QStringList read = PdfLines(pdfs[i], InFolder(QStringLiteral("writer.pdf")));
+    ASSERT_FALSE(read.isEmpty()) << "Writer did not read " << files[i].toStdString();
+    for (const QString& line : shownWhole) {
+      const QString text = line.simplified();
+      EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const QString& shown) { return shown.contains(text); }))
+          << text.toStdString() << " not whole in Writer's " << QFileInfo(files[i]).fileName().toStdString() << ":\n"
+          << read.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedRtf, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
 
 // A name that does not fit a label is never broken onto a line the label
 // hides: it is drawn in one piece on the name's line, the surname with it.
