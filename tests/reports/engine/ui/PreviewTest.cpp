@@ -1,4 +1,5 @@
 #include "PreviewFixture.h"
+#include "core/ui/EventBoundary.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/ui/rpFindForm.h"
@@ -537,6 +538,60 @@ TEST_F(Preview, PageItemsShowOnlyWithARegisteredDesignerAndEditAddAndRemovePages
   form.ApplyReportOptions();
   EXPECT_FALSE(form.EditPageItem->isVisible());
   rpGlobals().DesignerWindow = {};
+}
+
+// An add-in object of a class the program that reads the file no longer has.
+class StampView : public TrpView {
+public:
+  StampView() { SetKind(10, QStringLiteral("Stamp"), QStringLiteral("TrpPeciatkaView")); }
+};
+
+// A prepared report holding an object of a class this program lacks, opened
+// in the preview: painting its page used to raise, and every OK of the
+// program's error report repainted and raised the next one. The page shows
+// what comes before the object, one Slovak message names it, and nothing
+// reaches the event boundary (the program's error report and its log).
+TEST_F(Preview, APreparedReportWithAnUnknownObjectIsToldOnceAndShowsWhatItCan) {
+  Show();
+  TrpEMFPages& pages = form.Pages();
+  ASSERT_TRUE(rpAddObjectClass(
+      QStringLiteral("TrpPeciatkaView"), [] { return new StampView; }, {}, QStringLiteral("55226")));
+  TrpPage& first = pages.LoadPageObjects(0);
+  TrpView* stamp = first.Add(std::make_unique<StampView>());
+  stamp->Name = QStringLiteral("Peciatka");
+  stamp->SetBounds(40, 60, 100, 30);
+  first.MoveObject(first.Count() - 1, 1); // after the title, before the members' names
+  pages.StorePageObjects(0);
+  pages.GetPage(0).PageObject.reset();
+  QTemporaryDir dir;
+  const QString rpp = dir.filePath(QStringLiteral("zoznam.rpp"));
+  ASSERT_TRUE(form.SaveFile(rpp));
+  rpRemoveObjectClass(QStringLiteral("TrpPeciatkaView"));
+
+  QStringList reported;
+  const TEventExceptionHandler kept =
+      SetEventExceptionHandler([&reported](std::exception_ptr e) { reported.append(QStringLiteral("raised")); });
+  const auto act = [](const std::function<void()>& action) {
+    RunGuarded(action);
+    QCoreApplication::processEvents();
+  };
+  act([&] { form.LoadFile(rpp); });
+  QImage screen;
+  for (int repaint = 0; repaint < 5; ++repaint)
+    act([&] { screen = Screen(); });
+  const QRect page = form.PageRect(0);
+  act([&] { QTest::mouseMove(form.ScrollBox1, form.PageRect(0).center()); });
+  act([&] { form.StartFind(QStringLiteral("Člen 1"), true, true); });
+  SetEventExceptionHandler(kept);
+
+  EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(errors.first().contains(QStringLiteral("objekt Peciatka triedy TrpPeciatkaView, ktorý tento program "
+                                                     "nepozná")))
+      << errors.first().toStdString();
+  EXPECT_GT(DarkPixels(screen, QRect(page.left() + 40, page.top() + 20, 300, 30)), 0) << "the title before it shows";
+  EXPECT_EQ(DarkPixels(screen, QRect(page.left() + 40, page.top() + 95, 300, 200)), 0)
+      << "what follows it in the record cannot be read";
 }
 
 } // namespace
