@@ -1,6 +1,6 @@
 // What the designer's handlers that run at every click may run into (a data
-// component whose database cannot be opened), and the band's context menu by
-// band type.
+// component whose database cannot be opened), the band's context menu by band
+// type, and a report whose subreports show one another.
 #include "DesignerFixture.h"
 #include "core/ui/EventBoundary.h"
 #include "reports/designer/rpDesignerForm.h"
@@ -290,6 +290,26 @@ TEST_F(DesignerBandMenu, EachToggleIsOneUndoStep) {
     band = static_cast<TrpBandView*>(page->FindObject(RF("Band1")));
     EXPECT_EQ(band->Flags, before) << "one undo gives the flags back";
   }
+}
+
+// --- subreports that show one another
+
+// The preview of a report whose two subreports show each other's pages did
+// nothing and said nothing; it says why.
+TEST_F(DesignerFixture, APreviewOfSubreportsShowingOneAnotherSaysWhy) {
+  TrpPage* first = report->Pages.GetPage(0);
+  TrpPage* second = report->Pages.Add();
+  AddBand(first, btReportTitle, RF("Title1"), 20, 40);
+  AddSubreport(first, RF("SubReport1"), 1)->SetBounds(10, 25, 100, 20);
+  AddBand(second, btReportTitle, RF("Title2"), 20, 40);
+  AddSubreport(second, RF("SubReport2"), 0)->SetBounds(10, 25, 100, 20);
+  auto form = std::make_unique<TrpDesignerForm>(*report, true);
+  form->show();
+  form->Preview();
+  ASSERT_EQ(errors.size(), 1) << errors.join(RF("|")).toStdString();
+  EXPECT_EQ(errors.first(), RF("Chyba: Podzostavy sa zobrazujú navzájom (SubReport1 na strane 1 zobrazuje stranu 2, "
+                               "SubReport2 na strane 2 zobrazuje stranu 1): zostava by nemala koniec, preto sa "
+                               "nepripraví. Podzostavu odstráňte alebo ju nasmerujte na inú stranu."));
 }
 
 } // namespace
