@@ -1,7 +1,9 @@
 // The prepared-report loader over arbitrary bytes, as a damaged or foreign
 // ".rpp" file gives them: a load either succeeds or fails with the engine's
-// stream error, and so does rebuilding and drawing each page's objects (the
-// older layout's recorded drawings included); nothing reads outside the data.
+// stream error; rebuilding and drawing each page's objects (the older
+// layout's recorded drawings included) never raises, since a preview paints
+// them at every repaint: a page keeps what could be read and names the rest.
+// Nothing reads outside the data.
 #include "core/BinaryStream.h"
 #include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpEngine.h"
@@ -38,15 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   QImage canvas(80, 110, QImage::Format_RGB32);
   for (int i = 0; i < pages.Count() && i < 4; ++i) {
-    try {
-      pages.LoadPageObjects(i);
-      pages.StorePageObjects(i);
-      canvas.fill(Qt::white);
-      QPainter painter(&canvas);
-      pages.GetPage(i).Visible = true;
-      pages.Draw(i, &painter, canvas.rect());
-    } catch (const Exception&) {
-    }
+    pages.LoadPageObjects(i);
+    pages.StorePageObjects(i);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    pages.GetPage(i).Visible = true;
+    pages.Draw(i, &painter, canvas.rect());
   }
   TBinaryWriter out;
   pages.SaveToStream(out);

@@ -828,9 +828,11 @@ void TrpDesignerForm::ShowContextMenu(const QPoint& globalPos) {
     actions.at(i)->deleteLater();
   }
   UpdateEnabling();
+  // One object offers its own items, a band too; of several, the last
+  // selected offers them when all are of its kind and it is no band.
   TrpView* last = selection_.LastSelected();
-  if (last && !dynamic_cast<TrpBandView*>(last)) {
-    bool oneKind = true;
+  if (last) {
+    bool oneKind = selection_.Count() == 1 || !dynamic_cast<TrpBandView*>(last);
     for (int i = 0; i < Page->Count(); ++i) {
       const TrpView* other = Page->GetObject(i);
       if (other->IsSelected && (other->ObjectKind != last->ObjectKind || other->ClassName() != last->ClassName()))

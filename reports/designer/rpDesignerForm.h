@@ -8,6 +8,7 @@
 #include "reports/designer/rpDesignerUndo.h"
 #include "reports/designer/rpInsFieldsForm.h"
 #include "reports/designer/rpInspForm.h"
+#include "reports/engine/rpRefusal.h"
 #include "reports/engine/rpReportDesigner.h"
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -283,6 +284,8 @@ private:
   QPointer<TrpInsFieldsForm> fieldsWindow_;
   QPointer<TrpInspForm> inspector_;
   QList<TrpObject*> inspected_; // the selected objects, or the page
+  // What listing the selection's properties ran into, told once however often the selection is clicked.
+  TrpRefusalNotice inspectorRefusal_;
   // --- the inspector (rpDesignerFormInspector.cpp)
   void CreateInspector();
   void InspectedPropertyModified(int index);

@@ -56,7 +56,10 @@ void TrpDesignerForm::RefreshInspector() {
     inspector_->ObjectName = QStringLiteral("Page%1").arg(currentPageIndex_ + 1);
   }
   const bool inUnits = Page && rpInspectorShowsUnits(*Page, settings_.Units);
-  for (const TrpSelectionProperty& property : rpSelectionProperties(inspected_)) {
+  // An object that cannot list what it offers leaves the inspector empty, never the click's handler raising.
+  QList<TrpSelectionProperty> properties;
+  inspectorRefusal_.Run([&] { properties = rpSelectionProperties(inspected_); });
+  for (const TrpSelectionProperty& property : std::as_const(properties)) {
     const TrpPropRec& rec = property.Rec;
     if (inspected_.first() == Page && rec.Type == 0) continue; // the page's script-only properties
     QVariant value = rpEnumShownValue(rec, property.Value);

@@ -1,5 +1,4 @@
 #include "reports/designer/rpDesignerPage.h"
-#include "core/Exception.h"
 #include "core/gui/ColorConvert.h"
 #include "reports/designer/rpDesignerGlyphs.h"
 #include "reports/designer/rpDesignerMouse.h"
@@ -110,14 +109,8 @@ void TrpDesignerPage::DrawPageContent(QPainter& canvas, int upTo, const QRegion&
   for (int i = 0; i <= last; ++i) {
     TrpView* object = page_->GetObject(i);
     if (!object->IsSelected && !clip.intersects(object->ObjectRegion(false))) continue;
-    canvas.save();
-    try {
-      object->Draw(g, &canvas);
-    } catch (const Exception&) {
-      // What an object cannot draw (a barcode of characters its kind does
-      // not encode) stays blank here; building the report names the error.
-    }
-    canvas.restore();
+    // What an object cannot draw stays blank here; building the report names the error.
+    rpDrawOrLeaveBlank(*object, g, &canvas);
     DrawObjectMarkers(canvas, *object);
   }
   // Band names last: an object of the band or of the one above may lie where a name goes.

@@ -5,6 +5,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPageBuild.h"
+#include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
@@ -13,22 +14,31 @@
 
 namespace {
 
+// How a flag is offered in the designer's context menu: by the engine
+// string of its caption, toggled in every selected object or in the band alone.
+enum class TMenuToggle { Inherited, Selection, Band };
+
 struct TBandFlag {
   const char* Name;
   quint16 Bit;
   std::initializer_list<int> Types; // band types that list the flag
+  int Caption;                      // the menu item's engine string
+  TMenuToggle Toggle;
 };
 
 const TBandFlag kBandFlags[] = {
-    {"Stretched", bfStretched, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 21}},
-    {"FormNewPage", bfFormNewPage, {0, 1, 5, 6, 8, 9, 11, 12, 16}},
-    {"PrintIfSubsetEmpty", bfPrintIfSubsetEmpty, {5, 8}},
-    {"Breaked", bfBreaked, {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21}},
-    {"OnFirstPage", bfOnFirstPage, {2, 3}},
-    {"OnLastPage", bfOnLastPage, {3}},
-    {"RepeatHeader", bfRepeatHeader, {4, 7, 10, 16, 18}},
-    {"PrintChildIfInvisible", bfPrintChildIfInvisible, {}}, // every type but 3, listed apart
+    {"Stretched", bfStretched, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 21}, 55190, TMenuToggle::Inherited},
+    {"FormNewPage", bfFormNewPage, {0, 1, 5, 6, 8, 9, 11, 12, 16}, 55194, TMenuToggle::Selection},
+    {"PrintIfSubsetEmpty", bfPrintIfSubsetEmpty, {5, 8}, 55195, TMenuToggle::Selection},
+    {"Breaked", bfBreaked, {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21}, 55196, TMenuToggle::Selection},
+    {"OnFirstPage", bfOnFirstPage, {2, 3}, 55231, TMenuToggle::Band},
+    {"OnLastPage", bfOnLastPage, {3}, 55232, TMenuToggle::Band},
+    {"RepeatHeader", bfRepeatHeader, {4, 7, 10, 16, 18}, 55233, TMenuToggle::Band},
+    // Every type but 3: listed apart in the inspector, after the child band.
+    {"PrintChildIfInvisible", bfPrintChildIfInvisible, {}, 55440, TMenuToggle::Band},
 };
+
+constexpr int kPageFooter = 3;
 
 const TBandFlag* BandFlagOf(const QString& upperName) {
   for (const TBandFlag& f : kBandFlags)
@@ -85,6 +95,26 @@ void TrpBandView::ListProperties() {
   }
   AddPropertyRec(QStringLiteral("EOF"), 0);
   if (TrpPropRec* memo = FindPropertyRec(QStringLiteral("Memo"))) memo->Name = QStringLiteral("OnBeforePrint");
+}
+
+void TrpBandView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
+  const int t = GetBandType();
+  if (Has(kBandFlags[0].Types, t))
+    TrpView::AddContextMenuItems(items); // the separator and the stretch item
+  else if (t == kPageFooter)
+    items.append({QStringLiteral("-")});
+  for (const TBandFlag& f : kBandFlags) {
+    const bool offered = f.Bit == bfPrintChildIfInvisible ? t != kPageFooter : Has(f.Types, t);
+    if (f.Toggle == TMenuToggle::Inherited || !offered) continue;
+    const bool set = !(Flags & f.Bit);
+    const quint16 bit = f.Bit;
+    std::function<void()> click;
+    if (f.Toggle == TMenuToggle::Selection)
+      click = [bit, set] { rpSetFlagOfSelection(bit, set); };
+    else
+      click = [this, bit, set] { rpSetFlagOfObject(*this, bit, set); };
+    items.append({rpLoadStr(f.Caption), true, !set, true, std::move(click)});
+  }
 }
 
 void TrpBandView::WriteProperty(const QString& name, const QVariant& value) {

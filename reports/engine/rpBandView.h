@@ -33,6 +33,12 @@ public:
   void DrawName(TrpRunContext& run, QPainter* canvas);
   // With band titles the tab belongs to the region.
   QRect ObjectRegion(bool extended) const override;
+  // The separator and stretch item where the band type may stretch (only a
+  // separator for a page footer), then the toggles of the flags its type
+  // offers: new page, print if the subset is empty and breaked in every
+  // selected object; first page, last page, repeat header and print child
+  // if invisible in this band alone.
+  void AddContextMenuItems(QList<TrpContextMenuItem>& items) override;
   // The width of the name in Arial 8 plus 8, at least 100.
   int LabelWidth() const;
 

@@ -144,6 +144,7 @@ void TrpEMFPages::Pack(int index) { GetPage(index).Pack(Packer()); }
 TrpPage& TrpEMFPages::LoadPageObjects(int index) {
   TrpEMFPage& entry = GetPage(index);
   entry.PageObject.reset();
+  entry.Refusal.clear();
   auto page = std::make_unique<TrpPage>(nullptr, entry.PaperSize, entry.PaperWidth, entry.PaperHeight, entry.Bin,
                                         entry.Orientation);
   page->UseMargins = entry.UseMargins;
@@ -153,21 +154,49 @@ TrpPage& TrpEMFPages::LoadPageObjects(int index) {
   page->BottomMargin = entry.BottomMargin;
   TrpRunContext& g = rpRun();
   g.CurrentPage = page.get();
+  try {
+    ReadPageObjects(entry, *page);
+  } catch (const Exception& error) {
+    // The records carry no length: what follows a record that cannot be read is lost with it.
+    entry.Refusal = error.Message();
+  }
+  entry.PageObject = std::move(page);
+  return *entry.PageObject;
+}
+
+void TrpEMFPages::ReadPageObjects(const TrpEMFPage& entry, TrpPage& page) {
   TBinaryReader stream(entry.Objects(Packer(), unpacked_));
   TVersionScope version{stream.ReadByte()};
   while (!stream.AtEnd()) {
     const quint8 kind = stream.ReadByte();
     const QString className = kind == 10 ? rpReadReportString(stream) : QString();
     std::unique_ptr<TrpView> view = rpNewObjectOfType(kind, className);
-    if (!view)
-      throw EStreamError(QStringLiteral("Neznámy objekt v pripravenej strane: %1 %2").arg(kind).arg(className));
+    if (!view) throw EStreamError(UnknownObjectText(stream, kind, className));
     view->RecordMode = 1;
-    view->LoadFromStream(stream);
+    try {
+      view->LoadFromStream(stream);
+    } catch (const Exception& error) {
+      throw EStreamError(QStringLiteral("Objekt %1pripravenej strany je poškodený (%2); strana sa zobrazuje bez neho "
+                                        "a bez objektov za ním.")
+                             .arg(view->Name.isEmpty() ? QString() : view->Name + QLatin1Char(' '), error.Message()));
+    }
     view->RecordMode = 0;
-    page->Add(std::move(view));
+    page.Add(std::move(view));
   }
-  entry.PageObject = std::move(page);
-  return *entry.PageObject;
+}
+
+QString TrpEMFPages::UnknownObjectText(TBinaryReader& stream, quint8 kind, const QString& className) {
+  // An add-in's record begins with the common record, and that with the
+  // object's name; after any other code the bytes are no record at all.
+  QString name;
+  if (kind == 10 && rpRun().StreamVersion > 23) try {
+      name = rpReadReportString(stream);
+    } catch (const Exception&) {
+    }
+  const QString what = kind == 10 ? QStringLiteral("triedy %1").arg(className) : QStringLiteral("typu %1").arg(kind);
+  return QStringLiteral("Pripravená strana obsahuje objekt %1%2, ktorý tento program nepozná; strana sa zobrazuje bez "
+                        "neho a bez objektov za ním.")
+      .arg(name.isEmpty() ? QString() : name + QLatin1Char(' '), what);
 }
 
 void TrpEMFPages::StorePageObjects(int index) {
@@ -331,7 +360,8 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
     view->OffsetX = rectangle.left();
     view->OffsetY = rectangle.top();
     view->PrinterOutput = printing ? 1 : 0;
-    view->Draw(g, canvas);
+    const QString refusal = rpDrawOrLeaveBlank(*view, g, canvas);
+    if (!refusal.isEmpty() && entry.Refusal.isEmpty()) entry.Refusal = refusal;
   }
 }
 

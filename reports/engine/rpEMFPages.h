@@ -25,6 +25,9 @@ struct TrpEMFPage {
   TrpPrnInfo PrnInfo;
   bool Visible = false;
   std::unique_ptr<TrpPage> PageObject; // rebuilt from the stream while drawn, edited or exported
+  // What of the page could not be read or drawn, in the user's words (the
+  // object named); empty while the page shows whole.
+  QString Refusal;
 
   // The stream to write into (unpacked first when it was packed).
   QByteArray& Stream();
@@ -88,7 +91,10 @@ public:
   // Packs the entry's stream (see TrpEMFPage::Pack).
   void Pack(int index);
 
-  // Rebuilds the entry's page object from its stream (an unknown add-in class raises).
+  // Rebuilds the entry's page object from its stream. A page that cannot be
+  // read whole (an add-in class the program lacks, a damaged record) keeps
+  // the objects before it and names it in the entry's Refusal; nothing is
+  // raised, so paints, prints and exports show what the page can.
   TrpPage& LoadPageObjects(int index);
   // Writes the entry's page object back into its stream.
   void StorePageObjects(int index);
@@ -96,7 +102,8 @@ public:
   void ExportPage(int index);
   // Draws a visible page scaled into the rectangle (objects outside the
   // canvas's clip, with 10 pixels to spare, are skipped unless printing);
-  // an invisible page frees its objects.
+  // an invisible page frees its objects. An object that cannot draw what it
+  // holds stays blank and is named in the entry's Refusal; nothing is raised.
   void Draw(int index, QPainter* canvas, const QRect& rectangle, bool printing = false);
   // The last object under the point (page pixels) counts; true when it is a
   // link or the event is assigned. A click fires OnObjectClick;
@@ -129,6 +136,12 @@ private:
   void TakePrinterPaper(TrpEMFPage& page);
 
   TrpPagePacker& Packer();
+  // The objects of the entry's stream onto the page; EStreamError, in the
+  // user's words, at the first that cannot be read.
+  void ReadPageObjects(const TrpEMFPage& entry, TrpPage& page);
+  // The refusal of an object whose class the program lacks, named by the
+  // record's first field when it can be read.
+  static QString UnknownObjectText(TBinaryReader& stream, quint8 kind, const QString& className);
 
   std::vector<std::unique_ptr<TrpEMFPage>> pages_;
   std::unique_ptr<TrpPagePacker> packer_; // made when a page is first packed or unpacked

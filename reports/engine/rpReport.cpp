@@ -672,6 +672,13 @@ bool TrpReport::BuildPreparedPagesNow() {
   const TrpRunScope scope(runContext_);
   TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;
+  for (const TrpReport* report : TemplateReports())
+    if (const QString cycle = rpSubreportCycle(report->Pages); !cycle.isEmpty()) {
+      // Built, the subreports would replay one another without end.
+      EMFPages.Clear();
+      if (g.ErrorBox) g.ErrorBox(cycle, rpLoadStr(55206));
+      return false;
+    }
   runContext.EngineMode = true;
   runContext.RunDate = int(Now());
   runContext.RunTime = Now() - int(Now());

@@ -4,6 +4,7 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,14 @@ bool TrpReport::EditPreparedPage(int index) {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& run = rpRun();
   if (!g.DesignerWindow || index < 0 || index >= EMFPages.Count()) return false;
+  // Written back, a page read only in part would lose what could not be read.
+  EMFPages.LoadPageObjects(index);
+  const QString refusal = std::exchange(EMFPages.GetPage(index).Refusal, QString());
+  EMFPages.GetPage(index).PageObject.reset();
+  if (!refusal.isEmpty()) {
+    if (g.ErrorBox) g.ErrorBox(refusal + QStringLiteral(" Takú stranu nie je možné upravovať."), rpLoadStr(55206));
+    return false;
+  }
   const QByteArray keptTemplate = SaveToStream();
   const QString keptFileName = FileName;
   const bool keptModified = Modified;

@@ -27,3 +27,11 @@ void rpSetFlagOfSelection(quint16 bit, bool set) {
     if (!(view->Restrictions & rrModify)) view->Flags = set ? view->Flags | bit : view->Flags & ~bit;
   designer->AfterChange();
 }
+
+void rpSetFlagOfObject(TrpView& object, quint16 bit, bool set) {
+  if (object.Restrictions & rrModify) return;
+  TrpReportDesigner* designer = rpCurrentDesigner();
+  if (designer) designer->BeforeChange();
+  object.Flags = set ? object.Flags | bit : object.Flags & ~bit;
+  if (designer) designer->AfterChange();
+}

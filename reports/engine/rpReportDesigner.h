@@ -53,3 +53,6 @@ constexpr quint16 rrDelete = 64;
 // that may be modified, between the designer's before-change and
 // after-change operations; nothing without a designer.
 void rpSetFlagOfSelection(quint16 bit, bool set);
+// The same for the one object (a band's own page settings); nothing when it
+// may not be modified.
+void rpSetFlagOfObject(TrpView& object, quint16 bit, bool set);

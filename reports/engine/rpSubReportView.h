@@ -1,6 +1,8 @@
 #pragma once
 #include "reports/engine/rpView.h"
 
+class TrpPages;
+
 // Stands for another template page (SubPage, counted from 0) printed in its place.
 class TrpSubReportView : public TrpView {
 public:
@@ -13,3 +15,9 @@ public:
 
   qint32 SubPage = 0;
 };
+
+// Subreports whose pages show one another (or a page that shows itself)
+// would be built without end: the first such circle in the user's words,
+// naming each subreport and the pages it lies on and shows; empty when the
+// pages hold none.
+QString rpSubreportCycle(const TrpPages& pages);

@@ -15,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -723,6 +724,26 @@ void TrpView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
 
 void TrpView::SendToExport(TrpRunContext& run) {
   if (run.ExportObject) run.ExportObject(Left, Top, this);
+}
+
+QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas) {
+  // Draw works in device coordinates between ToDeviceCoords and RestoreDesignCoords;
+  // an error between them must not leave the object there.
+  const auto geometry = [&object] {
+    return std::tie(object.Left, object.Top, object.Width, object.Height, object.GapX, object.GapY, object.FrameWidth);
+  };
+  const auto kept =
+      std::tuple(object.Left, object.Top, object.Width, object.Height, object.GapX, object.GapY, object.FrameWidth);
+  if (canvas) canvas->save();
+  QString refusal;
+  try {
+    object.Draw(run, canvas);
+  } catch (const Exception& error) {
+    geometry() = kept;
+    refusal = QStringLiteral("Objekt %1 sa nedá zobraziť: %2").arg(object.Name, error.Message());
+  }
+  if (canvas) canvas->restore();
+  return refusal;
 }
 
 void rpReportObjectError(TrpRunContext& g, const Exception& error) {

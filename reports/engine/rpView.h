@@ -294,6 +294,12 @@ QString rpXmlFloat(double value);
 QString rpReadReportString(TBinaryReader& stream);
 void rpReadReportMemo(TBinaryReader& stream, QStringList& lines);
 
+// Draws the object for a paint or a print, which must not raise: an object
+// that cannot draw what it holds (a barcode of characters its kind does not
+// encode) stays blank, its geometry and the canvas as they were. Answers
+// the refusal in the user's words, naming the object; empty when it drew.
+QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas);
+
 // The error text of an object that failed while printing goes to the run's
 // LoadErrorText (with LoadErrorFlag), and the running build is asked to stop.
 void rpReportObjectError(TrpRunContext& run, const Exception& error);

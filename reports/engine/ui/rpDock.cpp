@@ -1,5 +1,6 @@
 #include "reports/engine/ui/rpDock.h"
 #include "core/gui/ColorConvert.h"
+#include "core/ui/ScreenRoom.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
@@ -623,9 +624,16 @@ void rpRestoreFormPosition(QWidget* form) {
   const Qt::WindowStates state = form->windowState();
   const QRect current = form->isMaximized() ? form->normalGeometry() : form->geometry();
   // The stored bounds become the normal bounds; a maximized window stays maximized.
-  form->setGeometry(rpRegistryReadInt(key, QStringLiteral("XPosition"), current.x()),
-                    rpRegistryReadInt(key, QStringLiteral("YPosition"), current.y()),
-                    rpRegistryReadInt(key, QStringLiteral("Width"), current.width()),
-                    rpRegistryReadInt(key, QStringLiteral("Height"), current.height()));
+  const QRect stored(rpRegistryReadInt(key, QStringLiteral("XPosition"), current.x()),
+                     rpRegistryReadInt(key, QStringLiteral("YPosition"), current.y()),
+                     rpRegistryReadInt(key, QStringLiteral("Width"), current.width()),
+                     rpRegistryReadInt(key, QStringLiteral("Height"), current.height()));
+  // Stored on a larger screen or at a smaller scale (or the size it was made
+  // with): the window comes back within the screen, as every form does, also
+  // where no window manager maximizes it.
+  const QPoint centre = stored.center();
+  const bool sizeable = form->minimumSize() != form->maximumSize();
+  form->setGeometry(
+      KeptWithin(stored, ExpectedFrame(*form), AvailableArea(*form, &centre), sizeable, form->minimumSize()));
   if (state & Qt::WindowMaximized) form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }

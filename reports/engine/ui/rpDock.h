@@ -212,4 +212,6 @@ void rpRegistryWriteInt(const QString& key, const QString& name, int value);
 void rpRegistryWriteBool(const QString& key, const QString& name, bool value);
 void rpRestoreToolbarPosition(TrpToolBar* bar);
 void rpSaveFormPosition(QWidget* form);
+// The stored place of the window, brought within the available area of its
+// screen (KeptWithin); a window stored maximized stays maximized.
 void rpRestoreFormPosition(QWidget* form);

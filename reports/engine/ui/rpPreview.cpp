@@ -504,6 +504,7 @@ void TrpPreviewForm::PaintBox(QPainter& painter, const QRect& region) {
     painter.setClipRect(region.intersected(rect));
     pages_.Draw(i, &painter, DrawRect(i, rect));
     painter.restore();
+    refusals_.Tell(page.Refusal);
   }
   if (hitMarked_) {
     // The hit's lines in XOR, as a search mark.
@@ -729,6 +730,7 @@ void TrpPreviewForm::LoadFile(const QString& fileName) {
   }
   Disconnect();
   report_->EMFPages.Clear();
+  refusals_.Forget(); // the pages of another file tell what they lack anew
   try {
     report_->LoadPreparedFile(fileName);
   } catch (const Exception& error) {

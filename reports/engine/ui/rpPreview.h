@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ui/Form.h"
 #include "reports/engine/rpEMFPages.h"
+#include "reports/engine/rpRefusal.h"
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
@@ -193,6 +194,8 @@ private:
   int hitIndex_ = 0;
   bool hitMarked_ = false;
   QRect hitOnScreen_;
+  // What a shown page could not read or draw, told once however often it is painted.
+  TrpRefusalNotice refusals_;
 };
 
 // A preview inside a host form: it keeps a hidden preview window for its

@@ -1,5 +1,6 @@
 #include "reports/objects/dialog/rpDBUtils.h"
 #include "core/DataSource.h"
+#include "db/DatabaseErrorMessage.h"
 #include "db/IBDatabase.h"
 #include "reports/engine/rpUtils.h"
 
@@ -43,4 +44,16 @@ QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentC
     names.append(entry.Name);
   names.sort(Qt::CaseInsensitive);
   return names;
+}
+
+QString rpDatabaseRefusalText(const QString& databaseName, const std::exception& error) {
+  QStringList why;
+  for (const TDatabaseErrorNotice& notice : DatabaseErrorMessage(error).Notices)
+    why.append(notice.Text);
+  if (why.isEmpty()) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    why.append(own ? own->Message() : QString::fromUtf8(error.what()));
+  }
+  return QStringLiteral("Databázu %1 nie je možné pripojiť.\r\n\r\n").arg(databaseName) +
+         why.join(QStringLiteral("\r\n\r\n"));
 }

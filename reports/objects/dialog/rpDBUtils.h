@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DataSet.h"
 #include <QtCore/QString>
+#include <exception>
 
 class QObject;
 class TDataSource;
@@ -22,3 +23,9 @@ QString rpDatabaseNameOf(const QObject* owner, const TIBDatabase* database);
 QString rpComponentNameOf(const QObject* owner, const QObject* component);
 // The sorted names `rpGetComponents` lists for the class from `owner`, without `skip`.
 QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentClass, const QObject* skip = nullptr);
+
+// A report database that cannot be connected, in the user's words: the
+// database named, then what the program's one classification of database
+// errors says of the error (the error's own message for one it does not
+// word).
+QString rpDatabaseRefusalText(const QString& databaseName, const std::exception& error);

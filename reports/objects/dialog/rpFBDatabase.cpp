@@ -9,6 +9,7 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/ui/rpWindowControl.h"
+#include "reports/objects/dialog/rpDBUtils.h"
 #include "reports/objects/dialog/rpDialogEditors.h"
 #include <QtCore/QDir>
 
@@ -35,10 +36,15 @@ void TrpFBDatabase::ComponentRenamed() {
 
 void TrpFBDatabase::SetConnected(bool connected) {
   if (connected == connection_->Connected()) return;
-  if (connected)
-    ConnectWithTransaction(*connection_, *transaction_);
-  else
+  if (!connected) {
     DisconnectCommitting(*connection_, *transaction_);
+    return;
+  }
+  try {
+    ConnectWithTransaction(*connection_, *transaction_);
+  } catch (const Exception& error) {
+    throw Exception(rpDatabaseRefusalText(connection_->DatabaseName(), error));
+  }
 }
 
 void TrpFBDatabase::WriteProperty(const QString& name, const QVariant& value) {
@@ -103,9 +109,7 @@ void TrpFBDatabase::LoadFromStream(TBinaryReader& stream) {
   try {
     SetConnected(true);
   } catch (const Exception& e) {
-    rpGlobals().ErrorBox(
-        QStringLiteral("Databázu %1 nie je možné pripojiť: %2").arg(connection_->DatabaseName(), e.Message()),
-        rpLoadStr(55206));
+    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
   }
 }
 
@@ -132,7 +136,13 @@ void TrpFBDatabase::WithConnectionClosed(const std::function<void()>& change) {
   const bool wasConnected = connection_->Connected();
   SetConnected(false);
   change();
-  if (wasConnected) SetConnected(true);
+  if (!wasConnected) return;
+  // The change stays; a database it names that cannot be connected stays closed, the user told why.
+  try {
+    SetConnected(true);
+  } catch (const Exception& e) {
+    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
+  }
 }
 
 void TrpFBDatabase::BrowseDatabaseName() {

@@ -27,7 +27,9 @@ public:
 
   TIBDatabase* Connection() const { return connection_; }
   TIBTransaction* Transaction() const { return transaction_; }
-  // Connects or disconnects; the default transaction starts and ends with the connection.
+  // Connects or disconnects; the default transaction starts and ends with the
+  // connection. A database that cannot be connected raises its refusal in the
+  // user's words (rpDatabaseRefusalText).
   void SetConnected(bool connected);
   int SQLDialect = 3;
 

@@ -71,11 +71,24 @@ void TrpFBTable::ListProperties() {
   AddPropertyRec(QStringLiteral("MasterFields"), ptEditor | ptSingleOnly, [this] { EditMasterFields(); });
   AddNameChoice(*this, QStringLiteral("MasterSource"),
                 rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, &table));
-  if (TIBDatabase* database = table.Database()) {
-    if (!database->Connected()) database->Open();
-    tables = IBTableNames(*database);
-  }
+  if (TIBDatabase* database = table.Database()) tables = TableChoices(*database);
   AddNameChoice(*this, QStringLiteral("TableName"), tables);
+}
+
+QStringList TrpFBTable::TableChoices(TIBDatabase& database) {
+  const QString asked = QStringLiteral("%1\n%2\n%3")
+                            .arg(quintptr(&database))
+                            .arg(database.DatabaseName(), database.Params().join(QLatin1Char('\n')));
+  if (!database.Connected() && asked == refusedDatabase_) return {};
+  QStringList tables;
+  const bool listed = refusal_.Run(
+      [&] {
+        if (!database.Connected()) database.Open();
+        tables = IBTableNames(database);
+      },
+      [&](const Exception& error) { return rpDatabaseRefusalText(database.DatabaseName(), error); });
+  refusedDatabase_ = listed ? QString() : asked;
+  return tables;
 }
 
 void TrpFBTable::AfterLoad() { AfterLoadWithMaster(QStringLiteral("MasterSource")); }

@@ -1104,4 +1104,46 @@ TEST_F(CrossBands, WidthSetWhileAColumnPrintsStaysForTheFollowingCells) {
   EXPECT_EQ(rows, 2);
 }
 
+// Subreports whose pages show one another (or a page that shows itself)
+// replayed each other without end: nothing was built and nothing said
+// (pages 1 and 2 showing each other) or the program died of it (a circle
+// below the first page). The build says which subreports form the circle.
+TEST_F(BandEngine, SubreportsShowingOneAnotherAreRefusedNamingThem) {
+  const struct {
+    const char* name;
+    QList<QList<int>> shown; // per template page, the pages its subreports show
+    QString circle;
+  } cases[] = {
+      {"two pages showing each other",
+       {{1}, {0}},
+       F("SubReport1 na strane 1 zobrazuje stranu 2, SubReport2 na strane 2 zobrazuje stranu 1")},
+      {"a circle below the first page",
+       {{1}, {2}, {1}},
+       F("SubReport2 na strane 2 zobrazuje stranu 3, SubReport3 na strane 3 zobrazuje stranu 2")},
+      {"a page showing itself", {{1}, {1}}, F("SubReport2 na strane 2 zobrazuje stranu 2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report.ClearTemplate();
+    messages.clear();
+    int subreports = 0;
+    for (qsizetype p = 0; p < c.shown.size(); ++p) {
+      page = report.Pages.Add();
+      AddBand(btReportTitle, 20, 40);
+      for (int shown : c.shown[p]) {
+        auto sub = std::make_unique<TrpSubReportView>();
+        sub->SetBounds(300, 30, 200, 20);
+        sub->SubPage = shown;
+        sub->Name = F("SubReport%1").arg(++subreports);
+        page->Add(std::move(sub));
+      }
+    }
+    EXPECT_FALSE(report.BuildPreparedPages());
+    EXPECT_EQ(report.EMFPages.Count(), 0);
+    EXPECT_EQ(messages, QStringList{F("Chyba: Podzostavy sa zobrazujú navzájom (") + c.circle +
+                                    F("): zostava by nemala koniec, preto sa nepripraví. Podzostavu odstráňte alebo ju "
+                                      "nasmerujte na inú stranu.")});
+  }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
+#include <functional>
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
     line->SetBounds(30, y, 200, 0);
     page->Add(std::move(line));
     auto shape = std::make_unique<TestShapeView>();
+    shape->Name = QStringLiteral("Tvar");
     shape->Shape = 7;
     shape->SetBounds(5, 6, 7, 8);
     page->Add(std::move(shape));
@@ -279,11 +281,56 @@ TEST_F(EMFPagesTest, EmptyAndDamagedFiles) {
     TBinaryReader in(part);
     EXPECT_THROW(loaded.LoadFromStream(in), EStreamError) << "cut at " << cut;
   }
-  QByteArray unknown = pages.GetPage(0).Objects();
-  unknown.append(char(10));
-  unknown.append(QByteArray("\x05\x00Nikto\x00", 8));
-  pages.GetPage(0).Stream() = unknown;
-  EXPECT_THROW(pages.LoadPageObjects(0), Exception) << "an unregistered add-in class fails";
+}
+
+// A page read only in part (an add-in class this program lacks, a record cut
+// short) keeps the objects before the one that cannot be read, names that
+// one, and neither loading nor drawing raises: a paint that raised came back
+// at every repaint as the program's error report.
+TEST_F(EMFPagesTest, APageReadOnlyInPartShowsWhatComesBeforeTheBrokenObjectAndNamesIt) {
+  AddPage({QStringLiteral("prvý"), QStringLiteral("druhý")});
+  const QByteArray whole = pages.GetPage(0).Objects();
+  const qsizetype secondText = whole.indexOf("Memo40");
+  ASSERT_GT(secondText, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    QStringList kept;  // kinds and texts of the objects read
+    QStringList named; // what the refusal names
+  };
+  const Case cases[] = {
+      {"an add-in class the program lacks",
+       [] { rpRemoveObjectClass(QStringLiteral("TrpShapeView")); },
+       {QStringLiteral("0:prvý"), QStringLiteral("0:druhý"), QStringLiteral("4:")},
+       {QStringLiteral("Tvar"), QStringLiteral("TrpShapeView")}},
+      {"a record cut short",
+       [&] { pages.GetPage(0).Stream() = whole.left(secondText + 20); },
+       {QStringLiteral("0:prvý")},
+       {QStringLiteral("Memo40")}},
+      {"an unknown type code",
+       [&] { pages.GetPage(0).Stream() = whole.left(1) + QByteArray(1, char(9)) + whole.mid(1); },
+       {},
+       {QStringLiteral("typu 9")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    TrpPage* page = nullptr;
+    ASSERT_NO_THROW(page = &pages.LoadPageObjects(0));
+    QStringList kept;
+    for (int i = 0; i < page->Count(); ++i)
+      kept.append(
+          QStringLiteral("%1:%2").arg(page->GetObject(i)->ObjectKind).arg(page->GetObject(i)->Memo.join(QString())));
+    EXPECT_EQ(kept, c.kept);
+    const QString refusal = pages.GetPage(0).Refusal;
+    for (const QString& name : c.named)
+      EXPECT_TRUE(refusal.contains(name)) << refusal.toStdString();
+    QImage image(200, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    pages.GetPage(0).Visible = true;
+    EXPECT_NO_THROW(pages.Draw(0, &painter, image.rect()));
+  }
+  EXPECT_TRUE(messages.isEmpty()) << "loading tells nobody; the window showing the page does";
 }
 
 TEST_F(EMFPagesTest, InsertPlacesEntriesAndExportHandsEveryObject) {

@@ -1,10 +1,15 @@
 #include "PreviewFixture.h"
+#include "core/ui/EventBoundary.h"
+#include "platform/base/Registry.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpPrinter.h"
+#include "reports/engine/ui/rpDock.h"
 #include "reports/engine/ui/rpFindForm.h"
 #include "reports/engine/ui/rpPreview.h"
 #include "reports/engine/ui/rpSpeedButton.h"
 #include "tests/reports/engine/ui/TwoPrinters.h"
+#include "tests/support/HelperProcess.h"
+#include "tests/support/OffscreenScreen.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,6 +17,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageLayout>
+#include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -20,6 +26,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -537,6 +544,122 @@ TEST_F(Preview, PageItemsShowOnlyWithARegisteredDesignerAndEditAddAndRemovePages
   form.ApplyReportOptions();
   EXPECT_FALSE(form.EditPageItem->isVisible());
   rpGlobals().DesignerWindow = {};
+}
+
+// An add-in object of a class the program that reads the file no longer has.
+class StampView : public TrpView {
+public:
+  StampView() { SetKind(10, QStringLiteral("Stamp"), QStringLiteral("TrpPeciatkaView")); }
+};
+
+// A prepared report holding an object of a class this program lacks, opened
+// in the preview: painting its page used to raise, and every OK of the
+// program's error report repainted and raised the next one. The page shows
+// what comes before the object, one Slovak message names it, and nothing
+// reaches the event boundary (the program's error report and its log).
+TEST_F(Preview, APreparedReportWithAnUnknownObjectIsToldOnceAndShowsWhatItCan) {
+  Show();
+  TrpEMFPages& pages = form.Pages();
+  ASSERT_TRUE(rpAddObjectClass(
+      QStringLiteral("TrpPeciatkaView"), [] { return new StampView; }, {}, QStringLiteral("55226")));
+  TrpPage& first = pages.LoadPageObjects(0);
+  TrpView* stamp = first.Add(std::make_unique<StampView>());
+  stamp->Name = QStringLiteral("Peciatka");
+  stamp->SetBounds(40, 60, 100, 30);
+  first.MoveObject(first.Count() - 1, 1); // after the title, before the members' names
+  pages.StorePageObjects(0);
+  pages.GetPage(0).PageObject.reset();
+  QTemporaryDir dir;
+  const QString rpp = dir.filePath(QStringLiteral("zoznam.rpp"));
+  ASSERT_TRUE(form.SaveFile(rpp));
+  rpRemoveObjectClass(QStringLiteral("TrpPeciatkaView"));
+
+  QStringList reported;
+  const TEventExceptionHandler kept =
+      SetEventExceptionHandler([&reported](std::exception_ptr e) { reported.append(QStringLiteral("raised")); });
+  const auto act = [](const std::function<void()>& action) {
+    RunGuarded(action);
+    QCoreApplication::processEvents();
+  };
+  act([&] { form.LoadFile(rpp); });
+  QImage screen;
+  for (int repaint = 0; repaint < 5; ++repaint)
+    act([&] { screen = Screen(); });
+  const QRect page = form.PageRect(0);
+  act([&] { QTest::mouseMove(form.ScrollBox1, form.PageRect(0).center()); });
+  act([&] { form.StartFind(QStringLiteral("Člen 1"), true, true); });
+  SetEventExceptionHandler(kept);
+
+  EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(errors.first().contains(QStringLiteral("objekt Peciatka triedy TrpPeciatkaView, ktorý tento program "
+                                                     "nepozná")))
+      << errors.first().toStdString();
+  EXPECT_GT(DarkPixels(screen, QRect(page.left() + 40, page.top() + 20, 300, 30)), 0) << "the title before it shows";
+  EXPECT_EQ(DarkPixels(screen, QRect(page.left() + 40, page.top() + 95, 300, 200)), 0)
+      << "what follows it in the record cannot be read";
+}
+
+// At 150 % a preview the user had made a window of its own size at 100 %
+// (900 x 700 at 282, 212 on a 1280 x 1024 screen) came back past the right
+// and bottom edges, "Zavrieť ukážku" and the page's last columns out of
+// reach. The helper shows it at the scale and on the screen its environment sets.
+TEST_F(Preview, DISABLED_OpensWithinTheScreenAt150) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  std::printf("area: %d,%d %dx%d\n", area.x(), area.y(), area.width(), area.height());
+  ASSERT_TRUE(Build());
+  const QString key = rpRegistryRoot() + QStringLiteral("\\Form\\TrpPreviewForm");
+  const struct {
+    const char* name;
+    bool stored;
+  } cases[] = {{"stored at 100 %", true}, {"the first time", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored) {
+      rpRegistryWriteInt(key, QStringLiteral("XPosition"), 282);
+      rpRegistryWriteInt(key, QStringLiteral("YPosition"), 212);
+      rpRegistryWriteInt(key, QStringLiteral("Width"), 900);
+      rpRegistryWriteInt(key, QStringLiteral("Height"), 700);
+      rpRegistryWriteBool(key, QStringLiteral("Maximized"), false);
+    }
+    QRect frame, normal;
+    bool exitInReach = false;
+    WhenModal([&](QWidget* modal) {
+      auto* preview = qobject_cast<TrpPreviewForm*>(modal);
+      ASSERT_NE(preview, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
+      frame = preview->frameGeometry();
+      // Where no window manager maximizes it, the window shows at its normal place.
+      normal = preview->normalGeometry();
+      const QRect exit(preview->ExitBtn->mapToGlobal(QPoint(0, 0)), preview->ExitBtn->size());
+      exitInReach = preview->ExitBtn->isVisible() && area.contains(exit);
+      QTest::keyClick(preview->ScrollBox1, Qt::Key_Escape);
+    });
+    report.ShowPreview();
+    std::printf("%s: frame %d,%d %dx%d, normal %d,%d %dx%d\n", c.name, frame.x(), frame.y(), frame.width(),
+                frame.height(), normal.x(), normal.y(), normal.width(), normal.height());
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_TRUE(area.contains(normal));
+    EXPECT_TRUE(exitInReach) << "Zavrieť ukážku";
+    TRegistry::Root().DeleteKey(key);
+  }
+  std::fflush(stdout);
+}
+
+TEST_F(Preview, OpensWithinA1280ScreenAt150) {
+  QTemporaryDir screens;
+  ASSERT_TRUE(screens.isValid());
+  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
+  ASSERT_FALSE(platform.isEmpty());
+  THelperProcess helper;
+  ASSERT_TRUE(helper.Start(
+      QStringLiteral("Preview.DISABLED_OpensWithinTheScreenAt150"),
+      {{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}}));
+  ASSERT_TRUE(helper.waitForFinished(120000));
+  const std::string output =
+      QByteArray(helper.readAllStandardOutput() + '\n' + helper.readAllStandardError()).toStdString();
+  EXPECT_NE(output.find("area: 0,0 853x683"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 } // namespace
