@@ -1,6 +1,7 @@
 #include "db/IBDatabase.h"
 #include "core/CodePage1250.h"
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBQuery.h"
@@ -134,7 +135,7 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
 // finds the file in use. Tried again for a moment; a file that another
 // program really holds stays refused.
 bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const {
-  return !create && !IsRemoteName(databaseName_) && error.ErrorCodes().contains(IBErrorCodes::AlreadyOpened);
+  return !create && !IsRemoteName(databaseName_) && ServerErrorClass(error) == TServerErrorClass::DatabaseInUse;
 }
 
 void TIBDatabase::Close() {

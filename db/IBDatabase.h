@@ -87,8 +87,9 @@ public:
   // runs in a transaction of its own.
   qint64 GeneratorValue(const QString& generatorName, qint64 step = 0);
 
-  // Stops the statement the connection is running: its call fails with
-  // IBErrorCodes::Cancelled and the statement's work is undone. Meant for
+  // Stops the statement the connection is running: its call fails with an
+  // error of the class TServerErrorClass::Cancelled and the statement's work
+  // is undone. Meant for
   // another thread than the one running the statement (the one use of a
   // connection the client library allows from a second thread). A stop that
   // finds nothing running is refused by the server and changes nothing; so is
