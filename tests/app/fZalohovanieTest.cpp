@@ -1593,6 +1593,17 @@ TEST(ZalohovanieServerTest, AFinishedRestoreIsNeverUndoneAtTheNextStart) {
                                                               TDatabaseRestore::RestoredLine);
         EXPECT_TRUE(told.startsWith(finishedRestore)) << told.toStdString();
         EXPECT_FALSE(told.contains(restoreDone));
+        // Its safety backup, which could not take its name, is this finished
+        // restore's, the one of that name the restore's before.
+        EXPECT_TRUE(told.contains(TDatabaseRestore::NewSafetySuffix +
+                                  QStringLiteral(" (databáza pred posledným obnovením, ktoré sa dokončilo, uložená ")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("nedokončilo"))) << told.toStdString();
+        if (!earlierSafety.isEmpty()) {
+          EXPECT_TRUE(told.contains(TDatabaseRestore::SafetySuffix +
+                                    QStringLiteral(" (databáza pred predchádzajúcim dokončeným obnovením, uložená ")))
+              << told.toStdString();
+        }
       } else {
         branch.Database.Open();
         TfrmZalohovanie form(nullptr, &branch.Database);
