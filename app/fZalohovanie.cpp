@@ -421,14 +421,30 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
 
 // Why the start could not finish an interrupted restore, and what to do.
 QString UnfinishedRestoreText(const ERestoreFailed& failure) {
-  if (failure.State() == ERestoreFailed::TState::HeldByOthers)
-    return lastTimeUnfinished +
-           QStringLiteral(" pri nahrádzaní databázy na serveri: databáza je neúplná a zostáva uzavretá. Program ju "
-                          "teraz nevráti z bezpečnostnej zálohy %1, lebo sú k nej pripojení: %2. Ich prípadné "
-                          "zmeny by sa vrátením stratili. Požiadajte ich, aby sa od databázy odpojili, a spustite "
-                          "program znova: pri spustení vráti databázu z tejto zálohy. Program zatiaľ pracuje bez "
-                          "databázy.")
-               .arg(QDir::toNativeSeparators(failure.SafetyBackup()), failure.Others().join(QStringLiteral(", ")));
+  if (failure.State() == ERestoreFailed::TState::HeldByOthers) {
+    const QString held =
+        QStringLiteral(" pri nahrádzaní databázy na serveri: databáza je neúplná a zostáva uzavretá. Program ju "
+                       "teraz nevráti z bezpečnostnej zálohy %1, ")
+            .arg(QDir::toNativeSeparators(failure.SafetyBackup()));
+    const QString later = QStringLiteral(" a spustite program znova: pri spustení vráti databázu z tejto zálohy. "
+                                         "Program zatiaľ pracuje bez databázy.");
+    if (!failure.Others().isEmpty())
+      return lastTimeUnfinished + held +
+             QStringLiteral("lebo sú k nej pripojení: %1. Ich prípadné zmeny by sa vrátením stratili. Požiadajte ich, "
+                            "aby sa od databázy odpojili,")
+                 .arg(failure.Others().join(QStringLiteral(", "))) +
+             later;
+    // A shut database admits one administrator's attachment; while it lasts,
+    // nobody else can attach to see whose it is.
+    return lastTimeUnfinished + held +
+           QStringLiteral("lebo server ju drží pre iné pripojenie: k uzavretej databáze sa smie pripojiť len jeden "
+                          "správca databázy (užívateľ SYSDBA alebo vlastník databázy), napríklad nástrojom isql alebo "
+                          "iným databázovým programom, a kým je pripojený, program nezistí, odkiaľ (chvíľu ju tak "
+                          "drží aj obnovenie prerušeného programu, kým ho server neukončí). Zmeny, ktoré by v "
+                          "databáze urobil, by sa vrátením stratili. Požiadajte správcu databázového servera, aby "
+                          "sa od databázy odpojil,") +
+           later + ServiceFailureDetail(failure.Cause());
+  }
   if (failure.State() == ERestoreFailed::TState::Lost)
     return lastTimeUnfinished +
            QStringLiteral(" a program teraz nemôže vrátiť databázu do stavu pred ním. Databáza zostáva uzavretá; "

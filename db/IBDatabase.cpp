@@ -105,6 +105,8 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
   // A local file always goes to the engine in this process, whatever the
   // configured providers say, so no server needs to run.
   if (!IsRemoteName(databaseName_)) dpb.String(isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
+  if (connectTimeout_.count() > 0 && IsRemoteName(databaseName_))
+    dpb.Int(isc_dpb_connect_timeout, int(connectTimeout_.count()));
   if (create) {
     dpb.String(isc_dpb_set_db_charset, QByteArrayLiteral("WIN1250"));
     dpb.Int(isc_dpb_page_size, pageSize);
