@@ -358,6 +358,9 @@ void TfrmMain::BeginConnect() {
   try {
     if (IBD->Connected()) IBD->Close();
     IBDLogin();
+    // The window shows, at worst without its database, even while the
+    // server answers nothing.
+    IBD->SetConnectTimeout(std::chrono::ceil<std::chrono::seconds>(serverWait_));
     restoreInterrupted_ = TDatabaseRestore::Interrupted(IniSettings.Database, IniSettings.Backups);
     if (!restoreInterrupted_) opening_.Start(*IBD);
   } catch (const std::exception&) {
@@ -394,7 +397,7 @@ void TfrmMain::FinishConnect() {
 // can: one whose statement the server compiles holds them as long, minutes
 // for a statement of many terms, and no workstation could start meanwhile.
 void TfrmMain::RefuseUnlessOnlineWithinWait() {
-  TConnectionDeadline deadline(*IBD, monitoringWait_);
+  TConnectionDeadline deadline(*IBD, serverWait_);
   bool answered = true;
   try {
     RefuseUnlessOnline(*IBD);
@@ -414,7 +417,7 @@ void TfrmMain::RefuseUnlessOnlineWithinWait() {
                             "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
                             "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
                             "dlho spracúva. Program pokračuje, akoby databáza bola prístupná.")
-                 .arg(QLocale(QLocale::Slovak).toString(double(monitoringWait_.count()) / 1000, 'g', 3)),
+                 .arg(QLocale(QLocale::Slovak).toString(double(serverWait_.count()) / 1000, 'g', 3)),
              TMsgDlgType::Warning, mbOK, mrOk);
 }
 

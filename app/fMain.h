@@ -100,9 +100,10 @@ protected:
   virtual void ShowUpgradeForm();
   // Whether Shift is held right now (the close-to-minimise rule).
   virtual bool ShiftHeld() const;
-  // How long the start waits for the database's state, read from the
-  // server's monitoring tables, before it goes on without it.
-  std::chrono::milliseconds monitoringWait_ = std::chrono::seconds(5);
+  // How long each call of the start waits for a server: the attach (a
+  // stopped server answers none), and the read of the database's state from
+  // the server's monitoring tables, past which it goes on without it.
+  std::chrono::milliseconds serverWait_ = std::chrono::seconds(5);
 
   bool FormKeyDown(QKeyEvent* event) override;
   void FormCloseQuery(bool& canClose) override;
@@ -124,7 +125,7 @@ private:
   void BeginConnect();
   // Waits for the attach; reports a failure or runs the checks after connecting.
   void FinishConnect();
-  // Refuses a database that is not online, waiting at most monitoringWait_
+  // Refuses a database that is not online, waiting at most serverWait_
   // for the answer; without it the start reconnects and goes on, and says so.
   void RefuseUnlessOnlineWithinWait();
   bool CheckVersion();

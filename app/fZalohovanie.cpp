@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -257,9 +258,9 @@ void TfrmZalohovanie::btnZalohujClick() {
   if (done) MessageDlg(QStringLiteral("Zálohovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
 }
 
-QString TfrmZalohovanie::SafetyBackupsOf(const QString& database) const {
+QString TfrmZalohovanie::SafetyBackupsOf(const QString& database, bool restoreFinished) const {
   if (!TIBDatabase::IsRemoteName(database)) return {};
-  const QString text = SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, eAdresar->text()));
+  const QString text = SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, eAdresar->text()), restoreFinished);
   return text.isEmpty() ? text : QStringLiteral("\n\n") + text;
 }
 
@@ -323,7 +324,7 @@ void TfrmZalohovanie::btnObnovClick() {
   if (!unsettled.isEmpty())
     RedMessageDlg(
         QStringLiteral("Obnovenie databázy sa dokončilo: databáza je obnovená zo zálohy a je prístupná.\n\n") +
-            UnsettledRestoreText(unsettled) + SafetyBackupsOf(connection),
+            UnsettledRestoreText(unsettled) + SafetyBackupsOf(connection, true),
         TMsgDlgType::Error, mbOK, 0, mrOk);
   else
     MessageDlg(QStringLiteral("Obnovenie databázy úspešne dokončené.") + SafetyBackupsOf(connection),
@@ -334,15 +335,22 @@ bool TfrmZalohovanie::FormKeyDown(QKeyEvent* event) {
   return SaveCancelKeyDown(event, [this] { SetModalResult(mrCancel); });
 }
 
-QString SafetyBackupsText(const QStringList& backups) {
+QString SafetyBackupsText(const QStringList& backups, bool restoreFinished) {
   if (backups.isEmpty()) return {};
+  // The finished restore's safety backup kept the name it was written under.
+  const bool finishedOneUnnamed = restoreFinished && std::any_of(backups.begin(), backups.end(), [](const QString& b) {
+                                    return b.endsWith(TDatabaseRestore::NewSafetySuffix);
+                                  });
   QStringList lines;
   for (const QString& backup : backups) {
-    const QString state = backup.endsWith(TDatabaseRestore::SafetySuffix)
-                              ? QStringLiteral("databáza pred posledným dokončeným obnovením")
-                          : backup.endsWith(TDatabaseRestore::NewSafetySuffix)
-                              ? QStringLiteral("databáza pred obnovením, ktoré sa nedokončilo")
-                              : QStringLiteral("databáza pred jedným zo skorších obnovení");
+    const QString state =
+        backup.endsWith(TDatabaseRestore::SafetySuffix)
+            ? (finishedOneUnnamed ? QStringLiteral("databáza pred predchádzajúcim dokončeným obnovením")
+                                  : QStringLiteral("databáza pred posledným dokončeným obnovením"))
+        : backup.endsWith(TDatabaseRestore::NewSafetySuffix)
+            ? (finishedOneUnnamed ? QStringLiteral("databáza pred posledným obnovením, ktoré sa dokončilo")
+                                  : QStringLiteral("databáza pred obnovením, ktoré sa nedokončilo"))
+            : QStringLiteral("databáza pred jedným zo skorších obnovení");
     lines << QStringLiteral("%1 (%2, uložená %3)")
                  .arg(QDir::toNativeSeparators(backup), state,
                       QFileInfo(backup).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
@@ -365,7 +373,6 @@ const QString noteUnreadable = QStringLiteral(" a záznam o ňom sa nedal preč�
 // What the start tells after it finished an interrupted restore: what
 // happened, and in which state the database is.
 QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::TFinished finished, bool remote) {
-  const QString safety = QDir::toNativeSeparators(restore.SafetyBackup());
   const bool unreadable = restore.NoteUnreadable();
   switch (finished) {
   case TDatabaseRestore::TFinished::Nothing:
@@ -385,10 +392,12 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
            QStringLiteral("obnovenie sa teda zastavilo skôr, ako sa databázy dotklo: databáza zostala taká, aká bola "
                           "pred ním, a je opäť prístupná.");
   case TDatabaseRestore::TFinished::BroughtBack:
+    // From the safety backup of that restore, not the one of SafetyBackup's name.
     return lastTimeUnfinished +
            (unreadable ? noteUnreadable + QStringLiteral(", preto nie je isté, či sa už začalo nahrádzanie databázy.")
                        : QStringLiteral(" pri jej nahrádzaní na serveri.")) +
-           QStringLiteral(" Databáza bola vrátená do stavu pred obnovením z bezpečnostnej zálohy %1.").arg(safety);
+           QStringLiteral(" Databáza bola vrátená do stavu pred obnovením z bezpečnostnej zálohy, ktorú program urobil "
+                          "tesne pred jej nahrádzaním.");
   case TDatabaseRestore::TFinished::Restored:
     return QStringLiteral("Obnovenie databázy sa minule dokončilo, záznam o ňom však zostal v priečinku záloh "
                           "(program bol prerušený skôr, ako ho odstránil, alebo ho nebolo možné odstrániť). Databáza "
@@ -412,14 +421,30 @@ QString FinishedRestoreText(const TDatabaseRestore& restore, TDatabaseRestore::T
 
 // Why the start could not finish an interrupted restore, and what to do.
 QString UnfinishedRestoreText(const ERestoreFailed& failure) {
-  if (failure.State() == ERestoreFailed::TState::HeldByOthers)
-    return lastTimeUnfinished +
-           QStringLiteral(" pri nahrádzaní databázy na serveri: databáza je neúplná a zostáva uzavretá. Program ju "
-                          "teraz nevráti z bezpečnostnej zálohy %1, lebo sú k nej pripojení: %2. Ich prípadné "
-                          "zmeny by sa vrátením stratili. Požiadajte ich, aby sa od databázy odpojili, a spustite "
-                          "program znova: pri spustení vráti databázu z tejto zálohy. Program zatiaľ pracuje bez "
-                          "databázy.")
-               .arg(QDir::toNativeSeparators(failure.SafetyBackup()), failure.Others().join(QStringLiteral(", ")));
+  if (failure.State() == ERestoreFailed::TState::HeldByOthers) {
+    const QString held =
+        QStringLiteral(" pri nahrádzaní databázy na serveri: databáza je neúplná a zostáva uzavretá. Program ju "
+                       "teraz nevráti z bezpečnostnej zálohy %1, ")
+            .arg(QDir::toNativeSeparators(failure.SafetyBackup()));
+    const QString later = QStringLiteral(" a spustite program znova: pri spustení vráti databázu z tejto zálohy. "
+                                         "Program zatiaľ pracuje bez databázy.");
+    if (!failure.Others().isEmpty())
+      return lastTimeUnfinished + held +
+             QStringLiteral("lebo sú k nej pripojení: %1. Ich prípadné zmeny by sa vrátením stratili. Požiadajte ich, "
+                            "aby sa od databázy odpojili,")
+                 .arg(failure.Others().join(QStringLiteral(", "))) +
+             later;
+    // A shut database admits one administrator's attachment; while it lasts,
+    // nobody else can attach to see whose it is.
+    return lastTimeUnfinished + held +
+           QStringLiteral("lebo server ju drží pre iné pripojenie: k uzavretej databáze sa smie pripojiť len jeden "
+                          "správca databázy (užívateľ SYSDBA alebo vlastník databázy), napríklad nástrojom isql alebo "
+                          "iným databázovým programom, a kým je pripojený, program nezistí, odkiaľ (chvíľu ju tak "
+                          "drží aj obnovenie prerušeného programu, kým ho server neukončí). Zmeny, ktoré by v "
+                          "databáze urobil, by sa vrátením stratili. Požiadajte správcu databázového servera, aby "
+                          "sa od databázy odpojil,") +
+           later + ServiceFailureDetail(failure.Cause());
+  }
   if (failure.State() == ERestoreFailed::TState::Lost)
     return lastTimeUnfinished +
            QStringLiteral(" a program teraz nemôže vrátiť databázu do stavu pred ním. Databáza zostáva uzavretá; "
@@ -449,15 +474,17 @@ bool FinishInterruptedRestore(const QString& database, const QString& userName, 
                            workFolder);
   restore.BringBackWaitMs = kStartWaitMs;
   const bool remote = TIBDatabase::IsRemoteName(database);
-  const auto safetyBackups = [&] {
-    const QString text = remote ? SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, workFolder)) : QString();
+  const auto safetyBackups = [&](bool restoreFinished = false) {
+    const QString text =
+        remote ? SafetyBackupsText(TDatabaseRestore::SafetyBackups(database, workFolder), restoreFinished) : QString();
     return text.isEmpty() ? text : QStringLiteral("\n\n") + text;
   };
   try {
     const TDatabaseRestore::TFinished finished = restore.FinishInterrupted();
     const QString told = FinishedRestoreText(restore, finished, remote);
     if (!restore.Unsettled().isEmpty())
-      RedMessageDlg(told + QStringLiteral("\n\n") + UnsettledRestoreText(restore.Unsettled()) + safetyBackups(),
+      RedMessageDlg(told + QStringLiteral("\n\n") + UnsettledRestoreText(restore.Unsettled()) +
+                        safetyBackups(finished == TDatabaseRestore::TFinished::Restored),
                     TMsgDlgType::Error, mbOK, 0, mrOk);
     else if (finished != TDatabaseRestore::TFinished::Nothing && finished != TDatabaseRestore::TFinished::NothingDone)
       MessageDlg(told + safetyBackups(), TMsgDlgType::Information, mbOK);

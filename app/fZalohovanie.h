@@ -24,8 +24,12 @@ bool FinishInterruptedRestore(const QString& database, const QString& userName, 
 
 // The safety backups of a restore on this computer (paths of
 // TDatabaseRestore::SafetyBackups) with what each holds and when it was made,
-// for the user; empty when there is none.
-QString SafetyBackupsText(const QStringList& backups);
+// for the user; empty when there is none. `restoreFinished`: the last restore
+// finished but its files could not all be settled, so a safety backup still
+// under the name of one under way (TDatabaseRestore::NewSafetySuffix) holds
+// the database before that finished restore, and the one of SafetySuffix the
+// database before the restore before it.
+QString SafetyBackupsText(const QStringList& backups, bool restoreFinished = false);
 // What the user does about a file of the backup folder a restore could not
 // settle (TDatabaseRestore::Unsettled).
 QString UnsettledRestoreText(const QString& unsettled);
@@ -83,8 +87,8 @@ private:
                   const std::function<void(TIBServices&, const QString& database)>& service);
   static QString RestoreFailureText(const ERestoreFailed& failure);
   // The safety backups of `database` in the backup folder, as a paragraph to
-  // add to a message; empty for a local file.
-  QString SafetyBackupsOf(const QString& database) const;
+  // add to a message; empty for a local file (SafetyBackupsText).
+  QString SafetyBackupsOf(const QString& database, bool restoreFinished = false) const;
   bool EnsureBackupFolder();
   QString UnfinishedFileName() const;
   // Removes the leftover of an interrupted backup to the chosen file and says so.

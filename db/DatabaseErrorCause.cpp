@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ibase.h>
 #include <iberror.h>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +29,14 @@ bool RequestSizeLimit(const EIBInterBaseError& error) {
   return error.IBErrorCode() == isc_random && error.Message().contains(QLatin1String("request size limit exceeded"));
 }
 
+// A NOT NULL column left empty; the engine words the missing value so.
+// Without it the column's domain refused the value given.
+bool NullRefused(const EIBInterBaseError& error) {
+  return error.HasCode(int(isc_not_valid)) && error.Message().contains(QLatin1String("\"*** null ***\""));
+}
+
+bool ValueRefused(const EIBInterBaseError& error) { return error.HasCode(int(isc_not_valid)) && !NullRefused(error); }
+
 struct TClassRule {
   Class Of;
   ISC_STATUS Codes[8]; // ended by 0
@@ -41,11 +50,14 @@ struct TClassRule {
 // change of an object in use fails with the lock conflict (no wait) or the
 // lock time-out (a wait with a time-out) first, then "unsuccessful metadata
 // update" and "object ... is in use": an object in use. "Unsuccessful
-// metadata update" alone says nothing of what stood in the way.
+// metadata update" alone says nothing of what stood in the way. A server
+// that does not answer an attach within its connect time-out (a stopped
+// process) is rejected by the client: "connection rejected by remote
+// interface".
 constexpr TClassRule kClassRules[] = {
     {Class::ConnectionLost,
      {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost, isc_att_shutdown,
-      isc_net_server_shutdown}},
+      isc_net_server_shutdown, isc_connect_reject}},
     {Class::LoginRefused, {isc_login}},
     {Class::ObjectInUse, {isc_obj_in_use}},
     {Class::DatabaseInUse, {isc_already_opened, isc_gbak_db_in_use, isc_shutfail}},
@@ -60,8 +72,23 @@ constexpr TClassRule kClassRules[] = {
     {Class::ForeignKey, {isc_foreign_key}},
     {Class::UniqueKey, {isc_unique_key_violation}},
     {Class::UniqueIndex, {isc_no_dup}},
+    {Class::CheckConstraint, {isc_check_constraint}},
+    {Class::MissingValue, {}, NullRefused},
+    {Class::InvalidValue, {}, ValueRefused},
+    // "Arithmetic exception" alone is a number out of range.
+    {Class::TextTooLong, {isc_string_truncation, isc_trunc_limits}},
     {Class::DatabaseException, {isc_except}},
     {Class::InvalidStatement, {isc_dsql_error}},
+    {Class::Cancelled, {isc_cancelled}},
+    // "Target shutdown mode is invalid": asked for the mode it is in.
+    {Class::ModeAlreadySet, {isc_bad_shutdown_mode}},
+};
+
+// The codes whose first text argument, or the first after them, names the
+// object: the constraint (then its table), the index, the column (then its
+// value), or the exception (its number first, its name in the next code).
+constexpr ISC_STATUS kNamingCodes[] = {
+    isc_foreign_key, isc_unique_key_violation, isc_no_dup, isc_check_constraint, isc_not_valid, isc_except, isc_except2,
 };
 
 bool RuleMatches(const TClassRule& rule, const EIBInterBaseError& error) {
@@ -98,8 +125,14 @@ TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass) {
   case Class::ForeignKey:
   case Class::UniqueKey:
   case Class::UniqueIndex:
+  case Class::CheckConstraint:
+  case Class::MissingValue:
+  case Class::InvalidValue:
+  case Class::TextTooLong:
   case Class::DatabaseException:
   case Class::InvalidStatement:
+  case Class::Cancelled:
+  case Class::ModeAlreadySet:
     return Cause::Other;
   case Class::DiskFull:
     return Cause::DiskFull;
@@ -128,10 +161,9 @@ TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass) {
   return Cause::Other;
 }
 
-bool IsConnectionLost(const EIBInterBaseError& error) {
-  for (const TClassRule& rule : kClassRules)
-    if (rule.Of == Class::ConnectionLost) return RuleMatches(rule, error);
-  return false;
+bool CodeNamesObject(int code) {
+  return std::any_of(std::begin(kNamingCodes), std::end(kNamingCodes),
+                     [code](ISC_STATUS naming) { return int(naming) == code; });
 }
 
 TDatabaseErrorCause DatabaseErrorCause(const std::exception& error) {

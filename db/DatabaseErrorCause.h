@@ -4,12 +4,15 @@
 
 class EIBInterBaseError;
 
-// The one place that reads the server's error codes and the system's error
-// numbers. One table of codes gives the class of a server's status vector
-// (TServerErrorClass); the causes below, behind the reports of a failed
-// service and of a refused connection, and the register messages
-// (DatabaseErrorMessage.h) are both read from that class, so no error is
-// judged two ways. They only word it for their task.
+// The one place that decides by the server's error codes and the system's
+// error numbers. One table of codes gives the class of a server's status
+// vector (TServerErrorClass); the causes below, behind the reports of a
+// failed service and of a refused connection, the register messages
+// (DatabaseErrorMessage.h) and every decision of db/ on an error (an attach
+// tried again, a stop answered, a mode already set) are all read from that
+// class, so no error is judged two ways. They only word it for their task.
+// The same table says which codes name the object an error is about
+// (CodeNamesObject), which FbClient reads when it makes the error.
 
 // What a status vector of the server says, told by the codes it holds.
 enum class TServerErrorClass {
@@ -17,7 +20,7 @@ enum class TServerErrorClass {
   DiskFull,          // by the system's error number behind a failed file operation:
   NoAccess,          //   no room, no rights,
   FileMissing,       //   no such file or folder
-  ConnectionLost,    // network failure, server stopped, the attachment ended
+  ConnectionLost,    // network failure, server stopped or not answering an attach in time, the attachment ended
   LoginRefused,      // user name or password not accepted
   ObjectInUse,       // an object another attachment uses: a table or index a metadata change needs, the database
   DatabaseInUse,     // the database file held by another program, attachments in the way of a service
@@ -32,8 +35,14 @@ enum class TServerErrorClass {
   ForeignKey,        // a record that rows of another table refer to
   UniqueKey,         // a unique or primary key violated
   UniqueIndex,       // a duplicate in a unique index
+  CheckConstraint,   // a row a CHECK constraint refused
+  MissingValue,      // a NOT NULL column left empty
+  InvalidValue,      // a column's value its domain's check refused
+  TextTooLong,       // a text longer than its column or variable takes
   DatabaseException, // an exception that a trigger or procedure raised
   InvalidStatement,  // a statement the server does not understand (dynamic SQL error)
+  Cancelled,         // the statement was stopped (TIBDatabase::CancelOperation)
+  ModeAlreadySet,    // the database is already in the shutdown or online mode asked for
   Other,             // none of the above
 };
 
@@ -66,10 +75,10 @@ enum class TDatabaseErrorCause {
 TDatabaseErrorCause DatabaseErrorCause(const std::exception& error);
 TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass);
 
-// Whether the status vector holds a code of a lost connection (network
-// failure, server stopped, the attachment ended by the server or another
-// user): nothing more can be done on it.
-bool IsConnectionLost(const EIBInterBaseError& error);
+// Whether the first text argument at or after `code` in a status vector
+// names the object the error is about: the constraint, index or column
+// refused, the exception raised.
+bool CodeNamesObject(int code);
 
 // The cause of a failed file operation by the system's error number (errno):
 // DiskFull, NoAccess, FileMissing, or Other.

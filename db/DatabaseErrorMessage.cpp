@@ -4,6 +4,7 @@
 #include "db/ReferenceRefusal.h"
 #include "db/SqlComplexity.h"
 #include "platform/base/ProgramResources.h"
+#include <QtCore/QStringList>
 #include <initializer_list>
 #include <utility>
 
@@ -69,6 +70,33 @@ TDatabaseErrorMessage UnnamedDuplicate(const EIBInterBaseError& error, bool inde
     text += QStringLiteral(" Zmeňte zadanú hodnotu alebo použite záznam, ktorý ju už má.");
   return Reported(TDatabaseErrorKind::DuplicateKey, error.IBErrorCode(),
                   {Error(text + ServerTextDetail(error.Message()))});
+}
+
+// A name to put after a word of the message: with a space before it, or
+// nothing when the server named nothing.
+QString AfterWord(const QString& name) { return name.isEmpty() ? name : QLatin1Char(' ') + name; }
+
+// A column as the server names it ("TABLE"."COLUMN") or as a statement's
+// parameter does (COLUMN), for the user: "COLUMN tabuľky TABLE".
+QString ColumnName(const QString& name) {
+  const QStringList parts = QString(name).remove(QLatin1Char('"')).split(QLatin1Char('.'));
+  return parts.size() == 2 ? QStringLiteral("%1 tabuľky %2").arg(parts[1], parts[0]) : parts.join(QLatin1Char('.'));
+}
+
+// A row the database's own rules refused: what to put right, the server's
+// text below.
+TDatabaseErrorMessage Refusal(Kind kind, const EIBInterBaseError& error, const QString& text) {
+  return Reported(kind, error.IBErrorCode(),
+                  {Error(QStringLiteral("Databáza odmietla zápis: ") + text + ServerTextDetail(error.Message()))});
+}
+
+TDatabaseErrorMessage TextTooLongRefusal(const EIBInterBaseError& error) {
+  const QString name = error.ConstraintName();
+  return Refusal(Kind::TextTooLong, error,
+                 (name.isEmpty()
+                      ? QStringLiteral("zadaný text je dlhší, ako jeho stĺpec pripúšťa.")
+                      : QStringLiteral("text pre stĺpec %1 je dlhší, ako stĺpec pripúšťa.").arg(ColumnName(name))) +
+                     QStringLiteral(" Skráťte ho a zápis zopakujte."));
 }
 
 // An exception that a trigger or procedure of the database raised: its name
@@ -156,6 +184,21 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
     return UnnamedDuplicate(*serverError, false);
   case Class::UniqueIndex:
     return UnnamedDuplicate(*serverError, true);
+  case Class::CheckConstraint:
+    return Refusal(Kind::CheckRefused, *serverError,
+                   QStringLiteral("údaje nespĺňajú podmienku%1, ktorú databáza kladie na záznam. Opravte zadané "
+                                  "údaje a zápis zopakujte.")
+                       .arg(AfterWord(serverError->ConstraintName())));
+  case Class::MissingValue:
+    return Refusal(Kind::ValueMissing, *serverError,
+                   QStringLiteral("stĺpec%1 musí mať vyplnenú hodnotu. Vyplňte ju a zápis zopakujte.")
+                       .arg(AfterWord(ColumnName(serverError->ConstraintName()))));
+  case Class::InvalidValue:
+    return Refusal(Kind::ValueRefused, *serverError,
+                   QStringLiteral("hodnotu stĺpca%1 jeho podmienka nepripúšťa. Opravte ju a zápis zopakujte.")
+                       .arg(AfterWord(ColumnName(serverError->ConstraintName()))));
+  case Class::TextTooLong:
+    return TextTooLongRefusal(*serverError);
   case Class::DatabaseException:
     if (TDatabaseErrorMessage permits =
             ByName(Kind::RecordFromPermits, message, {{"ERR_003", 2004}, {"ERR_002", 2004}});
@@ -167,6 +210,8 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
                     {Error(ProgramResources::DatabaseErrorDialogText(C::DynamicSql) + message)});
   case Class::ValidationFound:
   case Class::BackupUnreadable:
+  case Class::Cancelled:
+  case Class::ModeAlreadySet:
   case Class::Other:
     break;
   }

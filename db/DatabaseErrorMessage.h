@@ -22,6 +22,10 @@ enum class TDatabaseErrorKind {
   RecordReferred,      // a record that rows of another register refer to
   ReferenceMissing,    // a row referring to a record deleted meanwhile
   RecordFromPermits,   // a record made by the permits register, refused by the database's own exception
+  CheckRefused,        // a row a CHECK constraint refused: the constraint named
+  ValueMissing,        // a required column left empty: the column named
+  ValueRefused,        // a value its column's domain refused: the column named
+  TextTooLong,         // a text longer than its column takes: the column named when known
   InvalidStatement,    // a statement the server does not understand
   StatementTooComplex, // a statement past the size the engine compiles
   Other,               // any other server error: its code and the server's text
@@ -47,6 +51,7 @@ struct TDatabaseErrorMessage {
 // The message of a database error, by the class of its status vector
 // (ServerErrorClass, DatabaseErrorCause.h). Every refusal of the server is
 // told in words: a record that other rows refer to names the register they are in
-// (ReferenceRefusal.h); a unique key or index without a numbered message and
-// an exception of the database's own are named, the server's text below.
+// (ReferenceRefusal.h); a unique key or index without a numbered message, a
+// CHECK constraint, a column left empty, refused or given too long a text,
+// and an exception of the database's own are named, the server's text below.
 TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error);

@@ -469,7 +469,16 @@ TDatabaseRestore::TFinished TDatabaseRestore::FinishOnServer(TRestoreNote::TPhas
   // Their work would be lost: they are named, and the database waits.
   if (!probe.Others.isEmpty())
     throw ERestoreFailed(ERestoreFailed::TState::HeldByOthers, lastError_, NewSafetyBackup()).WithOthers(probe.Others);
-  if (!BringBack()) throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, NewSafetyBackup());
+  if (!BringBack()) {
+    // Refused for another attachment (one the probe could not see: a shut
+    // database admits a single administrator's), not for a server away.
+    if (OtherUserHolds(lastError_)) {
+      const std::exception_ptr refusal = lastError_;
+      const QStringList others = Probe().Others;
+      throw ERestoreFailed(ERestoreFailed::TState::HeldByOthers, refusal, NewSafetyBackup()).WithOthers(others);
+    }
+    throw ERestoreFailed(ERestoreFailed::TState::Lost, lastError_, NewSafetyBackup());
+  }
   RemoveSettling(NewSafetyBackup());
   return TFinished::BroughtBack;
 }
@@ -520,6 +529,10 @@ TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
       database.SetDatabaseName(ConnectionTo(file_));
       database.SetUserName(userName_);
       database.SetPassword(password_);
+      // A stopped server answers no attach: the wait for a server that is
+      // away bounds the attach too.
+      database.SetConnectTimeout(std::chrono::ceil<std::chrono::seconds>(
+          std::chrono::milliseconds(qMax<qint64>(BringBackWaitMs - waited.elapsed(), 1000))));
       database.Open();
       // The monitoring tables wait for every attachment, also one whose
       // statement the server compiles for minutes: a state not read in time

@@ -97,10 +97,12 @@ public:
   // left as it is. One the backup may have begun to replace (the note says
   // so, or cannot be read and the restore's safety backup is there) and that
   // is not online is brought back from the safety backup, but never while
-  // anyone is attached to it. The copy and an unfinished safety backup are
-  // removed. Waits BringBackWaitMs for a server that is away; throws
-  // ERestoreFailed (LeftShut, Lost or HeldByOthers) with the cause when that
-  // cannot be done, the note kept.
+  // anyone is attached to it: those attached are named when the server lets
+  // them be read (a shut database may admit a single administrator's
+  // attachment, which nobody else can then see). The copy and an unfinished
+  // safety backup are removed. Waits BringBackWaitMs for a server that is
+  // away, its attach included; throws ERestoreFailed (LeftShut, Lost or
+  // HeldByOthers) with the cause when that cannot be done, the note kept.
   TFinished FinishInterrupted();
   // After FinishInterrupted: the note could not be read whole.
   bool NoteUnreadable() const { return noteUnreadable_; }
@@ -186,7 +188,8 @@ public:
   const std::exception_ptr& Cause() const { return cause_; }
   // Where on this computer the safety backup lies (for Lost, HeldByOthers).
   const QString& SafetyBackup() const { return safetyBackup_; }
-  // Who else is attached to the database (for HeldByOthers).
+  // Who else is attached to the database (for HeldByOthers); empty when the
+  // server would not let it be read.
   const QStringList& Others() const { return others_; }
   ERestoreFailed& WithOthers(QStringList others);
   // Why a file of the folder could not be settled (TDatabaseRestore::Unsettled).

@@ -1,10 +1,10 @@
 #include "db/FbClient.h"
 #include "core/CodePage1250.h"
+#include "db/DatabaseErrorCause.h"
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ibase.h>
-#include <iberror.h>
 #include <locale.h>
 
 namespace FbClient {
@@ -40,21 +40,6 @@ void TStatus::Check() {
 
 namespace {
 
-// The codes whose first string argument names the offending object.
-bool CodeNamesObject(int code) {
-  switch (code) {
-  case isc_foreign_key:
-  case isc_unique_key_violation:
-  case isc_no_dup:
-  case isc_check_constraint:
-  case isc_except:
-  case isc_except2:
-    return true;
-  default:
-    return false;
-  }
-}
-
 QString FormatMessage(const intptr_t* vector) {
   QString text;
   const ISC_STATUS* p = vector;
@@ -88,8 +73,9 @@ EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
     switch (kind) {
     case isc_arg_gds:
       codes.append(int(*p));
-      // The object's name is the first text argument of an error that names one.
-      nameWanted = CodeNamesObject(codes.first());
+      // The object's name is the first text argument at or after a code that
+      // names one, wherever in the vector that code stands.
+      nameWanted = nameWanted || CodeNamesObject(int(*p));
       ++p;
       break;
     case isc_arg_unix:

@@ -1,6 +1,7 @@
 #include "db/IBDatabase.h"
 #include "core/CodePage1250.h"
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBQuery.h"
@@ -104,6 +105,8 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
   // A local file always goes to the engine in this process, whatever the
   // configured providers say, so no server needs to run.
   if (!IsRemoteName(databaseName_)) dpb.String(isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
+  if (connectTimeout_.count() > 0 && IsRemoteName(databaseName_))
+    dpb.Int(isc_dpb_connect_timeout, int(connectTimeout_.count()));
   if (create) {
     dpb.String(isc_dpb_set_db_charset, QByteArrayLiteral("WIN1250"));
     dpb.Int(isc_dpb_page_size, pageSize);
@@ -134,7 +137,7 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
 // finds the file in use. Tried again for a moment; a file that another
 // program really holds stays refused.
 bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const {
-  return !create && !IsRemoteName(databaseName_) && error.ErrorCodes().contains(IBErrorCodes::AlreadyOpened);
+  return !create && !IsRemoteName(databaseName_) && ServerErrorClass(error) == TServerErrorClass::DatabaseInUse;
 }
 
 void TIBDatabase::Close() {

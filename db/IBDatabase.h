@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <chrono>
 #include <functional>
 
 namespace Firebird {
@@ -49,6 +50,15 @@ public:
   TIBTransaction* DefaultTransaction() const;
   void SetDefaultTransaction(TIBTransaction* transaction);
 
+  // How long an attach to a server may wait for it to answer, 0 (the
+  // default) for the client's own limit. A server that does not answer in
+  // time (a stopped process answers no attach, and the client's own limit
+  // is minutes) fails the attach as a lost connection
+  // (TServerErrorClass::ConnectionLost); once attached, calls are not bound
+  // by it. A local file ignores it.
+  std::chrono::seconds ConnectTimeout() const { return connectTimeout_; }
+  void SetConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout; }
+
   // Connects; throws EIBInterBaseError with the server's code on failure
   // (e.g. 335544344 for a missing file, 335544472 for a refused login).
   void Open();
@@ -87,8 +97,9 @@ public:
   // runs in a transaction of its own.
   qint64 GeneratorValue(const QString& generatorName, qint64 step = 0);
 
-  // Stops the statement the connection is running: its call fails with
-  // IBErrorCodes::Cancelled and the statement's work is undone. Meant for
+  // Stops the statement the connection is running: its call fails with an
+  // error of the class TServerErrorClass::Cancelled and the statement's work
+  // is undone. Meant for
   // another thread than the one running the statement (the one use of a
   // connection the client library allows from a second thread). A stop that
   // finds nothing running is refused by the server and changes nothing; so is
@@ -125,6 +136,7 @@ private:
   QString password_;
   QStringList params_;
   bool loginPrompt_ = false;
+  std::chrono::seconds connectTimeout_{0};
   QPointer<TIBTransaction> defaultTransaction_;
   Firebird::IAttachment* attachment_ = nullptr;
 };

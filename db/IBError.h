@@ -47,8 +47,8 @@ public:
 
 // An error the server (or the client library) reported. Carries the first
 // error code of the status vector, every code of it, the SQL code, the full
-// message text and, for a violated constraint, unique index or a raised
-// database exception, that object's name. What the error means is read from
+// message text and, for a violated constraint, unique index, a refused
+// column or a raised database exception, that object's name. What the error means is read from
 // all of its codes (ServerErrorClass, DatabaseErrorCause.h), never from the
 // first alone: Firebird 3 sends a row another transaction holds as
 // "deadlock" (335544336), then "update conflict".
@@ -60,8 +60,13 @@ public:
   // The first code of the status vector.
   int IBErrorCode() const { return ibErrorCode_; }
   int SQLCode() const { return sqlCode_; }
-  // Name of the violated constraint or index, or of the raised exception; empty otherwise.
+  // Name of the violated constraint or index, of the refused column (as the
+  // server quotes it, "TABLE"."COLUMN"), or of the raised exception; empty
+  // otherwise.
   const QString& ConstraintName() const { return constraintName_; }
+  // Names the object when the server's status did not: the statement's
+  // parameter whose text was too long (TIBQuery).
+  void SetConstraintName(QString name) { constraintName_ = std::move(name); }
   // Every error code of the status vector, in order.
   const QList<int>& ErrorCodes() const { return errorCodes_; }
   // Whether the code is the significant one or anywhere in the status vector.
@@ -87,16 +92,14 @@ private:
 };
 
 // Server error codes the program names: the numbered messages of the
-// server's errors are named by them, and a few it reacts to. What an error
-// means is ServerErrorClass's to say (DatabaseErrorCause.h).
+// server's errors are named by them. What an error means is
+// ServerErrorClass's to say (DatabaseErrorCause.h).
 namespace IBErrorCodes {
 constexpr int IoError = 335544344;
 constexpr int LockConflict = 335544345;
-constexpr int AlreadyOpened = 335545107; // the file is in use by another engine
 constexpr int ObjectInUse = 335544351;
 constexpr int Login = 335544472;
 constexpr int DynamicSql = 335544569;
-constexpr int Cancelled = 335544794; // the statement was stopped (TIBDatabase::CancelOperation)
 // An error the engine words itself, without a code of its own; among them
 // "request size limit exceeded", a statement compiled past the engine's
 // limit of a request's size (a condition of very many terms).

@@ -1,5 +1,6 @@
 #include "db/IBQuery.h"
 #include "core/CodePage1250.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBBlob.h"
 #include "db/IBDatabase.h"
@@ -218,6 +219,9 @@ public:
                 Firebird::IMessageMetadata* described, const QStringList& names, const QList<QVariant>& values);
   Firebird::IMessageMetadata* Metadata() const { return meta_.get(); }
   unsigned char* Buffer() { return buffer_.empty() ? nullptr : buffer_.data(); }
+  // The first parameter whose text is longer than the statement describes
+  // it (the column it goes to); empty when none is.
+  const QString& TooLongText() const { return tooLong_; }
 
 private:
   [[noreturn]] void Refuse(const QString& name, const QString& why) const;
@@ -231,7 +235,20 @@ private:
   TRef<Firebird::IMessageMetadata> meta_;
   std::vector<QByteArray> texts_;
   std::vector<unsigned char> buffer_;
+  QString tooLong_;
 };
+
+// Runs `send`, which sends the statement with `input`: the server names no
+// column of a text too long for it, so the parameter that holds one names it.
+template <class Send> void NamingTooLongText(const TInputMessage& input, Send&& send) {
+  try {
+    send();
+  } catch (EIBInterBaseError& error) {
+    if (error.ConstraintName().isEmpty() && ServerErrorClass(error) == TServerErrorClass::TextTooLong)
+      error.SetConstraintName(input.TooLongText());
+    throw;
+  }
+}
 
 TInputMessage::TInputMessage(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                              Firebird::IMessageMetadata* described, const QStringList& names,
@@ -261,6 +278,9 @@ TInputMessage::TInputMessage(Firebird::IAttachment* attachment, Firebird::ITrans
       texts_[i] = Cp1250::Encode(text);
     }
     if (texts_[i].size() > 32765) Refuse(names[i], QStringLiteral("je dlhší ako 32765 bajtov"));
+    if (tooLong_.isEmpty() && IsText(type) &&
+        texts_[i].size() > qsizetype(status.Checked(described->getLength(&status, i))))
+      tooLong_ = names[i];
     builder->setType(&status, i, SQL_VARYING + 1);
     status.Check();
     builder->setLength(&status, i, unsigned(qMax<qsizetype>(texts_[i].size(), 1)));
@@ -598,22 +618,24 @@ void TIBQuery::ExecSQL() {
   const unsigned length = statement.Output->getMessageLength(&status);
   status.Check();
   std::vector<unsigned char> row(qMax(length, 1u));
-  if (statement.HasCursor) {
-    TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
-                                                                   input.Buffer(), statement.Output.get(), 0));
-    status.Check();
-    // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
-    while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+  NamingTooLongText(input, [&] {
+    if (statement.HasCursor) {
+      TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
+                                                                     input.Buffer(), statement.Output.get(), 0));
+      status.Check();
+      // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
+      while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+      }
+      status.Check();
+      cursor->close(&status);
+      status.Check();
+      cursor.release(); // close() released it
+    } else {
+      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
+                                row.data());
+      status.Check();
     }
-    status.Check();
-    cursor->close(&status);
-    status.Check();
-    cursor.release(); // close() released it
-  } else {
-    statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
-                              row.data());
-    status.Check();
-  }
+  });
   rowsAffected_ = int(statement.Handle->getAffectedRecords(&status));
   status.Check();
 }
@@ -722,24 +744,26 @@ void TIBQuery::DoOpen(QList<TFieldDef>& defs) {
   TStatement& statement = *statement_;
   // The client writes into one buffer that stays in the cache; the row is copied from there.
   std::vector<unsigned char> message(length);
-  if (statement.HasCursor) {
-    TRef<Firebird::IResultSet> cursor(
-        statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
-    status.Check();
-    while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
-      const unsigned char* row = rows->Store.Append(message.data());
-      if (rows->BlobCount > 0) readBlobs(row);
+  NamingTooLongText(input, [&] {
+    if (statement.HasCursor) {
+      TRef<Firebird::IResultSet> cursor(
+          statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
+      status.Check();
+      while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
+        const unsigned char* row = rows->Store.Append(message.data());
+        if (rows->BlobCount > 0) readBlobs(row);
+      }
+      status.Check();
+      cursor->close(&status);
+      status.Check();
+      cursor.release(); // close() released it
+    } else {
+      // A procedure with outputs returns exactly one row.
+      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
+      status.Check();
+      readBlobs(rows->Store.Append(message.data()));
     }
-    status.Check();
-    cursor->close(&status);
-    status.Check();
-    cursor.release(); // close() released it
-  } else {
-    // A procedure with outputs returns exactly one row.
-    statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
-    status.Check();
-    readBlobs(rows->Store.Append(message.data()));
-  }
+  });
   rows->Store.Seal();
   rows_ = std::move(rows);
 }

@@ -1,12 +1,12 @@
 #include "db/IBServices.h"
 #include "core/CodePage1250.h"
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include <QtCore/QIODevice>
 #include <QtCore/QThread>
 #include <cerrno>
 #include <ibase.h>
-#include <iberror.h>
 
 using namespace FbClient;
 
@@ -392,7 +392,7 @@ void TIBServices::BringOnline(const QString& database) {
   try {
     Run(block.Bytes());
   } catch (const EIBInterBaseError& error) {
-    // "Target shutdown mode is invalid": it is online already.
-    if (!error.HasCode(int(isc_bad_shutdown_mode))) throw;
+    // It is online already.
+    if (ServerErrorClass(error) != TServerErrorClass::ModeAlreadySet) throw;
   }
 }

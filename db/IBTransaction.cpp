@@ -1,4 +1,5 @@
 #include "db/IBTransaction.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBDatabase.h"
 #include <ibase.h>
@@ -115,7 +116,7 @@ void TIBTransaction::Rollback() {
   // not take it (compiling) is answered by the connection's next call: a
   // roll-back so refused leaves the transaction as it was, and undoes it
   // when asked again.
-  if (status.Failed() && ErrorFromStatus(status.getErrors()).HasCode(IBErrorCodes::Cancelled)) {
+  if (status.Failed() && ServerErrorClass(ErrorFromStatus(status.getErrors())) == TServerErrorClass::Cancelled) {
     status.init();
     transaction_->rollback(&status);
   }

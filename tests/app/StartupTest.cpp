@@ -82,7 +82,7 @@ void MakeStartupDatabase(const QString& path) {
 class TestMain : public TfrmMain {
 public:
   explicit TestMain(TMainStart start) : TfrmMain(nullptr, start) {}
-  using TfrmMain::monitoringWait_;
+  using TfrmMain::serverWait_;
   int supported = 5;
   int upgradesShown = 0;
   std::function<void()> upgrade;
@@ -774,7 +774,7 @@ TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
 
   TScriptedMessageDialogs dialogs;
   TestMain window(TMainStart::Connecting);
-  window.monitoringWait_ = std::chrono::seconds(1);
+  window.serverWait_ = std::chrono::seconds(1);
   window.FormCreate();
   EXPECT_TRUE(window.IBD->Connected());
   EXPECT_FALSE(TerminationRequested());

@@ -22,6 +22,7 @@
 #include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
+#include "util/IniFiles.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -32,6 +33,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -1593,6 +1596,17 @@ TEST(ZalohovanieServerTest, AFinishedRestoreIsNeverUndoneAtTheNextStart) {
                                                               TDatabaseRestore::RestoredLine);
         EXPECT_TRUE(told.startsWith(finishedRestore)) << told.toStdString();
         EXPECT_FALSE(told.contains(restoreDone));
+        // Its safety backup, which could not take its name, is this finished
+        // restore's, the one of that name the restore's before.
+        EXPECT_TRUE(told.contains(TDatabaseRestore::NewSafetySuffix +
+                                  QStringLiteral(" (databáza pred posledným obnovením, ktoré sa dokončilo, uložená ")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("nedokončilo"))) << told.toStdString();
+        if (!earlierSafety.isEmpty()) {
+          EXPECT_TRUE(told.contains(TDatabaseRestore::SafetySuffix +
+                                    QStringLiteral(" (databáza pred predchádzajúcim dokončeným obnovením, uložená ")))
+              << told.toStdString();
+        }
       } else {
         branch.Database.Open();
         TfrmZalohovanie form(nullptr, &branch.Database);
@@ -1712,6 +1726,251 @@ TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing)
   EXPECT_EQ(FileBytes(note), noteText);
   EXPECT_EQ(FileBytes(safety), safetyBytes);
   EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+}
+
+// Another program's connection to the database: isql, as an administrator
+// of the server uses it, kept open until the object ends.
+class TIsqlConnection {
+public:
+  TIsqlConnection(const QString& database, const QString& user, const QString& password) {
+    isql_.setProcessChannelMode(QProcess::MergedChannels);
+    isql_.start(QStringLiteral("isql-fb"),
+                {QStringLiteral("-user"), user, QStringLiteral("-password"), password, QStringLiteral("-q"), database});
+    isql_.waitForStarted();
+  }
+  ~TIsqlConnection() {
+    isql_.closeWriteChannel();
+    if (!isql_.waitForFinished(30000)) isql_.kill();
+  }
+  // The shutdown mode of the database as isql reads it ("0" online, "1"
+  // multi-user, "2" single-user shutdown); empty when it is not attached.
+  QString ShutdownMode() {
+    isql_.readAll();
+    isql_.write("select 'mode:' || mon$shutdown_mode from mon$database;\n");
+    QElapsedTimer waited;
+    waited.start();
+    QString output;
+    while (!waited.hasExpired(30000) && isql_.state() == QProcess::Running) {
+      isql_.waitForReadyRead(500);
+      output += QString::fromLocal8Bit(isql_.readAll());
+      const qsizetype at = output.indexOf(QStringLiteral("mode:"));
+      if (at >= 0 && output.size() > at + 5) return output.mid(at + 5, 1);
+      if (output.contains(QStringLiteral("Statement failed")) || output.contains(QStringLiteral("Use CONNECT"))) break;
+    }
+    return {};
+  }
+
+private:
+  QProcess isql_;
+};
+
+// isql attached to `database` once it finds it in the shutdown `mode`: the
+// killed program's restore on the server may hold it a while longer.
+std::unique_ptr<TIsqlConnection> AttachIsql(const QString& database, const TTestServer& server, const char* mode) {
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    auto isql = std::make_unique<TIsqlConnection>(database, server.User, server.Password);
+    if (isql->ShutdownMode() == QLatin1String(mode)) return isql;
+    QThread::msleep(500);
+  } while (!waited.hasExpired(120000));
+  ADD_FAILURE() << "isql found the database in no shutdown mode " << mode;
+  return nullptr;
+}
+
+// A restore killed while the backup replaces the database leaves it shut in
+// the single-user shutdown of the server's restore; an administrator who
+// attaches with isql meanwhile holds it, and the server refuses to bring it
+// back. The next start says that another connection holds the database,
+// names it as far as the server lets anyone see it (the one administrator a
+// single-user shutdown admits; by user, address and program in the
+// multi-user shutdown the restore keeps before that step), says what to do,
+// and never that the server is away; the database, the note and the safety
+// backup stay as they are. Once isql is gone, the next start brings the
+// database back.
+TEST(ZalohovanieServerTest, AStartWithAnotherConnectionToTheShutDatabaseNamesItNotTheServer) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "pripojeny"), server->User, server->Password);
+  AddRowsForALongLastStep(branch.Database);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
+  const QString name = branch.Database.DatabaseName();
+  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
+  TIBServices services;
+  services.SetServerOf(name);
+  services.SetUserName(server->User);
+  services.SetPassword(server->Password);
+  branch.Database.Close();
+  const struct {
+    const char* name;
+    bool killed; // else shut by hand as the restore shuts it before its last step, the note and safety backup made
+    const char* mode;
+    std::vector<const char*> names;
+  } cases[] = {
+      {"the single-user shutdown a killed last step leaves",
+       true,
+       "2",
+       {"lebo server ju drží pre iné pripojenie: k uzavretej databáze sa smie pripojiť len jeden správca databázy "
+        "(užívateľ SYSDBA alebo vlastník databázy), napríklad nástrojom isql"}},
+      {"the multi-user shutdown before the last step",
+       false,
+       "1",
+       {"lebo sú k nej pripojení: SYSDBA z 127.0.0.1/", " (isql-fb). Ich prípadné zmeny by sa vrátením stratili."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.killed) {
+      ASSERT_TRUE(
+          KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), "replacing"));
+    } else {
+      WriteBackupFile(services, branch.ServerFile({}), safety);
+      services.ShutDown(branch.ServerFile({}));
+      services.AllowAdministrators(branch.ServerFile({}));
+      LeaveNote(NoteFile(name), TRestoreNote(name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text());
+    }
+    const QByteArray note = FileBytes(NoteFile(name)), safetyBytes = FileBytes(safety);
+    ASSERT_FALSE(note.isEmpty());
+    ASSERT_FALSE(safetyBytes.isEmpty());
+    {
+      const std::unique_ptr<TIsqlConnection> isql = AttachIsql(name, *server, c.mode);
+      ASSERT_TRUE(isql);
+      const qsizetype shown = dialogs.Requests().size();
+      EXPECT_FALSE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+      ASSERT_EQ(dialogs.Requests().size(), shown + 1);
+      const QString told = dialogs.Requests().last().Text;
+      EXPECT_TRUE(told.startsWith(QStringLiteral("Obnovenie databázy sa minule nedokončilo pri nahrádzaní databázy na "
+                                                 "serveri: databáza je neúplná a zostáva uzavretá. Program ju teraz "
+                                                 "nevráti z bezpečnostnej zálohy %1, ")
+                                      .arg(QDir::toNativeSeparators(safety))))
+          << told.toStdString();
+      for (const char* named : c.names)
+        EXPECT_TRUE(told.contains(QString::fromUtf8(named))) << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("aby sa od databázy odpojil"))) << told.toStdString();
+      for (const char* away : {"nie je dostupný", "keď bude", "neodpovedá", "neodpovedal"})
+        EXPECT_FALSE(told.contains(QString::fromUtf8(away))) << away << " in " << told.toStdString();
+      // Nothing done: the database as it was left, the note and the safety backup kept.
+      EXPECT_EQ(isql->ShutdownMode(), QLatin1String(c.mode));
+      EXPECT_EQ(FileBytes(NoteFile(name)), note);
+      EXPECT_EQ(FileBytes(safety), safetyBytes);
+    }
+    EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
+    EXPECT_TRUE(dialogs.Requests().last().Text.contains(QStringLiteral("z bezpečnostnej zálohy")))
+        << dialogs.Requests().last().Text.toStdString();
+    EXPECT_FALSE(TDatabaseRestore::Interrupted(name, IniSettings.Backups));
+    OpenWhenFree(branch.Database);
+    EXPECT_NO_THROW(RefuseUnlessOnline(branch.Database));
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    branch.Database.Close();
+  }
+}
+
+// The main window's start on a database without the program's schema: its
+// upgrade, which such a database would ask for, is not shown.
+class TStartOnly : public TfrmMain {
+public:
+  TStartOnly() : TfrmMain(nullptr, TMainStart::Connecting) {}
+
+protected:
+  void ShowUpgradeForm() override {}
+};
+
+// The start of the program on a server that answers nothing (its process
+// stopped, as a hung server) past the time the start waits: its window
+// shows within that time and two seconds more, without its database and
+// saying why, whether a restore's note is left (the database's state
+// unread) or not (the attach unanswered); and nothing changes: once the
+// server goes on, the database, the note and the safety backup are as they
+// were.
+TEST(ZalohovanieServerTest, AStartOnAServerThatAnswersNothingShowsItsWindowInTimeAndChangesNothing) {
+  VIMEK_REQUIRE_SERVER(shared); // where server tests run, the server package is there
+  TPrivateServer server;
+  ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(server.DatabaseNamed(QStringLiteral("zastaveny.fdb")), QStringLiteral("SYSDBA"),
+                     server.Password());
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
+  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
+  ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), safety));
+  // Saved after the safety backup: bringing it back would lose the row.
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  const TTableSums before = Checksums(branch.Database);
+  const QByteArray noteText = TRestoreNote(name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
+  const QByteArray safetyBytes = FileBytes(safety);
+  branch.Database.Close();
+
+  const QTemporaryDir program;
+  SetProgramFilePath(program.filePath(QStringLiteral("Vimek")));
+  const QString backups = IniSettings.Backups;
+  const auto forget = qScopeGuard([] {
+    SetProgramFilePath(QString());
+    ResetTerminationRequest();
+  });
+  for (const auto& [key, value] : {std::pair{"Database", name}, std::pair{"User_Name", QStringLiteral("SYSDBA")},
+                                   std::pair{"Password", server.Password()}, std::pair{"Reports", program.path()},
+                                   std::pair{"Backups", backups}, std::pair{"ShiftForClose", QStringLiteral("0")}})
+    IniFileWriteString(program.filePath(QStringLiteral("Vimek.ini")), QStringLiteral("Settings"), QLatin1String(key),
+                       value);
+  constexpr qint64 kStartWaitMs = 5000; // the start's wait for a server
+  const struct {
+    const char* name;
+    bool noteLeft;
+    const char* says;
+  } cases[] = {
+      {"a restore's note left", true,
+       "Obnovenie databázy sa minule nedokončilo a databázový server teraz neodpovedá, preto program nemôže zistiť "
+       "stav databázy ani obnovenie dokončiť."},
+      {"no note", false, "Databázový server nie je dostupný."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LeaveNote(note, c.noteLeft ? std::optional(noteText) : std::nullopt);
+    ResetTerminationRequest();
+    ASSERT_TRUE(server.Pause());
+    {
+      // Resumed at the end, and after 45 s should the start wait for it.
+      std::atomic<bool> done = false;
+      TProgramThread resumer("test-resume", [&] {
+        QElapsedTimer paused;
+        paused.start();
+        while (!done && !paused.hasExpired(45000))
+          QThread::msleep(50);
+        server.Resume();
+      });
+      const auto resume = qScopeGuard([&] {
+        done = true;
+        resumer.Join();
+      });
+      const qsizetype shown = dialogs.Requests().size();
+      QElapsedTimer took;
+      took.start();
+      TStartOnly window;
+      window.FormCreate();
+      const qint64 elapsed = took.elapsed();
+      EXPECT_LT(elapsed, kStartWaitMs + 2000) << "no window for " << elapsed << " ms";
+      EXPECT_FALSE(window.IBD->Connected());
+      ASSERT_EQ(dialogs.Requests().size(), shown + 1);
+      EXPECT_TRUE(dialogs.Requests().last().Text.contains(QString::fromUtf8(c.says)))
+          << dialogs.Requests().last().Text.toStdString();
+    }
+    EXPECT_EQ(FileBytes(note), c.noteLeft ? noteText : QByteArray());
+    EXPECT_EQ(FileBytes(safety), safetyBytes);
+    OpenWhenFree(branch.Database);
+    EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+    branch.Database.Close();
+  }
 }
 
 // A read-only backup folder stops the restore before the database is touched

@@ -3,6 +3,10 @@
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/SourcePath.h"
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -111,6 +115,39 @@ TEST(DatabaseErrorCauseTest, AMissingLocalFileIsAMissingFile) {
     EXPECT_TRUE(error.SystemErrors().contains(ENOENT)) << error.Message().toStdString();
     EXPECT_EQ(DatabaseErrorCause(error), Cause::FileMissing);
   }
+}
+
+// What an error means is decided by the classification alone: no program
+// source outside it asks an error for one of its codes or compares its
+// first code (the error itself, db/IBError.h, offers them), and only the
+// classification includes the client's table of codes. A decision that
+// reads codes of its own sooner or later judges an error otherwise.
+TEST(DatabaseErrorCauseTest, NoProgramSourceButTheClassificationDecidesByCodes) {
+  const QRegularExpression readsCodes(QStringLiteral(
+      R"(\bHasCode\s*\(|\bErrorCodes\s*\(\s*\)|\bIBErrorCode\s*\(\s*\)\s*[!=]=|[!=]=\s*\w+(\.|->)IBErrorCode\b|<iberror\.h>)"));
+  const QStringList allowed = {QStringLiteral("db/DatabaseErrorCause.cpp"), QStringLiteral("db/IBError.h")};
+  const QString root = SourcePath(QString());
+  QStringList found;
+  int scanned = 0;
+  QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = QDir(root).relativeFilePath(files.next());
+    // The program's own folders; tests, benchmarks and fuzz targets look at codes to check them.
+    const QString top = path.section(QLatin1Char('/'), 0, 0);
+    if (!path.contains(QLatin1Char('/')) || top.startsWith(QLatin1Char('.')) ||
+        top.startsWith(QLatin1String("build")) || top == QLatin1String("tests") || top == QLatin1String("bench") ||
+        top == QLatin1String("fuzz") || allowed.contains(path))
+      continue;
+    QFile file(root + path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    ++scanned;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (readsCodes.match(lines[i]).hasMatch())
+        found << QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(lines[i]);
+  }
+  EXPECT_GT(scanned, 500) << "the source tree was not found at " << root.toStdString();
+  EXPECT_EQ(found, QStringList());
 }
 
 } // namespace

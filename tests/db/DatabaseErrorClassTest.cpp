@@ -12,12 +12,15 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ibase.h>
 #include <iberror.h>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,6 +67,12 @@ const char* const kErrorSchema[] = {
     "create table pohyby (jedin integer not null primary key)",
     "create trigger pohyby_bu for pohyby before update as begin exception err_002; end",
     "create procedure raise_other as begin exception err_other; end",
+    "create domain d_flag as smallint check (value is null or value in (0, 1))",
+    "create table rules (jedin integer not null primary key, kod varchar(5), mnozstvo integer"
+    " constraint ck_rules_mnozstvo check (mnozstvo > 0), povinne integer not null, priznak d_flag,"
+    " constraint ck_rules_poradie check (jedin < 100))",
+    "create table texts (jedin integer not null primary key, nazov varchar(10))",
+    "create trigger texts_bi for texts before insert as begin new.nazov = new.nazov || ' (kópia)'; end",
 };
 
 const char* const kErrorRows[] = {
@@ -315,6 +324,135 @@ TEST_F(DatabaseErrorClassServerTest, EachErrorFirebirdSendsIsToldByItsClass) {
     const EIBInterBaseError error = ServerErrorOf(c.action);
     EXPECT_EQ(FirstCodes(error, qsizetype(c.begins.size())), c.begins) << error.Message().toStdString();
     ExpectTold(error, c.told);
+  }
+}
+
+// What one refusal of a row must be told as: its class, the kind of its
+// message and the words that name what to put right.
+struct TRefusal {
+  const char* name;
+  const char* sql;
+  QVariantMap params;
+  Class of;
+  Kind tells;
+  const char* says; // the message's first line
+};
+
+// Every refusal the database's own rules make of a row (a CHECK constraint
+// of a column or of the table, a NOT NULL column left empty, a value the
+// column's domain refuses, a text too long for its column, written by the
+// program's statement or by a trigger) is told in Slovak naming the
+// constraint or the column, with the server's text below, never as an
+// unknown error.
+TEST_F(DatabaseErrorClassServerTest, EachRefusalOfARowNamesWhatToPutRight) {
+  auto mine = Open();
+  const QVariantMap row{{QStringLiteral("JEDIN"), 1},
+                        {QStringLiteral("KOD"), QStringLiteral("A")},
+                        {QStringLiteral("MNOZSTVO"), 5},
+                        {QStringLiteral("POVINNE"), 1}};
+  const auto with = [&](const char* key, const QVariant& value) {
+    QVariantMap changed = row;
+    changed.insert(QLatin1String(key), value);
+    return changed;
+  };
+  const char* insert = "insert into rules (jedin, kod, mnozstvo, povinne, priznak) values (:JEDIN, :KOD, :MNOZSTVO, "
+                       ":POVINNE, :PRIZNAK)";
+  const TRefusal cases[] = {
+      {"a column's CHECK constraint", insert, with("MNOZSTVO", -5), Class::CheckConstraint, Kind::CheckRefused,
+       "Databáza odmietla zápis: údaje nespĺňajú podmienku CK_RULES_MNOZSTVO, ktorú databáza kladie na záznam. "
+       "Opravte zadané údaje a zápis zopakujte."},
+      {"the table's CHECK constraint", insert, with("JEDIN", 300), Class::CheckConstraint, Kind::CheckRefused,
+       "Databáza odmietla zápis: údaje nespĺňajú podmienku CK_RULES_PORADIE, ktorú databáza kladie na záznam."},
+      {"a NOT NULL column left empty", insert, with("POVINNE", QVariant()), Class::MissingValue, Kind::ValueMissing,
+       "Databáza odmietla zápis: stĺpec POVINNE tabuľky RULES musí mať vyplnenú hodnotu. Vyplňte ju a zápis "
+       "zopakujte."},
+      {"a value the column's domain refuses", insert, with("PRIZNAK", 2), Class::InvalidValue, Kind::ValueRefused,
+       "Databáza odmietla zápis: hodnotu stĺpca PRIZNAK tabuľky RULES jeho podmienka nepripúšťa. Opravte ju a "
+       "zápis zopakujte."},
+      {"a text too long for its column", insert, with("KOD", QStringLiteral("Šťukaň")), Class::TextTooLong,
+       Kind::TextTooLong,
+       "Databáza odmietla zápis: text pre stĺpec KOD je dlhší, ako stĺpec pripúšťa. Skráťte ho a zápis zopakujte."},
+      {"a text too long for its column in a change", "update rules set kod = :KOD where jedin = :JEDIN",
+       QVariantMap{{QStringLiteral("KOD"), QStringLiteral("123456")}, {QStringLiteral("JEDIN"), 7}}, Class::TextTooLong,
+       Kind::TextTooLong, "Databáza odmietla zápis: text pre stĺpec KOD je dlhší"},
+      // The text fits the column; the trigger makes it too long: no column to name.
+      {"a text a trigger makes too long", "insert into texts (jedin, nazov) values (1, :NAZOV)",
+       QVariantMap{{QStringLiteral("NAZOV"), QStringLiteral("Pstruh")}}, Class::TextTooLong, Kind::TextTooLong,
+       "Databáza odmietla zápis: zadaný text je dlhší, ako jeho stĺpec pripúšťa. Skráťte ho a zápis zopakujte."},
+  };
+  ExecCommitted(*mine, QString::fromUtf8(insert), with("JEDIN", 7));
+  for (const TRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EIBInterBaseError error = ServerErrorOf([&] { ExecCommitted(*mine, QString::fromUtf8(c.sql), c.params); });
+    EXPECT_EQ(ServerErrorClass(error), c.of) << error.Message().toStdString();
+    EXPECT_EQ(DatabaseErrorCause(error), Cause::Other);
+    const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+    EXPECT_EQ(message.Kind, c.tells);
+    EXPECT_EQ(message.Reported, error.IBErrorCode());
+    ASSERT_EQ(message.Notices.size(), 1);
+    const QString text = message.Notices[0].Text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Text chyby od servera:\r\n") + error.Message().trimmed()))
+        << text.toStdString();
+  }
+}
+
+// The status vectors Firebird 3 sends for the refusals above (a CHECK
+// constraint, a NOT NULL column, a domain's check, a text too long), with
+// their codes in every order: each is told alike, naming the constraint or
+// column from whichever code of the vector names it.
+TEST(DatabaseErrorClassTest, ARefusalIsToldAndNamedInAnyOrderOfItsCodes) {
+  using TCode = std::vector<intptr_t>; // one code with its arguments
+  const struct {
+    const char* name;
+    std::vector<TCode> codes; // as the server sends them
+    Class of;
+    const char* says;
+  } cases[] = {
+      {"a CHECK constraint",
+       {{isc_arg_gds, isc_check_constraint, isc_arg_string, intptr_t("CK_RULES_MNOZSTVO"), isc_arg_string,
+         intptr_t("RULES")},
+        {isc_arg_gds, isc_stack_trace, isc_arg_string, intptr_t("At trigger 'CHECK_1'")}},
+       Class::CheckConstraint,
+       "Databáza odmietla zápis: údaje nespĺňajú podmienku CK_RULES_MNOZSTVO, ktorú databáza kladie na záznam."},
+      {"a NOT NULL column",
+       {{isc_arg_gds, isc_not_valid, isc_arg_string, intptr_t("\"RULES\".\"POVINNE\""), isc_arg_string,
+         intptr_t("*** null ***")},
+        {isc_arg_gds, isc_stack_trace, isc_arg_string, intptr_t("At trigger 'RULES_BI' line: 1, col: 1")}},
+       Class::MissingValue,
+       "Databáza odmietla zápis: stĺpec POVINNE tabuľky RULES musí mať vyplnenú hodnotu."},
+      {"a domain's check",
+       {{isc_arg_gds, isc_not_valid, isc_arg_string, intptr_t("\"RULES\".\"PRIZNAK\""), isc_arg_string, intptr_t("2")},
+        {isc_arg_gds, isc_stack_trace, isc_arg_string, intptr_t("At trigger 'RULES_BI' line: 1, col: 1")}},
+       Class::InvalidValue,
+       "Databáza odmietla zápis: hodnotu stĺpca PRIZNAK tabuľky RULES jeho podmienka nepripúšťa."},
+      {"a text too long",
+       {{isc_arg_gds, isc_arith_except},
+        {isc_arg_gds, isc_string_truncation},
+        {isc_arg_gds, isc_trunc_limits, isc_arg_number, 5, isc_arg_number, 6}},
+       Class::TextTooLong,
+       "Databáza odmietla zápis: zadaný text je dlhší, ako jeho stĺpec pripúšťa."},
+  };
+  for (const auto& c : cases) {
+    std::vector<size_t> order(c.codes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    do {
+      std::vector<intptr_t> status;
+      std::string codes;
+      for (const size_t i : order) {
+        status.insert(status.end(), c.codes[i].begin(), c.codes[i].end());
+        codes += " " + std::to_string(c.codes[i][1]);
+      }
+      status.push_back(isc_arg_end);
+      SCOPED_TRACE(c.name + codes);
+      const EIBInterBaseError error = FbClient::ErrorFromStatus(status.data());
+      EXPECT_EQ(ServerErrorClass(error), c.of);
+      const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+      ASSERT_EQ(message.Notices.size(), 1);
+      EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.says)))
+          << message.Notices[0].Text.toStdString();
+      EXPECT_EQ(message.Reported, int(c.codes[order[0]][1]));
+    } while (std::next_permutation(order.begin(), order.end()));
   }
 }
 

@@ -155,8 +155,13 @@ const MappingCase kCases[] = {
      "Hlásenie #335544569\r\n\r\nNeplatný príkaz SQL.\r\n\r\nChybové hlásenie:\r\n-----------------\r\n\r\n"
      "Dynamic SQL Error",
      false},
+    // A text too long for its column, written in the statement: no column to name.
+    {"insert into plain values (3, 'ABCDEF')", 335544321, Kind::TextTooLong, 335544321,
+     "Databáza odmietla zápis: zadaný text je dlhší, ako jeho stĺpec pripúšťa. Skráťte ho a zápis zopakujte.\r\n\r\n"
+     "Text chyby od servera:\r\narithmetic",
+     false},
     // Any other code: said in Slovak with the code, the server's text below.
-    {"insert into plain values (3, 'ABCDEF')", 335544321, Kind::Other, 335544321,
+    {"select 1 / 0 from rdb$database", 335544321, Kind::Other, 335544321,
      "Databáza odmietla vykonať požadovanú činnosť (chyba 335544321).\r\n\r\nText chyby od servera:\r\narithmetic",
      false},
 };
@@ -243,7 +248,8 @@ EIBInterBaseError ErrorAfterAttachmentEnded(TIBDatabase& victim, TIBDatabase& ot
 // A connection that the server ends is told as a lost connection in Slovak,
 // with the server's text for the administrator.
 void ExpectLostConnection(const EIBInterBaseError& error) {
-  EXPECT_TRUE(IsConnectionLost(error)) << error.IBErrorCode() << " " << error.Message().toStdString();
+  EXPECT_EQ(ServerErrorClass(error), TServerErrorClass::ConnectionLost)
+      << error.IBErrorCode() << " " << error.Message().toStdString();
   const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
   EXPECT_EQ(message.Kind, Kind::ConnectionLost);
   EXPECT_EQ(message.Reported, error.IBErrorCode());

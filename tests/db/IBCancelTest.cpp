@@ -1,4 +1,5 @@
 #include "core/ProgramThread.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBError.h"
 #include "tests/db/DbTestSupport.h"
@@ -26,10 +27,10 @@ const QString slowChange = QStringLiteral("execute block as declare i integer = 
 class IBCancelTest : public DbTest {
 protected:
   // Runs the prepared statement on another thread and stops it from this one
-  // until it ends; returns the error code it ended with (0 for none) and the
-  // time it took.
+  // until it ends; returns the class of the error it ended with (None for no
+  // error, Other for one not the server's) and the time it took.
   struct TStoppedRun {
-    int ErrorCode = 0;
+    TServerErrorClass Class = TServerErrorClass::None;
     qint64 Milliseconds = 0;
   };
   TStoppedRun RunStopped(TIBQuery& query, bool rows) {
@@ -45,10 +46,9 @@ protected:
         else
           query.ExecSQL();
       } catch (const EIBInterBaseError& error) {
-        run.ErrorCode =
-            error.ErrorCodes().contains(IBErrorCodes::Cancelled) ? IBErrorCodes::Cancelled : error.IBErrorCode();
+        run.Class = ServerErrorClass(error);
       } catch (...) {
-        run.ErrorCode = -1;
+        run.Class = TServerErrorClass::Other;
       }
       ended = true;
     });
@@ -78,7 +78,7 @@ TEST_F(IBCancelTest, AStatementStoppedFromAnotherThreadFailsAndItsWorkIsUndone) 
     query.SetSQL(c.sql);
     query.Prepare();
     const TStoppedRun run = RunStopped(query, c.rows);
-    EXPECT_EQ(run.ErrorCode, IBErrorCodes::Cancelled);
+    EXPECT_EQ(run.Class, TServerErrorClass::Cancelled);
     EXPECT_LT(run.Milliseconds, 10000);
     EXPECT_FALSE(query.Active());
     tr->Rollback();

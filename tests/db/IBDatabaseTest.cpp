@@ -1,4 +1,5 @@
 #include "db/ConnectionString.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
 #include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
@@ -133,7 +134,7 @@ TEST(EmbeddedAttachTest, WaitsOutAMomentaryHolderOfTheFilesLock) {
     refused.Open();
     ADD_FAILURE() << "a file another holder keeps locked opened";
   } catch (const EIBInterBaseError& e) {
-    EXPECT_TRUE(e.ErrorCodes().contains(IBErrorCodes::AlreadyOpened)) << e.what();
+    EXPECT_EQ(ServerErrorClass(e), TServerErrorClass::DatabaseInUse) << e.what();
   }
   ::close(kept);
   EXPECT_FALSE(refused.Connected());

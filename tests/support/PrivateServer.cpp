@@ -6,6 +6,8 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -112,6 +114,10 @@ void TPrivateServer::Kill() {
   server_->waitForFinished(kStartMs);
   server_.reset();
 }
+
+bool TPrivateServer::Pause() { return server_ && ::kill(pid_t(server_->processId()), SIGSTOP) == 0; }
+
+bool TPrivateServer::Resume() { return server_ && ::kill(pid_t(server_->processId()), SIGCONT) == 0; }
 
 QString TPrivateServer::Server() const { return QStringLiteral("127.0.0.1/%1").arg(port_); }
 

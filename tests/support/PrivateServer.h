@@ -19,6 +19,11 @@ public:
   bool Start();
   // Kills the server at once, as a power cut or an out-of-memory kill would.
   void Kill();
+  // Stops the server's process (SIGSTOP) as a hung server: it still takes
+  // connections on its port but answers nothing; Resume (SIGCONT) lets it go
+  // on. False when there is no server to signal.
+  bool Pause();
+  bool Resume();
   const QString& Error() const { return error_; }
   // True when the server takes connections.
   bool Answers() const;
