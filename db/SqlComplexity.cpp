@@ -45,9 +45,10 @@ struct TLevel {
   qsizetype Deepest = 0;
   qsizetype OpenCases = 0;
   qsizetype Depth() const { return std::max(Deepest, Links + 1 + DeepestInside); }
-  // A PSQL statement ends (the server compiles the statements of a block one
-  // after another, a new chain each).
-  void EndStatement() {
+  // A PSQL statement or an item of a list ends: the server compiles the
+  // statements of a block and the items of a list one after another, a new
+  // chain each.
+  void EndChain() {
     Deepest = Depth();
     Links = DeepestInside = 0;
   }
@@ -129,6 +130,7 @@ void TComplexityMeter::Take(const TSqlToken& token) {
   case TSqlTokenKind::Other:
     // A list's items and a block's statements weigh as much as terms.
     if (tokens_.Text(token) == u"," || tokens_.Text(token) == u";") ++complexity_.Weight;
+    if (tokens_.Text(token) == u",") open_.back().EndChain();
     if (tokens_.Text(token) == u";" && !InParentheses()) EndStatement();
     break;
   default:
@@ -232,14 +234,14 @@ void TComplexityMeter::CloseParenthesis() {
 // body it was, unless an ELSE follows.
 void TComplexityMeter::EndStatement() {
   ended_ = open_.back().Bodies;
-  if (ended_ == 0) open_.back().EndStatement();
+  if (ended_ == 0) open_.back().EndChain();
 }
 
 void TComplexityMeter::CloseEnded() {
   if (ended_ == 0) return;
   for (; ended_ > 0; --ended_)
     CloseLevel();
-  open_.back().EndStatement();
+  open_.back().EndChain();
 }
 
 void TComplexityMeter::EndBlock() {
@@ -263,7 +265,7 @@ bool TComplexityMeter::Else() {
   while (open_.back().Kind != TLevelKind::ThenBody)
     CloseLevel();
   TLevel& branch = open_.back();
-  branch.EndStatement();
+  branch.EndChain();
   branch.Kind = TLevelKind::Body;
   ended_ = 0;
   return true;

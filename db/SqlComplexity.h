@@ -17,9 +17,9 @@ struct TSqlComplexity {
   // WHEN ... DO, IF ... THEN and ELSE).
   qsizetype Nesting = 0;
   // The deepest chain: along the most demanding path of nested levels, each
-  // level's links in one statement (the operators + - * / || and the
-  // comparisons, AND, OR, NOT, WHEN, ELSE and UNION) plus one for the level
-  // itself.
+  // level's links in one statement or one item of a list (the operators
+  // + - * / || and the comparisons, AND, OR, NOT, WHEN, ELSE and UNION) plus
+  // one for the level itself.
   qsizetype Depth = 0;
   // What the whole statement weighs: all its links and levels, the items of
   // its lists and its PSQL statements.
