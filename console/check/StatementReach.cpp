@@ -35,21 +35,34 @@ struct TCost {
   TSqlComplexity Inline;
   // The most compiled apart from it, when it runs.
   TSqlComplexity Apart;
-  // The stored definitions stacked into Inline, the deepest first.
-  QStringList Through;
+  // The stored definitions stacked into Inline, the deepest first, and the
+  // stored code down to what Apart measures.
+  QStringList Through, ApartThrough;
   QStringList BuildingSql, WithoutSource;
   TSqlComplexity Most() const {
     TSqlComplexity most = Inline;
     Fold(most, Apart);
     return most;
   }
+  // The stored code that makes the cost what it is: what is stacked into
+  // it, or what it compiles apart when that goes further.
+  QStringList Reasons() const {
+    return !WithinSqlComplexityLimit(Inline) || WithinSqlComplexityLimit(Apart) ? Through : ApartThrough;
+  }
   void TakeUnmeasured(const TCost& other) {
     Append(BuildingSql, other.BuildingSql);
     Append(WithoutSource, other.WithoutSource);
   }
-  void TakeApart(const TCost& other) {
-    Fold(Apart, other.Most());
+  // `other` compiles apart; `label` names it when it is stored code of its own.
+  void TakeApart(const TCost& other, const QString& label = {}) {
+    TakeApartSide(other.Most(), (label.isEmpty() ? QStringList() : QStringList{label}) + other.Reasons());
     TakeUnmeasured(other);
+  }
+  void TakeApartSide(const TSqlComplexity& apart, const QStringList& reasons) {
+    const bool further =
+        apart.Depth > Apart.Depth || (!WithinSqlComplexityLimit(apart) && WithinSqlComplexityLimit(Apart));
+    Fold(Apart, apart);
+    if (further) ApartThrough = reasons;
   }
 };
 
@@ -111,7 +124,7 @@ class TStack {
 public:
   void Add(const QString& key, const QString& label, const TCost& reached, const TNamed& at, TCost& into) {
     into.TakeUnmeasured(reached);
-    Fold(into.Apart, reached.Apart);
+    into.TakeApartSide(reached.Apart, QStringList{label} + reached.ApartThrough);
     if (added_.contains(key)) return;
     added_.insert(key);
     const qsizetype depth = Sum(at.Depth, reached.Inline.Depth);
@@ -150,7 +163,9 @@ public:
     return Code(QStringLiteral("C:%1.%2").arg(relation, column),
                 definitions_.Relations.value(relation).Computed.value(column), relation, false);
   }
-  TCost Routine(const TStoredCode& routine) { return Code(QStringLiteral("R:") + routine.Label, routine, QString(), true); }
+  TCost Routine(const TStoredCode& routine) {
+    return Code(QStringLiteral("R:") + routine.Label, routine, QString(), true);
+  }
   TCost Trigger(const QString& name) {
     const TStoredTrigger trigger = definitions_.Triggers.value(name);
     return Code(QStringLiteral("T:") + name, trigger.Code, trigger.Relation, true);
@@ -224,13 +239,14 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TStoredCode* code, cons
     }
     for (const TStoredCode& routine : definitions_.Routines.value(name.key())) {
       if (body)
-        cost.TakeApart(Routine(routine));
+        cost.TakeApart(Routine(routine), routine.Label);
       else
-        stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, Routine(routine), {1, name->Nesting, name->Depth},
-                  cost);
+        stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, Routine(routine),
+                  {1, name->Nesting, name->Depth}, cost);
     }
   }
-  if (const auto own = definitions_.Relations.constFind(scope); !scope.isEmpty() && own != definitions_.Relations.cend())
+  if (const auto own = definitions_.Relations.constFind(scope);
+      !scope.isEmpty() && own != definitions_.Relations.cend())
     readColumns(scope, *own, {}, false);
   for (const QString& relation : names.Changed) {
     Store(relation, names.Named.value(relation), cost, &stack);
@@ -251,7 +267,7 @@ void TReachMeter::Store(const QString& relation, const TNamed& at, TCost& into, 
     if (stack)
       stack->Add(key, onStore[i].Label, stored, {1, at.Nesting, at.Depth}, into);
     else
-      into.TakeApart(stored);
+      into.TakeApart(stored, onStore[i].Label);
   }
 }
 
@@ -265,7 +281,8 @@ TCost TReachMeter::Change(const QString& relation) {
   measuring_.insert(key);
   TCost cost;
   for (auto trigger = definitions_.Triggers.cbegin(); trigger != definitions_.Triggers.cend(); ++trigger)
-    if (trigger->Event == TTriggerEvent::Change && trigger->Relation == relation) cost.TakeApart(Trigger(trigger.key()));
+    if (trigger->Event == TTriggerEvent::Change && trigger->Relation == relation)
+      cost.TakeApart(Trigger(trigger.key()), trigger->Code.Label);
   const TStoredRelation stored = definitions_.Relations.value(relation);
   QStringList through = stored.Cascades;
   if (stored.IsView()) {
@@ -300,7 +317,9 @@ std::optional<std::pair<QString, TCost>> PastTheLimitAfter(const TStoredDefiniti
   std::optional<std::pair<QString, TCost>> deepest;
   const auto weigh = [&](const QString& label, const TCost& then, const TCost& cost) {
     if (WithinSqlComplexityLimit(cost.Most()) || !WithinSqlComplexityLimit(then.Most())) return;
-    const auto rank = [](const std::pair<QString, TCost>& one) { return std::pair{-one.second.Most().Depth, one.first}; };
+    const auto rank = [](const std::pair<QString, TCost>& one) {
+      return std::pair{-one.second.Most().Depth, one.first};
+    };
     const std::pair<QString, TCost> candidate{label, cost};
     if (!deepest || rank(candidate) < rank(*deepest)) deepest = candidate;
   };
@@ -332,14 +351,14 @@ TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions defini
     if (told) continue;
     if (!WithinSqlComplexityLimit(cost.Most())) {
       reach.Defining = defined;
-      reach.Through = cost.Through;
+      reach.Through = cost.Reasons();
       told = true;
     } else if (!defined.isEmpty()) {
       if (const auto past = PastTheLimitAfter(before, definitions)) {
         Take(reach, past->second);
         reach.Defining = defined;
         if (!defined.contains(past->first)) reach.Dependent = past->first;
-        reach.Through = past->second.Through;
+        reach.Through = past->second.Reasons();
         told = true;
       }
     }
@@ -352,7 +371,7 @@ TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions defini
       const TCost fired = meter.Trigger(trigger.key());
       Take(reach, fired);
       if (!told && !WithinSqlComplexityLimit(fired.Most())) {
-        reach.Through = QStringList{trigger->Code.Label} + fired.Through;
+        reach.Through = QStringList{trigger->Code.Label} + fired.Reasons();
         told = true;
       }
     }

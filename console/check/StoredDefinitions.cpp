@@ -82,8 +82,8 @@ void PutRoutine(TStoredDefinitions& definitions, const QString& name, TStoredCod
 QString TakeTableElement(const QString& table, const TSpan& element, TStoredRelation& relation) {
   if (element.Empty()) return {};
   const TSqlWord& first = *element.Begin;
-  const bool constraint = first.Is("CONSTRAINT") || first.Is("CHECK") || first.Is("PRIMARY") ||
-                          first.Is("UNIQUE") || first.Is("FOREIGN");
+  const bool constraint =
+      first.Is("CONSTRAINT") || first.Is("CHECK") || first.Is("PRIMARY") || first.Is("UNIQUE") || first.Is("FOREIGN");
   if (!constraint && first.IsName()) {
     const QString column = first.Name;
     auto computed = element.FindAtTop("COMPUTED");
@@ -123,7 +123,8 @@ QString TakeTableChange(const QString& table, const TSpan& action, TStoredRelati
   if (it != action.End && it->Is("COLUMN")) ++it;
   if (it == action.End || !it->IsName()) return {};
   const TSpan rest{it + 1, action.End, action.Sql};
-  if (rest.Holds("COMPUTED") || rest.Holds("GENERATED")) return TakeTableElement(table, {it, action.End, action.Sql}, relation);
+  if (rest.Holds("COMPUTED") || rest.Holds("GENERATED"))
+    return TakeTableElement(table, {it, action.End, action.Sql}, relation);
   if (!rest.Holds("DEFAULT") || rest.Holds("DROP")) return {};
   relation.OnStore.push_back({StoredLabel::Column(table, it->Name), rest.Text(), false, {}});
   return relation.OnStore.back().Label;
@@ -185,7 +186,7 @@ QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitio
 // or the BODY of a package; null for any other kind.
 using TLabel = QString (*)(const QString&);
 TLabel RoutineLabel(const QString& kind) {
-  return kind == u"PROCEDURE" ? &StoredLabel::Procedure
+  return kind == u"PROCEDURE"  ? &StoredLabel::Procedure
          : kind == u"FUNCTION" ? &StoredLabel::Function
          : kind == u"BODY"     ? &StoredLabel::PackageBody
                                : nullptr;
@@ -206,7 +207,9 @@ QString Table(const QString& name) { return QStringLiteral("tabuľka %1").arg(na
 QString ComputedColumn(const QString& table, const QString& column) {
   return QStringLiteral("počítaný stĺpec %1.%2").arg(table, column);
 }
-QString Column(const QString& table, const QString& column) { return QStringLiteral("stĺpec %1.%2").arg(table, column); }
+QString Column(const QString& table, const QString& column) {
+  return QStringLiteral("stĺpec %1.%2").arg(table, column);
+}
 QString TableCheck(const QString& table) { return QStringLiteral("kontrola tabuľky %1").arg(table); }
 QString Procedure(const QString& name) { return QStringLiteral("procedúra %1").arg(name); }
 QString Function(const QString& name) { return QStringLiteral("funkcia %1").arg(name); }

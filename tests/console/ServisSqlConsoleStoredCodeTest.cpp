@@ -176,14 +176,32 @@ TEST_F(ServisSqlConsoleStoredCodeTest, StacksAreRefusedWhereTheyCrossTheLimitAnd
 }
 
 TEST_F(ServisSqlConsoleStoredCodeTest, AStackAnotherToolMadeIsRefusedBeforeItIsSent) {
-  QString stack = QStringLiteral("create view vw0 (c) as select 1 from rdb$database^\n");
+  // 30 views and 30 computed columns, each adding 899 ones to the one
+  // before; a trigger on a view that reads the 26th view, made while the
+  // views were shallow (made after them, the trigger's own compile took
+  // the server down), and a procedure that gives a select of the 30th to
+  // EXECUTE STATEMENT.
+  QString shallow = QStringLiteral("create view vw0 (c) as select 1 from rdb$database^\n");
+  QString deeper;
   QStringList columns{QStringLiteral("c0 int")};
   for (int level = 1; level <= 30; ++level) {
-    stack += QStringLiteral("create view vw%1 (c) as select c%2 from vw%3^\n").arg(level).arg(Links(899)).arg(level - 1);
+    shallow += QStringLiteral("create view vw%1 (c) as select c+1 from vw%2^\n").arg(level).arg(level - 1);
+    deeper +=
+        QStringLiteral("alter view vw%1 (c) as select c%2 from vw%3^\n").arg(level).arg(Links(899)).arg(level - 1);
     columns << QStringLiteral("c%1 computed by (c%2%3)").arg(level).arg(level - 1).arg(Links(899));
   }
-  stack += QStringLiteral("create table tcomp (%1)^\ninsert into tcomp (c0) values (1)^\n").arg(columns.join(u','));
-  ASSERT_EQ(Isql(stack), QString());
+  ASSERT_EQ(
+      Isql(shallow +
+           QStringLiteral("create table tt (id int, v int)^\ninsert into tt values (1, 1)^\n"
+                          "create view v_t as select id, v from tt^\n"
+                          "create trigger v_t_bu for v_t before update as declare r int; begin select c from vw26 "
+                          "into :r; update tt set v = new.v where id = new.id; end^\ncommit^\n") +
+           deeper +
+           QStringLiteral("create table tcomp (%1)^\ninsert into tcomp (c0) values (1)^\n"
+                          "create procedure p_stack returns (r int) as begin execute statement "
+                          "'select c from vw30' into :r; suspend; end^\n")
+               .arg(columns.join(u','))),
+      QString());
 
   // Each would take the server down; none reaches it.
   const struct {
@@ -193,6 +211,8 @@ TEST_F(ServisSqlConsoleStoredCodeTest, AStackAnotherToolMadeIsRefusedBeforeItIsS
       {"select c from vw30", "pohľad VW30"},
       {"select c30 from tcomp", "počítaný stĺpec TCOMP.C30"},
       {"select * from tcomp", "počítaný stĺpec TCOMP.C30"},
+      {"update v_t set v = 2 where id = 1", "trigger V_T_BU"},
+      {"execute procedure p_stack", "procedúra P_STACK"},
   };
   for (const auto& killer : killers) {
     SCOPED_TRACE(killer.sql);
@@ -203,6 +223,7 @@ TEST_F(ServisSqlConsoleStoredCodeTest, AStackAnotherToolMadeIsRefusedBeforeItIsS
   EXPECT_EQ(FirstCell(), QStringLiteral("900"));
   EXPECT_EQ(Run(QStringLiteral("select c1 from tcomp")), consoleStatementDone);
   EXPECT_EQ(FirstCell(), QStringLiteral("900"));
+  EXPECT_EQ(Scalar(QStringLiteral("select v from tt")).toInt(), 1);
   ExpectTheServerAnswers();
 }
 
@@ -261,7 +282,8 @@ TEST_F(ServisSqlConsoleStoredCodeTest, StoredCodeThatBuildsSqlWhileItRunsIsAsked
   EXPECT_EQ(calls(), 1);
 
   // The SQL of a literal is measured: no question.
-  for (const char* statement : {"execute procedure p_lit", "select r from p_lit", "update t_lit set v = 999 where id = 1"}) {
+  for (const char* statement :
+       {"execute procedure p_lit", "select r from p_lit", "update t_lit set v = 999 where id = 1"}) {
     SCOPED_TRACE(statement);
     EXPECT_EQ(Run(QString::fromUtf8(statement)), consoleStatementDone);
   }

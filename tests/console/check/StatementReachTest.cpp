@@ -26,7 +26,11 @@ TStoredDefinitions Defined(const QStringList& statements) {
 QStringList ViewStack(int views, int links, const QString& prefix = QStringLiteral("vw")) {
   QStringList statements{QStringLiteral("create view %10 (c) as select 1 from rdb$database").arg(prefix)};
   for (int view = 1; view <= views; ++view)
-    statements << QStringLiteral("create view %1%2 (c) as select c%3 from %1%4").arg(prefix).arg(view).arg(Links(links)).arg(view - 1);
+    statements << QStringLiteral("create view %1%2 (c) as select c%3 from %1%4")
+                      .arg(prefix)
+                      .arg(view)
+                      .arg(Links(links))
+                      .arg(view - 1);
   return statements;
 }
 
@@ -46,7 +50,8 @@ QString Complexity(const TStatementReach& reach) {
 }
 
 TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem) {
-  const QString function = QStringLiteral("create function f (x int) returns int as begin return x%1; end").arg(Links(600));
+  const QString function =
+      QStringLiteral("create function f (x int) returns int as begin return x%1; end").arg(Links(600));
   const struct {
     const char* name;
     QStringList definitions;
@@ -61,27 +66,42 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
       {"10 views of 899, in a condition", ViewStack(10, 899),
        QStringLiteral("select 1 from rdb$database where exists (select c from vw10)"), true, "pohľad VW10"},
       {"3 views of 300", ViewStack(3, 300), QStringLiteral("select c from vw3"), false, "", 904},
-      {"30 columns of 899, the last", {ColumnStack(30, 899)}, QStringLiteral("select c30 from tcomp"), true,
+      {"30 columns of 899, the last",
+       {ColumnStack(30, 899)},
+       QStringLiteral("select c30 from tcomp"),
+       true,
        "počítaný stĺpec TCOMP.C30"},
-      {"30 columns of 899, every one", {ColumnStack(30, 899)}, QStringLiteral("select * from tcomp"), true,
+      {"30 columns of 899, every one",
+       {ColumnStack(30, 899)},
+       QStringLiteral("select * from tcomp"),
+       true,
        "počítaný stĺpec TCOMP.C30"},
-      {"30 columns of 899, by an alias's star", {ColumnStack(30, 899)},
-       QStringLiteral("select t.* from tcomp t"), true, "počítaný stĺpec TCOMP.C30"},
+      {"30 columns of 899, by an alias's star",
+       {ColumnStack(30, 899)},
+       QStringLiteral("select t.* from tcomp t"),
+       true,
+       "počítaný stĺpec TCOMP.C30"},
       // The server compiles only the columns a statement reads.
       {"30 columns of 899, the first", {ColumnStack(30, 899)}, QStringLiteral("select c1 from tcomp"), false, "", 901},
       {"30 columns of 899, counted", {ColumnStack(30, 899)}, QStringLiteral("select count(*) from tcomp"), false, ""},
       {"a view of every column of 30 of 899",
        {ColumnStack(30, 899), QStringLiteral("create view vc as select * from tcomp")},
-       QStringLiteral("select c0 from vc"), true, "pohľad VC"},
+       QStringLiteral("select c0 from vc"),
+       true,
+       "pohľad VC"},
       {"a column calling a function, through a view",
        {function, QStringLiteral("create table t (x int, c computed by (f(x)%1))").arg(Links(500)),
         QStringLiteral("create view v as select c from t")},
-       QStringLiteral("select c from v"), true, "pohľad V"},
-      {"the table's other column", {function, QStringLiteral("create table t (x int, c computed by (f(x)%1))").arg(Links(500))},
-       QStringLiteral("select x from t"), false, ""},
+       QStringLiteral("select c from v"),
+       true,
+       "pohľad V"},
+      {"the table's other column",
+       {function, QStringLiteral("create table t (x int, c computed by (f(x)%1))").arg(Links(500))},
+       QStringLiteral("select x from t"),
+       false,
+       ""},
       // Siblings: the server's chain is the deeper of them, not their sum.
-      {"two stacks of 2 x 300 joined",
-       ViewStack(2, 300, QStringLiteral("a")) + ViewStack(2, 300, QStringLiteral("b")),
+      {"two stacks of 2 x 300 joined", ViewStack(2, 300, QStringLiteral("a")) + ViewStack(2, 300, QStringLiteral("b")),
        QStringLiteral("select a2.c + b2.c from a2, b2"), false, "", 604},
       {"a view joining two stacks, under another",
        ViewStack(2, 300, QStringLiteral("a")) + ViewStack(2, 300, QStringLiteral("b")) +
@@ -99,16 +119,29 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
        QStringLiteral("execute block as declare i int = 0; begin update tdef set a = 1; while (i < 0%1) do i = i + 1; "
                       "end")
            .arg(Links(900)),
-       false, "", 900},
+       false,
+       "",
+       900},
       {"a check under deep loops",
        {QStringLiteral("create table tdef (a int check (%1a > 0%2))")
             .arg(QStringLiteral("(").repeated(100), QStringLiteral(")").repeated(100))},
        QStringLiteral("execute block as declare i int = 0; begin %1 insert into tdef (a) values (1); end")
            .arg(QStringLiteral("while (i < 0) do ").repeated(200)),
-       true, "stĺpec TDEF.A"},
+       true,
+       "stĺpec TDEF.A"},
+      // A trigger compiles apart from the statement that fires it; what it
+      // reads stacks on it.
+      {"a trigger on a view reading a stack",
+       ViewStack(2, 600) + QStringList{QStringLiteral("create table tt (id int, v int)"),
+                                       QStringLiteral("create view v_t as select id, v from tt"),
+                                       QStringLiteral("create trigger v_t_bu for v_t before update as declare r int; "
+                                                      "begin select c from vw2 into :r; end")},
+       QStringLiteral("update v_t set v = 2 where id = 1"), true, "trigger V_T_BU"},
       {"a quoted view's name",
        {QStringLiteral("create view \"Pohľad\" (c) as select 0%1 from rdb$database").arg(Links(600))},
-       QStringLiteral("select c%1 from \"Pohľad\"").arg(Links(500)), true, "pohľad Pohľad"},
+       QStringLiteral("select c%1 from \"Pohľad\"").arg(Links(500)),
+       true,
+       "pohľad Pohľad"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,25 +171,34 @@ TEST(StatementReachTest, ADefinitionThatWouldTakeItsReadersPastTheLimitIsToldWhe
     QStringList defining;
     const char* dependent;
   } cases[] = {
-      {"the second view of 899", ViewStack(1, 899),
-       QStringLiteral("create view vw2 (c) as select c%1 from vw1").arg(Links(899)), {QStringLiteral("pohľad VW2")},
+      {"the second view of 899",
+       ViewStack(1, 899),
+       QStringLiteral("create view vw2 (c) as select c%1 from vw1").arg(Links(899)),
+       {QStringLiteral("pohľad VW2")},
        ""},
       {"40 views in one execute block", {}, issueBlock, {QStringLiteral("pohľad VW2")}, ""},
-      {"the second column of 899", {ColumnStack(1, 899)},
+      {"the second column of 899",
+       {ColumnStack(1, 899)},
        QStringLiteral("alter table tcomp add c2 computed by (c1%1)").arg(Links(899)),
-       {QStringLiteral("počítaný stĺpec TCOMP.C2")}, ""},
-      {"30 columns in one table", {}, ColumnStack(30, 899), {QStringLiteral("počítaný stĺpec TCOMP.C2"),
-                                                             QStringLiteral("počítaný stĺpec TCOMP.C30")},
+       {QStringLiteral("počítaný stĺpec TCOMP.C2")},
+       ""},
+      {"30 columns in one table",
+       {},
+       ColumnStack(30, 899),
+       {QStringLiteral("počítaný stĺpec TCOMP.C2"), QStringLiteral("počítaný stĺpec TCOMP.C30")},
        ""},
       // A view under a stack made deeper takes the stack's top past the limit.
-      {"a view under others made deeper", ViewStack(3, 300),
+      {"a view under others made deeper",
+       ViewStack(3, 300),
        QStringLiteral("create or alter view vw1 (c) as select c%1 from vw0").arg(Links(600)),
-       {QStringLiteral("pohľad VW1")}, "pohľad VW3"},
+       {QStringLiteral("pohľad VW1")},
+       "pohľad VW3"},
       {"a function a column calls made deeper",
        {QStringLiteral("create function f (x int) returns int as begin return x; end"),
         QStringLiteral("create table t (x int, c computed by (f(x)%1))").arg(Links(800))},
        QStringLiteral("alter function f (x int) returns int as begin return x%1; end").arg(Links(300)),
-       {QStringLiteral("funkcia F")}, "počítaný stĺpec T.C"},
+       {QStringLiteral("funkcia F")},
+       "počítaný stĺpec T.C"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,15 +210,16 @@ TEST(StatementReachTest, ADefinitionThatWouldTakeItsReadersPastTheLimitIsToldWhe
     EXPECT_EQ(reach.Dependent, QString::fromUtf8(c.dependent));
   }
   // Stacks within the limit are let through where they are made.
-  for (const QString& statement : {QStringLiteral("create view vw4 (c) as select c%1 from vw3").arg(Links(50)),
-                                   QStringLiteral("create or alter view vw1 (c) as select c%1 from vw0").arg(Links(10))}) {
+  for (const QString& statement :
+       {QStringLiteral("create view vw4 (c) as select c%1 from vw3").arg(Links(50)),
+        QStringLiteral("create or alter view vw1 (c) as select c%1 from vw0").arg(Links(10))}) {
     SCOPED_TRACE(statement.toStdString());
     const TStatementReach reach = MeasureStatementReach(statement, Defined(ViewStack(3, 300)));
     EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
   }
   // A stack past the limit that another tool made does not stop an unrelated definition.
-  const TStatementReach unrelated =
-      MeasureStatementReach(QStringLiteral("create view other (c) as select 1 from rdb$database"), Defined(ViewStack(30, 899)));
+  const TStatementReach unrelated = MeasureStatementReach(
+      QStringLiteral("create view other (c) as select 1 from rdb$database"), Defined(ViewStack(30, 899)));
   EXPECT_TRUE(WithinSqlComplexityLimit(unrelated.Compiled)) << Complexity(unrelated).toStdString();
 }
 
