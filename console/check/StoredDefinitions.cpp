@@ -75,15 +75,33 @@ void PutRoutine(TStoredDefinitions& definitions, const QString& name, TStoredCod
   if (routines.empty()) definitions.Routines.remove(name);
 }
 
+// A check constraint is a trigger of its table's, which the server
+// compiles when a row is stored; one without a name of its own gets one
+// that no trigger has.
+QString TakeCheck(const QString& table, const TSpan& element, TWords::const_iterator check,
+                  TStoredDefinitions& definitions) {
+  QString name;
+  if (element.Begin->Is("CONSTRAINT") && element.Begin + 1 != element.End) name = (element.Begin + 1)->Name;
+  for (int unnamed = 1; name.isEmpty() || definitions.Triggers.contains(name); ++unnamed)
+    name = QStringLiteral("%1 CHECK %2").arg(table).arg(unnamed);
+  const TStoredTrigger trigger{
+      {StoredLabel::TableCheck(table), element.TextFrom(check), false, {}}, TTriggerEvent::Change, table};
+  definitions.Triggers.insert(name, trigger);
+  return trigger.Code.Label;
+}
+
 // A column of a table or a constraint, as CREATE TABLE and ALTER TABLE ADD
 // give them: a computed column's expression, what a stored row's column
-// checks and defaults to, a table's check. Answers the label of what the
-// server compiles of it; empty for a plain column.
-QString TakeTableElement(const QString& table, const TSpan& element, TStoredRelation& relation) {
+// defaults to, a check. Answers the labels of what the server compiles of
+// it; none for a plain column.
+QStringList TakeTableElement(const QString& table, const TSpan& element, TStoredDefinitions& definitions) {
   if (element.Empty()) return {};
+  TStoredRelation& relation = definitions.Relations[table];
   const TSqlWord& first = *element.Begin;
   const bool constraint =
       first.Is("CONSTRAINT") || first.Is("CHECK") || first.Is("PRIMARY") || first.Is("UNIQUE") || first.Is("FOREIGN");
+  const auto check = element.FindAtTop("CHECK");
+  QStringList labels;
   if (!constraint && first.IsName()) {
     const QString column = first.Name;
     auto computed = element.FindAtTop("COMPUTED");
@@ -95,27 +113,28 @@ QString TakeTableElement(const QString& table, const TSpan& element, TStoredRela
     }
     if (computed != element.End) {
       relation.Computed[column] = {StoredLabel::ComputedColumn(table, column), element.TextFrom(computed), false, {}};
-      return relation.Computed[column].Label;
+      return {relation.Computed[column].Label};
     }
     relation.Computed.remove(column);
-    if (!element.Holds("DEFAULT") && !element.Holds("CHECK")) return {};
-    relation.OnStore.push_back({StoredLabel::Column(table, column), element.Text(), false, {}});
-    return relation.OnStore.back().Label;
+    const TSpan beforeCheck{element.Begin, check, element.Sql};
+    if (beforeCheck.Holds("DEFAULT")) {
+      relation.OnStore.push_back({StoredLabel::Column(table, column), beforeCheck.Text(), false, {}});
+      labels << relation.OnStore.back().Label;
+    }
   }
-  if (!element.Holds("CHECK")) return {};
-  relation.OnStore.push_back({StoredLabel::TableCheck(table), element.Text(), false, {}});
-  return relation.OnStore.back().Label;
+  if (check != element.End) labels << TakeCheck(table, element, check, definitions);
+  return labels;
 }
 
 // ALTER TABLE's actions: ADD a column or constraint, ALTER a column's
-// expression or default, DROP a column. Answers the label of what the
-// server compiles of it; empty for anything else.
-QString TakeTableChange(const QString& table, const TSpan& action, TStoredRelation& relation) {
+// expression or default, DROP a column. Answers the labels of what the
+// server compiles of it; none for anything else.
+QStringList TakeTableChange(const QString& table, const TSpan& action, TStoredDefinitions& definitions) {
   if (action.Empty()) return {};
   auto it = action.Begin;
-  if (it->Is("ADD")) return TakeTableElement(table, {it + 1, action.End, action.Sql}, relation);
+  if (it->Is("ADD")) return TakeTableElement(table, {it + 1, action.End, action.Sql}, definitions);
   if (it->Is("DROP") && it + 1 != action.End && !(it + 1)->Is("CONSTRAINT")) {
-    relation.Computed.remove((it + 1)->Name);
+    definitions.Relations[table].Computed.remove((it + 1)->Name);
     return {};
   }
   if (!it->Is("ALTER")) return {};
@@ -124,27 +143,33 @@ QString TakeTableChange(const QString& table, const TSpan& action, TStoredRelati
   if (it == action.End || !it->IsName()) return {};
   const TSpan rest{it + 1, action.End, action.Sql};
   if (rest.Holds("COMPUTED") || rest.Holds("GENERATED"))
-    return TakeTableElement(table, {it, action.End, action.Sql}, relation);
+    return TakeTableElement(table, {it, action.End, action.Sql}, definitions);
   if (!rest.Holds("DEFAULT") || rest.Holds("DROP")) return {};
+  TStoredRelation& relation = definitions.Relations[table];
   relation.OnStore.push_back({StoredLabel::Column(table, it->Name), rest.Text(), false, {}});
-  return relation.OnStore.back().Label;
+  return {relation.OnStore.back().Label};
+}
+
+// The triggers of a table or view that goes (made anew, its triggers go too).
+void DropTriggersOf(const QString& relation, TStoredDefinitions& definitions) {
+  definitions.Triggers.removeIf([&relation](const auto& trigger) { return trigger.value().Relation == relation; });
 }
 
 // A table made or changed: the labels of the columns and checks the server
 // compiles, or the table's own when there are none.
 QStringList TakeTable(bool altered, const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
-  TStoredRelation& relation = definitions.Relations[name];
   QStringList labels;
   if (altered) {
     for (const TSpan& action : rest.Items())
-      labels << TakeTableChange(name, action, relation);
+      labels << TakeTableChange(name, action, definitions);
   } else {
     // Made anew: only what the statement gives, and the tables its keys point to.
+    TStoredRelation& relation = definitions.Relations[name];
     relation = TStoredRelation{{}, {}, {}, relation.Cascades};
+    DropTriggersOf(name, definitions);
     for (const TSpan& element : rest.InFirstParentheses().Items())
-      labels << TakeTableElement(name, element, relation);
+      labels << TakeTableElement(name, element, definitions);
   }
-  labels.removeAll(QString());
   return labels.isEmpty() ? QStringList{StoredLabel::Table(name)} : labels;
 }
 
@@ -193,7 +218,10 @@ TLabel RoutineLabel(const QString& kind) {
 }
 
 void TakeDrop(const QString& kind, const QString& name, TStoredDefinitions& definitions) {
-  if (kind == u"VIEW" || kind == u"TABLE") definitions.Relations.remove(name);
+  if (kind == u"VIEW" || kind == u"TABLE") {
+    definitions.Relations.remove(name);
+    DropTriggersOf(name, definitions);
+  }
   if (kind == u"TRIGGER") definitions.Triggers.remove(name);
   // An empty source takes the routine out.
   if (const TLabel label = RoutineLabel(kind)) PutRoutine(definitions, name, {label(name), {}, false, {}});

@@ -112,23 +112,6 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
        ViewStack(2, 600) + QStringList{QStringLiteral("create procedure p returns (r int) as begin select c from vw2 "
                                                       "into :r; suspend; end")},
        QStringLiteral("select r from p"), true, "procedúra P"},
-      // A default's or a domain's check stacks where the statement names
-      // the table it stores in, not on a deeper chain beside it.
-      {"a check beside a deep loop",
-       {QStringLiteral("create table tdef (a int default 0 check (a%1 > 0))").arg(Links(300))},
-       QStringLiteral("execute block as declare i int = 0; begin update tdef set a = 1; while (i < 0%1) do i = i + 1; "
-                      "end")
-           .arg(Links(900)),
-       false,
-       "",
-       900},
-      {"a check under deep loops",
-       {QStringLiteral("create table tdef (a int check (%1a > 0%2))")
-            .arg(QStringLiteral("(").repeated(100), QStringLiteral(")").repeated(100))},
-       QStringLiteral("execute block as declare i int = 0; begin %1 insert into tdef (a) values (1); end")
-           .arg(QStringLiteral("while (i < 0) do ").repeated(200)),
-       true,
-       "stĺpec TDEF.A"},
       // A trigger compiles apart from the statement that fires it; what it
       // reads stacks on it.
       {"a trigger on a view reading a stack",
@@ -157,6 +140,44 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
   // The stack counts as deep as the server compiles it: 30 x 900 and more.
   EXPECT_GT(MeasureStatementReach(QStringLiteral("select c from vw30"), Defined(ViewStack(30, 899))).Compiled.Depth,
             27000);
+}
+
+// A domain's check (as the catalogue gives it) stacks where the statement
+// names the table it stores in, not on a deeper chain beside it; a check
+// constraint is a trigger, compiled apart.
+TEST(StatementReachTest, ADomainsCheckStacksWhereTheStatementStoresTheRow) {
+  TStoredDefinitions definitions =
+      Defined({QStringLiteral("create table tcheck (a int check (a%1 > 0))").arg(Links(600))});
+  definitions.Relations[QStringLiteral("TDEF")].OnStore.push_back(
+      {QStringLiteral("stĺpec TDEF.A"),
+       QStringLiteral("check (%1value > 0%2)")
+           .arg(QStringLiteral("(").repeated(100), QStringLiteral(")").repeated(100)),
+       false,
+       {}});
+  const struct {
+    const char* name;
+    QString statement;
+    bool past;
+    const char* through;
+  } cases[] = {
+      {"beside a deep loop",
+       QStringLiteral("execute block as declare i int = 0; begin update tdef set a = 1; while (i < 0%1) do i = i + 1; "
+                      "end")
+           .arg(Links(900)),
+       false, ""},
+      {"under deep loops",
+       QStringLiteral("execute block as declare i int = 0; begin %1 insert into tdef (a) values (1); end")
+           .arg(QStringLiteral("while (i < 0) do ").repeated(200)),
+       true, "stĺpec TDEF.A"},
+      {"a check constraint beside a deep chain", QStringLiteral("insert into tcheck (a) values (0%1)").arg(Links(800)),
+       false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(c.statement, definitions);
+    EXPECT_EQ(!WithinSqlComplexityLimit(reach.Compiled), c.past) << Complexity(reach).toStdString();
+    EXPECT_EQ(reach.Through.value(0), QString::fromUtf8(c.through));
+  }
 }
 
 TEST(StatementReachTest, ADefinitionThatWouldTakeItsReadersPastTheLimitIsToldWhereItIsMade) {
