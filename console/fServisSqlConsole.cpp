@@ -131,22 +131,19 @@ QString Listed(const QStringList& labels) {
          (labels.size() > kNamed ? QStringLiteral(", …") : QString());
 }
 
-// Why a statement measures past the limit beside its own text: the stored
-// code stacked into it, and what it defines.
+// Why a statement measures past the limit beside its own text: what it
+// defines, and the stored code counted with it.
 QString StoredCodeCounted(const TStatementReach& reach) {
-  if (!reach.Dependent.isEmpty())
-    return QStringLiteral("Príkaz mení %1: s touto zmenou by bol pre databázový server príliš zložitý %2, ktorý "
-                          "server zostaví spolu s každým príkazom, čo ho číta.")
-        .arg(Listed(reach.Defining), reach.Dependent);
-  QString reason;
+  QStringList reasons;
   if (!reach.Defining.isEmpty())
-    reason = QStringLiteral("Príkaz vytvára alebo mení %1, ktorý server zostaví spolu s každým príkazom, čo ho "
-                            "číta. ")
-                 .arg(Listed(reach.Defining));
+    reasons << QStringLiteral("Príkaz vytvára alebo mení: %1.").arg(Listed(reach.Defining));
+  if (!reach.Dependent.isEmpty())
+    reasons << QStringLiteral("Príliš zložité by tým bolo pre databázový server aj to, čo z toho číta: %1.")
+                   .arg(reach.Dependent);
   if (!reach.Through.isEmpty())
-    reason += QStringLiteral("Ráta sa aj s uloženými definíciami, ktoré server zostaví spolu s ním: %1.")
-                  .arg(Listed(reach.Through));
-  return reason.trimmed();
+    reasons << QStringLiteral("Ráta sa aj s uloženými definíciami, ktoré server zostaví spolu s ním: %1.")
+                   .arg(Listed(reach.Through));
+  return reasons.join(QLatin1Char(' '));
 }
 
 // The console's key bindings: the standard ones with context help on Ctrl+F1
