@@ -1,4 +1,5 @@
 #include "console/CatalogueQueries.h"
+#include "console/check/StoredDefinitions.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
@@ -13,6 +14,186 @@ QStringList FirstColumn(TIBQuery& query, const QString& sql) {
     names << query.FieldByNumber(0).AsString().trimmed();
   query.Close();
   return names;
+}
+
+// Runs `sql` and hands each row to `row`.
+template <typename TRow> void ForEachRow(TIBQuery& query, const QString& sql, TRow row) {
+  query.SetSQL(sql);
+  query.Open();
+  for (; !query.Eof(); query.Next())
+    row();
+  query.Close();
+}
+
+// A name of the catalogue without the blanks that pad it.
+QString NameAt(TIBQuery& query, int column) {
+  QString name = query.FieldByNumber(column).AsString();
+  while (name.endsWith(u' '))
+    name.chop(1);
+  return name;
+}
+
+// A stored text as the catalogue holds it: its source, or none where the
+// server holds only what it compiles it from (the column after the source
+// says whether it does).
+TStoredCode StoredCodeAt(TIBQuery& query, int sourceColumn, const QString& label) {
+  const TField& source = query.FieldByNumber(sourceColumn);
+  return {label, source.AsString(), source.IsNull() && query.FieldByNumber(sourceColumn + 1).AsInteger() != 0, {}};
+}
+
+void ReadViews(TIBQuery& query, TStoredDefinitions& definitions) {
+  ForEachRow(query,
+             QStringLiteral("select rdb$relation_name, rdb$view_source, 1 from rdb$relations\n"
+                            "where rdb$view_blr is not null"),
+             [&] {
+               const QString name = NameAt(query, 0);
+               definitions.Relations[name].View = StoredCodeAt(query, 1, StoredLabel::View(name));
+             });
+}
+
+// The tables' columns that compute, default or check (a view's columns are
+// its select's); `domains` gets each column's domain, which the
+// dependencies name.
+void ReadColumns(TIBQuery& query, TStoredDefinitions& definitions,
+                 QHash<QString, std::pair<QString, QString>>& domains) {
+  ForEachRow(query,
+             QStringLiteral("select rf.rdb$relation_name, rf.rdb$field_name, rf.rdb$field_source,\n"
+                            "f.rdb$computed_source, iif(f.rdb$computed_blr is null, 0, 1),\n"
+                            "coalesce(rf.rdb$default_source, f.rdb$default_source),\n"
+                            "iif(rf.rdb$default_value is null and f.rdb$default_value is null, 0, 1),\n"
+                            "f.rdb$validation_source, iif(f.rdb$validation_blr is null, 0, 1)\n"
+                            "from rdb$relation_fields rf\n"
+                            "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source\n"
+                            "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name\n"
+                            "where r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0 and\n"
+                            "(f.rdb$computed_blr is not null or rf.rdb$default_value is not null or\n"
+                            "f.rdb$default_value is not null or f.rdb$validation_blr is not null)"),
+             [&] {
+               const QString table = NameAt(query, 0), column = NameAt(query, 1);
+               domains.insert(NameAt(query, 2), {table, column});
+               TStoredRelation& relation = definitions.Relations[table];
+               if (query.FieldByNumber(4).AsInteger() != 0) {
+                 relation.Computed.insert(column, StoredCodeAt(query, 3, StoredLabel::ComputedColumn(table, column)));
+                 return;
+               }
+               for (const int source : {5, 7}) {
+                 const TStoredCode code = StoredCodeAt(query, source, StoredLabel::Column(table, column));
+                 if (!code.Source.isEmpty() || code.SourceMissing) relation.OnStore.push_back(code);
+               }
+             });
+}
+
+void ReadTriggers(TIBQuery& query, TStoredDefinitions& definitions) {
+  // Check constraints are triggers of the system's (flag 3) holding their
+  // source; the other system triggers (a key's actions) hold none.
+  ForEachRow(
+      query,
+      QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, rdb$trigger_source,\n"
+                     "iif(rdb$trigger_blr is null, 0, 1), coalesce(rdb$system_flag, 0)\n"
+                     "from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0 and\n"
+                     "coalesce(rdb$system_flag, 0) in (0, 3)"),
+      [&] {
+        const QString name = NameAt(query, 0), relation = NameAt(query, 1);
+        // The type's bits 13 and 14: a table's, a database's or a structure's trigger.
+        const qint64 kind = (query.FieldByNumber(2).AsLargeInt() >> 13) & 3;
+        TStoredTrigger& trigger = definitions.Triggers[name];
+        trigger.Code = StoredCodeAt(query, 3,
+                                    query.FieldByNumber(5).AsInteger() == 3 ? StoredLabel::TableCheck(relation)
+                                                                            : StoredLabel::Trigger(name));
+        trigger.Event = kind == 1 ? TTriggerEvent::Database : kind == 2 ? TTriggerEvent::Ddl : TTriggerEvent::Change;
+        trigger.Relation = relation;
+      });
+}
+
+// Procedures, functions and package bodies; a package's routines are
+// compiled from its body.
+void ReadRoutines(TIBQuery& query, TStoredDefinitions& definitions) {
+  ForEachRow(query,
+             QStringLiteral("select 'P', rdb$procedure_name, rdb$procedure_source,\n"
+                            "iif(rdb$procedure_blr is null, 0, 1) from rdb$procedures\n"
+                            "where rdb$package_name is null and coalesce(rdb$system_flag, 0) = 0\n"
+                            "union all\n"
+                            "select 'F', rdb$function_name, rdb$function_source,\n"
+                            "iif(rdb$function_blr is null, 0, 1) from rdb$functions\n"
+                            "where rdb$package_name is null and coalesce(rdb$system_flag, 0) = 0\n"
+                            "union all\n"
+                            "select 'B', rdb$package_name, rdb$package_body_source,\n"
+                            "iif(rdb$valid_body_flag is null, 0, 1) from rdb$packages\n"
+                            "where coalesce(rdb$system_flag, 0) = 0"),
+             [&] {
+               const QString kind = query.FieldByNumber(0).AsString(), name = NameAt(query, 1);
+               const QString label = kind == u"P"   ? StoredLabel::Procedure(name)
+                                     : kind == u"F" ? StoredLabel::Function(name)
+                                                    : StoredLabel::PackageBody(name);
+               const TStoredCode code = StoredCodeAt(query, 2, label);
+               // An external routine has nothing the server compiles.
+               if (!code.Source.isEmpty() || code.SourceMissing) definitions.Routines[name].push_back(code);
+             });
+}
+
+void ReadCascades(TIBQuery& query, TStoredDefinitions& definitions) {
+  ForEachRow(
+      query,
+      QStringLiteral("select parent.rdb$relation_name, child.rdb$relation_name\n"
+                     "from rdb$ref_constraints rc\n"
+                     "join rdb$relation_constraints child on child.rdb$constraint_name = rc.rdb$constraint_name\n"
+                     "join rdb$relation_constraints parent on parent.rdb$constraint_name = rc.rdb$const_name_uq\n"
+                     "where trim(rc.rdb$update_rule) not in ('RESTRICT', 'NO ACTION') or\n"
+                     "trim(rc.rdb$delete_rule) not in ('RESTRICT', 'NO ACTION')"),
+      [&] {
+        QStringList& cascades = definitions.Relations[NameAt(query, 0)].Cascades;
+        const QString child = NameAt(query, 1);
+        if (!cascades.contains(child)) cascades << child;
+      });
+}
+
+// What the catalogue says each stored text depends on: tables and views
+// (with the column), procedures, functions and packages.
+void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
+                      const QHash<QString, std::pair<QString, QString>>& domains) {
+  ForEachRow(
+      query,
+      QStringLiteral("select rdb$dependent_name, rdb$dependent_type, rdb$package_name, rdb$depended_on_name,\n"
+                     "rdb$field_name from rdb$dependencies\n"
+                     "where rdb$depended_on_type in (0, 1, 5, 15, 18) and rdb$dependent_type in (1, 2, 3, 5, 15, 19)"),
+      [&] {
+        const QString dependent = NameAt(query, 0), package = NameAt(query, 2);
+        QStringList names{NameAt(query, 3)};
+        if (!query.FieldByNumber(4).IsNull()) names << NameAt(query, 4);
+        const auto dependOn = [&names](TStoredCode& code) {
+          for (const QString& name : names)
+            if (!code.DependsOn.contains(name)) code.DependsOn << name;
+        };
+        const auto routine = [&](const QString& owner, const QString& label) {
+          for (TStoredCode& code : definitions.Routines[owner])
+            if (code.Label == label) dependOn(code);
+        };
+        switch (query.FieldByNumber(1).AsInteger()) {
+        case 1:
+          if (definitions.Relations.contains(dependent)) dependOn(definitions.Relations[dependent].View);
+          break;
+        case 2:
+          if (definitions.Triggers.contains(dependent)) dependOn(definitions.Triggers[dependent].Code);
+          break;
+        case 3:
+          if (const auto column = domains.value(dependent);
+              definitions.Relations.contains(column.first) &&
+              definitions.Relations[column.first].Computed.contains(column.second))
+            dependOn(definitions.Relations[column.first].Computed[column.second]);
+          break;
+        case 5:
+          package.isEmpty() ? routine(dependent, StoredLabel::Procedure(dependent))
+                            : routine(package, StoredLabel::PackageBody(package));
+          break;
+        case 15:
+          package.isEmpty() ? routine(dependent, StoredLabel::Function(dependent))
+                            : routine(package, StoredLabel::PackageBody(package));
+          break;
+        default:
+          routine(dependent, StoredLabel::PackageBody(dependent));
+          break;
+        }
+      });
 }
 
 qint64 FirstNumber(TIBQuery& query, const QString& sql) {
@@ -63,3 +244,15 @@ QString TableListSql(bool systemTables, bool views) {
 }
 
 QString BrowseTableSql(const QString& tableReference) { return QStringLiteral("select * from ") + tableReference; }
+
+TStoredDefinitions ReadStoredDefinitions(TIBQuery& query) {
+  TStoredDefinitions definitions;
+  QHash<QString, std::pair<QString, QString>> domains;
+  ReadViews(query, definitions);
+  ReadColumns(query, definitions, domains);
+  ReadTriggers(query, definitions);
+  ReadRoutines(query, definitions);
+  ReadCascades(query, definitions);
+  ReadDependencies(query, definitions, domains);
+  return definitions;
+}

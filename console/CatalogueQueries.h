@@ -26,3 +26,11 @@ qint64 RowCount(TIBQuery& query, const QString& table);
 QString TableListSql(bool systemTables, bool views);
 // The select of every row of a table, named as the console writes it.
 QString BrowseTableSql(const QString& tableReference);
+
+struct TStoredDefinitions;
+// The stored code the server compiles along with the statements that reach
+// it (console/StoredDefinitions.h): views, tables' computed columns,
+// defaults and domain checks, active triggers and check constraints,
+// procedures, functions and package bodies, the tables foreign keys'
+// actions change, and what each depends on by the catalogue.
+TStoredDefinitions ReadStoredDefinitions(TIBQuery& query);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EIBError;
 class QPushButton;
@@ -26,6 +27,7 @@ class TIBServices;
 class TIBTransaction;
 class TQPLBtn;
 class TStatementThread;
+struct TStatementReach;
 class TToolBar;
 class TToolButton;
 class TUxFormPlacement;
@@ -196,6 +198,13 @@ private:
   // column for each field, while the console's page is shown; none after
   // any other statement and once the page is left.
   void ShowStatementRows(std::unique_ptr<TIBQuery> rows);
+  // The statement measured with the stored code it reaches, as the catalogue
+  // holds it now (console/StatementReach.h); none when the catalogue could
+  // not be read (the user was told).
+  std::optional<TStatementReach> MeasureWithStoredCode(const QString& sql);
+  // Asks before a statement the check cannot measure goes to a server; false
+  // when the user says no (the status line tells what was not sent).
+  bool SendUnmeasured(const TStatementReach& reach);
   // The statement the administrator typed was refused, or its connection
   // went under it: the server's (or the database layer's) message goes to
   // the status line, saying which, and to a message.

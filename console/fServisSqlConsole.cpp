@@ -1,6 +1,7 @@
 // The service form's SQL console page.
 #include "console/CatalogueQueries.h"
 #include "console/StatementThread.h"
+#include "console/check/StatementReach.h"
 #include "console/editor/CodeMemo.h"
 #include "console/editor/text/CodeEditHighlighterSQL.h"
 #include "console/editor/text/CodeEditKeyStreaming.h"
@@ -103,13 +104,47 @@ const QString closeWhileRunning =
     QStringLiteral("SQL príkaz sa ešte vykonáva. Chcete ho zastaviť (jeho zmeny sa vrátia späť) a zavrieť okno?");
 // A statement the check cannot measure beforehand goes to a shared server
 // only when the user takes the risk.
-const QString sendUnmeasured = QStringLiteral(
+const QString builtWhileRunning = QStringLiteral(
     "Príkaz spúšťa cez EXECUTE STATEMENT iný príkaz, ktorého text vznikne až počas behu (z premennej alebo "
-    "výrazu), preto sa vopred nedá overiť, či ho databázový server zvládne. Ak by bol pre server príliš zložitý, "
+    "výrazu).");
+const QString storedCodeBuildsSql = QStringLiteral(
+    "Príkaz spúšťa uložený kód, ktorý cez EXECUTE STATEMENT spúšťa iný príkaz, ktorého text vznikne až počas "
+    "behu: %1.");
+const QString storedCodeWithoutSource =
+    QStringLiteral("Príkaz spúšťa uložený kód, ktorého zdrojový text databáza neobsahuje: %1.");
+const QString sendUnmeasured = QStringLiteral(
+    " Preto sa vopred nedá overiť, či ho databázový server zvládne. Ak by bol pre server príliš zložitý, "
     "server spadne a všetky pracovné stanice stratia spojenie s databázou aj neuložené zmeny.\r\n\r\n"
     "Chcete príkaz napriek tomu poslať databázovému serveru?");
 const QString unmeasuredNotSent =
     QStringLiteral("SQL príkaz sa neposlal: text pre EXECUTE STATEMENT vznikne až počas behu.");
+const QString storedCodeNotSent =
+    QStringLiteral("SQL príkaz sa neposlal: %1 spúšťa cez EXECUTE STATEMENT text, ktorý vznikne až počas behu.");
+const QString withoutSourceNotSent = QStringLiteral("SQL príkaz sa neposlal: %1 nemá v databáze zdrojový text.");
+const QString definitionsUnread =
+    QStringLiteral("SQL príkaz sa neposlal: uložené definície databázy sa nepodarilo prečítať.");
+
+// Stored code named in a message: the first few.
+QString Listed(const QStringList& labels) {
+  constexpr qsizetype kNamed = 5;
+  return labels.mid(0, kNamed).join(QStringLiteral(", ")) +
+         (labels.size() > kNamed ? QStringLiteral(", …") : QString());
+}
+
+// Why a statement measures past the limit beside its own text: what it
+// defines, and the stored code counted with it.
+QString StoredCodeCounted(const TStatementReach& reach) {
+  QStringList reasons;
+  if (!reach.Defining.isEmpty())
+    reasons << QStringLiteral("Príkaz vytvára alebo mení: %1.").arg(Listed(reach.Defining));
+  if (!reach.Dependent.isEmpty())
+    reasons << QStringLiteral("Príliš zložité by tým bolo pre databázový server aj to, čo z toho číta: %1.")
+                   .arg(reach.Dependent);
+  if (!reach.Through.isEmpty())
+    reasons << QStringLiteral("Ráta sa aj s uloženými definíciami, ktoré server zostaví spolu s ním: %1.")
+                   .arg(Listed(reach.Through));
+  return reasons.join(QLatin1Char(' '));
+}
 
 // The console's key bindings: the standard ones with context help on Ctrl+F1
 // instead of F1.
@@ -373,12 +408,16 @@ void TfrmServis::btnExecSQLClick() {
   });
   const QString sql = e21->Text();
   try {
-    const TSqlComplexity complexity = RefuseTooComplexStatement(sql);
-    if (complexity.BuiltWhileRunning && TIBDatabase::IsRemoteName(database_->DatabaseName()) &&
-        MessageDlg(sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) != mrYes) {
-      sb23->showMessage(unmeasuredNotSent);
+    const TSqlComplexity own = MeasureSqlComplexity(sql);
+    if (!WithinSqlComplexityLimit(own)) RefuseTooComplexStatement(own);
+    const std::optional<TStatementReach> reach = MeasureWithStoredCode(sql);
+    if (!reach) {
+      sb23->showMessage(definitionsUnread);
       return;
     }
+    if (!WithinSqlComplexityLimit(reach->Compiled))
+      RefuseTooComplexStatement(reach->Compiled, StoredCodeCounted(*reach));
+    if (!SendUnmeasured(*reach)) return;
   } catch (const EIBStatementTooComplex& refused) {
     ReportRefusedStatement(refused);
     return;
@@ -402,6 +441,34 @@ void TfrmServis::btnExecSQLClick() {
     ReportFailedStatement(statement.Failure());
     break;
   }
+}
+
+std::optional<TStatementReach> TfrmServis::MeasureWithStoredCode(const QString& sql) {
+  TStoredDefinitions definitions;
+  if (!RunUnitOfWork(
+          *ibt1, [&] { definitions = ReadStoredDefinitions(*ib1); }, HandleDatabaseError))
+    return std::nullopt;
+  return MeasureStatementReach(sql, std::move(definitions));
+}
+
+// SQL that a statement or the stored code it reaches makes while it runs,
+// and stored code the database holds no source of, cannot be measured: a
+// server gets it only when the user confirms. Embedded, the engine compiles
+// on the statement's deep thread and a fault is this program's alone.
+bool TfrmServis::SendUnmeasured(const TStatementReach& reach) {
+  const bool unmeasured =
+      reach.Compiled.BuiltWhileRunning || !reach.BuildingSql.isEmpty() || !reach.WithoutSource.isEmpty();
+  if (!unmeasured || !TIBDatabase::IsRemoteName(database_->DatabaseName())) return true;
+  QStringList reasons;
+  if (reach.Compiled.BuiltWhileRunning) reasons << builtWhileRunning;
+  if (!reach.BuildingSql.isEmpty()) reasons << storedCodeBuildsSql.arg(Listed(reach.BuildingSql));
+  if (!reach.WithoutSource.isEmpty()) reasons << storedCodeWithoutSource.arg(Listed(reach.WithoutSource));
+  if (MessageDlg(reasons.join(QLatin1Char(' ')) + sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) == mrYes)
+    return true;
+  sb23->showMessage(reach.Compiled.BuiltWhileRunning ? unmeasuredNotSent
+                    : !reach.BuildingSql.isEmpty()   ? storedCodeNotSent.arg(reach.BuildingSql.first())
+                                                     : withoutSourceNotSent.arg(reach.WithoutSource.first()));
+  return false;
 }
 
 void TfrmServis::btnStopSQLClick() {

@@ -39,18 +39,28 @@ enum class TLevelKind : quint8 {
 // other down to it.
 struct TLevel {
   TLevelKind Kind = TLevelKind::Statement;
+  // The statement it is in, its chain (TComplexityMeter::chains_).
+  qsizetype Chain = 0;
   qsizetype Bodies = 0;
   qsizetype Links = 0;
   qsizetype DeepestInside = 0;
   qsizetype Deepest = 0;
   qsizetype OpenCases = 0;
   qsizetype Depth() const { return std::max(Deepest, Links + 1 + DeepestInside); }
-  // A PSQL statement ends (the server compiles the statements of a block one
-  // after another, a new chain each).
-  void EndStatement() {
+  // A PSQL statement or an item of a list ends: the server compiles the
+  // statements of a block and the items of a list one after another, a new
+  // chain each.
+  void EndChain() {
     Deepest = Depth();
     Links = DeepestInside = 0;
   }
+};
+
+// One chain of a level, and the chain of the level around it that it lies
+// in; its links are counted to its end.
+struct TChain {
+  qsizetype Around = -1;
+  qsizetype Links = 0;
 };
 
 // Where the measure stands in EXECUTE STATEMENT, which runs the text after
@@ -63,6 +73,8 @@ class TComplexityMeter {
 public:
   TComplexityMeter(QStringView sql, std::vector<QString>& literals) : tokens_(sql), literals_(literals) {}
   TSqlComplexity Measure();
+  // Where each name stands, once measured.
+  std::vector<TSqlNamePlace> NamePlaces() const;
 
 private:
   void Take(const TSqlToken& token);
@@ -77,7 +89,17 @@ private:
   bool Else();
   void Link() {
     ++open_.back().Links;
+    ++chains_[open_.back().Chain].Links;
     ++complexity_.Weight;
+  }
+  // The level's chain ends, and its next one begins.
+  void EndChain(TLevel& level) {
+    level.EndChain();
+    level.Chain = NewChain(chains_[level.Chain].Around);
+  }
+  qsizetype NewChain(qsizetype around) {
+    chains_.push_back({around, 0});
+    return qsizetype(chains_.size()) - 1;
   }
   bool InParentheses() const { return open_.back().Kind == TLevelKind::Parenthesis; }
   bool InCase() const { return open_.back().OpenCases > 0; }
@@ -87,6 +109,12 @@ private:
   TSqlComplexity complexity_;
   // The statement itself is the outermost level.
   std::vector<TLevel> open_{TLevel()};
+  std::vector<TChain> chains_{TChain()};
+  // Each name's token, the levels it lies in and the chain it stands in.
+  struct TName {
+    qsizetype Start, Length, Nesting, Chain;
+  };
+  std::vector<TName> names_;
   // How many statement bodies on top of the open levels the last statement's
   // end has ended: they close at the next token unless it is an ELSE, which
   // goes on in the IF it belongs to.
@@ -109,10 +137,26 @@ TSqlComplexity TComplexityMeter::Measure() {
   return complexity_;
 }
 
+// A name stands as deep as the chains it lies in go, each to its end: in a
+// chain of links the server's recursion reaches its first term last.
+std::vector<TSqlNamePlace> TComplexityMeter::NamePlaces() const {
+  // A chain comes after the one around it.
+  std::vector<qsizetype> depth(chains_.size());
+  for (std::size_t chain = 0; chain < chains_.size(); ++chain)
+    depth[chain] = chains_[chain].Links + 1 + (chains_[chain].Around < 0 ? 0 : depth[chains_[chain].Around]);
+  std::vector<TSqlNamePlace> places;
+  places.reserve(names_.size());
+  for (const TName& name : names_)
+    places.push_back({name.Start, name.Length, name.Nesting, depth[name.Chain]});
+  return places;
+}
+
 void TComplexityMeter::Take(const TSqlToken& token) {
   // Only the very next token may be the ELSE of an IF the last one ended.
   if (ended_ > 0 && !(token.Kind == TSqlTokenKind::Word && IsWord(tokens_.Text(token), "ELSE") && Else())) CloseEnded();
   if (FollowDynamicText(token)) return;
+  if (token.Kind == TSqlTokenKind::Word || token.Kind == TSqlTokenKind::QuotedName)
+    names_.push_back({token.Start, token.Length, qsizetype(open_.size()) - 1, open_.back().Chain});
   switch (token.Kind) {
   case TSqlTokenKind::Open:
     Open(TLevelKind::Parenthesis);
@@ -129,6 +173,7 @@ void TComplexityMeter::Take(const TSqlToken& token) {
   case TSqlTokenKind::Other:
     // A list's items and a block's statements weigh as much as terms.
     if (tokens_.Text(token) == u"," || tokens_.Text(token) == u";") ++complexity_.Weight;
+    if (tokens_.Text(token) == u",") EndChain(open_.back());
     if (tokens_.Text(token) == u";" && !InParentheses()) EndStatement();
     break;
   default:
@@ -206,6 +251,7 @@ void TComplexityMeter::TakeWord(QStringView word) {
 void TComplexityMeter::Open(TLevelKind kind) {
   TLevel level;
   level.Kind = kind;
+  level.Chain = NewChain(open_.back().Chain);
   if (kind == TLevelKind::Body || kind == TLevelKind::ThenBody) level.Bodies = open_.back().Bodies + 1;
   open_.push_back(level);
   ++complexity_.Weight;
@@ -232,14 +278,14 @@ void TComplexityMeter::CloseParenthesis() {
 // body it was, unless an ELSE follows.
 void TComplexityMeter::EndStatement() {
   ended_ = open_.back().Bodies;
-  if (ended_ == 0) open_.back().EndStatement();
+  if (ended_ == 0) EndChain(open_.back());
 }
 
 void TComplexityMeter::CloseEnded() {
   if (ended_ == 0) return;
   for (; ended_ > 0; --ended_)
     CloseLevel();
-  open_.back().EndStatement();
+  EndChain(open_.back());
 }
 
 void TComplexityMeter::EndBlock() {
@@ -263,7 +309,7 @@ bool TComplexityMeter::Else() {
   while (open_.back().Kind != TLevelKind::ThenBody)
     CloseLevel();
   TLevel& branch = open_.back();
-  branch.EndStatement();
+  EndChain(branch);
   branch.Kind = TLevelKind::Body;
   ended_ = 0;
   return true;
@@ -278,26 +324,31 @@ void Fold(TSqlComplexity& into, const TSqlComplexity& one) {
 
 } // namespace
 
-TSqlComplexity MeasureSqlComplexity(QStringView sql) {
-  TSqlComplexity complexity;
-  // The literals still to measure, each with how many it lies inside.
-  std::vector<std::pair<QString, int>> waiting;
-  const auto measure = [&](QStringView text, int nesting) {
-    std::vector<QString> literals;
-    Fold(complexity, TComplexityMeter(text, literals).Measure());
-    for (QString& literal : literals) {
-      if (nesting + 1 > kLiteralNesting)
-        complexity.BuiltWhileRunning = true;
+std::vector<TSqlToCompile> SqlToCompile(QStringView sql) {
+  std::vector<TSqlToCompile> texts;
+  // Depth first, so that each literal follows the text it stands in, in
+  // the order of that text.
+  const auto measure = [&texts](auto& self, QStringView text, int literals) -> void {
+    std::vector<QString> inside;
+    const std::size_t at = texts.size();
+    TComplexityMeter meter(text, inside);
+    const TSqlComplexity complexity = meter.Measure();
+    texts.push_back({text.toString(), literals, complexity, meter.NamePlaces()});
+    for (QString& literal : inside) {
+      if (literals + 1 > kLiteralNesting)
+        texts[at].Complexity.BuiltWhileRunning = true;
       else
-        waiting.emplace_back(std::move(literal), nesting + 1);
+        self(self, literal, literals + 1);
     }
   };
-  measure(sql, 0);
-  while (!waiting.empty()) {
-    const auto [text, nesting] = std::move(waiting.back());
-    waiting.pop_back();
-    measure(text, nesting);
-  }
+  measure(measure, sql, 0);
+  return texts;
+}
+
+TSqlComplexity MeasureSqlComplexity(QStringView sql) {
+  TSqlComplexity complexity;
+  for (const TSqlToCompile& text : SqlToCompile(sql))
+    Fold(complexity, text.Complexity);
   return complexity;
 }
 
@@ -306,20 +357,23 @@ QString StatementTooComplexText() {
                         "Rozdeľte ho na niekoľko menších príkazov.");
 }
 
-TSqlComplexity RefuseTooComplexStatement(QStringView sql) {
-  const TSqlComplexity complexity = MeasureSqlComplexity(sql);
+bool WithinSqlComplexityLimit(const TSqlComplexity& measured) {
   const TSqlComplexity& limit = kSqlComplexityLimit;
-  if (complexity.Nesting <= limit.Nesting && complexity.Depth <= limit.Depth && complexity.Weight <= limit.Weight)
-    return complexity;
+  return measured.Nesting <= limit.Nesting && measured.Depth <= limit.Depth && measured.Weight <= limit.Weight;
+}
+
+void RefuseTooComplexStatement(const TSqlComplexity& measured, const QString& reason) {
+  const TSqlComplexity& limit = kSqlComplexityLimit;
   throw EIBStatementTooComplex(
       StatementTooComplexText() +
       QStringLiteral("\r\n\r\nVnorenie zátvoriek a príkazov: %1 (najviac %2), najdlhšia reťaz podmienok a výrazov: "
-                     "%3 (najviac %4), podmienok a výrazov spolu: %5 (najviac %6). Príkaz sa databázovému serveru "
-                     "neposlal.")
-          .arg(complexity.Nesting)
+                     "%3 (najviac %4), podmienok a výrazov spolu: %5 (najviac %6).")
+          .arg(measured.Nesting)
           .arg(limit.Nesting)
-          .arg(complexity.Depth)
+          .arg(measured.Depth)
           .arg(limit.Depth)
-          .arg(complexity.Weight)
-          .arg(limit.Weight));
+          .arg(measured.Weight)
+          .arg(limit.Weight) +
+      (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason) +
+      QStringLiteral(" Príkaz sa databázovému serveru neposlal."));
 }

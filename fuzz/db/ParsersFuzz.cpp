@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the database layer's parsers: the tokenizer, the
-// named-parameter finder and the complexity check built on it (statement
+// named-parameter finder and the complexity check built on it with the
+// places of the names it meets (statement
 // text from the program and the SQL console), the reader of server
 // information answers and the reader of a restore's note (a file a crash may
 // have left in any state).
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (complexity.Weight > sql.size() || complexity.Nesting > complexity.Weight ||
       complexity.Depth > complexity.Weight + 1 || complexity.Depth < 1)
     std::abort();
+  // A name stands within its text, no deeper than the text goes.
+  for (const TSqlToCompile& text : SqlToCompile(sql))
+    for (const TSqlNamePlace& name : text.Names)
+      if (name.Start < 0 || name.Length <= 0 || name.Start + name.Length > text.Text.size() ||
+          name.Nesting > text.Complexity.Nesting || name.Depth < 1 || name.Depth > text.Complexity.Depth)
+        std::abort();
   // A literal's text is no longer than the literal.
   tokens = TSqlTokenizer(sql);
   while (tokens.Next(token))

@@ -2,7 +2,9 @@
 // which names each task goes through, and the statements on a table or
 // index named as the catalogue spells it.
 #include "console/CatalogueQueries.h"
+#include "console/check/StatementReach.h"
 #include "tests/app/AdminTestSupport.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlTestRoutines.h"
 #include <algorithm>
 
@@ -90,6 +92,106 @@ TEST_F(CatalogueQueriesTest, TheConsolesTableListShowsSystemTablesAndViewsOnlyWh
   }
   EXPECT_EQ(Rows(BrowseTableSql(QStringLiteral("C_CLENOV"))).size(),
             Scalar(QStringLiteral("select count(*) from c_clenov")).toInt());
+}
+
+// The stored code the console's check measures, read from the catalogue:
+// each kind the server compiles along with a statement, labelled as a
+// statement's own definitions are, with what the dependencies add and
+// whether the database still holds its source.
+TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
+  for (const char* statement : {
+           "create domain zz_positive int default 5 check (value > 0)",
+           "create table zz_t (id int not null primary key, a zz_positive, b int default 7, c computed by (a + b), "
+           "d int check (d > 1))",
+           "create table zz_child (id int, t_id int references zz_t (id) on delete cascade)",
+           "create view zz_v (x, y) as select a + 1, c from zz_t",
+           "create procedure zz_p returns (r int) as begin select c from zz_t into :r; suspend; end",
+           "create procedure zz_hidden returns (r int) as begin select y from zz_v into :r; suspend; end",
+           "create function zz_f returns int as begin return 1; end",
+           "create package zz_pk as begin function g returns int; end",
+           "create package body zz_pk as begin function g returns int as begin return zz_f(); end end",
+           "create trigger zz_t_bu for zz_t before update as begin new.b = 1; end",
+           "create trigger zz_off for zz_t inactive before insert as begin new.b = 2; end",
+           "create trigger zz_connect on connect as begin end",
+           "create trigger zz_ddl after create table as begin end",
+           "update rdb$procedures set rdb$procedure_source = null where rdb$procedure_name = 'ZZ_HIDDEN'",
+       })
+    Exec(QString::fromUtf8(statement));
+  const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
+
+  const TStoredRelation view = stored.Relations.value(QStringLiteral("ZZ_V"));
+  EXPECT_EQ(view.View.Label, QStringLiteral("pohľad ZZ_V"));
+  EXPECT_EQ(view.View.Source.simplified(), QStringLiteral("select a + 1, c from zz_t"));
+  EXPECT_TRUE(view.View.DependsOn.contains(QStringLiteral("ZZ_T"))) << view.View.DependsOn.join(u',').toStdString();
+  // A view's columns are its select's, not computed columns of its own.
+  EXPECT_TRUE(view.Computed.isEmpty());
+
+  const TStoredRelation table = stored.Relations.value(QStringLiteral("ZZ_T"));
+  ASSERT_EQ(table.Computed.keys(), QStringList{QStringLiteral("C")});
+  const TStoredCode computed = table.Computed.value(QStringLiteral("C"));
+  EXPECT_EQ(computed.Label, QStringLiteral("počítaný stĺpec ZZ_T.C"));
+  EXPECT_EQ(computed.Source, QStringLiteral("(a + b)"));
+  for (const char* name : {"ZZ_T", "A", "B"})
+    EXPECT_TRUE(computed.DependsOn.contains(QString::fromUtf8(name))) << computed.DependsOn.join(u',').toStdString();
+  QStringList onStore;
+  for (const TStoredCode& code : table.OnStore)
+    onStore << code.Label + QStringLiteral(": ") + code.Source;
+  onStore.sort();
+  EXPECT_EQ(onStore,
+            QStringList({QStringLiteral("stĺpec ZZ_T.A: check (value > 0)"), QStringLiteral("stĺpec ZZ_T.A: default 5"),
+                         QStringLiteral("stĺpec ZZ_T.B: default 7")}));
+  EXPECT_EQ(table.Cascades, QStringList{QStringLiteral("ZZ_CHILD")});
+
+  QStringList triggers;
+  for (auto trigger = stored.Triggers.cbegin(); trigger != stored.Triggers.cend(); ++trigger)
+    if (trigger.key().startsWith(QLatin1String("ZZ_")) || trigger->Relation == u"ZZ_T")
+      triggers << QStringLiteral("%1 %2 %3").arg(trigger->Code.Label).arg(int(trigger->Event)).arg(trigger->Relation);
+  triggers.sort();
+  // A check constraint is a trigger of its table's; the inactive trigger fires nothing.
+  EXPECT_EQ(triggers,
+            QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"),
+                         QStringLiteral("trigger ZZ_CONNECT 1 "), QStringLiteral("trigger ZZ_DDL 2 "),
+                         QStringLiteral("trigger ZZ_T_BU 0 ZZ_T")}));
+
+  const auto routine = [&](const char* name) {
+    const std::vector<TStoredCode> routines = stored.Routines.value(QString::fromUtf8(name));
+    return routines.size() == 1 ? routines.front() : TStoredCode{};
+  };
+  EXPECT_EQ(routine("ZZ_P").Label, QStringLiteral("procedúra ZZ_P"));
+  EXPECT_EQ(routine("ZZ_F").Label, QStringLiteral("funkcia ZZ_F"));
+  EXPECT_EQ(routine("ZZ_PK").Label, QStringLiteral("balík ZZ_PK"));
+  EXPECT_TRUE(routine("ZZ_PK").Source.contains(QStringLiteral("zz_f()"))) << routine("ZZ_PK").Source.toStdString();
+  // The package's function is compiled from the body, not on its own.
+  EXPECT_FALSE(stored.Routines.contains(QStringLiteral("G")));
+  const TStoredCode hidden = routine("ZZ_HIDDEN");
+  EXPECT_TRUE(hidden.SourceMissing);
+  EXPECT_TRUE(hidden.DependsOn.contains(QStringLiteral("ZZ_V"))) << hidden.DependsOn.join(u',').toStdString();
+  EXPECT_FALSE(routine("ZZ_P").SourceMissing);
+
+  // What the check makes of it: a procedure without its source is named.
+  EXPECT_EQ(MeasureStatementReach(QStringLiteral("select r from zz_hidden"), stored).WithoutSource,
+            QStringList{QStringLiteral("procedúra ZZ_HIDDEN")});
+}
+
+// The branch's own database: every table and view read, stored into and
+// emptied, and every routine called, is within the limits and asks nothing.
+TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNothing) {
+  const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
+  EXPECT_FALSE(stored.Triggers.isEmpty());
+  QStringList statements;
+  for (const QVariantList& row : Rows(TableListSql(false, true))) {
+    const QString name = row.value(1).toString().trimmed();
+    statements << QStringLiteral("select * from ") + name << QStringLiteral("insert into %1 default values").arg(name)
+               << QStringLiteral("update %1 set jedin = jedin").arg(name) << QStringLiteral("delete from ") + name;
+  }
+  for (auto routines = stored.Routines.cbegin(); routines != stored.Routines.cend(); ++routines)
+    statements << QStringLiteral("execute procedure ") + routines.key();
+  for (const QString& statement : statements) {
+    const TStatementReach reach = MeasureStatementReach(statement, stored);
+    EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled))
+        << statement.toStdString() << ": " << reach.Compiled.Depth << " " << reach.Compiled.Weight;
+    EXPECT_TRUE(reach.BuildingSql.isEmpty() && reach.WithoutSource.isEmpty()) << statement.toStdString();
+  }
 }
 
 } // namespace

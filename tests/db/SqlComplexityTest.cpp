@@ -101,7 +101,9 @@ TEST(SqlComplexityTest, CountsNestingChainsAndWeightOutsideLiteralsAndComments) 
       {"select 1 -- or or (((\n + 2 /* and ( */ from t", {0, 2, 1}},
       {"select 1 -- or or (((\r + 2 from t", {0, 2, 1}},
       {"select 1e-5 from t", {0, 1, 0}},
-      {"select a<>b, a<=b, a!=b, a^=b, a||b from t", {0, 6, 9}},
+      // The items of a list are chains of their own.
+      {"select a<>b, a<=b, a!=b, a^=b, a||b from t", {0, 2, 9}},
+      {"select f(1+1, 2+2+2), -1 from t where a in (-1, -2)", {1, 4, 11}},
       // PSQL statements nest: a block, and the statement after DO, THEN and
       // ELSE, each a level; each statement of a block a chain of its own.
       {"execute block as declare i int = 0; begin while (i < 0) do while (i < 0) do i = i + 1; end", {3, 6, 12}},
@@ -185,14 +187,15 @@ TEST(SqlComplexityTest, RefusesBeforeSendingWhatGoesPastTheLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const TSqlComplexity measured = MeasureSqlComplexity(c.sql);
+    EXPECT_EQ(WithinSqlComplexityLimit(measured), !c.refused)
+        << measured.Nesting << " " << measured.Depth << " " << measured.Weight;
     if (!c.refused) {
-      EXPECT_NO_THROW(RefuseTooComplexStatement(c.sql));
-      EXPECT_FALSE(MeasureSqlComplexity(c.sql).BuiltWhileRunning);
+      EXPECT_FALSE(measured.BuiltWhileRunning);
       continue;
     }
     try {
-      RefuseTooComplexStatement(c.sql);
-      ADD_FAILURE() << "not refused";
+      RefuseTooComplexStatement(measured);
     } catch (const EIBStatementTooComplex& error) {
       // In the words the engine's own refusal of such a statement has.
       const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
@@ -204,6 +207,36 @@ TEST(SqlComplexityTest, RefusesBeforeSendingWhatGoesPastTheLimits) {
           << message.Notices[0].Text.toStdString();
       EXPECT_NE(message.Reported, 0);
     }
+  }
+}
+
+// A chain is the links of one expression: the items of a select's list, of
+// an IN list or of a function's arguments are chains of their own and count
+// toward the weight only (before, the check added their links into one chain
+// and refused lists the server answers at once).
+TEST(SqlComplexityTest, ListItemsAreChainsOfTheirOwn) {
+  QStringList negatives;
+  for (int i = 1; i <= 1200; ++i)
+    negatives << QString::number(-i);
+  const struct {
+    const char* name;
+    QString sql;
+    bool refused;
+  } cases[] = {
+      {"2,499 columns of 1+1", SqlShapes::Chain("1+1", ", 1+1", 2499), false},
+      {"an IN list of 1,200 negative numbers",
+       QStringLiteral("select 1 from rdb$database where 1 in (") + negatives.join(QStringLiteral(", ")) +
+           QStringLiteral(")"),
+       false},
+      {"a 1,001-link chain inside one item",
+       QStringLiteral("select 1, 0") + QStringLiteral("+1").repeated(1001) + QStringLiteral(", 2 from rdb$database"),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TSqlComplexity measured = MeasureSqlComplexity(c.sql);
+    EXPECT_EQ(WithinSqlComplexityLimit(measured), !c.refused)
+        << measured.Nesting << " " << measured.Depth << " " << measured.Weight;
   }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+#include "console/check/StoredDefinitions.h"
+#include "db/SqlComplexity.h"
+#include <QtCore/QStringList>
+#include <QtCore/QStringView>
+
+// What a statement makes the server compile: its own text, the SQL of the
+// literals it gives to EXECUTE STATEMENT, and the stored code it reaches
+// (console/StoredDefinitions.h), measured as the server compiles them
+// (db/SqlComplexity.h). A Firebird 3 server copies a view's select and a
+// computed column's expression into every statement that reads them, and a
+// default and a domain's check into every statement that stores the
+// column, and it compiles a routine a statement calls where the call
+// stands: all these stack, their nesting and chains on the text's own. The
+// triggers of what a statement changes (check constraints among them, and
+// through foreign keys' actions those of other tables), the connection's
+// and transaction's triggers, the routines stored code calls and the SQL
+// given to EXECUTE STATEMENT it compiles apart, when they run.
+struct TStatementReach {
+  // The most the server compiles in one go for the statement, the stored
+  // code stacked into it; BuiltWhileRunning when its own text runs SQL made
+  // while it runs.
+  TSqlComplexity Compiled;
+  // When Compiled goes past the limit (WithinSqlComplexityLimit): what the
+  // statement defines there (a statement that runs several, the first
+  // that goes past it), the stored definitions stacked into that
+  // statement, the heaviest first, and the stored definition that the
+  // statement's change of another one takes past the limit.
+  QStringList Defining;
+  QStringList Through;
+  QString Dependent;
+  // The stored code the statement reaches that runs SQL made while it runs,
+  // and that the database holds no source of: neither can be measured.
+  QStringList BuildingSql;
+  QStringList WithoutSource;
+};
+
+// Measures the statement with the stored code `definitions` holds, and
+// what each of its statements defines for the ones that follow it.
+TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions definitions);

@@ -1,0 +1,287 @@
+#include "console/check/StoredDefinitions.h"
+#include "console/check/SqlWords.h"
+#include <algorithm>
+
+namespace {
+
+using TWords = std::vector<TSqlWord>;
+
+// A run of a statement's tokens and the text they span.
+struct TSpan {
+  TWords::const_iterator Begin, End;
+  QStringView Sql;
+  bool Empty() const { return Begin == End; }
+  // The text from `from` to the span's last token, its end included.
+  QString TextFrom(TWords::const_iterator from) const {
+    if (from == End) return QString();
+    const TSqlWord& last = *(End - 1);
+    return Sql.mid(from->Start, last.Start + last.Text.size() - from->Start).toString();
+  }
+  QString Text() const { return TextFrom(Begin); }
+  // The first plain word spelt so at the span's own level (outside its
+  // parentheses), or End.
+  TWords::const_iterator FindAtTop(const char* keyword) const {
+    int depth = 0;
+    for (auto it = Begin; it != End; ++it) {
+      if (it->Kind == TSqlTokenKind::Open) ++depth;
+      if (it->Kind == TSqlTokenKind::Close) depth = std::max(0, depth - 1);
+      if (depth == 0 && it->Is(keyword)) return it;
+    }
+    return End;
+  }
+  bool Holds(const char* keyword) const {
+    return std::any_of(Begin, End, [keyword](const TSqlWord& word) { return word.Is(keyword); });
+  }
+  // The span's parts between commas at its own level.
+  std::vector<TSpan> Items() const {
+    std::vector<TSpan> items;
+    int depth = 0;
+    auto start = Begin;
+    for (auto it = Begin; it != End; ++it) {
+      if (it->Kind == TSqlTokenKind::Open) ++depth;
+      if (it->Kind == TSqlTokenKind::Close) depth = std::max(0, depth - 1);
+      if (depth == 0 && it->Kind == TSqlTokenKind::Other && it->Text == u",") {
+        items.push_back({start, it, Sql});
+        start = it + 1;
+      }
+    }
+    items.push_back({start, End, Sql});
+    return items;
+  }
+  // What stands inside the first parenthesis of the span, to its closing one.
+  TSpan InFirstParentheses() const {
+    const auto open = std::find_if(Begin, End, [](const TSqlWord& word) { return word.Kind == TSqlTokenKind::Open; });
+    if (open == End) return {End, End, Sql};
+    int depth = 0;
+    for (auto it = open; it != End; ++it) {
+      if (it->Kind == TSqlTokenKind::Open) ++depth;
+      if (it->Kind == TSqlTokenKind::Close && --depth == 0) return {open + 1, it, Sql};
+    }
+    return {open + 1, End, Sql};
+  }
+};
+
+// A routine's or a trigger's body, a view's select: from the AS that ends
+// the header (outside the parameters' parentheses). Empty when there is
+// none (an external routine, a trigger only switched on or off).
+QString Body(const TSpan& header) { return header.TextFrom(header.FindAtTop("AS")); }
+
+// Keeps `code` among the routines of its name in place of the one of its
+// label (a procedure and a function may share a name).
+void PutRoutine(TStoredDefinitions& definitions, const QString& name, TStoredCode code) {
+  std::vector<TStoredCode>& routines = definitions.Routines[name];
+  std::erase_if(routines, [&code](const TStoredCode& stored) { return stored.Label == code.Label; });
+  if (!code.Source.isEmpty()) routines.push_back(std::move(code));
+  if (routines.empty()) definitions.Routines.remove(name);
+}
+
+// A check constraint is a trigger of its table's, which the server
+// compiles when a row is stored; one without a name of its own gets one
+// that no trigger has.
+QString TakeCheck(const QString& table, const TSpan& element, TWords::const_iterator check,
+                  TStoredDefinitions& definitions) {
+  QString name;
+  if (element.Begin->Is("CONSTRAINT") && element.Begin + 1 != element.End) name = (element.Begin + 1)->Name;
+  for (int unnamed = 1; name.isEmpty() || definitions.Triggers.contains(name); ++unnamed)
+    name = QStringLiteral("%1 CHECK %2").arg(table).arg(unnamed);
+  const TStoredTrigger trigger{
+      {StoredLabel::TableCheck(table), element.TextFrom(check), false, {}}, TTriggerEvent::Change, table};
+  definitions.Triggers.insert(name, trigger);
+  return trigger.Code.Label;
+}
+
+// A column of a table or a constraint, as CREATE TABLE and ALTER TABLE ADD
+// give them: a computed column's expression, what a stored row's column
+// defaults to, a check. Answers the labels of what the server compiles of
+// it; none for a plain column.
+QStringList TakeTableElement(const QString& table, const TSpan& element, TStoredDefinitions& definitions) {
+  if (element.Empty()) return {};
+  TStoredRelation& relation = definitions.Relations[table];
+  const TSqlWord& first = *element.Begin;
+  const bool constraint =
+      first.Is("CONSTRAINT") || first.Is("CHECK") || first.Is("PRIMARY") || first.Is("UNIQUE") || first.Is("FOREIGN");
+  const auto check = element.FindAtTop("CHECK");
+  QStringList labels;
+  if (!constraint && first.IsName()) {
+    const QString column = first.Name;
+    auto computed = element.FindAtTop("COMPUTED");
+    if (computed == element.End) {
+      const auto generated = element.FindAtTop("GENERATED");
+      // GENERATED ALWAYS AS (...) computes; GENERATED BY DEFAULT AS IDENTITY numbers.
+      if (generated != element.End && generated + 1 != element.End && (generated + 1)->Is("ALWAYS"))
+        computed = generated;
+    }
+    if (computed != element.End) {
+      relation.Computed[column] = {StoredLabel::ComputedColumn(table, column), element.TextFrom(computed), false, {}};
+      return {relation.Computed[column].Label};
+    }
+    relation.Computed.remove(column);
+    const TSpan beforeCheck{element.Begin, check, element.Sql};
+    if (beforeCheck.Holds("DEFAULT")) {
+      relation.OnStore.push_back({StoredLabel::Column(table, column), beforeCheck.Text(), false, {}});
+      labels << relation.OnStore.back().Label;
+    }
+  }
+  if (check != element.End) labels << TakeCheck(table, element, check, definitions);
+  return labels;
+}
+
+// ALTER TABLE's actions: ADD a column or constraint, ALTER a column's
+// expression or default, DROP a column. Answers the labels of what the
+// server compiles of it; none for anything else.
+QStringList TakeTableChange(const QString& table, const TSpan& action, TStoredDefinitions& definitions) {
+  if (action.Empty()) return {};
+  auto it = action.Begin;
+  if (it->Is("ADD")) return TakeTableElement(table, {it + 1, action.End, action.Sql}, definitions);
+  if (it->Is("DROP") && it + 1 != action.End && !(it + 1)->Is("CONSTRAINT")) {
+    definitions.Relations[table].Computed.remove((it + 1)->Name);
+    return {};
+  }
+  if (!it->Is("ALTER")) return {};
+  ++it;
+  if (it != action.End && it->Is("COLUMN")) ++it;
+  if (it == action.End || !it->IsName()) return {};
+  const TSpan rest{it + 1, action.End, action.Sql};
+  if (rest.Holds("COMPUTED") || rest.Holds("GENERATED"))
+    return TakeTableElement(table, {it, action.End, action.Sql}, definitions);
+  if (!rest.Holds("DEFAULT") || rest.Holds("DROP")) return {};
+  TStoredRelation& relation = definitions.Relations[table];
+  relation.OnStore.push_back({StoredLabel::Column(table, it->Name), rest.Text(), false, {}});
+  return {relation.OnStore.back().Label};
+}
+
+// The triggers of a table or view that goes (made anew, its triggers go too).
+void DropTriggersOf(const QString& relation, TStoredDefinitions& definitions) {
+  definitions.Triggers.removeIf([&relation](const auto& trigger) { return trigger.value().Relation == relation; });
+}
+
+// A table made or changed: the labels of the columns and checks the server
+// compiles, or the table's own when there are none.
+QStringList TakeTable(bool altered, const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
+  QStringList labels;
+  if (altered) {
+    for (const TSpan& action : rest.Items())
+      labels << TakeTableChange(name, action, definitions);
+  } else {
+    // Made anew: only what the statement gives, and the tables its keys point to.
+    TStoredRelation& relation = definitions.Relations[name];
+    relation = TStoredRelation{{}, {}, {}, relation.Cascades};
+    DropTriggersOf(name, definitions);
+    for (const TSpan& element : rest.InFirstParentheses().Items())
+      labels << TakeTableElement(name, element, definitions);
+  }
+  return labels.isEmpty() ? QStringList{StoredLabel::Table(name)} : labels;
+}
+
+// A trigger's header says what fires it: FOR a table or view, or ON one (the
+// standard's form); ON CONNECT, DISCONNECT and TRANSACTION ... a
+// connection's and transaction's events; CREATE, ALTER, DROP and ANY DDL
+// STATEMENT the structure's changes. ALTER TRIGGER without them keeps
+// what fired it; INACTIVE takes it out.
+QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
+  const auto as = rest.FindAtTop("AS");
+  const TSpan header{rest.Begin, as, rest.Sql};
+  if (header.Holds("INACTIVE")) {
+    definitions.Triggers.remove(name);
+    return {};
+  }
+  TStoredTrigger trigger = definitions.Triggers.value(name);
+  trigger.Code.Label = StoredLabel::Trigger(name);
+  for (auto it = header.Begin; it != header.End; ++it) {
+    if ((it->Is("FOR") || it->Is("ON")) && it + 1 != header.End && (it + 1)->IsName()) {
+      const TSqlWord& what = *(it + 1);
+      const bool database = what.Is("CONNECT") || what.Is("DISCONNECT") || what.Is("TRANSACTION");
+      trigger.Event = database ? TTriggerEvent::Database : TTriggerEvent::Change;
+      trigger.Relation = database ? QString() : what.Name;
+    } else if (it->Is("DDL") || it->Is("CREATE") || it->Is("ALTER") || it->Is("DROP")) {
+      trigger.Event = TTriggerEvent::Ddl;
+      trigger.Relation.clear();
+    }
+  }
+  if (as != rest.End) {
+    trigger.Code.Source = rest.TextFrom(as);
+    trigger.Code.SourceMissing = false;
+    trigger.Code.DependsOn.clear();
+  }
+  definitions.Triggers.insert(name, trigger);
+  return {trigger.Code.Label};
+}
+
+// How a routine of the kind CREATE names is called: PROCEDURE, FUNCTION,
+// or the BODY of a package; null for any other kind.
+using TLabel = QString (*)(const QString&);
+TLabel RoutineLabel(const QString& kind) {
+  return kind == u"PROCEDURE"  ? &StoredLabel::Procedure
+         : kind == u"FUNCTION" ? &StoredLabel::Function
+         : kind == u"BODY"     ? &StoredLabel::PackageBody
+                               : nullptr;
+}
+
+void TakeDrop(const QString& kind, const QString& name, TStoredDefinitions& definitions) {
+  if (kind == u"VIEW" || kind == u"TABLE") {
+    definitions.Relations.remove(name);
+    DropTriggersOf(name, definitions);
+  }
+  if (kind == u"TRIGGER") definitions.Triggers.remove(name);
+  // An empty source takes the routine out.
+  if (const TLabel label = RoutineLabel(kind)) PutRoutine(definitions, name, {label(name), {}, false, {}});
+}
+
+} // namespace
+
+namespace StoredLabel {
+QString View(const QString& name) { return QStringLiteral("pohľad %1").arg(name); }
+QString Table(const QString& name) { return QStringLiteral("tabuľka %1").arg(name); }
+QString ComputedColumn(const QString& table, const QString& column) {
+  return QStringLiteral("počítaný stĺpec %1.%2").arg(table, column);
+}
+QString Column(const QString& table, const QString& column) {
+  return QStringLiteral("stĺpec %1.%2").arg(table, column);
+}
+QString TableCheck(const QString& table) { return QStringLiteral("kontrola tabuľky %1").arg(table); }
+QString Procedure(const QString& name) { return QStringLiteral("procedúra %1").arg(name); }
+QString Function(const QString& name) { return QStringLiteral("funkcia %1").arg(name); }
+QString PackageBody(const QString& name) { return QStringLiteral("balík %1").arg(name); }
+QString Trigger(const QString& name) { return QStringLiteral("trigger %1").arg(name); }
+} // namespace StoredLabel
+
+QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
+  const TWords words = SqlWords(sql);
+  auto it = words.begin();
+  const auto at = [&](const char* keyword) { return it != words.end() && it->Is(keyword); };
+  if (it == words.end()) return {};
+  const bool drop = at("DROP");
+  const bool altered = at("ALTER");
+  if (!drop && !altered && !at("CREATE") && !at("RECREATE")) return {};
+  ++it;
+  if (at("OR") && it + 1 != words.end() && (it + 1)->Is("ALTER")) it += 2;
+  if (at("GLOBAL")) ++it;
+  if (at("TEMPORARY")) ++it;
+  if (at("PACKAGE")) {
+    // Only a package's body holds code; its header declares.
+    if (it + 1 == words.end() || !(it + 1)->Is("BODY")) return {};
+    ++it;
+  }
+  if (it == words.end() || it + 1 == words.end() || !(it + 1)->IsName()) return {};
+  const QString kind = it->Name;
+  const QString name = (it + 1)->Name;
+  const TSpan rest{it + 2, words.end(), sql};
+  if (drop) {
+    TakeDrop(kind, name, definitions);
+    return {};
+  }
+  if (kind == u"VIEW") {
+    TStoredRelation& relation = definitions.Relations[name];
+    relation.View = {StoredLabel::View(name), Body(rest), false, {}};
+    relation.Computed.clear();
+    return {relation.View.Label};
+  }
+  if (kind == u"TABLE") return TakeTable(altered, name, rest, definitions);
+  if (kind == u"TRIGGER") return TakeTrigger(name, rest, definitions);
+  const TLabel label = RoutineLabel(kind);
+  if (!label) return {};
+  TStoredCode routine{label(name), Body(rest), false, {}};
+  const QStringList defined{routine.Label};
+  PutRoutine(definitions, name, std::move(routine));
+  return defined;
+}

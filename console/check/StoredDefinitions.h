@@ -1,0 +1,86 @@
+#pragma once
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QStringView>
+#include <vector>
+
+// The stored code the server compiles along with a statement that reaches
+// it: views, computed columns, defaults and domain checks, procedures,
+// functions, package bodies and triggers (check constraints among them), as
+// the database's catalogue holds them (console/CatalogueQueries.h) or as a
+// statement defines them for the next statement it runs. Names are spelt as
+// the catalogue spells them: a plain name in capitals, a quoted one as it
+// stands between its quotes.
+
+// One stored text: a view's select, a column's expression, default or check,
+// a routine's or a trigger's body.
+struct TStoredCode {
+  // What it is, in the user's words: "pohľad VW30", "procedúra P_ES".
+  QString Label;
+  QString Source;
+  // The database holds no source of it, only what the server compiles it
+  // from: what it does cannot be measured.
+  bool SourceMissing = false;
+  // The names the catalogue says it depends on, beside those in its source.
+  QStringList DependsOn;
+};
+
+enum class TTriggerEvent {
+  Change,   // a change of its table or view
+  Database, // a connection or a transaction: every statement's
+  Ddl,      // a change of the database's structure
+};
+
+struct TStoredTrigger {
+  TStoredCode Code;
+  TTriggerEvent Event = TTriggerEvent::Change;
+  // The table or view whose changes fire it.
+  QString Relation;
+};
+
+struct TStoredRelation {
+  // A view's select; empty for a table.
+  TStoredCode View;
+  bool IsView() const { return !View.Source.isEmpty() || View.SourceMissing; }
+  // The computed columns, by name.
+  QHash<QString, TStoredCode> Computed;
+  // What the server compiles into a statement that stores rows in it: the
+  // columns' defaults and their domains' checks.
+  std::vector<TStoredCode> OnStore;
+  // The tables whose rows the actions of their foreign keys to it change.
+  QStringList Cascades;
+};
+
+struct TStoredDefinitions {
+  // Tables and views that hold anything the server compiles, by name.
+  QHash<QString, TStoredRelation> Relations;
+  // Procedures, functions and package bodies, by name (a procedure and a
+  // function may share one).
+  QHash<QString, std::vector<TStoredCode>> Routines;
+  // Active triggers and check constraints, by name.
+  QHash<QString, TStoredTrigger> Triggers;
+};
+
+// How stored code is named to the user, as the catalogue's and a
+// statement's definitions both name it.
+namespace StoredLabel {
+QString View(const QString& name);
+QString Table(const QString& name);
+QString ComputedColumn(const QString& table, const QString& column);
+// A column's default or its domain's check.
+QString Column(const QString& table, const QString& column);
+QString TableCheck(const QString& table);
+QString Procedure(const QString& name);
+QString Function(const QString& name);
+QString PackageBody(const QString& name);
+QString Trigger(const QString& name);
+} // namespace StoredLabel
+
+// Takes what one statement (a statement typed into the console, or the SQL
+// of a literal it gives to EXECUTE STATEMENT) defines into `definitions`: a
+// view, a table's computed columns, defaults and checks, a procedure, a
+// function, a package body or a trigger, created, altered or made anew, or
+// dropped. Answers the labels of what it made or changed; none for any
+// other statement.
+QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions);

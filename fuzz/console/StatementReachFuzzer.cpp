@@ -1,0 +1,29 @@
+// Feeds arbitrary text to the SQL console's measure of what a statement
+// makes the server compile: the parts before the last form feed are
+// statements that define stored code (as the catalogue would hold it after
+// them), the last is the statement measured. The stored code a statement
+// reaches only adds to what its own text measures, and what cannot be
+// measured is named.
+#include "console/check/StatementReach.h"
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString text = QString::fromUtf8(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+  QStringList parts = text.split(QLatin1Char('\f'));
+  const QString statement = parts.takeLast();
+  TStoredDefinitions definitions;
+  for (const QString& part : parts)
+    for (const QString& label : TakeDefinitions(part, definitions))
+      if (label.isEmpty()) std::abort();
+  const TSqlComplexity own = MeasureSqlComplexity(statement);
+  const TStatementReach reach = MeasureStatementReach(statement, definitions);
+  const TSqlComplexity& compiled = reach.Compiled;
+  if (compiled.Nesting < own.Nesting || compiled.Depth < own.Depth || compiled.Weight < own.Weight ||
+      compiled.BuiltWhileRunning != own.BuiltWhileRunning)
+    std::abort();
+  for (const QStringList* labels : {&reach.BuildingSql, &reach.WithoutSource, &reach.Through, &reach.Defining})
+    for (const QString& label : *labels)
+      if (label.isEmpty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,1 @@
+create table tcomp (c0 int, c1 computed by (c0+1+1+1+1+1+1+1+1+1+1), c2 generated always as (c1+1+1+1+1+1+1+1+1+1+1), d int default 0 check (d > 0), constraint ck check (c0 < 9))alter table tcomp add c3 computed by (c2+1), alter column c1 computed by (c0+2), drop dcreate view vc as select * from tcomp natural join otherselect t.*, c3 from vc t

@@ -1,0 +1,1 @@
+execute block as begin execute statement 'create view vx0 (c) as select 1 from rdb$database'; execute statement q'{create view vx1 (c) as select c+1+1 from vx0}'; execute statement 'merge into t using vx1 on 1 = 1 when matched then delete'; end
