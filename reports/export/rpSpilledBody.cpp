@@ -1,5 +1,6 @@
 #include "reports/export/rpSpilledBody.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileDevice>
 
@@ -24,10 +25,7 @@ TrpSpilledBody& TrpSpilledBody::operator+=(const QByteArray& bytes) {
 
 void TrpSpilledBody::MoveTo(QIODevice& out) {
   const auto put = [&out](const char* data, qint64 size) {
-    if (out.write(data, size) != size) {
-      const auto* file = qobject_cast<const QFileDevice*>(&out);
-      throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(file ? file->fileName() : QString()));
-    }
+    if (out.write(data, size) != size) throw Exception(FileWriteFailure(DurableNameOf(out), DurableErrorOf(out)));
   };
   if (file_) {
     if (!file_->seek(0)) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
