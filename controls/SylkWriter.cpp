@@ -178,7 +178,7 @@ TSylkWriter::TSylkWriter(const QString& fileName, TTextEncoding encoding)
   const QByteArray head = Head();
   if (workFile_.write(head) != head.size() || !workFile_.flush()) {
     const QString error = workFile_.errorString();
-    workFile_.remove();
+    RemoveWorkFile();
     Fail("Nelze zapsat počáteční hodnoty do souboru \"%1\" - chyba:\r\n%2", workFile_.fileName(), error);
   }
 }
@@ -242,10 +242,16 @@ void TSylkWriter::Close() {
   try {
     Assemble();
   } catch (...) {
-    workFile_.remove();
+    RemoveWorkFile();
     throw;
   }
-  workFile_.remove();
+  RemoveWorkFile();
+}
+
+void TSylkWriter::RemoveWorkFile() {
+  // Closed first: a file whose buffer the disk refused will not be removed while open.
+  workFile_.close();
+  QFile::remove(workFile_.fileName());
 }
 
 void TSylkWriter::Assemble() {

@@ -81,8 +81,7 @@ TEST(DurableFileTest, AWriteCutShortLeavesTheEarlierFileAndNothingBesideIt) {
     std::function<int(const QString& path)> write;
   } writers[] = {
       {"whole, private", [&](const QString& path) { return WriteFileDurably(path, later); }},
-      {"whole, as replaced",
-       [&](const QString& path) { return WriteFileDurably(path, later, TFileMode::AsReplaced); }},
+      {"whole, as replaced", [&](const QString& path) { return WriteFileDurably(path, later, TFileMode::AsReplaced); }},
       {"in pieces, with a seek back",
        [&](const QString& path) {
          TDurableFile file(path);
@@ -116,7 +115,8 @@ TEST(DurableFileTest, AWriteCutShortLeavesTheEarlierFileAndNothingBesideIt) {
     EXPECT_EQ(writer.write(path), 0) << "without the limit";
     EXPECT_TRUE(Bytes(path).endsWith(later.right(100)));
   }
-  EXPECT_EQ(FileWriteFailure(DF("/a/b.rpf"), ENOSPC), DF("Súbor /a/b.rpf sa nedá zapísať: na disku nie je voľné miesto."));
+  EXPECT_EQ(FileWriteFailure(DF("/a/b.rpf"), ENOSPC),
+            DF("Súbor /a/b.rpf sa nedá zapísať: na disku nie je voľné miesto."));
 }
 
 // A file kept elsewhere and linked (through a relative link to an absolute
