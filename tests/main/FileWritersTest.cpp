@@ -12,8 +12,10 @@
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
+#include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/engine/ui/rpEngineUi.h"
 #include "reports/export/ReportExportFilters.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpHTMExport.h"
@@ -83,11 +85,11 @@ QStringList Listing(const QString& folder) {
     const QString path = it.next();
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    listing.append(QDir(folder).relativeFilePath(path) +
-                   (it.fileInfo().isDir() ? FW("/")
-                                          : FW(": ") + QString::fromLatin1(
-                                                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)
-                                                               .toHex())));
+    listing.append(
+        QDir(folder).relativeFilePath(path) +
+        (it.fileInfo().isDir()
+             ? FW("/")
+             : FW(": ") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
   }
   listing.sort();
   return listing;
@@ -108,6 +110,8 @@ class TVersionedReport {
 public:
   TVersionedReport() {
     rpEngineStart();
+    rpInstallEngineUi();
+    rpPrinter().SetPrinterIndex(rpPrinter().VirtualPrinterIndex); // prints are PDF files
     RegisterReportObjects();
     rpGlobals().ErrorBox = [this](const QString& text, const QString&) { messages.append(text); };
     rpGlobals().TextWidth = [](const QFont&, const QString& text) { return int(text.size()) * 10; };
@@ -150,7 +154,8 @@ public:
     SetMainDatabase(db_.get());
     for (const char* sql : {
              "insert into c_zo (jedin, cislo, nazov) values (1, 425, 'MO Ružomberok')",
-             "insert into c_reviry_jux (jedin, rok, cislo, nazov, typ_vody, c_zo) values (10, 2024, '3-4560', 'Váh', 1, 1)",
+             "insert into c_reviry_jux (jedin, rok, cislo, nazov, typ_vody, c_zo) values (10, 2024, '3-4560', 'Váh', "
+             "1, 1)",
              "insert into c_druhy_ryb (jedin, nazov, cislo) values (20, 'Kapor', 1)",
              "insert into e_ulovky (jedin, rok, c_reviry_jux, c_druhy_ryb, pocet, vaha, spolu) "
              "values (100, 2024, 10, 20, 2, 3.5, 21)",
@@ -219,11 +224,11 @@ std::vector<TWriter> EveryWriter(TVersionedReport& reports, TCatchSummary& catch
            sylk.Close();
          });
        },
-       true,
-       FW("clenovia.$$$")},
+       true, FW("clenovia.$$$")},
       {FW("spúšťač na ploche"), FW("vimek.desktop"),
        [](const QString& path, int v) {
-         return TWritten{DesktopEntry::Write(path, {FW("Vimek %1").arg(v), FW("/opt/vimek/Vimek"), {}, {}, {}, {}}), {}};
+         return TWritten{DesktopEntry::Write(path, {FW("Vimek %1").arg(v), FW("/opt/vimek/Vimek"), {}, {}, {}, {}}),
+                         {}};
        },
        false},
       {FW("nastavenia"), FW("Vimek.ini"),
@@ -239,6 +244,14 @@ std::vector<TWriter> EveryWriter(TVersionedReport& reports, TCatchSummary& catch
          return TWritten{printed, {}};
        },
        false},
+      {FW("tlač do PDF"), FW("tlac.pdf"),
+       [&](const QString& path, int v) {
+         TrpReport& report = reports.Version(v);
+         report.PrintFileName = path;
+         reports.messages.clear();
+         const bool printed = report.PrintPages(QString(), 1, true, 0);
+         return TWritten{printed, reports.messages.join(QLatin1Char('|'))};
+       }},
       {FW("súhrn úlovkov"), FW("UL04425.dbf"), [&](const QString& path, int) { return catches.Write(path); }},
       {FW("chybový záznam"), FW("Vimek_Err.log"),
        [](const QString& path, int v) {
@@ -327,7 +340,8 @@ TEST(FileWritersHelper, DISABLED_WriteOnASmallDisk) {
 TEST(FileWritersTest, EveryWriterLeavesTheEarlierFileOnAFullDiskAndInAReadOnlyFolder) {
   QTemporaryDir disk;
   THelperProcess helper;
-  ASSERT_TRUE(helper.Start(FW("FileWritersHelper.DISABLED_WriteOnASmallDisk"), {{QLatin1String(kDiskFolder), disk.path()}},
+  ASSERT_TRUE(helper.Start(FW("FileWritersHelper.DISABLED_WriteOnASmallDisk"),
+                           {{QLatin1String(kDiskFolder), disk.path()}},
                            {FW("unshare"), FW("--mount"), FW("--map-root-user")}));
   QStringList earlier;
   QString full;
@@ -340,7 +354,7 @@ TEST(FileWritersTest, EveryWriterLeavesTheEarlierFileOnAFullDiskAndInAReadOnlyFo
   helper.waitForFinished(60000);
   const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
   ASSERT_FALSE(count.isEmpty()) << output.toStdString();
-  EXPECT_GE(count.mid(9).toInt(), 27) << "every writer, each export kind among them";
+  EXPECT_GE(count.mid(9).toInt(), 29) << "every writer, each export kind among them";
   for (const QString& line : earlier)
     EXPECT_TRUE(line.endsWith(FW(": written"))) << line.toStdString();
   EXPECT_EQ(full, FW("full:"));
