@@ -26,11 +26,10 @@ qint64 WriteBackupFile(TIBServices& services, const QString& database, const QSt
     if (file.Error() == 0) throw;
     FileFailed(path, file.Error());
   }
-  const qint64 size = file.size();
-  // On the disk before it takes the name of the last good backup.
-  if (const int error = file.Finish()) FileFailed(path, error);
   // A backup that left no data did not succeed, whatever the service said.
+  const qint64 size = file.size();
   if (size <= 0) throw EIBError(QStringLiteral("Server neposlal žiadne údaje zálohy."));
+  // On the disk before it takes the name of the last good backup.
   if (const int error = file.Commit()) FileFailed(path, error);
   return size;
 }

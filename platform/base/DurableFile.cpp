@@ -188,9 +188,10 @@ int TDurableFile::Finish() {
 
 int TDurableFile::Commit() {
   const QByteArray aside = QFile::encodeName(aside_), target = QFile::encodeName(target_);
-  if (descriptor_ < 0 && error_ == 0) Failed(EBADF);
-  if (error_ == 0 && ::fsync(descriptor_) != 0) Failed(errno);
-  if (error_ == 0 && ::fchmod(descriptor_, ModeFor(mode_, target_)) != 0) Failed(errno);
+  if (!created_ && error_ == 0) Failed(EBADF);
+  // A file still open is put on the disk here; one finished already was.
+  if (error_ == 0 && descriptor_ >= 0 && ::fsync(descriptor_) != 0) Failed(errno);
+  if (error_ == 0 && ::chmod(aside.constData(), ModeFor(mode_, target_)) != 0) Failed(errno);
   if (error_ == 0 && std::rename(aside.constData(), target.constData()) != 0) Failed(errno);
   // The lock goes only with the rename done: a second writer waiting for it
   // then finds the aside name free, never this finished file to empty.

@@ -57,9 +57,11 @@ public:
   // or the system's error number of the first step that failed, a write's
   // included (Error()).
   int Finish();
-  // Finish, then the aside file takes the mode and the name of the target
-  // and the folder is put on the disk. Returns 0 or the system's error
-  // number; the earlier file then stays as it was and the aside file is gone.
+  // Puts what was written on the disk (unless Finish did), then the aside
+  // file takes the mode and the name of the target and the folder is put on
+  // the disk; the aside file stays locked until it has the name. Returns 0
+  // or the system's error number; the earlier file then stays as it was and
+  // the aside file is gone.
   int Commit();
   // Closes and removes the aside file.
   void Discard();
