@@ -127,6 +127,17 @@ bool IsEmptyFolder(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
 }
 
+// In a folder with the sticky bit (a shared one) only the owner of a file,
+// the folder's owner or the superuser may rename or remove it: a second
+// name made for a colleague's file there could not be removed again.
+bool StickyFolderRefuses(const QString& path, const struct stat& file) {
+  struct stat folder {};
+  if (::geteuid() == 0 || ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+      !(folder.st_mode & S_ISVTX))
+    return false;
+  return file.st_uid != ::geteuid() && folder.st_uid != ::geteuid();
+}
+
 // A folder the journal names, made in the journal's own folder.
 bool IsMadeFolderName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
@@ -366,6 +377,7 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
     // A folder of the name is no earlier file: the rename into it fails.
     struct stat earlier {};
     const bool had = ::lstat(QFile::encodeName(file.Target).constData(), &earlier) == 0 && !S_ISDIR(earlier.st_mode);
+    if (had && StickyFolderRefuses(file.Target, earlier)) Fail(file.Name, EPERM);
     if (const int error = TakeOutputFileMode(file.Temporary, file.Target)) Fail(file.Name, error);
     steps.push_back({false, file.Name, file.Target, file.Temporary, file.Temporary + kBackupSuffix, had});
   }

@@ -16,6 +16,8 @@
 #include <QtCore/QRegularExpression>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // An export of several files takes their names as one step: a rename that
 // is refused half-way, a second export of the same name at the same time
@@ -182,6 +184,49 @@ TEST_F(ExportRenamesTest, ARenameRefusedHalfWayLeavesTheEarlierExport) {
       if (whileRunning) after.removeIf(inPage5);
       EXPECT_EQ(after, before);
     }
+  }
+}
+
+// A shared folder with the sticky bit, where one user's earlier export has
+// a page file that a colleague has since made his own (writable by all):
+// the user's new export may not replace the colleague's file there, so the
+// user reads why, and every file of the earlier export stays byte for byte
+// (the colleague's too), nothing of the new one beside them. The exports
+// run as another user than the colleague (tests run as root).
+TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExport) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the exports run as another user, which only root can start";
+  const QStringList otherUser{ER("setpriv"), ER("--reuid=65534"), ER("--regid=65534"), ER("--clear-groups")};
+  QTemporaryDir shared;
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+  for (int k : {0, 1, 2}) { // the kinds whose pages lie in the shared folder itself
+    const TPageFilesExport& kind = kKinds[k];
+    SCOPED_TRACE(kind.Name);
+    const QString folder = QDir(shared.path()).filePath(ER("spolocny%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    THelperProcess user;
+    ASSERT_TRUE(user.Start(ER("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                           {{ER("VIMEK_EXPORT_KIND"), QString::number(k)},
+                            {ER("VIMEK_EXPORT_FOLDER"), folder},
+                            {ER("VIMEK_EXPORT_RUNS"), ER("A")},
+                            {ER("QT_QPA_PLATFORM"), ER("offscreen")}}, // this run's screen is its own to read
+                           otherUser));
+    user.Send("go");
+    ASSERT_EQ(user.WaitForLine(ER("export:")), ER("export: written")) << user.readAllStandardError().toStdString();
+    const QString fifth = QDir(folder).filePath(kind.PageFile(5));
+    ASSERT_TRUE(QFile::remove(fifth));
+    QFile colleagues(fifth);
+    ASSERT_TRUE(colleagues.open(QIODevice::WriteOnly));
+    colleagues.write("kolegova strana");
+    colleagues.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(fifth).constData(), 0666), 0);
+    const QStringList before = Listing(folder);
+
+    user.Send("go");
+    EXPECT_EQ(user.WaitForLine(ER("export:")), ER("export: failed ") + FileWriteFailure(fifth, EPERM));
+    EXPECT_EQ(Listing(folder), before);
+    user.Send("end");
+    EXPECT_TRUE(user.waitForFinished(30000));
   }
 }
 
