@@ -1,6 +1,7 @@
 #include "controls/SylkWriter.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFileInfo>
 #include <langinfo.h>
 
@@ -171,13 +172,13 @@ QByteArray TSylkWriter::Encode(const QString& text) const {
 
 TSylkWriter::TSylkWriter(const QString& fileName, TTextEncoding encoding)
     : fileName_(fileName), encoding_(encoding), workFile_(WorkFileNameOf(fileName)) {
-  if (!workFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", workFile_.fileName(), workFile_.errorString());
+  if (const int error = OpenScratchFile(workFile_))
+    Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", workFile_.fileName(), FileErrorReason(error));
   SetFont(1, 10, 0);
   const QByteArray head = Head();
   if (workFile_.write(head) != head.size() || !workFile_.flush()) {
     const QString error = workFile_.errorString();
-    workFile_.remove();
+    RemoveWorkFile();
     Fail("Nelze zapsat počáteční hodnoty do souboru \"%1\" - chyba:\r\n%2", workFile_.fileName(), error);
   }
 }
@@ -241,18 +242,24 @@ void TSylkWriter::Close() {
   try {
     Assemble();
   } catch (...) {
-    workFile_.remove();
+    RemoveWorkFile();
     throw;
   }
-  workFile_.remove();
+  RemoveWorkFile();
+}
+
+void TSylkWriter::RemoveWorkFile() {
+  // Closed first: a file whose buffer the disk refused will not be removed while open.
+  workFile_.close();
+  QFile::remove(workFile_.fileName());
 }
 
 void TSylkWriter::Assemble() {
-  workFile_.close();
-  QFile target(fileName_);
+  // The target is replaced only by the whole list.
+  TDurableFile target(fileName_, TFileMode::AsReplaced);
   auto fail = [&](const QString& error) { Fail("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2", fileName_, error); };
-  if (!workFile_.open(QIODevice::ReadOnly)) fail(workFile_.errorString());
-  if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(target.errorString());
+  if (!workFile_.seek(0)) fail(workFile_.errorString());
+  if (!target.Open()) fail(target.errorString());
   const qsizetype headSize = Head().size();
   QByteArray out = workFile_.read(headSize);
   for (const QByteArray& line : fontLines_)
@@ -262,6 +269,7 @@ void TSylkWriter::Assemble() {
   out += workFile_.readAll();
   out += "E" + kCrLf;
   if (workFile_.error() != QFileDevice::NoError) fail(workFile_.errorString());
-  if (target.write(out) != out.size() || !target.flush()) fail(target.errorString());
+  target.write(out);
+  if (const int error = target.Commit()) fail(FileErrorReason(error));
   workFile_.close();
 }

@@ -49,6 +49,7 @@ public:
   static TTextEncoding DesktopEncoding();
 
 private:
+  void RemoveWorkFile();
   QByteArray Encode(const QString& text) const;
 
   void UpdateFormat();

@@ -2,6 +2,7 @@
 #include "core/ProgramThread.h"
 #include "crash/RtDebug.h"
 #include "crash/debuginfo/RtModules.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <array>
@@ -155,7 +156,8 @@ __attribute__((no_sanitize("address"))) size_t WalkStack(quintptr stackPointer, 
 }
 
 void WriteReport(int signal, siginfo_t* info, void* context) {
-  const int fd = open(setup.reportFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A scratch file: the reporter started below reads it at once.
+  const int fd = OpenScratchDescriptor(setup.reportFile);
   if (fd < 0) return;
   quintptr pc = 0, sp = 0;
 #if defined(__x86_64__)

@@ -2,6 +2,7 @@
 #include "crash/mapi/RtMapiTypes.h"
 #include "forms/AppContext.h"
 #include "platform/SysInfo.h"
+#include "platform/base/DurableFile.h"
 #include "util/RtErrors.h"
 #include "util/RtFileUtils.h"
 #include "util/RtRegistry.h"
@@ -206,8 +207,7 @@ bool TRtEmail::Send(bool showDialog) {
   if (BodyIsHtml) {
     htmlFile =
         FindUnusedFileName(TempFolderPath() + QStringLiteral("/RtMapi"), QStringLiteral("htm"), QStringLiteral("Temp"));
-    QFile file(htmlFile);
-    if (file.open(QIODevice::WriteOnly)) file.write(body_.toUtf8());
+    if (WriteFileDurably(htmlFile, body_.toUtf8()) != 0) CheckResult(int(RtMapi::kAttachmentNotFound), false);
     Attachments.prepend(htmlFile);
   }
 

@@ -114,7 +114,7 @@ QList<TModuleEntry> CodeModulesOfMaps(const QString& mapsText) {
 // ---------------------------------------------------------------- log
 
 TSimpleExceptionLog::TSimpleExceptionLog(const QString& fileName)
-    : fileName_(fileName.isEmpty() ? DefaultLogFileName() : fileName) {}
+    : fileName_(fileName.isEmpty() ? DefaultLogFileName() : fileName), file_(fileName_) {}
 
 QString TSimpleExceptionLog::DefaultLogFileName() {
   const QFileInfo program(ProgramFilePath());
@@ -130,9 +130,23 @@ void TSimpleExceptionLog::OpenLog() {
     logWasEmpty_ = false;
     return;
   }
-  file_.setFileName(fileName_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  logWasEmpty_ = file_.size() == 0;
+  entry_.clear();
+  error_ = file_.Open(TFileMode::AsReplaced);
+  logWasEmpty_ = file_.Size() == 0;
+}
+
+bool TSimpleExceptionLog::CloseLog() {
+  if (!IsLogOpen()) return error_ == 0;
+  if (!entry_.isEmpty()) error_ = file_.Append(entry_);
+  entry_.clear();
+  file_.Close();
+  return error_ == 0;
+}
+
+QString TSimpleExceptionLog::Failure() const {
+  if (error_ == 0) return {};
+  return QStringLiteral("Chybový záznam sa nedá zapísať do súboru %1: %2.")
+      .arg(QDir::toNativeSeparators(fileName_), FileErrorReason(error_));
 }
 
 void TSimpleExceptionLog::WriteLogText(const QString& text, int indent) {
@@ -148,7 +162,7 @@ void TSimpleExceptionLog::WriteLogText(const QString& text, int indent) {
     const QString trimmed = TrimmedLogLine(line);
     bytes += ((trimmed.isEmpty() ? QString() : QString(indent, QLatin1Char(' '))) + trimmed + kCrLf).toUtf8();
   }
-  file_.write(bytes);
+  entry_ += bytes;
 }
 
 void TSimpleExceptionLog::WriteLogBanner(int width) {
@@ -160,7 +174,7 @@ void TSimpleExceptionLog::WriteLogBanner(int width) {
   banner += rule + kCrLf;
   banner += QStringLiteral("= %1 =").arg(DateTimeText(QDateTime::currentDateTime()), -(width - 4)) + kCrLf;
   banner += rule + kCrLf;
-  file_.write(banner.toUtf8());
+  entry_ += banner.toUtf8();
 }
 
 // ---------------------------------------------------------------- texts
@@ -442,7 +456,8 @@ void TExceptionDialog::LogReport() {
   if (!(Tag() & kTagWriteLog)) return;
   Log->WriteLogBanner(SeparatorWidth());
   Log->WriteLogText(ReportText(), 0);
-  Log->CloseLog();
+  // The report stays in this window; the user hears where it is not kept.
+  if (!Log->CloseLog()) TextLabel->appendPlainText(QStringLiteral("\n") + Log->Failure());
 }
 
 bool TExceptionDialog::FormKeyDown(QKeyEvent* event) {

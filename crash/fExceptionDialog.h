@@ -1,7 +1,7 @@
 #pragma once
 #include "core/ui/Form.h"
 #include "platform/SysInfo.h"
-#include <QtCore/QFile>
+#include "platform/base/DurableFile.h"
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <exception>
@@ -17,7 +17,9 @@ class TRtStackInfoList;
 class TUxFormPlacement;
 
 // The crash log beside the program: each report is one entry, and the file
-// is closed between reports.
+// is closed between reports. An entry is gathered while it is written and
+// added to the log whole when the log closes (TAppendFile: a log that cannot
+// take it, a full disk, stays as it was).
 class TSimpleExceptionLog {
 public:
   // The default name when none is given.
@@ -32,9 +34,14 @@ public:
   // Opens for appending, creating the file; a file that cannot be opened
   // stays closed. LogWasEmpty tells whether it was empty when opened.
   void OpenLog();
-  void CloseLog() { file_.close(); }
-  bool IsLogOpen() const { return file_.isOpen(); }
+  // Adds the entry written since the log opened and closes it; false when
+  // the log could not take it (Failure() says why).
+  bool CloseLog();
+  bool IsLogOpen() const { return file_.IsOpen(); }
   bool LogWasEmpty() const { return logWasEmpty_; }
+  // Why the log could not be opened or could not take the last entry, naming
+  // the file; empty when it could.
+  QString Failure() const;
   // Each line of the text, after `indent` blanks (none on an empty line),
   // without trailing blanks and control characters, ended by CR LF.
   void WriteLogText(const QString& text, int indent);
@@ -44,7 +51,9 @@ public:
 
 private:
   QString fileName_;
-  QFile file_;
+  TAppendFile file_;
+  QByteArray entry_;
+  int error_ = 0;
   bool logWasEmpty_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "db/DatabaseErrorCause.h"
 #include "db/IBError.h"
+#include "platform/base/DurableFile.h"
 #include <algorithm>
 #include <cerrno>
 #include <ibase.h>
@@ -193,25 +194,4 @@ TDatabaseErrorCause SystemErrorCause(int systemError) {
   }
 }
 
-QString SystemErrorText(int systemError) {
-  switch (systemError) {
-  case ENOSPC:
-    return QStringLiteral("na disku nie je voľné miesto");
-  case EDQUOT:
-    return QStringLiteral("na disku je vyčerpaná kvóta užívateľa");
-  case EFBIG:
-    return QStringLiteral("súbor prekročil najväčšiu dovolenú veľkosť");
-  case EACCES:
-  case EPERM:
-    return QStringLiteral("chýba oprávnenie k súboru alebo priečinku");
-  case EROFS:
-    return QStringLiteral("disk je určený len na čítanie");
-  case ENOENT:
-  case ENOTDIR:
-    return QStringLiteral("priečinok alebo súbor neexistuje");
-  case EIO:
-    return QStringLiteral("chyba zariadenia pri čítaní alebo zápise");
-  default:
-    return QStringLiteral("systémová chyba %1").arg(systemError);
-  }
-}
+QString SystemErrorText(int systemError) { return FileErrorReason(systemError); }

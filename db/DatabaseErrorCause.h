@@ -85,5 +85,6 @@ bool CodeNamesObject(int code);
 TDatabaseErrorCause SystemErrorCause(int systemError);
 
 // The system's reason for a failed file operation in Slovak ("na disku nie
-// je voľné miesto"); the number itself for one the program has no words for.
+// je voľné miesto", FileErrorReason); the number itself for one the program
+// has no words for.
 QString SystemErrorText(int systemError);

@@ -2,7 +2,6 @@
 #include "core/CodePage1250.h"
 #include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
 namespace {
@@ -101,9 +100,7 @@ void TIniFile::Save(const TContent& content) const {
   for (const QString& line : content.Lines)
     text += line + QLatin1String("\r\n");
   const bool utf8 = content.Utf8 || Cp1250::FirstUnencodable(text) >= 0;
-  const QFileInfo file(fileName_);
-  const QString target = file.isSymLink() ? file.symLinkTarget() : fileName_;
-  if (const int error = WriteFileDurably(target, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text)))
+  if (const int error = WriteFileDurably(fileName_, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text)))
     throw EIniFileError(QStringLiteral("Nie je možné zapísať do súboru %1; súbor ostal taký, aký bol.").arg(fileName_),
                         error);
 }

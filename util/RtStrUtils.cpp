@@ -1,8 +1,8 @@
 #include "util/RtStrUtils.h"
 #include "core/CodePage1250.h"
+#include "platform/base/DurableFile.h"
 #include "util/RtErrors.h"
 #include <QtCore/QHash>
-#include <QtCore/QSaveFile>
 #include <array>
 
 QString EnsureSuffix(const QString& suffix, const QString& text) {
@@ -83,12 +83,8 @@ int ReplaceCharInPlace(QString& text, QChar from, QChar to) {
 }
 
 void SaveTextToFile(const QString& fileName, const QString& text) {
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write(Cp1250::EncodeLossy(text));
-    if (file.commit()) return;
-  }
-  throw ERtError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  if (const int error = WriteFileDurably(fileName, Cp1250::EncodeLossy(text), TFileMode::AsReplaced))
+    throw ERtError(FileWriteFailure(fileName, error));
 }
 
 const QChar* PCharOrNil(const QString& text) { return text.isEmpty() ? nullptr : text.constData(); }

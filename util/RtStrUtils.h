@@ -29,9 +29,10 @@ int CountChar(QStringView text, QChar character);
 bool IsLineBreakChar(QChar character);
 // Replaces every `from` by `to`; the number replaced (0 when both are equal).
 int ReplaceCharInPlace(QString& text, QChar from, QChar to);
-// Creates or overwrites the file with the text's code page 1250 bytes
-// (characters that 1250 lacks become "?"); an empty text leaves the file empty.
-// Throws ERtError when the file cannot be written.
+// Creates or replaces the file (through WriteFileDurably) with the text's
+// code page 1250 bytes (characters that 1250 lacks become "?"); an empty text
+// leaves the file empty. Throws ERtError naming the file and the reason when
+// it cannot be written; a file that was there then stays as it was.
 void SaveTextToFile(const QString& fileName, const QString& text);
 // The text's characters, or nullptr for an empty text.
 const QChar* PCharOrNil(const QString& text);

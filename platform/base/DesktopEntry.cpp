@@ -1,8 +1,8 @@
 #include "platform/base/DesktopEntry.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 
 namespace {
@@ -54,12 +54,8 @@ QString Text(const TDesktopEntry& entry) {
 
 bool Write(const QString& filePath, const TDesktopEntry& entry) {
   QDir().mkpath(QFileInfo(filePath).absolutePath());
-  QSaveFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(Text(entry).toUtf8());
-  if (!file.commit()) return false;
-  QFile::setPermissions(filePath, QFile::permissions(filePath) | QFile::ExeOwner | QFile::ExeUser);
-  return true;
+  if (WriteFileDurably(filePath, Text(entry).toUtf8(), TFileMode::AsReplaced) != 0) return false;
+  return QFile::setPermissions(filePath, QFile::permissions(filePath) | QFile::ExeOwner | QFile::ExeUser);
 }
 
 } // namespace DesktopEntry

@@ -1,17 +1,170 @@
 #pragma once
 #include <QtCore/QByteArray>
+#include <QtCore/QIODevice>
 #include <QtCore/QString>
+#include <functional>
 
-// Ends the name of the file WriteFileDurably writes before it takes the name.
+class QFile;
+
+// The one writer of every file the program keeps. A file is written aside,
+// each write checked, put on the disk, and only then renamed over its name,
+// and the rename put on the disk with its folder, so that a full disk, a
+// refused write or a crash at any byte leaves either the earlier file whole
+// or the new one whole, never a mix and never an empty file reported as
+// written. A symbolic link is written through: the file it leads to is
+// replaced, the link stays.
+
+// Ends the name of the file written aside, unless the writer names it.
 extern const QString DurableAsideSuffix;
 
-// Replaces the file `path` with `content` so that a crash or power cut at any
-// byte leaves either the earlier file whole or the new one whole: written
-// under `path` + DurableAsideSuffix (readable by its owner only), put on the
-// disk, renamed over `path`, and the rename put on the disk with its folder.
-// Returns 0, or the system's error number of the step that failed (the
-// earlier file then stays as it was).
-int WriteFileDurably(const QString& path, const QByteArray& content);
+// The permissions of a file written to replace another.
+enum class TFileMode {
+  Private,    // its owner's only (0600): the settings with the password, backups
+  AsReplaced, // those of the file it replaces, else those of a new file (OutputFileMode)
+};
+
+// The file a write to `path` lands in: `path` itself, or the file its
+// symbolic links lead to (also one that does not exist yet).
+QString DurableTargetOf(const QString& path);
+
+// Why a file could not be written or removed, in Slovak, for messages
+// ("na disku nie je voľné miesto").
+QString FileErrorReason(int systemError);
+
+// "Súbor <fileName> sa nedá zapísať: <reason>."
+QString FileWriteFailure(const QString& fileName, int systemError);
+
+// A file written piece by piece (a template, an export's file) that takes
+// its name only when Commit finds every byte on the disk. Reads are not
+// offered; seeking is (a zip's headers are written over).
+class TDurableFile : public QIODevice {
+public:
+  // `name` is the file as chosen (messages name it); it is written at
+  // DurableTargetOf(name), aside under `aside` (by default the target's name
+  // with DurableAsideSuffix), which must lie in the target's folder.
+  explicit TDurableFile(const QString& name, TFileMode mode = TFileMode::AsReplaced, const QString& aside = QString());
+  // Drops the aside file unless it took its name.
+  ~TDurableFile() override;
+  TDurableFile(const TDurableFile&) = delete;
+  TDurableFile& operator=(const TDurableFile&) = delete;
+
+  // Opens the aside file empty for writing, its owner's only, while no other
+  // writer of it is at work (a second one waits). A target that this user
+  // may not write (another user's file, a read-only one) is refused. False
+  // with Error() set when it cannot.
+  bool Open();
+  // Puts what was written on the disk and closes the aside file. Returns 0
+  // or the system's error number of the first step that failed, a write's
+  // included (Error()).
+  int Finish();
+  // Puts what was written on the disk (unless Finish did), then the aside
+  // file takes the mode and the name of the target and the folder is put on
+  // the disk; the aside file stays locked until it has the name. Returns 0
+  // or the system's error number; the earlier file then stays as it was and
+  // the aside file is gone.
+  int Commit();
+  // Closes and removes the aside file.
+  void Discard();
+  // Leaves the aside file to the caller, which renames or removes it itself
+  // (the files of an export take their names together): neither Discard nor
+  // the destructor removes it.
+  void KeepAsideFile() { created_ = false; }
+
+  // The first system error met, 0 while none.
+  int Error() const { return error_; }
+  const QString& Name() const { return name_; }
+  const QString& Target() const { return target_; }
+  const QString& AsidePath() const { return aside_; }
+
+  bool isSequential() const override { return false; }
+  qint64 size() const override;
+
+protected:
+  qint64 readData(char* data, qint64 size) override;
+  qint64 writeData(const char* data, qint64 size) override;
+
+private:
+  bool Failed(int systemError);
+  void CloseDescriptor();
+
+  QString name_, target_, aside_;
+  TFileMode mode_;
+  int descriptor_ = -1;
+  int error_ = 0;
+  bool created_ = false; // the aside file is this writer's
+  bool committed_ = false;
+};
+
+// The name a device writing a file goes by in messages: a TDurableFile's
+// chosen name (not its aside file's), else the file's own name.
+QString DurableNameOf(const QIODevice& device);
+// Why a write to the device failed: a TDurableFile's system error number,
+// else EIO.
+int DurableErrorOf(const QIODevice& device);
+
+// Replaces the file `path` with `content` through a TDurableFile. Returns 0,
+// or the system's error number of the step that failed (the earlier file
+// then stays as it was and nothing is left beside it).
+int WriteFileDurably(const QString& path, const QByteArray& content, TFileMode mode = TFileMode::Private);
+
+// A file that is only ever added to (the crash log, an export's journal).
+// Each addition reaches the disk whole or is taken back: a full disk leaves
+// the file as it was before it, byte for byte. A log grows by its entries;
+// writing it anew for each would need room for a second copy of it.
+class TAppendFile {
+public:
+  explicit TAppendFile(const QString& path) : path_(path) {}
+  ~TAppendFile() { Close(); }
+  TAppendFile(const TAppendFile&) = delete;
+  TAppendFile& operator=(const TAppendFile&) = delete;
+
+  // Opens the file for adding at its end, through its links, creating it
+  // with `mode`; with `createNew` a file already there is refused (EEXIST)
+  // and a link is not followed. Returns 0 or the system's error number.
+  int Open(TFileMode mode, bool createNew = false);
+  // Adds the bytes and puts them on the disk; when that fails, cuts the file
+  // back to where it ended. Returns 0 or the system's error number.
+  int Append(const QByteArray& bytes);
+  void Close();
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // The open file's descriptor (for a lock on it), -1 when closed.
+  int Handle() const { return descriptor_; }
+  qint64 Size() const;
+  const QString& Path() const { return path_; }
+
+private:
+  QString path_;
+  int descriptor_ = -1;
+};
+
+// An exclusive lock held through the lock file `path`, which the holder
+// removes when it lets go. Processes of every machine that sees the lock
+// file's locks wait for each other.
+class TFileLock {
+public:
+  // Waits for the lock; `onWait` hears once that another holder makes it wait.
+  explicit TFileLock(const QString& path, const std::function<void()>& onWait = {});
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+  // 0 while held, else the system's error number of the lock file.
+  int Error() const { return error_; }
+
+private:
+  QString path_;
+  int descriptor_ = -1;
+  int error_ = 0;
+};
+
+// Opens `file` (its name set) for reading and writing as a scratch file:
+// the program's own, read back and removed by it, never kept, so nothing of
+// it needs to survive a crash. Its owner's only; a leftover of the name is
+// emptied, a link of the name refused. Returns 0 or the system's error number.
+int OpenScratchFile(QFile& file);
+// The same for a signal handler, which may allocate nothing: the descriptor
+// of the scratch file `path`, open for writing, or -1.
+int OpenScratchDescriptor(const char* path);
 
 // Removes the file `path` (and a leftover aside write of it) and puts the
 // removal on the disk. Returns 0, also when there was no such file, or the

@@ -1,4 +1,5 @@
 #include "platform/base/Registry.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,7 +8,6 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QLockFile>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <sys/stat.h>
 
@@ -183,17 +183,16 @@ bool TRegistry::Save() {
   // What could not be read stays in a copy beside the file, for the user to
   // mend; the new file holds only what was read.
   if (damaged_) {
-    const QString copy = filePath_ + QStringLiteral(".damaged");
-    QFile::remove(copy);
-    if (!QFile::copy(filePath_, copy)) return false;
+    QFile damaged(filePath_);
+    if (!damaged.open(QIODevice::ReadOnly) ||
+        WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll(), TFileMode::AsReplaced) != 0)
+      return false;
     damaged_ = false;
   }
-  QSaveFile file(filePath_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const QJsonObject document{{QStringLiteral("format"), QStringLiteral("Vimek registry 1")},
                              {QStringLiteral("root"), ToJson(*root_)}};
-  file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
-  if (!file.commit()) {
+  if (WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented), TFileMode::AsReplaced) !=
+      0) {
     loaded_ = false; // memory and file differ: read the file again next time
     return false;
   }

@@ -11,7 +11,8 @@
 // Windows ones ("Software\Vimek\TfrmCClenov"): backslash-separated, compared
 // without regard to case, a leading backslash ignored. The value name "" is
 // the key's unnamed default value. Every change is written to disk at once,
-// atomically, so a crash never leaves a half-written file behind. A damaged
+// through WriteFileDurably, so a crash or a full disk never leaves a
+// half-written file behind (a refused write answers false). A damaged
 // file reads as far as it can; the first write keeps a copy of it beside the
 // file as "<file>.damaged".
 

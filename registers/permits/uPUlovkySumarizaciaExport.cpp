@@ -7,17 +7,13 @@
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
-#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 #include "registers/common/XbOemTranslation.h"
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -37,17 +33,6 @@ QString AskExportFileName(QWidget* owner, const QString& proposed) {
   dialog.setNameFilter(QStringLiteral("*.dbf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
-}
-
-// A name in the target's folder that no file has, for writing the new file
-// before it replaces the target.
-QString UnusedTemporaryName(const QFileInfo& target) {
-  const QDir folder = target.absoluteDir();
-  for (int n = 1;; ++n) {
-    const QString name =
-        QStringLiteral(".%1.%2-%3.dbf").arg(target.completeBaseName()).arg(QCoreApplication::applicationPid()).arg(n);
-    if (!folder.exists(name)) return folder.filePath(name);
-  }
 }
 
 } // namespace
@@ -214,37 +199,32 @@ void TExportSumarizacieUlovkov::AppendSummaryRows() {
 }
 
 bool TExportSumarizacieUlovkov::ZapisSubor() {
-  const QFileInfo target(fileName_);
-  const QString temporary = UnusedTemporaryName(target);
+  const QString target = QFileInfo(fileName_).absoluteFilePath();
+  // The table is made in memory and written as the export's file, which
+  // takes the target's name only once it is whole on the disk.
+  QBuffer table;
+  const auto detach = qScopeGuard([this] { dbf->SetMemoryStream(nullptr); });
   try {
     DefineFields();
-    dbf->SetFilePath(target.absolutePath());
-    dbf->SetTableName(QFileInfo(temporary).fileName());
+    dbf->Storage = TXbStorage::stoMemory;
+    dbf->SetMemoryStream(&table);
     dbf->CreateTable();
     dbf->Close();
     dbf->ReadOnly = false;
-    // Nobody else knows the temporary file: it is written exclusively, in whole blocks.
     dbf->Exclusive = true;
     dbf->Open();
     AppendSummaryRows();
     dbf->Close(); // writes the header's date and the end-of-file byte
-    // Replaces the target in one step, so no reader sees half a file, with
-    // the permissions of the file it replaces.
-    const int modeError = TakeOutputFileMode(temporary, target.absoluteFilePath());
-    if (modeError != 0 || std::rename(QFile::encodeName(temporary).constData(),
-                                      QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-      throw EDataSetError(QStringLiteral("Súbor nemožno uložiť pod menom %1: %2")
-                              .arg(target.absoluteFilePath(),
-                                   QString::fromLocal8Bit(std::strerror(modeError != 0 ? modeError : errno))));
+    TExportFiles files;
+    files.Write(target, table.data());
+    files.Keep();
   } catch (const Exception& e) {
     try {
       dbf->Close();
     } catch (const Exception&) {
       // The file is given up anyway; the first error is the one to report.
     }
-    QFile::remove(temporary);
-    result_ = {TExportOutcome::Failed,
-               QStringLiteral("Súbor %1 nebol zapísaný.\n%2").arg(target.absoluteFilePath(), e.Message())};
+    result_ = {TExportOutcome::Failed, QStringLiteral("Súbor %1 nebol zapísaný.\n%2").arg(target, e.Message())};
     return false;
   }
   return true;

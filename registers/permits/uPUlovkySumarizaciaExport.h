@@ -30,9 +30,11 @@ public:
   bool NacitajUdaje();
   // True when the user chose a file.
   bool ZvolSubor();
-  // True when the file is complete. It is written under a temporary name in
-  // the target's folder and put in the target's place only then, so a failure
-  // leaves the target as it was.
+  // True when the file is complete. The table is made in memory and written
+  // as an export's file (TExportFiles): hidden and private beside the target
+  // until it is whole on the disk, then in the target's place, so a failure
+  // or a kill leaves the target as it was (and the next export clears what
+  // a killed one left).
   bool ZapisSubor();
 
   // The target chosen by ZvolSubor.

@@ -1,4 +1,5 @@
 #include "reports/designer/rpDBSQLEditorForm.h"
+#include "platform/base/DurableFile.h"
 #include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
@@ -95,7 +96,6 @@ void TrpDBSQLEditorForm::LoadFromFile() {
 void TrpDBSQLEditorForm::SaveToFile() {
   const QString name = QFileDialog::getSaveFileName(this);
   if (name.isEmpty()) return;
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(Memo->Text().toUtf8()) < 0)
-    rpGlobals().ErrorBox(QStringLiteral("Súbor %1 nie je možné zapísať.").arg(name), rpLoadStr(55206));
+  if (const int error = WriteFileDurably(name, Memo->Text().toUtf8(), TFileMode::AsReplaced))
+    rpGlobals().ErrorBox(FileWriteFailure(name, error), rpLoadStr(55206));
 }

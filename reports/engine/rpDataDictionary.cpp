@@ -1,5 +1,6 @@
 #include "reports/engine/rpDataDictionary.h"
 #include "core/DataSet.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpGlobals.h"
@@ -9,7 +10,6 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -159,9 +159,8 @@ void TrpDataDictionary::SaveToFile(const QString& fileName) const {
   TBinaryWriter writer;
   rpWriteByte(writer, 25);
   SaveToStream(writer);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(writer.Data()) != writer.Size() || !file.commit())
-    throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  if (const int error = WriteFileDurably(fileName, writer.Data(), TFileMode::AsReplaced))
+    throw Exception(FileWriteFailure(fileName, error));
 }
 
 void TrpDataDictionary::LoadFromFile(const QString& fileName) {

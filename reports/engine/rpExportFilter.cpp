@@ -1,4 +1,5 @@
 #include "reports/engine/rpExportFilter.h"
+#include "core/Exception.h"
 #include "reports/engine/rpGlobals.h"
 
 TrpExportFilter::TrpExportFilter(QObject* owner) : QObject(owner) {}
@@ -10,6 +11,11 @@ TrpExportFilter::~TrpExportFilter() {
 }
 
 void TrpExportFilter::FreeCollectedLines() { CollectedLines.clear(); }
+
+TExportFiles& TrpExportFilter::RunFiles() const {
+  if (!Files) throw Exception(QStringLiteral("Export nebeží: jeho súbory sa nedajú zapísať."));
+  return *Files;
+}
 
 bool TrpExportFilter::Register(const QString& description, const QString& mask) {
   registered_ = rpAddExportFilter(this, description, mask);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QIODevice;
+class TExportFiles;
 class TrpView;
 
 // One line of text a filter collected while a page was exported, with the
@@ -31,8 +32,9 @@ struct TrpExportTextLine {
 // OnBeforeExport, asks OptionsDialog (only 1 goes on), opens Stream, calls
 // BeginDocument, for each page BeginPage, ObjectData per object and
 // ObjectText per line of text objects, EndPage; then EndDocument, closes the
-// stream and raises OnAfterExport. A filter writes only into Stream, which
-// the engine owns, and files of its own that it removes in AbortDocument. A
+// stream, gives every file of the run its name at once and raises
+// OnAfterExport. A filter writes only into Stream, which the engine owns,
+// and files of the run (Files), which take their names with Stream's. A
 // run that is cancelled (the report's Terminated) or fails leaves no file
 // and answers false.
 class TrpExportFilter : public QObject {
@@ -48,9 +50,6 @@ public:
   virtual int OptionsDialog() { return 1; }
   virtual void BeginDocument() {}
   virtual void EndDocument() {}
-  // The run ends without a file (it failed or was cancelled): the filter
-  // removes whatever it wrote besides Stream.
-  virtual void AbortDocument() {}
   virtual void BeginPage() {}
   virtual void EndPage() {}
   // An object of the page with its left and top in page units.
@@ -59,9 +58,9 @@ public:
   virtual void ObjectText(const QRect& drawRect, int x, int y, const QString& text, int frameType, TrpView* object) {}
 
   bool ShowDialog = true;
-  // The filter writes its file in OnAfterExport: the engine then leaves the
-  // target alone, so an existing file is replaced only by the filter's
-  // complete one.
+  // The filter writes its file in OnAfterExport, into Files, and keeps them
+  // there: the engine then leaves the target to it, so an existing file is
+  // replaced only by the filter's complete one.
   bool WritesAfterExport = false;
   bool Default = false; // the preferred filter of the preview's save dialog
   // The filter places each line of text by its object's rectangle (by its x
@@ -69,15 +68,19 @@ public:
   bool PlacesTextByRect = false;
   // May change the file name or cancel (`go` false) before the options dialog.
   std::function<void(QString& fileName, bool& go)> OnBeforeExport;
-  // Raised with the file name once the engine has closed the file; an
+  // Raised with the file name once the run's files have their names (a
+  // filter that WritesAfterExport writes and keeps its own here); an
   // Exception it raises is shown and makes the export fail.
   std::function<void(const QString& fileName)> OnAfterExport;
 
-  QString FileName;            // set by the engine before each export
-  QIODevice* Stream = nullptr; // the output during an export, owned by the engine
+  QString FileName;              // set by the engine before each export
+  QIODevice* Stream = nullptr;   // the output during an export, owned by the engine
+  TExportFiles* Files = nullptr; // the files of the run during an export, Stream's among them
   QList<QList<TrpExportTextLine>> CollectedLines;
 
 protected:
+  // The run's files (Files); raises Exception outside an export.
+  TExportFiles& RunFiles() const;
   // Offers the filter in the engine's registry; false when the registry refused it.
   bool Register(const QString& description, const QString& mask);
 

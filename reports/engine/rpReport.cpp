@@ -1,5 +1,6 @@
 #include "reports/engine/rpReport.h"
 #include "core/CodePage1250.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -46,9 +46,8 @@ QByteArray BitmapFile(const QImage& picture) {
 }
 
 void WriteFile(const QString& fileName, const QByteArray& data) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  if (const int error = WriteFileDurably(fileName, data, TFileMode::AsReplaced))
+    throw Exception(FileWriteFailure(fileName, error));
 }
 
 } // namespace

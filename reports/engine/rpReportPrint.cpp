@@ -3,7 +3,8 @@
 // hooks that the engine's window library installs, so the engine stays
 // widget-free.
 #include "core/Exception.h"
-#include "reports/engine/rpExportFiles.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
@@ -215,16 +216,19 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   if (filter->OnBeforeExport) filter->OnBeforeExport(filter->FileName, go);
   if (!go || filter->OptionsDialog() != 1) return false;
 
-  // Written beside the target and renamed at the end, so a failed export
-  // leaves no half document; what dead exports left in the folder goes first.
-  TrpExportFiles target;
-  std::unique_ptr<QFile> file;
+  // Every file of the run is written beside its own and they take their
+  // names together at the end, so a failed export leaves no half document;
+  // what dead exports left in the folder goes first.
+  TExportFiles files;
+  std::unique_ptr<TDurableFile> file;
   try {
-    file = target.Create(filter->FileName);
-  } catch (const Exception&) {
-    g.ErrorBox(QStringLiteral("Súbor %1 sa nedá vytvoriť.").arg(filter->FileName), rpLoadStr(55206));
+    file = files.Create(filter->FileName);
+  } catch (const Exception& e) {
+    g.ErrorBox(e.Message(), rpLoadStr(55206));
     return false;
   }
+  TRestore keepFiles(filter->Files);
+  filter->Files = &files;
   filter->Stream = file.get();
   runContext.ExportStream = file.get();
   runContext.CurrentReport = this;
@@ -251,18 +255,18 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
     });
     if (Terminated) {
       // Cancelled: an existing file stays as it was.
-      target.Discard();
+      files.Discard();
     } else if (filter->WritesAfterExport) {
       // The filter writes the whole file itself once the run is over.
-      target.Discard();
+      files.Drop(*file);
       written = true;
     } else {
-      target.Finish(*file);
-      target.Keep();
+      files.Finish(*file);
+      files.Keep();
       written = true;
     }
   } catch (const Exception& e) {
-    target.Discard();
+    files.Discard();
     g.ErrorBox(e.Message(), rpLoadStr(55206));
   }
   filter->Stream = nullptr;
@@ -276,7 +280,8 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
       written = false;
     }
   }
-  if (!written) filter->AbortDocument();
+  // What a filter that writes after the run did not keep goes.
+  files.Discard();
   return written;
 }
 

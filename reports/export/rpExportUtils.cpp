@@ -3,8 +3,9 @@
 #include "core/CodePage852.h"
 #include "core/Exception.h"
 #include "platform/Shell.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpEMFPages.h"
-#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpPrinter.h"
@@ -92,11 +93,11 @@ QImage rpGraphicAsImage(const TrpPictureView& picture) {
 }
 
 void rpWriteWholeFile(const QString& fileName, const QByteArray& contents) {
-  TrpExportFiles files;
+  TExportFiles files;
   files.Write(fileName, contents);
   files.Keep();
 }
 
 void rpWriteAll(QIODevice& device, const QByteArray& bytes, const QString& fileName) {
-  if (device.write(bytes) != bytes.size()) throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(fileName));
+  if (device.write(bytes) != bytes.size()) throw Exception(FileWriteFailure(fileName, DurableErrorOf(device)));
 }

@@ -1,4 +1,5 @@
 #include "reports/export/rpHTMExport.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/export/rpExportUtils.h"
@@ -42,8 +43,6 @@ int TrpHTMExport::OptionsDialog() {
 void TrpHTMExport::BeginDocument() {
   pictureCounter_ = 0;
   pictures_.clear();
-  files_.Discard();
-  OnAfterExport = [this](const QString&) { files_.Keep(); };
   // The document says its code page, so browsers read the 1250 bytes right.
   Stream->write("<HTML>\r\n<Head>\r\n"
                 "<Meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
@@ -56,8 +55,6 @@ void TrpHTMExport::EndDocument() {
   Stream->write("</Table>\r\n</Body>\r\n</HTML>\r\n");
   pictures_.clear();
 }
-
-void TrpHTMExport::AbortDocument() { files_.Discard(); }
 
 void TrpHTMExport::ObjectData(int x, int y, TrpView* object) {
   auto* picture = dynamic_cast<TrpPictureView*>(object);
@@ -76,13 +73,13 @@ void TrpHTMExport::SavePictures() {
     const QString name = QStringLiteral("htm") + QString::number(pictureCounter_) +
                          (picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
     if (picture.Jpeg) {
-      files_.Write(folder.filePath(name), picture.Data);
+      RunFiles().Write(folder.filePath(name), picture.Data);
     } else {
       QByteArray bitmap;
       QBuffer buffer(&bitmap);
       if (!buffer.open(QIODevice::WriteOnly) || !picture.Image.save(&buffer, "BMP"))
         throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(folder.filePath(name)));
-      files_.Write(folder.filePath(name), bitmap);
+      RunFiles().Write(folder.filePath(name), bitmap);
     }
     TrpExportTextLine record;
     record.X = picture.X;

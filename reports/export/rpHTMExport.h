@@ -1,5 +1,4 @@
 #pragma once
-#include "reports/engine/rpExportFiles.h"
 #include "reports/export/rpTextExport.h"
 #include <QtGui/QImage>
 
@@ -7,7 +6,8 @@ class TrpPictureView;
 
 // The line HTML export: all pages in one table, a row per collected line and
 // a cell per text, in code page 1250; pictures optionally saved as files
-// beside the document ("htm" + number + ".bmp" or ".jpg").
+// beside the document ("htm" + number + ".bmp" or ".jpg"), files of the run
+// that take their names with the document.
 class TrpHTMExport : public TrpTextExport {
   Q_OBJECT
 public:
@@ -18,7 +18,6 @@ public:
   void EndDocument() override;
   void EndPage() override;
   void ObjectData(int x, int y, TrpView* object) override;
-  void AbortDocument() override;
 
   bool ExportPictures = false;
 
@@ -34,5 +33,4 @@ private:
 
   QList<TStoredPicture> pictures_;
   int pictureCounter_ = 0;
-  TrpExportFiles files_; // the pictures of the run
 };

@@ -1,5 +1,7 @@
 #include "reports/export/rpHTMLTableExport.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpView.h"
@@ -52,7 +54,7 @@ QString TrpHTMLTableExport::FolderPrefix() const {
 
 QString TrpHTMLTableExport::CompanionFile(const QString& name) {
   const QString path = Folder().filePath(FolderPrefix() + name);
-  files_.MakeFolder(QFileInfo(path).path());
+  RunFiles().MakeFolder(QFileInfo(path).path());
   return path;
 }
 
@@ -71,16 +73,13 @@ QString TrpHTMLTableExport::Title() const {
 
 void TrpHTMLTableExport::BeginDocument() {
   StartDocument(!Multipage, 0, 1.0, true);
-  files_.Discard();
   pictureCounter_ = 0;
 }
-
-void TrpHTMLTableExport::AbortDocument() { files_.Discard(); }
 
 void TrpHTMLTableExport::PageInRangeEnded() {
   if (!Multipage) return;
   matrix_->Prepare();
-  TrpStreamedFile file(files_, CompanionFile(QString::number(pageCounter_) + QStringLiteral(".html")));
+  TrpStreamedFile file(RunFiles(), CompanionFile(QString::number(pageCounter_) + QStringLiteral(".html")));
   WriteDocument(file, false);
   file.Commit();
   matrix_->Clear();
@@ -132,10 +131,10 @@ QString TrpHTMLTableExport::CellOf(TrpIEMObject& object, int index) {
   cell += QLatin1Char('>');
   if (!object.IsText && !object.Image.isNull()) {
     const QString name = QStringLiteral("img%1.jpg").arg(pictureCounter_);
-    const std::unique_ptr<QFile> picture = files_.Create(CompanionFile(name));
+    const std::unique_ptr<TDurableFile> picture = RunFiles().Create(CompanionFile(name));
     if (!object.Image.save(picture.get(), "JPG"))
-      throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(Folder().filePath(FolderPrefix() + name)));
-    files_.Finish(*picture);
+      throw Exception(FileWriteFailure(picture->Name(), DurableErrorOf(*picture)));
+    RunFiles().Finish(*picture);
     cell += QStringLiteral("<img src=\"") + PictureReferencePrefix() + name + QStringLiteral("\" alt=\"\"/>");
     ++pictureCounter_;
   } else {
@@ -228,7 +227,7 @@ void TrpHTMLTableExport::WriteNavigator() {
               ? QStringLiteral("<a href=\"%1%2.html\" target=\"mainFrame\">%2</a>&nbsp;").arg(linkPrefix).arg(p)
               : QStringLiteral("<a href=\"%1main.html#%2\" target=\"mainFrame\">%2</a>&nbsp;").arg(linkPrefix).arg(p));
   out.append(QStringLiteral("</td></tr></table></body></html>"));
-  files_.Write(CompanionFile(QStringLiteral("nav.html")), (out.join(kEol) + kEol).toUtf8());
+  RunFiles().Write(CompanionFile(QStringLiteral("nav.html")), (out.join(kEol) + kEol).toUtf8());
 }
 
 void TrpHTMLTableExport::WriteFrameset(const QString& fileName) {
@@ -242,7 +241,7 @@ void TrpHTMLTableExport::WriteFrameset(const QString& fileName) {
           (Multipage ? QStringLiteral("1.html\">") : QStringLiteral("main.html\">")),
       QStringLiteral("<frame name=\"bottomFrame\" src=\"") + prefix + QStringLiteral("nav.html\">"),
       QStringLiteral("</frameset><noframes><body bgcolor=\"#FFFFFF\" text=\"#000000\"></body></noframes>")};
-  files_.Write(fileName, (out.join(kEol) + kEol).toUtf8());
+  RunFiles().Write(fileName, (out.join(kEol) + kEol).toUtf8());
 }
 
 void TrpHTMLTableExport::AfterExport(const QString& fileName) {
@@ -251,14 +250,15 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
     matrix_.reset();
   });
   // Whatever is not kept at the end goes: a cancelled or failed run leaves nothing.
-  const auto drop = qScopeGuard([this] { files_.Discard(); });
+  TExportFiles& files = RunFiles();
+  const auto drop = qScopeGuard([&files] { files.Discard(); });
   if (Terminated()) return;
   if (!Multipage) {
     progress_ = std::make_unique<TrpProgress>();
     progress_->OnCancel = [] { rpActiveReport().Terminated = true; };
     progress_->Execute(matrix_->PageBreakCount() - 1, QStringLiteral("Please wait"), true, true);
     matrix_->Prepare();
-    TrpStreamedFile file(files_, Navigator ? CompanionFile(QStringLiteral("main.html")) : fileName);
+    TrpStreamedFile file(files, Navigator ? CompanionFile(QStringLiteral("main.html")) : fileName);
     WriteDocument(file, true);
     progress_.reset();
     if (Terminated()) return;
@@ -268,16 +268,16 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
     WriteNavigator();
     WriteFrameset(fileName);
   } else if (Multipage) {
-    files_.Write(fileName, {}); // the pages are beside it; the target itself stays empty
+    files.Write(fileName, {}); // the pages are beside it; the target itself stays empty
   }
-  files_.Keep();
-  // An earlier run's pages and pictures beyond this run's go.
-  TrpExportFiles::RemoveLaterNumbered(
+  // An earlier run's pages and pictures beyond this run's go with the run's files taking their names.
+  files.RemoveLaterNumbered(
       [this](int page) { return Folder().filePath(FolderPrefix() + QString::number(page) + QStringLiteral(".html")); },
       (Multipage ? pageCounter_ : 0) + 1);
-  TrpExportFiles::RemoveLaterNumbered(
+  files.RemoveLaterNumbered(
       [this](int picture) { return Folder().filePath(FolderPrefix() + QStringLiteral("img%1.jpg").arg(picture)); },
       pictureCounter_);
+  files.Keep();
   if (OpenAfterExport)
     rpOpenDocument(Multipage && !Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("1.html")) : fileName);
 }

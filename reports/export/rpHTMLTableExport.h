@@ -1,5 +1,4 @@
 #pragma once
-#include "reports/engine/rpExportFiles.h"
 #include "reports/export/rpGridExport.h"
 #include "reports/export/rpGridExportForm.h"
 #include <QtCore/QDir>
@@ -14,8 +13,10 @@ class TrpStreamedFile;
 // the export matrix, one CSS class per style, pictures as JPEG files; one
 // document, or one file per page, optionally inside a frameset with a page
 // navigator. Companion files lie in the export file's folder. Every file
-// of the run takes its name once the whole run has succeeded; a failed or
-// cancelled run leaves none of them, nor the companion folder it made.
+// is one of the run's (RunFiles) and they take their names together once
+// the whole run has succeeded, an earlier run's further pages and pictures
+// going with them; a failed or cancelled run leaves none of them, nor the
+// companion folder it made.
 class TrpHTMLTableExport : public TrpGridExport {
   Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
   ~TrpHTMLTableExport() override;
 
   void BeginDocument() override;
-  void AbortDocument() override;
 
   bool Borders = true, PageBreaks = true, Pictures = true, PicsInSameFolder = false, Styles = true;
   bool OpenAfterExport = false, FixedWidth = false, Navigator = false, Multipage = false, MozillaFrames = false;
@@ -51,7 +51,6 @@ private:
   // The path of a companion file, its folder made when missing.
   QString CompanionFile(const QString& name);
 
-  TrpExportFiles files_; // every file of the run
   int pictureCounter_ = 0;
   std::unique_ptr<TrpProgress> progress_;
 };

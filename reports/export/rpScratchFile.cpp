@@ -1,11 +1,12 @@
 #include "reports/export/rpScratchFile.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 
 TrpScratchFile::TrpScratchFile() : folder_(QDir::temp().filePath(QStringLiteral("VimekExportXXXXXX"))) {
   if (!folder_.isValid()) Fail();
   file_.setFileName(folder_.filePath(QStringLiteral("data")));
-  if (!file_.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) Fail();
+  if (OpenScratchFile(file_) != 0) Fail();
 }
 
 void TrpScratchFile::Fail() { throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať ani prečítať.")); }

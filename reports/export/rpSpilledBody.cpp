@@ -1,21 +1,21 @@
 #include "reports/export/rpSpilledBody.h"
 #include "core/Exception.h"
-#include <QtCore/QDir>
-#include <QtCore/QFileDevice>
+#include "platform/base/DurableFile.h"
+#include "reports/export/rpScratchFile.h"
+#include <QtCore/QIODevice>
+
+TrpSpilledBody::TrpSpilledBody() = default;
+TrpSpilledBody::~TrpSpilledBody() = default;
 
 TrpSpilledBody& TrpSpilledBody::operator+=(const QByteArray& bytes) {
   // The buffer is made as large as the limit at once: grown by doubling it
   // would hold twice the limit, and both blocks while it moves.
   if (memory_.capacity() < Limit) memory_.reserve(Limit);
   if (memory_.size() + bytes.size() > Limit) {
-    // The body so far goes to the temporary file; it comes back before the rest at the end.
-    if (!file_) {
-      file_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("VeZOXXXXXX")));
-      if (!file_->open()) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá vytvoriť."));
-      spilled_ = true;
-    }
-    if (file_->write(memory_) != memory_.size())
-      throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá zapísať."));
+    // The body so far goes to the scratch file; it comes back before the rest at the end.
+    if (!file_) file_ = std::make_unique<TrpScratchFile>();
+    spilled_ = true;
+    file_->Append(memory_);
     memory_.truncate(0); // keeps the buffer
   }
   memory_ += bytes;
@@ -23,23 +23,16 @@ TrpSpilledBody& TrpSpilledBody::operator+=(const QByteArray& bytes) {
 }
 
 void TrpSpilledBody::MoveTo(QIODevice& out) {
-  const auto put = [&out](const char* data, qint64 size) {
-    if (out.write(data, size) != size) {
-      const auto* file = qobject_cast<const QFileDevice*>(&out);
-      throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(file ? file->fileName() : QString()));
-    }
+  const auto put = [&out](const QByteArray& bytes) {
+    if (out.write(bytes) != bytes.size()) throw Exception(FileWriteFailure(DurableNameOf(out), DurableErrorOf(out)));
   };
   if (file_) {
-    if (!file_->seek(0)) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
     constexpr qint64 kPiece = qint64(1) << 16;
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    qint64 read = 0;
-    while ((read = file_->read(piece.data(), kPiece)) > 0)
-      put(piece.constData(), read);
-    if (read < 0) throw Exception(QStringLiteral("Dočasný súbor exportu sa nedá prečítať."));
-    file_.reset(); // the temporary file goes with it
+    for (qint64 at = 0; at < file_->Size(); at += kPiece)
+      put(file_->Read(at, std::min(kPiece, file_->Size() - at)));
+    file_.reset(); // the scratch file goes with it
   }
-  put(memory_.constData(), memory_.size());
+  put(memory_);
   memory_.clear();
 }
 

@@ -1,8 +1,8 @@
 #include "reports/export/rpSpooler.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpCupsLibrary.h"
-#include <QtCore/QFile>
 #include <QtWidgets/QFileDialog>
 
 TrpCupsSpooler::~TrpCupsSpooler() { ClosePrinter(); }
@@ -67,10 +67,10 @@ bool TrpFileSpooler::Write(const QByteArray& block) {
 bool TrpFileSpooler::EndDocument() {
   if (!open_) return false;
   open_ = false;
-  QFile file(fileName_);
-  const QIODevice::OpenMode mode = started_ ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
-  if (!file.open(mode) || file.write(data_) != data_.size()) return false;
-  started_ = true;
+  // The file is replaced by what the documents so far make, so that it
+  // holds the whole of each or, when it cannot be written, stays as it was.
+  if (WriteFileDurably(fileName_, written_ + data_, TFileMode::AsReplaced) != 0) return false;
+  written_ += data_;
   return true;
 }
 

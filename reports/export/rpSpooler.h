@@ -55,9 +55,9 @@ public:
 
 private:
   QString fileName_;
-  QByteArray data_;
+  QByteArray data_;    // the document being printed
+  QByteArray written_; // the documents before it: the first replaced the file, later ones follow it
   bool open_ = false;
-  bool started_ = false; // the first document replaces the file, later ones follow it
 };
 
 // The spooler of a raw print on the report printer's current printer: CUPS

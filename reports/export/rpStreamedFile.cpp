@@ -1,9 +1,9 @@
 #include "reports/export/rpStreamedFile.h"
 #include "core/Exception.h"
-#include "reports/engine/rpExportFiles.h"
-#include <QtCore/QFile>
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 
-TrpStreamedFile::TrpStreamedFile(TrpExportFiles& files, const QString& fileName)
+TrpStreamedFile::TrpStreamedFile(TExportFiles& files, const QString& fileName)
     : files_(files), name_(fileName), file_(files.Create(fileName)) {
   text_.reserve(kPieceSize);
 }
@@ -36,4 +36,4 @@ void TrpStreamedFile::Commit() {
   files_.Finish(*file_);
 }
 
-void TrpStreamedFile::Fail() const { throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(name_)); }
+void TrpStreamedFile::Fail() const { throw Exception(FileWriteFailure(name_, file_->Error())); }

@@ -4,8 +4,8 @@
 #include <QtCore/QStringEncoder>
 #include <memory>
 
-class QFile;
-class TrpExportFiles;
+class TDurableFile;
+class TExportFiles;
 
 // A file an export writes piece by piece as it goes, so that no export holds
 // its whole output in memory: its text is gathered in a buffer of a fixed
@@ -17,7 +17,7 @@ class TrpExportFiles;
 // written.
 class TrpStreamedFile {
 public:
-  TrpStreamedFile(TrpExportFiles& files, const QString& fileName);
+  TrpStreamedFile(TExportFiles& files, const QString& fileName);
   ~TrpStreamedFile();
   TrpStreamedFile(const TrpStreamedFile&) = delete;
   TrpStreamedFile& operator=(const TrpStreamedFile&) = delete;
@@ -34,9 +34,9 @@ private:
   void WriteUtf8(QStringView text);
   [[noreturn]] void Fail() const;
 
-  TrpExportFiles& files_;
+  TExportFiles& files_;
   QString name_;
-  std::unique_ptr<QFile> file_;
+  std::unique_ptr<TDurableFile> file_;
   QString text_;
   QByteArray utf8_;
   QStringEncoder encoder_{QStringEncoder::Utf8};

@@ -1,6 +1,7 @@
 #include "reports/export/rpWorkbook.h"
 #include "core/Exception.h"
-#include "reports/engine/rpExportFiles.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/export/rpCellValue.h"
 #include "reports/export/rpExcel.h"
 #include "reports/export/rpScratchFile.h"
@@ -360,8 +361,8 @@ void TRpWorkbook::WritePictures(TrpZipWriter& zip) {
 }
 
 void TRpWorkbook::Save(const QString& fileName) {
-  TrpExportFiles files;
-  const std::unique_ptr<QFile> file = files.Create(fileName);
+  TExportFiles files;
+  const std::unique_ptr<TDurableFile> file = files.Create(fileName);
   TrpZipWriter zip(*file);
   QByteArray types =
       kHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"

@@ -1,5 +1,5 @@
 #include "reports/export/rpXMLExcelExport.h"
-#include "reports/engine/rpExportFiles.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
@@ -296,12 +296,11 @@ void TrpXMLExcelExport::AfterExport(const QString& fileName) {
   });
   if (Terminated()) return;
   matrix_->Prepare();
-  TrpExportFiles files;
-  TrpStreamedFile file(files, fileName);
+  TrpStreamedFile file(RunFiles(), fileName);
   WriteWorkbook(file);
   if (Terminated()) return; // cancelled: nothing is written
   file.Commit();
-  files.Keep();
+  RunFiles().Keep();
   if (OpenExcelAfterExport && !XmlMode) rpOpenDocument(fileName);
 }
 

@@ -1,7 +1,7 @@
 #include "reports/export/rpZipWriter.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
 #include "reports/export/rpExportUtils.h"
-#include <QtCore/QFileDevice>
 #include <limits>
 #include <zlib.h>
 
@@ -32,10 +32,7 @@ TrpZipWriter::TrpZipWriter(QIODevice& out) : out_(out) {}
 
 TrpZipWriter::~TrpZipWriter() = default;
 
-void TrpZipWriter::Fail() const {
-  const auto* file = qobject_cast<const QFileDevice*>(&out_);
-  throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať.").arg(file ? file->fileName() : QString()));
-}
+void TrpZipWriter::Fail() const { throw Exception(FileWriteFailure(DurableNameOf(out_), DurableErrorOf(out_))); }
 
 void TrpZipWriter::Put(const char* data, qint64 size) {
   if (size > 0 && out_.write(data, size) != size) Fail();

@@ -1,4 +1,5 @@
 #include "reports/export/vzGraphicExport.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpView.h"
 #include "reports/export/rpExportUtils.h"
@@ -33,19 +34,15 @@ int TVezoGraphicExport::OptionsDialog() {
 void TVezoGraphicExport::BeginDocument() {
   PageIndex = 0;
   PageFiles.clear();
-  files_.Discard();
-  OnAfterExport = [this](const QString&) { KeepFiles(); };
 }
 
-void TVezoGraphicExport::KeepFiles() {
-  files_.Keep();
+void TVezoGraphicExport::EndDocument() {
   const QDir folder = QFileInfo(FileName).dir();
-  TrpExportFiles::RemoveLaterNumbered(
-      [&](int page) { return folder.filePath(PageFileName(FileName, page, extension_)); },
+  const QString fileName = FileName, extension = extension_;
+  RunFiles().RemoveLaterNumbered(
+      [folder, fileName, extension](int page) { return folder.filePath(PageFileName(fileName, page, extension)); },
       std::max(2, int(PageFiles.size()) + 1));
 }
-
-void TVezoGraphicExport::AbortDocument() { files_.Discard(); }
 
 void TVezoGraphicExport::BeginPage() {
   const QString file =
@@ -71,7 +68,7 @@ void TVezoGraphicExport::EndPage() {
   if (PageIndex == 0)
     rpWriteAll(*Stream, picture.Data(), FileName);
   else
-    files_.Write(PageFiles.last(), picture.Data());
+    RunFiles().Write(PageFiles.last(), picture.Data());
   page.Visible = savedVisible_;
   // Only the pages on view keep their objects: a long report's pages would
   // otherwise all stay loaded until the export ends.

@@ -1,5 +1,4 @@
 #pragma once
-#include "reports/engine/rpExportFiles.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/export/vzMetafile.h"
 #include <QtCore/QStringList>
@@ -7,8 +6,9 @@
 // Every prepared page as a picture file, drawn whole by the engine: the
 // first page into the file chosen, each further page into a numbered file
 // beside it ("pages0002.emf"). Each file has its own page's size times the
-// scales. The further pages' files take their names once the whole run has
-// succeeded; a failed or cancelled run leaves none of them.
+// scales. The further pages' files are files of the run (RunFiles) and
+// take their names with the first; a failed or cancelled run leaves none.
+// An earlier run's pages beyond this run's go with them.
 class TVezoGraphicExport : public TrpExportFilter {
   Q_OBJECT
 public:
@@ -18,17 +18,13 @@ public:
   void BeginDocument() override;
   void BeginPage() override;
   void EndPage() override;
-  void AbortDocument() override;
+  void EndDocument() override;
 
   double ScaleX = 1, ScaleY = 1;
   QStringList PageFiles; // the files of the last run
   int PageIndex = 0;
 
 private:
-  // The run's files take their names; an earlier run's pages beyond this run's go.
-  void KeepFiles();
-
-  TrpExportFiles files_; // the further pages' files
   TVezoMetafile::TKind kind_;
   QString extension_;
   bool savedVisible_ = false;

@@ -1,6 +1,7 @@
 #include "reports/export/vzHTMLExport.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "platform/base/ExportFiles.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSymbolFont.h"
 #include "reports/engine/rpView.h"
@@ -89,8 +90,6 @@ void TVezoHTMLExport::MeasureNavigator() {
 
 void TVezoHTMLExport::BeginDocument() {
   TVezoExportFilter::BeginDocument();
-  files_.Discard();
-  OnAfterExport = [this](const QString&) { KeepFiles(); };
   ImageFiles.clear();
   imageNameIndices_.clear();
   PageFiles.clear();
@@ -106,7 +105,7 @@ void TVezoHTMLExport::BeginDocument() {
   if (!dir.isEmpty()) {
     imageFolderPath_ =
         QDir::cleanPath(folder.absoluteFilePath(QString(dir).replace(QLatin1Char('\\'), QLatin1Char('/'))));
-    files_.MakeFolder(imageFolderPath_);
+    RunFiles().MakeFolder(imageFolderPath_);
     imageFolderURL_ = QString(dir).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!imageFolderURL_.endsWith(QLatin1Char('/'))) imageFolderURL_ += QLatin1Char('/');
   }
@@ -165,7 +164,7 @@ QByteArray TVezoHTMLExport::ImageElement(TVezoDataRec& item) {
     const QByteArray data = ExportImageFormat == ifBMP   ? vzBitmapFile(item.Picture)
                             : ExportImageFormat == ifJPG ? GraphicToJPEGStream(item.Picture, JPEGQuality)
                                                          : GraphicToJPEGStream(item.Picture, 75);
-    files_.Write(file, data);
+    RunFiles().Write(file, data);
     ImageFiles.append(file);
     imageNameIndices_.append(item.NameIndex);
     index = int(ImageFiles.size()) - 1;
@@ -320,26 +319,28 @@ void TVezoHTMLExport::EndPage() {
   }
   page_ += PageEnd();
   if (SeparateFilePerPage && PageIndex > 0)
-    files_.Write(PageFiles[PageIndex], page_);
+    RunFiles().Write(PageFiles[PageIndex], page_);
   else
     rpWriteAll(*Stream, page_, FileName);
   TVezoExportFilter::EndPage();
 }
 
-void TVezoHTMLExport::AbortDocument() { files_.Discard(); }
-
-void TVezoHTMLExport::KeepFiles() {
-  files_.Keep();
+void TVezoHTMLExport::EndDocument() {
+  // An earlier run's pages and pictures beyond this run's go when the run's files take their names.
   const QDir folder = QFileInfo(FileName).dir(), pictures(imageFolderPath_);
+  const QString fileName = FileName;
   const int pages = SeparateFilePerPage ? PageIndex : 1;
-  TrpExportFiles::RemoveLaterNumbered(
-      [&](int page) { return folder.filePath(PageFileName(FileName, page, QStringLiteral("htm"))); },
+  RunFiles().RemoveLaterNumbered(
+      [folder, fileName](int page) { return folder.filePath(PageFileName(fileName, page, QStringLiteral("htm"))); },
       std::max(2, pages + 1));
   // The pictures of this run's format after its own, those of the other format all.
   for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("bmp")}) {
     const bool written = (ExportImageFormat == ifBMP) == (extension == QLatin1String("bmp"));
-    TrpExportFiles::RemoveLaterNumbered(
-        [&](int number) { return pictures.filePath(ImageFileName(FileName, number, extension)); },
+    RunFiles().RemoveLaterNumbered(
+        [pictures, fileName, extension](int number) {
+          return pictures.filePath(ImageFileName(fileName, number, extension));
+        },
         written ? int(ImageFiles.size()) + 1 : 1);
   }
+  TVezoExportFilter::EndDocument();
 }

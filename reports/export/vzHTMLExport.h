@@ -1,5 +1,4 @@
 #pragma once
-#include "reports/engine/rpExportFiles.h"
 #include "reports/export/vzExportFilter.h"
 #include <QtCore/QRectF>
 
@@ -11,8 +10,9 @@ enum TVezoNavigatorType { ntFixedToScreen = 0, ntFixedToPage = 1 };
 // Next, Last) floating in the window or at the page's corner, or all pages
 // stacked in one file. Pictures go to image files in the image folder. The
 // document is code page 1250 and says so; report text is escaped. Page and
-// image files take their names once the whole run has succeeded; a failed
-// or cancelled run leaves none of them.
+// image files are files of the run (RunFiles) and take their names with the
+// first page's; a failed or cancelled run leaves none of them. An earlier
+// run's pages and pictures beyond this run's go with them.
 class TVezoHTMLExport : public TVezoExportFilter {
   Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
   int OptionsDialog() override;
   void BeginDocument() override;
   void EndPage() override;
-  void AbortDocument() override;
+  void EndDocument() override;
   void WriteTextLine(const TVezoTextRec& line) override;
 
   bool SeparateFilePerPage = true;
@@ -52,8 +52,6 @@ public:
   static QByteArray HTMLText(const QString& text);
 
 private:
-  // The run's files take their names; an earlier run's pages and pictures beyond this run's go.
-  void KeepFiles();
   QByteArray PageHeader() const;
   void WriteObjectDivs();
   QByteArray ImageElement(TVezoDataRec& item);
@@ -68,8 +66,7 @@ private:
   QRectF OnPage(const QRectF& box) const;
   void MeasureNavigator();
 
-  TrpExportFiles files_; // the page and image files of the run
-  QByteArray page_;      // the page being written
+  QByteArray page_; // the page being written
   QList<int> imageNameIndices_;
   QString imageFolderPath_, imageFolderURL_;
   double navigatorWidth_ = 0, navigatorHeight_ = 0;

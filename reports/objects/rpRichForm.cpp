@@ -1,6 +1,7 @@
 #include "reports/objects/rpRichForm.h"
 #include "core/Exception.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpLocale.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
@@ -412,9 +413,8 @@ void TrpRichForm::SaveFile(const QString& fileName) const {
   const bool plain = QFileInfo(fileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
   const QByteArray data =
       plain ? RichEdit1->document()->toPlainText().toLocal8Bit() : rpWriteRtf(*RichEdit1->document());
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-    throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(fileName, file.errorString()));
+  if (const int error = WriteFileDurably(fileName, data, TFileMode::AsReplaced))
+    throw Exception(FileWriteFailure(fileName, error));
 }
 
 void TrpRichForm::EnterHelpMode() {

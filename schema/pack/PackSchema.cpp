@@ -6,6 +6,7 @@
 //   vimek-packschema <upgrades.sql> <base.sql> <output.cpp>
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
@@ -117,9 +118,9 @@ int main(int argc, char** argv) {
               "; }\n\n"
               "QString BaseScriptText() {\n"
               "  return QString::fromUtf8(reinterpret_cast<const char*>(kBase), sizeof kBase);\n}\n";
-    QFile out(QString::fromLocal8Bit(argv[3]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(source) != source.size()) {
-      std::fprintf(stderr, "vimek-packschema: cannot write %s\n", argv[3]);
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    if (const int systemError = WriteFileDurably(output, source, TFileMode::AsReplaced)) {
+      std::fprintf(stderr, "vimek-packschema: %s\n", qPrintable(FileWriteFailure(output, systemError)));
       return 1;
     }
   } catch (const Exception& e) {

@@ -3,24 +3,22 @@
 #include "core/Exception.h"
 
 TCodeEditFileWriter::TCodeEditFileWriter(const QString& fileName, TLineBreakStyle style)
-    : file_(fileName), buffer_(16384, '\0'), style_(style) {
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file_.errorString()));
+    : file_(fileName, TFileMode::AsReplaced), buffer_(16384, '\0'), style_(style) {
+  if (!file_.Open()) Fail(file_.Error());
 }
 
-TCodeEditFileWriter::~TCodeEditFileWriter() {
-  if (file_.isOpen()) Flush();
+void TCodeEditFileWriter::Fail(int systemError) const {
+  throw EStreamError(FileWriteFailure(file_.Name(), systemError));
 }
 
-bool TCodeEditFileWriter::Flush() {
-  const bool written = fill_ == 0 || file_.write(buffer_.constData(), fill_) == fill_;
+void TCodeEditFileWriter::Flush() {
+  if (fill_ > 0 && file_.write(buffer_.constData(), fill_) != fill_) Fail(file_.Error());
   fill_ = 0;
-  return written;
 }
 
 void TCodeEditFileWriter::Put(const QByteArray& bytes) {
   while (fill_ + bytes.size() > buffer_.size()) {
-    if (!Flush()) throw EStreamError(QStringLiteral("Stream write error"));
+    Flush();
     if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
   }
   std::copy(bytes.cbegin(), bytes.cend(), buffer_.begin() + fill_);
@@ -37,7 +35,6 @@ void TCodeEditFileWriter::WriteLine(const QString& text) {
 }
 
 void TCodeEditFileWriter::Close() {
-  const bool written = Flush() && file_.flush();
-  file_.close();
-  if (!written) throw EStreamError(QStringLiteral("Stream write error"));
+  Flush();
+  if (const int error = file_.Commit()) Fail(error);
 }

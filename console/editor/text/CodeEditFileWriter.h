@@ -1,31 +1,35 @@
 #pragma once
 #include "console/editor/text/CodeEditStringList.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
 
 // A buffered writer of a text file in code page 1250: lines go into a write
-// buffer (16 KB at first, enlarged for a longer line) that is flushed to the
-// file when full, on Close and on destruction.
+// buffer (16 KB at first, enlarged for a longer line) that is written out
+// when full and on Close. The file is written aside (TDurableFile) and
+// replaces the one of its name only on a Close that finds every byte on the
+// disk; until then, and when writing fails, the earlier file stays as it was.
 class TCodeEditFileWriter {
 public:
-  // Creates or truncates the file; raises EStreamError when it cannot.
+  // Starts the file; raises EStreamError naming it and the reason when it cannot.
   TCodeEditFileWriter(const QString& fileName, TLineBreakStyle style);
-  // Flushes what is left; errors are reported only by Close.
-  ~TCodeEditFileWriter();
+  // Without Close the earlier file stays: nothing of this writer is kept.
+  ~TCodeEditFileWriter() = default;
   TCodeEditFileWriter(const TCodeEditFileWriter&) = delete;
   TCodeEditFileWriter& operator=(const TCodeEditFileWriter&) = delete;
 
   void Write(const QString& text);
   // The text followed by the style's line break.
   void WriteLine(const QString& text);
-  // Flushes and closes the file; raises EStreamError when writing failed.
+  // Writes what is left and replaces the file; raises EStreamError naming
+  // the file and the reason when writing failed.
   void Close();
 
 private:
   void Put(const QByteArray& bytes);
-  bool Flush();
+  void Flush();
+  [[noreturn]] void Fail(int systemError) const;
 
-  QFile file_;
+  TDurableFile file_;
   QByteArray buffer_;
   qsizetype fill_ = 0;
   TLineBreakStyle style_;

@@ -1,7 +1,7 @@
 // Writes the binary debug file of an ELF program: vimek-makerdbg <program> <output>.
 #include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -16,10 +16,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "vimek-makerdbg: %s\n", qPrintable(error));
     return 1;
   }
-  QSaveFile output(QString::fromLocal8Bit(argv[2]));
-  if (!output.open(QIODevice::WriteOnly) ||
-      output.write(BinaryDebugData(facts, QFileInfo(program).completeBaseName())) < 0 || !output.commit()) {
-    std::fprintf(stderr, "vimek-makerdbg: cannot write %s\n", argv[2]);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  if (const int systemError = WriteFileDurably(output, BinaryDebugData(facts, QFileInfo(program).completeBaseName()),
+                                               TFileMode::AsReplaced)) {
+    std::fprintf(stderr, "vimek-makerdbg: %s\n", qPrintable(FileWriteFailure(output, systemError)));
     return 1;
   }
   return 0;

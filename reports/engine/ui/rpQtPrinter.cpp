@@ -5,7 +5,6 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpPrintForm.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintEngine>
 #include <QtWidgets/QFileDialog>
@@ -187,12 +186,6 @@ QPageLayout rpPageLayoutOf(const TrpEMFPage& paper) {
 
 TrpQtPrintDevice::TrpQtPrintDevice(TrpQtPrinter& system) : system_(&system), printer_(&system.Printer()) {}
 
-TrpQtPrintDevice::TrpQtPrintDevice(const QString& pdfFileName)
-    : own_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printer_(own_.get()) {
-  printer_->setOutputFormat(QPrinter::PdfFormat);
-  printer_->setOutputFileName(pdfFileName);
-}
-
 TrpQtPrintDevice::~TrpQtPrintDevice() {
   if (painter_.isActive()) Abort();
 }
@@ -208,8 +201,7 @@ void TrpQtPrintDevice::BeginDoc(const QString& title, int copies, const TrpEMFPa
 
 void TrpQtPrintDevice::Begin() {
   if (!painter_.begin(printer_)) {
-    const QString target = printer_->outputFileName().isEmpty() ? printer_->printerName() : printer_->outputFileName();
-    throw Exception(QStringLiteral("Tlač do „%1“ sa nedá začať.").arg(target));
+    throw Exception(QStringLiteral("Tlač do „%1“ sa nedá začať.").arg(printer_->printerName()));
   }
   PaintFromPaperCorner();
 }
@@ -261,8 +253,39 @@ void TrpQtPrintDevice::EndDoc() {
 void TrpQtPrintDevice::Abort() {
   printer_->abort();
   if (painter_.isActive()) painter_.end();
-  // A PDF that was dropped must not stay behind as if it were complete.
-  if (own_) QFile::remove(printer_->outputFileName());
+}
+
+// The PDF at the resolution Qt's printer writes PDF files in.
+TrpPdfPrintDevice::TrpPdfPrintDevice(const QString& fileName)
+    : file_(fileName, TFileMode::AsReplaced), writer_(&file_) {
+  writer_.setResolution(QPrinter(QPrinter::HighResolution).resolution());
+}
+
+TrpPdfPrintDevice::~TrpPdfPrintDevice() {
+  if (painter_.isActive()) Abort();
+}
+
+void TrpPdfPrintDevice::BeginDoc(const QString& title, int, const TrpEMFPage& paper) {
+  if (!file_.Open()) throw Exception(FileWriteFailure(file_.Name(), file_.Error()));
+  writer_.setTitle(title);
+  writer_.setCreator(QCoreApplication::applicationName());
+  if (!writer_.setPageLayout(rpPageLayoutOf(paper)) || !painter_.begin(&writer_))
+    throw Exception(QStringLiteral("Tlač do „%1“ sa nedá začať.").arg(file_.Name()));
+}
+
+void TrpPdfPrintDevice::NewPage(const TrpEMFPage& paper) {
+  if (!writer_.setPageLayout(rpPageLayoutOf(paper)) || !writer_.newPage())
+    throw Exception(QStringLiteral("Tlač do „%1“ nezačala novú stranu.").arg(file_.Name()));
+}
+
+void TrpPdfPrintDevice::EndDoc() {
+  if (!painter_.end()) throw Exception(QStringLiteral("Tlač do „%1“ sa nedokončila.").arg(file_.Name()));
+  if (const int error = file_.Commit()) throw Exception(FileWriteFailure(file_.Name(), error));
+}
+
+void TrpPdfPrintDevice::Abort() {
+  if (painter_.isActive()) painter_.end();
+  file_.Discard();
 }
 
 void rpInstallPrinting() {
@@ -280,6 +303,6 @@ void rpInstallPrinting() {
     if (fileName.isEmpty())
       fileName = QFileDialog::getSaveFileName(nullptr, rpLoadStr(58094), QString(), rpLoadStr(58095));
     if (fileName.isEmpty()) return nullptr;
-    return std::make_unique<TrpQtPrintDevice>(fileName);
+    return std::make_unique<TrpPdfPrintDevice>(fileName);
   };
 }

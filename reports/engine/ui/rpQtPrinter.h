@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpPrintDevice.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/ui/rpPrinterBins.h"
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
@@ -46,16 +48,13 @@ private:
 int rpPaperCodeOf(QPageSize::PageSizeId id);
 QPageSize::PageSizeId rpPageSizeIdOf(int paperCode);
 
-// A print document on a Qt printer: the system printer the report printer
-// drives, or a PDF file of its own. The page is painted from the paper's
-// corner; each page may take other paper.
+// A print document on the system printer the report printer drives. The
+// page is painted from the paper's corner; each page may take other paper.
 class TrpQtPrintDevice : public TrpPrintDevice {
 public:
   // Prints on the system printer (not owned); a page of another paper source
   // starts a new job there, as a source holds for a whole job.
   explicit TrpQtPrintDevice(TrpQtPrinter& system);
-  // Writes a PDF file.
-  explicit TrpQtPrintDevice(const QString& pdfFileName);
   ~TrpQtPrintDevice() override;
 
   bool CanCopy() const override { return printer_->supportsMultipleCopies(); }
@@ -73,9 +72,32 @@ private:
   void PaintFromPaperCorner();
   bool TakesOtherBin(const TrpEMFPage& paper) const;
 
-  std::unique_ptr<QPrinter> own_;
   TrpQtPrinter* system_ = nullptr;
   QPrinter* printer_;
+  QPainter painter_;
+};
+
+// A print document written as a PDF file (while the virtual printer is
+// current), through the durable writer: the file of the name is replaced
+// only by the whole document, and stays as it was when the print fails or
+// is dropped. Each page has its own paper, painted from its corner.
+class TrpPdfPrintDevice : public TrpPrintDevice {
+public:
+  explicit TrpPdfPrintDevice(const QString& fileName);
+  ~TrpPdfPrintDevice() override;
+
+  bool CanCopy() const override { return false; }
+  void BeginDoc(const QString& title, int copies, const TrpEMFPage& paper) override;
+  void NewPage(const TrpEMFPage& paper) override;
+  QPainter& Canvas() override { return painter_; }
+  int DpiX() const override { return writer_.logicalDpiX(); }
+  int DpiY() const override { return writer_.logicalDpiY(); }
+  void EndDoc() override;
+  void Abort() override;
+
+private:
+  TDurableFile file_;
+  QPdfWriter writer_;
   QPainter painter_;
 };
 

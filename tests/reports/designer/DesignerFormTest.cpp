@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/Registry.h"
 #include "reports/designer/RegisterReportDesigner.h"
 #include "reports/designer/rpDesigner.h"
@@ -14,10 +15,12 @@
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpDock.h"
+#include "tests/support/HelperProcess.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestOutput.h"
 #include "util/UxMemDS.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
@@ -34,6 +37,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabBar>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -183,6 +189,56 @@ TEST_F(DesignerForm, YesSavesAndAnUnwritableFileKeepsTheWindowAndTheChange) {
   EXPECT_TRUE(form->GetModified());
   answers = {7};
   EXPECT_TRUE(form->close());
+}
+
+const char* const kFullDisk = "VIMEK_DESIGNER_DISK";
+
+// On a small disk of its own (in a mount namespace), full: an edited
+// template and Ctrl+S. The user reads why it was not saved, the file keeps
+// its bytes, the edit stays, Save stays offered and closing still asks.
+TEST_F(DesignerForm, DISABLED_SavesOnAFullDisk) {
+  const QString disk = qEnvironmentVariable(kFullDisk);
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+  fileName = QDir(disk).filePath(S("ClenZoznam.rpf"));
+  report->SaveToFile(fileName);
+  report->LoadFromFile(fileName);
+  const QByteArray before = FileBytes(fileName);
+  {
+    QFile filler(QDir(disk).filePath(S("zaplnenie")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(64 * 1024, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+  }
+  auto form = Open();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->AddDialogForm();
+  ASSERT_TRUE(form->GetModified());
+  form->Workspace()->setFocus();
+  QTest::keyClick(form->Workspace(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(errors, QStringList{S("Chyba: ") + FileWriteFailure(fileName, ENOSPC)});
+  EXPECT_EQ(FileBytes(fileName), before);
+  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), (QStringList{S("ClenZoznam.rpf"), S("zaplnenie")}));
+  EXPECT_TRUE(form->GetModified());
+  EXPECT_TRUE(form->MenuItem(S("N20"))->isEnabled());
+  EXPECT_EQ(report->Pages.Count(), 2) << "the edit stays";
+  answers = {2}; // Cancel
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(questions, QStringList{S("Dotaz: Uložiť zmeny do ClenZoznam.rpf?")});
+  answers = {7};
+  EXPECT_TRUE(form->close());
+}
+
+TEST_F(DesignerForm, SavingOnAFullDiskSaysWhyKeepsTheTemplateAndTheEdit) {
+  QTemporaryDir disk;
+  THelperProcess helper;
+  ASSERT_TRUE(helper.Start(S("DesignerForm.DISABLED_SavesOnAFullDisk"), {{QLatin1String(kFullDisk), disk.path()}},
+                           {S("unshare"), S("--mount"), S("--map-root-user")}));
+  ASSERT_TRUE(helper.waitForFinished(120000));
+  const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
+  EXPECT_TRUE(output.contains(S("[  PASSED  ] 1 test."))) << output.toStdString();
+  EXPECT_EQ(helper.exitCode(), 0);
 }
 
 TEST_F(DesignerForm, APreparedPageOpensUntitledClosesWithoutAQuestionAndKeepsTheFileName) {

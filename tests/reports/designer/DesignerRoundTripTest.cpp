@@ -186,7 +186,7 @@ TEST_F(DesignerRoundTrip, ATextInsertedMovedAndResizedIsSavedByEveryCommandAndPr
   TrpGlobals& g = rpGlobals();
   auto restore = qScopeGuard([&g] { g.OpenPrintDevice = {}; });
   g.OpenPrintDevice = [](const QString& pdf) -> std::unique_ptr<TrpPrintDevice> {
-    return std::make_unique<TrpQtPrintDevice>(pdf);
+    return std::make_unique<TrpPdfPrintDevice>(pdf);
   };
   printed.PrintFileName = dir.filePath(RT("Zoznam.pdf"));
   ASSERT_TRUE(printed.PrintPages(QString(), 1, true, 0)) << errors.join(QLatin1Char('\n')).toStdString();

@@ -1,5 +1,6 @@
+#include "platform/base/ExportFiles.h"
 #include "ExportFixture.h"
-#include "reports/engine/rpExportFiles.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/vzGraphicExport.h"
@@ -123,6 +124,39 @@ TEST_F(ExportFilesTest, AReExportKeepsThePermissionsOfEveryFileItReplaces) {
   }
 }
 
+// An export whose file is a link to a file kept elsewhere (a shared folder
+// linked into the user's own) writes the linked file and leaves the link a
+// link: every kind the preview's Save offers, nothing hidden left beside the
+// link or the file.
+TEST_F(ExportFilesTest, AnExportThroughALinkReplacesTheLinkedFile) {
+  AddPages(2);
+  QObject owner;
+  const std::vector<TExportKind> kinds = EveryExportKind(owner);
+  ASSERT_GE(kinds.size(), 14u);
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const TExportKind& kind = kinds[k];
+    SCOPED_TRACE(kind.Filter->metaObject()->className() + std::string(" ") + kind.Extension.toStdString());
+    const QString here = Path(EF("odkaz%1").arg(k)), elsewhere = Path(EF("zdielane%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(here));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString file = QDir(elsewhere).filePath(EF("zostava.") + kind.Extension);
+    const QString link = QDir(here).filePath(EF("zostava.") + kind.Extension);
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("stará zostava");
+    earlier.close();
+    ASSERT_TRUE(QFile::link(file, link));
+    if (!ExportTo(*kind.Filter, link)) continue;
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    const QByteArray written = ReadFile(file);
+    EXPECT_FALSE(written.isEmpty());
+    EXPECT_NE(written, QByteArray("stará zostava"));
+    for (const QString& folder : {here, elsewhere})
+      for (const QString& entry : Entries(folder))
+        EXPECT_FALSE(QFileInfo(entry).fileName().startsWith(QLatin1Char('.'))) << entry.toStdString();
+  }
+}
+
 // An export that writes numbered pages (and pictures) over an earlier,
 // longer export of the same name leaves none of the earlier pages: what is
 // in the folder afterwards is what the shorter export leaves in a folder of
@@ -219,8 +253,8 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   const QString folder = Path(EF("zdielany"));
   ASSERT_TRUE(QDir().mkpath(folder));
   // A live run of this process: its journal's owner line is this process's.
-  TrpExportFiles live;
-  const std::unique_ptr<QFile> liveFile = live.Create(QDir(folder).filePath(EF("ziva.htm")));
+  TExportFiles live;
+  const std::unique_ptr<TDurableFile> liveFile = live.Create(QDir(folder).filePath(EF("ziva.htm")));
   QByteArray ourselves;
   for (const QString& name : QDir(folder).entryList({EF(".*.vimek-export")}, QDir::Files | QDir::Hidden)) {
     QFile journal(QDir(folder).filePath(name));

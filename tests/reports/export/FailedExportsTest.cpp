@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "platform/base/DurableFile.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/rpProgress.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -156,8 +158,8 @@ TEST_F(FailedExportsTest, AFullDiskPartWayLeavesOnlyWhatWasThere) {
         {{QStringLiteral("VIMEK_EXPORT_KIND"), QString::number(k)}, {QStringLiteral("VIMEK_EXPORT_FOLDER"), folder}}));
     const QString result = child.WaitForLine(QStringLiteral("export:"));
     child.waitForFinished(60000);
-    EXPECT_EQ(result, QStringLiteral("export: failed, Súbor %1 sa nedá zapísať.")
-                          .arg(QDir(folder).filePath(QLatin1String(kind.Large))))
+    EXPECT_EQ(result, QStringLiteral("export: failed, ") +
+                          FileWriteFailure(QDir(folder).filePath(QLatin1String(kind.Large)), EFBIG))
         << child.readAllStandardError().toStdString();
     EXPECT_EQ(Listing(folder), before) << Listing(folder).join(QLatin1Char('\n')).toStdString();
 

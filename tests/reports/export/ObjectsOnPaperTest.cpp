@@ -110,7 +110,7 @@ protected:
     TrpGlobals& g = rpGlobals();
     auto restore = qScopeGuard([&g] { g.OpenPrintDevice = {}; });
     g.OpenPrintDevice = [](const QString& fileName) -> std::unique_ptr<TrpPrintDevice> {
-      return std::make_unique<TrpQtPrintDevice>(fileName);
+      return std::make_unique<TrpPdfPrintDevice>(fileName);
     };
     report.PrintFileName = pdf;
     return report.PrintPages(QString(), 1, true, 0);

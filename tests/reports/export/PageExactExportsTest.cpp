@@ -875,7 +875,7 @@ TEST_F(PageExactExportsTest, RtfBodySpillsIntoATemporaryFile) {
   EXPECT_EQ(Export(inMemory, QStringLiteral("maly.rtf")).mid(rtf.indexOf("\\headery0")),
             rtf.mid(rtf.indexOf("\\headery0")))
       << "the spilled body reads the same";
-  EXPECT_TRUE(QDir(temporary.path()).entryList({QStringLiteral("VeZO*")}).isEmpty()) << "the temporary file is gone";
+  EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the scratch file is gone";
 }
 
 // Cells framed on every side, on one side, on two opposite sides and on none,

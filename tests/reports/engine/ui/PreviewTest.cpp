@@ -1,5 +1,6 @@
 #include "PreviewFixture.h"
 #include "core/ui/EventBoundary.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/Registry.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpPrinter.h"
@@ -20,13 +21,17 @@
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -213,6 +218,56 @@ INSTANTIATE_TEST_SUITE_P(Tags, PreviewLinks,
                                            LinkCase{"mailto:zo@example.sk", 1, "mailto:zo@example.sk"},
                                            LinkCase{"/usr/bin/xterm", 1, ""}, LinkCase{"file:///etc/passwd", 1, ""},
                                            LinkCase{"calc.exe", 1, ""}));
+
+const char* const kFullDisk = "VIMEK_PREVIEW_DISK";
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// On a small disk of its own (in a mount namespace) that a saved prepared
+// report has filled: "Uložiť pripravenú zostavu" over it says why it
+// cannot, and the earlier file keeps its bytes, nothing beside it.
+TEST_F(Preview, DISABLED_SavesAPreparedReportOnAFullDisk) {
+  const QString disk = qEnvironmentVariable(kFullDisk);
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+  Show();
+  const QString rpp = QDir(disk).filePath(QStringLiteral("zoznam.rpp"));
+  ASSERT_TRUE(form.SaveFile(rpp));
+  const QByteArray before = ReadBytes(rpp);
+  {
+    QFile filler(QDir(disk).filePath(QStringLiteral("zaplnenie")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(64 * 1024, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+  }
+  EXPECT_EQ(form.SaveBtn->toolTip(), QStringLiteral("Uložiť pripravenú zostavu"));
+  WhenModal<QFileDialog>([&rpp](QFileDialog* dialog) {
+    dialog->setOption(QFileDialog::DontConfirmOverwrite); // the user has said yes to replacing it
+    dialog->selectFile(rpp);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::mouseClick(form.SaveBtn, Qt::LeftButton, {}, form.SaveBtn->rect().center());
+  EXPECT_EQ(errors, QStringList{FileWriteFailure(rpp, ENOSPC)});
+  EXPECT_EQ(ReadBytes(rpp), before);
+  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("zaplnenie"), QStringLiteral("zoznam.rpp")}));
+  EXPECT_EQ(form.PageCount(), 3) << "the pages are still shown";
+}
+
+TEST_F(Preview, SavingAPreparedReportOnAFullDiskSaysWhyAndKeepsTheEarlierFile) {
+  QTemporaryDir disk;
+  THelperProcess helper;
+  ASSERT_TRUE(helper.Start(QStringLiteral("Preview.DISABLED_SavesAPreparedReportOnAFullDisk"),
+                           {{QLatin1String(kFullDisk), disk.path()}},
+                           {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}));
+  ASSERT_TRUE(helper.waitForFinished(120000));
+  const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+  EXPECT_EQ(helper.exitCode(), 0);
+}
 
 TEST_F(Preview, SavesAndLoadsPreparedReports) {
   Show();

@@ -1,0 +1,360 @@
+#include "ExportFixture.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/ExportFiles.h"
+#include "reports/engine/rpExportFilter.h"
+#include "reports/export/rpHTMLTableExport.h"
+#include "reports/export/vzGraphicExport.h"
+#include "reports/export/vzHTMLExport.h"
+#include "reports/export/vzPDFExport.h"
+#include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// An export of several files takes their names as one step: a rename that
+// is refused half-way, a second export of the same name at the same time
+// and a kill between the renames each leave one whole document, the earlier
+// or the new one.
+
+namespace {
+
+#define ER(text) QStringLiteral(text)
+
+constexpr int kPages = 7;
+
+struct TPageFilesExport {
+  const char* Name;
+  const char* Extension;
+  std::function<std::unique_ptr<TrpExportFilter>()> Make;
+  // The file of page `page` of an export to `folder`/zostava.<extension>.
+  std::function<QString(int page)> PageFile;
+};
+
+std::unique_ptr<TrpExportFilter> Silent(std::unique_ptr<TrpExportFilter> filter) {
+  filter->ShowDialog = false;
+  return filter;
+}
+
+const TPageFilesExport kKinds[] = {
+    {"HTML page-exact", "htm",
+     [] {
+       auto html = std::make_unique<TVezoHTMLExport>();
+       html->ImageDir = ER("obrazky");
+       return Silent(std::move(html));
+     },
+     [](int page) { return page == 1 ? ER("zostava.htm") : ER("zostava%1.htm").arg(page, 4, 10, QLatin1Char('0')); }},
+    {"EMF", "emf", [] { return Silent(std::make_unique<TVezoEMFExport>()); },
+     [](int page) { return page == 1 ? ER("zostava.emf") : ER("zostava%1.emf").arg(page, 4, 10, QLatin1Char('0')); }},
+    {"WMF", "wmf", [] { return Silent(std::make_unique<TVezoWMFExport>()); },
+     [](int page) { return page == 1 ? ER("zostava.wmf") : ER("zostava%1.wmf").arg(page, 4, 10, QLatin1Char('0')); }},
+    {"HTML table, page files and navigator", "html",
+     [] {
+       auto table = std::make_unique<TrpHTMLTableExport>();
+       table->Navigator = table->Multipage = true;
+       return Silent(std::move(table));
+     },
+     [](int page) { return ER("zostava.files/%1.html").arg(page); }},
+};
+
+// Every file and folder below `folder`, hidden ones too, each with a hash of
+// its bytes: two listings are equal only when every file is byte for byte.
+QStringList Listing(const QString& folder) {
+  QStringList listing;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString name = QDir(folder).relativeFilePath(path);
+    const QByteArray hash = QCryptographicHash::hash(ExportFixture::ReadFile(path), QCryptographicHash::Sha1).toHex();
+    listing.append(it.fileInfo().isDir() ? QString(name + QLatin1Char('/'))
+                                         : QString(name + ER(": ") + QString::fromLatin1(hash)));
+  }
+  listing.sort();
+  return listing;
+}
+
+QStringList HiddenEntries(const QString& folder) {
+  QStringList hidden;
+  for (const QString& entry : Listing(folder))
+    if (QFileInfo(entry.section(ER(": "), 0, 0)).fileName().startsWith(QLatin1Char('.'))) hidden.append(entry);
+  return hidden;
+}
+
+// The run each page of the document in `folder` came from ("A17"), an empty
+// text for a page without its mark.
+QStringList PageMarks(const QString& folder, const TPageFilesExport& kind) {
+  static const QRegularExpression mark(ER("BEH_([A-Z]+\\d+)_STRANA"));
+  QStringList marks;
+  for (int page = 1; page <= kPages; ++page) {
+    QByteArray bytes = ExportFixture::ReadFile(QDir(folder).filePath(kind.PageFile(page)));
+    bytes.replace('\0', QByteArray()); // a metafile's texts are UTF-16
+    marks.append(mark.match(QString::fromLatin1(bytes)).captured(1));
+  }
+  return marks;
+}
+
+class ExportRenamesTest : public ExportFixture {
+protected:
+  // Seven pages, each with a title that carries the run's mark, and a picture on the second.
+  void AddMarkedPages(const QString& mark) {
+    report.EMFPages.Clear();
+    for (int page = 1; page <= kPages; ++page) {
+      QList<TTestObject> objects{{36, 36, 500, 24, ER("BEH_%1_STRANA_%2").arg(mark).arg(page), 15}};
+      if (page == 2) {
+        TTestObject picture{400, 80, 40, 30, {}};
+        picture.Picture = QImage(40, 30, QImage::Format_RGB32);
+        picture.Picture.fill(mark.startsWith(QLatin1Char('A')) ? Qt::darkGreen : Qt::darkBlue);
+        objects.append(picture);
+      }
+      AddPage(objects);
+    }
+  }
+
+  // The target an export of the kind into `folder` is given.
+  static QString Target(const QString& folder, const TPageFilesExport& kind) {
+    return QDir(folder).filePath(ER("zostava.") + QLatin1String(kind.Extension));
+  }
+
+  bool Export(const TPageFilesExport& kind, const QString& folder, const QString& mark) {
+    AddMarkedPages(mark);
+    const std::unique_ptr<TrpExportFilter> filter = kind.Make();
+    return report.ExportToFile(filter.get(), Target(folder, kind));
+  }
+
+  // A helper process exporting the kind into the folder, marked with `runs`.
+  static bool StartExporter(THelperProcess& helper, int kind, const QString& folder, const QString& runs,
+                            const QMap<QString, QString>& more = {}) {
+    QMap<QString, QString> environment{{ER("VIMEK_EXPORT_KIND"), QString::number(kind)},
+                                       {ER("VIMEK_EXPORT_FOLDER"), folder},
+                                       {ER("VIMEK_EXPORT_RUNS"), runs}};
+    environment.insert(more);
+    return helper.Start(ER("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment);
+  }
+};
+
+// An earlier export of seven pages, and page 5 then a folder (a colleague's
+// folder of that name; a file there that cannot be replaced does the same):
+// made before the new export, which then cannot write its page 5, or while
+// it runs, so that its page 5 cannot take its name. The user reads why, and
+// every file of the earlier export is as it was, byte for byte, with
+// nothing of the new one beside it.
+TEST_F(ExportRenamesTest, ARenameRefusedHalfWayLeavesTheEarlierExport) {
+  for (int k = 0; k < int(std::size(kKinds)); ++k) {
+    const TPageFilesExport& kind = kKinds[k];
+    for (const bool whileRunning : {false, true}) {
+      SCOPED_TRACE(std::string(kind.Name) + (whileRunning ? ", the folder made while the export runs" : ""));
+      const QString folder = Path(ER("odmietnute%1_%2").arg(k).arg(whileRunning));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_TRUE(Export(kind, folder, ER("A1"))) << messages.join(QLatin1Char('\n')).toStdString();
+      const QString fifth = QDir(folder).filePath(kind.PageFile(5));
+      const auto folderInPlaceOfPage5 = [&] {
+        ASSERT_TRUE(QFile::remove(fifth));
+        ASSERT_TRUE(QDir().mkpath(fifth));
+        QFile inside(QDir(fifth).filePath(ER("kolegove.txt")));
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write("moje");
+      };
+      const auto inPage5 = [&](const QString& entry) { return entry.startsWith(kind.PageFile(5)); };
+      QStringList before;
+      if (whileRunning) {
+        before = Listing(folder);
+        before.removeIf(inPage5);
+        // At the last page every page file of the run is written aside.
+        report.OnProgress = [&](int page) {
+          if (page == kPages) folderInPlaceOfPage5();
+        };
+      } else {
+        folderInPlaceOfPage5();
+        before = Listing(folder);
+      }
+      messages.clear();
+
+      EXPECT_FALSE(Export(kind, folder, ER("B1")));
+      report.OnProgress = nullptr;
+      EXPECT_EQ(messages, QStringList{FileWriteFailure(fifth, EISDIR)});
+      QStringList after = Listing(folder);
+      if (whileRunning) after.removeIf(inPage5);
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// A shared folder with the sticky bit, where one user's earlier export has
+// a page file that a colleague has since made his own (writable by all):
+// the user's new export may not replace the colleague's file there, so the
+// user reads why, and every file of the earlier export stays byte for byte
+// (the colleague's too), nothing of the new one beside them. The exports
+// run as another user than the colleague (tests run as root).
+TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExport) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the exports run as another user, which only root can start";
+  const QStringList otherUser{ER("setpriv"), ER("--reuid=65534"), ER("--regid=65534"), ER("--clear-groups")};
+  QTemporaryDir shared;
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+  for (int k : {0, 1, 2}) { // the kinds whose pages lie in the shared folder itself
+    const TPageFilesExport& kind = kKinds[k];
+    SCOPED_TRACE(kind.Name);
+    const QString folder = QDir(shared.path()).filePath(ER("spolocny%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    THelperProcess user;
+    ASSERT_TRUE(user.Start(ER("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                           {{ER("VIMEK_EXPORT_KIND"), QString::number(k)},
+                            {ER("VIMEK_EXPORT_FOLDER"), folder},
+                            {ER("VIMEK_EXPORT_RUNS"), ER("A")},
+                            {ER("QT_QPA_PLATFORM"), ER("offscreen")}}, // this run's screen is its own to read
+                           otherUser));
+    user.Send("go");
+    ASSERT_EQ(user.WaitForLine(ER("export:")), ER("export: written")) << user.readAllStandardError().toStdString();
+    const QString fifth = QDir(folder).filePath(kind.PageFile(5));
+    ASSERT_TRUE(QFile::remove(fifth));
+    QFile colleagues(fifth);
+    ASSERT_TRUE(colleagues.open(QIODevice::WriteOnly));
+    colleagues.write("kolegova strana");
+    colleagues.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(fifth).constData(), 0666), 0);
+    const QStringList before = Listing(folder);
+
+    user.Send("go");
+    EXPECT_EQ(user.WaitForLine(ER("export:")), ER("export: failed ") + FileWriteFailure(fifth, EPERM));
+    EXPECT_EQ(Listing(folder), before);
+    user.Send("end");
+    EXPECT_TRUE(user.waitForFinished(30000));
+  }
+}
+
+// Two programs export a document of the same name into one folder at once,
+// thirty times: afterwards the folder holds every page of one of the two
+// runs, never pages of both.
+TEST_F(ExportRenamesTest, TwoExportsOfOneNameLeaveOneWholeDocumentEachTime) {
+  for (int k : {0, 3}) { // the two HTML kinds, where the pages link each other
+    const TPageFilesExport& kind = kKinds[k];
+    SCOPED_TRACE(kind.Name);
+    const QString folder = Path(ER("spolocny%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    THelperProcess first, second;
+    ASSERT_TRUE(StartExporter(first, k, folder, ER("A")));
+    ASSERT_TRUE(StartExporter(second, k, folder, ER("B")));
+    for (int round = 1; round <= 30; ++round) {
+      SCOPED_TRACE(round);
+      first.Send("go");
+      second.Send("go");
+      EXPECT_EQ(first.WaitForLine(ER("export:")), ER("export: written"));
+      EXPECT_EQ(second.WaitForLine(ER("export:")), ER("export: written"));
+      const QStringList marks = PageMarks(folder, kind);
+      const QString whole = marks.first();
+      EXPECT_TRUE(whole == ER("A%1").arg(round) || whole == ER("B%1").arg(round)) << whole.toStdString();
+      EXPECT_EQ(marks, QStringList(kPages, whole));
+      EXPECT_EQ(HiddenEntries(folder), QStringList());
+    }
+    first.Send("end");
+    second.Send("end");
+    EXPECT_TRUE(first.waitForFinished(30000));
+    EXPECT_TRUE(second.waitForFinished(30000));
+  }
+}
+
+// One export is stopped after its third rename; a second of the same name
+// waits for it rather than renaming its own files between, and when the
+// first goes on, the second's document is whole.
+TEST_F(ExportRenamesTest, AnExportWaitsForAnotherOneRenamingTheSameName) {
+  const int k = 0;
+  const TPageFilesExport& kind = kKinds[k];
+  const QString folder = Path(ER("cakajuci"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  THelperProcess first, second;
+  ASSERT_TRUE(StartExporter(first, k, folder, ER("A"), {{ER("VIMEK_STOP_AFTER_RENAME"), ER("3")}}));
+  ASSERT_TRUE(StartExporter(second, k, folder, ER("B"), {{ER("VIMEK_TELL_WAIT"), ER("1")}}));
+  first.Send("go");
+  ASSERT_EQ(first.WaitForLine(ER("renamed:")), ER("renamed: 3")) << first.readAllStandardError().toStdString();
+  second.Send("go");
+  EXPECT_EQ(second.WaitForLine(ER("waiting:")), ER("waiting: lock"));
+  first.Send("on");
+  EXPECT_EQ(first.WaitForLine(ER("export:")), ER("export: written"));
+  EXPECT_EQ(second.WaitForLine(ER("export:")), ER("export: written"));
+  EXPECT_EQ(PageMarks(folder, kind), QStringList(kPages, ER("B1")));
+  EXPECT_EQ(HiddenEntries(folder), QStringList());
+  first.Send("end");
+  second.Send("end");
+  EXPECT_TRUE(first.waitForFinished(30000));
+  EXPECT_TRUE(second.waitForFinished(30000));
+}
+
+// An export killed between its renames: the next export into the folder,
+// of another name and kind, undoes them (the earlier document is back byte
+// for byte), or, when the last rename was done, finishes them (the new
+// document is whole); either way nothing of the killed run is left.
+TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheFolder) {
+  for (int k = 0; k < int(std::size(kKinds)); ++k) {
+    const TPageFilesExport& kind = kKinds[k];
+    for (const char* stop : {"3", "last"}) {
+      SCOPED_TRACE(std::string(kind.Name) + ", killed after the rename " + stop);
+      const QString folder = Path(ER("zabity%1_%2").arg(k).arg(QLatin1String(stop)));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_TRUE(Export(kind, folder, ER("A1"))) << messages.join(QLatin1Char('\n')).toStdString();
+      const QStringList earlier = Listing(folder);
+      THelperProcess killed;
+      ASSERT_TRUE(StartExporter(killed, k, folder, ER("B"), {{ER("VIMEK_STOP_AFTER_RENAME"), QLatin1String(stop)}}));
+      killed.Send("go");
+      ASSERT_TRUE(killed.WaitForLine(ER("renamed:")).startsWith(ER("renamed: ")))
+          << killed.readAllStandardError().toStdString();
+      killed.kill();
+      ASSERT_TRUE(killed.waitForFinished(30000));
+      EXPECT_FALSE(HiddenEntries(folder).isEmpty()) << "the killed run left its renames half done";
+
+      TVezoPDFExport pdf;
+      pdf.ShowDialog = false;
+      ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf"))))
+          << messages.join(QLatin1Char('\n')).toStdString();
+      QStringList after = Listing(folder);
+      after.removeIf([](const QString& entry) { return entry.startsWith(ER("iny.pdf: ")); });
+      if (QByteArray(stop) == "3") {
+        EXPECT_EQ(after, earlier);
+      } else {
+        EXPECT_EQ(PageMarks(folder, kind), QStringList(kPages, ER("B1")));
+        EXPECT_EQ(HiddenEntries(folder), QStringList());
+      }
+    }
+  }
+}
+
+// The export of seven marked pages each time a line "go" comes (marks:
+// VIMEK_EXPORT_RUNS and the count of the run); stopped after the rename
+// VIMEK_STOP_AFTER_RENAME ("last": the last one) until a line comes, and
+// telling when it waits for another run's renames (VIMEK_TELL_WAIT).
+TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
+  const TPageFilesExport& kind = kKinds[qEnvironmentVariableIntValue("VIMEK_EXPORT_KIND")];
+  const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
+  const QString stop = qEnvironmentVariable("VIMEK_STOP_AFTER_RENAME");
+  const auto say = [](const QByteArray& line) {
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+  };
+  const auto waitForLine = [] {
+    char line[16] = {};
+    if (!std::fgets(line, sizeof line, stdin)) return QByteArray("end");
+    return QByteArray(line).trimmed();
+  };
+  TExportFiles::AfterRename = [&](int renamed, int steps) {
+    if (stop.isEmpty() || (stop == ER("last") ? renamed != steps : renamed != stop.toInt())) return;
+    say("renamed: " + QByteArray::number(renamed) + '\n');
+    waitForLine();
+  };
+  if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
+  for (int run = 1; waitForLine() == "go"; ++run) {
+    messages.clear();
+    const bool written = Export(kind, folder, runs + QString::number(run));
+    say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
+  }
+  TExportFiles::AfterRename = nullptr;
+  TExportFiles::WaitsForLock = nullptr;
+}
+
+} // namespace
