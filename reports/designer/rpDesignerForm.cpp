@@ -647,6 +647,7 @@ void TrpDesignerForm::SetModified(bool modified) {
 void TrpDesignerForm::AfterChange() {
   RedrawPage();
   UpdateStatus();
+  RefreshInspector();
 }
 
 void TrpDesignerForm::RedrawPage() {
@@ -828,37 +829,44 @@ void TrpDesignerForm::ShowContextMenu(const QPoint& globalPos) {
     actions.at(i)->deleteLater();
   }
   UpdateEnabling();
-  // One object offers its own items, a band too; of several, the last
-  // selected offers them when all are of its kind and it is no band.
-  TrpView* last = selection_.LastSelected();
-  if (last) {
-    bool oneKind = selection_.Count() == 1 || !dynamic_cast<TrpBandView*>(last);
-    for (int i = 0; i < Page->Count(); ++i) {
-      const TrpView* other = Page->GetObject(i);
-      if (other->IsSelected && (other->ObjectKind != last->ObjectKind || other->ClassName() != last->ClassName()))
-        oneKind = false;
-    }
-    if (oneKind) {
-      QList<TrpContextMenuItem> items;
-      last->AddContextMenuItems(items);
-      for (const TrpContextMenuItem& entry : items) {
-        if (entry.Caption == QLatin1String("-")) {
-          contextMenu_->addSeparator();
-          continue;
-        }
-        QAction* action = contextMenu_->addAction(entry.Caption);
-        action->setCheckable(entry.Checkable);
-        action->setChecked(entry.Checked);
-        action->setEnabled(entry.Enabled);
-        const auto click = entry.OnClick;
-        connect(action, &QAction::triggered, this, [this, click] {
-          if (click) click();
-          AfterChange();
-        });
+  if (TrpView* speaker = ContextMenuObject()) {
+    QList<TrpContextMenuItem> items;
+    speaker->AddContextMenuItems(items);
+    for (const TrpContextMenuItem& entry : items) {
+      if (entry.Caption == QLatin1String("-")) {
+        contextMenu_->addSeparator();
+        continue;
       }
+      QAction* action = contextMenu_->addAction(entry.Caption);
+      action->setCheckable(entry.Checkable);
+      action->setChecked(entry.Checked);
+      action->setEnabled(entry.Enabled);
+      const auto click = entry.OnClick;
+      connect(action, &QAction::triggered, this, [this, click] {
+        if (click) click();
+        AfterChange();
+      });
     }
   }
   contextMenu_->popup(globalPos);
+}
+
+namespace {
+// Whether one object's menu items serve the other too: both are text
+// objects, or both have one type code and, as add-in objects (type 10), one
+// class.
+bool OfOneMenuKind(const TrpView& a, const TrpView& b) {
+  if (dynamic_cast<const TrpMemoView*>(&a) && dynamic_cast<const TrpMemoView*>(&b)) return true;
+  return a.ObjectKind == b.ObjectKind && (a.ObjectKind != 10 || a.ClassName() == b.ClassName());
+}
+} // namespace
+
+TrpView* TrpDesignerForm::ContextMenuObject() const {
+  TrpView* last = selection_.LastSelected();
+  if (!last || (selection_.Count() > 1 && dynamic_cast<TrpBandView*>(last))) return nullptr;
+  for (const TrpView* other : SelectedObjects())
+    if (!OfOneMenuKind(*other, *last)) return nullptr;
+  return last;
 }
 
 void TrpDesignerForm::FollowSelection() {

@@ -53,6 +53,7 @@ public:
   void SetModified(bool modified) override;
   // Records an undo step of the kind modify for the selection.
   void BeforeChange() override;
+  // Redraws the page, the status line and the inspector's values.
   void AfterChange() override;
   void RedrawPage() override;
   void SelectObject(TrpView* object) override;
@@ -228,6 +229,10 @@ private:
   void ToggleBar(int tag);
   void UpdateToolBarsMenu();
   void ShowContextMenu(const QPoint& globalPos);
+  // The object whose own items the context menu adds: the one selected, a
+  // band too, or the last selected of several when it is no band and all
+  // are of its kind; null otherwise.
+  TrpView* ContextMenuObject() const;
   void ReadPositions();
   void WritePositions();
   void UpdateCaption();
@@ -236,7 +241,10 @@ private:
   // The last selected object's contents may be edited (the checked editors open only then).
   bool LastSelectedEditable() const;
   void ChooseDataField();
-  void EditDisplayFormat();
+  // The display-format dialog on the object's format (the last selected
+  // object's without one); on OK every selected text object that may be
+  // modified takes it, as one undo step.
+  void EditDisplayFormat(TrpView* object);
   void CreateBandEditors();
   void InstallEditors();
   void RemoveEditors();

@@ -228,12 +228,9 @@ void TrpDesignerForm::OpenFontEditor() {
   const TrpFont chosen = rpFontFromDialog(dialog.selectedFont(), last->Font);
   const TrpFontChange change = rpFontChange(shown, chosen);
   if (!change.Any()) return;
-  BeforeChange();
-  for (TrpView* object : SelectedObjects())
-    if (auto* text = dynamic_cast<TrpMemoView*>(object); text && !(text->Restrictions & rrModify))
-      rpApplyFontChange(text->Font, chosen, change);
   if (change.Charset) rpInsertDefaults().Charset = chosen.Charset;
-  AfterChange();
+  ChangeSelection(rrModify, [&chosen, &change](TrpView& object) {
+    if (auto* text = dynamic_cast<TrpMemoView*>(&object)) rpApplyFontChange(text->Font, chosen, change);
+  });
   ShowSelectionValues();
-  RefreshInspector();
 }

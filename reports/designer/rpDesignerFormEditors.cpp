@@ -79,7 +79,6 @@ int TrpDesignerForm::OpenTextEditor(TrpView* object) {
   if (result == mrOk) {
     SetModified(true);
     AfterChange();
-    RefreshInspector();
   }
   setFocus();
   return result;

@@ -18,7 +18,8 @@ void TrpDesignerForm::CreatePropertyEditors() {
   SetPropertyEditor(QStringLiteral("Highlight"), [this](TrpObject*) { OpenHighlightEditor(); });
   SetPropertyEditor(QStringLiteral("Font"), [this](TrpObject*) { OpenFontEditor(); });
   SetPropertyEditor(QStringLiteral("DataField"), [this](TrpObject*) { ChooseDataField(); });
-  SetPropertyEditor(QStringLiteral("DisplayFormat"), [this](TrpObject*) { EditDisplayFormat(); });
+  SetPropertyEditor(QStringLiteral("DisplayFormat"),
+                    [this](TrpObject* object) { EditDisplayFormat(dynamic_cast<TrpView*>(object)); });
 }
 
 bool TrpDesignerForm::LastSelectedEditable() const {
@@ -33,28 +34,17 @@ void TrpDesignerForm::ChooseDataField() {
   BeforeChange();
   selection_.LastSelected()->WriteProperty(QStringLiteral("DATAFIELD"), field);
   AfterChange();
-  RefreshInspector();
 }
 
-void TrpDesignerForm::EditDisplayFormat() {
+void TrpDesignerForm::EditDisplayFormat(TrpView* object) {
   if (!LastSelectedEditable()) return;
-  QList<TrpMemoView*> texts;
-  for (TrpView* object : SelectedObjects())
-    if (auto* text = dynamic_cast<TrpMemoView*>(object)) texts << text;
-  QList<std::pair<qint32, QString>> before;
-  for (const TrpMemoView* text : texts)
-    before.append({text->DisplayFormatCode, text->DisplayFormatText});
-  if (!rpEditDisplayFormat(SelectedObjects(), this)) return;
-  // The dialog changed the objects itself; the undo step needs them as they were.
-  const qint32 code = texts.first()->DisplayFormatCode;
-  const QString format = texts.first()->DisplayFormatText;
-  for (int i = 0; i < texts.size(); ++i)
-    std::tie(texts[i]->DisplayFormatCode, texts[i]->DisplayFormatText) = before.at(i);
-  BeforeChange();
-  for (TrpMemoView* text : texts) {
-    text->DisplayFormatCode = code;
-    text->DisplayFormatText = format;
-  }
-  AfterChange();
-  RefreshInspector();
+  if (!object) object = selection_.LastSelected();
+  qint32 code = object->DisplayFormatCode;
+  QString text = object->DisplayFormatText;
+  if (!rpEditDisplayFormat(code, text, this)) return;
+  ChangeSelection(rrModify, [code, &text](TrpView& selected) {
+    if (!dynamic_cast<TrpMemoView*>(&selected)) return; // only text objects format their values
+    selected.DisplayFormatCode = code;
+    selected.DisplayFormatText = text;
+  });
 }

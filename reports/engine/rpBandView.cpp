@@ -106,14 +106,10 @@ void TrpBandView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
   for (const TBandFlag& f : kBandFlags) {
     const bool offered = f.Bit == bfPrintChildIfInvisible ? t != kPageFooter : Has(f.Types, t);
     if (f.Toggle == TMenuToggle::Inherited || !offered) continue;
-    const bool set = !(Flags & f.Bit);
-    const quint16 bit = f.Bit;
-    std::function<void()> click;
-    if (f.Toggle == TMenuToggle::Selection)
-      click = [bit, set] { rpSetFlagOfSelection(bit, set); };
-    else
-      click = [this, bit, set] { rpSetFlagOfObject(*this, bit, set); };
-    items.append({rpLoadStr(f.Caption), true, !set, true, std::move(click)});
+    TrpContextMenuItem item = rpFlagMenuItem(f.Caption, Flags, f.Bit);
+    if (f.Toggle == TMenuToggle::Band)
+      item.OnClick = [this, bit = f.Bit, set = !item.Checked] { rpSetFlagOfObject(*this, bit, set); };
+    items.append(std::move(item));
   }
 }
 

@@ -12,6 +12,8 @@ public:
   void ListProperties() override;
   // The control's picture at its device rectangle (PaintControlImage).
   void Draw(TrpRunContext& run, QPainter* canvas) override;
+  // Adds nothing: a dialog control has no stretch item.
+  void AddContextMenuItems(QList<TrpContextMenuItem>& items) override {}
 
   // The build of the control's dialog page hands it the build's run when the
   // page starts and takes it back when the build ends: what the control

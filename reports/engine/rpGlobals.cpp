@@ -236,6 +236,10 @@ TrpGlobals& rpGlobals() {
   return *Instance();
 }
 
+void rpOpenDesignerEditor(TrpObject* object, const QString& property) {
+  if (rpEngineStarted() && rpGlobals().DesignerEditor) rpGlobals().DesignerEditor(object, property);
+}
+
 void rpSetScriptConstant(const char* name, int value) {
   rpConsts().SetVariable(QLatin1String(name), rpIntegerValue(value));
 }

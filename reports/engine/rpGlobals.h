@@ -153,6 +153,9 @@ void rpEndGlobals();
 bool rpEngineStarted();
 // The running engine's globals; raises Exception when the engine is not started.
 TrpGlobals& rpGlobals();
+// The designer's editor of the property ("Memo", "Font" ...) for the object;
+// nothing while no designer is linked.
+void rpOpenDesignerEditor(class TrpObject* object, const QString& property);
 
 // The names the rest of the engine uses.
 inline TrpVariables& rpVariables() { return rpGlobals().Variables; }

@@ -4,6 +4,7 @@
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReportBase.h"
+#include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtGui/QFontMetrics>
@@ -21,6 +22,11 @@ struct TFlagName {
 constexpr TFlagName kFlagNames[] = {
     {"WORDWRAP", mfWordWrap}, {"WORDBREAK", mfWordBreak}, {"AUTOWIDTH", mfAutoWidth},   {"TEXTONLY", mfTextOnly},
     {"SUPPRESS", mfSuppress}, {"HIDEZEROS", mfHideZeros}, {"UNDERLINES", mfUnderlines}, {"RTLREADING", mfRTLReading}};
+
+void ClearTextAndScript(TrpView& object) {
+  object.Memo.clear();
+  object.Script.clear();
+}
 
 const TFlagName* MemoFlagOf(const QString& upperName) {
   for (const TFlagName& f : kFlagNames)
@@ -93,8 +99,21 @@ QVariant TrpMemoView::CallMethod(TrpRunContext& run, const QString& name, const 
   return result;
 }
 
-void TrpMemoView::OpenEditor() {
-  if (rpEngineStarted() && rpGlobals().DesignerEditor) rpGlobals().DesignerEditor(this, QStringLiteral("Memo"));
+void TrpMemoView::OpenEditor() { rpOpenDesignerEditor(this, QStringLiteral("Memo")); }
+
+void TrpMemoView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
+  items.append(
+      {rpLoadStr(55191), false, false, true, [this] { rpOpenDesignerEditor(this, QStringLiteral("DisplayFormat")); }});
+  items.append({rpLoadStr(55334), false, false, true, [this] { rpOpenDesignerEditor(this, QStringLiteral("Font")); }});
+  items.append({rpLoadStr(55347), false, false, true, [] { rpChangeSelection(rrContents, ClearTextAndScript); }});
+  TrpStretcheable::AddContextMenuItems(items);
+  items.append(rpFlagMenuItem(55192, Flags, mfWordWrap));
+  // Hyphenation needs wrapped lines; a language without a caption for it goes without.
+  if (!rpLoadStr(55193).isEmpty()) items.append(rpFlagMenuItem(55193, Flags, mfWordBreak, (Flags & mfWordWrap) != 0));
+  const std::pair<int, quint16> toggles[] = {
+      {55335, mfAutoWidth}, {55433, mfTextOnly}, {55434, mfSuppress}, {55438, mfHideZeros}, {55441, mfUnderlines}};
+  for (const auto& [caption, bit] : toggles)
+    items.append(rpFlagMenuItem(caption, Flags, bit));
 }
 
 void TrpMemoView::ListProperties() {

@@ -22,6 +22,11 @@ public:
   void LoadFromBlobField(TField* field) override;
   // The designer's text editor for the object's text and script.
   void OpenEditor() override;
+  // Display format, font and clear (of every selected object whose contents
+  // may be edited), the separator and stretch item, then the toggles of word
+  // wrap, word break (only with word wrap), auto width, text only, suppress,
+  // hide zeros and underlines for every selected object.
+  void AddContextMenuItems(QList<TrpContextMenuItem>& items) override;
 
   // Script, before-print event, expansion and highlight as for printing, then
   // the laid-out text height (0 when hidden or suppressed); SplitMode becomes 1.

@@ -2,6 +2,7 @@
 #include "core/DataSet.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpParser.h"
+#include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
@@ -75,8 +76,13 @@ TrpPictureView* TrpPictureView::FindByPictureReference(qint64 reference) {
 
 TrpPictureView::~TrpPictureView() { References().remove(reference_); }
 
-void TrpPictureView::OpenEditor() {
-  if (rpEngineStarted() && rpGlobals().DesignerEditor) rpGlobals().DesignerEditor(this, QStringLiteral("Picture"));
+void TrpPictureView::OpenEditor() { rpOpenDesignerEditor(this, QStringLiteral("Picture")); }
+
+void TrpPictureView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
+  TrpView::AddContextMenuItems(items);
+  items.append(rpFlagMenuItem(55197, Flags, pfCenter));
+  // The aspect is kept only while the picture is stretched.
+  items.append(rpFlagMenuItem(55198, Flags, pfKeepAspect, (Flags & pfStretched) != 0));
 }
 
 TrpPictureView::TrpPictureView() {

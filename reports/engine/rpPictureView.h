@@ -34,6 +34,9 @@ public:
   TrpPictureView& operator=(const TrpPictureView&) = delete;
   // The designer's picture editor.
   void OpenEditor() override;
+  // The separator and stretch item, then the toggles of centre and keep
+  // aspect (only while stretched) for every selected object.
+  void AddContextMenuItems(QList<TrpContextMenuItem>& items) override;
 
   void WriteProperty(const QString& name, const QVariant& value) override;
   QVariant ReadProperty(const QString& name) override;

@@ -1,9 +1,11 @@
 #pragma once
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <functional>
 
 class TrpPage;
 class TrpView;
+struct TrpContextMenuItem;
 
 // What report objects and their editors ask of the open designer window.
 // The designer derives its window from this interface and installs it with
@@ -32,6 +34,9 @@ public:
 
   // The objects of Page selected in the designer, in page order.
   QList<TrpView*> SelectedObjects() const;
+  // Changes every selected object that has none of the `restrictions` bits,
+  // between BeforeChange and AfterChange: one undo step.
+  void ChangeSelection(quint16 restrictions, const std::function<void(TrpView& object)>& change);
 
   TrpPage* Page = nullptr; // the page being edited
   bool EditingTemplate = true;
@@ -49,10 +54,17 @@ constexpr quint16 rrSize = 16;
 constexpr quint16 rrMove = 32;
 constexpr quint16 rrDelete = 64;
 
+// The open designer's ChangeSelection; nothing without a designer.
+void rpChangeSelection(quint16 restrictions, const std::function<void(TrpView& object)>& change);
 // Sets or clears a Flags bit on every selected object of the designer's page
-// that may be modified, between the designer's before-change and
-// after-change operations; nothing without a designer.
+// that may be modified, as one undo step; nothing without a designer.
 void rpSetFlagOfSelection(quint16 bit, bool set);
-// The same for the one object (a band's own page settings); nothing when it
-// may not be modified.
+// Changes the one object unless it may not be modified, between the
+// designer's before-change and after-change operations while one is open.
+void rpChangeObject(TrpView& object, const std::function<void(TrpView& object)>& change);
+// rpChangeObject setting or clearing a Flags bit (a band's own page settings).
 void rpSetFlagOfObject(TrpView& object, quint16 bit, bool set);
+// A context-menu entry with the engine string `caption`, checked while `bit`
+// is set in `flags`; chosen, it gives every selected object that may be
+// modified the bit's opposite state (rpSetFlagOfSelection).
+TrpContextMenuItem rpFlagMenuItem(int caption, quint16 flags, quint16 bit, bool enabled = true);

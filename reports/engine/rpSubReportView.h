@@ -12,6 +12,8 @@ public:
   void WriteXmlElement(QString& element) override;
   // The designer's placeholder: a white rectangle with the object's name.
   void Draw(TrpRunContext& run, QPainter* canvas) override;
+  // Adds nothing: a subreport has no stretch item.
+  void AddContextMenuItems(QList<TrpContextMenuItem>& items) override {}
 
   qint32 SubPage = 0;
 };

@@ -57,9 +57,7 @@ void TrpObject::AddPropertyRec(const QString& name, quint16 type, std::function<
   const QString shortName = name.left(kMaxNameLength);
   // Editor properties open the designer's editor for this object while a designer is linked.
   if (!editor && (type & ptEditor) && rpEngineStarted() && rpGlobals().DesignerEditor)
-    editor = [this, shortName] {
-      if (rpEngineStarted() && rpGlobals().DesignerEditor) rpGlobals().DesignerEditor(this, shortName);
-    };
+    editor = [this, shortName] { rpOpenDesignerEditor(this, shortName); };
   props_.append({shortName, type, {}, {}, std::move(editor)});
 }
 
@@ -663,9 +661,8 @@ QRect TrpView::ObjectRegion(bool extended) const {
 }
 
 void TrpView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
-  const bool stretched = (Flags & 1) != 0;
   items.append({QStringLiteral("-")});
-  items.append({rpLoadStr(55190), true, stretched, true, [stretched] { rpSetFlagOfSelection(1, !stretched); }});
+  items.append(rpFlagMenuItem(55190, Flags, 1));
 }
 
 void TrpView::ExpandBrackets(TrpRunContext& run, QString& text) {

@@ -233,10 +233,7 @@ void TrpCrossView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
     item.Checkable = true;
     item.Checked = this->*option;
     item.OnClick = [this, option] {
-      TrpReportDesigner* designer = rpCurrentDesigner();
-      if (designer) designer->BeforeChange();
-      if (!(Restrictions & rrModify)) this->*option = !(this->*option);
-      if (designer) designer->AfterChange();
+      rpChangeObject(*this, [this, option](TrpView&) { this->*option = !(this->*option); });
     };
     items.append(item);
   };

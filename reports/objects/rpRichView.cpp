@@ -201,8 +201,7 @@ void TrpRichView::WriteXmlElement(QString& element) {
 
 void TrpRichView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
   TrpStretcheable::AddContextMenuItems(items);
-  const bool textOnly = (Flags & mfTextOnly) != 0;
-  items.append({rpLoadStr(55433), true, textOnly, true, [textOnly] { rpSetFlagOfSelection(mfTextOnly, !textOnly); }});
+  items.append(rpFlagMenuItem(55433, Flags, mfTextOnly));
 }
 
 void TrpRichView::OpenEditor() {

@@ -1,6 +1,5 @@
 #include "reports/engine/ui/rpFmtForm.h"
 #include "reports/engine/rpDisplayFormat.h"
-#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpControlUtils.h"
 #include <QtCore/QEvent>
@@ -122,18 +121,12 @@ void TrpFmtForm::Accept() {
   SetModalResult(mrOk);
 }
 
-bool rpEditDisplayFormat(const QList<TrpView*>& objects, QWidget* parent) {
-  QList<TrpMemoView*> texts;
-  for (TrpView* object : objects)
-    if (auto* memo = dynamic_cast<TrpMemoView*>(object)) texts.append(memo);
-  if (texts.isEmpty()) return false;
+bool rpEditDisplayFormat(qint32& code, QString& text, QWidget* parent) {
   TrpFmtForm form(parent);
-  form.Format = texts.first()->DisplayFormatCode;
-  form.FormatText = texts.first()->DisplayFormatText;
+  form.Format = code;
+  form.FormatText = text;
   if (form.ShowModal() != mrOk) return false;
-  for (TrpMemoView* text : texts) {
-    text->DisplayFormatCode = form.Format;
-    text->DisplayFormatText = form.FormatText;
-  }
+  code = form.Format;
+  text = form.FormatText;
   return true;
 }

@@ -1,12 +1,10 @@
 #pragma once
 #include "core/ui/Form.h"
-#include <QtCore/QList>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TrpView;
 
 // The display format of text objects: a category (text, number, date, time,
 // truth value), a kind within it, for numbers the decimal places and the
@@ -41,6 +39,6 @@ private:
   void Accept();
 };
 
-// Opens the dialog on the first text object's format and, on OK, gives every
-// text object of the list the chosen format; false when nothing changed.
-bool rpEditDisplayFormat(const QList<TrpView*>& objects, QWidget* parent = nullptr);
+// Opens the dialog on a display format (code and custom text) and, on OK,
+// gives the pair the chosen values; false when cancelled.
+bool rpEditDisplayFormat(qint32& code, QString& text, QWidget* parent = nullptr);

@@ -133,18 +133,12 @@ void TrpStdControl::ControlClick() {
   RunScript(*run);
 }
 
-void TrpStdControl::EditOnClick() {
-  if (rpEngineStarted() && rpGlobals().DesignerEditor) rpGlobals().DesignerEditor(this, QStringLiteral("OnClick"));
-}
+void TrpStdControl::EditOnClick() { rpOpenDesignerEditor(this, QStringLiteral("OnClick")); }
 
 void TrpStdControl::ApplyFontToSelection(const TrpFont& font) {
-  TrpReportDesigner* designer = rpCurrentDesigner();
-  if (!designer) return;
-  designer->BeforeChange();
-  for (TrpView* view : designer->SelectedObjects())
-    if (auto* control = dynamic_cast<TrpStdControl*>(view); control && !(control->Restrictions & rrModify))
-      control->SetFont(font);
-  designer->AfterChange();
+  rpChangeSelection(rrModify, [&font](TrpView& view) {
+    if (auto* control = dynamic_cast<TrpStdControl*>(&view)) control->SetFont(font);
+  });
 }
 
 void TrpStdControl::EditFont() {

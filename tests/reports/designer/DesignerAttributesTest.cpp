@@ -57,22 +57,6 @@ protected:
     rpInsertDefaults() = TrpInsertDefaults{};
   }
 
-  // The designer with the objects selected as a user does: a click on the
-  // first, Shift and a click on each further one.
-  std::unique_ptr<TrpDesignerForm> Open(const QList<TrpView*>& selected) {
-    auto form = std::make_unique<TrpDesignerForm>(*report, true);
-    form->show();
-    for (TrpView* object : selected) {
-      // A band is taken by its empty right part, where no object lies.
-      const QPoint at =
-          dynamic_cast<TrpBandView*>(object) ? QPoint(600, object->Top + 5) : QPoint(object->Left + 5, object->Top + 5);
-      const Qt::KeyboardModifiers shift = object == selected.first() ? Qt::NoModifier : Qt::ShiftModifier;
-      QTest::mouseClick(form->Workspace(), Qt::LeftButton, shift, at);
-    }
-    EXPECT_EQ(form->Selection().Count(), selected.size());
-    return form;
-  }
-
   static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
 
   static QString InspectorRow(TrpDesignerForm& form, const QString& name) {
@@ -205,7 +189,7 @@ TEST_F(DesignerAttributes, TextTagsPassOverOtherObjectsAndTheLineWidthIsTheLines
 }
 
 TEST_F(DesignerAttributes, FrameAllWithABandAndATextSelectedFramesOnlyTheText) {
-  auto form = Open({band, first});
+  auto form = OpenDesigner({band, first});
   const quint16 bandFrame = band->FrameTyp;
   ASSERT_TRUE(form->Control(ATR("FrB5"))->isEnabled());
   const int steps = form->UndoBuffers().UndoCount();
@@ -224,7 +208,7 @@ TEST_F(DesignerAttributes, ThreeTextsOfDifferentSizesAllTakeTheTypedSizeAndTheIn
   Text(first)->Font.Size = 8;
   Text(second)->Font.Size = 12;
   Text(third)->Font.Size = 16;
-  auto form = Open({first, second, third});
+  auto form = OpenDesigner({first, second, third});
   EXPECT_EQ(InspectorRow(*form, ATR("Font.Size")), QString()) << "the sizes differ";
   auto* size = static_cast<QComboBox*>(form->Control(ATR("C3")));
   ASSERT_TRUE(size->isEnabled());
@@ -261,7 +245,7 @@ TEST_F(DesignerAttributes, ThreeTextsOfDifferentSizesAllTakeTheTypedSizeAndTheIn
 // font list is filled again.
 TEST_F(DesignerAttributes, WithNothingSelectedTheFontBoxesShowTheNewTextsFont) {
   rpInsertDefaults().FontSize = 12;
-  auto form = Open({});
+  auto form = OpenDesigner({});
   auto* name = static_cast<TrpFontComboBox*>(form->Control(ATR("C2")));
   auto* size = static_cast<QComboBox*>(form->Control(ATR("C3")));
   QCoreApplication::processEvents(); // the font list is filled once the window exists
@@ -274,7 +258,7 @@ TEST_F(DesignerAttributes, WithNothingSelectedTheFontBoxesShowTheNewTextsFont) {
 }
 
 TEST_F(DesignerAttributes, BoldAndAlignmentButtonsFollowAndChangeTheSelectedText) {
-  auto form = Open({first});
+  auto form = OpenDesigner({first});
   Click(form->Control(ATR("FnB1")));
   EXPECT_TRUE(Text(first)->Font.Style.Bold);
   Click(form->Control(ATR("AlB3")));
@@ -314,7 +298,7 @@ TEST_F(DesignerAttributes, TheFontEditorAppliesOnlyWhatDiffersFromWhatItShowed) 
   Text(first)->Font.Size = 8;
   Text(second)->Font.Name = PinnedFontFamily(); // a family the dialog knows
   Text(second)->Font.Size = 11;
-  auto form = Open({first, second});
+  auto form = OpenDesigner({first, second});
   WhenModal<QFontDialog>([](QFontDialog* dialog) {
     QFont font = dialog->currentFont();
     EXPECT_EQ(font.pointSize(), 11) << "the last selected text's font";
@@ -341,7 +325,7 @@ TEST_F(DesignerAttributes, TheFontEditorAppliesOnlyWhatDiffersFromWhatItShowed) 
 }
 
 TEST_F(DesignerAttributes, TheHighlightButtonAndThePropertyEditorsChangeTheSelection) {
-  auto form = Open({first, second});
+  auto form = OpenDesigner({first, second});
   WhenModal<TrpHilightForm>([](TrpHilightForm* dialog) {
     dialog->ConditionEdit->setEditText(ATR("Value > 0"));
     dialog->ItalicCB->setChecked(true);
@@ -413,7 +397,7 @@ void PickFromList(QComboBox* box, const QString& entry) {
 // box takes the focus from its edit field; as many undos give back the
 // template as it was, as many redos the template after the last edit.
 TEST_F(DesignerAttributes, EveryToolBarPickAndInspectorEditIsOneUndoStep) {
-  auto form = Open({first});
+  auto form = OpenDesigner({first});
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   auto* size = static_cast<QComboBox*>(form->Control(ATR("C3")));

@@ -1,9 +1,15 @@
 #include "DesignerFixture.h"
+#include "reports/designer/rpDesignerForm.h"
+#include "reports/designer/rpDesignerPage.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpEngine.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpSubReportView.h"
+#include "reports/engine/rpUtils.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 DesignerFixture::DesignerFixture() {
   rpEngineStart();
@@ -46,4 +52,49 @@ TrpView* DesignerFixture::AddSubreport(TrpPage* page, const QString& name, int s
   subreport->SubPage = subPage;
   subreport->SetBounds(10, 10, 100, 20);
   return page->Add(std::move(subreport));
+}
+
+std::unique_ptr<TrpDesignerForm> DesignerFixture::OpenDesigner(const QList<TrpView*>& selected) {
+  auto form = std::make_unique<TrpDesignerForm>(*report, true);
+  form->show();
+  for (TrpView* object : selected) {
+    const Qt::KeyboardModifiers shift = object == selected.first() ? Qt::NoModifier : Qt::ShiftModifier;
+    QTest::mouseClick(form->Workspace(), Qt::LeftButton, shift, ClickPoint(*object));
+  }
+  EXPECT_EQ(form->Selection().Count(), selected.size());
+  return form;
+}
+
+QPoint DesignerFixture::ClickPoint(const TrpView& object) {
+  return dynamic_cast<const TrpBandView*>(&object) ? QPoint(600, object.Top + 5)
+                                                   : QPoint(object.Left + 5, object.Top + 5);
+}
+
+QStringList DesignerFixture::ContextMenuItems(TrpDesignerForm& form, QPoint at, QMenu** keepOpen) {
+  QTest::mousePress(form.Workspace(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(form.Workspace(), Qt::RightButton, {}, at);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return {QStringLiteral("(no menu)")};
+  QStringList items;
+  const QList<QAction*> actions = menu->actions();
+  for (qsizetype i = 7; i < actions.size(); ++i) {
+    const QAction* action = actions.at(i);
+    if (action->isSeparator()) {
+      items.append(QStringLiteral("-"));
+      continue;
+    }
+    items.append((action->isChecked() ? QStringLiteral("[x]") : QString()) + action->text() +
+                 (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+  }
+  if (keepOpen)
+    *keepOpen = menu;
+  else
+    menu->close();
+  return items;
+}
+
+QAction* DesignerFixture::MenuItem(QMenu* menu, int caption) {
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator() && action->text() == rpLoadStr(caption)) return action;
+  return nullptr;
 }

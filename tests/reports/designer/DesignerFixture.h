@@ -2,9 +2,14 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
+class QAction;
+class QMenu;
+class TrpDesignerForm;
 class TrpView;
 class TrpPage;
 
@@ -19,6 +24,20 @@ protected:
   TrpView* AddBand(TrpPage* page, int type, const QString& name, int top = 20, int height = 30);
   TrpView* AddText(TrpPage* page, const QString& name, QRect bounds, const QString& text = {});
   TrpView* AddSubreport(TrpPage* page, const QString& name, int subPage);
+
+  // The designer on the report with the objects selected as a user does: a
+  // click on the first, Shift and a click on each further one.
+  std::unique_ptr<TrpDesignerForm> OpenDesigner(const QList<TrpView*>& selected = {});
+  // Where a click takes the object: inside its top-left corner, for a band
+  // its empty right part.
+  static QPoint ClickPoint(const TrpView& object);
+  // The object items of the context menu that a right click at the point
+  // opens (after its seven fixed items): "-" for a separator, "[x]" before a
+  // checked item, " (off)" after a disabled one. The menu is closed again
+  // unless `keepOpen` takes it.
+  static QStringList ContextMenuItems(TrpDesignerForm& form, QPoint at, QMenu** keepOpen = nullptr);
+  // The menu's item with the engine string as its text, or null.
+  static QAction* MenuItem(QMenu* menu, int caption);
 
   QObject owner;
   TrpReport* report = nullptr;

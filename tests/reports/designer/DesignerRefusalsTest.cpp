@@ -1,23 +1,19 @@
 // What the designer's handlers that run at every click may run into (a data
-// component whose database cannot be opened), the band's context menu by band
-// type, and a report whose subreports show one another.
+// component whose database cannot be opened), and a report whose subreports
+// show one another.
 #include "DesignerFixture.h"
 #include "core/ui/EventBoundary.h"
 #include "reports/designer/rpDesignerForm.h"
-#include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpSelectionProperties.h"
 #include "reports/engine/rpBand.h"
-#include "reports/engine/rpBandView.h"
 #include "reports/engine/rpPage.h"
-#include "reports/engine/rpUtils.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -150,146 +146,6 @@ TEST_F(DesignerDatabaseRefusal, NoClassRaisesOutOfItsListingWhileItsDatabaseCann
     EXPECT_TRUE(error.startsWith(RF("Chyba: Databázu 127.0.0.1/1:/data/Vimek.fdb nie je možné pripojiť.")))
         << error.toStdString();
   EXPECT_EQ(errors.size(), 2) << "the fixture's table and the registry's";
-}
-
-// --- the band's context menu
-
-class DesignerBandMenu : public DesignerFixture {
-protected:
-  DesignerBandMenu() {
-    page = report->Pages.GetPage(0);
-    band = static_cast<TrpBandView*>(AddBand(page, btMasterData, RF("Band1"), 100, 40));
-  }
-
-  // The object items of the context menu that a right click on the band's
-  // empty right part opens (after the seven fixed items), "-" for a
-  // separator, "[x]" before a checked item; the menu is closed again unless
-  // `keepOpen`.
-  QStringList ObjectItems(TrpDesignerForm& form, QMenu** keepOpen = nullptr) {
-    QTest::mousePress(form.Workspace(), Qt::RightButton, {}, QPoint(600, band->Top + 5));
-    QTest::mouseRelease(form.Workspace(), Qt::RightButton, {}, QPoint(600, band->Top + 5));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return {RF("(no menu)")};
-    QStringList items;
-    const QList<QAction*> actions = menu->actions();
-    for (qsizetype i = 7; i < actions.size(); ++i) {
-      const QAction* action = actions.at(i);
-      items.append(action->isSeparator() ? RF("-") : (action->isChecked() ? RF("[x]") : QString()) + action->text());
-    }
-    if (keepOpen)
-      *keepOpen = menu;
-    else
-      menu->close();
-    return items;
-  }
-  static QAction* Item(QMenu* menu, int caption) {
-    for (QAction* action : menu->actions())
-      if (action->text() == rpLoadStr(caption)) return action;
-    return nullptr;
-  }
-
-  TrpPage* page = nullptr;
-  TrpBandView* band = nullptr;
-};
-
-// The items each band type offers, as the band object's menu lists them:
-// the separator and stretch item (55190) where the type may stretch, only a
-// separator for a page footer, then new page (55194), print if the subset
-// is empty (55195), breaked (55196), first page (55231), last page (55232),
-// repeat header (55233) and print child if invisible (55440).
-TEST_F(DesignerBandMenu, EveryBandTypeOffersItsToggles) {
-  const struct {
-    int type;
-    QList<int> items; // engine strings, 0 a separator
-  } cases[] = {
-      {btReportTitle, {0, 55190, 55194, 55196, 55440}},
-      {btReportSummary, {0, 55190, 55194, 55196, 55440}},
-      {btPageHeader, {0, 55190, 55231, 55440}},
-      {btPageFooter, {0, 55231, 55232}},
-      {btMasterHeader, {0, 55190, 55196, 55233, 55440}},
-      {btMasterData, {0, 55190, 55194, 55195, 55196, 55440}},
-      {btMasterFooter, {0, 55190, 55194, 55196, 55440}},
-      {btDetailHeader, {0, 55190, 55196, 55233, 55440}},
-      {btDetailData, {0, 55190, 55194, 55195, 55196, 55440}},
-      {btDetailFooter, {0, 55190, 55194, 55196, 55440}},
-      {btSubDetailHeader, {0, 55190, 55196, 55233, 55440}},
-      {btSubDetailData, {0, 55190, 55194, 55196, 55440}},
-      {btSubDetailFooter, {0, 55190, 55194, 55196, 55440}},
-      {btOverlay, {55440}},
-      {btColumnHeader, {55440}},
-      {btColumnFooter, {55440}},
-      {btGroupHeader, {0, 55190, 55194, 55196, 55233, 55440}},
-      {btGroupFooter, {0, 55190, 55196, 55440}},
-      {btCrossHeader, {0, 55190, 55233, 55440}},
-      {btCrossData, {55440}},
-      {btCrossFooter, {55440}},
-      {btChild, {0, 55190, 55196, 55440}},
-      {btNone, {55440}},
-  };
-  auto form = std::make_unique<TrpDesignerForm>(*report, true);
-  form->show();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
-    band->SetBandType(c.type);
-    band->Flags = 0;
-    QStringList expected;
-    for (int id : c.items) {
-      ASSERT_TRUE(id == 0 || !rpLoadStr(id).isEmpty()) << id;
-      expected.append(id == 0 ? RF("-") : rpLoadStr(id));
-    }
-    EXPECT_EQ(ObjectItems(*form), expected);
-  }
-  // Each item is checked while its flag is set.
-  band->SetBandType(btPageFooter);
-  band->Flags = bfOnLastPage;
-  EXPECT_EQ(ObjectItems(*form), (QStringList{RF("-"), rpLoadStr(55231), RF("[x]") + rpLoadStr(55232)}));
-}
-
-// Each toggle is one undo step; the flags of page placement change the band
-// alone and only when it may be modified.
-TEST_F(DesignerBandMenu, EachToggleIsOneUndoStep) {
-  const struct {
-    const char* name;
-    int type;
-    int item;
-    quint16 bit;
-    quint16 restrictions;
-    bool changes;
-  } cases[] = {
-      {"new page of a data band", btMasterData, 55194, bfFormNewPage, 0, true},
-      {"breaked data band", btMasterData, 55196, bfBreaked, 0, true},
-      {"stretched data band", btMasterData, 55190, bfStretched, 0, true},
-      {"page header on the first page", btPageHeader, 55231, bfOnFirstPage, 0, true},
-      {"page footer on the last page", btPageFooter, 55232, bfOnLastPage, 0, true},
-      {"repeated group header", btGroupHeader, 55233, bfRepeatHeader, 0, true},
-      {"child printed when invisible", btChild, 55440, bfPrintChildIfInvisible, 0, true},
-      {"a band that may not be modified", btPageFooter, 55232, bfOnLastPage, rrModify, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    band->SetBandType(c.type);
-    band->Flags = bfOnFirstPage | bfOnLastPage;
-    band->Restrictions = c.restrictions;
-    const quint16 before = band->Flags;
-    auto form = std::make_unique<TrpDesignerForm>(*report, true);
-    form->show();
-    const int steps = form->UndoBuffers().UndoCount();
-    QMenu* menu = nullptr;
-    ObjectItems(*form, &menu);
-    ASSERT_NE(menu, nullptr);
-    QAction* item = Item(menu, c.item);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->isChecked(), (before & c.bit) != 0);
-    item->trigger();
-    menu->close();
-    auto* changed = static_cast<TrpBandView*>(page->FindObject(RF("Band1")));
-    EXPECT_EQ(changed->Flags, c.changes ? quint16(before ^ c.bit) : before);
-    if (!c.changes) continue;
-    EXPECT_EQ(form->UndoBuffers().UndoCount(), steps + 1);
-    form->Undo();
-    band = static_cast<TrpBandView*>(page->FindObject(RF("Band1")));
-    EXPECT_EQ(band->Flags, before) << "one undo gives the flags back";
-  }
 }
 
 // --- subreports that show one another

@@ -9,7 +9,13 @@
 #include "reports/engine/rpStdFunctionLibrary.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/SourcePath.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -433,6 +439,32 @@ TEST(EngineStrings, LoadByNumberWithCallbackAndLibrary) {
   EXPECT_FALSE(locale.LoadResourceLibrary(QStringLiteral("/nonexistent/strings.txt")));
   EXPECT_EQ(rpLoadStr(55000), QStringLiteral("OK"));
   EXPECT_TRUE(locale.LoadBitmapResource(QStringLiteral("NEMA")).isNull());
+}
+
+// A caption loaded by a number the table lacks shows as nothing at all (a
+// menu item without text, a label left blank): every number the reports'
+// code loads by itself, or gives a menu item, is in the table.
+TEST(EngineStrings, EveryNumberTheCodeLoadsIsInTheTable) {
+  // The bar-code editor's zoom label has no text: its string is left out on purpose.
+  const QList<int> leftOut = {53659};
+  const QRegularExpression loaded(QStringLiteral(R"((?:rpLoadStr|rpFlagMenuItem)\((\d+)[,)])"));
+  QStringList missing;
+  int found = 0;
+  QDirIterator files(SourcePath(QStringLiteral("reports")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                     QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString source = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch& match : loaded.globalMatch(source)) {
+      ++found;
+      const int id = match.captured(1).toInt();
+      if (rpLoadStr(id).isEmpty() && !leftOut.contains(id))
+        missing << QStringLiteral("%1 (%2)").arg(id).arg(QFileInfo(file.fileName()).fileName());
+    }
+  }
+  EXPECT_GT(found, 300) << "the reports' sources were read";
+  EXPECT_EQ(missing, QStringList());
 }
 
 class FilterA : public QObject {

@@ -38,7 +38,9 @@ protected:
     QTest::keyClicks(edit, text);
   }
 
-  TrpMemoView first, second;
+  static bool Edit(TrpMemoView& text) { return rpEditDisplayFormat(text.DisplayFormatCode, text.DisplayFormatText); }
+
+  TrpMemoView first;
 };
 
 TEST_F(FmtForm, NumberKindPlacesAndSeparatorPackIntoOneCode) {
@@ -59,10 +61,8 @@ TEST_F(FmtForm, NumberKindPlacesAndSeparatorPackIntoOneCode) {
     form->grab().save(TestOutputPath(F("display-format-dialog.png")));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
-  ASSERT_TRUE(rpEditDisplayFormat({&first, &second}));
-  const qint32 expected = 1 * (1 << 24) + 3 * (1 << 16) + 2 * (1 << 8) + 44;
-  EXPECT_EQ(first.DisplayFormatCode, expected);
-  EXPECT_EQ(second.DisplayFormatCode, expected) << "every selected text object takes the format";
+  ASSERT_TRUE(Edit(first));
+  EXPECT_EQ(first.DisplayFormatCode, 1 * (1 << 24) + 3 * (1 << 16) + 2 * (1 << 8) + 44);
   EXPECT_EQ(first.DisplayFormatText, F("d.m.yyyy")) << "the custom text stays when the custom kind is not chosen";
 }
 
@@ -79,7 +79,7 @@ TEST_F(FmtForm, DateKindKeepsTheCustomTextAndPacksNoPlaces) {
     EXPECT_EQ(form->FormatEdit->text(), QString());
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
-  ASSERT_TRUE(rpEditDisplayFormat({&first}));
+  ASSERT_TRUE(Edit(first));
   EXPECT_EQ(first.DisplayFormatCode, rpMakeFormatCode(2, 3, 0, u','));
   EXPECT_EQ(first.DisplayFormatText, F("#,##0.000"));
 }
@@ -91,7 +91,7 @@ TEST_F(FmtForm, CustomKindTakesTheTypedTextAndCancelChangesNothing) {
     TypeInto(form->FormatEdit, F("hh.nn"));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
   });
-  EXPECT_FALSE(rpEditDisplayFormat({&first}));
+  EXPECT_FALSE(Edit(first));
   EXPECT_EQ(first.DisplayFormatCode, rpMakeFormatCode(3, 0));
   EXPECT_EQ(first.DisplayFormatText, QString());
   WhenModal<TrpFmtForm>([](TrpFmtForm* form) {
@@ -100,7 +100,7 @@ TEST_F(FmtForm, CustomKindTakesTheTypedTextAndCancelChangesNothing) {
     TypeInto(form->DecEdit, F("999")); // disabled for times: typing does nothing
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
-  ASSERT_TRUE(rpEditDisplayFormat({&first}));
+  ASSERT_TRUE(Edit(first));
   EXPECT_EQ(first.DisplayFormatCode, rpMakeFormatCode(3, 4, 0, u','));
   EXPECT_EQ(first.DisplayFormatText, F("hh.nn"));
 }
@@ -113,7 +113,7 @@ TEST_F(FmtForm, PlacesStayWithinTheirEightBits) {
     form->SplEdit->insert(F("€")); // beyond the separator's 8 bits
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
-  ASSERT_TRUE(rpEditDisplayFormat({&first}));
+  ASSERT_TRUE(Edit(first));
   EXPECT_EQ(first.DisplayFormatCode, rpMakeFormatCode(1, 1, 255, u','));
 }
 
