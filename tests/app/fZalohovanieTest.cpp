@@ -1358,7 +1358,8 @@ TEST(ZalohovanieServerTest, AHalfRestoredDatabaseIsNeverWorkedOnAndTheNextStartB
 
 // The next start after a restore on a server killed in each of its steps,
 // with whatever is left of its note: the database is brought online only as
-// the untouched original or brought back from the safety backup, never half
+// the untouched original, brought back from the safety backup or, when the
+// server finished the replacement after the kill, as restored; never half
 // restored, and the message says which and why. Meanwhile another
 // workstation is refused and told of the restore. With no note left, nothing
 // is finished and the database is worked on by nobody.
@@ -1373,6 +1374,7 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
     TfrmZalohovanie form(nullptr, &branch.Database);
     ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
   }
+  const TTableSums backedUp = Checksums(branch.Database);
   ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
@@ -1420,6 +1422,10 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
             << refusal.toStdString();
       }
       const qsizetype shown = dialogs.Requests().size();
+      // The server goes on restoring after the program is killed; on a busy
+      // machine it may finish the replacement before the next start, which
+      // then leaves the restored database as it is and says so.
+      bool finishedOnTheServer = false;
       EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
       if (!text) {
         EXPECT_EQ(dialogs.Requests().size(), shown) << "nothing to finish without a note";
@@ -1436,7 +1442,9 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
         ASSERT_EQ(dialogs.Requests().size(), shown + 1);
         const QString told = dialogs.Requests().last().Text;
         const bool wholeNote = std::strcmp(left, "whole") == 0;
-        EXPECT_TRUE(told.contains(QString::fromUtf8(step.told))) << told.toStdString();
+        finishedOnTheServer = step.phase == TRestoreNote::TPhase::Replacing &&
+                              told.contains(QStringLiteral("Databáza je celá a prístupná a program ju necháva tak"));
+        EXPECT_TRUE(finishedOnTheServer || told.contains(QString::fromUtf8(step.told))) << told.toStdString();
         EXPECT_EQ(told.contains(unreadableNote), !wholeNote) << told.toStdString();
       }
       EXPECT_FALSE(TDatabaseRestore::Interrupted(name, IniSettings.Backups));
@@ -1444,7 +1452,12 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
       OpenWhenFree(branch.Database);
       EXPECT_NO_THROW(RefuseUnlessOnline(branch.Database));
       ASSERT_TRUE(branch.Database.Connected());
-      EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+      EXPECT_EQ(Differences(Checksums(branch.Database), finishedOnTheServer ? backedUp : before), QStringList());
+      if (finishedOnTheServer) {
+        // The next case starts from the database as it was before the restore.
+        ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+        ASSERT_EQ(Differences(Checksums(branch.Database), before), QStringList());
+      }
       branch.Database.Close();
       EXPECT_FALSE(branch.CopyLeft());
     }
