@@ -39,6 +39,15 @@ void TStatus::Check() {
   throw error;
 }
 
+void TStatus::CheckAttach() {
+  try {
+    Check();
+  } catch (EIBInterBaseError& error) {
+    error.SetDuringAttach(true);
+    throw;
+  }
+}
+
 QString ServerText(QByteArrayView bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8(bytes);

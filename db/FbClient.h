@@ -24,6 +24,9 @@ public:
 
   bool Failed() const;
   void Check();
+  // Check() after an attach (a database or the service manager): its error
+  // is one of a connection never made (EIBInterBaseError::DuringAttach).
+  void CheckAttach();
   // Checks the call that produced `value` and passes the value on:
   // `status.Checked(meta->getType(&status, i))`. Every call needs its own
   // check, because the next call clears the status.

@@ -148,7 +148,7 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
   TRef<Firebird::IProvider> provider(Master()->getDispatcher());
   TRef<Firebird::IService> service(
       provider->attachServiceManager(&status, manager.constData(), attach.Length(), attach.Buffer()));
-  status.Check();
+  status.CheckAttach();
   auto detach = [&] {
     TStatus detachStatus;
     service->detach(&detachStatus);
