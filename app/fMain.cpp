@@ -460,6 +460,7 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
                                           "začalo, pri jeho ďalšom spustení."));
     break;
   case TDatabaseErrorCause::ServerGone:
+  case TDatabaseErrorCause::ServerUnreachable:
     reason = QStringLiteral("Databázový server nie je dostupný. Skontrolujte, či server beží a je dostupný zo siete, "
                             "a program spustite znova.");
     break;

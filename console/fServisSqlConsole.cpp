@@ -94,6 +94,7 @@ bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
 const QString statementConnectionLost = QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo.");
+const QString statementServerUnreachable = QStringLiteral("CHYBA!!! Databázový server nie je dostupný.");
 const QString statementRunning = QStringLiteral("SQL príkaz sa vykonáva… %1 s");
 const QString statementStopping = QStringLiteral("SQL príkaz sa zastavuje…");
 // Short enough for the status line of the form at its first width.
@@ -527,11 +528,13 @@ void TfrmServis::ReportFailedStatement(const std::exception_ptr& failure) {
 
 void TfrmServis::ReportRefusedStatement(const EIBError& error) {
   const QString message = error.Message().trimmed();
-  // A statement the server died under, or whose connection was ended, was
-  // no invalid one.
-  const bool connectionLost = DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone;
-  sb23->showMessage((connectionLost ? statementConnectionLost : statementFailed) + QLatin1Char(' ') +
-                    message.simplified());
+  // A statement the server died under, or whose connection was ended or
+  // could not be made, was no invalid one.
+  const TDatabaseErrorCause cause = DatabaseErrorCause(error);
+  const QString& told = cause == TDatabaseErrorCause::ServerGone          ? statementConnectionLost
+                        : cause == TDatabaseErrorCause::ServerUnreachable ? statementServerUnreachable
+                                                                          : statementFailed;
+  sb23->showMessage(told + QLatin1Char(' ') + message.simplified());
   if (HandleDatabaseError(error) == 0) MessageDlg(message, TMsgDlgType::Error, mbOK);
 }
 

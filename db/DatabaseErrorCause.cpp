@@ -54,7 +54,8 @@ struct TClassRule {
 // metadata update" alone says nothing of what stood in the way. A server
 // that does not answer an attach within its connect time-out (a stopped
 // process) is rejected by the client: "connection rejected by remote
-// interface".
+// interface"; like every code of this first rule on an attach, it is a
+// server not reached (ServerErrorClass).
 constexpr TClassRule kClassRules[] = {
     {Class::ConnectionLost,
      {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost, isc_att_shutdown,
@@ -113,7 +114,8 @@ TServerErrorClass ServerErrorClass(const EIBInterBaseError& error) {
       break;
     }
   for (const TClassRule& rule : kClassRules)
-    if (RuleMatches(rule, error)) return rule.Of;
+    if (RuleMatches(rule, error))
+      return rule.Of == Class::ConnectionLost && error.DuringAttach() ? Class::Unreachable : rule.Of;
   return error.IBErrorCode() == 0 && error.ErrorCodes().isEmpty() ? Class::None : Class::Other;
 }
 
@@ -144,6 +146,8 @@ TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass) {
     return Cause::FileMissing;
   case Class::ConnectionLost:
     return Cause::ServerGone;
+  case Class::Unreachable:
+    return Cause::ServerUnreachable;
   case Class::LoginRefused:
     return Cause::LoginRefused;
   case Class::ObjectInUse:

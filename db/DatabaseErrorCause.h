@@ -20,7 +20,8 @@ enum class TServerErrorClass {
   DiskFull,          // by the system's error number behind a failed file operation:
   NoAccess,          //   no room, no rights,
   FileMissing,       //   no such file or folder
-  ConnectionLost,    // network failure, server stopped or not answering an attach in time, the attachment ended
+  ConnectionLost,    // network failure, the server stopped, the attachment ended: a connection lost during work
+  Unreachable,       // the same on an attach: the server not running, refusing or not answering in time
   LoginRefused,      // user name or password not accepted
   ObjectInUse,       // an object another attachment uses: a table or index a metadata change needs, the database
   DatabaseInUse,     // the database file held by another program, attachments in the way of a service
@@ -49,25 +50,28 @@ enum class TServerErrorClass {
 // The class of the server's error: the system's error numbers first, then
 // the first class, in the order above, one of whose codes the status vector
 // holds anywhere. So a lost connection outranks the file error it comes with,
-// and an object in use the lock conflict or time-out its change met.
+// and an object in use the lock conflict or time-out its change met. The
+// codes of a lost connection on an attach (EIBInterBaseError::DuringAttach)
+// are a server that could not be reached: no connection was there to lose.
 TServerErrorClass ServerErrorClass(const EIBInterBaseError& error);
 
 // What stands behind an error of the database layer, in terms the user can
 // act on.
 enum class TDatabaseErrorCause {
-  None,             // not an error of the database layer
-  ServerGone,       // the server stopped, cannot be reached, or ended the connection
-  LoginRefused,     // user name or password not accepted
-  ShutDown,         // the database is shut down: being restored, or closed for maintenance
-  InUse,            // another user holds what was needed: a row, an object, the database itself
-  DiskFull,         // no room on a disk (the server's or this computer's)
-  NoAccess,         // no rights to a file or folder, or a disk only for reading
-  FileMissing,      // the database file or a folder of it does not exist
-  BackupUnreadable, // the backup program could not read its input: a cut or damaged backup file
-                    // (restore), a database it cannot read through (backup)
-  Damaged,          // the database's own pages are damaged
-  ValidationFound,  // the validation service's summary of what it found
-  Other,            // any other error of the server or the database layer
+  None,              // not an error of the database layer
+  ServerGone,        // the server stopped or ended the connection during work
+  ServerUnreachable, // an attach did not reach the server: not running, refusing, not answering in time
+  LoginRefused,      // user name or password not accepted
+  ShutDown,          // the database is shut down: being restored, or closed for maintenance
+  InUse,             // another user holds what was needed: a row, an object, the database itself
+  DiskFull,          // no room on a disk (the server's or this computer's)
+  NoAccess,          // no rights to a file or folder, or a disk only for reading
+  FileMissing,       // the database file or a folder of it does not exist
+  BackupUnreadable,  // the backup program could not read its input: a cut or damaged backup file
+                     // (restore), a database it cannot read through (backup)
+  Damaged,           // the database's own pages are damaged
+  ValidationFound,   // the validation service's summary of what it found
+  Other,             // any other error of the server or the database layer
 };
 
 // The cause of `error`: of a server's error, the cause of its class; of a

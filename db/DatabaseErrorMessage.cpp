@@ -54,6 +54,16 @@ TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
   return Reported(Kind::ConnectionLost, error.IBErrorCode(), {Error(text + ServerTextDetail(error.Message()))});
 }
 
+// An attach that did not reach the server: nothing was begun, so nothing
+// is to be checked; what to look at, the server's text below.
+TDatabaseErrorMessage ServerUnreachableMessage(const EIBInterBaseError& error) {
+  return Reported(Kind::ServerUnreachable, error.IBErrorCode(),
+                  {Error(QStringLiteral("Databázový server nie je dostupný: nebeží, odmieta spojenie alebo neodpovedá, "
+                                        "preto sa k databáze nedá pripojiť. Skontrolujte, či server beží a je "
+                                        "dostupný zo siete, a činnosť zopakujte.") +
+                         ServerTextDetail(error.Message()))});
+}
+
 // A unique key or index the program has no numbered message for: the key
 // named, with what to do. A primary key (PK_ in this schema) clashes when a
 // new row took a key its table already has: the table's generator lags
@@ -138,6 +148,8 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
     return {};
   case Class::ConnectionLost:
     return ConnectionLostMessage(*serverError);
+  case Class::Unreachable:
+    return ServerUnreachableMessage(*serverError);
   case Class::DiskFull:
     return DatabaseState(Kind::DiskFull, *serverError,
                          QStringLiteral("Na disku databázy nie je voľné miesto, zmena sa neuložila. Požiadajte správcu "

@@ -16,7 +16,8 @@ enum class TDatabaseErrorKind {
   DatabaseShutDown,    // the database is shut down for maintenance or a restore
   DatabaseDamaged,     // the database's pages are damaged
   LockConflict,        // a row another workstation holds or changed meanwhile
-  ConnectionLost,      // the server went away or ended the connection
+  ConnectionLost,      // the server went away or ended the connection during work
+  ServerUnreachable,   // an attach did not reach the server: nothing was begun
   LoginRefused,        // user name or password not accepted
   DuplicateKey,        // a unique key or index: numbered for the keys the program knows, else named
   RecordReferred,      // a record that rows of another register refer to

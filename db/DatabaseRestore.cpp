@@ -45,7 +45,11 @@ bool OtherUserHolds(const std::exception_ptr& error) {
   return false;
 }
 
-bool ServerGone(const std::exception& error) { return DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone; }
+// The server stopped or not reached: it may be back in a while.
+bool ServerAway(const std::exception& error) {
+  const TDatabaseErrorCause cause = DatabaseErrorCause(error);
+  return cause == TDatabaseErrorCause::ServerGone || cause == TDatabaseErrorCause::ServerUnreachable;
+}
 
 } // namespace
 
@@ -301,7 +305,7 @@ bool TDatabaseRestore::RetryWhileServerAway(const std::function<void()>& step, i
     } catch (const std::exception& error) {
       lastError_ = std::current_exception();
       const bool busy = OtherUserHolds(std::current_exception());
-      if (!ServerGone(error) && !busy) return false;
+      if (!ServerAway(error) && !busy) return false;
       if (waited.hasExpired(busy ? qMax(waitMs, kBusyWaitMs) : waitMs)) return false;
       QThread::msleep(kRetryPollMs);
     }
@@ -560,6 +564,7 @@ TDatabaseRestore::TProbe TDatabaseRestore::Probe() {
       case TDatabaseErrorCause::ShutDown:
         return {TState::Shut, {}};
       case TDatabaseErrorCause::ServerGone:
+      case TDatabaseErrorCause::ServerUnreachable:
         if (waited.hasExpired(BringBackWaitMs)) return {TState::Unreachable, {}};
         break;
       case TDatabaseErrorCause::InUse:
@@ -613,7 +618,7 @@ void TDatabaseRestore::Discard(int waitMs) {
         return;
       } catch (const std::exception& error) {
         // None there, or one the server could not open: overwritten next.
-        if (ServerGone(error)) return;
+        if (ServerAway(error)) return;
       }
     }
     if (waitMs <= 0) return;

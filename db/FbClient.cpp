@@ -1,6 +1,7 @@
 #include "db/FbClient.h"
 #include "core/CodePage1250.h"
 #include "db/DatabaseErrorCause.h"
+#include <QtCore/QStringDecoder>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -38,6 +39,21 @@ void TStatus::Check() {
   throw error;
 }
 
+void TStatus::CheckAttach() {
+  try {
+    Check();
+  } catch (EIBInterBaseError& error) {
+    error.SetDuringAttach(true);
+    throw;
+  }
+}
+
+QString ServerText(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  return utf8.hasError() ? Cp1250::Decode(bytes) : text;
+}
+
 namespace {
 
 QString FormatMessage(const intptr_t* vector) {
@@ -46,7 +62,8 @@ QString FormatMessage(const intptr_t* vector) {
   char buffer[1024];
   while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += Cp1250::Decode(QByteArrayView(buffer, qstrnlen(buffer, sizeof buffer)));
+    // Each line is one code's message with its texts: read as one.
+    text += ServerText(QByteArrayView(buffer, qstrnlen(buffer, sizeof buffer)));
   }
   return text;
 }
@@ -89,12 +106,12 @@ EIBInterBaseError ErrorFromStatus(const intptr_t* vector) {
     case isc_arg_string:
     case isc_arg_sql_state:
       if (kind == isc_arg_string && nameWanted && objectName.isEmpty())
-        objectName = Cp1250::Decode(QByteArrayView(reinterpret_cast<const char*>(*p)));
+        objectName = ServerText(QByteArrayView(reinterpret_cast<const char*>(*p)));
       ++p;
       break;
     case isc_arg_cstring:
       if (nameWanted && objectName.isEmpty())
-        objectName = Cp1250::Decode(QByteArrayView(reinterpret_cast<const char*>(p[1]), qsizetype(p[0])));
+        objectName = ServerText(QByteArrayView(reinterpret_cast<const char*>(p[1]), qsizetype(p[0])));
       p += 2;
       break;
     case isc_arg_warning: // warnings follow the errors; they name nothing we need

@@ -24,6 +24,9 @@ public:
 
   bool Failed() const;
   void Check();
+  // Check() after an attach (a database or the service manager): its error
+  // is one of a connection never made (EIBInterBaseError::DuringAttach).
+  void CheckAttach();
   // Checks the call that produced `value` and passes the value on:
   // `status.Checked(meta->getType(&status, i))`. Every call needs its own
   // check, because the next call clears the status.
@@ -51,6 +54,15 @@ private:
 
 // Builds the exception for a status vector (isc format).
 EIBInterBaseError ErrorFromStatus(const intptr_t* vector);
+
+// A text the server or the client library made: a status vector's texts and
+// the messages made of them, a service's output, an information item. UTF-8,
+// as today's servers give file names and the system gives its reasons (the
+// engine of this process in this process's locale); else code page 1250,
+// in which the engine puts names into the errors of a WIN1250 connection and
+// the branches' Windows servers write. The data of a connection is not one:
+// it comes in the connection's character set (Cp1250).
+QString ServerText(QByteArrayView bytes);
 
 // Releases a reference-counted interface on scope exit.
 template <class T> class TRef {

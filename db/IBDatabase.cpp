@@ -121,7 +121,7 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
         create ? provider->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer())
                : provider->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
     try {
-      status.Check();
+      status.CheckAttach();
       return attachment;
     } catch (const EIBInterBaseError& error) {
       if (!MayBeMomentarilyInUse(error, create) || attempt == kInUseAttempts) throw;

@@ -53,14 +53,15 @@ public:
   // How long an attach to a server may wait for it to answer, 0 (the
   // default) for the client's own limit. A server that does not answer in
   // time (a stopped process answers no attach, and the client's own limit
-  // is minutes) fails the attach as a lost connection
-  // (TServerErrorClass::ConnectionLost); once attached, calls are not bound
+  // is minutes) fails the attach as a server not reached
+  // (TServerErrorClass::Unreachable); once attached, calls are not bound
   // by it. A local file ignores it.
   std::chrono::seconds ConnectTimeout() const { return connectTimeout_; }
   void SetConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout; }
 
   // Connects; throws EIBInterBaseError with the server's code on failure
-  // (e.g. 335544344 for a missing file, 335544472 for a refused login).
+  // (e.g. 335544344 for a missing file, 335544472 for a refused login),
+  // marked as an attach's (EIBInterBaseError::DuringAttach).
   void Open();
   // Rolls back the transactions still active on this connection and disconnects.
   void Close();

@@ -1,24 +1,9 @@
 #include "db/IBDatabaseInfo.h"
-#include "core/CodePage1250.h"
 #include "db/FbClient.h"
 #include "db/IBDatabase.h"
-#include <QtCore/QStringDecoder>
 #include <ibase.h>
 
 using namespace FbClient;
-
-namespace {
-
-// The server gives file and host names in UTF-8 (the program attaches with
-// isc_dpb_utf8_filename); bytes that are no UTF-8 are a name in the server's
-// own code page, 1250 on the branches' Windows servers.
-QString ServerNameText(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(bytes);
-  return utf8.hasError() ? Cp1250::Decode(bytes) : text;
-}
-
-} // namespace
 
 QList<QByteArray> TIBDatabaseInfo::Query(unsigned char item) const {
   Firebird::IAttachment* attachment = database_.Attachment();
@@ -50,7 +35,7 @@ QStringList TIBDatabaseInfo::CountedStrings(const QByteArray& value) {
   for (int i = 0; i < count && pos < value.size(); ++i) {
     const int length = static_cast<unsigned char>(value[pos]);
     if (pos + 1 + length > value.size()) throw EIBError(QStringLiteral("Odpoveď servera je neúplná."));
-    strings.append(ServerNameText(QByteArrayView(value).sliced(pos + 1, length)));
+    strings.append(ServerText(QByteArrayView(value).sliced(pos + 1, length)));
     pos += 1 + length;
   }
   return strings;
@@ -61,7 +46,7 @@ QStringList TIBDatabaseInfo::UserNames() const {
   for (const QByteArray& value : Query(isc_info_user_names)) {
     if (value.isEmpty()) continue;
     const int length = static_cast<unsigned char>(value[0]);
-    names.append(Cp1250::Decode(QByteArrayView(value).sliced(1, qMin<qsizetype>(length, value.size() - 1))));
+    names.append(ServerText(QByteArrayView(value).sliced(1, qMin<qsizetype>(length, value.size() - 1))));
   }
   return names;
 }

@@ -81,6 +81,11 @@ public:
   // says so.
   bool DuringRead() const { return duringRead_; }
   void SetDuringRead(bool duringRead) { duringRead_ = duringRead; }
+  // Whether the error refused an attach (a database or the service
+  // manager), so that no connection was made and no work begun; the attach
+  // says so (FbClient::TStatus::CheckAttach).
+  bool DuringAttach() const { return duringAttach_; }
+  void SetDuringAttach(bool duringAttach) { duringAttach_ = duringAttach; }
 
 private:
   int ibErrorCode_;
@@ -89,6 +94,7 @@ private:
   QList<int> errorCodes_;
   QList<int> systemErrors_;
   bool duringRead_ = false;
+  bool duringAttach_ = false;
 };
 
 // Server error codes the program names: the numbered messages of the

@@ -129,7 +129,7 @@ private:
 } // namespace
 
 void TIBServices::PassLine(QByteArrayView text) {
-  if (onLine_) onLine_(QString::fromLocal8Bit(text));
+  if (onLine_) onLine_(ServerText(text));
 }
 
 void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
@@ -148,7 +148,7 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
   TRef<Firebird::IProvider> provider(Master()->getDispatcher());
   TRef<Firebird::IService> service(
       provider->attachServiceManager(&status, manager.constData(), attach.Length(), attach.Buffer()));
-  status.Check();
+  status.CheckAttach();
   auto detach = [&] {
     TStatus detachStatus;
     service->detach(&detachStatus);
@@ -314,7 +314,7 @@ QString TIBServices::ServerVersion() {
     TAnswerReader reader(answer);
     for (TAnswerItem item; reader.Next(item);)
       if (item.Code == isc_info_svc_server_version)
-        version = QString::fromLatin1(QByteArrayView(answer).sliced(item.Pos, item.Length));
+        version = ServerText(QByteArrayView(answer).sliced(item.Pos, item.Length));
   });
   return version;
 }

@@ -57,6 +57,9 @@ QString CauseAndAdvice(TServiceTask task, const std::exception& error) {
   case TDatabaseErrorCause::ServerGone:
     return QStringLiteral("Spojenie s databázovým serverom sa prerušilo alebo server nie je dostupný. Skontrolujte, "
                           "či server beží a je dostupný zo siete, a činnosť zopakujte.");
+  case TDatabaseErrorCause::ServerUnreachable:
+    return QStringLiteral("Databázový server nie je dostupný: nebeží, odmieta spojenie alebo neodpovedá. "
+                          "Skontrolujte, či server beží a je dostupný zo siete, a činnosť zopakujte.");
   case TDatabaseErrorCause::LoginRefused:
     return QStringLiteral("Server odmietol prihlásenie. Skontrolujte meno a heslo v nastaveniach programu.");
   case TDatabaseErrorCause::InUse:

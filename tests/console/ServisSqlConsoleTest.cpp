@@ -10,6 +10,7 @@
 #include "forms/ToolBar.h"
 #include "platform/base/Registry.h"
 #include "tests/console/ServisTestSupport.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlShapes.h"
 #include "util/UxMemDS.h"
@@ -165,6 +166,25 @@ TEST_F(ServisSqlConsoleTest, ARefusedStatementShowsItsMessageAndRaisesNothing) {
     EXPECT_TRUE(form.btnExecSQL->isEnabled());
   }
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), 2);
+}
+
+// A statement whose own connection cannot be made (no server answers at the
+// database's port any more) is told as a server not reached: neither as an
+// invalid statement nor as a connection lost under it, nothing having run.
+TEST_F(ServisSqlConsoleTest, AStatementWhoseConnectionCannotBeMadeIsToldAsSuch) {
+  TfrmServis& form = Console();
+  TConsoleAtMessage atMessage(form, *dialogs);
+  db->Close();
+  db->SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()));
+  Write(form, QStringLiteral("select count(*) from c_clenov"));
+  EXPECT_NO_THROW(form.btnExecSQLClick());
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Databázový server nie je dostupný")))
+      << Messages()[0].toStdString();
+  EXPECT_FALSE(Messages()[0].contains(QStringLiteral("ukladali"))) << Messages()[0].toStdString();
+  for (const QString& status : {atMessage.Status, Status(form)})
+    EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Databázový server nie je dostupný. ")))
+        << status.toStdString();
 }
 
 // Ctrl+Enter runs the statement and leaves the text as it was; on a blank

@@ -1,7 +1,7 @@
 #include "db/DatabaseErrorCause.h"
-#include "db/FbClient.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
+#include "tests/db/DbTestSupport.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDirIterator>
@@ -17,13 +17,6 @@
 namespace {
 
 using Cause = TDatabaseErrorCause;
-
-// A status vector as the client library hands it over, ended by isc_arg_end.
-EIBInterBaseError FromStatus(std::initializer_list<intptr_t> vector) {
-  std::vector<intptr_t> status(vector);
-  status.push_back(isc_arg_end);
-  return FbClient::ErrorFromStatus(status.data());
-}
 
 // The status vectors the server and the engine of this process sent, as seen
 // when the program ran into each cause; the order of the checks decides

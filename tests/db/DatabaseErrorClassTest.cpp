@@ -7,6 +7,7 @@
 #include "db/IBQuery.h"
 #include "db/IBSQL.h"
 #include "db/IBTransaction.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
@@ -272,6 +273,15 @@ TEST_F(DatabaseErrorClassServerTest, EachErrorFirebirdSendsIsToldByItsClass) {
        {},
        {Class::ConnectionLost, Cause::ServerGone, Kind::ConnectionLost,
         "Spojenie s databázovým serverom sa prerušilo"}},
+      // The same codes on an attach: no connection was there to lose.
+      {"no server at the port",
+       [&] {
+         TIBDatabase absent;
+         absent.SetDatabaseName(QStringLiteral("127.0.0.1/%1:%2").arg(FreePort()).arg(server_->Folder));
+         absent.Open();
+       },
+       {isc_network_error},
+       {Class::Unreachable, Cause::ServerUnreachable, Kind::ServerUnreachable, "Databázový server nie je dostupný"}},
       {"a wrong password",
        [&] { Connection(QStringLiteral("nesprávne-heslo"))->Open(); },
        {isc_login},

@@ -1,4 +1,5 @@
 #include "db/DatabaseErrorMessage.h"
+#include "db/ConnectionString.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
@@ -6,11 +7,17 @@
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -421,6 +428,95 @@ TEST(DatabaseErrorMessageWordsTest, OnlyTheRequestSizeLimitIsAStatementTooComple
     EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.shown)))
         << message.Notices[0].Text.toStdString();
   }
+}
+
+// An attach that cannot be made (no file, no server, a server that answers
+// nothing in time, a refused login) is told in its own Slovak words, the
+// database's path and the system's reason as they were written, and never
+// asks to check a change being saved after a restart: nothing was saved.
+struct TAttachCase {
+  const char* name;
+  QString database;
+  Kind kind;
+  const char* begins; // how the first message begins
+  QStringList shows;  // what the messages show as written
+  QString password = {};
+  std::chrono::seconds connectTimeout{0};
+};
+
+void ExpectAttachTold(const TAttachCase& c, const QString& user = QStringLiteral("SYSDBA"),
+                      const QString& password = {}) {
+  SCOPED_TRACE(c.name);
+  TIBDatabase database;
+  database.SetDatabaseName(c.database);
+  database.SetUserName(user);
+  database.SetPassword(c.password.isEmpty() ? password : c.password);
+  database.SetConnectTimeout(c.connectTimeout);
+  const EIBInterBaseError error = ServerErrorOf([&] { database.Open(); });
+  EXPECT_TRUE(error.DuringAttach());
+  const TDatabaseErrorMessage message = DatabaseErrorMessage(error);
+  EXPECT_EQ(message.Kind, c.kind);
+  ASSERT_FALSE(message.Notices.isEmpty()) << error.Message().toStdString();
+  QStringList texts;
+  for (const TDatabaseErrorNotice& notice : message.Notices)
+    texts << notice.Text;
+  const QString all = texts.join(QLatin1Char('\n'));
+  EXPECT_TRUE(message.Notices[0].Text.startsWith(QString::fromUtf8(c.begins))) << all.toStdString();
+  for (const QString& shown : c.shows)
+    EXPECT_TRUE(all.contains(shown)) << shown.toStdString() << " not in " << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("ukladali"))) << all.toStdString();
+  EXPECT_NE(message.Reported, 0);
+}
+
+TEST(DatabaseErrorMessageAttachTest, AnAttachThatCannotBeMadeIsToldAsSuch) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(QStringLiteral("Rybárske združenie/Členovia ťažní.fdb"));
+  // A server's process stopped still takes the connection but answers nothing.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  const TAttachCase cases[] = {
+      {"a missing file",
+       missing,
+       Kind::WrongPath,
+       "Hlásenie #335544344\r\n\r\nChybná cesta k databáze.",
+       {missing, QString::fromUtf8(std::strerror(ENOENT))}},
+      {"no server at the port",
+       QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()),
+       Kind::ServerUnreachable,
+       "Databázový server nie je dostupný",
+       {}},
+      {"a server that answers nothing",
+       QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(silent.serverPort()),
+       Kind::ServerUnreachable,
+       "Databázový server nie je dostupný",
+       {},
+       {},
+       std::chrono::seconds(1)},
+  };
+  for (const TAttachCase& c : cases)
+    ExpectAttachTold(c);
+}
+
+TEST(DatabaseErrorMessageServerTest, AnAttachThatCannotBeMadeIsToldAsSuch) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString missing = server->DatabaseNamed(
+      QStringLiteral("Rybárske združenie %1/Členovia ťažní.fdb").arg(QCoreApplication::applicationPid()));
+  const TAttachCase cases[] = {
+      {"a missing file on the server",
+       missing,
+       Kind::WrongPath,
+       "Hlásenie #335544344\r\n\r\nChybná cesta k databáze.",
+       {TConnectionString::Parse(missing).Path()}},
+      {"a wrong password",
+       server->Database,
+       Kind::LoginRefused,
+       "Hlásenie #335544472\r\n\r\n",
+       {},
+       QStringLiteral("nesprávne heslo")},
+  };
+  for (const TAttachCase& c : cases)
+    ExpectAttachTold(c, server->User, server->Password);
 }
 
 } // namespace

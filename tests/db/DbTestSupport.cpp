@@ -1,4 +1,13 @@
 #include "tests/db/DbTestSupport.h"
+#include "db/FbClient.h"
+#include <ibase.h>
+#include <vector>
+
+EIBInterBaseError FromStatus(std::initializer_list<intptr_t> vector) {
+  std::vector<intptr_t> status(vector);
+  status.push_back(isc_arg_end);
+  return FbClient::ErrorFromStatus(status.data());
+}
 
 void MakeDbTestDatabase(const QString& path) {
   TIBDatabase database;

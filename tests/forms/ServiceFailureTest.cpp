@@ -1,5 +1,7 @@
 #include "forms/ServiceFailure.h"
 #include "db/IBError.h"
+#include "db/IBServices.h"
+#include "tests/support/PrivateServer.h"
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -120,6 +122,25 @@ TEST(ServiceFailureTest, AGivenOutcomeTakesThePlaceOfTheTasksSentence) {
   const QString text = ServiceFailureText(TServiceTask::Restore, error, QStringLiteral("Databáza bola vrátená."));
   EXPECT_TRUE(text.startsWith(QStringLiteral("Databáza bola vrátená. Spojenie s databázovým serverom sa prerušilo")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("Error reading data")));
+}
+
+// A service whose server cannot be reached (not running, refusing the
+// connection) is told so, not as a connection lost during the work.
+TEST(ServiceFailureTest, AServerThatCannotBeReachedIsToldAsSuch) {
+  TIBServices services;
+  services.SetServerOf(QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()));
+  services.SetUserName(QStringLiteral("SYSDBA"));
+  services.SetPassword(QStringLiteral("heslo"));
+  try {
+    services.Statistics(QStringLiteral("/data/Vimek.fdb"));
+    ADD_FAILURE() << "a service ran without a server";
+  } catch (const EIBError& error) {
+    const QString text = ServiceFailureText(TServiceTask::Statistics, error);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Štatistiku databázy sa nepodarilo zistiť. Databázový server nie je "
+                                               "dostupný")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("prerušilo"))) << text.toStdString();
+  }
 }
 
 } // namespace

@@ -15,12 +15,6 @@ const QString systemRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.
 const QString serverProgram = QStringLiteral("/usr/sbin/firebird");
 constexpr int kStartMs = 30000;
 
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 QProcessEnvironment ServerEnvironment(const QString& root) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("FIREBIRD"), root);
@@ -30,6 +24,12 @@ QProcessEnvironment ServerEnvironment(const QString& root) {
 }
 
 } // namespace
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
 
 TPrivateServer::TPrivateServer() = default;
 

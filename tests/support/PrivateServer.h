@@ -4,6 +4,9 @@
 #include <QtCore/QTemporaryDir>
 #include <memory>
 
+// A port of this computer that nothing listens on (a server not running).
+int FreePort();
+
 // A Firebird server of one test's own, for tests that kill the server and
 // start it again (the run's shared server must stay up for the others). It
 // runs from a temporary root folder with its own configuration, security

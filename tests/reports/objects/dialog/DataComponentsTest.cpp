@@ -8,8 +8,10 @@
 #include "reports/objects/dialog/rpFBDatabase.h"
 #include "reports/objects/dialog/rpFBQuery.h"
 #include "reports/objects/dialog/rpFBTable.h"
+#include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -266,6 +268,40 @@ TEST_F(DataComponentsTest, UnreachableDatabaseIsReportedAndKeptWithItsSettings) 
   EXPECT_EQ(database->ReadProperty(S("DATABASENAME")), fresh.Path());
   EXPECT_EQ(database->ReadProperty(S("PARAMS.COUNT")).toInt(), 2);
   EXPECT_FALSE(database->ReadProperty(S("CONNECTED")).toBool());
+}
+
+// A database that cannot be attached is told in the attach's words, the
+// path as it was written in the server's text too; nothing was being saved,
+// so nothing is to be checked after a restart.
+TEST_F(DataComponentsTest, ADatabaseThatCannotBeAttachedIsToldInTheAttachsWords) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString missing = folder.filePath(S("Rybárske združenie/Členovia ťažní.fdb"));
+  const struct {
+    const char* name;
+    QString database;
+    QString says;
+  } cases[] = {
+      {"a missing file", missing, S("Chybná cesta k databáze.")},
+      {"the server's text of the missing file", missing, S("for file \"%1\"").arg(missing)},
+      {"no server at the port", S("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()),
+       S("Databázový server nie je dostupný")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrpReport report;
+    auto* database = AddDatabase(report);
+    database->WriteProperty(S("DATABASENAME"), c.database);
+    try {
+      database->WriteProperty(S("CONNECTED"), true);
+      ADD_FAILURE() << "attached";
+    } catch (const Exception& error) {
+      const QString text = error.Message();
+      EXPECT_TRUE(text.startsWith(S("Databázu %1 nie je možné pripojiť.").arg(c.database))) << text.toStdString();
+      EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+      EXPECT_FALSE(text.contains(S("ukladali"))) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(DataComponentsTest, DatabaseRecordWithoutDialectReadsTheParametersRightAfterTheLoginFlag) {
