@@ -30,7 +30,9 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm poppl
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
   python3-dbfread python3-openpyxl)
 
-# What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer runtimes.
+# What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
+# runtimes. scripts/test installs them too: the layer check configures the
+# fuzz configuration, which CMake cannot without them.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # install_packages [extra packages...]
@@ -90,7 +92,21 @@ ensure_locale() {
   fi
 }
 
+# configuration_args NAME: the CMake options of one of the configurations
+# the project builds (scripts/configurations), in the array CONFIGURATION.
+configuration_args() {
+  local name rest
+  while read -r name rest; do
+    [ "$name" = "$1" ] || continue
+    eval "CONFIGURATION=($rest)"
+    return 0
+  done < <(grep -v '^[[:space:]]*#' "$ROOT/scripts/configurations")
+  echo "scripts/configurations has no configuration $1" >&2
+  return 1
+}
+
 # VIMEK_JOBS limits the parallel compile and test jobs (default: one per core).
+# The generator and build type are those scripts/check-layers configures with.
 build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$BUILD_DIR" ${VIMEK_JOBS:+-j "$VIMEK_JOBS"}
@@ -121,15 +137,23 @@ check_format() {
 
 # The include and CMake dependencies between folders keep to the table of
 # docs/ARCHITECTURE.md ("Allowed dependencies"), as CMake and the compiler
-# have them; the check configures the tree into a build tree of its own
-# beside the build's, which it keeps to spare the compiler's detection.
+# have them in every configuration of scripts/configurations; the check
+# configures them into build trees of its own beside the build's, which it
+# keeps with the preprocessor's results.
 check_layers() {
   python3 "$ROOT/scripts/check-layers" --build "$BUILD_DIR/check-layers" "$ROOT"
 }
 
+# What only the built tree shows keeps to the table too: the symbols each
+# library takes from the others, the includes of the generated sources.
+check_built_layers() {
+  python3 "$ROOT/scripts/check-layers" --built "$BUILD_DIR" "$ROOT"
+}
+
 # Every target of the build also compiles with all its sources in one unity
-# batch, so that a new file cannot break the build in code nobody touched
-# (names local to one file repeated within a target).
+# batch, and every source and header compiles on its own, so that a new file
+# cannot break the build in code nobody touched (names local to one file
+# repeated within a target, a file using what its batch neighbour includes).
 check_batches() {
   python3 "$ROOT/scripts/check-batches" "$BUILD_DIR"
 }

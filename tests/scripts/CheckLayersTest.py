@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The layer check (scripts/check-layers) over small trees of its own, each a
-CMake project that configures: each planted upward dependency is reported
-with its file and line, and the repository itself passes.
+CMake project that configures in four configurations (and builds, for what
+only a built tree shows): each planted upward dependency is reported with
+its file and line, and the repository itself passes.
 
-  CheckLayersTest.py <repository root> <build tree for the repository's check>
+  CheckLayersTest.py <repository root> <folder for the repository's check> <the repository's built tree>
 """
 import pathlib
 import shutil
@@ -14,12 +15,16 @@ import unittest
 
 ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
 REPOSITORY_BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else None
+REPOSITORY_BUILT = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-layers"
 
 
 def top(extra=""):
-    """The top CMakeLists.txt: the folders in their order, then extra."""
-    return ("cmake_minimum_required(VERSION 3.25)\nproject(Planted LANGUAGES CXX)\ninclude(cmake/Vimek.cmake)\n"
+    """The top CMakeLists.txt: Qt, the options the configurations turn on, the
+    folders in their order (added at line 10), then extra (from line 12)."""
+    return ("cmake_minimum_required(VERSION 3.25)\nproject(Planted LANGUAGES CXX)\n"
+            "find_package(Qt6 REQUIRED COMPONENTS Core)\noption(VIMEK_BUILD_BENCH \"benchmarks\" OFF)\n"
+            "option(VIMEK_SANITIZE \"sanitizers\" OFF)\ninclude(cmake/Vimek.cmake)\n"
             "set(HIGH_LIBRARY vimek_high)\nset(VIMEK_FOLDERS low high)\n"
             "foreach(folder IN LISTS VIMEK_FOLDERS)\n  add_subdirectory(${folder})\nendforeach()\n" + extra)
 
@@ -30,12 +35,19 @@ VIMEK_CMAKE = """function(vimek_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC Qt6::Core)
 endfunction()
 """
 
+
+class Link(str):
+    """A symbolic link a planted tree holds, to the path it names."""
+
+
 # Three folders, each above the one before it: low, high, high/tool (a
-# library made with plain add_library, as a build tool's is); cmake/, docs/
-# and tests/ lie outside the layers.
+# library made with plain add_library, as a build tool's is); cmake/, docs/,
+# scripts/ and tests/ lie outside the layers. Four configurations: the plain
+# one, two with an option on, and one built by clang.
 BASE = {
     "docs/ARCHITECTURE.md": """# Layers
 <!-- allowed dependencies: begin -->
@@ -50,21 +62,24 @@ BASE = {
 |---|---|
 | `cmake` | functions |
 | `docs` | this |
+| `scripts` | the configurations |
 | `tests` | tests |
 <!-- folders outside the layers: end -->
 """,
     "CMakeLists.txt": top(),
     "README.md": "The planted tree.\n",
     "cmake/Vimek.cmake": VIMEK_CMAKE,
+    "scripts/configurations": "# name, options\ndefault\nbench -DVIMEK_BUILD_BENCH=ON\n"
+    "sanitize -DVIMEK_SANITIZE=ON\nfuzz -DCMAKE_CXX_COMPILER=clang++\n",
     "low/CMakeLists.txt": "# low: the bottom; vimek_high is named here in a comment only\n"
     "vimek_add_library(vimek_low)\n"
     "target_link_libraries(vimek_low PUBLIC ${CMAKE_DL_LIBS})\n",
-    "low/Low.h": "#pragma once\n#include <QtCore/QString>\n#include <vector>\n",
-    "low/Low.cpp": '#include "low/Low.h"\n',
+    "low/Low.h": "#pragma once\n#include <QtCore/QString>\n#include <vector>\nint LowValue();\n",
+    "low/Low.cpp": '#include "low/Low.h"\nint LowValue() { return 1; }\n',
     "low/README.md": "# low\n",
     "high/CMakeLists.txt": "add_subdirectory(tool)\nvimek_add_library(vimek_high DEPS vimek_low)\n",
-    "high/High.h": '#pragma once\n#include "low/Low.h"\n#include <low/Low.h>\n#include "../low/Low.h"\n',
-    "high/High.cpp": '#include "high/High.h"\n',
+    "high/High.h": '#pragma once\n#include "low/Low.h"\n#include <low/Low.h>\n#include "../low/Low.h"\nint HighValue();\n',
+    "high/High.cpp": '#include "high/High.h"\nint HighValue() { return LowValue() + 1; }\n',
     "high/tool/CMakeLists.txt": "add_library(tool_maker STATIC Tool.cpp)\ntarget_link_libraries(tool_maker PUBLIC vimek_high)\n",
     "high/tool/Tool.cpp": '#include "high/High.h"\n',
     "tests/Support.h": "#pragma once\n",
@@ -115,10 +130,10 @@ CASES = [
       "  target_link_libraries(${target} PRIVATE vimek_high)\nendfunction()\n",
       "low/CMakeLists.txt": "vimek_add_library(vimek_low)\n\nvimek_use_tools(vimek_low)\n"},
      "low/CMakeLists.txt:3: low may not use high (vimek_low depends on vimek_high; "
-     "target_link_libraries at cmake/Vimek.cmake:9)"),
+     "target_link_libraries at cmake/Vimek.cmake:10)"),
     ("an upward link written in the top CMakeLists.txt",
      {"CMakeLists.txt": top("target_link_libraries(vimek_low PRIVATE vimek_high)\n")},
-     "CMakeLists.txt:9: low may not use high (vimek_low depends on vimek_high)"),
+     "CMakeLists.txt:12: low may not use high (vimek_low depends on vimek_high)"),
     ("an alias of an upper library made in the top file",
      {"CMakeLists.txt": top("add_library(upper::high ALIAS vimek_high)\n"),
       "low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_libraries(vimek_low PRIVATE upper::high)\n"},
@@ -136,13 +151,13 @@ CASES = [
      "low/CMakeLists.txt:2: low may not use the top CMakeLists.txt (vimek_low depends on forward)"),
     ("a folder's sources built by a target of the top file",
      {"CMakeLists.txt": top("add_library(sneaky STATIC low/Low.cpp)\n")},
-     "CMakeLists.txt:9: the top CMakeLists.txt builds low/Low.cpp of low into sneaky"),
+     "CMakeLists.txt:12: the top CMakeLists.txt builds low/Low.cpp of low into sneaky"),
     ("a subfolder that builds a library the table does not list",
      {"low/CMakeLists.txt": BASE["low/CMakeLists.txt"] + "add_subdirectory(extra)\n",
       "low/extra/CMakeLists.txt": "add_library(extra STATIC Extra.cpp)\n", "low/extra/Extra.cpp": "\n"},
      "low/extra/CMakeLists.txt:1: low/extra builds extra, which the table does not list"),
     ("a folder added before one it uses", {"CMakeLists.txt": top().replace("low high", "high low")},
-     "CMakeLists.txt:7: high is added before low, which it uses"),
+     "CMakeLists.txt:10: high is added before low, which it uses"),
     # Files outside the table's folders.
     ("a new folder that builds with plain add_library",
      {"CMakeLists.txt": top("add_subdirectory(extra)\n"),
@@ -156,11 +171,83 @@ CASES = [
      "shared/Shared.h:1: shared is no folder of docs/ARCHITECTURE.md"),
     ("a source in the root itself", {"Stray.cpp": "\n"},
      "Stray.cpp:1: a source outside every folder of docs/ARCHITECTURE.md"),
+    # What the compiler really reads: the real command of each configuration,
+    # every file alone, symbolic links resolved.
+    ("an upper header through a symbolic link the batch of the folder opens first",
+     {"low/A.h": Link("../high/High.h"), "low/Low.cpp": '#include "low/Low.h"\n#include "low/A.h"\n'},
+     ["low/A.h:1: low may not use high (a link to high/High.h)",
+      'low/Low.cpp:2: low may not use high (#include "low/A.h")']),
+    ("an upper include behind a macro of Qt",
+     {"low/Low.cpp": '#include <QtCore/qglobal.h>\n#ifdef Q_OS_LINUX\n#include "high/High.h"\n#endif\n'},
+     'low/Low.cpp:3: low may not use high (#include "high/High.h")'),
+    ("an upper include behind __has_include of a Qt header",
+     {"low/Low.h": BASE["low/Low.h"] + '#if __has_include(<QtCore/qglobal.h>)\n#include "high/High.h"\n#endif\n'},
+     'low/Low.h:6: low may not use high (#include "high/High.h")'),
+    ("an upper include only the clang configuration reads",
+     {"low/Low.cpp": '#include "low/Low.h"\n#ifdef __clang__\n#include "high/High.h"\n#endif\n'},
+     'low/Low.cpp:3: low may not use high (#include "high/High.h") [only in fuzz]'),
+    ("an upper header included by a compile option",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "target_compile_options(vimek_low PRIVATE -include ${PROJECT_SOURCE_DIR}/high/High.h)\n"},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low includes high/High.h before the source)"),
+    ("an upper header precompiled",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_precompile_headers(vimek_low PRIVATE <high/High.h>)\n"},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low precompiles high/High.h)"),
+    ("a file from outside the table compiled into a folder's library",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_sources(vimek_low PRIVATE ${PROJECT_SOURCE_DIR}/tests/Helper.cpp)\n",
+      "tests/Helper.cpp": '#include "high/High.h"\n'},
+     ["low/CMakeLists.txt:2: low builds tests/Helper.cpp of tests, outside the layers, into vimek_low",
+      'tests/Helper.cpp:1: low may not use high (#include "high/High.h")']),
+    # Links in every configuration, through what the tree does not build, and
+    # on the link command itself.
+    ("an imported library that carries an upper one",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_library(carrier INTERFACE IMPORTED)\n"
+      "set_target_properties(carrier PROPERTIES INTERFACE_LINK_LIBRARIES vimek_high)\n"
+      "target_link_libraries(vimek_low PUBLIC carrier)\n"},
+     "low/CMakeLists.txt:3: low may not use high (vimek_low depends on vimek_high through carrier)"),
+    ("an upward link only the benchmark configuration makes",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nif(VIMEK_BUILD_BENCH)\n"
+      "  target_link_libraries(vimek_low PRIVATE vimek_high)\nendif()\n"},
+     "low/CMakeLists.txt:3: low may not use high (vimek_low depends on vimek_high) [only in bench]"),
+    ("an upward link only the sanitizer configuration makes",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nif(VIMEK_SANITIZE)\n"
+      "  target_link_libraries(vimek_low PRIVATE vimek_high)\nendif()\n"},
+     "low/CMakeLists.txt:3: low may not use high (vimek_low depends on vimek_high) [only in sanitize]"),
+    ("an option no configuration turns on",
+     {"CMakeLists.txt": top("option(VIMEK_EXTRA \"more\" OFF)\n")},
+     "CMakeLists.txt:12: no configuration of scripts/configurations turns VIMEK_EXTRA on"),
+    ("an upper library's file handed to the linker as an option",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
+      "target_link_options(low_tool PRIVATE $<TARGET_FILE:vimek_high>)\n"},
+     "low/CMakeLists.txt:3: low may not use high (low_tool links vimek_high by the option "
+     "<build>/high/libvimek_high.a)"),
+    ("an upper library named to the linker with -l",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
+      "target_link_directories(low_tool PRIVATE ${CMAKE_BINARY_DIR}/high)\n"
+      "target_link_options(low_tool PRIVATE -Wl,--as-needed,-lvimek_high)\n"},
+     "low/CMakeLists.txt:4: low may not use high (low_tool links vimek_high by the option -lvimek_high)"),
+    ("an upper library raw in the link libraries",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_libraries(vimek_low PRIVATE -lvimek_high)\n"},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low depends on vimek_high by -lvimek_high)"),
+]
+
+# What the built tree shows: the symbols each library takes, the sources the
+# build generated.
+BUILT_CASES = [
+    ("a hand-written declaration of an upper function",
+     {"low/Low.cpp": '#include "low/Low.h"\nint HighValue();\nint LowValue() {\n  return HighValue() * 2;\n}\n'},
+     "low/Low.cpp:4: low may not use high (vimek_low takes HighValue() from vimek_high)"),
+    ("a generated source that includes an upper header",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Made.cpp CONTENT \"#include <high/High.h>\\n\")\n"
+      "target_sources(vimek_low PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Made.cpp)\n"},
+     "/low/Made.cpp:1: low may not use high (#include <high/High.h>)"),
 ]
 
 
-def run_check(root, build):
-    return subprocess.run([sys.executable, str(CHECK), "--build", str(build), str(root)], capture_output=True, text=True)
+def run_check(root, build, *options):
+    return subprocess.run([sys.executable, str(CHECK), "--build", str(build), *options, str(root)], capture_output=True,
+                          text=True)
 
 
 def make_tree(folder, files):
@@ -168,7 +255,20 @@ def make_tree(folder, files):
     for name, text in files.items():
         path = pathlib.Path(folder) / name
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
+        if isinstance(text, Link):
+            path.symlink_to(text)
+        else:
+            path.write_text(text, encoding="utf-8")
+
+
+def build_tree(tree, build):
+    """Configures and builds a planted tree as the scripts build the program."""
+    for command in (["cmake", "-S", str(tree), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                     "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
+                    ["cmake", "--build", str(build)]):
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(result.stdout + result.stderr)
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -183,6 +283,17 @@ class CheckLayersTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
+    def assertBreaches(self, result, expected):
+        """Each expected breach (the start of a line, or a part of one for a
+        path of the build tree) is a line of its own, and there are no others."""
+        expected = [expected] if isinstance(expected, str) else expected
+        lines = result.stdout.splitlines()
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(len(lines), len(expected), result.stdout)
+        for breach in expected:
+            self.assertTrue(any(line.startswith(breach) or (breach.startswith("/") and breach in line) for line in lines),
+                            f"{breach!r} not in\n{result.stdout}")
+
     def test_the_base_tree_passes(self):
         make_tree(self.tree, BASE)
         result = run_check(self.tree, self.build)
@@ -193,10 +304,7 @@ class CheckLayersTest(unittest.TestCase):
         for what, planted, breach in CASES:
             with self.subTest(what):
                 make_tree(self.tree, {**BASE, **planted})
-                result = run_check(self.tree, self.build)
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
-                self.assertTrue(result.stdout.startswith(breach), result.stdout)
+                self.assertBreaches(run_check(self.tree, self.build), breach)
 
     def test_every_file_that_includes_an_upper_header_is_named(self):
         # The preprocessor opens a header once a run; the second file's include
@@ -209,10 +317,26 @@ class CheckLayersTest(unittest.TestCase):
                          ['low/Low.cpp:2: low may not use high (#include "../high/High.h")',
                           'low/Low.hpp:2: low may not use high (#include "high/High.h")'])
 
+    def test_the_built_tree_is_checked_for_what_only_it_shows(self):
+        built = pathlib.Path(self.folder.name) / "built"
+        make_tree(self.tree, BASE)
+        build_tree(self.tree, built)
+        result = run_check(self.tree, self.build, "--built", str(built))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for what, planted, breach in BUILT_CASES:
+            with self.subTest(what):
+                shutil.rmtree(built)
+                make_tree(self.tree, {**BASE, **planted})
+                build_tree(self.tree, built)
+                self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
+
     def test_the_repository_passes(self):
         with tempfile.TemporaryDirectory() as build:
             result = run_check(ROOT, REPOSITORY_BUILD or build)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            if REPOSITORY_BUILT:
+                result = run_check(ROOT, REPOSITORY_BUILD or build, "--built", REPOSITORY_BUILT)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":

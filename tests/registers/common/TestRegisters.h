@@ -6,6 +6,7 @@
 #include "core/ui/Form.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "forms/AppContext.h"
 #include "forms/PrintForm.h"
 #include "registers/common/DialogForm.h"
 #include "registers/common/ListForm.h"

@@ -6,6 +6,7 @@
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "platform/base/Registry.h"
+#include "registers/common/DialogPattern.h"
 #include "registers/common/ListForm.h"
 #include "registers/members/fEBrigady.h"
 #include "registers/members/fERS.h"

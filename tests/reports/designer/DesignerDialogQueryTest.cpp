@@ -7,6 +7,7 @@
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/designer/rpTextEditorBase.h"
+#include "reports/engine/rpBand.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpMemoView.h"

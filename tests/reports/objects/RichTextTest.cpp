@@ -5,6 +5,7 @@
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/ui/rpComboBox.h"
 #include "reports/engine/ui/rpSpeedButton.h"
 #include "reports/objects/rpRichForm.h"
 #include "reports/objects/rpRichView.h"
