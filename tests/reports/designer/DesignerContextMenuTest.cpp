@@ -23,6 +23,7 @@
 #include "tests/support/QStringPrinter.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>

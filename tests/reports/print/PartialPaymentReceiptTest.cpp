@@ -3,6 +3,7 @@
 // receipt's base and VAT add up to its total.
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
+#include "controls/IBEdit.h"
 #include "registers/accounting/fEPokladna.h"
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "registers/accounting/fEPokladnaTlac.h"
