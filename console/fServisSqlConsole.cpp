@@ -412,10 +412,7 @@ void TfrmServis::btnExecSQLClick() {
     const TSqlComplexity own = MeasureSqlComplexity(sql);
     if (!WithinSqlComplexityLimit(own)) RefuseTooComplexStatement(own);
     const std::optional<TStatementReach> reach = MeasureWithStoredCode(sql);
-    if (!reach) {
-      sb23->showMessage(definitionsUnread);
-      return;
-    }
+    if (!reach) return;
     if (!WithinSqlComplexityLimit(reach->Compiled))
       RefuseTooComplexStatement(reach->Compiled, StoredCodeCounted(*reach));
     if (!SendUnmeasured(*reach)) return;
@@ -444,11 +441,24 @@ void TfrmServis::btnExecSQLClick() {
   }
 }
 
+// The form's connection reads the stored definitions. One that a service
+// left closed (its server gone meanwhile) is made again first; when it cannot
+// be, that is told as the statement's own connection would tell it.
 std::optional<TStatementReach> TfrmServis::MeasureWithStoredCode(const QString& sql) {
+  if (!database_->Connected()) {
+    try {
+      Reconnect();
+    } catch (const EIBError& unconnected) {
+      ReportRefusedStatement(unconnected);
+      return std::nullopt;
+    }
+  }
   TStoredDefinitions definitions;
   if (!RunUnitOfWork(
-          *ibt1, [&] { definitions = ReadStoredDefinitions(*ib1); }, HandleDatabaseError))
+          *ibt1, [&] { definitions = ReadStoredDefinitions(*ib1); }, HandleDatabaseError)) {
+    sb23->showMessage(definitionsUnread);
     return std::nullopt;
+  }
   return MeasureStatementReach(sql, std::move(definitions));
 }
 
