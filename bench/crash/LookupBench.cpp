@@ -154,7 +154,7 @@ int main(int argc, char* argv[]) {
   int asInData = 0, shown = 0;
   for (qsizetype i = 0; i < otherwiseFrames.size(); ++i) {
     const auto& [own, tool] = otherwiseFrames[i];
-    if (!tool.isEmpty() && SameFramesAsDwarf(own, inData[i], tool.first().Line))
+    if (SameFramesAsDwarf(own, inData[i]))
       ++asInData;
     else if (shown++ < 8)
       std::printf("  differs at 0x%llx:\n    ours          %s\n    eu-addr2line  %s\n    DWARF data    %s\n",

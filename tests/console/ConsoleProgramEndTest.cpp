@@ -7,6 +7,7 @@
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SqlShapes.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -32,15 +33,6 @@ const QString leftRunningStatus =
 // Longer than a user waits for a program to end.
 constexpr qint64 kEndedWithinMs = 2000;
 
-// An inner join of 160 tables on their keys: the engine weighs the orders of
-// the tables for tens of seconds before it runs anything.
-QString JoinCompiledForLong() {
-  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
-  for (int i = 1; i < 160; ++i)
-    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
-  return sql;
-}
-
 // The program, in a process of its own: the console runs the join, the user
 // closes the console while it compiles (and agrees to stop it), closes the
 // program, and the program ends as main() ends it.
@@ -58,7 +50,7 @@ TEST(ConsoleProgramEndHelper, DISABLED_EndsWithAStatementLeftRunning) {
     form.pc1->setCurrentIndex(1);
     form.show();
     form.e21->SelectAllText();
-    form.e21->EmReplaceSel(JoinCompiledForLong(), true);
+    form.e21->EmReplaceSel(SqlShapes::JoinOfTables(160), true);
     // Closed once the statement's connection is there, and its compile with it.
     QTimer attached;
     attached.setInterval(50);

@@ -63,17 +63,6 @@ QString DeepestAllowed(const QString& before, const QString& after) {
                         Repeated(")", levels) + after);
 }
 
-// An inner join of 110 tables on their keys: the engine weighs the orders of
-// the tables before it runs anything, for seconds (5.6 s for 100 tables
-// embedded, growing steeply), and no stop reaches it meanwhile. The check
-// lets it through: it is neither deep nor long.
-QString JoinOfManyTables() {
-  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
-  for (int i = 1; i < 110; ++i)
-    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
-  return sql;
-}
-
 class ServisSqlConsoleRunTest : public TServisTargetTest {
 protected:
   void SetUp() override {
@@ -429,7 +418,7 @@ TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhatev
   } statements[] = {
       {"the deepest allowed, compiling", deepestChange, 2},
       {"the deepest allowed, running its change", deepestChange, 30},
-      {"weighing a join", JoinOfManyTables(), 4},
+      {"weighing a join", SqlShapes::JoinOfTables(110), 4},
   };
   for (const auto& statement : statements) {
     SCOPED_TRACE(statement.phase);
@@ -513,23 +502,32 @@ TEST_P(ServisSqlConsoleRunTest, ALostConnectionIsToldAsSuch) {
   ExpectTheServerAnswers();
 }
 
-// At the program's end a statement left running loses its connection: a
-// server's closes at once, so the program need not wait for the server's
-// compile; the embedded engine does not let go while it compiles (the
-// program's end then ends the process, see ConsoleProgramEndTest).
+// At the program's end a statement left running loses its connection, and
+// the end waits for it no longer than it says: a server's connection closes
+// at once, so the program need not wait for the server's compile; the
+// embedded engine does not let go while it compiles (the program's end then
+// ends the process, see ConsoleProgramEndTest). The join is stopped half a
+// second into its run, when its statement has reached the engine, and the
+// end comes 2.5 s later; the join's weighing takes longer than that on any
+// machine, however loaded (before, with 110 tables, it took 2.8 s where it
+// had a core to itself and sometimes ended within the end's wait).
 TEST_P(ServisSqlConsoleRunTest, AtTheProgramsEndAStatementLeftRunningLosesItsConnection) {
-  TfrmServis& form = Console(JoinOfManyTables());
+  TfrmServis& form = Console(SqlShapes::JoinOfTables(140));
   qint64 ms = 0;
   RunWatched(
-      form, 4, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
+      form, 10, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
   ASSERT_EQ(Status(form),
             QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť."));
+  constexpr std::chrono::milliseconds grace(500);
   QElapsedTimer clock;
   clock.start();
-  const bool ended = TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds(500));
+  const bool ended = TStatementThread::EndStatementsLeftRunning(grace);
+  const qint64 waited = clock.elapsed();
   std::printf("%s: the statements left running %s after %lld ms\n", ServisTargetName({GetParam(), 0}).c_str(),
-              ended ? "ended" : "still in the engine", static_cast<long long>(clock.elapsed()));
+              ended ? "ended" : "still in the engine", static_cast<long long>(waited));
   EXPECT_EQ(ended, GetParam() == TServisTarget::Server);
+  // Its wait, and a second for a loaded machine's scheduling.
+  EXPECT_LT(waited, grace.count() + 1000);
   ExpectTheServerAnswers();
   TStatementThread::WaitForStatementsLeftRunning();
   // A server lets go of the dropped connection once its compile has ended.

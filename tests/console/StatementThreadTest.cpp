@@ -5,6 +5,7 @@
 #include "db/IBQuery.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SqlShapes.h"
 #include "tests/support/SqlTestRoutines.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -31,16 +32,6 @@ QString ConditionOfTerms(int terms) {
   sql.reserve(sql.size() + 7 * terms);
   for (int i = 1; i < terms; ++i)
     sql += QStringLiteral(" or 1=0");
-  return sql;
-}
-
-// An inner join of `tables` tables on their keys: the engine weighs the
-// orders of the tables before it runs anything, a second for some forty
-// tables and growing steeply, and no stop reaches it meanwhile.
-QString JoinOfTables(int tables) {
-  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
-  for (int i = 1; i < tables; ++i)
-    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
   return sql;
 }
 
@@ -116,7 +107,7 @@ TEST_F(StatementThreadTest, AConditionPastTheEnginesLimitIsRefusedInWords) {
 // statement's thread has rolled back and closed its connection, and nothing
 // of it stays open.
 TEST_F(StatementThreadTest, AStatementThatDoesNotLetGoIsLeftToItsThreadWhichEndsIt) {
-  TStatementThread statement(*db_, JoinOfTables(64), snapshotNoWait);
+  TStatementThread statement(*db_, SqlShapes::JoinOfTables(64), snapshotNoWait);
   QTimer::singleShot(100, [&] { statement.Stop(std::chrono::milliseconds(0)); });
   QElapsedTimer clock;
   clock.start();

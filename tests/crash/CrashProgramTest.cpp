@@ -237,8 +237,7 @@ TEST_F(CrashProgramTest, AFaultOnAProgramThreadIsReportedWithThatThreadsFrames) 
   // lambda's operator()); there the frames are those of the DWARF data.
   const QList<QList<TCodeFrame>> inData = DwarfFrames(Program(), addresses);
   for (qsizetype i = 0; i < stack.size(); ++i)
-    EXPECT_TRUE(SameFrames(stack[i].Frames, named[i]) ||
-                (!named[i].isEmpty() && SameFramesAsDwarf(stack[i].Frames, inData[i], named[i].first().Line)))
+    EXPECT_TRUE(SameFrames(stack[i].Frames, named[i]) || SameFramesAsDwarf(stack[i].Frames, inData[i]))
         << "entry " << i << "\n  log:          " << FramesText(stack[i].Frames).toStdString()
         << "\n  eu-addr2line: " << FramesText(named[i]).toStdString()
         << "\n  DWARF data:   " << FramesText(inData[i]).toStdString();

@@ -27,6 +27,9 @@ TEST(LocationTextTest, FormatsEveryForm) {
   TRtLocationInfo inlined = Location("Unit", "TForm.Run", 0x20, 14, 6, "unit.pas");
   inlined.Inlined = {{QStringLiteral("TList.Get"), 40, QStringLiteral("list.h")},
                      {QStringLiteral("TForm.Item"), 9, QStringLiteral("form.h")}};
+  // The innermost one's code on no source line (a row of line 0).
+  TRtLocationInfo inlinedOnNoLine = inlined;
+  inlinedOnNoLine.Inlined[0].Line = 0;
   struct Case {
     const char* what;
     const TRtLocationInfo* location;
@@ -54,6 +57,10 @@ TEST(LocationTextTest, FormatsEveryForm) {
       // routine's own line from its start.
       {"inlined routines", &inlined, 10, false, true, true,
        "[00005555DEADBEEF] Unit.TList.Get (Line 40, \"list.h\") + $6\n"
+       "                   inlined in Unit.TForm.Item (Line 9, \"form.h\")\n"
+       "                   inlined in Unit.TForm.Run (Line 14, \"unit.pas\" + 4)"},
+      {"an inlined routine on no line", &inlinedOnNoLine, 10, false, true, true,
+       "[00005555DEADBEEF] Unit.TList.Get\n"
        "                   inlined in Unit.TForm.Item (Line 9, \"form.h\")\n"
        "                   inlined in Unit.TForm.Run (Line 14, \"unit.pas\" + 4)"},
       {"inlined routines with the module, no offsets", &inlined, 10, true, false, false,

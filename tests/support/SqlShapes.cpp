@@ -32,6 +32,13 @@ QString Conditions(int terms) {
 
 QString ConditionsThatKilledTheServer() { return Conditions(90000); }
 
+QString JoinOfTables(int tables) {
+  QString sql = QStringLiteral("select count(*) from rdb$relations a0");
+  for (int i = 1; i < tables; ++i)
+    sql += QStringLiteral(" join rdb$relations a%1 on a%1.rdb$relation_id = a%2.rdb$relation_id").arg(i).arg(i - 1);
+  return sql;
+}
+
 QString ChainBehindALiteralGluedToANumber(int links) {
   return QStringLiteral("select first 1q'!'!' || (0") + Repeated("||1", links) + QStringLiteral(") from rdb$database");
 }

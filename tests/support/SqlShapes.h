@@ -33,6 +33,14 @@ QString ChainInExecuteStatement(const char* opening, int links);
 QString StringChainInExecuteStatement(int links);
 // A chain given to EXECUTE STATEMENT in a literal given to EXECUTE STATEMENT.
 QString ChainTwoLiteralsDeep(int links);
+// An inner join of `tables` tables on their keys: the engine weighs the
+// orders of the tables before it runs anything, and no stop reaches it
+// meanwhile; the console's check lets it through, being neither deep nor
+// long. The weighing is work of the processor, so a loaded machine only
+// makes it longer. Where it had a core to itself: embedded, 64 tables 1.1 s,
+// 110 tables 2.8 to 3.4 s, 140 tables 7.1 s, 160 tables 9.3 s; on the test
+// server 110 tables 3.6 s, 140 tables 9.0 s.
+QString JoinOfTables(int tables);
 // A select of `columns` columns, each a sum of `terms` ones in parentheses.
 QString ParenthesisedSums(int columns, int terms);
 // A procedure as the branch's databases hold them: a loop over the members,

@@ -45,7 +45,7 @@ QString Joined(const QString& scope, const QString& name) {
 class TInlineCallWalk {
 public:
   TInlineCallWalk(Dwarf* dwarf, Dwarf_Die& unit, TElfDebugFacts& facts)
-      : dwarf_(dwarf), routines_(facts.Routines), calls_(facts.InlineCalls) {
+      : dwarf_(dwarf), unit_(facts.UnitCode.size() - 1), routines_(facts.Routines), calls_(facts.InlineCalls) {
     size_t count = 0;
     if (dwarf_getsrcfiles(&unit, &files_, &count) != 0) files_ = nullptr;
   }
@@ -118,7 +118,7 @@ private:
     const Dwarf_Off offset = dwarf_dieoffset(&die);
     scopes_.insert(offset, ScopeAt(place));
     // A declaration holds its parameters only.
-    if (!dwarf_haschildren(&die) || dwarf_hasattr(&die, DW_AT_declaration)) return;
+    if (dwarf_hasattr(&die, DW_AT_declaration)) return;
     TPlace inside;
     inside.Routine = offset;
     inside.Code = RangesOf(die);
@@ -126,6 +126,7 @@ private:
     if (inside.InCode) {
       TElfDebugFacts::TRoutine routine;
       routine.Ranges = inside.Code;
+      routine.Unit = unit_;
       Dwarf_Attribute attribute;
       const char* linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_linkage_name, &attribute));
       if (!linkage) linkage = dwarf_formstring(dwarf_attr_integrate(&die, DW_AT_MIPS_linkage_name, &attribute));
@@ -214,6 +215,7 @@ private:
   }
 
   Dwarf* dwarf_;
+  qsizetype unit_; // the unit's index in UnitCode
   QList<TElfDebugFacts::TRoutine>& routines_;
   QList<TElfDebugFacts::TInlineCall>& calls_;
   Dwarf_Files* files_ = nullptr;

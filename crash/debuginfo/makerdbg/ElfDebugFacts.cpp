@@ -343,9 +343,15 @@ private:
 };
 
 // The rows of the units that own the code where they stand (an end row: the
-// code before it), the range starts first at each address.
+// code before it), the range starts first at each address. A routine's code
+// is its unit's, so that the line and the inlined calls at an address come
+// from one unit's data; code of no routine is the first claiming unit's.
 QList<TElfDebugFacts::TLine> RowsOfCodeOwners(const TElfDebugFacts& facts) {
   TCodeOwners owners;
+  for (const TElfDebugFacts::TRoutine& routine : facts.Routines)
+    if (routine.Unit >= 0)
+      for (const auto& [start, end] : routine.Ranges)
+        owners.Hand(start, end, 0, 1 + routine.Unit);
   for (qsizetype u = 0; u < facts.UnitCode.size(); ++u)
     for (const auto& [start, end] : facts.UnitCode[u])
       owners.Hand(start, end, 0, 1 + u);

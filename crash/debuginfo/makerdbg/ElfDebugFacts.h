@@ -32,6 +32,7 @@ struct TElfDebugFacts {
     TRanges Ranges;
     QByteArray LinkageName; // mangled; empty when the data has none
     QString Scope, Name;    // without linkage name: the DWARF name, as SplitQualifiedName parts
+    qsizetype Unit = -1;    // in UnitCode
   };
   // A call whose callee the compiler put into the caller's code.
   struct TInlineCall {
@@ -51,7 +52,10 @@ struct TElfDebugFacts {
   QList<TLine> RangeStarts;
   // Each compilation unit's code ranges, in the order read. The linker keeps
   // one copy of a routine that several units define and points the others'
-  // DWARF data at it: the code belongs to the first unit that claims it.
+  // DWARF data at it: the code belongs to the unit of the first routine that
+  // claims it, else to the first unit that claims it (a unit may claim code
+  // with rows of its own but no routine, as for a thunk, where another
+  // unit's routine holds the calls inlined there).
   QList<QList<std::pair<quint64, quint64>>> UnitCode;
   // In the order of the DWARF data, where code that two routines claim (the
   // compiler folded identical routines into one) is the first one's.

@@ -78,17 +78,24 @@ qsizetype OwnNameStart(const QString& name) {
   return start;
 }
 
-// The name without template arguments ("f<int>" gives "f"); an operator's stays.
+// The name without template arguments ("f<int>" gives "f", "operator()<int>"
+// "operator()", "operator< <int>" "operator<"); the brackets of an
+// operator's own name stay, and a conversion operator's type is left whole.
 QString WithoutTemplateArguments(const QString& name) {
-  if (name.startsWith(QLatin1String("operator"))) return name;
-  QString bare;
+  static const QRegularExpression operatorName(
+      QStringLiteral("^operator(\\(\\)|\\[\\]|<=>|<<=|>>=|<<|>>|<=|>=|->\\*?|<|>)"));
+  static const QRegularExpression namedOperator(QStringLiteral("^operator\\s*[A-Za-z_]"));
+  if (namedOperator.match(name).hasMatch()) return name;
+  const QRegularExpressionMatch own = operatorName.match(name);
+  const qsizetype from = own.hasMatch() ? own.capturedEnd() : 0;
+  QString bare = name.left(from);
   int depth = 0;
-  for (const QChar c : name) {
+  for (const QChar c : name.mid(from)) {
     if (c == QLatin1Char('<')) ++depth;
     if (depth == 0) bare += c;
     if (c == QLatin1Char('>')) depth = qMax(0, depth - 1);
   }
-  return bare;
+  return bare.trimmed();
 }
 
 // The first routine DIE under `parent` whose code holds the address, and the
@@ -120,13 +127,45 @@ bool FindCodeChain(Dwarf_Die& parent, Dwarf_Addr address, bool inCode, QList<Dwa
   return false;
 }
 
-QList<TCodeFrame> DwarfFramesAt(Dwarf* dwarf, Dwarf_Addr address) {
-  Dwarf_Die unit;
+// The compilation units in the order of the DWARF data.
+QList<Dwarf_Die> CompileUnits(Dwarf* dwarf) {
+  QList<Dwarf_Die> units;
+  Dwarf_CU* unit = nullptr;
+  Dwarf_Half version = 0;
+  uint8_t unitType = 0;
+  Dwarf_Die unitDie, subDie;
+  while (dwarf_get_units(dwarf, unit, &unit, &version, &unitType, &unitDie, &subDie) == 0)
+    if (unitType == DW_UT_compile) units.append(unitDie);
+  return units;
+}
+
+// The line and file of the unit's row for the address: none for a row of
+// line 0 (the data's "no source line") or where the unit has no row.
+void ReadInnermostLine(Dwarf_Die& unit, Dwarf_Addr address, TCodeFrame& frame) {
+  Dwarf_Line* line = dwarf_getsrc_die(&unit, address);
+  int number = 0;
+  if (!line || dwarf_lineno(line, &number) != 0 || number <= 0) return;
+  const char* file = dwarf_linesrc(line, nullptr, nullptr);
+  frame.Line = number;
+  frame.SourceFile = file ? QFileInfo(QFile::decodeName(file)).fileName() : QString();
+}
+
+QList<TCodeFrame> DwarfFramesAt(QList<Dwarf_Die>& units, Dwarf_Addr address) {
+  // The code is the first routine's that holds it, with the lines of that
+  // routine's unit, as in the debug file: the linker keeps one copy of a
+  // routine that several units define and points the others' data at it,
+  // and their routines and lines may differ.
+  Dwarf_Die* unit = nullptr;
   QList<Dwarf_Die> chain;
-  if (!dwarf_addrdie(dwarf, address, &unit) || !FindCodeChain(unit, address, false, chain)) return {};
+  for (Dwarf_Die& candidate : units)
+    if (dwarf_haspc(&candidate, address) == 1 && FindCodeChain(candidate, address, false, chain)) {
+      unit = &candidate;
+      break;
+    }
+  if (!unit) return {};
   Dwarf_Files* files = nullptr;
   size_t count = 0;
-  if (dwarf_getsrcfiles(&unit, &files, &count) != 0) files = nullptr;
+  if (dwarf_getsrcfiles(unit, &files, &count) != 0) files = nullptr;
   QList<TCodeFrame> frames;
   for (qsizetype i = chain.size() - 1; i >= 0; --i) {
     TCodeFrame frame;
@@ -140,6 +179,8 @@ QList<TCodeFrame> DwarfFramesAt(Dwarf* dwarf, Dwarf_Addr address) {
                              ? dwarf_filesrc(files, value, nullptr, nullptr)
                              : nullptr;
       if (file && frame.Line > 0) frame.SourceFile = QFileInfo(QFile::decodeName(file)).fileName();
+    } else {
+      ReadInnermostLine(*unit, address, frame);
     }
     frames.append(frame);
   }
@@ -152,8 +193,9 @@ QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<q
   QList<QList<TCodeFrame>> frames;
   const int fd = open(QFile::encodeName(program).constData(), O_RDONLY);
   Dwarf* dwarf = fd >= 0 ? dwarf_begin(fd, DWARF_C_READ) : nullptr;
+  QList<Dwarf_Die> units = dwarf ? CompileUnits(dwarf) : QList<Dwarf_Die>();
   for (quint64 address : addresses)
-    frames.append(dwarf ? DwarfFramesAt(dwarf, address) : QList<TCodeFrame>());
+    frames.append(dwarf ? DwarfFramesAt(units, address) : QList<TCodeFrame>());
   if (dwarf) dwarf_end(dwarf);
   if (fd >= 0) close(fd);
   return frames;
@@ -263,12 +305,12 @@ bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {
   return true;
 }
 
-bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf, int innermostLine) {
-  if (ours.size() != dwarf.size() || ours.isEmpty() || ours.first().Line != innermostLine) return false;
-  for (qsizetype i = 0; i < ours.size(); ++i) {
-    if (!SameRoutine(ours[i].Procedure, dwarf[i].Procedure)) return false;
-    if (i > 0 && (ours[i].Line != dwarf[i].Line || ours[i].SourceFile != dwarf[i].SourceFile)) return false;
-  }
+bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf) {
+  if (ours.size() != dwarf.size() || ours.isEmpty()) return false;
+  for (qsizetype i = 0; i < ours.size(); ++i)
+    if (!SameRoutine(ours[i].Procedure, dwarf[i].Procedure) || ours[i].Line != dwarf[i].Line ||
+        ours[i].SourceFile != dwarf[i].SourceFile)
+      return false;
   return true;
 }
 

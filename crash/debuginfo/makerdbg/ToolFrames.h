@@ -34,11 +34,13 @@ QStringList ToolCommand(const QString& program, const std::vector<quint64>& addr
 QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output);
 
 // The frames at each link-time address as the DWARF data holds them, read
-// directly: the first routine of the address's unit (at any depth of its
-// tree: eu-addr2line does not look into routines declared inside a class,
-// such as a lambda's) whose code holds the address, and in it the inlined
-// calls whose code holds it. Innermost first; the innermost frame's line is
-// the line table's and left 0 here. Empty where no routine holds the address.
+// directly: the first routine whose code holds the address, in the order of
+// the units and at any depth of a unit's tree (eu-addr2line does not look
+// into routines declared inside a class, such as a lambda's, and may read
+// another unit that claims the same code), and in it the inlined calls whose
+// code holds it. Innermost first, the innermost frame with the line and file
+// of the routine's unit's row for the address (none for a row of line 0).
+// Empty where no routine holds the address.
 QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<quint64>& addresses);
 
 // The frames of a location, innermost first.
@@ -50,7 +52,7 @@ QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location);
 bool SameRoutine(const QString& ours, const QString& tool);
 // The same frames, level by level: routine, and file and line where the tool knows the line.
 bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool);
-// The same frames as the DWARF data's, the innermost line being the line table's.
-bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf, int innermostLine);
+// The same frames as the DWARF data's, level by level: routine, line and file.
+bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf);
 // "routine file:line <- routine file:line ..." for a report.
 QString FramesText(const QList<TCodeFrame>& frames);

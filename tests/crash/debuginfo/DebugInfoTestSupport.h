@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
-// Shared by the debug-information tests: where the built PE fixtures lie, and
+// Shared by the debug-information tests: where the built fixtures lie, and
 // small byte helpers.
 
-// A file of the PE fixtures that the test build makes with mingw-w64.
-inline QString PeFixturePath(const QString& name) {
+// A file of the fixtures that the test build makes: PE files with mingw-w64,
+// ELF files with the host's assembler.
+inline QString FixturePath(const QString& name) {
   return qEnvironmentVariable("VIMEK_BINARY_DIR", QStringLiteral(".")) +
          QStringLiteral("/tests/crash/debuginfo/fixtures/") + name;
 }

@@ -16,7 +16,7 @@ class SourceChainTest : public ::testing::Test {
 protected:
   TRtLoadedImage Copy(const QString& name) {
     const QString path = folder_.filePath(name);
-    EXPECT_TRUE(WriteFileBytes(path, ReadFileBytes(PeFixturePath(name))));
+    EXPECT_TRUE(WriteFileBytes(path, ReadFileBytes(FixturePath(name))));
     return TRtLoadedImage::FromFile(path);
   }
   void Beside(const QString& name, const QByteArray& bytes) {
@@ -78,7 +78,7 @@ TEST_F(SourceChainTest, KeepsOneSourcePerModuleAndRetriesModulesWithout) {
   EXPECT_EQ(list.SourceForModule(library.Module()), first);
 
   // A module with neither data nor exports has no source until it gets one.
-  QByteArray bare = ReadFileBytes(PeFixturePath(QStringLiteral("program.exe")));
+  QByteArray bare = ReadFileBytes(FixturePath(QStringLiteral("program.exe")));
   const quint32 nt = *ViewOf(bare).U32(RtPe::kDosNtOffset);
   PokeU32(reinterpret_cast<uchar*>(bare.data()) + nt + RtPe::kOptDirectories, 0); // no export directory
   TRtLoadedImage stripped(bare, folder_.filePath(QStringLiteral("stripped.exe")));
@@ -89,7 +89,7 @@ TEST_F(SourceChainTest, KeepsOneSourcePerModuleAndRetriesModulesWithout) {
 }
 
 TEST(ExportSourceTest, NamesPackageExportsByUnitAndRoutine) {
-  TRtLoadedImage library = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("fixture.dll")));
+  TRtLoadedImage library = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("fixture.dll")));
   TRtPePackageImage image;
   image.AttachLoadedModule(library.Module());
   auto rvaOf = [&image](const char* name) {
@@ -120,7 +120,7 @@ TEST(ExportSourceTest, NamesPackageExportsByUnitAndRoutine) {
   EXPECT_FALSE(source.Locate(base + 0x10, info)); // below every export
 
   // In an image that is no package, names are taken as they stand.
-  TRtLoadedImage program = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("program.exe")));
+  TRtLoadedImage program = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("program.exe")));
   TRtDebugInfoExports programSource(program.Module());
   ASSERT_TRUE(programSource.Initialize());
   TRtPePackageImage programImage;

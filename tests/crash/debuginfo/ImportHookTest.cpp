@@ -22,7 +22,7 @@ TImportEntry FindImport(TRtLoadedImage& image, const char* function) {
 }
 
 TEST(ImportHookTest, RewritesTheImportOfTheRaiseFunction) {
-  TRtLoadedImage program = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("program.exe")));
+  TRtLoadedImage program = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("program.exe")));
   const TImportEntry raise = FindImport(program, "RaiseException");
   ASSERT_NE(raise.Rva, 0u);
   const TRtByteView view(program.Data(), quint64(program.Size()));

@@ -22,8 +22,8 @@ const TRtPeExportFuncItem* FindExport(const TRtPeExportFuncList& exports, const 
 
 class PeImageTest : public ::testing::Test {
 protected:
-  TRtLoadedImage library_ = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("fixture.dll")));
-  TRtLoadedImage program_ = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("program.exe")));
+  TRtLoadedImage library_ = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("fixture.dll")));
+  TRtLoadedImage program_ = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("program.exe")));
 };
 
 TEST_F(PeImageTest, LaysOutSectionsAndReadsHeaders) {
@@ -31,7 +31,7 @@ TEST_F(PeImageTest, LaysOutSectionsAndReadsHeaders) {
   TRtPePackageImage image;
   image.AttachLoadedModule(library_.Module());
   ASSERT_TRUE(image.StatusOK());
-  EXPECT_EQ(image.ImageFileName(), PeFixturePath(QStringLiteral("fixture.dll")));
+  EXPECT_EQ(image.ImageFileName(), FixturePath(QStringLiteral("fixture.dll")));
   EXPECT_EQ(image.LoadedImage().MappedAddress, library_.Module().Base);
   EXPECT_EQ(image.LoadedImage().SizeOfImage, quint32(library_.Size()));
   EXPECT_EQ(image.LoadedImage().SectionCount, image.Sections().size());
@@ -159,7 +159,7 @@ TEST_F(PeImageTest, ResourceEntryWithoutDirectoryIsNoneWithoutExceptions) {
 // Damaged images: what the bytes say is refused or read as missing, never
 // followed outside the image.
 TEST(PeImageDamageTest, RefusesImagesWithoutUsableHeaders) {
-  const QByteArray original = ReadFileBytes(PeFixturePath(QStringLiteral("fixture.dll")));
+  const QByteArray original = ReadFileBytes(FixturePath(QStringLiteral("fixture.dll")));
   ASSERT_FALSE(original.isEmpty());
   const quint32 nt = *ViewOf(original).U32(kDosNtOffset);
   struct Case {
@@ -200,7 +200,7 @@ TEST(PeImageDamageTest, RefusesImagesWithoutUsableHeaders) {
 }
 
 TEST(PeImageDamageTest, TablesPointingOutsideTheImageReadAsMissing) {
-  TRtLoadedImage library = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("fixture.dll")));
+  TRtLoadedImage library = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("fixture.dll")));
   ASSERT_TRUE(library.IsLaidOut());
   const TRtByteView view(library.Data(), quint64(library.Size()));
   const quint32 nt = *NtHeadersOffset(view);
@@ -218,7 +218,7 @@ TEST(PeImageDamageTest, TablesPointingOutsideTheImageReadAsMissing) {
 }
 
 TEST(PeSectionStreamTest, CoversTheSectionAndRefusesWrites) {
-  TRtLoadedImage library = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("fixture.dll")));
+  TRtLoadedImage library = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("fixture.dll")));
   TRtPeSectionStream stream(library.Module(), "RTDEBUG");
   EXPECT_EQ(stream.Data().Size(), quint64(FixtureBinaryDebugData().size()));
   EXPECT_EQ(stream.SectionHeader().Name, QByteArray("RTDEBUG"));

@@ -1,9 +1,12 @@
+#include "DebugInfoTestSupport.h"
 #include "crash/debuginfo/RtDebugSourceKinds.h"
+#include "crash/debuginfo/makerdbg/ElfDebugFacts.h"
 #include "crash/debuginfo/makerdbg/ToolFrames.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QProcess>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -29,6 +32,15 @@ TEST(ProgramFramesTest, RoutineNamesAgreeAcrossTheirSpellings) {
       {"QStringBuilder<A, B>.operator QByteArray", "operator QStringBuilder<A, B>::ConvertTo", true},
       {"QStringBuilder<A, B>.operator QByteArray", "operator()", false},
       {"QStringBuilder<A, B>.operator QByteArray", "operator new", false},
+      // A template operator: its arguments spelt otherwise ("long long" for
+      // "long long int", the default allocator left out).
+      {"Compare<F>.operator()<std::vector<long long, std::allocator<long long> > >",
+       "operator()<std::vector<long long int> >", true},
+      {"ns.operator< <long long>", "operator< <long long int>", true},
+      {"ns.operator<< <long long>", "operator<< <long long int>", true},
+      {"Compare<F>.operator()<int>", "operator[]<int>", false},
+      {"ns.operator< <int>", "operator<< <int>", false},
+      {"ns.operator< <int>", "operator<=<int>", false},
       {"TIniFile.Read", "Write", false},
       {"TIniFile.Read", "Other.Read", false},
       {"EIniFileError.Exception", "EOtherError", false},
@@ -36,6 +48,69 @@ TEST(ProgramFramesTest, RoutineNamesAgreeAcrossTheirSpellings) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameRoutine(QString::fromUtf8(c.ours), QString::fromUtf8(c.tool)), c.same) << c.ours << " / " << c.tool;
+}
+
+// How the frames of a program's addresses compare with eu-addr2line's.
+struct TFramesComparison {
+  int Inlined = 0;      // addresses of ours with more than one frame
+  int ToolMisreads = 0; // where the tool reads the DWARF data otherwise, and ours are as the data has them
+};
+
+// Each address of the program (link-time addresses; its debug file lies
+// beside it) is named, with every frame innermost first (routine, file and
+// line), as eu-addr2line names it, or else as the DWARF data read directly
+// has it; a failure for each that is neither.
+TFramesComparison ExpectFramesAsToolOrDwarfData(const QString& program, const std::vector<quint64>& addresses,
+                                                quint64 linkBase) {
+  TFramesComparison comparison;
+  const QStringList command = ToolCommand(program, addresses);
+  QProcess tool;
+  tool.start(command.first(), command.mid(1));
+  if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "eu-addr2line (elfutils) did not run: " << tool.readAllStandardError().toStdString();
+    return comparison;
+  }
+  const QList<QList<TCodeFrame>> named = ParseToolFrames(tool.readAllStandardOutput());
+  if (named.size() != qsizetype(addresses.size())) {
+    ADD_FAILURE() << "eu-addr2line named " << named.size() << " of " << addresses.size() << " addresses";
+    return comparison;
+  }
+  // Loaded at some base, as the program of a crash report of an ended run.
+  const TRtModule module{0x500000000000, program, 0};
+  TRtDebugInfoList list;
+  TRtDebugInfoSource* source = list.SourceForModule(module);
+  if (!dynamic_cast<TRtDebugInfoBinary*>(source)) {
+    ADD_FAILURE() << "no debug file beside " << program.toStdString();
+    return comparison;
+  }
+  std::vector<quint64> otherwise;
+  QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>> otherwiseFrames; // ours, eu-addr2line's
+  for (qsizetype i = 0; i < named.size(); ++i) {
+    const quint64 address = addresses[size_t(i)];
+    TRtLocationInfo location;
+    source->Locate(quintptr(module.Base + (address - linkBase)), location);
+    const QList<TCodeFrame> ours = LocationFrames(location);
+    if (ours.size() > 1) ++comparison.Inlined;
+    if (SameFrames(ours, named[i])) continue;
+    otherwise.push_back(address);
+    otherwiseFrames.append({ours, named[i]});
+  }
+  const QList<QList<TCodeFrame>> inData = DwarfFrames(program, otherwise);
+  int differ = 0;
+  for (qsizetype i = 0; i < otherwiseFrames.size(); ++i) {
+    const auto& [ours, tool] = otherwiseFrames[i];
+    if (SameFramesAsDwarf(ours, inData[i])) {
+      ++comparison.ToolMisreads;
+      continue;
+    }
+    if (++differ <= 10)
+      ADD_FAILURE() << "at 0x" << std::hex << otherwise[size_t(i)]
+                    << "\n  ours:         " << FramesText(ours).toStdString()
+                    << "\n  eu-addr2line: " << FramesText(tool).toStdString()
+                    << "\n  DWARF data:   " << FramesText(inData[i]).toStdString();
+  }
+  EXPECT_EQ(differ, 0);
+  return comparison;
 }
 
 // The program's own debug file, written when it was linked, names 1,000
@@ -49,53 +124,53 @@ TEST(ProgramFramesTest, NameEverySampledAddressAsEuAddr2line) {
   const QString program = QStringLiteral(VIMEK_PROGRAM);
   const std::optional<TSampledProgram> sampled = SampleCodeAddresses(program, 1000);
   ASSERT_TRUE(sampled) << program.toStdString();
-  const QStringList command = ToolCommand(program, sampled->Addresses);
-  QProcess tool;
-  tool.start(command.first(), command.mid(1));
-  ASSERT_TRUE(tool.waitForFinished(300000)) << "eu-addr2line (elfutils) did not run";
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  const QList<QList<TCodeFrame>> named = ParseToolFrames(tool.readAllStandardOutput());
-  ASSERT_EQ(named.size(), qsizetype(sampled->Addresses.size()));
-
-  // Loaded at some base, as the program of a crash report of an ended run.
-  const TRtModule module{0x500000000000, program, 0};
-  TRtDebugInfoList list;
-  TRtDebugInfoSource* source = list.SourceForModule(module);
-  ASSERT_TRUE(dynamic_cast<TRtDebugInfoBinary*>(source)) << "no debug file beside " << program.toStdString();
-  int inlined = 0;
-  std::vector<quint64> otherwise;
-  QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>> otherwiseFrames; // ours, eu-addr2line's
-  for (qsizetype i = 0; i < named.size(); ++i) {
-    const quint64 address = sampled->Addresses[size_t(i)];
-    TRtLocationInfo location;
-    source->Locate(quintptr(module.Base + (address - sampled->LinkBase)), location);
-    const QList<TCodeFrame> ours = LocationFrames(location);
-    if (ours.size() > 1) ++inlined;
-    if (SameFrames(ours, named[i])) continue;
-    otherwise.push_back(address);
-    otherwiseFrames.append({ours, named[i]});
-  }
-  const QList<QList<TCodeFrame>> inData = DwarfFrames(program, otherwise);
-  int differ = 0, toolMisreads = 0;
-  for (qsizetype i = 0; i < otherwiseFrames.size(); ++i) {
-    const auto& [ours, tool] = otherwiseFrames[i];
-    if (!tool.isEmpty() && SameFramesAsDwarf(ours, inData[i], tool.first().Line)) {
-      ++toolMisreads;
-      continue;
-    }
-    if (++differ <= 10)
-      ADD_FAILURE() << "at 0x" << std::hex << otherwise[size_t(i)]
-                    << "\n  ours:         " << FramesText(ours).toStdString()
-                    << "\n  eu-addr2line: " << FramesText(tool).toStdString()
-                    << "\n  DWARF data:   " << FramesText(inData[i]).toStdString();
-  }
-  EXPECT_EQ(differ, 0);
+  const TFramesComparison comparison = ExpectFramesAsToolOrDwarfData(program, sampled->Addresses, sampled->LinkBase);
   std::printf("%lld addresses, %d with inlined calls; eu-addr2line reads %d otherwise than the DWARF data\n",
-              static_cast<long long>(named.size()), inlined, toolMisreads);
+              static_cast<long long>(sampled->Addresses.size()), comparison.Inlined, comparison.ToolMisreads);
   // The sample reaches inlined code (about half of the addresses), and the
   // tool is the reference for nearly all of them.
-  EXPECT_GT(inlined, 200);
-  EXPECT_LT(toolMisreads * 10, named.size());
+  EXPECT_GT(comparison.Inlined, 200);
+  EXPECT_LT(comparison.ToolMisreads * 10, qsizetype(sampled->Addresses.size()));
+}
+
+// The fixture's rows of line 0 (no source line) and its routines that two
+// units claim (tests/fixtures/crash/lines.s), every address of its code
+// compared as the program's are: a row of line 0 gives its frame no line,
+// the frames around it keep theirs; the code of two units has the first
+// unit's lines, whichever unit eu-addr2line reads (it reads the second), and
+// where only the second unit has a routine there, that unit's lines go with
+// its inlined calls.
+TEST(ProgramFramesTest, NameEveryAddressOfTheLinesFixtureAsEuAddr2lineOrTheDwarfData) {
+  const QString fixture = FixturePath(QStringLiteral("lines.so"));
+  TElfDebugFacts facts;
+  QString error;
+  ASSERT_TRUE(ReadElfDebugFacts(fixture, facts, error)) << error.toStdString();
+  std::map<QString, quint64> start;
+  std::vector<quint64> addresses;
+  for (const TElfDebugFacts::TSymbol& routine : facts.Symbols) {
+    start[routine.Name] = routine.Start;
+    for (quint64 address = routine.Start; address < routine.Start + routine.Size; ++address)
+      addresses.push_back(address);
+  }
+  ASSERT_EQ(addresses.size(), 11u);
+  ExpectFramesAsToolOrDwarfData(fixture, addresses, facts.LinkBase);
+
+  const TRtModule module{0x500000000000, fixture, 0};
+  TRtDebugInfoList list;
+  TRtDebugInfoSource* source = list.SourceForModule(module);
+  ASSERT_TRUE(source);
+  auto framesAt = [&](const char* routine, quint64 offset) {
+    TRtLocationInfo location;
+    source->Locate(quintptr(module.Base + start[QString::fromUtf8(routine)] + offset - facts.LinkBase), location);
+    return FramesText(LocationFrames(location));
+  };
+  EXPECT_EQ(framesAt("Outer", 1), QStringLiteral("Inner Inner.h:20 <- Outer LinesA.c:11"));
+  EXPECT_EQ(framesAt("Outer", 2), QStringLiteral("Inner :0 <- Outer LinesA.c:11"));
+  EXPECT_EQ(framesAt("Outer", 4), QStringLiteral("Outer :0"));
+  EXPECT_EQ(framesAt("Shared", 0), QStringLiteral("Shared LinesA.c:30"));
+  EXPECT_EQ(framesAt("Shared", 2), QStringLiteral("Shared LinesA.c:31"));
+  EXPECT_EQ(framesAt("Thunk", 0), QStringLiteral("Inner Inner.h:22 <- Thunk LinesB.c:60"));
+  EXPECT_EQ(framesAt("Thunk", 1), QStringLiteral("Thunk LinesB.c:61"));
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST(TD32ScannerTest, DataThatBreaksItsOwnStructureIsInvalid) {
 TEST(TD32ImageTest, FindsDataInTheSideFile) {
   QTemporaryDir folder;
   const QString program = folder.filePath(QStringLiteral("program.exe"));
-  ASSERT_TRUE(WriteFileBytes(program, ReadFileBytes(PeFixturePath(QStringLiteral("program.exe")))));
+  ASSERT_TRUE(WriteFileBytes(program, ReadFileBytes(FixturePath(QStringLiteral("program.exe")))));
   TRtLoadedImage loaded = TRtLoadedImage::FromFile(program);
   {
     TRtPeTD32Image image;
@@ -133,7 +133,7 @@ TEST(TD32ImageTest, FindsDataInTheSideFile) {
 }
 
 TEST(TD32ImageTest, FindsDataThroughTheImagesSingleDebugEntry) {
-  TRtLoadedImage library = TRtLoadedImage::FromFile(PeFixturePath(QStringLiteral("fixture.dll")));
+  TRtLoadedImage library = TRtLoadedImage::FromFile(FixturePath(QStringLiteral("fixture.dll")));
   ASSERT_TRUE(library.IsLaidOut());
   const quint32 td32 = SectionRva(library, ".td32");
   ASSERT_NE(td32, 0u);
