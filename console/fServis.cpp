@@ -326,6 +326,23 @@ void TfrmServis::SetOtherActionsEnabled(bool on) {
 
 int TfrmServis::AttachedUsers() const { return int(TIBDatabaseInfo(*database_).UserNames().size()); }
 
+bool TfrmServis::ConnectionReady(const std::function<void(const EIBError&)>& report) {
+  if (database_->Connected()) return true;
+  try {
+    Reconnect();
+    return true;
+  } catch (const EIBError& unconnected) {
+    report(unconnected);
+    return false;
+  }
+}
+
+bool TfrmServis::ConnectionReady() {
+  return ConnectionReady([](const EIBError& error) {
+    if (HandleDatabaseError(error) == 0) MessageDlg(error.Message().trimmed(), TMsgDlgType::Error, mbOK);
+  });
+}
+
 bool TfrmServis::Guarded(const std::function<void()>& work) {
   return bool(RunUnitOfWork(*ibt1, work, HandleDatabaseError));
 }
@@ -337,6 +354,7 @@ bool TfrmServis::RunExclusiveTask(bool (TfrmServis::*task)(), const QString& war
 }
 
 void TfrmServis::btnGoClick() {
+  if (!ConnectionReady()) return;
   btnGo->setEnabled(false);
   // The log repaints during the run; nothing else may use the form's query meanwhile.
   SetOtherActionsEnabled(false);

@@ -174,6 +174,11 @@ private:
   // Runs a task that needs the database alone, or shows the warning instead;
   // false when the task ran and failed.
   bool RunExclusiveTask(bool (TfrmServis::*task)(), const QString& warning);
+  // A service whose server went away meanwhile leaves the form's connection
+  // closed: an action that reads through it makes it again first. False when
+  // that failed; `report` has told why.
+  bool ConnectionReady(const std::function<void(const EIBError&)>& report);
+  bool ConnectionReady();
   // Runs one guarded step: a fresh transaction, the work, commit; a database
   // error is rolled back and reported, and the task goes on when it was.
   bool Guarded(const std::function<void()>& work);

@@ -441,18 +441,11 @@ void TfrmServis::btnExecSQLClick() {
   }
 }
 
-// The form's connection reads the stored definitions. One that a service
-// left closed (its server gone meanwhile) is made again first; when it cannot
-// be, that is told as the statement's own connection would tell it.
+// The form's connection reads the stored definitions; when it cannot be
+// made, that is told as the statement's own connection would tell it.
 std::optional<TStatementReach> TfrmServis::MeasureWithStoredCode(const QString& sql) {
-  if (!database_->Connected()) {
-    try {
-      Reconnect();
-    } catch (const EIBError& unconnected) {
-      ReportRefusedStatement(unconnected);
-      return std::nullopt;
-    }
-  }
+  if (!ConnectionReady([this](const EIBError& unconnected) { ReportRefusedStatement(unconnected); }))
+    return std::nullopt;
   TStoredDefinitions definitions;
   if (!RunUnitOfWork(
           *ibt1, [&] { definitions = ReadStoredDefinitions(*ib1); }, HandleDatabaseError)) {
@@ -549,6 +542,7 @@ void TfrmServis::ReportRefusedStatement(const EIBError& error) {
 }
 
 void TfrmServis::e24Click() {
+  if (!ConnectionReady()) return;
   RunUnitOfWork(
       *ibt1,
       [this] {

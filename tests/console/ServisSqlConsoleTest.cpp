@@ -187,6 +187,39 @@ TEST_F(ServisSqlConsoleTest, AStatementWhoseConnectionCannotBeMadeIsToldAsSuch) 
         << status.toStdString();
 }
 
+// A service whose server went away leaves the form's connection closed. The
+// form's other reads (the table list, the maintenance run) tell the server
+// unreachable once each and raise nothing; once it answers again, the next
+// statement makes the connection again and runs.
+TEST_F(ServisSqlConsoleTest, TheFormMakesItsClosedConnectionAgainBeforeItReads) {
+  AddMembers();
+  TfrmServis& form = Console();
+  const QString databaseName = db->DatabaseName();
+  db->Close();
+  db->SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()));
+  const std::pair<const char*, std::function<void()>> actions[] = {
+      {"table list", [&] { form.e24Click(); }},
+      {"maintenance", [&] { form.btnGoClick(); }},
+  };
+  form.e2->setChecked(true);
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    const qsizetype shown = Messages().size();
+    EXPECT_NO_THROW(action());
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Databázový server nie je dostupný")))
+        << Messages().last().toStdString();
+    EXPECT_FALSE(db->Connected());
+  }
+  db->SetDatabaseName(databaseName);
+  Write(form, QStringLiteral("select count(*) from c_clenov"));
+  const qsizetype shown = Messages().size();
+  EXPECT_NO_THROW(form.btnExecSQLClick());
+  EXPECT_EQ(Messages().size(), shown);
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(ResultCell(form, 0, 0), QStringLiteral("2"));
+}
+
 // Ctrl+Enter runs the statement and leaves the text as it was; on a blank
 // console, whose execute button is disabled, it does nothing.
 TEST_F(ServisSqlConsoleTest, CtrlEnterRunsTheStatementOnlyWhenThereIsOne) {
