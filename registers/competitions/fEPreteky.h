@@ -2,7 +2,7 @@
 #include "registers/common/ListForm.h"
 #include "registers/common/ListTabs.h"
 
-class TGridCellCanvas;
+struct TGridCellCanvas;
 class TQPLColumn;
 
 // The competitions of the list's year, on three tabs under one tool bar:

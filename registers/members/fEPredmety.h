@@ -2,7 +2,7 @@
 #include "registers/common/ListForm.h"
 
 class QLabel;
-class TGridCellCanvas;
+struct TGridCellCanvas;
 class TIBCheckBox;
 class TIBComboBox;
 class TQPLColumn;

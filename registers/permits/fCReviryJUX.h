@@ -2,7 +2,7 @@
 #include "registers/common/ListForm.h"
 
 class TDBQPLEdit;
-class TGridCellCanvas;
+struct TGridCellCanvas;
 class TIBComboBox;
 class TQPLColumn;
 

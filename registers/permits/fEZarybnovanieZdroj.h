@@ -1,7 +1,7 @@
 #pragma once
 #include "registers/common/ListForm.h"
 
-class TGridCellCanvas;
+struct TGridCellCanvas;
 class TQPLColumn;
 struct TRegisterPrint;
 
