@@ -1271,6 +1271,32 @@ QString SafetyBackupPath(const TServerCase& branch, const QString& folder, const
   return folder + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() + suffix;
 }
 
+// What a restore killed while it replaced the branch's database leaves
+// behind for the next start: a backup taken through the form, the safety
+// backup copied from it, a row saved after both (bringing the safety backup
+// back would lose it) and the text of the replacing step's note, which the
+// caller leaves where and when its case needs it.
+struct TReplacementLeft {
+  QString Name, Note, Safety;
+  TTableSums Before;
+  QByteArray NoteText, SafetyBytes;
+};
+void LeaveAReplacement(TServerCase& branch, TScriptedMessageDialogs& dialogs, TReplacementLeft& left) {
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  left.Name = branch.Database.DatabaseName();
+  left.Note = NoteFile(left.Name);
+  left.Safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
+  ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), left.Safety));
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  left.Before = Checksums(branch.Database);
+  left.NoteText = TRestoreNote(left.Name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
+  left.SafetyBytes = FileBytes(left.Safety);
+}
+
 // Enough rows that a restore's last step takes its time.
 void AddRowsForALongLastStep(TIBDatabase& database) {
   ExecCommitted(database, QStringLiteral("insert into t select first 2700 300 + row_number() over (), 'Člen' "
@@ -1697,20 +1723,10 @@ TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing)
   const TConfigFolder config;
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "stav"), server->User, server->Password);
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
-  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
-  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
-  ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), safety));
-  // Saved after the safety backup: bringing it back would lose the row.
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
-  const TTableSums before = Checksums(branch.Database);
-  const QByteArray noteText = TRestoreNote(name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
+  TReplacementLeft left;
+  ASSERT_NO_FATAL_FAILURE(LeaveAReplacement(branch, dialogs, left));
+  const auto& [name, note, safety, before, noteText, safetyBytes] = left;
   LeaveNote(note, noteText);
-  const QByteArray safetyBytes = FileBytes(safety);
 
   const TLongCompile compile(*server, name);
   ASSERT_TRUE(compile.HoldsTheMonitoringTables()) << "the compile never held the monitoring tables";
@@ -1909,19 +1925,9 @@ TEST(ZalohovanieServerTest, AStartOnAServerThatAnswersNothingShowsItsWindowInTim
   TScriptedMessageDialogs dialogs;
   TServerCase branch(server.DatabaseNamed(QStringLiteral("zastaveny.fdb")), QStringLiteral("SYSDBA"),
                      server.Password());
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
-  const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
-  const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
-  ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), safety));
-  // Saved after the safety backup: bringing it back would lose the row.
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
-  const TTableSums before = Checksums(branch.Database);
-  const QByteArray noteText = TRestoreNote(name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
-  const QByteArray safetyBytes = FileBytes(safety);
+  TReplacementLeft left;
+  ASSERT_NO_FATAL_FAILURE(LeaveAReplacement(branch, dialogs, left));
+  const auto& [name, note, safety, before, noteText, safetyBytes] = left;
   branch.Database.Close();
 
   const QTemporaryDir program;

@@ -12,10 +12,8 @@
 #include "registers/members/fERS.h"
 #include "registers/permits/fEPovolenkyVratenie.h"
 #include "tests/registers/common/RegisterTestSupport.h"
-#include "tests/support/HelperProcess.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/TestOutput.h"
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QScrollArea>
 #include <cstdio>
@@ -98,17 +96,8 @@ TEST_F(ScaledScreenTest, DISABLED_TheLargestDialogsAndAListAt150) {
 }
 
 TEST_F(ScaledScreenTest, TheLargestDialogsFitA1280ScreenAt150WithTheirButtonsInReach) {
-  QTemporaryDir screens;
-  ASSERT_TRUE(screens.isValid());
-  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
-  ASSERT_FALSE(platform.isEmpty());
-  THelperProcess helper;
-  ASSERT_TRUE(helper.Start(
-      QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"),
-      {{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}}));
-  ASSERT_TRUE(helper.waitForFinished(300000));
   const std::string output =
-      QByteArray(helper.readAllStandardOutput() + '\n' + helper.readAllStandardError()).toStdString();
+      HelperOutputOnAScaledScreen(QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"), 300000);
   EXPECT_NE(output.find("area: 0,0 853x683"), std::string::npos) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }

@@ -17,6 +17,7 @@
 #include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -45,6 +46,20 @@ QTextCharFormat FormatAt(const QTextDocument& document, int position) {
 QString FamilyAt(const QTextDocument& document, int position) {
   const QStringList families = FormatAt(document, position).fontFamilies().toStringList();
   return families.isEmpty() ? QString() : families.first();
+}
+
+// The RTF LibreOffice Writer saves of a web page whose body is `body`: the
+// page is written as `name`.html in `folder` and the RTF lands beside it as
+// `name`.rtf. Empty when either could not be written.
+QByteArray RtfOfWebPage(const QString& folder, const QString& name, const QString& body) {
+  const QString html = QDir(folder).filePath(name + QStringLiteral(".html"));
+  QFile file(html);
+  const QByteArray page =
+      (QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + body + QStringLiteral("</body></html>"))
+          .toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size()) return {};
+  file.close();
+  return ConvertInLibreOffice(html, QStringLiteral("rtf"), folder, QStringLiteral("HTML (StarWriter)"));
 }
 
 TEST(Rtf, ReadsTextFontsStylesColoursAndParagraphs) {
@@ -195,15 +210,8 @@ TEST(Rtf, ATablesRowsStayLinesAndItsCellsStayApart) {
 TEST(Rtf, LibreOfficeAndThisProgramReadEachOthersText) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed (libreoffice-writer-nogui)";
   QTemporaryDir folder;
-  const QString html = folder.filePath(QStringLiteral("ryby.html"));
-  QFile file(html);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>Kapor šupináč "
-                            "<b>ťažký</b> a <i>ľahký</i> úhor.</p></body></html>")
-                 .toUtf8());
-  file.close();
-  const QByteArray rtf =
-      ConvertInLibreOffice(html, QStringLiteral("rtf"), folder.path(), QStringLiteral("HTML (StarWriter)"));
+  const QByteArray rtf = RtfOfWebPage(folder.path(), QStringLiteral("ryby"),
+                                      QStringLiteral("<p>Kapor šupináč <b>ťažký</b> a <i>ľahký</i> úhor.</p>"));
   ASSERT_FALSE(rtf.isEmpty());
   TrpRichText text;
   EXPECT_GT(text.LoadRtf(rtf), 0);
@@ -488,16 +496,10 @@ TEST_F(RichReport, AnEmptyTextMeasuresEightAndTheMinimumIsEight) {
 TEST_F(RichReport, ATableFromAnotherProgramOpensInTheEditorWithItsRowsAndCells) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed (libreoffice-writer-nogui)";
   QTemporaryDir folder;
-  const QString html = folder.filePath(QStringLiteral("tabulka.html"));
-  QFile file(html);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">"
-                            "<tr><td>Druh</td><td>Kusy</td></tr><tr><td>Šťuka</td><td align=\"right\">3</td></tr>"
-                            "</table><p>Koniec</p></body></html>")
-                 .toUtf8());
-  file.close();
-  ASSERT_FALSE(
-      ConvertInLibreOffice(html, QStringLiteral("rtf"), folder.path(), QStringLiteral("HTML (StarWriter)")).isEmpty());
+  ASSERT_FALSE(RtfOfWebPage(folder.path(), QStringLiteral("tabulka"),
+                            QStringLiteral("<table border=\"1\"><tr><td>Druh</td><td>Kusy</td></tr>"
+                                           "<tr><td>Šťuka</td><td align=\"right\">3</td></tr></table><p>Koniec</p>"))
+                   .isEmpty());
   const QString table = QStringLiteral("Druh\tKusy\nŠťuka\t3\nKoniec");
   TrpRichView rich;
   WhenModal<TrpRichForm>([&](TrpRichForm* form) {

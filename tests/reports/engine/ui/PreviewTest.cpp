@@ -702,17 +702,8 @@ TEST_F(Preview, DISABLED_OpensWithinTheScreenAt150) {
 }
 
 TEST_F(Preview, OpensWithinA1280ScreenAt150) {
-  QTemporaryDir screens;
-  ASSERT_TRUE(screens.isValid());
-  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
-  ASSERT_FALSE(platform.isEmpty());
-  THelperProcess helper;
-  ASSERT_TRUE(helper.Start(
-      QStringLiteral("Preview.DISABLED_OpensWithinTheScreenAt150"),
-      {{QStringLiteral("QT_QPA_PLATFORM"), platform}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5")}}));
-  ASSERT_TRUE(helper.waitForFinished(120000));
   const std::string output =
-      QByteArray(helper.readAllStandardOutput() + '\n' + helper.readAllStandardError()).toStdString();
+      HelperOutputOnAScaledScreen(QStringLiteral("Preview.DISABLED_OpensWithinTheScreenAt150"), 120000);
   EXPECT_NE(output.find("area: 0,0 853x683"), std::string::npos) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
