@@ -1271,6 +1271,19 @@ QString SafetyBackupPath(const TServerCase& branch, const QString& folder, const
   return folder + QLatin1Char('/') + QFileInfo(branch.ServerFile({})).completeBaseName() + suffix;
 }
 
+// A backup of the branch's database taken through the form, "zaloha.fbk" in
+// the backup folder, then a row saved after it, which restoring the backup
+// would lose; `backedUp`, when given, receives the sums the backup holds.
+void BackUpThenSaveARow(TServerCase& branch, TScriptedMessageDialogs& dialogs, TTableSums* backedUp = nullptr) {
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  {
+    TfrmZalohovanie form(nullptr, &branch.Database);
+    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
+  }
+  if (backedUp) *backedUp = Checksums(branch.Database);
+  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+}
+
 // What a restore killed while it replaced the branch's database leaves
 // behind for the next start: a backup taken through the form, the safety
 // backup copied from it, a row saved after both (bringing the safety backup
@@ -1282,16 +1295,11 @@ struct TReplacementLeft {
   QByteArray NoteText, SafetyBytes;
 };
 void LeaveAReplacement(TServerCase& branch, TScriptedMessageDialogs& dialogs, TReplacementLeft& left) {
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
+  ASSERT_NO_FATAL_FAILURE(BackUpThenSaveARow(branch, dialogs));
   left.Name = branch.Database.DatabaseName();
   left.Note = NoteFile(left.Name);
   left.Safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
   ASSERT_TRUE(QFile::copy(IniSettings.Backups + QStringLiteral("/zaloha.fbk"), left.Safety));
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
   left.Before = Checksums(branch.Database);
   left.NoteText = TRestoreNote(left.Name, branch.ServerFile({}), TRestoreNote::TPhase::Replacing).Text();
   left.SafetyBytes = FileBytes(left.Safety);
@@ -1395,13 +1403,8 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "poznamka"), server->User, server->Password);
   AddRowsForALongLastStep(branch.Database);
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
-  const TTableSums backedUp = Checksums(branch.Database);
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  TTableSums backedUp;
+  ASSERT_NO_FATAL_FAILURE(BackUpThenSaveARow(branch, dialogs, &backedUp));
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
   const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
@@ -1823,12 +1826,7 @@ TEST(ZalohovanieServerTest, AStartWithAnotherConnectionToTheShutDatabaseNamesItN
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "pripojeny"), server->User, server->Password);
   AddRowsForALongLastStep(branch.Database);
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  ASSERT_NO_FATAL_FAILURE(BackUpThenSaveARow(branch, dialogs));
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName();
   const QString safety = SafetyBackupPath(branch, IniSettings.Backups, TDatabaseRestore::NewSafetySuffix);
@@ -2002,12 +2000,7 @@ TEST(ZalohovanieServerTest, ARestoreStoppedByAReadOnlyFolderIsNoInterruptionAtTh
   const TConfigFolder config;
   TScriptedMessageDialogs dialogs;
   TServerCase branch(ServerName(*server, "citanie"), server->User, server->Password);
-  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
-  {
-    TfrmZalohovanie form(nullptr, &branch.Database);
-    ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("zaloha.fbk")));
-  }
-  ExecCommitted(branch.Database, QStringLiteral("insert into t values (5000, 'po zálohe')"));
+  ASSERT_NO_FATAL_FAILURE(BackUpThenSaveARow(branch, dialogs));
   const TTableSums before = Checksums(branch.Database);
   const QString name = branch.Database.DatabaseName(), folder = IniSettings.Backups;
   branch.Database.Close();

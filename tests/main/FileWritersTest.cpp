@@ -24,15 +24,14 @@
 #include "reports/export/vzHTMLExport.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "schema/UpgradePackage.h"
+#include "tests/support/FolderListing.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlTestRoutines.h"
 #include "util/IniFiles.h"
 #include "util/RtStrUtils.h"
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
@@ -74,25 +73,6 @@ template <class Call> TWritten Raising(Call call) {
   } catch (const Exception& error) {
     return {false, error.Message()};
   }
-}
-
-// Every file and folder below `folder`, hidden ones too, with a hash of each file's bytes.
-QStringList Listing(const QString& folder) {
-  QStringList listing;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    listing.append(
-        QDir(folder).relativeFilePath(path) +
-        (it.fileInfo().isDir()
-             ? FW("/")
-             : FW(": ") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
-  }
-  listing.sort();
-  return listing;
 }
 
 // Writes zeros to a new file until the disk refuses.
@@ -289,7 +269,7 @@ std::vector<TWriter> EveryWriter(TVersionedReport& reports, TCatchSummary& catch
 // Each writer once more, on the disk as it now is: what of it went wrong.
 QStringList Refusals(const std::vector<TWriter>& writers, const QString& folder, int version) {
   QStringList wrong;
-  const QStringList before = Listing(folder);
+  const QStringList before = FolderListing(folder);
   for (const TWriter& writer : writers) {
     const QString path = QDir(folder).filePath(writer.File);
     const TWritten written = writer.Write(path, version);
@@ -299,7 +279,7 @@ QStringList Refusals(const std::vector<TWriter>& writers, const QString& folder,
       wrong << writer.Name + FW(": the message does not name the file: ") + written.Message;
     if (written.Message.contains(FW("/.")))
       wrong << writer.Name + FW(": the message names a hidden file: ") + written.Message;
-    if (const QStringList after = Listing(folder); after != before) {
+    if (const QStringList after = FolderListing(folder); after != before) {
       QStringList changed;
       for (const QString& entry : after)
         if (!before.contains(entry)) changed << FW("+") + entry;

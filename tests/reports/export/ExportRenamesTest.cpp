@@ -6,11 +6,10 @@
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -64,26 +63,9 @@ const TPageFilesExport kKinds[] = {
      [](int page) { return ER("zostava.files/%1.html").arg(page); }},
 };
 
-// Every file and folder below `folder`, hidden ones too, each with a hash of
-// its bytes: two listings are equal only when every file is byte for byte.
-QStringList Listing(const QString& folder) {
-  QStringList listing;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString name = QDir(folder).relativeFilePath(path);
-    const QByteArray hash = QCryptographicHash::hash(ExportFixture::ReadFile(path), QCryptographicHash::Sha1).toHex();
-    listing.append(it.fileInfo().isDir() ? QString(name + QLatin1Char('/'))
-                                         : QString(name + ER(": ") + QString::fromLatin1(hash)));
-  }
-  listing.sort();
-  return listing;
-}
-
 QStringList HiddenEntries(const QString& folder) {
   QStringList hidden;
-  for (const QString& entry : Listing(folder))
+  for (const QString& entry : FolderListing(folder))
     if (QFileInfo(entry.section(ER(": "), 0, 0)).fileName().startsWith(QLatin1Char('.'))) hidden.append(entry);
   return hidden;
 }
@@ -165,7 +147,7 @@ TEST_F(ExportRenamesTest, ARenameRefusedHalfWayLeavesTheEarlierExport) {
       const auto inPage5 = [&](const QString& entry) { return entry.startsWith(kind.PageFile(5)); };
       QStringList before;
       if (whileRunning) {
-        before = Listing(folder);
+        before = FolderListing(folder);
         before.removeIf(inPage5);
         // At the last page every page file of the run is written aside.
         report.OnProgress = [&](int page) {
@@ -173,14 +155,14 @@ TEST_F(ExportRenamesTest, ARenameRefusedHalfWayLeavesTheEarlierExport) {
         };
       } else {
         folderInPlaceOfPage5();
-        before = Listing(folder);
+        before = FolderListing(folder);
       }
       messages.clear();
 
       EXPECT_FALSE(Export(kind, folder, ER("B1")));
       report.OnProgress = nullptr;
       EXPECT_EQ(messages, QStringList{FileWriteFailure(fifth, EISDIR)});
-      QStringList after = Listing(folder);
+      QStringList after = FolderListing(folder);
       if (whileRunning) after.removeIf(inPage5);
       EXPECT_EQ(after, before);
     }
@@ -220,11 +202,11 @@ TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExpo
     colleagues.write("kolegova strana");
     colleagues.close();
     ASSERT_EQ(::chmod(QFile::encodeName(fifth).constData(), 0666), 0);
-    const QStringList before = Listing(folder);
+    const QStringList before = FolderListing(folder);
 
     user.Send("go");
     EXPECT_EQ(user.WaitForLine(ER("export:")), ER("export: failed ") + FileWriteFailure(fifth, EPERM));
-    EXPECT_EQ(Listing(folder), before);
+    EXPECT_EQ(FolderListing(folder), before);
     user.Send("end");
     EXPECT_TRUE(user.waitForFinished(30000));
   }
@@ -299,7 +281,7 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheF
       const QString folder = Path(ER("zabity%1_%2").arg(k).arg(QLatin1String(stop)));
       ASSERT_TRUE(QDir().mkpath(folder));
       ASSERT_TRUE(Export(kind, folder, ER("A1"))) << messages.join(QLatin1Char('\n')).toStdString();
-      const QStringList earlier = Listing(folder);
+      const QStringList earlier = FolderListing(folder);
       THelperProcess killed;
       ASSERT_TRUE(StartExporter(killed, k, folder, ER("B"), {{ER("VIMEK_STOP_AFTER_RENAME"), QLatin1String(stop)}}));
       killed.Send("go");
@@ -313,7 +295,7 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheF
       pdf.ShowDialog = false;
       ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf"))))
           << messages.join(QLatin1Char('\n')).toStdString();
-      QStringList after = Listing(folder);
+      QStringList after = FolderListing(folder);
       after.removeIf([](const QString& entry) { return entry.startsWith(ER("iny.pdf: ")); });
       if (QByteArray(stop) == "3") {
         EXPECT_EQ(after, earlier);
