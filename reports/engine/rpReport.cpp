@@ -111,6 +111,11 @@ TrpView* TrpReport::FindObject(const QString& name) const {
   return nullptr;
 }
 
+QString TrpReport::TemplateName() const {
+  const QString name = QFileInfo(QString(FileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  return name.isEmpty() ? Title : name;
+}
+
 // --- reading
 
 void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
