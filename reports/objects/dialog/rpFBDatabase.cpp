@@ -26,6 +26,12 @@ TrpFBDatabase::TrpFBDatabase() {
 }
 
 TrpFBDatabase::~TrpFBDatabase() {
+  // As closing it does: the work the user let the template do is kept.
+  try {
+    if (connection_ && transaction_) DisconnectCommitting(*connection_, *transaction_);
+  } catch (const Exception&) {
+    // A destructor cannot report; the connection ends with the objects below.
+  }
   delete transaction_.data();
   delete connection_.data();
 }
@@ -81,8 +87,7 @@ void TrpFBDatabase::WriteProperty(const QString& name, const QVariant& value) {
   else if (n == QLatin1String("CONNECTED")) {
     StoredConnected = rpValueToInteger(value) != 0;
     SetConnected(StoredConnected);
-  }
-  else if (n == QLatin1String("PARAMS"))
+  } else if (n == QLatin1String("PARAMS"))
     connection_->SetParams(rpSplitLines(rpValueToText(value)));
   else if (n == QLatin1String("SQLDIALECT"))
     SQLDialect = int(rpValueToInteger(value));

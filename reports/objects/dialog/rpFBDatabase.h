@@ -1,10 +1,9 @@
 #pragma once
-#include "reports/engine/rpControl.h"
-#include <QtCore/QPointer>
-
 #include "db/IBDatabase.h"
 #include "reports/engine/rpConnectionConsent.h"
+#include "reports/engine/rpControl.h"
 #include "reports/engine/rpReportBase.h"
+#include <QtCore/QPointer>
 
 class TIBTransaction;
 class TrpFBDatabase;
