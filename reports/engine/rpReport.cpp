@@ -150,6 +150,11 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
     EnsureOnePage();
     g.ErrorBox(e.Message(), rpLoadStr(55206));
     return;
+  } catch (const ErpDamagedRecord& e) {
+    ResetToEmptyPage();
+    g.ErrorBox(QStringLiteral("Šablóna „%1“ je poškodená a nedá sa otvoriť.\n\n%2").arg(TemplateName(), e.Message()),
+               rpLoadStr(55206));
+    return;
   } catch (const Exception&) {
     FailUnsupported();
     return;
@@ -242,6 +247,9 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       if (framedMemo) stream.ReadBytes(8);
     }
     if (end >= 0) stream.Seek(end);
+  } catch (const ErpDamagedRecord&) {
+    if (placed) page->Delete(page->Count() - 1);
+    throw; // the whole template is refused, the object named
   } catch (const Exception&) {
     // A broken object is left out; from version 24 on the next record starts at its end.
     if (placed) page->Delete(page->Count() - 1);
