@@ -17,7 +17,7 @@ constexpr qsizetype kDamagedOffset = 3247;
 // The offset of the column count nearest `near`: a band's four column fields
 // at their defaults (1 column 200 wide, gap 20, a new column after 1).
 qsizetype ColumnCountNear(const QByteArray& bytes, qsizetype near) {
-  const QByteArray defaults = QByteArray::fromHex("01000000c800000014000000" "01000000");
+  const QByteArray defaults = QByteArray::fromHex("01000000c80000001400000001000000");
   qsizetype best = -1;
   for (qsizetype at = bytes.indexOf(defaults); at >= 0; at = bytes.indexOf(defaults, at + 1))
     if (best < 0 || std::abs(at - near) < std::abs(best - near)) best = at;

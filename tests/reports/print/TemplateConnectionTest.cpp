@@ -84,7 +84,7 @@ protected:
     int Flags;
   };
   QList<TQuestion> questions;
-  int answer = 7;                 // Nie
+  int answer = 7;                  // Nie
   std::function<int()> answerWith; // when set, answers instead (and may look first)
 };
 
