@@ -68,6 +68,13 @@ TIBDatabase::TLogin TIBDatabase::LoginValues() const {
   return login;
 }
 
+QString TIBDatabase::LoginUserName() const {
+  QString user = userName_;
+  for (const QString& line : params_)
+    if (ParamName(line) == QLatin1String("user_name")) user = line.section(QLatin1Char('='), 1);
+  return user;
+}
+
 bool TIBDatabase::IsRemoteName(const QString& name) { return TConnectionString::Parse(name).Remote(); }
 
 QString TIBDatabase::SiteName() const { return TConnectionString::Parse(databaseName_).Server(); }

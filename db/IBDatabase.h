@@ -42,6 +42,9 @@ public:
   void SetParams(const QStringList& lines) { params_ = lines; }
   // With LoginPrompt on, Open asks the login handler for the user name and
   // password first (when one is installed); a cancel fails with EIBError.
+  // The user the connection would log in as: the parameter lines' user_name,
+  // else UserName() (what the login prompt offers first).
+  QString LoginUserName() const;
   bool LoginPrompt() const { return loginPrompt_; }
   void SetLoginPrompt(bool on) { loginPrompt_ = on; }
   static void SetLoginHandler(TIBLoginHandler handler);

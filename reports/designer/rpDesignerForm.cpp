@@ -743,6 +743,8 @@ void TrpDesignerForm::ShowDialogPageWindow(bool dialogPage) {
   pageForm_->OnBoundsChanged = [this] {
     if (!Page || !pageForm_) return;
     const QRect bounds = pageForm_->geometry();
+    // Showing the window reports the bounds it was given: no change of the template.
+    if (bounds == QRect(Page->DialogLeft, Page->DialogTop, Page->DialogWidth, Page->DialogHeight)) return;
     Page->DialogLeft = bounds.x();
     Page->DialogTop = bounds.y();
     Page->DialogWidth = bounds.width();

@@ -4,6 +4,7 @@
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,7 +132,8 @@ void rpApplyPageOptions(TrpPage& page, const TrpPageOptions& options) {
   page.TopMargin = options.TopMargin;
   page.RightMargin = options.RightMargin;
   page.BottomMargin = options.BottomMargin;
-  page.ColumnCount = options.Columns;
-  page.ColumnGap = options.ColumnGap;
+  page.ColumnGap = std::clamp(options.ColumnGap, -rpLongestPageSide(), rpLongestPageSide());
   page.ApplyPaper(options.PaperSize, options.PaperWidth, options.PaperHeight, options.Bin, options.Orientation);
+  // No more columns than the paper has pixels across: the designer draws a frame for each.
+  page.ColumnCount = std::clamp(options.Columns, 0, rpMostColumns(&page));
 }

@@ -10,6 +10,7 @@
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtGui/QPainter>
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -123,12 +124,13 @@ void TrpBandView::WriteProperty(const QString& name, const QVariant& value) {
     Master = rpValueToText(value);
   else if (n == QLatin1String("CONDITION"))
     DisplayFormatText = rpValueToText(value);
+  // Held to what the page holds, as a template's values are (LoadFromStream).
   else if (n == QLatin1String("COLUMNS"))
-    Columns = qint32(rpValueToInteger(value));
+    Columns = qint32(std::clamp<qint64>(rpValueToInteger(value), 0, rpMostColumns(Page)));
   else if (n == QLatin1String("COLUMNGAP"))
-    ColumnGap = qint32(rpValueToInteger(value));
+    ColumnGap = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
   else if (n == QLatin1String("COLUMNWIDTH"))
-    ColumnWidth = qint32(rpValueToInteger(value));
+    ColumnWidth = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
   else if (n == QLatin1String("NEWCOLUMNAFTER"))
     NewColumnAfter = qint32(rpValueToInteger(value));
   else if (n != QLatin1String("STRETCHED"))
@@ -216,6 +218,11 @@ void TrpBandView::LoadFromStream(TBinaryReader& stream) {
   ColumnGap = rpReadInteger(stream);
   NewColumnAfter = rpReadInteger(stream);
   if (RecordVersionPair() > 20) Master = rpReadReportString(stream);
+  // The designer draws, and a build places, one frame per column.
+  const QString band = QStringLiteral("pás „%1“").arg(Name);
+  rpHoldToPage(Columns, rpMostColumns(Page), false, band, QStringLiteral("počet stĺpcov"));
+  rpHoldToPage(ColumnWidth, rpLongestPageSide(), true, band, QStringLiteral("šírka stĺpca"));
+  rpHoldToPage(ColumnGap, rpLongestPageSide(), true, band, QStringLiteral("medzera medzi stĺpcami"));
 }
 
 void TrpBandView::WriteXmlElement(QString& element) {

@@ -19,12 +19,17 @@ public:
   // page starts and takes it back when the build ends: what the control
   // does meanwhile on its own (a click's script, a query's parameters, a
   // script's move) belongs to that run.
-  void BeginRun(TrpRunContext& run) { run_ = &run; }
+  void BeginRun(TrpRunContext& run) {
+    run_ = &run;
+    BuildStarting();
+  }
   void EndRun() { run_ = nullptr; }
   // The run handed over; null outside a build (designing, loading).
   TrpRunContext* BuildRun() const { return run_; }
 
 protected:
+  // Called when the control's dialog page starts building, the run handed over.
+  virtual void BuildStarting() {}
   // Called when scripts or the inspector set Visible; the concrete class passes it to its control.
   virtual void ControlVisibilityChanged() {}
   // Paints the wrapped control's image at Left, Top; the concrete class knows its control.

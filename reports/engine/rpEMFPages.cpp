@@ -280,12 +280,32 @@ std::unique_ptr<TrpEMFPage> TrpEMFPages::ReadPageHeader(TBinaryReader& stream, b
   return page;
 }
 
+namespace {
+
+// The fewest bytes a stored page takes: its end offset and its paper fields.
+constexpr qsizetype kSmallestPage = 4 + 2 + 4 + 4 + 1 + 1;
+
+EStreamError PageCountRefusal(qint32 count) {
+  return EStreamError(QStringLiteral("Súbor pripravenej zostavy je poškodený: počet strán, ktorý uvádza (%1), "
+                                     "nezodpovedá tomu, čo súbor obsahuje.")
+                          .arg(count));
+}
+
+// A count that the rest of the file cannot hold is refused before any page is read.
+qint32 ReadPageCount(TBinaryReader& stream) {
+  const qint32 count = rpReadInteger(stream);
+  if (count < 0 || count > stream.Remaining() / kSmallestPage) throw PageCountRefusal(count);
+  return count;
+}
+
+} // namespace
+
 void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
   TVersionScope scope{kVersion};
   QStringList header;
   rpReadMemoOld(stream, header);
   rpPrinter().SelectByName(header.value(0));
-  const qint32 count = rpReadInteger(stream);
+  const qint32 count = ReadPageCount(stream);
   for (qint32 i = 0; i < count; ++i) {
     const qint32 endOffset = rpReadInteger(stream);
     auto page = ReadPageHeader(stream, false);
@@ -309,17 +329,23 @@ void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
 void TrpEMFPages::LoadCurrentLayout(TBinaryReader& stream, int version, bool compressed) {
   TVersionScope scope{quint8(version)};
   rpPrinter().SelectByName(rpReadReportString(stream));
-  const qint32 count = rpReadInteger(stream);
+  const qint32 count = ReadPageCount(stream);
   for (qint32 i = 0; i < count; ++i) {
+    // The file ends before the pages announced do.
+    if (stream.Remaining() < kSmallestPage) throw PageCountRefusal(count);
     const qint32 endOffset = rpReadInteger(stream);
     auto page = ReadPageHeader(stream, version > 23);
-    if (endOffset < stream.Position()) throw EStreamError(QStringLiteral("Chybný koniec strany v pripravenej zostave"));
+    if (endOffset < stream.Position() || endOffset > stream.Size())
+      throw EStreamError(QStringLiteral("Chybný koniec strany v pripravenej zostave"));
     page->Stream() = stream.ReadBytes(endOffset - stream.Position());
     // The compressor hook does nothing, so a compressed flag keeps the bytes as they are.
     Q_UNUSED(compressed);
     TakePrinterPaper(*page);
     pages_.push_back(std::move(page));
   }
+  // The marker ends the file: more after it means pages the count leaves out
+  // (a count of 0 would show an empty report, and saving it would lose them).
+  if (stream.Remaining() != 1) throw PageCountRefusal(count);
   InfoMarker = rpReadByte(stream);
 }
 

@@ -120,7 +120,9 @@ public:
 
   void SaveToStream(TBinaryWriter& stream) const;
   // Replaces every entry by the file's pages (also the older layout of one
-  // recorded drawing per page); EStreamError when the file ends early.
+  // recorded drawing per page); EStreamError when the file ends early or
+  // its page count disagrees with what it holds (a count the rest cannot
+  // hold, or bytes left after the last page and the marker).
   void LoadFromStream(TBinaryReader& stream);
 
   // The byte written after the last page (the report's info marker).

@@ -5,6 +5,7 @@
 #include "reports/engine/rpValue.h"
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +126,20 @@ int TrpPage::PrintableBottom() const {
   return BottomMargin != 0 ? PrnInfo.Height - BottomMargin : PrnInfo.OffsetY + PrnInfo.PrintableHeight;
 }
 
+int rpLongestPageSide() { return int(qint64(kLongestPaperSide) * 18600 / (203 * 254)); }
+
+int rpMostColumns(const TrpPage* page) {
+  return page && page->PrnInfo.Width > 0 ? page->PrnInfo.Width : rpLongestPageSide();
+}
+
+void rpHoldToPage(qint64 value, qint64 most, bool signedLength, const QString& object, const QString& what) {
+  if (value > most)
+    throw ErpDamagedRecord(
+        QStringLiteral("%1: %2 je %3, strana pojme najviac %4.").arg(object, what).arg(value).arg(most));
+  if (value < (signedLength ? -most : 0))
+    throw ErpDamagedRecord(QStringLiteral("%1: %2 je %3, nemôže byť záporný.").arg(object, what).arg(value));
+}
+
 void TrpPage::LoadFromStream(TBinaryReader& stream) {
   const int v = rpRun().StreamVersion;
   Script.clear();
@@ -160,7 +175,14 @@ void TrpPage::LoadFromStream(TBinaryReader& stream) {
     Position = rpReadByte(stream) != 0 ? 4 : 0;
     if (marked) rpReadReportMemo(stream, Script);
   }
+  const QString page = QStringLiteral("strana „%1“").arg(Name);
+  rpHoldToPage(width, kLongestPaperSide, false, page, QStringLiteral("šírka papiera (0,1 mm)"));
+  rpHoldToPage(height, kLongestPaperSide, false, page, QStringLiteral("výška papiera (0,1 mm)"));
   ApplyPaper(paperSize, width, height, bin, orientation);
+  for (int margin : {LeftMargin, TopMargin, RightMargin, BottomMargin})
+    rpHoldToPage(margin, rpLongestPageSide(), true, page, QStringLiteral("okraj"));
+  rpHoldToPage(ColumnCount, rpMostColumns(this), false, page, QStringLiteral("počet stĺpcov"));
+  rpHoldToPage(ColumnGap, rpLongestPageSide(), true, page, QStringLiteral("medzera medzi stĺpcami"));
 }
 
 void TrpPage::SaveToStream(TBinaryWriter& stream) const {
@@ -259,12 +281,13 @@ void TrpPage::WriteProperty(const QString& name, const QVariant& value) {
     PrintToPrevPage = asInt() != 0;
   else if (n == QLatin1String("STRETCHTOPRINTABLE"))
     UseMargins = asInt() == 0;
+  // Held to what the page holds, as a template's values are (LoadFromStream).
   else if (n == QLatin1String("COLUMNS"))
-    ColumnCount = asInt();
+    ColumnCount = std::clamp(asInt(), 0, rpMostColumns(this));
   else if (n == QLatin1String("COLUMNWIDTH"))
-    ColumnWidth = asInt();
+    ColumnWidth = std::clamp(asInt(), -rpLongestPageSide(), rpLongestPageSide());
   else if (n == QLatin1String("COLUMNGAP"))
-    ColumnGap = asInt();
+    ColumnGap = std::clamp(asInt(), -rpLongestPageSide(), rpLongestPageSide());
   else if (n == QLatin1String("ONBEFOREPRINT") || n == QLatin1String("ONACTIVATE"))
     Script = rpSplitLines(rpValueToText(value));
 }

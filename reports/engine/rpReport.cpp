@@ -111,6 +111,11 @@ TrpView* TrpReport::FindObject(const QString& name) const {
   return nullptr;
 }
 
+QString TrpReport::TemplateName() const {
+  const QString name = QFileInfo(QString(FileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  return name.isEmpty() ? Title : name;
+}
+
 // --- reading
 
 void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
@@ -144,6 +149,11 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   } catch (const EMissingClasses& e) {
     EnsureOnePage();
     g.ErrorBox(e.Message(), rpLoadStr(55206));
+    return;
+  } catch (const ErpDamagedRecord& e) {
+    ResetToEmptyPage();
+    g.ErrorBox(QStringLiteral("Šablóna „%1“ je poškodená a nedá sa otvoriť.\n\n%2").arg(TemplateName(), e.Message()),
+               rpLoadStr(55206));
     return;
   } catch (const Exception&) {
     FailUnsupported();
@@ -237,6 +247,9 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       if (framedMemo) stream.ReadBytes(8);
     }
     if (end >= 0) stream.Seek(end);
+  } catch (const ErpDamagedRecord&) {
+    if (placed) page->Delete(page->Count() - 1);
+    throw; // the whole template is refused, the object named
   } catch (const Exception&) {
     // A broken object is left out; from version 24 on the next record starts at its end.
     if (placed) page->Delete(page->Count() - 1);

@@ -108,6 +108,8 @@ public:
   void SelectPrinterByName(const QString& name);
   // The object of that name on any page (ignoring case), or null.
   TrpView* FindObject(const QString& name) const override;
+  // The file's name without its folder; the title while it has none.
+  QString TemplateName() const override;
 
   // --- building prepared pages
   // Builds the template over its data sets into EMFPages (two passes with

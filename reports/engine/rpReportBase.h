@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/engine/rpConnectionConsent.h"
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
@@ -35,4 +36,10 @@ public:
   virtual void GetFormattedValue(TrpRunContext& run, const QString& expression, QString& text) {}
   // The before-print event over the lines an object is about to print in `run`.
   virtual void FireBeforePrint(TrpRunContext& run, QStringList& lines, TrpView* object) {}
+
+  // The name the user knows the template by (its file's name), for questions about it.
+  virtual QString TemplateName() const { return objectName(); }
+  // The user's word on the template's own database connections, kept as
+  // long as the report lives, across its loads and builds.
+  TrpConnectionConsents ConnectionConsents;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/BinaryStream.h"
 #include "core/Color.h"
+#include "core/Exception.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -8,6 +9,14 @@
 // is built from. Numbers are little-endian, texts code page 1250. Reading past
 // the end raises EStreamError; writing a text or list longer than its length
 // word can describe raises EStreamError instead of writing a corrupt length.
+
+// A count or length read from a template beyond what a page can hold (it
+// would size a loop of billions): the whole template is refused with this
+// message, which names the object, instead of an object being left out.
+class ErpDamagedRecord : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
 
 // Every object of a prepared page reads and writes a few dozen of these: inline.
 inline void rpWriteByte(TBinaryWriter& stream, quint8 value) { stream.WriteByte(value); }

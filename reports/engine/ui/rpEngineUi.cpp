@@ -81,6 +81,9 @@ int rpShowMessageBox(const QString& text, const QString& title, int flags) {
   for (const TButton& b : buttons)
     set |= b.Button;
   box.setStandardButtons(set);
+  // MB_DEFBUTTON2 and MB_DEFBUTTON3: a question whose safe answer is not the first.
+  const int defaultIndex = (flags & 0xF00) >> 8;
+  if (defaultIndex > 0 && defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].Button);
   const int pressed = box.exec();
   for (const TButton& b : buttons)
     if (pressed == b.Button) return b.Result;

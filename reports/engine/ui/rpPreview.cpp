@@ -725,6 +725,7 @@ void TrpPreviewForm::LoadFile(const QString& fileName) {
     TrpEMFPages trial;
     trial.LoadFromStream(stream);
   } catch (const Exception& error) {
+    unreadFiles_.insert(QFileInfo(fileName).absoluteFilePath());
     if (g.ErrorBox) g.ErrorBox(error.Message(), rpLoadStr(55206));
     return;
   }
@@ -744,6 +745,14 @@ bool TrpPreviewForm::SaveFile(const QString& fileName) {
   if (!report_) return false;
   const QFileInfo info(fileName);
   const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".rpp");
+  if (unreadFiles_.contains(QFileInfo(target).absoluteFilePath())) {
+    if (rpGlobals().ErrorBox)
+      rpGlobals().ErrorBox(
+          QStringLiteral("Súbor %1 sa nepodarilo načítať, preto sa neprepíše. Uložte zostavu pod iným menom.")
+              .arg(target),
+          rpLoadStr(55206));
+    return false;
+  }
   Disconnect();
   bool saved = true;
   try {

@@ -3,6 +3,7 @@
 #include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpRefusal.h"
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 class QActionGroup;
@@ -67,7 +68,9 @@ public:
   // Loads a ".rpp" file in place of the shown pages; a damaged file shows its
   // error and leaves the shown pages as they were.
   void LoadFile(const QString& fileName);
-  // Saves the shown pages as a ".rpp" file (extension forced); false on failure.
+  // Saves the shown pages as a ".rpp" file (extension forced); false on
+  // failure. A file this preview refused to read is not written over: its
+  // pages were not read, so the ones shown are not the file's.
   bool SaveFile(const QString& fileName);
   // Exports the shown pages through the filter into the file, its extension
   // taken from the filter's mask; false when nothing was written.
@@ -196,6 +199,8 @@ private:
   QRect hitOnScreen_;
   // What a shown page could not read or draw, told once however often it is painted.
   TrpRefusalNotice refusals_;
+  // The files LoadFile refused, by absolute path.
+  QSet<QString> unreadFiles_;
 };
 
 // A preview inside a host form: it keeps a hidden preview window for its

@@ -17,13 +17,21 @@ TrpFBDatabase::TrpFBDatabase() {
   SetKind(10, QStringLiteral("Database"), QStringLiteral("TrpFBDatabase"));
   Flags |= 0x4000;
   IconBitmap = rpDialogIcon("RP_FBDB");
-  connection_ = new TIBDatabase(rpDialogForm());
+  // Made while a template loads or a designer inserts it: the report it belongs to.
+  report_ = rpRun().CurrentReport;
+  connection_ = new TrpTemplateConnection(*this, rpDialogForm());
   connection_->SetLoginPrompt(true);
   transaction_ = new TIBTransaction(connection_, TIBTransactionKind::ReadCommitted, rpDialogForm());
   connection_->SetDefaultTransaction(transaction_);
 }
 
 TrpFBDatabase::~TrpFBDatabase() {
+  // As closing it does: the work the user let the template do is kept.
+  try {
+    if (connection_ && transaction_) DisconnectCommitting(*connection_, *transaction_);
+  } catch (const Exception&) {
+    // A destructor cannot report; the connection ends with the objects below.
+  }
   delete transaction_.data();
   delete connection_.data();
 }
@@ -35,15 +43,37 @@ void TrpFBDatabase::ComponentRenamed() {
 }
 
 void TrpFBDatabase::SetConnected(bool connected) {
-  if (connected == connection_->Connected()) return;
-  if (!connected) {
+  if (connected) {
+    ConnectAgreed();
+  } else if (connection_->Connected()) {
     DisconnectCommitting(*connection_, *transaction_);
-    return;
   }
+}
+
+TrpConnectionConsents& TrpFBDatabase::Consents() {
+  if (report_) return report_->ConnectionConsents;
+  return ownConsents_;
+}
+
+QString TrpFBDatabase::TemplateName() const { return report_ ? report_->TemplateName() : QString(); }
+
+bool TrpFBDatabase::ConnectAgreed() {
+  if (connection_->Connected()) return true;
+  if (!Consents().Agreed(TemplateName(), connection_->DatabaseName(), connection_->LoginUserName())) return false;
   try {
     ConnectWithTransaction(*connection_, *transaction_);
   } catch (const Exception& error) {
     throw Exception(rpDatabaseRefusalText(connection_->DatabaseName(), error));
+  }
+  return true;
+}
+
+void TrpFBDatabase::BuildStarting() {
+  if (!StoredConnected) return;
+  try {
+    ConnectAgreed();
+  } catch (const Exception& e) {
+    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
   }
 }
 
@@ -54,9 +84,10 @@ void TrpFBDatabase::WriteProperty(const QString& name, const QVariant& value) {
     connection_->SetDatabaseName(rpValueToText(value));
   else if (n == QLatin1String("LOGINPROMPT"))
     connection_->SetLoginPrompt(rpValueToInteger(value) != 0);
-  else if (n == QLatin1String("CONNECTED"))
-    SetConnected(rpValueToInteger(value) != 0);
-  else if (n == QLatin1String("PARAMS"))
+  else if (n == QLatin1String("CONNECTED")) {
+    StoredConnected = rpValueToInteger(value) != 0;
+    SetConnected(StoredConnected);
+  } else if (n == QLatin1String("PARAMS"))
     connection_->SetParams(rpSplitLines(rpValueToText(value)));
   else if (n == QLatin1String("SQLDIALECT"))
     SQLDialect = int(rpValueToInteger(value));
@@ -68,7 +99,8 @@ QVariant TrpFBDatabase::ReadProperty(const QString& name) {
   const QString n = name.toUpper();
   if (n == QLatin1String("DATABASENAME")) return connection_->DatabaseName();
   if (n == QLatin1String("LOGINPROMPT")) return connection_->LoginPrompt();
-  if (n == QLatin1String("CONNECTED")) return connection_->Connected();
+  // A build's scripts ask whether the connection is open; the designer shows what the template asks.
+  if (n == QLatin1String("CONNECTED")) return BuildRun() ? connection_->Connected() : StoredConnected;
   if (n == QLatin1String("PARAMS")) return connection_->Params().join(QStringLiteral("\r\n"));
   if (n == QLatin1String("PARAMS.COUNT")) return rpIntegerValue(connection_->Params().size());
   if (n == QLatin1String("SQLDIALECT")) return rpIntegerValue(SQLDialect);
@@ -103,14 +135,8 @@ void TrpFBDatabase::LoadFromStream(TBinaryReader& stream) {
   QStringList params;
   rpReadReportMemo(stream, params);
   connection_->SetParams(params);
-  if (!rpReadBoolean(stream)) return;
-  // The record is whole by now: a connection that fails keeps the component
-  // and its settings, so the template loses nothing; the user learns why.
-  try {
-    SetConnected(true);
-  } catch (const Exception& e) {
-    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
-  }
+  // Kept, not applied: a template only loaded connects nowhere.
+  StoredConnected = rpReadBoolean(stream);
 }
 
 void TrpFBDatabase::SaveToStream(TBinaryWriter& stream) {
@@ -120,7 +146,7 @@ void TrpFBDatabase::SaveToStream(TBinaryWriter& stream) {
   rpWriteBoolean(stream, connection_->LoginPrompt());
   rpWriteInteger(stream, SQLDialect);
   rpWriteMemo(stream, connection_->Params());
-  rpWriteBoolean(stream, connection_->Connected());
+  rpWriteBoolean(stream, StoredConnected);
 }
 
 void TrpFBDatabase::WriteXmlElement(QString& element) {
@@ -128,7 +154,7 @@ void TrpFBDatabase::WriteXmlElement(QString& element) {
   rpXmlAttribute(element, QStringLiteral("DatabaseName"), connection_->DatabaseName());
   if (connection_->LoginPrompt()) element += QStringLiteral(" LoginPrompt=\"True\"");
   rpXmlAttribute(element, QStringLiteral("Params.text"), connection_->Params().join(QStringLiteral("\r\n")));
-  if (connection_->Connected()) element += QStringLiteral(" Connected=\"True\"");
+  if (StoredConnected) element += QStringLiteral(" Connected=\"True\"");
   rpXmlAttribute(element, QStringLiteral("SQLDialect"), SQLDialect);
 }
 
@@ -137,9 +163,10 @@ void TrpFBDatabase::WithConnectionClosed(const std::function<void()>& change) {
   SetConnected(false);
   change();
   if (!wasConnected) return;
-  // The change stays; a database it names that cannot be connected stays closed, the user told why.
+  // The change stays; a database it names that cannot be connected stays
+  // closed, the user told why. Another database or user is asked anew.
   try {
-    SetConnected(true);
+    ConnectAgreed();
   } catch (const Exception& e) {
     rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
   }

@@ -12,13 +12,49 @@
 #include "reports/engine/ui/rpWindowControl.h"
 #include "reports/objects/dialog/rpDBUtils.h"
 #include "reports/objects/dialog/rpDialogEditors.h"
+#include "reports/objects/dialog/rpFBDatabase.h"
+
+namespace {
+
+// The report data set bands walk: a data set whose database the user did not
+// let connect walks as one without rows, so the report shows what it can.
+class TrpFBReportDataSet : public TrpDBDataSet {
+public:
+  using TrpDBDataSet::TrpDBDataSet;
+  void Init() override {
+    declined_ = false;
+    try {
+      TrpDBDataSet::Init();
+    } catch (const ErpConnectionDeclined&) {
+      declined_ = true;
+    }
+  }
+  void First() override {
+    if (!declined_) TrpDBDataSet::First();
+  }
+  void Next() override {
+    if (!declined_) TrpDBDataSet::Next();
+  }
+  bool Eof() override { return declined_ || TrpDBDataSet::Eof(); }
+
+private:
+  bool declined_ = false;
+};
+
+} // namespace
 
 TrpFBDataset::TrpFBDataset(TIBQuery* dataSet) : dataSet_(dataSet) {
   Flags |= 0x4000;
   dataSet_->setParent(rpDialogForm());
+  dataSet_->BeforeOpen = [this] {
+    if (!DatabaseAgreed())
+      throw ErpConnectionDeclined(
+          QStringLiteral("Pripojenie k databáze %1 nebolo povolené.").arg(dataSet_->Database()->DatabaseName()));
+    BeforeOpening();
+  };
   linkSource_ = new TDataSource(rpDialogForm());
   linkSource_->SetDataSet(dataSet_);
-  reportDataSet_ = new TrpDBDataSet(rpDialogForm());
+  reportDataSet_ = new TrpFBReportDataSet(rpDialogForm());
   reportDataSet_->SetDataSource(linkSource_);
 }
 
@@ -49,7 +85,11 @@ void TrpFBDataset::WriteProperty(const QString& name, const QVariant& value) {
   TrpNonVisualControl::WriteProperty(name, value);
   const QString n = name.toUpper();
   if (n == QLatin1String("ACTIVE")) {
-    dataSet_->SetActive(rpValueToInteger(value) != 0);
+    StoredActive = rpValueToInteger(value) != 0;
+    if (StoredActive)
+      OpenAgreed();
+    else
+      dataSet_->Close();
   } else if (n == QLatin1String("DATABASE")) {
     const QString databaseName = rpValueToText(value);
     QObject* found = databaseName.isEmpty() ? nullptr : rpFindComponent(rpDialogForm(), databaseName);
@@ -68,7 +108,8 @@ QVariant TrpFBDataset::ReadProperty(const QString& name) {
   const QVariant inherited = TrpNonVisualControl::ReadProperty(name);
   if (!rpIsNull(inherited)) return inherited;
   const QString n = name.toUpper();
-  if (n == QLatin1String("ACTIVE")) return dataSet_->Active();
+  // A build's scripts ask whether the data set is open; the designer shows what the template asks.
+  if (n == QLatin1String("ACTIVE")) return BuildRun() ? dataSet_->Active() : StoredActive;
   if (n == QLatin1String("DATABASE")) return rpDatabaseNameOf(rpDialogForm(), dataSet_->Database());
   if (n == QLatin1String("FILTER")) return dataSet_->Filter();
   if (n == QLatin1String("EOF")) return dataSet_->Eof();
@@ -87,7 +128,7 @@ QVariant TrpFBDataset::CallMethod(TrpRunContext& run, const QString& name, const
       a1.toString().compare(QLatin1String("FIELDS"), Qt::CaseInsensitive) == 0)
     return dataSet_->FieldByName(rpValueToText(a2)).AsVariant();
   if (n == QLatin1String("OPEN"))
-    dataSet_->Open();
+    OpenAgreed();
   else if (n == QLatin1String("CLOSE"))
     dataSet_->Close();
   else if (n == QLatin1String("NEXT"))
@@ -119,11 +160,25 @@ void TrpFBDataset::ApplyStored(const QString& name) {
   if (!stored.isNull()) WriteProperty(name, stored);
 }
 
-void TrpFBDataset::TryStoredActive() {
+bool TrpFBDataset::DatabaseAgreed() {
+  auto* own = dynamic_cast<TrpTemplateConnection*>(dataSet_->Database());
+  return !own || own->Component().ConnectAgreed();
+}
+
+void TrpFBDataset::OpenAgreed() {
   try {
-    ApplyStored(QStringLiteral("Active"));
+    dataSet_->Open();
+  } catch (const ErpConnectionDeclined&) {
+    // The user's answer: the data set stays closed.
+  }
+}
+
+void TrpFBDataset::BuildStarting() {
+  if (!StoredActive || dataSet_->Active()) return;
+  try {
+    OpenAgreed();
   } catch (const Exception&) {
-    // The database or a master may come later in the template; AfterLoad opens it then.
+    // A band or script that walks it opens it again and reports why it cannot.
   }
 }
 
@@ -154,7 +209,6 @@ void TrpFBDataset::AfterLoad() {
       if (TIBPersistentField* field = dataSet_->FindPersistentField(name.mid(1)))
         field->LookupDataSet = DataSetNamed(rpValueToText(StoredValues.GetValue(i)));
     }
-    ApplyStored(QStringLiteral("Active"));
   } catch (const Exception&) {
     // Whatever cannot be bound leaves the data set closed; the template stays as it was.
   }
@@ -168,6 +222,13 @@ void TrpFBDataset::WriteXmlElement(QString& element) {
 }
 
 void TrpFBDataset::EditFields() {
+  try {
+    // The editor lists what the database answers; a connection the user refuses shows nothing.
+    if (!DatabaseAgreed()) return;
+  } catch (const Exception& error) {
+    rpShowDataEditorError(error);
+    return;
+  }
   const bool wasActive = dataSet_->Active();
   dataSet_->Close();
   rpEditFields(*dataSet_);
@@ -182,8 +243,7 @@ void TrpFBDataset::EditFields() {
 }
 
 void TrpFBDataset::WriteFields(TBinaryWriter& stream) {
-  const bool wasActive = dataSet_->Active();
-  dataSet_->Close();
+  // Written as they are: closing and opening again would run the statement at every save.
   const QList<TIBPersistentField>& fields = dataSet_->PersistentFields();
   rpWriteWord(stream, quint16(fields.size()));
   for (const TIBPersistentField& field : fields) {
@@ -197,7 +257,6 @@ void TrpFBDataset::WriteFields(TBinaryWriter& stream) {
     rpWriteString(stream, field.LookupKeyFields);
     rpWriteString(stream, field.LookupResultField);
   }
-  if (wasActive) dataSet_->Open();
 }
 
 void TrpFBDataset::ReadFields(TBinaryReader& stream) {

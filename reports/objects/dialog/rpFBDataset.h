@@ -5,6 +5,14 @@
 #include "reports/engine/rpDBDataSet.h"
 #include <QtCore/QPointer>
 
+// The open of a data set on a template's own connection that the user did
+// not let connect: the data set stays closed, and a band walks it as one
+// without rows.
+class ErpConnectionDeclined : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // What the report's table and query components share: the wrapped data set
 // (a table or query on the engine's host form bearing the object's name),
 // its data source "S" + name and the report data set "_" + name that bands
@@ -32,6 +40,14 @@ public:
   // The fields editor; the data set is opened again when it was open.
   void EditFields();
 
+  // Active as the template asks: what it stores and what the designer shows;
+  // a build opens the data set then, its database with the user's word.
+  bool StoredActive = false;
+  // True when the data set may reach its database: any connection but a
+  // template's own, which connects now when the user agrees. A database that
+  // cannot be connected raises its refusal.
+  bool DatabaseAgreed();
+
   // Two bytes of count, then per field its type code, name, lookup flag, size
   // and, for a lookup field, key fields, lookup data set, lookup keys, result.
   void WriteFields(TBinaryWriter& stream);
@@ -45,8 +61,10 @@ protected:
   static TDataSet* DataSetNamed(const QString& name);
   // Applies the stored value of `name` as that property, when one was stored.
   void ApplyStored(const QString& name);
-  // The stored "Active", ignoring a failure (a later AfterLoad tries again).
-  void TryStoredActive();
+  // Runs before every open of the data set, once its database is agreed.
+  virtual void BeforeOpening() {}
+  // Opens the data set as the template asks when the report starts building.
+  void BuildStarting() override;
   // Keeps a name read from the template and applies it now; a failure waits for AfterLoad.
   void StoreAndWrite(const QString& name, const QString& value);
   // AfterLoad that first applies the stored master ("MasterSource",
@@ -54,6 +72,9 @@ protected:
   void AfterLoadWithMaster(const QString& masterProperty);
 
 private:
+  // Opens the data set; one whose database the user did not let connect stays closed.
+  void OpenAgreed();
+
   QPointer<TIBQuery> dataSet_;
   QPointer<TDataSource> linkSource_;
   QPointer<TrpDBDataSet> reportDataSet_;

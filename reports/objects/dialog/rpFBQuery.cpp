@@ -64,10 +64,11 @@ QVariant ParamValueOf(const QVariant& result, TIBFieldType type) {
 TrpFBQuery::TrpFBQuery() : TrpFBDataset(new TIBQuery) {
   SetKind(10, QStringLiteral("Query"), QStringLiteral("TrpFBQuery"));
   IconBitmap = rpDialogIcon("RP_FBQUERY");
-  // Opened by a band, a script or a control: the values belong to the build
-  // the query's page is part of, and take placeholders outside one.
-  WrappedDataSet()->BeforeOpen = [this] { BindParams(BuildRun()); };
 }
+
+// Opened by a band, a script or a control: the values belong to the build
+// the query's page is part of, and take placeholders outside one.
+void TrpFBQuery::BeforeOpening() { BindParams(BuildRun()); }
 
 QStringList TrpFBQuery::SQL() const { return rpSplitLines(WrappedDataSet()->SQL()); }
 
@@ -167,6 +168,8 @@ QVariant TrpFBQuery::CallMethod(TrpRunContext& run, const QString& name, const Q
   }
   if (n == QLatin1String("EXECSQL")) {
     if (WrappedDataSet()->Active()) throw Exception(QStringLiteral("Príkaz nie je možné spustiť na otvorenom dotaze."));
+    // A connection the user did not allow runs nothing.
+    if (!DatabaseAgreed()) return result;
     BindParams(&run);
     WrappedDataSet()->ExecSQL();
   }
@@ -195,10 +198,9 @@ void TrpFBQuery::LoadFromStream(TBinaryReader& stream) {
   QStringList sql;
   rpReadReportMemo(stream, sql);
   SetSQL(sql);
-  StoredValues.SetVariable(QStringLiteral("Active"), rpReadBoolean(stream));
+  StoredActive = rpReadBoolean(stream); // opened by a build, not by loading
   ReadFields(stream);
   ReadParams(stream);
-  TryStoredActive();
 }
 
 void TrpFBQuery::SaveToStream(TBinaryWriter& stream) {
@@ -207,7 +209,7 @@ void TrpFBQuery::SaveToStream(TBinaryWriter& stream) {
   rpWriteString(stream, WrappedDataSet()->Filter());
   rpWriteString(stream, rpValueToText(ReadProperty(QStringLiteral("DATASOURCE"))));
   rpWriteMemo(stream, SQL());
-  rpWriteBoolean(stream, WrappedDataSet()->Active());
+  rpWriteBoolean(stream, StoredActive);
   WriteFields(stream);
   WriteParams(stream);
 }

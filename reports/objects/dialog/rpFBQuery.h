@@ -62,6 +62,9 @@ public:
   void EditSQL();
   void EditParams();
 
+protected:
+  void BeforeOpening() override;
+
 private:
   class TIBParam& Param(int i) const;
 };

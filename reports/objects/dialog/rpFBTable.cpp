@@ -9,6 +9,7 @@
 #include "reports/engine/ui/rpWindowControl.h"
 #include "reports/objects/dialog/rpDBUtils.h"
 #include "reports/objects/dialog/rpDialogEditors.h"
+#include "reports/objects/dialog/rpFBDatabase.h"
 
 TrpFBTable::TrpFBTable() : TrpFBDataset(new TIBTable) {
   SetKind(10, QStringLiteral("Table"), QStringLiteral("TrpFBTable"));
@@ -83,7 +84,12 @@ QStringList TrpFBTable::TableChoices(TIBDatabase& database) {
   QStringList tables;
   const bool listed = refusal_.Run(
       [&] {
-        if (!database.Connected()) database.Open();
+        // A template's own connection opens only with the user's word; without it there are no names.
+        if (auto* own = dynamic_cast<TrpTemplateConnection*>(&database)) {
+          if (!own->Component().ConnectAgreed()) return;
+        } else if (!database.Connected()) {
+          database.Open();
+        }
         tables = IBTableNames(database);
       },
       [&](const Exception& error) { return rpDatabaseRefusalText(database.DatabaseName(), error); });
@@ -104,9 +110,8 @@ void TrpFBTable::LoadFromStream(TBinaryReader& stream) {
   table.SetIndexFieldNames(rpReadReportString(stream));
   table.SetMasterFields(rpReadReportString(stream));
   StoreAndWrite(QStringLiteral("MasterSource"), rpReadReportString(stream));
-  StoredValues.SetVariable(QStringLiteral("Active"), rpReadBoolean(stream));
+  StoredActive = rpReadBoolean(stream); // opened by a build, not by loading
   ReadFields(stream);
-  TryStoredActive();
 }
 
 void TrpFBTable::SaveToStream(TBinaryWriter& stream) {
@@ -119,7 +124,7 @@ void TrpFBTable::SaveToStream(TBinaryWriter& stream) {
   rpWriteString(stream, table.IndexFieldNames());
   rpWriteString(stream, table.MasterFields());
   rpWriteString(stream, rpValueToText(ReadProperty(QStringLiteral("MASTERSOURCE"))));
-  rpWriteBoolean(stream, table.Active());
+  rpWriteBoolean(stream, StoredActive);
   WriteFields(stream);
 }
 
@@ -137,6 +142,13 @@ void TrpFBTable::WriteXmlElement(QString& element) {
 void TrpFBTable::EditMasterFields() {
   TDataSet* master = DataSetNamed(rpValueToText(ReadProperty(QStringLiteral("MASTERSOURCE"))));
   if (!master) return;
+  try {
+    // The link editor lists the table's indexes; a connection the user refuses shows nothing.
+    if (!DatabaseAgreed()) return;
+  } catch (const Exception& error) {
+    rpShowDataEditorError(error);
+    return;
+  }
   if (rpEditMasterFields(*master, *Table()))
     if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->SetModified(true);
 }

@@ -7,6 +7,7 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSubReportView.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
@@ -510,6 +511,72 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"random1", [](const QByteArray&) { return RandomBytes(1); }},
                       BadCase{"random2", [](const QByteArray&) { return RandomBytes(2); }},
                       BadCase{"random3", [](const QByteArray&) { return RandomBytes(3); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A count or length beyond what a page holds would size a loop of billions
+// (a frame per column in the designer, a column per record in a build): the
+// template is refused with one message naming the object, at once.
+struct BeyondThePageCase {
+  const char* name;
+  std::function<void(TrpReport&)> damage;
+  QString says; // the object, what it is and the value
+};
+
+class TemplateCountsBeyondThePage : public ReportFiles, public ::testing::WithParamInterface<BeyondThePageCase> {};
+
+TEST_P(TemplateCountsBeyondThePage, AreRefusedNamingTheObject) {
+  const BeyondThePageCase& c = GetParam();
+  c.damage(report);
+  report.FileName = QStringLiteral("/zostavy/Zoznam.rpf");
+  const QByteArray damaged = report.SaveToStream();
+  TrpReport loaded;
+  loaded.FileName = report.FileName;
+  QElapsedTimer clock;
+  clock.start();
+  loaded.LoadFromStream(damaged, true);
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Chyba: Šablóna „Zoznam.rpf“ je poškodená a nedá sa otvoriť.\n\n")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].endsWith(c.says)) << messages[0].toStdString();
+  ASSERT_EQ(loaded.Pages.Count(), 1);
+  EXPECT_EQ(loaded.Pages.GetPage(0)->Count(), 0);
+}
+
+TrpBandView& Band(TrpReport& r) { return dynamic_cast<TrpBandView&>(*r.FindObject(QStringLiteral("MasterData1"))); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, TemplateCountsBeyondThePage,
+    ::testing::Values(
+        BeyondThePageCase{"bandColumns", [](TrpReport& r) { Band(r).Columns = 0x7FFFFFFF; },
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 2147483647, strana pojme najviac 758.")},
+        BeyondThePageCase{"bandColumnsOfAWidePaper",
+                          [](TrpReport& r) {
+                            r.Pages.GetPage(0)->ApplyPaper(256, 50800, 2970, -1, 0);
+                            Band(r).Columns = 20'000'000;
+                          },
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 20000000, strana pojme najviac 18325.")},
+        BeyondThePageCase{"negativeBandColumns", [](TrpReport& r) { Band(r).Columns = -3; },
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je -3, nemôže byť záporný.")},
+        BeyondThePageCase{"bandColumnWidth", [](TrpReport& r) { Band(r).ColumnWidth = -2'000'000'000; },
+                          QStringLiteral("pás „MasterData1“: šírka stĺpca je -2000000000, nemôže byť záporný.")},
+        BeyondThePageCase{
+            "bandColumnGap", [](TrpReport& r) { Band(r).ColumnGap = 1'000'000; },
+            QStringLiteral("pás „MasterData1“: medzera medzi stĺpcami je 1000000, strana pojme najviac 18325.")},
+        BeyondThePageCase{"pageColumns", [](TrpReport& r) { r.Pages.GetPage(0)->ColumnCount = 0x7FFFFFFF; },
+                          QStringLiteral("strana „Page1“: počet stĺpcov je 2147483647, strana pojme najviac 758.")},
+        BeyondThePageCase{"pageColumnGap", [](TrpReport& r) { r.Pages.GetPage(0)->ColumnGap = -0x7FFFFFFF; },
+                          QStringLiteral("strana „Page1“: medzera medzi stĺpcami je -2147483647, nemôže byť záporný.")},
+        BeyondThePageCase{"pageMargin", [](TrpReport& r) { r.Pages.GetPage(0)->LeftMargin = 40'000; },
+                          QStringLiteral("strana „Page1“: okraj je 40000, strana pojme najviac 18325.")},
+        BeyondThePageCase{
+            "paperWidth",
+            [](TrpReport& r) {
+              TrpPage& page = *r.Pages.GetPage(0);
+              page.PaperSize = 256;
+              page.PaperWidth = 0x7FFFFFFF;
+            },
+            QStringLiteral("strana „Page1“: šírka papiera (0,1 mm) je 2147483647, strana pojme najviac 50800.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportFiles, NewerVersionIsRefusedAndThePagesStay) {

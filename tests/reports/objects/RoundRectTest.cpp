@@ -6,6 +6,7 @@
 #include "reports/objects/rpRoundRectView.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -126,6 +127,32 @@ TEST(Gradient, EachStyleRunsFromTheFirstColourToTheLast) {
     QImage untouched(size, QImage::Format_RGB32);
     untouched.fill(white);
     EXPECT_EQ(image, untouched) << style;
+  }
+}
+
+// A centred gradient is drawn one line per row or column; an object far
+// taller or wider than what shows (a height of a billion read from a file)
+// draws only the lines that show, each in the colour it has on the whole.
+TEST_F(RoundRect, ACentredGradientOfABillionLinesDrawsWhatShowsAtOnce) {
+  const QColor red(255, 0, 0), blue(0, 0, 255);
+  const int huge = 1'000'000'000, m = huge / 2;
+  for (auto [style, size] : {std::pair{gsVertCenter, QSize(10, 40)}, std::pair{gsHorizCenter, QSize(40, 10)}}) {
+    SCOPED_TRACE(style);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QElapsedTimer clock;
+    clock.start();
+    // The object starts 20 lines above (left of) the image and ends far beyond it.
+    const bool vertical = style == gsVertCenter;
+    rpGradientFill(&painter, vertical ? 0 : -20, vertical ? -20 : 0, vertical ? 10 : huge - 20,
+                   vertical ? huge - 20 : 10, red, blue, style);
+    painter.end();
+    EXPECT_LT(clock.elapsed(), 2000);
+    for (int line : {0, 5, 39}) {
+      const QPoint at = vertical ? QPoint(3, line) : QPoint(line, 3);
+      EXPECT_EQ(QColor(image.pixel(at)), rpGradientStep(red, blue, line + 20, m)) << line;
+    }
   }
 }
 

@@ -13,10 +13,12 @@
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QPageLayout>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
@@ -293,6 +295,88 @@ TEST_F(Preview, SavesAndLoadsPreparedReports) {
   EXPECT_EQ(form.PageCount(), 3);
   EXPECT_EQ(form.CurrentPage(), 1);
   EXPECT_TRUE(form.StartFind(QStringLiteral("Člen 130"), true, true)) << "the loaded pages hold the texts";
+}
+
+// A prepared report whose page count disagrees with what the file holds
+// (the one-page file with bit 0 of byte 24, its count's low byte, flipped
+// reads 0 pages) is refused with one message; the shown pages stay, and the
+// preview never writes over the file it could not read.
+TEST_F(Preview, APageCountThatDisagreesWithTheFileIsRefusedAndTheFileNeverWrittenOver) {
+  Show();
+  QTemporaryDir dir;
+  const QString three = dir.filePath(QStringLiteral("zoznam.rpp"));
+  ASSERT_TRUE(form.SaveFile(three));
+  QFile threeFile(three);
+  ASSERT_TRUE(threeFile.open(QIODevice::ReadOnly));
+  const QByteArray threePages = threeFile.readAll();
+  // The same file cut to its first page, as a one-page report saves it.
+  TrpEMFPages pages;
+  TBinaryReader reader(threePages);
+  pages.LoadFromStream(reader);
+  pages.Delete(2);
+  pages.Delete(1);
+  TBinaryWriter writer;
+  pages.SaveToStream(writer);
+  const QByteArray onePage = writer.Data();
+  // Version, flag, the virtual printer's 19 bytes with their length word and
+  // terminator: the count starts at byte 24.
+  ASSERT_EQ(onePage.mid(2, 2), QByteArray::fromHex("1300"));
+  ASSERT_EQ(qFromLittleEndian<qint32>(onePage.constData() + 24), 1);
+  const auto withCount = [](QByteArray bytes, qint32 count) {
+    qToLittleEndian<qint32>(count, bytes.data() + 24);
+    return bytes;
+  };
+  QByteArray flipped = onePage;
+  flipped[24] = char(flipped[24] ^ 1);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"bit 0 of byte 24 flipped: 0 pages", flipped},
+      {"two pages announced, one held", withCount(onePage, 2)},
+      {"a negative count", withCount(onePage, -1)},
+      {"the largest count", withCount(onePage, 0x7FFFFFFF)},
+      {"two of three pages announced", withCount(threePages, 2)},
+      {"bytes after the marker", onePage + QByteArray(40, char(7))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("poskodena.rpp"));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+    }
+    errors.clear();
+    QElapsedTimer clock;
+    clock.start();
+    form.LoadFile(path);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("počet strán"))) << errors[0].toStdString();
+    EXPECT_EQ(form.PageCount(), 3) << "the shown pages stay";
+    EXPECT_FALSE(form.SaveFile(path));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("neprepíše"))) << errors[1].toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.bytes) << "the file stays as it was";
+  }
+  // A file it read is saved again with every page it held.
+  const QString one = dir.filePath(QStringLiteral("jedna.rpp"));
+  {
+    QFile file(one);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(onePage), onePage.size());
+  }
+  errors.clear();
+  form.LoadFile(one);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(form.PageCount(), 1);
+  ASSERT_TRUE(form.SaveFile(one));
+  QFile saved(one);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(qFromLittleEndian<qint32>(saved.readAll().constData() + 24), 1);
 }
 
 TEST_F(Preview, ShowPreviewIsModalAndGivesThePagesBack) {

@@ -72,12 +72,20 @@ TEST_F(DataComponentsTest, TableBeforeItsDatabaseAndLookupBeforeItsQueryBindAndO
     table->WriteProperty(S("ACTIVE"), true);
     saved = report.SaveToStream();
   }
+  questions.clear();
   TrpReport loaded;
   loaded.LoadFromStream(saved, false);
   ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
   auto* table = Find<TrpFBTable>(loaded, S("Vody"));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->ReadProperty(S("DATABASE")), S("Db"));
+  // Loading connects nowhere and asks nothing; the build opens what the template asks, once agreed.
+  EXPECT_FALSE(table->WrappedDataSet()->Active());
+  EXPECT_TRUE(table->ReadProperty(S("ACTIVE")).toBool());
+  EXPECT_TRUE(questions.isEmpty());
+  for (int i = 0; i < loaded.Pages.GetPage(0)->Count(); ++i)
+    dynamic_cast<TrpControl&>(*loaded.Pages.GetPage(0)->GetObject(i)).BeginRun(loaded.RunContext());
+  EXPECT_EQ(questions.size(), 1);
   ASSERT_TRUE(table->WrappedDataSet()->Active());
   EXPECT_EQ(Column(*table->WrappedDataSet(), S("ID")), (QStringList{S("10"), S("11"), S("12")}));
   EXPECT_EQ(Column(*table->WrappedDataSet(), S("MESTO")), (QStringList{S("Senec"), S("Senec"), S("Pezinok")}));
@@ -261,13 +269,17 @@ TEST_F(DataComponentsTest, UnreachableDatabaseIsReportedAndKeptWithItsSettings) 
   QFile::remove(fresh.Path());
   TrpReport loaded;
   loaded.LoadFromStream(saved, false);
-  ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains(fresh.Path())) << messages[0].toStdString();
+  EXPECT_TRUE(messages.isEmpty()); // loading tries no connection
   auto* database = Find<TrpFBDatabase>(loaded, S("Db"));
   ASSERT_NE(database, nullptr);
+  database->BeginRun(loaded.RunContext());
+  database->EndRun();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(fresh.Path())) << messages[0].toStdString();
   EXPECT_EQ(database->ReadProperty(S("DATABASENAME")), fresh.Path());
   EXPECT_EQ(database->ReadProperty(S("PARAMS.COUNT")).toInt(), 2);
-  EXPECT_FALSE(database->ReadProperty(S("CONNECTED")).toBool());
+  EXPECT_FALSE(database->Connection()->Connected());
+  EXPECT_TRUE(database->ReadProperty(S("CONNECTED")).toBool()); // the template still asks for it
 }
 
 // A database that cannot be attached is told in the attach's words, the

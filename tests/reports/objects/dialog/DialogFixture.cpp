@@ -32,6 +32,10 @@ DialogFixture::DialogFixture() : fresh(&MakeTownsAndWaters) {
   g.ErrorBox = [this](const QString& text, const QString& caption) {
     messages.append(caption + QStringLiteral(": ") + text);
   };
+  g.MessageBox = [this](const QString& text, const QString& caption, int) {
+    questions.append(caption + QStringLiteral(": ") + text);
+    return answer;
+  };
   RegisterReportObjects();
   run.StreamVersion = TrpReport::kStreamVersion; // records read by themselves are in the current layout
 }

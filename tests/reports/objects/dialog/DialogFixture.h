@@ -8,8 +8,8 @@
 
 class TrpView;
 
-// A running engine with the dialog classes registered and its error box
-// recorded, and a fresh embedded database of towns (MESTA) and waters (VODY).
+// A running engine with the dialog classes registered, its error box and
+// message box recorded, and a fresh embedded database of towns (MESTA) and waters (VODY).
 class DialogFixture : public ::testing::Test {
 protected:
   DialogFixture();
@@ -28,7 +28,9 @@ protected:
   }
 
   FreshDatabase fresh;
-  QStringList messages; // "caption: text"
+  QStringList messages;  // "caption: text"
+  QStringList questions; // the engine's message boxes: "caption: text"
+  int answer = 6;        // what they answer: Áno unless a test says otherwise
 };
 
 // The record bytes an object writes after the common view record.
