@@ -111,6 +111,9 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
            "create package zz_pk as begin function g returns int; end",
            "create package body zz_pk as begin function g returns int as begin return zz_f(); end end",
            "create trigger zz_t_bu for zz_t before update as begin new.b = 1; end",
+           "create trigger zz_t_aiud for zz_t after insert or update or delete as begin end",
+           "create trigger zz_child_ad for zz_child after delete as begin end",
+           "create procedure zz_typed (x zz_positive) as begin end",
            "create trigger zz_off for zz_t inactive before insert as begin new.b = 2; end",
            "create trigger zz_connect on connect as begin end",
            "create trigger zz_ddl after create table as begin end",
@@ -138,20 +141,36 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
     onStore << code.Label + QStringLiteral(": ") + code.Source;
   onStore.sort();
   EXPECT_EQ(onStore,
-            QStringList({QStringLiteral("stĺpec ZZ_T.A: check (value > 0)"), QStringLiteral("stĺpec ZZ_T.A: default 5"),
-                         QStringLiteral("stĺpec ZZ_T.B: default 7")}));
-  EXPECT_EQ(table.Cascades, QStringList{QStringLiteral("ZZ_CHILD")});
+            QStringList({QStringLiteral("stĺpec ZZ_T.A: default 5"), QStringLiteral("stĺpec ZZ_T.B: default 7")}));
+  // The domain's check is the domain's, wherever it is used.
+  EXPECT_EQ(table.ColumnDomains.value(QStringLiteral("A")), QStringLiteral("ZZ_POSITIVE"));
+  EXPECT_EQ(stored.Domains.value(QStringLiteral("ZZ_POSITIVE")).Label, QStringLiteral("doména ZZ_POSITIVE"));
+  EXPECT_EQ(stored.Domains.value(QStringLiteral("ZZ_POSITIVE")).Source, QStringLiteral("check (value > 0)"));
+  ASSERT_EQ(table.KeyActions.size(), 1u);
+  const TKeyAction& key = table.KeyActions.front();
+  EXPECT_EQ(key.Child, QStringLiteral("ZZ_CHILD"));
+  EXPECT_EQ(key.KeyColumns, QStringList{QStringLiteral("ID")});
+  EXPECT_EQ(key.ChildColumns, QStringList{QStringLiteral("T_ID")});
+  EXPECT_FALSE(key.UpdateChangesChild);
+  EXPECT_EQ(key.OnDelete, RowDelete);
 
   QStringList triggers;
   for (auto trigger = stored.Triggers.cbegin(); trigger != stored.Triggers.cend(); ++trigger)
     if (trigger.key().startsWith(QLatin1String("ZZ_")) || trigger->Relation == u"ZZ_T")
-      triggers << QStringLiteral("%1 %2 %3").arg(trigger->Code.Label).arg(int(trigger->Event)).arg(trigger->Relation);
+      triggers << QStringLiteral("%1 %2 %3 %4")
+                      .arg(trigger->Code.Label)
+                      .arg(int(trigger->Event))
+                      .arg(trigger->Relation)
+                      .arg(trigger->Changes);
   triggers.sort();
-  // A check constraint is a trigger of its table's; the inactive trigger fires nothing.
-  EXPECT_EQ(triggers,
-            QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"),
-                         QStringLiteral("trigger ZZ_CONNECT 1 "), QStringLiteral("trigger ZZ_DDL 2 "),
-                         QStringLiteral("trigger ZZ_T_BU 0 ZZ_T")}));
+  // A check constraint is a trigger of its table's, on insert and on update;
+  // the inactive trigger fires nothing.
+  EXPECT_EQ(
+      triggers,
+      QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 1"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 2"),
+                   QStringLiteral("trigger ZZ_CHILD_AD 0 ZZ_CHILD 4"), QStringLiteral("trigger ZZ_CONNECT 1  7"),
+                   QStringLiteral("trigger ZZ_DDL 2  7"), QStringLiteral("trigger ZZ_T_AIUD 0 ZZ_T 7"),
+                   QStringLiteral("trigger ZZ_T_BU 0 ZZ_T 2")}));
 
   const auto routine = [&](const char* name) {
     const std::vector<TStoredCode> routines = stored.Routines.value(QString::fromUtf8(name));
@@ -167,22 +186,34 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_TRUE(hidden.SourceMissing);
   EXPECT_TRUE(hidden.DependsOn.contains(QStringLiteral("ZZ_V"))) << hidden.DependsOn.join(u',').toStdString();
   EXPECT_FALSE(routine("ZZ_P").SourceMissing);
+  // A parameter's domain is compiled with the routine.
+  EXPECT_TRUE(routine("ZZ_TYPED").DependsOn.contains(QStringLiteral("ZZ_POSITIVE")))
+      << routine("ZZ_TYPED").DependsOn.join(u',').toStdString();
 
   // What the check makes of it: a procedure without its source is named.
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select r from zz_hidden"), stored).WithoutSource,
             QStringList{QStringLiteral("procedúra ZZ_HIDDEN")});
 }
 
-// The branch's own database: every table and view read, stored into and
-// emptied, and every routine called, is within the limits and asks nothing.
+// The branch's own database: every table and view read, stored into (every
+// column, the keys among them) and emptied, and every routine called, is
+// within the limits and asks nothing: no ring of calls (its triggers change
+// other tables, whose keys' actions reach back only when a key changes),
+// no domain whose check reads a table.
 TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNothing) {
   const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
   EXPECT_FALSE(stored.Triggers.isEmpty());
   QStringList statements;
   for (const QVariantList& row : Rows(TableListSql(false, true))) {
     const QString name = row.value(1).toString().trimmed();
+    QStringList assignments;
+    for (const QVariantList& column :
+         Rows(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :R"),
+              {{QStringLiteral("R"), name}}))
+      assignments << QStringLiteral("%1 = %1").arg(column.value(0).toString());
     statements << QStringLiteral("select * from ") + name << QStringLiteral("insert into %1 default values").arg(name)
-               << QStringLiteral("update %1 set jedin = jedin").arg(name) << QStringLiteral("delete from ") + name;
+               << QStringLiteral("update %1 set %2").arg(name, assignments.join(QStringLiteral(", ")))
+               << QStringLiteral("delete from ") + name;
   }
   for (auto routines = stored.Routines.cbegin(); routines != stored.Routines.cend(); ++routines)
     statements << QStringLiteral("execute procedure ") + routines.key();
@@ -191,6 +222,8 @@ TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNoth
     EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled))
         << statement.toStdString() << ": " << reach.Compiled.Depth << " " << reach.Compiled.Weight;
     EXPECT_TRUE(reach.BuildingSql.isEmpty() && reach.WithoutSource.isEmpty()) << statement.toStdString();
+    EXPECT_EQ(reach.CallRings, QStringList()) << statement.toStdString();
+    EXPECT_EQ(reach.DomainChecks, QStringList()) << statement.toStdString();
   }
 }
 
