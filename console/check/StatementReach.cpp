@@ -62,8 +62,10 @@ struct TCost {
     Append(DomainChecks, other.DomainChecks);
     ChangesStructure = ChangesStructure || other.ChangesStructure;
   }
-  // What a definition reaches is compiled, not run.
+  // What a definition reaches is compiled, not run, and so is SQL its own
+  // text makes while it runs.
   void ForgetWhatRuns() {
+    Inline.BuiltWhileRunning = Apart.BuiltWhileRunning = false;
     BuildingSql.clear();
     WithoutSource.clear();
     Rings.clear();

@@ -19,7 +19,7 @@
 struct TStatementReach {
   // The most the server compiles in one go for the statement, the stored
   // code stacked into it; BuiltWhileRunning when its own text runs SQL made
-  // while it runs.
+  // while it runs (not when it only defines stored code that does).
   TSqlComplexity Compiled;
   // When Compiled goes past the limit (WithinSqlComplexityLimit): what the
   // statement defines there (a statement that runs several, the first

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TStatementReach reach = MeasureStatementReach(statement, definitions);
   const TSqlComplexity& compiled = reach.Compiled;
   if (compiled.Nesting < own.Nesting || compiled.Depth < own.Depth || compiled.Weight < own.Weight ||
-      compiled.BuiltWhileRunning != own.BuiltWhileRunning)
+      (compiled.BuiltWhileRunning && !own.BuiltWhileRunning))
     std::abort();
   const TStatementReach ddl = MeasureStatementReach(statement, definitions, true);
   if (ddl.Compiled.Nesting < compiled.Nesting || ddl.Compiled.Depth < compiled.Depth ||

@@ -300,6 +300,20 @@ TEST(StatementReachTest, StoredCodeThatBuildsSqlWhileItRunsIsNamed) {
     EXPECT_FALSE(reach.Compiled.BuiltWhileRunning);
     EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled));
   }
+  // Code that builds SQL while it runs runs nothing when it is made.
+  const QString body = QStringLiteral("as declare s varchar(100) = ''; begin execute statement s; end");
+  const QStringList made{
+      QStringLiteral("create procedure p2 %1").arg(body),
+      QStringLiteral("create trigger t2 for t_probe after insert %1").arg(body),
+      QStringLiteral("create procedure p3 as begin execute statement 'execute block %1'; end")
+          .arg(QString(body).replace(u'\'', QStringLiteral("''"))),
+  };
+  for (const QString& statement : made) {
+    SCOPED_TRACE(statement.toStdString());
+    EXPECT_FALSE(MeasureStatementReach(statement, definitions).Compiled.BuiltWhileRunning);
+  }
+  EXPECT_TRUE(
+      MeasureStatementReach(QStringLiteral("execute block %1").arg(body), definitions).Compiled.BuiltWhileRunning);
 }
 
 // A connection's and a transaction's triggers fire for every statement, the
