@@ -120,6 +120,9 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
            "update rdb$procedures set rdb$procedure_source = null where rdb$procedure_name = 'ZZ_HIDDEN'",
        })
     Exec(QString::fromUtf8(statement));
+  // A source too long to come with its row comes as it stands all the same.
+  const QString longSelect = QStringLiteral("select 0%1 from rdb$database").arg(QStringLiteral("+1").repeated(600));
+  Exec(QStringLiteral("create view zz_long (c) as ") + longSelect);
   const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
 
   const TStoredRelation view = stored.Relations.value(QStringLiteral("ZZ_V"));
@@ -128,6 +131,7 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_TRUE(view.View.DependsOn.contains(QStringLiteral("ZZ_T"))) << view.View.DependsOn.join(u',').toStdString();
   // A view's columns are its select's, not computed columns of its own.
   EXPECT_TRUE(view.Computed.isEmpty());
+  EXPECT_EQ(stored.Relations.value(QStringLiteral("ZZ_LONG")).View.Source, longSelect);
 
   const TStoredRelation table = stored.Relations.value(QStringLiteral("ZZ_T"));
   ASSERT_EQ(table.Computed.keys(), QStringList{QStringLiteral("C")});
