@@ -199,6 +199,37 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
             QStringList{QStringLiteral("procedúra ZZ_HIDDEN")});
 }
 
+// The catalogue's stamp changes with every committed change the stored
+// definitions would show, an ALTER that keeps every count among them, and
+// stays while nothing changes (the console then keeps what it read).
+TEST_F(CatalogueQueriesTest, TheCataloguesStampChangesWithEveryChangeOfTheStructure) {
+  const auto stamp = [this] { return InTransaction([](TIBQuery& q) { return CatalogueStamp(q); }); };
+  EXPECT_EQ(stamp(), stamp());
+  for (const char* statement : {
+           "create procedure zz_p returns (r int) as begin r = 1; suspend; end",
+           "alter procedure zz_p returns (r int) as begin r = 2; suspend; end",
+           "create view zz_v (c) as select 1 from rdb$database",
+           "recreate view zz_v (c) as select 2 from rdb$database",
+           "create domain zz_d as int check (value > 0)",
+           "alter domain zz_d drop constraint",
+           "create table zz_t (id int not null primary key, c computed by (id + 1))",
+           "create table zz_c (id int, t_id int references zz_t (id) on delete cascade)",
+           "create trigger zz_t_bu for zz_t before update as begin end",
+           "alter trigger zz_t_bu inactive",
+           "drop trigger zz_t_bu",
+           "drop table zz_c",
+           "drop view zz_v",
+       }) {
+    const QList<qint64> before = stamp();
+    Exec(QString::fromUtf8(statement));
+    EXPECT_NE(stamp(), before) << statement;
+  }
+  // Rows of the program's own tables are no change of the structure.
+  const QList<qint64> before = stamp();
+  Exec(QStringLiteral("insert into zz_t (id) values (1)"));
+  EXPECT_EQ(stamp(), before);
+}
+
 // The branch's own database: every table and view read, stored into (every
 // column, the keys among them) and emptied, and every routine called, is
 // within the limits and asks nothing: no ring of calls (its triggers change

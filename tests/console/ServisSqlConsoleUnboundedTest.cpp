@@ -71,6 +71,8 @@ protected:
   QString Text(const QString& sql) { return Scalar(sql).toString(); }
 };
 
+class ServisSqlConsoleOwnDatabaseChangesTest : public TServisOwnDatabaseTest {};
+
 // n statements, one for each k of 0 .. n - 1, `text` given k and k + 1 modulo n.
 QStringList Each(int n, const QString& text) {
   QStringList statements;
@@ -168,6 +170,29 @@ TEST_P(ServisSqlConsoleUnboundedTest, CallRingsAndDomainsThatReadTablesAreAskedA
                                 "insert into kp values (3)", "alter procedure pc5_4 (n int) as begin end"})
     ExpectRunWithoutAQuestion(QString::fromUtf8(statement));
   ExpectTheServerAnswers();
+}
+
+// The console reads the catalogue once and keeps it while nothing changes:
+// a change another tool makes meanwhile, even one that keeps every count
+// (an ALTER closing a ring), is seen by the next statement.
+TEST_F(ServisSqlConsoleOwnDatabaseChangesTest, AChangeBehindTheConsolesBackIsSeenByTheNextStatement) {
+  ASSERT_EQ(Isql(QStringLiteral("create table t_calls (what varchar(30))^\n"
+                                "create procedure pb (n int) as begin insert into t_calls values ('pb'); end^\n"
+                                "create procedure pa (n int) as begin execute procedure pb(n); end^")),
+            QString());
+  EXPECT_EQ(Run(QStringLiteral("execute procedure pa(3)")), consoleStatementDone);
+  ASSERT_EQ(Isql(QStringLiteral("alter procedure pb (n int) as begin insert into t_calls values ('pb'); if (n > 0) "
+                                "then execute procedure pa(n - 1); end^")),
+            QString());
+  dialogs->Queue(mrNo);
+  EXPECT_TRUE(Run(QStringLiteral("execute procedure pa(3)")).startsWith(QStringLiteral("SQL príkaz sa neposlal: ")));
+  EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("procedúra PA → procedúra PB → procedúra PA")))
+      << Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from t_calls")).toInt(), 1);
+  ASSERT_EQ(Isql(QStringLiteral("alter procedure pb (n int) as begin insert into t_calls values ('pb'); end^")),
+            QString());
+  EXPECT_EQ(Run(QStringLiteral("execute procedure pa(3)")), consoleStatementDone);
+  EXPECT_EQ(Messages().size(), 1);
 }
 
 // A domain whose check reads 26 stacked views of 899 sums each: a cast of
