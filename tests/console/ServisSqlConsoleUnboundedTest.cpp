@@ -225,6 +225,10 @@ TEST_P(ServisSqlConsoleUnboundedTest, ADomainReadingAStackPastTheLimitsIsRefused
   }
   ExpectRunWithoutAQuestion(QStringLiteral("select c from vw1"));
   EXPECT_EQ(FirstCell(), QStringLiteral("900"));
+  // Dropping compiles nothing of it: the console lets the administrator take it away.
+  ExpectRunWithoutAQuestion(QStringLiteral("drop domain d_view26"));
+  ExpectRunWithoutAQuestion(QStringLiteral("drop view vw26"));
+  EXPECT_FALSE(Exists("VW26"));
 }
 
 // The structure's triggers fire for whatever the server takes as a change of
