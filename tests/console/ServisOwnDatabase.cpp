@@ -13,6 +13,9 @@
 
 QString Links(int links) { return QStringLiteral("+1").repeated(links); }
 
+TServisOwnDatabaseTest::TServisOwnDatabaseTest() = default;
+TServisOwnDatabaseTest::~TServisOwnDatabaseTest() = default;
+
 void TServisOwnDatabaseTest::SetUp() {
   AdminTest::SetUp();
   if (HasFatalFailure()) return;

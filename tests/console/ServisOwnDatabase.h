@@ -13,6 +13,9 @@ class TfrmServis;
 // after it: what "another tool" makes there, isql makes.
 class TServisOwnDatabaseTest : public AdminTest {
 protected:
+  // Made and destroyed where the form is a complete type.
+  TServisOwnDatabaseTest();
+  ~TServisOwnDatabaseTest() override;
   void SetUp() override;
   void TearDown() override;
   // Makes the test's database, database_; empty unless a test says otherwise.
