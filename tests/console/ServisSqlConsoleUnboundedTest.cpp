@@ -73,11 +73,14 @@ protected:
 
 class ServisSqlConsoleOwnDatabaseChangesTest : public TServisOwnDatabaseTest {};
 
-// n statements, one for each k of 0 .. n - 1, `text` given k and k + 1 modulo n.
+// n statements, one for each k of 0 .. n - 1: `text` with %1 as k and %2
+// (where it stands) as k + 1 modulo n.
 QStringList Each(int n, const QString& text) {
   QStringList statements;
   for (int k = 0; k < n; ++k)
-    statements << text.arg(k).arg((k + 1) % n);
+    statements << QString(text)
+                      .replace(QStringLiteral("%1"), QString::number(k))
+                      .replace(QStringLiteral("%2"), QString::number((k + 1) % n));
   return statements;
 }
 
