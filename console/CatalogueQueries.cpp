@@ -337,7 +337,9 @@ TStoredDefinitions ReadStoredDefinitions(TIBQuery& query) {
 
 QList<qint64> CatalogueStamp(TIBQuery& query) {
   // A committed change of a row leaves its transaction's number in the row's
-  // RDB$RECORD_VERSION (a new row too); a removed row lowers the count.
+  // RDB$RECORD_VERSION (a new row too), which changes their sum; a removed
+  // row lowers the count. Not their newest: a transaction that began before
+  // the newest committed may commit after it, its number the lower.
   static const char* const tables[] = {
       "rdb$relations",      "rdb$relation_fields",
       "rdb$fields",         "rdb$triggers",
@@ -348,7 +350,7 @@ QList<qint64> CatalogueStamp(TIBQuery& query) {
   };
   QStringList columns;
   for (const char* table : tables)
-    columns << QStringLiteral("(select count(*) from %1), (select max(rdb$record_version) from %1)")
+    columns << QStringLiteral("(select count(*) from %1), (select sum(rdb$record_version) from %1)")
                    .arg(QLatin1String(table));
   query.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\nfrom rdb$database"));
   query.Open();

@@ -38,6 +38,6 @@ struct TStoredDefinitions;
 TStoredDefinitions ReadStoredDefinitions(TIBQuery& query);
 // A mark of the catalogue's tables that ReadStoredDefinitions reads, equal
 // between two reads exactly when no change of them was committed between
-// (the number of rows and the newest row version of each); far cheaper than
-// reading the definitions again.
+// (of each, the number of rows and the sum of their row versions); far
+// cheaper than reading the definitions again.
 QList<qint64> CatalogueStamp(TIBQuery& query);

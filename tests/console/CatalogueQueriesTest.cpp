@@ -230,6 +230,23 @@ TEST_F(CatalogueQueriesTest, TheCataloguesStampChangesWithEveryChangeOfTheStruct
   EXPECT_EQ(stamp(), before);
 }
 
+// A change committed by a transaction that began before the last one
+// committed leaves an older number in its rows than the newest there (two
+// workstations at work on the structure): the stamp tells it all the same.
+TEST_F(CatalogueQueriesTest, TheStampSeesAChangeOfAnOlderTransactionCommittedLast) {
+  Exec(QStringLiteral("create procedure zz_a as begin end"));
+  Exec(QStringLiteral("create procedure zz_b as begin end"));
+  const auto stamp = [this] { return InTransaction([](TIBQuery& q) { return CatalogueStamp(q); }); };
+  TTestStatement older(db.get(), QStringLiteral("alter procedure zz_a as declare x int = 1; begin end"));
+  TTestStatement newer(db.get(), QStringLiteral("alter procedure zz_b as declare x int = 2; begin end"));
+  newer.Query().ExecSQL();
+  newer.Commit();
+  const QList<qint64> afterNewer = stamp();
+  older.Query().ExecSQL();
+  older.Commit();
+  EXPECT_NE(stamp(), afterNewer);
+}
+
 // The branch's own database: every table and view read, stored into (every
 // column, the keys among them) and emptied, and every routine called, is
 // within the limits and asks nothing: no ring of calls (its triggers change
