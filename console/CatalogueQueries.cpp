@@ -33,21 +33,52 @@ QString NameAt(TIBQuery& query, int column) {
   return name;
 }
 
-// A stored text as the catalogue holds it: its source, or none where the
-// server holds only what it compiles it from (the column after the source
-// says whether it does).
+// A stored source as the two columns StoredCodeAt reads: the text as a
+// string when it is short, which comes with its row, else as the blob (each
+// blob is opened and read on its own: a catalogue of 2,000 views and 500
+// procedures took 0.68 to 0.81 s to read so on the test server, 0.26 to
+// 0.35 s as strings).
+QString Source(const QString& column) {
+  return QStringLiteral("iif(char_length(%1) <= 1000, cast(%1 as varchar(1000)), null),\n"
+                        "iif(char_length(%1) > 1000, %1, null)")
+      .arg(column);
+}
+
+// A stored text as the catalogue holds it: its source (Source's two columns
+// from `sourceColumn` on), or none where the server holds only what it
+// compiles it from (the column after the source says whether it does).
 TStoredCode StoredCodeAt(TIBQuery& query, int sourceColumn, const QString& label) {
-  const TField& source = query.FieldByNumber(sourceColumn);
-  return {label, source.AsString(), source.IsNull() && query.FieldByNumber(sourceColumn + 1).AsInteger() != 0, {}};
+  const TField& text = query.FieldByNumber(sourceColumn);
+  const TField& blob = query.FieldByNumber(sourceColumn + 1);
+  const bool none = text.IsNull() && blob.IsNull();
+  return {label,
+          text.IsNull() ? blob.AsString() : text.AsString(),
+          none && query.FieldByNumber(sourceColumn + 2).AsInteger() != 0,
+          {}};
 }
 
 void ReadViews(TIBQuery& query, TStoredDefinitions& definitions) {
   ForEachRow(query,
-             QStringLiteral("select rdb$relation_name, rdb$view_source, 1 from rdb$relations\n"
-                            "where rdb$view_blr is not null"),
+             QStringLiteral("select rdb$relation_name, %1, 1 from rdb$relations\n"
+                            "where rdb$view_blr is not null")
+                 .arg(Source(QStringLiteral("rdb$view_source"))),
              [&] {
                const QString name = NameAt(query, 0);
                definitions.Relations[name].View = StoredCodeAt(query, 1, StoredLabel::View(name));
+             });
+}
+
+// The user's domains with a check; a field the server made for one column
+// alone (RDB$…) is that column's, not a domain.
+void ReadDomains(TIBQuery& query, TStoredDefinitions& definitions) {
+  ForEachRow(query,
+             QStringLiteral("select rdb$field_name, %1, 1 from rdb$fields\n"
+                            "where rdb$validation_blr is not null and coalesce(rdb$system_flag, 0) = 0 and\n"
+                            "rdb$field_name not starting with 'RDB$'")
+                 .arg(Source(QStringLiteral("rdb$validation_source"))),
+             [&] {
+               const QString name = NameAt(query, 0);
+               definitions.Domains.insert(name, StoredCodeAt(query, 1, StoredLabel::Domain(name)));
              });
 }
 
@@ -58,29 +89,48 @@ void ReadColumns(TIBQuery& query, TStoredDefinitions& definitions,
                  QHash<QString, std::pair<QString, QString>>& domains) {
   ForEachRow(query,
              QStringLiteral("select rf.rdb$relation_name, rf.rdb$field_name, rf.rdb$field_source,\n"
-                            "f.rdb$computed_source, iif(f.rdb$computed_blr is null, 0, 1),\n"
-                            "coalesce(rf.rdb$default_source, f.rdb$default_source),\n"
+                            "%1, iif(f.rdb$computed_blr is null, 0, 1),\n"
+                            "%2,\n"
                             "iif(rf.rdb$default_value is null and f.rdb$default_value is null, 0, 1),\n"
-                            "f.rdb$validation_source, iif(f.rdb$validation_blr is null, 0, 1)\n"
+                            "%3, iif(f.rdb$validation_blr is null, 0, 1)\n"
                             "from rdb$relation_fields rf\n"
                             "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source\n"
                             "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name\n"
                             "where r.rdb$view_blr is null and coalesce(r.rdb$system_flag, 0) = 0 and\n"
                             "(f.rdb$computed_blr is not null or rf.rdb$default_value is not null or\n"
-                            "f.rdb$default_value is not null or f.rdb$validation_blr is not null)"),
+                            "f.rdb$default_value is not null or f.rdb$validation_blr is not null)")
+                 .arg(Source(QStringLiteral("f.rdb$computed_source")),
+                      Source(QStringLiteral("coalesce(rf.rdb$default_source, f.rdb$default_source)")),
+                      Source(QStringLiteral("f.rdb$validation_source"))),
              [&] {
-               const QString table = NameAt(query, 0), column = NameAt(query, 1);
-               domains.insert(NameAt(query, 2), {table, column});
+               const QString table = NameAt(query, 0), column = NameAt(query, 1), domain = NameAt(query, 2);
+               domains.insert(domain, {table, column});
                TStoredRelation& relation = definitions.Relations[table];
-               if (query.FieldByNumber(4).AsInteger() != 0) {
+               if (query.FieldByNumber(5).AsInteger() != 0) {
                  relation.Computed.insert(column, StoredCodeAt(query, 3, StoredLabel::ComputedColumn(table, column)));
                  return;
                }
-               for (const int source : {5, 7}) {
+               // A domain's check is the domain's wherever it is compiled.
+               const bool ofDomain = definitions.Domains.contains(domain);
+               if (ofDomain) relation.ColumnDomains.insert(column, domain);
+               for (const int source : {6, 9}) {
                  const TStoredCode code = StoredCodeAt(query, source, StoredLabel::Column(table, column));
-                 if (!code.Source.isEmpty() || code.SourceMissing) relation.OnStore.push_back(code);
+                 if ((source == 6 || !ofDomain) && (!code.Source.isEmpty() || code.SourceMissing))
+                   relation.OnStore.push_back(code);
                }
              });
+}
+
+// The changes of its table's rows a trigger fires on, from its type: 1 for
+// BEFORE or 2 for AFTER, plus up to three slots of two bits (1 insert, 2
+// update, 3 delete) from the type's second bit on.
+int RowChangesOfTriggerType(qint64 type) {
+  int changes = NoRowChange;
+  for (int slot = 1; slot <= 3; ++slot) {
+    const qint64 action = ((type + 1) >> (slot * 2 - 1)) & 3;
+    changes |= action == 1 ? RowInsert : action == 2 ? RowUpdate : action == 3 ? RowDelete : NoRowChange;
+  }
+  return changes == NoRowChange ? AnyRowChange : changes;
 }
 
 void ReadTriggers(TIBQuery& query, TStoredDefinitions& definitions) {
@@ -88,20 +138,23 @@ void ReadTriggers(TIBQuery& query, TStoredDefinitions& definitions) {
   // source; the other system triggers (a key's actions) hold none.
   ForEachRow(
       query,
-      QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, rdb$trigger_source,\n"
+      QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, %1,\n"
                      "iif(rdb$trigger_blr is null, 0, 1), coalesce(rdb$system_flag, 0)\n"
                      "from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0 and\n"
-                     "coalesce(rdb$system_flag, 0) in (0, 3)"),
+                     "coalesce(rdb$system_flag, 0) in (0, 3)")
+          .arg(Source(QStringLiteral("rdb$trigger_source"))),
       [&] {
         const QString name = NameAt(query, 0), relation = NameAt(query, 1);
         // The type's bits 13 and 14: a table's, a database's or a structure's trigger.
-        const qint64 kind = (query.FieldByNumber(2).AsLargeInt() >> 13) & 3;
+        const qint64 type = query.FieldByNumber(2).AsLargeInt();
+        const qint64 kind = (type >> 13) & 3;
         TStoredTrigger& trigger = definitions.Triggers[name];
         trigger.Code = StoredCodeAt(query, 3,
-                                    query.FieldByNumber(5).AsInteger() == 3 ? StoredLabel::TableCheck(relation)
+                                    query.FieldByNumber(6).AsInteger() == 3 ? StoredLabel::TableCheck(relation)
                                                                             : StoredLabel::Trigger(name));
         trigger.Event = kind == 1 ? TTriggerEvent::Database : kind == 2 ? TTriggerEvent::Ddl : TTriggerEvent::Change;
         trigger.Relation = relation;
+        trigger.Changes = kind == 0 ? RowChangesOfTriggerType(type) : AnyRowChange;
       });
 }
 
@@ -109,17 +162,19 @@ void ReadTriggers(TIBQuery& query, TStoredDefinitions& definitions) {
 // compiled from its body.
 void ReadRoutines(TIBQuery& query, TStoredDefinitions& definitions) {
   ForEachRow(query,
-             QStringLiteral("select 'P', rdb$procedure_name, rdb$procedure_source,\n"
+             QStringLiteral("select 'P', rdb$procedure_name, %1,\n"
                             "iif(rdb$procedure_blr is null, 0, 1) from rdb$procedures\n"
                             "where rdb$package_name is null and coalesce(rdb$system_flag, 0) = 0\n"
                             "union all\n"
-                            "select 'F', rdb$function_name, rdb$function_source,\n"
+                            "select 'F', rdb$function_name, %2,\n"
                             "iif(rdb$function_blr is null, 0, 1) from rdb$functions\n"
                             "where rdb$package_name is null and coalesce(rdb$system_flag, 0) = 0\n"
                             "union all\n"
-                            "select 'B', rdb$package_name, rdb$package_body_source,\n"
+                            "select 'B', rdb$package_name, %3,\n"
                             "iif(rdb$valid_body_flag is null, 0, 1) from rdb$packages\n"
-                            "where coalesce(rdb$system_flag, 0) = 0"),
+                            "where coalesce(rdb$system_flag, 0) = 0")
+                 .arg(Source(QStringLiteral("rdb$procedure_source")), Source(QStringLiteral("rdb$function_source")),
+                      Source(QStringLiteral("rdb$package_body_source"))),
              [&] {
                const QString kind = query.FieldByNumber(0).AsString(), name = NameAt(query, 1);
                const QString label = kind == u"P"   ? StoredLabel::Procedure(name)
@@ -131,69 +186,91 @@ void ReadRoutines(TIBQuery& query, TStoredDefinitions& definitions) {
              });
 }
 
-void ReadCascades(TIBQuery& query, TStoredDefinitions& definitions) {
+// The foreign keys with actions, each with the columns of its key and its
+// own (a row a column of each, in the key's order).
+void ReadKeyActions(TIBQuery& query, TStoredDefinitions& definitions) {
+  QString constraint;
+  TKeyAction* action = nullptr;
   ForEachRow(
       query,
-      QStringLiteral("select parent.rdb$relation_name, child.rdb$relation_name\n"
+      QStringLiteral("select rc.rdb$constraint_name, parent.rdb$relation_name, child.rdb$relation_name,\n"
+                     "trim(rc.rdb$update_rule), trim(rc.rdb$delete_rule), ks.rdb$field_name, cs.rdb$field_name\n"
                      "from rdb$ref_constraints rc\n"
                      "join rdb$relation_constraints child on child.rdb$constraint_name = rc.rdb$constraint_name\n"
                      "join rdb$relation_constraints parent on parent.rdb$constraint_name = rc.rdb$const_name_uq\n"
+                     "join rdb$index_segments cs on cs.rdb$index_name = child.rdb$index_name\n"
+                     "join rdb$index_segments ks on ks.rdb$index_name = parent.rdb$index_name and\n"
+                     "ks.rdb$field_position = cs.rdb$field_position\n"
                      "where trim(rc.rdb$update_rule) not in ('RESTRICT', 'NO ACTION') or\n"
-                     "trim(rc.rdb$delete_rule) not in ('RESTRICT', 'NO ACTION')"),
+                     "trim(rc.rdb$delete_rule) not in ('RESTRICT', 'NO ACTION')\n"
+                     "order by 1, cs.rdb$field_position"),
       [&] {
-        QStringList& cascades = definitions.Relations[NameAt(query, 0)].Cascades;
-        const QString child = NameAt(query, 1);
-        if (!cascades.contains(child)) cascades << child;
+        if (!action || NameAt(query, 0) != constraint) {
+          constraint = NameAt(query, 0);
+          std::vector<TKeyAction>& actions = definitions.Relations[NameAt(query, 1)].KeyActions;
+          const QString onUpdate = query.FieldByNumber(3).AsString(), onDelete = query.FieldByNumber(4).AsString();
+          actions.push_back({NameAt(query, 2),
+                             {},
+                             {},
+                             onUpdate.startsWith(u"SET") || onUpdate == u"CASCADE",
+                             onDelete == u"CASCADE"        ? RowDelete
+                             : onDelete.startsWith(u"SET") ? RowUpdate
+                                                           : NoRowChange});
+          action = &actions.back();
+        }
+        action->KeyColumns << NameAt(query, 5);
+        action->ChildColumns << NameAt(query, 6);
       });
 }
 
 // What the catalogue says each stored text depends on: tables and views
-// (with the column), procedures, functions and packages.
+// (with the column), domains (a routine's parameters among them),
+// procedures, functions and packages.
 void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
                       const QHash<QString, std::pair<QString, QString>>& domains) {
-  ForEachRow(
-      query,
-      QStringLiteral("select rdb$dependent_name, rdb$dependent_type, rdb$package_name, rdb$depended_on_name,\n"
-                     "rdb$field_name from rdb$dependencies\n"
-                     "where rdb$depended_on_type in (0, 1, 5, 15, 18) and rdb$dependent_type in (1, 2, 3, 5, 15, 19)"),
-      [&] {
-        const QString dependent = NameAt(query, 0), package = NameAt(query, 2);
-        QStringList names{NameAt(query, 3)};
-        if (!query.FieldByNumber(4).IsNull()) names << NameAt(query, 4);
-        const auto dependOn = [&names](TStoredCode& code) {
-          for (const QString& name : names)
-            if (!code.DependsOn.contains(name)) code.DependsOn << name;
-        };
-        const auto routine = [&](const QString& owner, const QString& label) {
-          for (TStoredCode& code : definitions.Routines[owner])
-            if (code.Label == label) dependOn(code);
-        };
-        switch (query.FieldByNumber(1).AsInteger()) {
-        case 1:
-          if (definitions.Relations.contains(dependent)) dependOn(definitions.Relations[dependent].View);
-          break;
-        case 2:
-          if (definitions.Triggers.contains(dependent)) dependOn(definitions.Triggers[dependent].Code);
-          break;
-        case 3:
-          if (const auto column = domains.value(dependent);
-              definitions.Relations.contains(column.first) &&
-              definitions.Relations[column.first].Computed.contains(column.second))
-            dependOn(definitions.Relations[column.first].Computed[column.second]);
-          break;
-        case 5:
-          package.isEmpty() ? routine(dependent, StoredLabel::Procedure(dependent))
-                            : routine(package, StoredLabel::PackageBody(package));
-          break;
-        case 15:
-          package.isEmpty() ? routine(dependent, StoredLabel::Function(dependent))
-                            : routine(package, StoredLabel::PackageBody(package));
-          break;
-        default:
-          routine(dependent, StoredLabel::PackageBody(dependent));
-          break;
-        }
-      });
+  ForEachRow(query,
+             QStringLiteral(
+                 "select rdb$dependent_name, rdb$dependent_type, rdb$package_name, rdb$depended_on_name,\n"
+                 "rdb$field_name from rdb$dependencies\n"
+                 "where rdb$depended_on_type in (0, 1, 5, 9, 15, 18) and rdb$dependent_type in (1, 2, 3, 5, 15, 19)"),
+             [&] {
+               const QString dependent = NameAt(query, 0), package = NameAt(query, 2);
+               QStringList names{NameAt(query, 3)};
+               if (!query.FieldByNumber(4).IsNull()) names << NameAt(query, 4);
+               const auto dependOn = [&names](TStoredCode& code) {
+                 for (const QString& name : names)
+                   if (!code.DependsOn.contains(name)) code.DependsOn << name;
+               };
+               const auto routine = [&](const QString& owner, const QString& label) {
+                 for (TStoredCode& code : definitions.Routines[owner])
+                   if (code.Label == label) dependOn(code);
+               };
+               switch (query.FieldByNumber(1).AsInteger()) {
+               case 1:
+                 if (definitions.Relations.contains(dependent)) dependOn(definitions.Relations[dependent].View);
+                 break;
+               case 2:
+                 if (definitions.Triggers.contains(dependent)) dependOn(definitions.Triggers[dependent].Code);
+                 break;
+               case 3:
+                 if (const auto column = domains.value(dependent);
+                     definitions.Relations.contains(column.first) &&
+                     definitions.Relations[column.first].Computed.contains(column.second))
+                   dependOn(definitions.Relations[column.first].Computed[column.second]);
+                 break;
+               case 5:
+                 package.isEmpty() ? routine(dependent, StoredLabel::Procedure(dependent))
+                                   : routine(package, StoredLabel::PackageBody(package));
+                 break;
+               case 15:
+                 package.isEmpty() ? routine(dependent, StoredLabel::Function(dependent))
+                                   : routine(package, StoredLabel::PackageBody(package));
+                 break;
+               default:
+                 routine(dependent, StoredLabel::PackageBody(dependent));
+                 break;
+               }
+             });
 }
 
 qint64 FirstNumber(TIBQuery& query, const QString& sql) {
@@ -249,10 +326,37 @@ TStoredDefinitions ReadStoredDefinitions(TIBQuery& query) {
   TStoredDefinitions definitions;
   QHash<QString, std::pair<QString, QString>> domains;
   ReadViews(query, definitions);
+  ReadDomains(query, definitions);
   ReadColumns(query, definitions, domains);
   ReadTriggers(query, definitions);
   ReadRoutines(query, definitions);
-  ReadCascades(query, definitions);
+  ReadKeyActions(query, definitions);
   ReadDependencies(query, definitions, domains);
   return definitions;
+}
+
+QList<qint64> CatalogueStamp(TIBQuery& query) {
+  // A committed change of a row leaves its transaction's number in the row's
+  // RDB$RECORD_VERSION (a new row too), which changes their sum; a removed
+  // row lowers the count. Not their newest: a transaction that began before
+  // the newest committed may commit after it, its number the lower.
+  static const char* const tables[] = {
+      "rdb$relations",      "rdb$relation_fields",
+      "rdb$fields",         "rdb$triggers",
+      "rdb$procedures",     "rdb$functions",
+      "rdb$packages",       "rdb$ref_constraints",
+      "rdb$index_segments", "rdb$relation_constraints",
+      "rdb$dependencies",
+  };
+  QStringList columns;
+  for (const char* table : tables)
+    columns << QStringLiteral("(select count(*) from %1), (select sum(rdb$record_version) from %1)")
+                   .arg(QLatin1String(table));
+  query.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\nfrom rdb$database"));
+  query.Open();
+  QList<qint64> stamp;
+  for (int column = 0; column < query.FieldCount(); ++column)
+    stamp << (query.FieldByNumber(column).IsNull() ? -1 : query.FieldByNumber(column).AsLargeInt());
+  query.Close();
+  return stamp;
 }

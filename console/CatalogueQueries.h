@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -30,7 +31,13 @@ QString BrowseTableSql(const QString& tableReference);
 struct TStoredDefinitions;
 // The stored code the server compiles along with the statements that reach
 // it (console/StoredDefinitions.h): views, tables' computed columns,
-// defaults and domain checks, active triggers and check constraints,
-// procedures, functions and package bodies, the tables foreign keys'
-// actions change, and what each depends on by the catalogue.
+// defaults and domains' checks, active triggers (with the row changes they
+// fire on) and check constraints, procedures, functions and package bodies,
+// the foreign keys whose actions change other tables, and what each depends
+// on by the catalogue.
 TStoredDefinitions ReadStoredDefinitions(TIBQuery& query);
+// A mark of the catalogue's tables that ReadStoredDefinitions reads, equal
+// between two reads exactly when no change of them was committed between
+// (of each, the number of rows and the sum of their row versions); far
+// cheaper than reading the definitions again.
+QList<qint64> CatalogueStamp(TIBQuery& query);

@@ -24,6 +24,7 @@ struct TStatementShared {
   QString DatabaseName, UserName, Password;
   QStringList ConnectionParams, TransactionParams;
   QString Sql;
+  bool HoldDdl = false;
   QThread* WindowThread = nullptr;
   std::atomic<bool> StopRequested = false;
   // The thread has finished its work, whether the window waited or not.
@@ -138,7 +139,15 @@ private:
 struct TStatementOutcome {
   std::unique_ptr<TIBQuery> Rows;
   bool RolledBack = false;
+  bool HeldAsDdl = false;
 };
+
+// The statement types after which the server fires the triggers of changes
+// of the structure: DDL, and SET GENERATOR, which the server reports apart
+// and runs as ALTER SEQUENCE.
+bool ChangesStructure(TIBStatementType type) {
+  return type == TIBStatementType::Ddl || type == TIBStatementType::SetGenerator;
+}
 
 // Connects, runs the statement in one unit of work (committed, or rolled
 // back after a stop) and disconnects; a select's rows stay in the query. An
@@ -163,6 +172,10 @@ TStatementOutcome RunStatement(TStatementShared& shared) {
         if (!shared.StopRequested) {
           const TCancellable cancellable(shared, connection);
           query.SetSQL(shared.Sql);
+          if (shared.HoldDdl && ChangesStructure(query.StatementType())) {
+            outcome.HeldAsDdl = true;
+            return TWorkEnd::Rollback;
+          }
           if (query.ReturnsRows())
             query.Open();
           else
@@ -174,7 +187,7 @@ TStatementOutcome RunStatement(TStatementShared& shared) {
       },
       nullptr, TWorkFailure::EndTransaction);
   connection.Close();
-  if (outcome.RolledBack || !query.Active()) outcome.Rows.reset();
+  if (outcome.RolledBack || outcome.HeldAsDdl || !query.Active()) outcome.Rows.reset();
   return outcome;
 }
 
@@ -195,7 +208,10 @@ TEnd EndOfFailed(const TStatementShared& shared, const std::exception_ptr& failu
 // Hands what came of the statement to the window's thread, or, when the
 // window went on without it, lets it go on this thread.
 void Finish(TStatementShared& shared, TStatementOutcome outcome, const std::exception_ptr& failure) {
-  const TEnd end = failure ? EndOfFailed(shared, failure) : outcome.RolledBack ? TEnd::Stopped : TEnd::Done;
+  const TEnd end = failure              ? EndOfFailed(shared, failure)
+                   : outcome.RolledBack ? TEnd::Stopped
+                   : outcome.HeldAsDdl  ? TEnd::HeldAsDdl
+                                        : TEnd::Done;
   const QMutexLocker lock(&shared.Mutex);
   if (shared.Left) return;
   if (outcome.Rows) outcome.Rows->moveToThread(shared.WindowThread);
@@ -221,7 +237,7 @@ void RunOnStatementThread(TStatementShared& shared) {
 } // namespace
 
 TStatementThread::TStatementThread(const TIBDatabase& database, const QString& sql,
-                                   const QStringList& transactionParams)
+                                   const QStringList& transactionParams, bool holdDdl)
     : shared_(std::make_shared<TStatementShared>()) {
   LeftStatements().JoinDone();
   shared_->DatabaseName = database.DatabaseName();
@@ -230,6 +246,7 @@ TStatementThread::TStatementThread(const TIBDatabase& database, const QString& s
   shared_->ConnectionParams = database.Params();
   shared_->TransactionParams = transactionParams;
   shared_->Sql = sql;
+  shared_->HoldDdl = holdDdl;
   shared_->WindowThread = QThread::currentThread();
   try {
     thread_ = std::make_unique<TProgramThread>("vimek-sql", [shared = shared_] { RunOnStatementThread(*shared); });

@@ -29,11 +29,16 @@ public:
     Stopped,     // stopped and rolled back
     LeftRunning, // stopped, but the engine had not let go within the grace:
                  // the statement's thread rolls it back when it does
+    HeldAsDdl,   // not run: the server takes it as a change of the structure
   };
 
   // Starts `sql` on a new connection to the database of `database`, with its
   // login, in a transaction of `transactionParams` (TIBTransaction::SetParams).
-  TStatementThread(const TIBDatabase& database, const QString& sql, const QStringList& transactionParams);
+  // With `holdDdl`, a statement the server takes as a change of the
+  // database's structure when it prepares it (which runs nothing of it, and
+  // fires no trigger) is not run: its triggers are the caller's to weigh.
+  TStatementThread(const TIBDatabase& database, const QString& sql, const QStringList& transactionParams,
+                   bool holdDdl = false);
   // A statement that still runs is left to its thread.
   ~TStatementThread();
   TStatementThread(const TStatementThread&) = delete;

@@ -1,7 +1,9 @@
 #pragma once
+#include "console/StatementThread.h"
 #include "core/ui/Form.h"
 #include "forms/ServiceFailure.h"
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QGroupBox>
 #include <exception>
@@ -26,8 +28,9 @@ class TIBQuery;
 class TIBServices;
 class TIBTransaction;
 class TQPLBtn;
-class TStatementThread;
+struct TCheckedStatement;
 struct TStatementReach;
+struct TStoredDefinitions;
 class TToolBar;
 class TToolButton;
 class TUxFormPlacement;
@@ -204,12 +207,17 @@ private:
   // any other statement and once the page is left.
   void ShowStatementRows(std::unique_ptr<TIBQuery> rows);
   // The statement measured with the stored code it reaches, as the catalogue
-  // holds it now (console/StatementReach.h); none when the catalogue could
-  // not be read (the user was told).
-  std::optional<TStatementReach> MeasureWithStoredCode(const QString& sql);
-  // Asks before a statement the check cannot measure goes to a server; false
-  // when the user says no (the status line tells what was not sent).
-  bool SendUnmeasured(const TStatementReach& reach);
+  // holds it now (console/StatementReach.h), as a change of the structure
+  // too where that decides; none when the catalogue could not be read (the
+  // user was told).
+  std::optional<TCheckedStatement> MeasureWithStoredCode(const QString& sql);
+  // Asks before a statement the check cannot measure goes to a server,
+  // `intro` before the reasons; false when the user says no (the status line
+  // tells what was not sent).
+  bool SendUnmeasured(const TStatementReach& reach, const QString& intro = QString());
+  // Runs the statement on its thread and tells how it ended; with
+  // `holdDdl`, one the server takes as a change of the structure is not run.
+  TStatementThread::TEnd RunStatement(const QString& sql, bool holdDdl);
   // The statement the administrator typed was refused, or its connection
   // went under it: the server's (or the database layer's) message goes to
   // the status line, saying which, and to a message.
@@ -236,6 +244,10 @@ private:
   TStatementThread* running_ = nullptr;
   // The rows of the console's last select.
   std::unique_ptr<TIBQuery> statementRows_;
+  // The stored definitions the console's check measures with, read once
+  // and again only when the catalogue's stamp (CatalogueStamp) changes.
+  std::shared_ptr<const TStoredDefinitions> storedDefinitions_;
+  QList<qint64> catalogueStamp_;
   // The window was asked to close during a run and agreed to stop it.
   bool closeWhenStopped_ = false;
   // The console's file as it was read: what closing compares the text with

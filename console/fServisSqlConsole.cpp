@@ -113,6 +113,16 @@ const QString storedCodeBuildsSql = QStringLiteral(
     "behu: %1.");
 const QString storedCodeWithoutSource =
     QStringLiteral("Príkaz spúšťa uložený kód, ktorého zdrojový text databáza neobsahuje: %1.");
+const QString storedCodeInRing = QStringLiteral(
+    "Príkaz spúšťa uložený kód, ktorý sa volá v kruhu (aj sám seba), takže sa vopred nedá určiť, ako hlboko sa počas "
+    "behu vnorí: %1.");
+const QString domainReadsStoredCode = QStringLiteral(
+    "Príkaz používa doménu, ktorej kontrola (CHECK) číta z tabuliek alebo volá uloženú funkciu; server ju zostaví "
+    "všade, kde sa doména použije: %1.");
+// What the server's account of the statement adds, once it has prepared it.
+const QString changesStructure = QStringLiteral(
+    "Databázový server berie príkaz ako zmenu štruktúry databázy, pri ktorej sa spúšťajú triggery zmien štruktúry "
+    "(DDL).");
 const QString sendUnmeasured = QStringLiteral(
     " Preto sa vopred nedá overiť, či ho databázový server zvládne. Ak by bol pre server príliš zložitý, "
     "server spadne a všetky pracovné stanice stratia spojenie s databázou aj neuložené zmeny.\r\n\r\n"
@@ -122,14 +132,43 @@ const QString unmeasuredNotSent =
 const QString storedCodeNotSent =
     QStringLiteral("SQL príkaz sa neposlal: %1 spúšťa cez EXECUTE STATEMENT text, ktorý vznikne až počas behu.");
 const QString withoutSourceNotSent = QStringLiteral("SQL príkaz sa neposlal: %1 nemá v databáze zdrojový text.");
+const QString ringNotSent = QStringLiteral("SQL príkaz sa neposlal: uložený kód sa volá v kruhu (%1).");
+const QString domainNotSent =
+    QStringLiteral("SQL príkaz sa neposlal: %1 má kontrolu, ktorá číta z tabuliek alebo volá uloženú funkciu.");
 const QString definitionsUnread =
     QStringLiteral("SQL príkaz sa neposlal: uložené definície databázy sa nepodarilo prečítať.");
 
 // Stored code named in a message: the first few.
-QString Listed(const QStringList& labels) {
+QString Listed(const QStringList& labels, const QString& separator = QStringLiteral(", ")) {
   constexpr qsizetype kNamed = 5;
-  return labels.mid(0, kNamed).join(QStringLiteral(", ")) +
-         (labels.size() > kNamed ? QStringLiteral(", …") : QString());
+  return labels.mid(0, kNamed).join(separator) + (labels.size() > kNamed ? separator + QStringLiteral("…") : QString());
+}
+
+// What of a statement's reach cannot be measured beforehand.
+bool Unmeasured(const TStatementReach& reach) {
+  return reach.Compiled.BuiltWhileRunning || !reach.BuildingSql.isEmpty() || !reach.WithoutSource.isEmpty() ||
+         !reach.CallRings.isEmpty() || !reach.DomainChecks.isEmpty();
+}
+
+// What `more` names that `less` does not: what the statement reaches beyond
+// it as a change of the structure. Its figures are `more`'s.
+TStatementReach Beyond(const TStatementReach& more, const TStatementReach& less) {
+  TStatementReach beyond = more;
+  beyond.Compiled.BuiltWhileRunning = more.Compiled.BuiltWhileRunning && !less.Compiled.BuiltWhileRunning;
+  const auto remove = [](QStringList& from, const QStringList& known) {
+    from.removeIf([&known](const QString& label) { return known.contains(label); });
+  };
+  remove(beyond.BuildingSql, less.BuildingSql);
+  remove(beyond.WithoutSource, less.WithoutSource);
+  remove(beyond.CallRings, less.CallRings);
+  remove(beyond.DomainChecks, less.DomainChecks);
+  return beyond;
+}
+
+// Whether the structure's triggers fire anything at all.
+bool HasStructureTriggers(const TStoredDefinitions& definitions) {
+  return std::any_of(definitions.Triggers.cbegin(), definitions.Triggers.cend(),
+                     [](const TStoredTrigger& trigger) { return trigger.Event == TTriggerEvent::Ddl; });
 }
 
 // Why a statement measures past the limit beside its own text: what it
@@ -386,12 +425,24 @@ void TfrmServis::ShowStatementRows(std::unique_ptr<TIBQuery> rows) {
   }
 }
 
+// What the check makes of a statement: its reach as a statement that changes
+// no structure, and, when the server's account of it decides, its reach as
+// one that does (the structure's triggers fire).
+struct TCheckedStatement {
+  TStatementReach Reach;
+  std::optional<TStatementReach> AsDdl;
+};
+
 // The statement is the user's. It runs on a thread and a connection of its
 // own (console/StatementThread.h), committed when it ran through, rolled back
 // when it was stopped or refused; a select's rows stay for the grid. A
 // statement deeper, longer or heavier than the server survives, or than the
-// engine compiles in a second, is refused before anything is sent; one that
-// runs SQL made while it runs goes to a server only when the user confirms.
+// engine compiles in a second, is refused before anything is sent; one whose
+// reach cannot be measured (SQL made while it runs, stored code calling
+// itself, a domain whose check reads tables) goes to a server only when the
+// user confirms. Whether the structure's triggers fire is the server's to
+// say: where they would change that, the statement is prepared first and,
+// taken as a change of the structure, weighed with them before it runs.
 // A refusal shows the server's text in the status bar whether or not the
 // error handler knows it.
 void TfrmServis::btnExecSQLClick() {
@@ -408,23 +459,39 @@ void TfrmServis::btnExecSQLClick() {
     if (std::exchange(closeWhenStopped_, false)) close();
   });
   const QString sql = e21->Text();
+  std::optional<TStatementReach> asDdl;
   try {
     const TSqlComplexity own = MeasureSqlComplexity(sql);
     if (!WithinSqlComplexityLimit(own)) RefuseTooComplexStatement(own);
-    const std::optional<TStatementReach> reach = MeasureWithStoredCode(sql);
-    if (!reach) return;
-    if (!WithinSqlComplexityLimit(reach->Compiled))
-      RefuseTooComplexStatement(reach->Compiled, StoredCodeCounted(*reach));
-    if (!SendUnmeasured(*reach)) return;
+    std::optional<TCheckedStatement> checked = MeasureWithStoredCode(sql);
+    if (!checked) return;
+    const TStatementReach& reach = checked->Reach;
+    if (!WithinSqlComplexityLimit(reach.Compiled)) RefuseTooComplexStatement(reach.Compiled, StoredCodeCounted(reach));
+    if (!SendUnmeasured(reach)) return;
+    if (checked->AsDdl) asDdl = Beyond(*checked->AsDdl, reach);
   } catch (const EIBStatementTooComplex& refused) {
     ReportRefusedStatement(refused);
     return;
   }
+  if (RunStatement(sql, asDdl.has_value()) != TStatementThread::TEnd::HeldAsDdl) return;
+  SetStatementRunning(false);
+  try {
+    if (!WithinSqlComplexityLimit(asDdl->Compiled))
+      RefuseTooComplexStatement(asDdl->Compiled, changesStructure + QLatin1Char(' ') + StoredCodeCounted(*asDdl));
+  } catch (const EIBStatementTooComplex& refused) {
+    ReportRefusedStatement(refused);
+    return;
+  }
+  if (SendUnmeasured(*asDdl, changesStructure + QLatin1Char(' '))) RunStatement(sql, false);
+}
+
+TStatementThread::TEnd TfrmServis::RunStatement(const QString& sql, bool holdDdl) {
   SetStatementRunning(true);
-  TStatementThread statement(*database_, sql, ibt1->Params());
+  TStatementThread statement(*database_, sql, ibt1->Params(), holdDdl);
   running_ = &statement;
   const auto forget = qScopeGuard([this] { running_ = nullptr; });
-  switch (statement.Wait()) {
+  const TStatementThread::TEnd end = statement.Wait();
+  switch (end) {
   case TStatementThread::TEnd::Done:
     ShowStatementRows(statement.TakeRows());
     sb23->showMessage(statementDone);
@@ -438,40 +505,60 @@ void TfrmServis::btnExecSQLClick() {
   case TStatementThread::TEnd::Failed:
     ReportFailedStatement(statement.Failure());
     break;
+  case TStatementThread::TEnd::HeldAsDdl:
+    break;
   }
+  return end;
 }
 
-// The form's connection reads the stored definitions; when it cannot be
-// made, that is told as the statement's own connection would tell it.
-std::optional<TStatementReach> TfrmServis::MeasureWithStoredCode(const QString& sql) {
+// The form's connection reads the stored definitions, again only when the
+// catalogue has changed since they were read last; when it cannot be made,
+// that is told as the statement's own connection would tell it.
+std::optional<TCheckedStatement> TfrmServis::MeasureWithStoredCode(const QString& sql) {
   if (!ConnectionReady([this](const EIBError& unconnected) { ReportRefusedStatement(unconnected); }))
     return std::nullopt;
-  TStoredDefinitions definitions;
   if (!RunUnitOfWork(
-          *ibt1, [&] { definitions = ReadStoredDefinitions(*ib1); }, HandleDatabaseError)) {
+          *ibt1,
+          [this] {
+            QList<qint64> stamp = CatalogueStamp(*ib1);
+            if (storedDefinitions_ && stamp == catalogueStamp_) return;
+            storedDefinitions_ = std::make_shared<const TStoredDefinitions>(ReadStoredDefinitions(*ib1));
+            catalogueStamp_ = std::move(stamp);
+          },
+          HandleDatabaseError)) {
     sb23->showMessage(definitionsUnread);
     return std::nullopt;
   }
-  return MeasureStatementReach(sql, std::move(definitions));
+  TCheckedStatement checked{MeasureStatementReach(sql, *storedDefinitions_), std::nullopt};
+  if (HasStructureTriggers(*storedDefinitions_)) {
+    TStatementReach ddl = MeasureStatementReach(sql, *storedDefinitions_, true);
+    const bool asked = Unmeasured(Beyond(ddl, checked.Reach)) && TIBDatabase::IsRemoteName(database_->DatabaseName());
+    if (!WithinSqlComplexityLimit(ddl.Compiled) || asked) checked.AsDdl = std::move(ddl);
+  }
+  return checked;
 }
 
 // SQL that a statement or the stored code it reaches makes while it runs,
-// and stored code the database holds no source of, cannot be measured: a
-// server gets it only when the user confirms. Embedded, the engine compiles
-// on the statement's deep thread and a fault is this program's alone.
-bool TfrmServis::SendUnmeasured(const TStatementReach& reach) {
-  const bool unmeasured =
-      reach.Compiled.BuiltWhileRunning || !reach.BuildingSql.isEmpty() || !reach.WithoutSource.isEmpty();
-  if (!unmeasured || !TIBDatabase::IsRemoteName(database_->DatabaseName())) return true;
+// stored code the database holds no source of, stored code calling itself
+// and domains whose check reads tables cannot be measured: a server gets it
+// only when the user confirms. Embedded, the engine compiles and runs on the
+// statement's deep thread and a fault is this program's alone.
+bool TfrmServis::SendUnmeasured(const TStatementReach& reach, const QString& intro) {
+  if (!Unmeasured(reach) || !TIBDatabase::IsRemoteName(database_->DatabaseName())) return true;
   QStringList reasons;
   if (reach.Compiled.BuiltWhileRunning) reasons << builtWhileRunning;
   if (!reach.BuildingSql.isEmpty()) reasons << storedCodeBuildsSql.arg(Listed(reach.BuildingSql));
   if (!reach.WithoutSource.isEmpty()) reasons << storedCodeWithoutSource.arg(Listed(reach.WithoutSource));
-  if (MessageDlg(reasons.join(QLatin1Char(' ')) + sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) == mrYes)
+  if (!reach.CallRings.isEmpty()) reasons << storedCodeInRing.arg(Listed(reach.CallRings, QStringLiteral("; ")));
+  if (!reach.DomainChecks.isEmpty()) reasons << domainReadsStoredCode.arg(Listed(reach.DomainChecks));
+  if (MessageDlg(intro + reasons.join(QLatin1Char(' ')) + sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) ==
+      mrYes)
     return true;
   sb23->showMessage(reach.Compiled.BuiltWhileRunning ? unmeasuredNotSent
                     : !reach.BuildingSql.isEmpty()   ? storedCodeNotSent.arg(reach.BuildingSql.first())
-                                                     : withoutSourceNotSent.arg(reach.WithoutSource.first()));
+                    : !reach.WithoutSource.isEmpty() ? withoutSourceNotSent.arg(reach.WithoutSource.first())
+                    : !reach.CallRings.isEmpty()     ? ringNotSent.arg(reach.CallRings.first())
+                                                     : domainNotSent.arg(reach.DomainChecks.first()));
   return false;
 }
 

@@ -37,3 +37,10 @@ std::vector<TSqlWord> SqlWords(QStringView sql) {
   }
   return words;
 }
+
+std::optional<std::pair<QString, QString>> TypeOfColumnAt(const std::vector<TSqlWord>& words, std::size_t at) {
+  if (at + 5 >= words.size() || !words[at].Is("TYPE") || !words[at + 1].Is("OF") || !words[at + 2].Is("COLUMN") ||
+      !words[at + 3].IsName() || words[at + 4].Text != u"." || !words[at + 5].IsName())
+    return std::nullopt;
+  return std::pair{words[at + 3].Name, words[at + 5].Name};
+}

@@ -2,6 +2,8 @@
 #include "db/SqlTokenizer.h"
 #include <QtCore/QString>
 #include <QtCore/QStringView>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // A token the server reads as the statement's own (no blank, no comment),
@@ -19,3 +21,8 @@ struct TSqlWord {
 
 // The statement's own tokens, in order.
 std::vector<TSqlWord> SqlWords(QStringView sql);
+
+// The table and column that the words from `at` name when they read "TYPE
+// OF COLUMN table.column" (a declaration taking a column's type); null
+// otherwise.
+std::optional<std::pair<QString, QString>> TypeOfColumnAt(const std::vector<TSqlWord>& words, std::size_t at);

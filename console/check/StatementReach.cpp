@@ -39,6 +39,12 @@ struct TCost {
   // stored code down to what Apart measures.
   QStringList Through, ApartThrough;
   QStringList BuildingSql, WithoutSource;
+  // Rings of calls it reaches ("A → B → A") and the domains whose check
+  // reads a table or calls a routine.
+  QStringList Rings, DomainChecks;
+  // It runs SQL that changes the database's structure (a literal given to
+  // EXECUTE STATEMENT): the structure's triggers fire.
+  bool ChangesStructure = false;
   TSqlComplexity Most() const {
     TSqlComplexity most = Inline;
     Fold(most, Apart);
@@ -52,6 +58,19 @@ struct TCost {
   void TakeUnmeasured(const TCost& other) {
     Append(BuildingSql, other.BuildingSql);
     Append(WithoutSource, other.WithoutSource);
+    Append(Rings, other.Rings);
+    Append(DomainChecks, other.DomainChecks);
+    ChangesStructure = ChangesStructure || other.ChangesStructure;
+  }
+  // What a definition reaches is compiled, not run, and so is SQL its own
+  // text makes while it runs.
+  void ForgetWhatRuns() {
+    Inline.BuiltWhileRunning = Apart.BuiltWhileRunning = false;
+    BuildingSql.clear();
+    WithoutSource.clear();
+    Rings.clear();
+    DomainChecks.clear();
+    ChangesStructure = false;
   }
   // `other` compiles apart; `label` names it when it is stored code of its own.
   void TakeApart(const TCost& other, const QString& label = {}) {
@@ -73,15 +92,74 @@ struct TNamed {
   qsizetype Depth = 0;
 };
 
+// A relation a text changes: how (TRowChange bits), and for an update the
+// columns its SET list assigns (null: any column may change).
+struct TChanged {
+  QString Relation;
+  int Changes = NoRowChange;
+  std::optional<QStringList> Columns;
+};
+
+void AddChange(std::vector<TChanged>& changed, const QString& relation, int changes,
+               const std::optional<QStringList>& columns) {
+  const auto same = std::find_if(changed.begin(), changed.end(),
+                                 [&relation](const TChanged& one) { return one.Relation == relation; });
+  if (same == changed.end()) {
+    changed.push_back({relation, changes, columns});
+    return;
+  }
+  same->Changes |= changes;
+  if (!same->Columns || !columns)
+    same->Columns.reset();
+  else
+    Append(*same->Columns, *columns);
+}
+
+// The columns an UPDATE's SET list assigns, read from the word after the
+// table's name (an alias may come first); null when no SET follows.
+std::optional<QStringList> AssignedColumns(const std::vector<TSqlWord>& words, std::size_t from) {
+  std::size_t i = from;
+  if (i < words.size() && words[i].Is("AS")) ++i;
+  if (i < words.size() && words[i].IsName() && !words[i].Is("SET")) ++i;
+  if (i >= words.size() || !words[i].Is("SET")) return std::nullopt;
+  QStringList columns;
+  QString column;
+  bool assigning = true;
+  int depth = 0;
+  for (++i; i < words.size(); ++i) {
+    const TSqlWord& word = words[i];
+    if (word.Kind == TSqlTokenKind::Open) {
+      ++depth;
+    } else if (word.Kind == TSqlTokenKind::Close) {
+      if (--depth < 0) break;
+    } else if (depth == 0) {
+      if (word.Is("WHERE") || word.Is("PLAN") || word.Is("ORDER") || word.Is("ROWS") || word.Is("RETURNING") ||
+          word.Text == u";")
+        break;
+      if (word.Text == u",") {
+        assigning = true;
+      } else if (assigning && word.Kind == TSqlTokenKind::Operator && word.Text == u"=") {
+        // "alias.column = …": the name before the sign.
+        if (!column.isEmpty() && !columns.contains(column)) columns << column;
+        assigning = false;
+      } else if (assigning && word.IsName()) {
+        column = word.Name;
+      }
+    }
+  }
+  return columns;
+}
+
 // What a text names, the relations it changes (INSERT INTO, UPDATE, UPDATE
-// OR INSERT INTO, DELETE FROM, MERGE INTO), whether it reads every column
-// of what it names (a star, a natural join) and whether it changes the
-// database's structure.
+// OR INSERT INTO, DELETE FROM, MERGE INTO), the columns whose type its
+// declarations take (TYPE OF COLUMN), whether it reads every column of what
+// it names (a star, a natural join) and whether it drops something.
 struct TNames {
   QHash<QString, TNamed> Named;
-  QStringList Changed;
+  std::vector<TChanged> Changed;
+  std::vector<std::pair<QString, QString>> ColumnTypes;
   bool EveryColumn = false;
-  bool Structure = false;
+  bool Drops = false;
 };
 
 // `places` are where the text's names stand (SqlToCompile); without them
@@ -107,14 +185,34 @@ TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {}) {
     if (word.Is("NATURAL") ||
         (word.Kind == TSqlTokenKind::Operator && word.Text == u"*" && next && (next->Is("FROM") || next->Text == u",")))
       names.EveryColumn = true;
-    const bool changing = (word.Is("INTO") && before && (before->Is("INSERT") || before->Is("MERGE"))) ||
-                          (word.Is("FROM") && before && before->Is("DELETE")) ||
-                          (word.Is("UPDATE") && next && !next->Is("OR"));
-    if (changing && next && next->IsName() && !names.Changed.contains(next->Name)) names.Changed << next->Name;
+    if (const auto column = TypeOfColumnAt(words, i)) names.ColumnTypes.push_back(*column);
+    if (!next || !next->IsName()) continue;
+    const TSqlWord* twoBefore = i > 1 ? &words[i - 2] : nullptr;
+    if (word.Is("INTO") && before && before->Is("INSERT"))
+      // UPDATE OR INSERT INTO updates the rows it matches.
+      AddChange(names.Changed, next->Name, twoBefore && twoBefore->Is("OR") ? RowInsert | RowUpdate : int(RowInsert),
+                std::nullopt);
+    else if (word.Is("INTO") && before && before->Is("MERGE"))
+      AddChange(names.Changed, next->Name, AnyRowChange, std::nullopt);
+    else if (word.Is("FROM") && before && before->Is("DELETE"))
+      AddChange(names.Changed, next->Name, RowDelete, std::nullopt);
+    else if (word.Is("UPDATE") && !next->Is("OR"))
+      AddChange(names.Changed, next->Name, RowUpdate, AssignedColumns(words, i + 2));
   }
-  if (!words.empty())
-    names.Structure = words[0].Is("CREATE") || words[0].Is("ALTER") || words[0].Is("RECREATE") || words[0].Is("DROP");
+  names.Drops = !words.empty() && words[0].Is("DROP");
   return names;
+}
+
+// Whether a statement changes the database's structure by its first words
+// (as the SQL of a literal given to EXECUTE STATEMENT, which the server does
+// not describe beforehand): the structure's triggers fire for it.
+bool ChangesStructure(QStringView sql) {
+  const std::vector<TSqlWord> words = SqlWords(sql);
+  if (words.empty()) return false;
+  const TSqlWord& first = words[0];
+  for (const char* word : {"CREATE", "ALTER", "RECREATE", "DROP", "DECLARE", "COMMENT", "GRANT", "REVOKE"})
+    if (first.Is(word)) return true;
+  return first.Is("SET") && words.size() > 1 && (words[1].Is("GENERATOR") || words[1].Is("STATISTICS"));
 }
 
 // The stored code stacked into one text, each definition where its name
@@ -170,36 +268,110 @@ public:
     const TStoredTrigger trigger = definitions_.Triggers.value(name);
     return Code(QStringLiteral("T:") + name, trigger.Code, trigger.Relation, true);
   }
-  TCost Change(const QString& relation);
+  TCost Domain(const QString& name);
+  // `byKey`: a foreign key's action makes the change.
+  TCost Change(const QString& relation, int changes, const std::optional<QStringList>& columns, bool byKey = false);
 
 private:
   TCost Code(const QString& key, const TStoredCode& code, const QString& scope, bool body);
   TCost Text(const TSqlToCompile& text, const TStoredCode* code, const QString& scope, bool body);
   void Store(const QString& relation, const TNamed& at, TCost& into, TStack* stack);
+  // Measuring `key` begins: false when it is being measured already, which
+  // closes a ring of calls (`ring` gets its cost); the measuring of it ends
+  // with Leave. `named`: the ring names it (stored code, a table a key's
+  // action changes).
+  bool Enter(const QString& key, const QString& label, bool named, TCost& ring);
+  void Leave(const QString& key, const TCost& cost);
+  // Whether a domain's check reads a table or calls a routine.
+  bool ReadsStoredCode(const TStoredCode& check) const;
+
+  // What is being measured, the outermost first: reaching one of them again
+  // closes a ring of calls.
+  struct TOnPath {
+    QString Key, Label;
+    bool Named = false;
+  };
 
   const TStoredDefinitions& definitions_;
   QHash<QString, TCost> known_;
   QSet<QString> measuring_;
+  std::vector<TOnPath> path_;
 };
+
+// A ring of calls in the user's words: the stored code on it and the tables
+// foreign keys' actions change (every table when nothing else makes it),
+// the first again at its end.
+QString RingLabel(const QStringList& labels) {
+  constexpr qsizetype kShown = 6;
+  QStringList shown = labels.size() > kShown + 1 ? labels.mid(0, kShown) << QStringLiteral("…") : labels;
+  shown << labels.first();
+  return shown.join(QStringLiteral(" → "));
+}
+
+bool TReachMeter::Enter(const QString& key, const QString& label, bool named, TCost& ring) {
+  if (!measuring_.contains(key)) {
+    measuring_.insert(key);
+    path_.push_back({key, label, named});
+    return true;
+  }
+  auto from = path_.cend();
+  while (from != path_.cbegin() && (from - 1)->Key != key)
+    --from;
+  --from;
+  QStringList shown, all;
+  for (auto it = from; it != path_.cend(); ++it) {
+    // The ring's first link is named when its end reaches it so.
+    if (it->Named || (it == from && named)) shown << it->Label;
+    all << it->Label;
+  }
+  ring.Rings << RingLabel(shown.isEmpty() ? all : shown);
+  return false;
+}
+
+void TReachMeter::Leave(const QString& key, const TCost& cost) {
+  measuring_.remove(key);
+  path_.pop_back();
+  known_.insert(key, cost);
+}
+
+bool TReachMeter::ReadsStoredCode(const TStoredCode& check) const {
+  if (check.SourceMissing) return true;
+  const std::vector<TSqlWord> words = SqlWords(check.Source);
+  return std::any_of(words.cbegin(), words.cend(), [this](const TSqlWord& word) {
+    return word.Is("SELECT") || (word.IsName() && definitions_.Routines.contains(word.Name));
+  });
+}
+
+// A domain's check is compiled wherever the domain is used; one that reads a
+// table or calls a routine is named, since where that happens and how
+// often cannot be foreseen.
+TCost TReachMeter::Domain(const QString& name) {
+  const TStoredCode check = definitions_.Domains.value(name);
+  TCost cost = Code(QStringLiteral("D:") + name, check, QString(), false);
+  if (ReadsStoredCode(check)) Append(cost.DomainChecks, {check.Label});
+  return cost;
+}
 
 // Stored code is measured as a statement is, the SQL of the literals it
 // gives to EXECUTE STATEMENT compiled apart; code reached again while it is
-// being measured (a routine calling itself) is compiled once.
+// being measured (a routine calling itself, triggers changing each other's
+// tables) is compiled once and closes a ring of calls, whose depth while
+// it runs nothing here bounds.
 TCost TReachMeter::Code(const QString& key, const TStoredCode& code, const QString& scope, bool body) {
   if (const auto known = known_.constFind(key); known != known_.cend()) return *known;
-  if (measuring_.contains(key)) return {};
-  measuring_.insert(key);
   TCost cost;
+  if (!Enter(key, code.Label, true, cost)) return cost;
   const std::vector<TSqlToCompile> texts = SqlToCompile(code.Source);
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i == 0)
+    if (i == 0) {
       cost = Text(texts[i], &code, scope, body);
-    else
+    } else {
       cost.TakeApart(Text(texts[i], &code, QString(), false));
+      cost.ChangesStructure = cost.ChangesStructure || ChangesStructure(texts[i].Text);
+    }
   }
   if (code.SourceMissing) Append(cost.WithoutSource, {code.Label});
-  measuring_.remove(key);
-  known_.insert(key, cost);
+  Leave(key, cost);
   return cost;
 }
 
@@ -221,6 +393,8 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TStoredCode* code, cons
   if (code && text.Literals == 0)
     for (const QString& name : code->DependsOn)
       if (!names.Named.contains(name)) names.Named.insert(name, {1, text.Complexity.Nesting, text.Complexity.Depth});
+  // What a DROP names goes; nothing of it is compiled.
+  if (names.Drops) return cost;
   TStack stack;
   const auto readColumns = [&](const QString& relation, const TStoredRelation& stored, const TNamed& at, bool every) {
     for (auto column = stored.Computed.cbegin(); column != stored.Computed.cend(); ++column) {
@@ -244,13 +418,25 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TStoredCode* code, cons
         stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, Routine(routine),
                   {1, name->Nesting, name->Depth}, cost);
     }
+    // A domain's check is compiled where it is used: a cast, a declaration.
+    if (const auto domain = definitions_.Domains.constFind(name.key()); domain != definitions_.Domains.cend())
+      stack.Add(QStringLiteral("D:") + name.key(), domain->Label, Domain(name.key()), *name, cost);
+  }
+  for (const auto& [table, column] : names.ColumnTypes) {
+    const auto relation = definitions_.Relations.constFind(table);
+    const QString domain =
+        relation == definitions_.Relations.cend() ? QString() : relation->ColumnDomains.value(column);
+    if (definitions_.Domains.contains(domain))
+      stack.Add(QStringLiteral("D:") + domain, definitions_.Domains.value(domain).Label, Domain(domain),
+                names.Named.value(table), cost);
   }
   if (const auto own = definitions_.Relations.constFind(scope);
       !scope.isEmpty() && own != definitions_.Relations.cend())
     readColumns(scope, *own, {}, false);
-  for (const QString& relation : names.Changed) {
-    Store(relation, names.Named.value(relation), cost, &stack);
-    cost.TakeApart(Change(relation));
+  for (const TChanged& changed : names.Changed) {
+    if (changed.Changes & (RowInsert | RowUpdate))
+      Store(changed.Relation, names.Named.value(changed.Relation), cost, &stack);
+    cost.TakeApart(Change(changed.Relation, changed.Changes, changed.Columns));
   }
   stack.Into(cost);
   return cost;
@@ -260,43 +446,61 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TStoredCode* code, cons
 // the statement that stores it where it names the table, or compiled apart
 // (a key's action).
 void TReachMeter::Store(const QString& relation, const TNamed& at, TCost& into, TStack* stack) {
-  const std::vector<TStoredCode> onStore = definitions_.Relations.value(relation).OnStore;
-  for (std::size_t i = 0; i < onStore.size(); ++i) {
-    const QString key = QStringLiteral("S%1:%2").arg(i).arg(relation);
-    const TCost stored = Code(key, onStore[i], relation, false);
+  const auto stored = definitions_.Relations.constFind(relation);
+  if (stored == definitions_.Relations.cend()) return;
+  const auto add = [&](const QString& key, const QString& label, const TCost& cost) {
     if (stack)
-      stack->Add(key, onStore[i].Label, stored, {1, at.Nesting, at.Depth}, into);
+      stack->Add(key, label, cost, {1, at.Nesting, at.Depth}, into);
     else
-      into.TakeApart(stored, onStore[i].Label);
+      into.TakeApart(cost, label);
+  };
+  for (std::size_t i = 0; i < stored->OnStore.size(); ++i) {
+    const QString key = QStringLiteral("S%1:%2").arg(i).arg(relation);
+    add(key, stored->OnStore[i].Label, Code(key, stored->OnStore[i], relation, false));
   }
+  for (const QString& domain : stored->ColumnDomains)
+    if (definitions_.Domains.contains(domain))
+      add(QStringLiteral("D:") + domain, definitions_.Domains.value(domain).Label, Domain(domain));
 }
 
-// What a change of a table or view makes the server compile apart: its
-// triggers, those of the tables its foreign keys' actions change, and for a
-// view, those of the tables it changes through.
-TCost TReachMeter::Change(const QString& relation) {
-  const QString key = QStringLiteral("X:") + relation;
+// What a change of a table's or view's rows (`changes`, an update of
+// `columns` or of any column) makes the server compile apart: the triggers
+// that fire on it, those of the tables its foreign keys' actions change in
+// turn (a deleted row, a changed key), and for a view, those of the tables
+// it changes through.
+TCost TReachMeter::Change(const QString& relation, int changes, const std::optional<QStringList>& columns, bool byKey) {
+  QStringList assigned = columns.value_or(QStringList());
+  assigned.sort();
+  const QString key = QStringLiteral("X:%1:%2:%3")
+                          .arg(relation)
+                          .arg(changes)
+                          .arg(columns && (changes & RowUpdate) ? assigned.join(u',') : QStringLiteral("*"));
   if (const auto known = known_.constFind(key); known != known_.cend()) return *known;
-  if (measuring_.contains(key)) return {};
-  measuring_.insert(key);
-  TCost cost;
-  for (auto trigger = definitions_.Triggers.cbegin(); trigger != definitions_.Triggers.cend(); ++trigger)
-    if (trigger->Event == TTriggerEvent::Change && trigger->Relation == relation)
-      cost.TakeApart(Trigger(trigger.key()), trigger->Code.Label);
   const TStoredRelation stored = definitions_.Relations.value(relation);
-  QStringList through = stored.Cascades;
+  TCost cost;
+  if (!Enter(key, stored.IsView() ? stored.View.Label : StoredLabel::Table(relation), byKey, cost)) return cost;
+  for (auto trigger = definitions_.Triggers.cbegin(); trigger != definitions_.Triggers.cend(); ++trigger)
+    if (trigger->Event == TTriggerEvent::Change && trigger->Relation == relation && (trigger->Changes & changes))
+      cost.TakeApart(Trigger(trigger.key()), trigger->Code.Label);
+  const auto changeOther = [&](const QString& other, int otherChanges, const std::optional<QStringList>& otherColumns,
+                               bool otherByKey) {
+    if (otherChanges & (RowInsert | RowUpdate)) Store(other, {}, cost, nullptr);
+    cost.TakeApart(Change(other, otherChanges, otherColumns, otherByKey));
+  };
+  for (const TKeyAction& action : stored.KeyActions) {
+    int childChanges = (changes & RowDelete) ? action.OnDelete : NoRowChange;
+    const bool keyChanges = !columns || std::any_of(columns->cbegin(), columns->cend(), [&action](const QString& c) {
+      return action.KeyColumns.contains(c);
+    });
+    if ((changes & RowUpdate) && action.UpdateChangesChild && keyChanges) childChanges |= RowUpdate;
+    if (childChanges != NoRowChange) changeOther(action.Child, childChanges, action.ChildColumns, true);
+  }
   if (stored.IsView()) {
     const TNames base = NamesIn(stored.View.Source);
     for (auto name = base.Named.cbegin(); name != base.Named.cend(); ++name)
-      if (!through.contains(name.key())) through << name.key();
+      if (name.key() != relation) changeOther(name.key(), changes, std::nullopt, false);
   }
-  for (const QString& other : through) {
-    if (other == relation) continue;
-    Store(other, {}, cost, nullptr);
-    cost.TakeApart(Change(other));
-  }
-  measuring_.remove(key);
-  known_.insert(key, cost);
+  Leave(key, cost);
   return cost;
 }
 
@@ -304,6 +508,8 @@ void Take(TStatementReach& reach, const TCost& cost) {
   Fold(reach.Compiled, cost.Most());
   Append(reach.BuildingSql, cost.BuildingSql);
   Append(reach.WithoutSource, cost.WithoutSource);
+  Append(reach.CallRings, cost.Rings);
+  Append(reach.DomainChecks, cost.DomainChecks);
 }
 
 // What a statement defines is measured with what it reaches, and so is
@@ -338,16 +544,24 @@ std::optional<std::pair<QString, TCost>> PastTheLimitAfter(const TStoredDefiniti
 
 } // namespace
 
-TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions definitions) {
+TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions definitions, bool ddl) {
   TStatementReach reach;
   const TStoredDefinitions atStart = definitions;
-  bool structure = false, told = false;
+  bool structure = ddl, told = false;
+  // The literals inside a definition (a procedure's EXECUTE STATEMENT) run
+  // when it runs, not now: the literal depth of that definition.
+  std::optional<int> definitionAt;
   for (const TSqlToCompile& text : SqlToCompile(sql)) {
-    const TCost cost = TReachMeter(definitions).Statement(text);
-    Take(reach, cost);
-    structure = structure || NamesIn(text.Text).Structure;
+    if (definitionAt && text.Literals <= *definitionAt) definitionAt.reset();
+    TCost cost = TReachMeter(definitions).Statement(text);
     const TStoredDefinitions before = definitions;
     const QStringList defined = TakeDefinitions(text.Text, definitions);
+    const bool runsNow = !definitionAt;
+    if (runsNow && (!defined.isEmpty() || NamesIn(text.Text).Drops)) definitionAt = text.Literals;
+    if (definitionAt) cost.ForgetWhatRuns();
+    Take(reach, cost);
+    // The statement itself is DDL by the server's account; a literal by its words.
+    structure = structure || cost.ChangesStructure || (runsNow && text.Literals > 0 && ChangesStructure(text.Text));
     if (told) continue;
     if (!WithinSqlComplexityLimit(cost.Most())) {
       reach.Defining = defined;
@@ -364,12 +578,15 @@ TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions defini
     }
   }
   // Every statement runs in a connection and a transaction of its own: their
-  // triggers, and those of changes of the structure, fire as they were.
+  // triggers fire as they were, and then, for a statement that changes the
+  // structure, the structure's.
   TReachMeter meter(atStart);
-  for (auto trigger = atStart.Triggers.cbegin(); trigger != atStart.Triggers.cend(); ++trigger)
-    if (trigger->Event == TTriggerEvent::Database || (trigger->Event == TTriggerEvent::Ddl && structure)) {
+  for (const TTriggerEvent event : {TTriggerEvent::Database, TTriggerEvent::Ddl})
+    for (auto trigger = atStart.Triggers.cbegin(); trigger != atStart.Triggers.cend(); ++trigger) {
+      if (trigger->Event != event || (event == TTriggerEvent::Ddl && !structure)) continue;
       const TCost fired = meter.Trigger(trigger.key());
       Take(reach, fired);
+      structure = structure || fired.ChangesStructure;
       if (!told && !WithinSqlComplexityLimit(fired.Most())) {
         reach.Through = QStringList{trigger->Code.Label} + fired.Reasons();
         told = true;

@@ -19,7 +19,7 @@
 struct TStatementReach {
   // The most the server compiles in one go for the statement, the stored
   // code stacked into it; BuiltWhileRunning when its own text runs SQL made
-  // while it runs.
+  // while it runs (not when it only defines stored code that does).
   TSqlComplexity Compiled;
   // When Compiled goes past the limit (WithinSqlComplexityLimit): what the
   // statement defines there (a statement that runs several, the first
@@ -33,8 +33,20 @@ struct TStatementReach {
   // and that the database holds no source of: neither can be measured.
   QStringList BuildingSql;
   QStringList WithoutSource;
+  // What the statement runs that calls itself over others, each ring as
+  // "procedúra A → procedúra B → procedúra A" (a routine calling itself,
+  // triggers whose code or foreign keys change each other's tables): how
+  // deep it goes while it runs cannot be bounded beforehand.
+  QStringList CallRings;
+  // The domains it uses whose check reads a table or calls a routine: the
+  // server compiles the check wherever the domain is used.
+  QStringList DomainChecks;
 };
 
 // Measures the statement with the stored code `definitions` holds, and
-// what each of its statements defines for the ones that follow it.
-TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions definitions);
+// what each of its statements defines for the ones that follow it. What a
+// definition or a DROP reaches is compiled, not run: it asks nothing. The
+// structure's triggers count when `ddl` (the server takes the statement as a
+// change of the structure: it says so when it prepares it), or when SQL the
+// statement runs by EXECUTE STATEMENT changes the structure by its words.
+TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions definitions, bool ddl = false);

@@ -61,6 +61,31 @@ struct TSpan {
   }
 };
 
+// The domains with a check that the words of `span` use: by name (a type, a
+// cast, TYPE OF) or through a column's type (TYPE OF COLUMN).
+QStringList DomainsIn(const TWords& words, const TSpan& span, const TStoredDefinitions& definitions) {
+  QStringList domains;
+  const auto add = [&domains](const QString& domain) {
+    if (!domain.isEmpty() && !domains.contains(domain)) domains << domain;
+  };
+  for (auto it = span.Begin; it != span.End; ++it) {
+    if (it->IsName() && definitions.Domains.contains(it->Name)) add(it->Name);
+    if (const auto column = TypeOfColumnAt(words, std::size_t(it - words.begin())))
+      add(definitions.Relations.value(column->first).ColumnDomains.value(column->second));
+  }
+  return domains;
+}
+
+// A column of a domain with a check stores through the check; a column of
+// another type does not.
+void TakeColumnType(TStoredRelation& relation, const QString& column, const TSqlWord* type,
+                    const TStoredDefinitions& definitions) {
+  if (type && type->IsName() && definitions.Domains.contains(type->Name))
+    relation.ColumnDomains[column] = type->Name;
+  else
+    relation.ColumnDomains.remove(column);
+}
+
 // A routine's or a trigger's body, a view's select: from the AS that ends
 // the header (outside the parameters' parentheses). Empty when there is
 // none (an external routine, a trigger only switched on or off).
@@ -113,9 +138,11 @@ QStringList TakeTableElement(const QString& table, const TSpan& element, TStored
     }
     if (computed != element.End) {
       relation.Computed[column] = {StoredLabel::ComputedColumn(table, column), element.TextFrom(computed), false, {}};
+      relation.ColumnDomains.remove(column);
       return {relation.Computed[column].Label};
     }
     relation.Computed.remove(column);
+    TakeColumnType(relation, column, element.Begin + 1 != element.End ? &*(element.Begin + 1) : nullptr, definitions);
     const TSpan beforeCheck{element.Begin, check, element.Sql};
     if (beforeCheck.Holds("DEFAULT")) {
       relation.OnStore.push_back({StoredLabel::Column(table, column), beforeCheck.Text(), false, {}});
@@ -135,6 +162,7 @@ QStringList TakeTableChange(const QString& table, const TSpan& action, TStoredDe
   if (it->Is("ADD")) return TakeTableElement(table, {it + 1, action.End, action.Sql}, definitions);
   if (it->Is("DROP") && it + 1 != action.End && !(it + 1)->Is("CONSTRAINT")) {
     definitions.Relations[table].Computed.remove((it + 1)->Name);
+    definitions.Relations[table].ColumnDomains.remove((it + 1)->Name);
     return {};
   }
   if (!it->Is("ALTER")) return {};
@@ -144,6 +172,11 @@ QStringList TakeTableChange(const QString& table, const TSpan& action, TStoredDe
   const TSpan rest{it + 1, action.End, action.Sql};
   if (rest.Holds("COMPUTED") || rest.Holds("GENERATED"))
     return TakeTableElement(table, {it, action.End, action.Sql}, definitions);
+  if (!rest.Empty() && rest.Begin->Is("TYPE")) {
+    TakeColumnType(definitions.Relations[table], it->Name, rest.Begin + 1 != rest.End ? &*(rest.Begin + 1) : nullptr,
+                   definitions);
+    return {};
+  }
   if (!rest.Holds("DEFAULT") || rest.Holds("DROP")) return {};
   TStoredRelation& relation = definitions.Relations[table];
   relation.OnStore.push_back({StoredLabel::Column(table, it->Name), rest.Text(), false, {}});
@@ -165,7 +198,9 @@ QStringList TakeTable(bool altered, const QString& name, const TSpan& rest, TSto
   } else {
     // Made anew: only what the statement gives, and the tables its keys point to.
     TStoredRelation& relation = definitions.Relations[name];
-    relation = TStoredRelation{{}, {}, {}, relation.Cascades};
+    TStoredRelation made;
+    made.KeyActions = relation.KeyActions;
+    relation = std::move(made);
     DropTriggersOf(name, definitions);
     for (const TSpan& element : rest.InFirstParentheses().Items())
       labels << TakeTableElement(name, element, definitions);
@@ -176,8 +211,9 @@ QStringList TakeTable(bool altered, const QString& name, const TSpan& rest, TSto
 // A trigger's header says what fires it: FOR a table or view, or ON one (the
 // standard's form); ON CONNECT, DISCONNECT and TRANSACTION ... a
 // connection's and transaction's events; CREATE, ALTER, DROP and ANY DDL
-// STATEMENT the structure's changes. ALTER TRIGGER without them keeps
-// what fired it; INACTIVE takes it out.
+// STATEMENT the structure's changes; INSERT, UPDATE and DELETE the changes
+// of the table's rows it fires on. ALTER TRIGGER without them keeps what
+// fired it; INACTIVE takes it out.
 QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
   const auto as = rest.FindAtTop("AS");
   const TSpan header{rest.Begin, as, rest.Sql};
@@ -187,6 +223,7 @@ QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitio
   }
   TStoredTrigger trigger = definitions.Triggers.value(name);
   trigger.Code.Label = StoredLabel::Trigger(name);
+  int changes = NoRowChange;
   for (auto it = header.Begin; it != header.End; ++it) {
     if ((it->Is("FOR") || it->Is("ON")) && it + 1 != header.End && (it + 1)->IsName()) {
       const TSqlWord& what = *(it + 1);
@@ -196,8 +233,11 @@ QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitio
     } else if (it->Is("DDL") || it->Is("CREATE") || it->Is("ALTER") || it->Is("DROP")) {
       trigger.Event = TTriggerEvent::Ddl;
       trigger.Relation.clear();
+    } else {
+      changes |= it->Is("INSERT") ? RowInsert : it->Is("UPDATE") ? RowUpdate : it->Is("DELETE") ? RowDelete : 0;
     }
   }
+  if (changes != NoRowChange) trigger.Changes = changes;
   if (as != rest.End) {
     trigger.Code.Source = rest.TextFrom(as);
     trigger.Code.SourceMissing = false;
@@ -217,7 +257,33 @@ TLabel RoutineLabel(const QString& kind) {
                                : nullptr;
 }
 
+// A domain's check as CREATE DOMAIN and ALTER DOMAIN ... ADD CHECK give it;
+// ALTER DOMAIN ... DROP CONSTRAINT takes it out, ALTER DOMAIN ... TO
+// renames the domain. Answers the domain's label when it has a check now.
+QStringList TakeDomain(bool altered, const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
+  if (altered && !rest.Empty() && rest.Begin->Is("TO") && rest.Begin + 1 != rest.End) {
+    const QString renamed = (rest.Begin + 1)->Name;
+    if (!definitions.Domains.contains(name)) return {};
+    TStoredCode check = definitions.Domains.take(name);
+    check.Label = StoredLabel::Domain(renamed);
+    definitions.Domains.insert(renamed, check);
+    for (TStoredRelation& relation : definitions.Relations)
+      for (QString& domain : relation.ColumnDomains)
+        if (domain == name) domain = renamed;
+    return {check.Label};
+  }
+  const auto check = rest.FindAtTop("CHECK");
+  if (check == rest.End) {
+    if (!altered || (rest.Holds("DROP") && rest.Holds("CONSTRAINT"))) definitions.Domains.remove(name);
+    return {};
+  }
+  const TStoredCode code{StoredLabel::Domain(name), rest.TextFrom(check), false, {}};
+  definitions.Domains.insert(name, code);
+  return {code.Label};
+}
+
 void TakeDrop(const QString& kind, const QString& name, TStoredDefinitions& definitions) {
+  if (kind == u"DOMAIN") definitions.Domains.remove(name);
   if (kind == u"VIEW" || kind == u"TABLE") {
     definitions.Relations.remove(name);
     DropTriggersOf(name, definitions);
@@ -243,6 +309,7 @@ QString Procedure(const QString& name) { return QStringLiteral("procedúra %1").
 QString Function(const QString& name) { return QStringLiteral("funkcia %1").arg(name); }
 QString PackageBody(const QString& name) { return QStringLiteral("balík %1").arg(name); }
 QString Trigger(const QString& name) { return QStringLiteral("trigger %1").arg(name); }
+QString Domain(const QString& name) { return QStringLiteral("doména %1").arg(name); }
 } // namespace StoredLabel
 
 QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
@@ -278,9 +345,13 @@ QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
   }
   if (kind == u"TABLE") return TakeTable(altered, name, rest, definitions);
   if (kind == u"TRIGGER") return TakeTrigger(name, rest, definitions);
+  if (kind == u"DOMAIN") return TakeDomain(altered, name, rest, definitions);
   const TLabel label = RoutineLabel(kind);
   if (!label) return {};
-  TStoredCode routine{label(name), Body(rest), false, {}};
+  // The parameters' domains are compiled with the routine; the catalogue
+  // keeps them apart from its body.
+  TStoredCode routine{label(name), Body(rest), false,
+                      DomainsIn(words, {rest.Begin, rest.FindAtTop("AS"), sql}, definitions)};
   const QStringList defined{routine.Label};
   PutRoutine(definitions, name, std::move(routine));
   return defined;

@@ -7,7 +7,8 @@
 
 // The stored code the server compiles along with a statement that reaches
 // it: views, computed columns, defaults and domain checks, procedures,
-// functions, package bodies and triggers (check constraints among them), as
+// functions, package bodies and triggers (check constraints among them), and
+// what fires the triggers (foreign keys' actions among them), as
 // the database's catalogue holds them (console/CatalogueQueries.h) or as a
 // statement defines them for the next statement it runs. Names are spelt as
 // the catalogue spells them: a plain name in capitals, a quoted one as it
@@ -32,11 +33,36 @@ enum class TTriggerEvent {
   Ddl,      // a change of the database's structure
 };
 
+// The changes of a table's rows, as bits: what a statement does to a table,
+// and what fires a trigger.
+enum TRowChange : int {
+  NoRowChange = 0,
+  RowInsert = 1,
+  RowUpdate = 2,
+  RowDelete = 4,
+  AnyRowChange = RowInsert | RowUpdate | RowDelete,
+};
+
 struct TStoredTrigger {
   TStoredCode Code;
   TTriggerEvent Event = TTriggerEvent::Change;
   // The table or view whose changes fire it.
   QString Relation;
+  // The changes of its rows that fire it (TRowChange bits).
+  int Changes = AnyRowChange;
+};
+
+// A foreign key that points to a table, and what its actions do to the rows
+// of the table that holds it when a row it points to changes its key or goes.
+struct TKeyAction {
+  QString Child;
+  // The key it points to, and its own columns, in the key's order.
+  QStringList KeyColumns, ChildColumns;
+  // A changed key updates the child's columns (CASCADE, SET NULL, SET DEFAULT).
+  bool UpdateChangesChild = false;
+  // What a deleted row does to the child's rows: RowDelete (CASCADE),
+  // RowUpdate (SET NULL, SET DEFAULT) or nothing.
+  TRowChange OnDelete = NoRowChange;
 };
 
 struct TStoredRelation {
@@ -46,10 +72,14 @@ struct TStoredRelation {
   // The computed columns, by name.
   QHash<QString, TStoredCode> Computed;
   // What the server compiles into a statement that stores rows in it: the
-  // columns' defaults and their domains' checks.
+  // columns' defaults (and checks the catalogue gives without their domain).
   std::vector<TStoredCode> OnStore;
-  // The tables whose rows the actions of their foreign keys to it change.
-  QStringList Cascades;
+  // The columns of a domain with a check (Domains), by name: its check is
+  // compiled into a statement that stores the column, and wherever a
+  // declaration takes the column's type (TYPE OF COLUMN).
+  QHash<QString, QString> ColumnDomains;
+  // The foreign keys to it whose actions change other tables' rows.
+  std::vector<TKeyAction> KeyActions;
 };
 
 struct TStoredDefinitions {
@@ -60,6 +90,10 @@ struct TStoredDefinitions {
   QHash<QString, std::vector<TStoredCode>> Routines;
   // Active triggers and check constraints, by name.
   QHash<QString, TStoredTrigger> Triggers;
+  // The domains that have a check ("check (…)"), by name: the server
+  // compiles the check wherever the domain is used (a cast, a parameter, a
+  // variable, TYPE OF, a stored column).
+  QHash<QString, TStoredCode> Domains;
 };
 
 // How stored code is named to the user, as the catalogue's and a
@@ -75,12 +109,13 @@ QString Procedure(const QString& name);
 QString Function(const QString& name);
 QString PackageBody(const QString& name);
 QString Trigger(const QString& name);
+QString Domain(const QString& name);
 } // namespace StoredLabel
 
 // Takes what one statement (a statement typed into the console, or the SQL
 // of a literal it gives to EXECUTE STATEMENT) defines into `definitions`: a
-// view, a table's computed columns, defaults and checks, a procedure, a
-// function, a package body or a trigger, created, altered or made anew, or
-// dropped. Answers the labels of what it made or changed; none for any
-// other statement.
+// view, a table's computed columns, defaults, checks and columns of a domain,
+// a procedure, a function, a package body, a trigger or a domain's check,
+// created, altered or made anew, or dropped. Answers the labels of what it
+// made or changed; none for any other statement.
 QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions);

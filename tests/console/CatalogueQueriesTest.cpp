@@ -111,12 +111,18 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
            "create package zz_pk as begin function g returns int; end",
            "create package body zz_pk as begin function g returns int as begin return zz_f(); end end",
            "create trigger zz_t_bu for zz_t before update as begin new.b = 1; end",
+           "create trigger zz_t_aiud for zz_t after insert or update or delete as begin end",
+           "create trigger zz_child_ad for zz_child after delete as begin end",
+           "create procedure zz_typed (x zz_positive) as begin end",
            "create trigger zz_off for zz_t inactive before insert as begin new.b = 2; end",
            "create trigger zz_connect on connect as begin end",
            "create trigger zz_ddl after create table as begin end",
            "update rdb$procedures set rdb$procedure_source = null where rdb$procedure_name = 'ZZ_HIDDEN'",
        })
     Exec(QString::fromUtf8(statement));
+  // A source too long to come with its row comes as it stands all the same.
+  const QString longSelect = QStringLiteral("select 0%1 from rdb$database").arg(QStringLiteral("+1").repeated(600));
+  Exec(QStringLiteral("create view zz_long (c) as ") + longSelect);
   const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
 
   const TStoredRelation view = stored.Relations.value(QStringLiteral("ZZ_V"));
@@ -125,6 +131,7 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_TRUE(view.View.DependsOn.contains(QStringLiteral("ZZ_T"))) << view.View.DependsOn.join(u',').toStdString();
   // A view's columns are its select's, not computed columns of its own.
   EXPECT_TRUE(view.Computed.isEmpty());
+  EXPECT_EQ(stored.Relations.value(QStringLiteral("ZZ_LONG")).View.Source, longSelect);
 
   const TStoredRelation table = stored.Relations.value(QStringLiteral("ZZ_T"));
   ASSERT_EQ(table.Computed.keys(), QStringList{QStringLiteral("C")});
@@ -138,20 +145,36 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
     onStore << code.Label + QStringLiteral(": ") + code.Source;
   onStore.sort();
   EXPECT_EQ(onStore,
-            QStringList({QStringLiteral("stĺpec ZZ_T.A: check (value > 0)"), QStringLiteral("stĺpec ZZ_T.A: default 5"),
-                         QStringLiteral("stĺpec ZZ_T.B: default 7")}));
-  EXPECT_EQ(table.Cascades, QStringList{QStringLiteral("ZZ_CHILD")});
+            QStringList({QStringLiteral("stĺpec ZZ_T.A: default 5"), QStringLiteral("stĺpec ZZ_T.B: default 7")}));
+  // The domain's check is the domain's, wherever it is used.
+  EXPECT_EQ(table.ColumnDomains.value(QStringLiteral("A")), QStringLiteral("ZZ_POSITIVE"));
+  EXPECT_EQ(stored.Domains.value(QStringLiteral("ZZ_POSITIVE")).Label, QStringLiteral("doména ZZ_POSITIVE"));
+  EXPECT_EQ(stored.Domains.value(QStringLiteral("ZZ_POSITIVE")).Source, QStringLiteral("check (value > 0)"));
+  ASSERT_EQ(table.KeyActions.size(), 1u);
+  const TKeyAction& key = table.KeyActions.front();
+  EXPECT_EQ(key.Child, QStringLiteral("ZZ_CHILD"));
+  EXPECT_EQ(key.KeyColumns, QStringList{QStringLiteral("ID")});
+  EXPECT_EQ(key.ChildColumns, QStringList{QStringLiteral("T_ID")});
+  EXPECT_FALSE(key.UpdateChangesChild);
+  EXPECT_EQ(key.OnDelete, RowDelete);
 
   QStringList triggers;
   for (auto trigger = stored.Triggers.cbegin(); trigger != stored.Triggers.cend(); ++trigger)
     if (trigger.key().startsWith(QLatin1String("ZZ_")) || trigger->Relation == u"ZZ_T")
-      triggers << QStringLiteral("%1 %2 %3").arg(trigger->Code.Label).arg(int(trigger->Event)).arg(trigger->Relation);
+      triggers << QStringLiteral("%1 %2 %3 %4")
+                      .arg(trigger->Code.Label)
+                      .arg(int(trigger->Event))
+                      .arg(trigger->Relation)
+                      .arg(trigger->Changes);
   triggers.sort();
-  // A check constraint is a trigger of its table's; the inactive trigger fires nothing.
-  EXPECT_EQ(triggers,
-            QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T"),
-                         QStringLiteral("trigger ZZ_CONNECT 1 "), QStringLiteral("trigger ZZ_DDL 2 "),
-                         QStringLiteral("trigger ZZ_T_BU 0 ZZ_T")}));
+  // A check constraint is a trigger of its table's, on insert and on update;
+  // the inactive trigger fires nothing.
+  EXPECT_EQ(
+      triggers,
+      QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 1"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 2"),
+                   QStringLiteral("trigger ZZ_CHILD_AD 0 ZZ_CHILD 4"), QStringLiteral("trigger ZZ_CONNECT 1  7"),
+                   QStringLiteral("trigger ZZ_DDL 2  7"), QStringLiteral("trigger ZZ_T_AIUD 0 ZZ_T 7"),
+                   QStringLiteral("trigger ZZ_T_BU 0 ZZ_T 2")}));
 
   const auto routine = [&](const char* name) {
     const std::vector<TStoredCode> routines = stored.Routines.value(QString::fromUtf8(name));
@@ -167,22 +190,82 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_TRUE(hidden.SourceMissing);
   EXPECT_TRUE(hidden.DependsOn.contains(QStringLiteral("ZZ_V"))) << hidden.DependsOn.join(u',').toStdString();
   EXPECT_FALSE(routine("ZZ_P").SourceMissing);
+  // A parameter's domain is compiled with the routine.
+  EXPECT_TRUE(routine("ZZ_TYPED").DependsOn.contains(QStringLiteral("ZZ_POSITIVE")))
+      << routine("ZZ_TYPED").DependsOn.join(u',').toStdString();
 
   // What the check makes of it: a procedure without its source is named.
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select r from zz_hidden"), stored).WithoutSource,
             QStringList{QStringLiteral("procedúra ZZ_HIDDEN")});
 }
 
-// The branch's own database: every table and view read, stored into and
-// emptied, and every routine called, is within the limits and asks nothing.
+// The catalogue's stamp changes with every committed change the stored
+// definitions would show, an ALTER that keeps every count among them, and
+// stays while nothing changes (the console then keeps what it read).
+TEST_F(CatalogueQueriesTest, TheCataloguesStampChangesWithEveryChangeOfTheStructure) {
+  const auto stamp = [this] { return InTransaction([](TIBQuery& q) { return CatalogueStamp(q); }); };
+  EXPECT_EQ(stamp(), stamp());
+  for (const char* statement : {
+           "create procedure zz_p returns (r int) as begin r = 1; suspend; end",
+           "alter procedure zz_p returns (r int) as begin r = 2; suspend; end",
+           "create view zz_v (c) as select 1 from rdb$database",
+           "recreate view zz_v (c) as select 2 from rdb$database",
+           "create domain zz_d as int check (value > 0)",
+           "alter domain zz_d drop constraint",
+           "create table zz_t (id int not null primary key, c computed by (id + 1))",
+           "create table zz_c (id int, t_id int references zz_t (id) on delete cascade)",
+           "create trigger zz_t_bu for zz_t before update as begin end",
+           "alter trigger zz_t_bu inactive",
+           "drop trigger zz_t_bu",
+           "drop table zz_c",
+           "drop view zz_v",
+       }) {
+    const QList<qint64> before = stamp();
+    Exec(QString::fromUtf8(statement));
+    EXPECT_NE(stamp(), before) << statement;
+  }
+  // Rows of the program's own tables are no change of the structure.
+  const QList<qint64> before = stamp();
+  Exec(QStringLiteral("insert into zz_t (id) values (1)"));
+  EXPECT_EQ(stamp(), before);
+}
+
+// A change committed by a transaction that began before the last one
+// committed leaves an older number in its rows than the newest there (two
+// workstations at work on the structure): the stamp tells it all the same.
+TEST_F(CatalogueQueriesTest, TheStampSeesAChangeOfAnOlderTransactionCommittedLast) {
+  Exec(QStringLiteral("create procedure zz_a as begin end"));
+  Exec(QStringLiteral("create procedure zz_b as begin end"));
+  const auto stamp = [this] { return InTransaction([](TIBQuery& q) { return CatalogueStamp(q); }); };
+  TTestStatement older(db.get(), QStringLiteral("alter procedure zz_a as declare x int = 1; begin end"));
+  TTestStatement newer(db.get(), QStringLiteral("alter procedure zz_b as declare x int = 2; begin end"));
+  newer.Query().ExecSQL();
+  newer.Commit();
+  const QList<qint64> afterNewer = stamp();
+  older.Query().ExecSQL();
+  older.Commit();
+  EXPECT_NE(stamp(), afterNewer);
+}
+
+// The branch's own database: every table and view read, stored into (every
+// column, the keys among them) and emptied, and every routine called, is
+// within the limits and asks nothing: no ring of calls (its triggers change
+// other tables, whose keys' actions reach back only when a key changes),
+// no domain whose check reads a table.
 TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNothing) {
   const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
   EXPECT_FALSE(stored.Triggers.isEmpty());
   QStringList statements;
   for (const QVariantList& row : Rows(TableListSql(false, true))) {
     const QString name = row.value(1).toString().trimmed();
+    QStringList assignments;
+    for (const QVariantList& column :
+         Rows(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :R"),
+              {{QStringLiteral("R"), name}}))
+      assignments << QStringLiteral("%1 = %1").arg(column.value(0).toString());
     statements << QStringLiteral("select * from ") + name << QStringLiteral("insert into %1 default values").arg(name)
-               << QStringLiteral("update %1 set jedin = jedin").arg(name) << QStringLiteral("delete from ") + name;
+               << QStringLiteral("update %1 set %2").arg(name, assignments.join(QStringLiteral(", ")))
+               << QStringLiteral("delete from ") + name;
   }
   for (auto routines = stored.Routines.cbegin(); routines != stored.Routines.cend(); ++routines)
     statements << QStringLiteral("execute procedure ") + routines.key();
@@ -191,6 +274,8 @@ TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNoth
     EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled))
         << statement.toStdString() << ": " << reach.Compiled.Depth << " " << reach.Compiled.Weight;
     EXPECT_TRUE(reach.BuildingSql.isEmpty() && reach.WithoutSource.isEmpty()) << statement.toStdString();
+    EXPECT_EQ(reach.CallRings, QStringList()) << statement.toStdString();
+    EXPECT_EQ(reach.DomainChecks, QStringList()) << statement.toStdString();
   }
 }
 

@@ -1,16 +1,6 @@
-#include "console/editor/CodeMemo.h"
-#include "console/fServis.h"
-#include "controls/DbGridQPL.h"
-#include "db/IBDatabase.h"
-#include "forms/AppContext.h"
+#include "tests/console/ServisOwnDatabase.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/QStringPrinter.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TestServer.h"
-#include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
-#include <QtWidgets/QStatusBar>
-#include <QtWidgets/QTabWidget>
 
 // The SQL console on a Firebird server measures a statement with the stored
 // code the server compiles along with it: views and computed columns
@@ -23,115 +13,7 @@
 
 namespace {
 
-const QString refused = consoleStatementFailed + QStringLiteral(" Príkaz SQL je pre databázový server príliš zložitý");
-
-QString Links(int links) { return QStringLiteral("+1").repeated(links); }
-
-// Each on a database of its own on the test server, made and dropped by
-// the test; the objects "another tool" makes are made by isql.
-class ServisSqlConsoleStoredCodeTest : public AdminTest {
-protected:
-  void SetUp() override {
-    AdminTest::SetUp();
-    if (HasFatalFailure()) return;
-    VIMEK_REQUIRE_SERVER(server);
-    server_ = *server;
-    const QString name = QStringLiteral("console-stored-code-%1.fdb").arg(QCoreApplication::applicationPid());
-    // A run killed before its end left its database.
-    try {
-      server_.DropDatabase(server_.DatabaseNamed(name));
-    } catch (const std::exception&) {
-    }
-    database_ = server_.DatabaseNamed(name);
-    ASSERT_EQ(Isql(QStringLiteral("create database '%1' user '%2' password '%3'^")
-                       .arg(database_, server_.User, server_.Password),
-                   false),
-              QString());
-    user_.emplace("ISC_USER", server_.User);
-    password_.emplace("ISC_PASSWORD", server_.Password);
-    SetMainDatabase(nullptr);
-    db->Close();
-    db = std::make_unique<TIBDatabase>();
-    db->SetDatabaseName(database_);
-    db->SetUserName(server_.User);
-    db->SetPassword(server_.Password);
-    db->Open();
-    SetMainDatabase(db.get());
-  }
-  void TearDown() override {
-    form_.reset();
-    SetMainDatabase(nullptr);
-    if (db) db->Close();
-    db.reset();
-    if (!database_.isEmpty()) {
-      EXPECT_NO_THROW(server_.DropDatabase(database_));
-    }
-    password_.reset();
-    user_.reset();
-    AdminTest::TearDown();
-  }
-
-  // Runs a script through isql-fb, on the test's database unless it makes
-  // one, its statements ended by "^"; answers what isql reported wrong.
-  QString Isql(const QString& script, bool onTheDatabase = true) {
-    QProcess isql;
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-user"), server_.User, QStringLiteral("-password"),
-                          server_.Password};
-    if (onTheDatabase) arguments << database_;
-    isql.start(QStringLiteral("isql-fb"), arguments);
-    if (!isql.waitForStarted()) return QStringLiteral("isql-fb did not start");
-    isql.write((QStringLiteral("set term ^;\n") + script + QStringLiteral("\ncommit^\n")).toUtf8());
-    isql.closeWriteChannel();
-    if (!isql.waitForFinished(300000)) return QStringLiteral("isql-fb did not end");
-    return QString::fromUtf8(isql.readAllStandardError()).trimmed();
-  }
-
-  TfrmServis& Form() {
-    if (!form_) {
-      form_ = std::make_unique<TfrmServis>(nullptr, db.get());
-      form_->pc1->setCurrentIndex(1);
-      form_->show();
-    }
-    return *form_;
-  }
-  // Runs the statement in the console; answers its status line.
-  QString Run(const QString& statement) {
-    TfrmServis& form = Form();
-    form.e21->SelectAllText();
-    form.e21->EmReplaceSel(statement, true);
-    form.btnExecSQLClick();
-    return form.sb23->currentMessage();
-  }
-  QString FirstCell() { return Form().gr22->model()->index(0, 0).data().toString(); }
-  bool Exists(const char* relation) {
-    return Scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :NAME"),
-                  {{QStringLiteral("NAME"), QString::fromUtf8(relation)}})
-               .toInt() == 1;
-  }
-  // The server answers a connection of its own.
-  void ExpectTheServerAnswers() {
-    TIBDatabase second;
-    second.SetDatabaseName(database_);
-    second.SetUserName(server_.User);
-    second.SetPassword(server_.Password);
-    ASSERT_NO_THROW(second.Open());
-    EXPECT_EQ(second.AttachmentCount(), 2);
-  }
-  // The console refused the statement before sending it, naming the stored
-  // code `named`; the server answers.
-  void ExpectRefused(const QString& status, const QStringList& named) {
-    EXPECT_TRUE(status.startsWith(refused)) << status.toStdString();
-    const QString message = Messages().value(Messages().size() - 1);
-    for (const QString& text : named + QStringList{QStringLiteral("neposlal")})
-      EXPECT_TRUE(message.contains(text)) << message.toStdString();
-    ExpectTheServerAnswers();
-  }
-
-  TTestServer server_;
-  QString database_;
-  std::unique_ptr<TfrmServis> form_;
-  std::optional<TScopedEnvironment> user_, password_;
-};
+class ServisSqlConsoleStoredCodeTest : public TServisOwnDatabaseTest {};
 
 TEST_F(ServisSqlConsoleStoredCodeTest, StacksAreRefusedWhereTheyCrossTheLimitAndRunBelowIt) {
   // Views, each adding 899 ones to the column of the one before.

@@ -121,4 +121,37 @@ TEST_F(StatementThreadTest, AStatementThatDoesNotLetGoIsLeftToItsThreadWhichEnds
   EXPECT_EQ(OtherAttachments(), 0);
 }
 
+// Held for a change of the structure, the statement is prepared (the
+// server says what it is) and not run: nothing of it stays, whatever its
+// first word; any other statement runs as it would without the hold.
+TEST_F(StatementThreadTest, AStatementTheServerTakesAsDdlIsHeldWhenAsked) {
+  ASSERT_NO_THROW(ExecCommitted(*db_, QStringLiteral("create sequence g_probe")));
+  const auto state = [this] {
+    return SelectRows(*db_, QStringLiteral("select gen_id(g_probe, 0), (select count(*) from rdb$roles where "
+                                           "rdb$role_name = 'R_PROBE'), (select count(*) from rdb$relations where "
+                                           "rdb$relation_name = 'T_PROBE') from rdb$database"))[0];
+  };
+  const QVariantList before = state();
+  const struct {
+    const char* sql;
+    TEnd end;
+  } cases[] = {
+      {"create table t_probe (a int)", TEnd::HeldAsDdl}, {"set generator g_probe to 5", TEnd::HeldAsDdl},
+      {"create role r_probe", TEnd::HeldAsDdl},          {"grant select on rdb$database to public", TEnd::HeldAsDdl},
+      {"select 1 from rdb$database", TEnd::Done},        {"execute block as begin end", TEnd::Done},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TStatementThread statement(*db_, QString::fromUtf8(c.sql), snapshotNoWait, true);
+    EXPECT_EQ(statement.Wait(), c.end);
+    EXPECT_EQ(bool(statement.TakeRows()), c.end == TEnd::Done && QByteArray(c.sql).startsWith("select"));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(OtherAttachments(), 0);
+  }
+  // Without the hold it runs.
+  TStatementThread statement(*db_, QStringLiteral("set generator g_probe to 5"), snapshotNoWait);
+  EXPECT_EQ(statement.Wait(), TEnd::Done);
+  EXPECT_EQ(state().value(0).toInt(), 5);
+}
+
 } // namespace

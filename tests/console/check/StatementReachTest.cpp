@@ -282,7 +282,10 @@ TEST(StatementReachTest, StoredCodeThatBuildsSqlWhileItRunsIsNamed) {
       {"execute procedure p_literal", {QStringLiteral("trigger T_PROBE_BU")}},
       {"select c from t_comp", {QStringLiteral("funkcia F_ES")}},
       {"insert into t_check (x) values (1)", {QStringLiteral("funkcia F_ES")}},
-      {"execute block as begin execute statement 'delete from t_probe'; end", {QStringLiteral("trigger T_PROBE_BU")}},
+      {"execute block as begin execute statement 'update t_probe set v = 1'; end",
+       {QStringLiteral("trigger T_PROBE_BU")}},
+      // The trigger fires on updates only.
+      {"execute block as begin execute statement 'delete from t_probe'; end", {}},
       {"select * from t_probe", {}},
       {"select x from t_comp", {}},
       {"select x from t_check", {}},
@@ -297,34 +300,253 @@ TEST(StatementReachTest, StoredCodeThatBuildsSqlWhileItRunsIsNamed) {
     EXPECT_FALSE(reach.Compiled.BuiltWhileRunning);
     EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled));
   }
+  // Code that builds SQL while it runs runs nothing when it is made.
+  const QString body = QStringLiteral("as declare s varchar(100) = ''; begin execute statement s; end");
+  const QStringList made{
+      QStringLiteral("create procedure p2 %1").arg(body),
+      QStringLiteral("create trigger t2 for t_probe after insert %1").arg(body),
+      QStringLiteral("create procedure p3 as begin execute statement 'execute block %1'; end")
+          .arg(QString(body).replace(u'\'', QStringLiteral("''"))),
+  };
+  for (const QString& statement : made) {
+    SCOPED_TRACE(statement.toStdString());
+    EXPECT_FALSE(MeasureStatementReach(statement, definitions).Compiled.BuiltWhileRunning);
+  }
+  EXPECT_TRUE(
+      MeasureStatementReach(QStringLiteral("execute block %1").arg(body), definitions).Compiled.BuiltWhileRunning);
 }
 
 // A connection's and a transaction's triggers fire for every statement, the
-// structure's for a statement that changes it, and through a foreign key's
-// action a change of one table fires another's.
+// structure's for a statement the server takes as a change of the structure
+// (whatever its first word: SET GENERATOR, CREATE ROLE, GRANT ...) and for
+// SQL changing it that a statement runs by EXECUTE STATEMENT, and through a
+// foreign key's action a change of one table fires another's.
 TEST(StatementReachTest, TriggersOfTheConnectionTheStructureAndForeignKeysAreReached) {
   const QString body = QStringLiteral(
       "as declare s varchar(100) = ''; declare r varchar(100); begin execute statement 'select 1' || s into :r; end");
   TStoredDefinitions definitions = Defined({
       QStringLiteral("create trigger t_connect on connect %1").arg(body),
-      QStringLiteral("create trigger t_ddl after create table %1").arg(body),
+      QStringLiteral("create trigger t_ddl before any ddl statement %1").arg(body),
       QStringLiteral("create table child (id int, parent_id int)"),
       QStringLiteral("create trigger child_ad for child after delete %1").arg(body),
+      QStringLiteral("create procedure p_role as begin execute statement 'create role r_probe'; end"),
+      QStringLiteral("create procedure p_select as begin execute statement 'select 1 from rdb$database'; end"),
   });
-  definitions.Relations[QStringLiteral("PARENT")].Cascades << QStringLiteral("CHILD");
+  definitions.Relations[QStringLiteral("PARENT")].KeyActions.push_back(
+      {QStringLiteral("CHILD"), {QStringLiteral("ID")}, {QStringLiteral("PARENT_ID")}, false, RowDelete});
+  const QStringList connect{QStringLiteral("trigger T_CONNECT")};
+  const QStringList connectAndDdl{QStringLiteral("trigger T_CONNECT"), QStringLiteral("trigger T_DDL")};
   const struct {
     const char* statement;
+    bool ddl;
     QStringList building;
   } cases[] = {
-      {"select 1 from rdb$database", {QStringLiteral("trigger T_CONNECT")}},
-      {"create table x (a int)", {QStringLiteral("trigger T_CONNECT"), QStringLiteral("trigger T_DDL")}},
-      {"delete from parent", {QStringLiteral("trigger CHILD_AD"), QStringLiteral("trigger T_CONNECT")}},
+      {"select 1 from rdb$database", false, connect},
+      {"create table x (a int)", true, connectAndDdl},
+      {"set generator g_probe to 5", true, connectAndDdl},
+      {"set generator g_probe to 5", false, connect},
+      {"grant select on child to public", true, connectAndDdl},
+      {"execute block as begin execute statement 'set generator g_probe to 5'; end", false, connectAndDdl},
+      {"execute block as begin execute statement 'create role r_probe'; end", false, connectAndDdl},
+      {"execute procedure p_role", false, connectAndDdl},
+      {"execute procedure p_select", false, connect},
+      // A procedure made here runs nothing now, its literal none either.
+      {"create procedure p2 as begin execute statement 'create role r_probe'; end", false, connect},
+      {"delete from parent", false, {QStringLiteral("trigger CHILD_AD"), QStringLiteral("trigger T_CONNECT")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
-    QStringList building = MeasureStatementReach(QString::fromUtf8(c.statement), definitions).BuildingSql;
+    QStringList building = MeasureStatementReach(QString::fromUtf8(c.statement), definitions, c.ddl).BuildingSql;
     building.sort();
     EXPECT_EQ(building, c.building) << building.join(u',').toStdString();
+  }
+  // A structure's trigger past the limits refuses what the server takes as DDL, and only that.
+  const TStoredDefinitions heavy =
+      Defined({QStringLiteral("create trigger t_heavy before any ddl statement as declare r int; begin execute "
+                              "statement 'select 0%1 from rdb$database' into :r; end")
+                   .arg(Links(2000))});
+  EXPECT_FALSE(
+      WithinSqlComplexityLimit(MeasureStatementReach(QStringLiteral("create role r_probe"), heavy, true).Compiled));
+  EXPECT_TRUE(
+      WithinSqlComplexityLimit(MeasureStatementReach(QStringLiteral("create role r_probe"), heavy, false).Compiled));
+}
+
+// Stored code that calls itself, over others or alone, runs as deep as its
+// data takes it: five procedures each calling the next nest 5 x 1,000 calls
+// where the engine stops one routine at 1,000. Every ring a statement runs is
+// named, whatever makes it: calls, triggers changing the tables of other
+// triggers, foreign keys' actions. A chain that never comes back is no ring,
+// nor a change that fires nothing on its way back.
+TEST(StatementReachTest, RingsOfCallsAreNamed) {
+  const auto ring = [](const char* kind, const QString& prefix, int members, const QString& body) {
+    QStringList statements;
+    for (int k = 0; k < members; ++k)
+      statements << QString::fromUtf8(kind).arg(prefix).arg(k).arg(body.arg(prefix).arg((k + 1) % members));
+    return statements;
+  };
+  const QStringList procedures = ring("create procedure %1%2 (n int) as begin %3 end", QStringLiteral("pc5_"), 5,
+                                      QStringLiteral("if (n > 0) then execute procedure %1%2(n - 1);"));
+  const QStringList functions = ring("create function %1%2 (n int) returns int as begin %3 end", QStringLiteral("fr4_"),
+                                     4, QStringLiteral("return 1 + %1%2(n - 1);"));
+  QStringList triggers;
+  for (int k = 0; k < 6; ++k)
+    triggers << QStringLiteral("create table tr6_%1 (id int, v int)").arg(k);
+  triggers << ring("create trigger %1%2_au for %1%2 after update as begin %3 end", QStringLiteral("tr6_"), 6,
+                   QStringLiteral("update %1%2 set v = v + 1 where id = new.id;"));
+  const QString nest =
+      QStringLiteral("(").repeated(60) + QStringLiteral("f_nest60(n - 1)") + QStringLiteral(")").repeated(60);
+  const QStringList selfCalls{
+      QStringLiteral("create function f_nest60 (n int) returns int as begin if (n = 0) then return 0; return %1; end")
+          .arg(nest),
+      QStringLiteral("create procedure p_nest (n int) returns (r int) as begin if (n = 0) then r = 0; else select "
+                     "r + 1 from p_nest(:n - 1) into :r; suspend; end"),
+      QStringLiteral("create table t_rec (id int, c computed by (f_nest60(999)))"),
+  };
+  // A cascade delete whose child's trigger deletes parents again; a key
+  // whose children's trigger changes the parent's key again (KP2), or
+  // another of its columns (KP).
+  QStringList keys{QStringLiteral("create table kp (id int, v int)"),
+                   QStringLiteral("create table kc (id int, kp_id int)"),
+                   QStringLiteral("create trigger kc_ad for kc after delete as begin delete from kp where id = "
+                                  "old.kp_id + 1; end"),
+                   QStringLiteral("create trigger kc_au for kc after update as begin update kp set v = 1; end"),
+                   QStringLiteral("create table kp2 (id int, v int)"),
+                   QStringLiteral("create table kc2 (id int, kp2_id int)"),
+                   QStringLiteral("create trigger kc2_au for kc2 after update as begin update kp2 p set p.id = "
+                                  "p.id + 0, v = 1 where id = new.kp2_id; end")};
+  TStoredDefinitions definitions = Defined(procedures + functions + triggers + selfCalls + keys);
+  definitions.Relations[QStringLiteral("KP")].KeyActions.push_back(
+      {QStringLiteral("KC"), {QStringLiteral("ID")}, {QStringLiteral("KP_ID")}, true, RowDelete});
+  definitions.Relations[QStringLiteral("KP2")].KeyActions.push_back(
+      {QStringLiteral("KC2"), {QStringLiteral("ID")}, {QStringLiteral("KP2_ID")}, true, NoRowChange});
+  // A tree that deletes its own branches.
+  definitions.Relations[QStringLiteral("TREE")].KeyActions.push_back(
+      {QStringLiteral("TREE"), {QStringLiteral("ID")}, {QStringLiteral("PARENT_ID")}, false, RowDelete});
+  const QString fiveProcedures = QStringLiteral("procedúra PC5_0 → procedúra PC5_1 → procedúra PC5_2 → procedúra "
+                                                "PC5_3 → procedúra PC5_4 → procedúra PC5_0");
+  const struct {
+    const char* statement;
+    QStringList rings;
+  } cases[] = {
+      {"execute procedure pc5_0(4700)", {fiveProcedures}},
+      // The same ring, entered elsewhere.
+      {"execute procedure pc5_3(10)",
+       {QStringLiteral("procedúra PC5_3 → procedúra PC5_4 → procedúra PC5_0 → procedúra PC5_1 → procedúra PC5_2 "
+                       "→ procedúra PC5_3")}},
+      {"select fr4_0(1000000) from rdb$database",
+       {QStringLiteral("funkcia FR4_0 → funkcia FR4_1 → funkcia FR4_2 → funkcia FR4_3 → funkcia FR4_0")}},
+      {"update tr6_0 set v = v + 1 where id = 1",
+       {QStringLiteral("trigger TR6_0_AU → trigger TR6_1_AU → trigger TR6_2_AU → trigger TR6_3_AU → trigger "
+                       "TR6_4_AU → trigger TR6_5_AU → trigger TR6_0_AU")}},
+      {"select f_nest60(999) from rdb$database", {QStringLiteral("funkcia F_NEST60 → funkcia F_NEST60")}},
+      {"select r from p_nest(999)", {QStringLiteral("procedúra P_NEST → procedúra P_NEST")}},
+      {"select * from t_rec", {QStringLiteral("funkcia F_NEST60 → funkcia F_NEST60")}},
+      {"delete from kp where id = 1", {QStringLiteral("tabuľka KC → trigger KC_AD → tabuľka KC")}},
+      {"delete from tree where id = 1", {QStringLiteral("tabuľka TREE → tabuľka TREE")}},
+      // The trigger changes a column that is no key: no action fires.
+      {"update kc set kp_id = 2", {}},
+      {"update kp set id = 2", {}},
+      {"update kp2 set id = 2", {QStringLiteral("tabuľka KC2 → trigger KC2_AU → tabuľka KC2")}},
+      {"update kc2 set kp2_id = 2", {QStringLiteral("tabuľka KC2 → trigger KC2_AU → tabuľka KC2")}},
+      {"update kp2 set v = 2", {}},
+      // Inserting fires neither the delete trigger nor the key's actions.
+      {"insert into kc (id, kp_id) values (1, 1)", {}},
+      {"select id from t_rec", {}},
+      {"select 'execute procedure pc5_0(1)' from rdb$database", {}},
+      // A definition compiles what it names, a drop nothing: neither runs a ring.
+      {"alter procedure pc5_0 (n int) as begin if (n > 0) then execute procedure pc5_1(n - 1); end", {}},
+      {"create view v_ring (r) as select fr4_0(1) from rdb$database", {}},
+      {"drop procedure pc5_2", {}},
+      {"execute block as begin execute statement 'create procedure p_new as begin execute procedure pc5_0(1); "
+       "end'; end",
+       {}},
+      {"execute block as begin execute statement 'execute procedure pc5_0(1)'; end", {fiveProcedures}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), definitions);
+    EXPECT_EQ(reach.CallRings, c.rings) << reach.CallRings.join(u';').toStdString();
+    EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+  }
+  // A chain of procedures that never calls back, triggers changing the next
+  // table of a row that ends: no ring.
+  QStringList chain = ring("create procedure %1%2 (n int) as begin %3 end", QStringLiteral("pch_"), 5,
+                           QStringLiteral("execute procedure %1%2(n - 1);"));
+  chain.last() = QStringLiteral("create procedure pch_4 (n int) as begin end");
+  for (int k = 0; k < 3; ++k)
+    chain << QStringLiteral("create table tc_%1 (id int, v int)").arg(k)
+          << QStringLiteral("create trigger tc_%1_au for tc_%1 after update as begin update tc_%2 set v = 1; end")
+                 .arg(k)
+                 .arg(k + 1);
+  for (const char* statement : {"execute procedure pch_0(4700)", "update tc_0 set v = 2"}) {
+    SCOPED_TRACE(statement);
+    EXPECT_EQ(MeasureStatementReach(QString::fromUtf8(statement), Defined(chain)).CallRings, QStringList());
+  }
+}
+
+// A domain's check is compiled wherever the domain is used: a cast, a
+// routine's parameter, a variable, TYPE OF the domain or of a column of it,
+// a stored column. A check that reads a table or calls a routine is named
+// wherever it is used, and counts with what it reads: a check reading 26
+// stacked views refuses a cast of 43 bytes. A plain check asks nothing.
+TEST(StatementReachTest, ADomainsCheckCountsWhereverTheDomainIsUsed) {
+  TStoredDefinitions definitions = Defined(
+      ViewStack(26, 899) +
+      QStringList{
+          QStringLiteral("create domain d_view26 as int check (value in (select c from vw26))"),
+          QStringLiteral("create domain d_sub as int check (value is null or exists (select 1 from vw1 where c = "
+                         "value))"),
+          QStringLiteral("create function f_pos (x int) returns int as begin return x; end"),
+          QStringLiteral("create domain d_fun as int check (f_pos(value) > 0)"),
+          QStringLiteral("create domain d_plain as int check (value > 0)"),
+          QStringLiteral("create table t_dom (id int, c d_sub, p d_plain)"),
+          QStringLiteral("create procedure p_dom (x d_sub) as begin end"),
+          QStringLiteral("create procedure p_col (x type of column t_dom.c) as begin end"),
+          QStringLiteral("create procedure p_plain (x d_plain) as begin end"),
+      });
+  const QStringList sub{QStringLiteral("doména D_SUB")};
+  const struct {
+    const char* statement;
+    QStringList checks;
+  } cases[] = {
+      {"select cast(1 as d_sub) from rdb$database", sub},
+      {"execute block as declare x d_sub; begin x = 1; end", sub},
+      {"execute block as declare x type of d_sub; begin x = 1; end", sub},
+      {"execute block as declare x type of column t_dom.c; begin x = 1; end", sub},
+      {"execute procedure p_dom(1)", sub},
+      {"execute procedure p_col(1)", sub},
+      {"insert into t_dom (id, c) values (1, 1)", sub},
+      {"update t_dom set c = 2", sub},
+      {"select cast(1 as d_fun) from rdb$database", {QStringLiteral("doména D_FUN")}},
+      {"select cast(1 as d_plain) from rdb$database", {}},
+      {"execute block as declare x type of column t_dom.p; begin x = 1; end", {}},
+      {"execute procedure p_plain(1)", {}},
+      {"select c from t_dom", {}},
+      {"delete from t_dom", {}},
+      // Made or dropped, a definition runs nothing of it.
+      {"create procedure p_new (x d_sub) as begin end", {}},
+      {"drop domain d_view26", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), definitions);
+    EXPECT_EQ(reach.DomainChecks, c.checks) << reach.DomainChecks.join(u',').toStdString();
+    EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+  }
+  for (const char* killer :
+       {"select cast(1 as d_view26) from rdb$database", "execute block as declare x d_view26; begin x = 1; end"}) {
+    SCOPED_TRACE(killer);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(killer), definitions);
+    EXPECT_FALSE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+    EXPECT_EQ(reach.Through.value(0), QStringLiteral("doména D_VIEW26")) << reach.Through.join(u',').toStdString();
+  }
+  // Dropped, or its check dropped, the domain counts no more.
+  for (const char* statement : {"drop domain d_sub", "alter domain d_sub drop constraint"}) {
+    TStoredDefinitions changed = definitions;
+    TakeDefinitions(QString::fromUtf8(statement), changed);
+    EXPECT_EQ(MeasureStatementReach(QStringLiteral("select cast(1 as d_sub) from rdb$database"), changed).DomainChecks,
+              QStringList())
+        << statement;
   }
 }
 

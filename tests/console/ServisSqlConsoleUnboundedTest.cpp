@@ -1,0 +1,377 @@
+#include "console/fServis.h"
+#include "tests/console/ServisOwnDatabase.h"
+#include "tests/console/ServisTestSupport.h"
+#include "tests/support/QStringPrinter.h"
+#include <functional>
+
+// What the console's check cannot bound is asked about before it is sent to
+// a server, "Nie" first, naming it: stored code that calls itself over
+// others or alone (five procedures calling each other nest 5 x 1,000 calls,
+// where the engine stops one routine at 1,000), a domain whose check reads a
+// table or calls a routine (compiled wherever the domain is used), and the
+// structure's triggers that run SQL made while they run, for every statement
+// the server takes as a change of the structure (SET GENERATOR, CREATE ROLE,
+// DECLARE EXTERNAL FUNCTION ... as well). Each of the issue's shapes took
+// the test server down with every workstation's connection; here they are
+// made small, so that only the check's logic, not their size, tells them
+// apart, and each is made once through the console and once by isql.
+
+namespace {
+
+enum class TMaker { Console, Isql };
+
+std::string MakerName(const ::testing::TestParamInfo<TMaker>& info) {
+  return info.param == TMaker::Console ? "MadeThroughTheConsole" : "MadeByIsql";
+}
+
+const QString notSent = QStringLiteral("SQL príkaz sa neposlal: ");
+
+class ServisSqlConsoleUnboundedTest : public TServisOwnDatabaseTest, public ::testing::WithParamInterface<TMaker> {
+protected:
+  // Makes the definitions as the test's maker does: the console runs each
+  // without a question, isql runs them as one script.
+  void Make(const QStringList& statements) {
+    if (GetParam() == TMaker::Isql) {
+      ASSERT_EQ(Isql(statements.join(QStringLiteral("^\n")) + QStringLiteral("^")), QString());
+      return;
+    }
+    for (const QString& statement : statements) {
+      const qsizetype messages = Messages().size();
+      ASSERT_EQ(Run(statement), consoleStatementDone) << statement.toStdString();
+      ASSERT_EQ(Messages().size(), messages) << statement.toStdString() << ": " << Messages().join(u'\n').toStdString();
+    }
+  }
+  // A statement the console asks about: the question is a warning with "Nie"
+  // first, naming `named`; "Nie" sends nothing (`state` reads the same after
+  // it), and the server answers a second connection.
+  void ExpectAskedAndNotSent(const QString& statement, const QStringList& named,
+                             const std::function<QString()>& state) {
+    SCOPED_TRACE(statement.toStdString());
+    const QString before = state();
+    const qsizetype messages = Messages().size();
+    dialogs->Queue(mrNo);
+    const QString status = Run(statement);
+    ASSERT_EQ(Messages().size(), messages + 1) << status.toStdString();
+    const TMessageRequest question = dialogs->Requests().last();
+    EXPECT_EQ(question.Type, TMsgDlgType::Warning);
+    EXPECT_EQ(question.Buttons, mbYes | mbNo);
+    EXPECT_EQ(question.DefaultResult, mrNo);
+    for (const QString& text : named + QStringList{QStringLiteral("všetky pracovné stanice")})
+      EXPECT_TRUE(question.Text.contains(text)) << question.Text.toStdString();
+    EXPECT_TRUE(status.startsWith(notSent)) << status.toStdString();
+    EXPECT_EQ(state(), before);
+    ExpectTheServerAnswers();
+  }
+  // A statement that runs without a question.
+  void ExpectRunWithoutAQuestion(const QString& statement) {
+    const qsizetype messages = Messages().size();
+    EXPECT_EQ(Run(statement), consoleStatementDone) << statement.toStdString();
+    EXPECT_EQ(Messages().size(), messages) << statement.toStdString();
+  }
+  QString Text(const QString& sql) { return Scalar(sql).toString(); }
+};
+
+class ServisSqlConsoleOwnDatabaseChangesTest : public TServisOwnDatabaseTest {};
+
+// n statements, one for each k of 0 .. n - 1: `text` with %1 as k and %2
+// (where it stands) as k + 1 modulo n.
+QStringList Each(int n, const QString& text) {
+  QStringList statements;
+  for (int k = 0; k < n; ++k)
+    statements << QString(text)
+                      .replace(QStringLiteral("%1"), QString::number(k))
+                      .replace(QStringLiteral("%2"), QString::number((k + 1) % n));
+  return statements;
+}
+
+TEST_P(ServisSqlConsoleUnboundedTest, CallRingsAndDomainsThatReadTablesAreAskedAboutBeforeTheyAreSent) {
+  const QString nest =
+      QStringLiteral("(").repeated(60) + QStringLiteral("f_nest60(n - 1)") + QStringLiteral(")").repeated(60);
+  QStringList definitions{QStringLiteral("create table t_calls (what varchar(30))")};
+  // Rings made of stubs first, as a routine can call only one that exists.
+  definitions << Each(5, QStringLiteral("create procedure pc5_%1 (n int) as begin end"))
+              << Each(5, QStringLiteral("alter procedure pc5_%1 (n int) as begin insert into t_calls values ('pc5'); "
+                                        "if (n > 0) then execute procedure pc5_%2(n - 1); end"))
+              << Each(4, QStringLiteral("create function fr4_%1 (n int) returns int as begin return 0; end"))
+              << Each(4, QStringLiteral("alter function fr4_%1 (n int) returns int as begin insert into t_calls "
+                                        "values ('fr4'); if (n <= 0) then return 0; return 1 + fr4_%2(n - 1); end"))
+              << Each(6, QStringLiteral("create table tr6_%1 (id int, v int)"))
+              << Each(6, QStringLiteral("insert into tr6_%1 values (1, 0)"))
+              << Each(6, QStringLiteral("create trigger tr6_%1_au for tr6_%1 after update as begin insert into "
+                                        "t_calls values ('tr6'); if (new.v < 12) then update tr6_%2 set v = new.v "
+                                        "+ 1 where id = 1; end"))
+              << QStringLiteral("create function f_nest60 (n int) returns int as begin return 0; end")
+              << QStringLiteral("alter function f_nest60 (n int) returns int as begin insert into t_calls values "
+                                "('f_nest60'); if (n <= 0) then return 0; return %1; end")
+                     .arg(nest)
+              << QStringLiteral("create procedure p_nest (n int) returns (r int) as begin r = 0; suspend; end")
+              << QStringLiteral("alter procedure p_nest (n int) returns (r int) as begin insert into t_calls values "
+                                "('p_nest'); if (n <= 0) then r = 0; else select r + 1 from p_nest(:n - 1) into :r; "
+                                "suspend; end")
+              << QStringLiteral("create table t_rec (id int, c computed by (f_nest60(5)))")
+              << QStringLiteral("insert into t_rec (id) values (1)")
+              // A cascade delete whose child's trigger deletes the next parent.
+              << QStringLiteral("create table kp (id int not null primary key)")
+              << QStringLiteral("create table kc (id int, kp_id int references kp (id) on delete cascade)")
+              << QStringLiteral("insert into kp values (1)") << QStringLiteral("insert into kp values (2)")
+              << QStringLiteral("insert into kc values (1, 1)") << QStringLiteral("insert into kc values (2, 2)")
+              << QStringLiteral("create trigger kc_ad for kc after delete as begin insert into t_calls values "
+                                "('kc'); delete from kp where id = old.kp_id + 1; end")
+              // Domains whose check reads a view, calls a function; a plain one.
+              << QStringLiteral("create view v_dom (c) as select 1 from rdb$database")
+              << QStringLiteral("create domain d_sub as int check (value is null or value in (select c from v_dom))")
+              << QStringLiteral("create function f_one (x int) returns int as begin return 1; end")
+              << QStringLiteral("create domain d_fun as int check (f_one(value) = 1)")
+              << QStringLiteral("create domain d_plain as int check (value > 0)")
+              << QStringLiteral("create table t_dom (id int, c d_sub)")
+              << QStringLiteral("create procedure p_dom (x d_sub) as begin insert into t_calls values ('p_dom'); end")
+              << QStringLiteral("create procedure p_plain (x d_plain) as begin insert into t_calls values "
+                                "('p_plain'); end")
+              // A chain that never calls back.
+              << QStringLiteral("create procedure pch_2 (n int) as begin insert into t_calls values ('pch'); end")
+              << QStringLiteral("create procedure pch_1 (n int) as begin execute procedure pch_2(n - 1); end")
+              << QStringLiteral("create procedure pch_0 (n int) as begin execute procedure pch_1(n - 1); end");
+  Make(definitions);
+  const auto state = [this] {
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(Text(QStringLiteral("select count(*) from t_calls")),
+             Text(QStringLiteral("select sum(v) from (select v from tr6_0 union all select v from tr6_3)")),
+             Text(QStringLiteral("select count(*) from kp")), Text(QStringLiteral("select count(*) from t_dom")));
+  };
+  const struct {
+    const char* statement;
+    const char* named;
+  } asked[] = {
+      {"execute procedure pc5_0(10)", "procedúra PC5_0 → procedúra PC5_1"},
+      {"select fr4_0(10) from rdb$database", "funkcia FR4_0 → funkcia FR4_1"},
+      {"update tr6_0 set v = 1 where id = 1", "trigger TR6_0_AU → trigger TR6_1_AU"},
+      {"select f_nest60(5) from rdb$database", "funkcia F_NEST60 → funkcia F_NEST60"},
+      {"select r from p_nest(5)", "procedúra P_NEST → procedúra P_NEST"},
+      {"select * from t_rec", "funkcia F_NEST60 → funkcia F_NEST60"},
+      {"delete from kp where id = 1", "trigger KC_AD"},
+      {"select cast(1 as d_sub) from rdb$database", "doména D_SUB"},
+      {"execute procedure p_dom(1)", "doména D_SUB"},
+      {"execute block as declare x d_sub; begin insert into t_calls values ('x'); x = 1; end", "doména D_SUB"},
+      {"execute block as declare x type of d_sub; begin insert into t_calls values ('x'); x = 1; end", "doména D_SUB"},
+      {"execute block as declare x type of column t_dom.c; begin insert into t_calls values ('x'); x = 1; end",
+       "doména D_SUB"},
+      {"insert into t_dom (id, c) values (1, 1)", "doména D_SUB"},
+      {"select cast(1 as d_fun) from rdb$database", "doména D_FUN"},
+  };
+  for (const auto& statement : asked)
+    ExpectAskedAndNotSent(QString::fromUtf8(statement.statement), {QString::fromUtf8(statement.named)}, state);
+
+  // "Áno" sends it.
+  const int calls = Scalar(QStringLiteral("select count(*) from t_calls")).toInt();
+  dialogs->Queue(mrYes);
+  EXPECT_EQ(Run(QStringLiteral("execute procedure pc5_0(3)")), consoleStatementDone);
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from t_calls")).toInt(), calls + 4);
+
+  // What reaches nothing unbounded runs without a question.
+  for (const char* statement : {"execute procedure pch_0(3)", "select cast(1 as d_plain) from rdb$database",
+                                "execute procedure p_plain(1)", "select id from t_rec", "select c from t_dom",
+                                "insert into kp values (3)", "alter procedure pc5_4 (n int) as begin end"})
+    ExpectRunWithoutAQuestion(QString::fromUtf8(statement));
+  ExpectTheServerAnswers();
+}
+
+// The console reads the catalogue once and keeps it while nothing changes:
+// a change another tool makes meanwhile, even one that keeps every count
+// (an ALTER closing a ring), is seen by the next statement.
+TEST_F(ServisSqlConsoleOwnDatabaseChangesTest, AChangeBehindTheConsolesBackIsSeenByTheNextStatement) {
+  ASSERT_EQ(Isql(QStringLiteral("create table t_calls (what varchar(30))^\n"
+                                "create procedure pb (n int) as begin insert into t_calls values ('pb'); end^\n"
+                                "create procedure pa (n int) as begin execute procedure pb(n); end^")),
+            QString());
+  EXPECT_EQ(Run(QStringLiteral("execute procedure pa(3)")), consoleStatementDone);
+  ASSERT_EQ(Isql(QStringLiteral("alter procedure pb (n int) as begin insert into t_calls values ('pb'); if (n > 0) "
+                                "then execute procedure pa(n - 1); end^")),
+            QString());
+  dialogs->Queue(mrNo);
+  EXPECT_TRUE(Run(QStringLiteral("execute procedure pa(3)")).startsWith(QStringLiteral("SQL príkaz sa neposlal: ")));
+  EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("procedúra PA → procedúra PB → procedúra PA")))
+      << Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from t_calls")).toInt(), 1);
+  ASSERT_EQ(Isql(QStringLiteral("alter procedure pb (n int) as begin insert into t_calls values ('pb'); end^")),
+            QString());
+  EXPECT_EQ(Run(QStringLiteral("execute procedure pa(3)")), consoleStatementDone);
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+// A domain whose check reads 26 stacked views of 899 sums each: a cast of
+// it (43 bytes) took the test server down. It can be made only behind the
+// console's back (the console refuses the views past the limits); the
+// console refuses every use of it before anything is sent.
+TEST_P(ServisSqlConsoleUnboundedTest, ADomainReadingAStackPastTheLimitsIsRefusedWhereverItIsUsed) {
+  if (GetParam() == TMaker::Console) {
+    Make({QStringLiteral("create view vw0 (c) as select 1 from rdb$database"),
+          QStringLiteral("create view vw1 (c) as select c%1 from vw0").arg(Links(899))});
+    ExpectRefused(Run(QStringLiteral("create view vw2 (c) as select c%1 from vw1").arg(Links(899))),
+                  {QStringLiteral("pohľad VW1")});
+    return;
+  }
+  QString shallow = QStringLiteral("create view vw0 (c) as select 1 from rdb$database^\n");
+  QString deeper;
+  for (int level = 1; level <= 26; ++level) {
+    shallow += QStringLiteral("create view vw%1 (c) as select c+1 from vw%2^\n").arg(level).arg(level - 1);
+    deeper +=
+        QStringLiteral("alter view vw%1 (c) as select c%2 from vw%3^\n").arg(level).arg(Links(899)).arg(level - 1);
+  }
+  ASSERT_EQ(Isql(shallow + QStringLiteral("commit^\n") + deeper +
+                 QStringLiteral("create domain d_view26 as int check (value in (select c from vw26))^")),
+            QString());
+  for (const char* killer :
+       {"select cast(1 as d_view26) from rdb$database", "execute block as declare x d_view26; begin x = 1; end",
+        "execute block as declare x type of d_view26; begin x = 1; end"}) {
+    SCOPED_TRACE(killer);
+    ExpectRefused(Run(QString::fromUtf8(killer)), {QStringLiteral("doména D_VIEW26")});
+  }
+  ExpectRunWithoutAQuestion(QStringLiteral("select c from vw1"));
+  EXPECT_EQ(FirstCell(), QStringLiteral("900"));
+  // Dropping compiles nothing of it: the console lets the administrator take it away.
+  ExpectRunWithoutAQuestion(QStringLiteral("drop domain d_view26"));
+  ExpectRunWithoutAQuestion(QStringLiteral("drop view vw26"));
+  EXPECT_FALSE(Exists("VW26"));
+}
+
+// The structure's triggers fire for whatever the server takes as a change of
+// the structure, whatever its first word: the console prepares such a
+// statement (which compiles none of them) and, where they would change the
+// answer, weighs them before it runs it. A trigger running SQL made while it
+// runs is asked about; one running a literal is measured and asks nothing;
+// one past the limits refuses.
+TEST_P(ServisSqlConsoleUnboundedTest, TheStructuresTriggersCountForWhatTheServerTakesAsDdl) {
+  Make({QStringLiteral("create sequence g_probe"), QStringLiteral("create table t_probe (id int, v int)"),
+        QStringLiteral("create procedure p_role as begin execute statement 'create role r_proc'; end"),
+        QStringLiteral("create trigger t_ddl_lit before any ddl statement as declare r int; begin execute "
+                       "statement 'select 1 from rdb$database' into :r; end")});
+  // A literal's SQL is measured: no question.
+  for (const char* statement : {"set generator g_probe to 3", "create role r_lit", "comment on table t_probe is 'x'"})
+    ExpectRunWithoutAQuestion(QString::fromUtf8(statement));
+
+  Make({QStringLiteral("create trigger t_ddl_es before any ddl statement as declare s varchar(100) = 'select 1'; "
+                       "declare r int; begin execute statement s || ' from rdb$database' into :r; end")});
+  const auto state = [this] {
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(Text(QStringLiteral("select gen_id(g_probe, 0) from rdb$database")),
+             Text(QStringLiteral("select count(*) from rdb$roles where rdb$role_name starting with 'R_'")),
+             Text(QStringLiteral("select count(*) from rdb$functions where rdb$function_name = 'F_EXT'")),
+             Text(QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'T_PROBE'")),
+             Text(QStringLiteral("select count(*) from rdb$user_privileges where rdb$relation_name = 'T_PROBE' and "
+                                 "rdb$user = 'PUBLIC'")));
+  };
+  const QString trigger = QStringLiteral("trigger T_DDL_ES");
+  const QString changesStructure = QStringLiteral("berie príkaz ako zmenu štruktúry databázy");
+  const struct {
+    const char* statement;
+    // The server's account tells (the statement prepared), not its words.
+    bool prepared;
+  } asked[] = {
+      {"set generator g_probe to 5", true},
+      {"alter sequence g_probe restart with 7", true},
+      {"create role r_probe", true},
+      {"declare external function f_ext integer returns integer entry_point 'x' module_name 'y'", true},
+      {"comment on table t_probe is 'y'", true},
+      {"grant select on t_probe to public", true},
+      {"execute block as begin execute statement 'create role r_block'; end", false},
+      {"execute procedure p_role", false},
+  };
+  for (const auto& statement : asked)
+    ExpectAskedAndNotSent(QString::fromUtf8(statement.statement),
+                          statement.prepared ? QStringList{trigger, changesStructure} : QStringList{trigger}, state);
+  for (const char* statement : {"select 1 from rdb$database", "update t_probe set v = 1", "execute block as begin end"})
+    ExpectRunWithoutAQuestion(QString::fromUtf8(statement));
+  // "Áno" runs it, the trigger too.
+  dialogs->Queue(mrYes);
+  EXPECT_EQ(Run(QStringLiteral("set generator g_probe to 5")), consoleStatementDone);
+  EXPECT_EQ(Scalar(QStringLiteral("select gen_id(g_probe, 0) from rdb$database")).toInt(), 5);
+
+  // Past the limits, made behind the console's back (the console refuses to make it): refused, not asked.
+  if (GetParam() == TMaker::Isql) {
+    ASSERT_EQ(Isql(QStringLiteral("create trigger t_ddl_heavy before any ddl statement as declare r int; begin "
+                                  "execute statement 'select 0%1 from rdb$database' into :r; end^")
+                       .arg(Links(2000))),
+              QString());
+    const QString before = state();
+    ExpectRefused(Run(QStringLiteral("create role r_heavy")), {QStringLiteral("trigger T_DDL_HEAVY")});
+    EXPECT_EQ(state(), before);
+    ExpectRunWithoutAQuestion(QStringLiteral("select 1 from rdb$database"));
+  }
+  ExpectTheServerAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Makers, ServisSqlConsoleUnboundedTest, ::testing::Values(TMaker::Console, TMaker::Isql),
+                         MakerName);
+
+// The program's own schema on a server: a select, an insert, an update of
+// every column and a delete of every table and view, and a call of every
+// procedure and function, each as the administrator would type it, runs
+// without a question (its triggers change other tables, whose keys' actions
+// come back only when a key changes, and its domains' checks read nothing).
+class ServisSqlConsoleOwnSchemaTest : public TServisOwnDatabaseTest {
+protected:
+  void MakeDatabase() override { MakeAdminDatabase(database_); }
+};
+
+TEST_F(ServisSqlConsoleOwnSchemaTest, EverydayStatementsOverTheProgramsOwnSchemaRunWithoutAQuestion) {
+  struct TStatement {
+    QString Sql;
+    // A view that cannot be changed, a routine given no values: the server may refuse it.
+    bool ServerMayRefuse = false;
+  };
+  std::vector<TStatement> statements;
+  for (const QVariantList& relation :
+       Rows(QStringLiteral("select trim(rdb$relation_name), iif(rdb$view_blr is null, 0, 1) from rdb$relations "
+                           "where coalesce(rdb$system_flag, 0) = 0 order by 1"))) {
+    const QString name = relation.value(0).toString();
+    const bool view = relation.value(1).toInt() == 1;
+    QStringList columns, assignments;
+    for (const QVariantList& column :
+         // A table's stored columns; every column of a view.
+         Rows(QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f on "
+                             "f.rdb$field_name = rf.rdb$field_source join rdb$relations r on r.rdb$relation_name = "
+                             "rf.rdb$relation_name where rf.rdb$relation_name = :R and (f.rdb$computed_blr is null "
+                             "or r.rdb$view_blr is not null) order by rf.rdb$field_position"),
+              {{QStringLiteral("R"), name}})) {
+      columns << column.value(0).toString();
+      assignments << QStringLiteral("%1 = %1").arg(columns.last());
+    }
+    const QString list = columns.join(QStringLiteral(", "));
+    statements.push_back({QStringLiteral("select * from %1").arg(name)});
+    statements.push_back({QStringLiteral("insert into %1 (%2) select %2 from %1 where 1 = 0").arg(name, list), view});
+    statements.push_back(
+        {QStringLiteral("update %1 set %2 where 1 = 0").arg(name, assignments.join(QStringLiteral(", "))), view});
+    statements.push_back({QStringLiteral("delete from %1 where 1 = 0").arg(name), view});
+  }
+  for (const QVariantList& routine : Rows(QStringLiteral(
+           "select 'execute procedure ' || trim(p.rdb$procedure_name), (select count(*) from rdb$procedure_parameters "
+           "a where a.rdb$procedure_name = p.rdb$procedure_name and a.rdb$parameter_type = 0) from rdb$procedures p "
+           "where coalesce(p.rdb$system_flag, 0) = 0 union all select 'select ' || trim(f.rdb$function_name), (select "
+           "count(*) - 1 from rdb$function_arguments a where a.rdb$function_name = f.rdb$function_name) from "
+           "rdb$functions f where coalesce(f.rdb$system_flag, 0) = 0 order by 1"))) {
+    QStringList values;
+    for (int value = 0; value < routine.value(1).toInt(); ++value)
+      values << QStringLiteral("null");
+    QString call = routine.value(0).toString();
+    if (!values.isEmpty() || call.startsWith(u"select")) call += QStringLiteral("(%1)").arg(values.join(u','));
+    if (call.startsWith(u"select")) call += QStringLiteral(" from rdb$database");
+    statements.push_back({call, true});
+  }
+  ASSERT_GT(statements.size(), 200u);
+  for (const TStatement& statement : statements) {
+    SCOPED_TRACE(statement.Sql.toStdString());
+    const qsizetype requests = dialogs->Requests().size();
+    const QString status = Run(statement.Sql);
+    for (qsizetype request = requests; request < dialogs->Requests().size(); ++request)
+      EXPECT_NE(dialogs->Requests()[request].Buttons, mbYes | mbNo) << dialogs->Requests()[request].Text.toStdString();
+    if (statement.ServerMayRefuse && status != consoleStatementDone) {
+      EXPECT_TRUE(status.startsWith(consoleStatementFailed)) << status.toStdString();
+      EXPECT_FALSE(status.startsWith(consoleStatementTooComplex)) << status.toStdString();
+    } else {
+      EXPECT_EQ(status, consoleStatementDone);
+    }
+  }
+  ExpectTheServerAnswers();
+}
+
+} // namespace
