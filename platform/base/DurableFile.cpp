@@ -544,10 +544,7 @@ unsigned OutputFileMode(const QString& path) {
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced) {
   const int descriptor = folder.OpenFile(file, O_RDONLY);
   if (descriptor < 0) return errno;
-  struct stat status {};
-  int error = ::fstat(descriptor, &status) != 0      ? errno
-              : status.st_uid != ::geteuid()         ? int(kForeignFileError)
-                                                     : SetMode(descriptor, ModeOfReplaced(folder, replaced));
+  const int error = SetMode(descriptor, ModeOfReplaced(folder, replaced));
   ::close(descriptor);
   return error;
 }

@@ -228,7 +228,7 @@ int SyncFolderOf(const QString& path);
 // less the umask).
 unsigned OutputFileMode(const QString& path);
 
-// Gives the file `file` of the folder, this user's, written to replace
-// `replaced` there, the bits OutputFileMode tells; a file system that keeps
-// no modes is let be. Returns 0 or the system's error number.
+// Gives the file `file` of the folder, written to replace `replaced` there,
+// the bits OutputFileMode tells; a file system that keeps no modes is let
+// be. Returns 0 or the system's error number.
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced);

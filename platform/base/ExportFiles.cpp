@@ -31,6 +31,8 @@ struct TExportFiles::TStep {
   QString Temporary;    // the new file (a rename)
   QString Backup;       // the earlier file while the renames last
   bool HadEarlier = false;
+  quint64 NewFile = 0; // the inode of the new file, which Settle alone acts on
+  quint64 Earlier = 0; // and of the earlier one
 };
 
 namespace {
@@ -66,11 +68,25 @@ bool Exists(const TFolder& folder, const QString& name) {
   return folder.Stat(name, status);
 }
 
+// The entry of the name is the very file the run noted (its inode): only
+// such a file is the run's to settle, whatever another user put there.
+bool IsThe(const TFolder& folder, const QString& name, quint64 inode) {
+  struct stat status {};
+  return inode != 0 && folder.Stat(name, status) && quint64(status.st_ino) == inode && !S_ISDIR(status.st_mode);
+}
+
+bool RemoveEntry(const TFolder& folder, const QString& name) {
+  return ::unlinkat(folder.Descriptor(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
 // Removes the user's own entry of the name; another user's is none of the
 // run's and stays. False when the removal failed.
-bool UnlinkOwn(const TFolder& folder, const QString& name) {
-  if (!IsOwn(folder, name)) return true;
-  return ::unlinkat(folder.Descriptor(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+bool UnlinkOwn(const TFolder& folder, const QString& name) { return !IsOwn(folder, name) || RemoveEntry(folder, name); }
+
+// Removes the entry when it is the file the run noted; false when the
+// removal failed.
+bool UnlinkThe(const TFolder& folder, const QString& name, quint64 inode) {
+  return !IsThe(folder, name, inode) || RemoveEntry(folder, name);
 }
 
 bool Rename(const TFolder& folder, const QString& from, const QString& to) {
@@ -171,10 +187,11 @@ struct TExportFiles::TJournal {
         Made.emplace_back(folder, Unfield(fields[2]));
       else if (kind == "T" && fields.size() == 3 && known)
         Target = QDir(Folders[folder]).filePath(Unfield(fields[2]));
-      else if (kind == "P" && fields.size() == 6 && known)
-        Steps.push_back({false, {}, folder, Unfield(fields[2]), Unfield(fields[3]), Unfield(fields[4]), fields[5] == "1"});
-      else if (kind == "X" && fields.size() == 4 && known)
-        Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true});
+      else if (kind == "P" && fields.size() == 8 && known)
+        Steps.push_back({false, {}, folder, Unfield(fields[2]), Unfield(fields[3]), Unfield(fields[4]), fields[5] == "1",
+                         fields[6].toULongLong(), fields[7].toULongLong()});
+      else if (kind == "X" && fields.size() == 5 && known)
+        Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true, 0, fields[4].toULongLong()});
       else if (kind == "S")
         Started = true;
       else if (kind == "K")
@@ -188,8 +205,8 @@ struct TExportFiles::TJournal {
 // earlier one (each new file goes, each earlier file is back). Works from
 // what lies on the disk, so it serves a run that failed as well as one that
 // was killed at any step, and again after it was itself cut short; it acts
-// only on the user's own files, so a file another user put in the place of
-// one stays. False when something could not be settled.
+// only on the very files the plan noted, so a file another user put in the
+// place of one stays. False when something could not be settled.
 bool TExportFiles::Settle(const std::vector<std::shared_ptr<TFolder>>& folders, const std::vector<TStep>& steps,
                           bool kept) {
   bool settled = true;
@@ -198,25 +215,26 @@ bool TExportFiles::Settle(const std::vector<std::shared_ptr<TFolder>>& folders, 
     const TFolder* folder = folders[size_t(step.Folder)].get();
     if (!folder || !folder->IsOpen()) continue; // a folder no longer there holds nothing to settle
     if (kept) {
-      settled = UnlinkOwn(*folder, step.Backup) && settled;
-      if (!step.Removal) settled = UnlinkOwn(*folder, step.Temporary) && settled;
-    } else if (step.Removal || IsOwn(*folder, step.Temporary)) {
+      settled = UnlinkThe(*folder, step.Backup, step.Earlier) && settled;
+      if (!step.Removal) settled = UnlinkThe(*folder, step.Temporary, step.NewFile) && settled;
+    } else if (step.Removal || IsThe(*folder, step.Temporary, step.NewFile)) {
       // Not renamed in: the earlier file is still of its name, or (moved
       // aside where a second name for it could not be made) is put back.
-      if (!step.Removal) settled = UnlinkOwn(*folder, step.Temporary) && settled;
-      if (IsOwn(*folder, step.Backup))
-        settled = (Exists(*folder, step.Leaf) ? UnlinkOwn(*folder, step.Backup)
+      if (!step.Removal) settled = UnlinkThe(*folder, step.Temporary, step.NewFile) && settled;
+      if (IsThe(*folder, step.Backup, step.Earlier))
+        settled = (Exists(*folder, step.Leaf) ? RemoveEntry(*folder, step.Backup)
                                               : Rename(*folder, step.Backup, step.Leaf)) &&
                   settled;
     } else if (step.HadEarlier) {
       // The earlier file back over the new one; a file someone else has put
       // there since stays, and the earlier one goes.
-      if (IsOwn(*folder, step.Backup))
-        settled = (!Exists(*folder, step.Leaf) || IsOwn(*folder, step.Leaf) ? Rename(*folder, step.Backup, step.Leaf)
-                                                                             : UnlinkOwn(*folder, step.Backup)) &&
+      if (IsThe(*folder, step.Backup, step.Earlier))
+        settled = (!Exists(*folder, step.Leaf) || IsThe(*folder, step.Leaf, step.NewFile)
+                       ? Rename(*folder, step.Backup, step.Leaf)
+                       : RemoveEntry(*folder, step.Backup)) &&
                   settled;
     } else {
-      settled = UnlinkOwn(*folder, step.Leaf) && settled;
+      settled = UnlinkThe(*folder, step.Leaf, step.NewFile) && settled;
     }
   }
   return settled;
@@ -273,6 +291,8 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget) 
       open.st_ino != named.st_ino || open.st_dev != named.st_dev)
     return; // cleared meanwhile
   bool cleared = !seen.Started || Settle(folders, seen.Steps, seen.Kept);
+  // Its lock file may stand in a folder the run made, which goes below.
+  targetLock.reset();
   const QStringList runTag = QFileInfo(path).fileName().split(QLatin1Char('.'));
   const QRegularExpression temporaries = TemporaryNames(runTag.first());
   for (const std::shared_ptr<TFolder>& folder : folders)
@@ -382,8 +402,10 @@ std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
   const QString backup = HiddenNameFor(leaf, tag + kBackupSuffix, where.NameMax());
   auto file = std::make_unique<TDurableFile>(fileName, folders_[size_t(in)], leaf, temporary);
   if (!file->Open()) Fail(fileName, file->Error());
+  struct stat made {};
+  if (!where.Stat(temporary, made)) Fail(fileName, errno); // the file goes with the object
   file->KeepAsideFile(); // the run's to rename or remove
-  files_.push_back({fileName, in, leaf, temporary, backup});
+  files_.push_back({fileName, in, leaf, temporary, backup, quint64(made.st_ino)});
   return file;
 }
 
@@ -396,7 +418,7 @@ void TExportFiles::Drop(TDurableFile& file) {
   file.Discard();
   for (auto it = files_.begin(); it != files_.end(); ++it)
     if (folders_[size_t(it->Folder)]->FilePath(it->Temporary) == aside) {
-      UnlinkOwn(*folders_[size_t(it->Folder)], it->Temporary);
+      UnlinkThe(*folders_[size_t(it->Folder)], it->Temporary, it->Inode);
       files_.erase(it);
       return;
     }
@@ -428,7 +450,8 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
     // it could not be removed again, nor the file replaced.
     if (had && earlier.st_uid != ::geteuid() && folder.RefusesForeignRenames()) Fail(file.Name, EPERM);
     if (const int error = TakeOutputFileMode(folder, file.Temporary, file.Leaf)) Fail(file.Name, error);
-    steps.push_back({false, file.Name, file.Folder, file.Leaf, file.Temporary, file.Backup, had});
+    steps.push_back({false, file.Name, file.Folder, file.Leaf, file.Temporary, file.Backup, had, file.Inode,
+                     had ? quint64(earlier.st_ino) : 0});
   }
   for (const TStale& stale : stale_)
     for (int number = stale.First;; ++number) {
@@ -442,7 +465,7 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
       const int in = Enter(opened, name);
       const QString backup = HiddenNameFor(leaf, QStringLiteral(".%1-%2").arg(run_).arg(++counter_) + kBackupSuffix,
                                            folders_[size_t(in)]->NameMax());
-      steps.push_back({true, name, in, leaf, {}, backup, true});
+      steps.push_back({true, name, in, leaf, {}, backup, true, 0, quint64(status.st_ino)});
     }
   return steps;
 }
@@ -452,10 +475,12 @@ void TExportFiles::Commit(std::vector<TStep>& steps) {
   QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
   for (const TStep& step : steps)
     if (step.Removal)
-      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + '\n';
+      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + ' ' +
+              QByteArray::number(step.Earlier) + '\n';
     else
       plan += "P " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Temporary) + ' ' +
-              Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + '\n';
+              Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewFile) + ' ' +
+              QByteArray::number(step.Earlier) + '\n';
   // The plan on the disk before the first rename: a kill from here on is undone.
   if (const int error = journal_->Append(plan + "S\n")) Fail(steps.front().Name, error);
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -525,7 +550,7 @@ void TExportFiles::Keep() {
 void TExportFiles::Discard() {
   bool removed = !std::exchange(keepJournal_, false);
   for (const TFile& file : files_)
-    if (!UnlinkOwn(*folders_[size_t(file.Folder)], file.Temporary)) removed = false;
+    if (!UnlinkThe(*folders_[size_t(file.Folder)], file.Temporary, file.Inode)) removed = false;
   files_.clear();
   stale_.clear();
   // Innermost first; a folder that holds anything else stays.

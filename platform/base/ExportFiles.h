@@ -101,6 +101,7 @@ private:
     QString Leaf;      // its name in the folder
     QString Temporary; // hidden beside it
     QString Backup;    // the earlier file's second name while the renames last
+    quint64 Inode = 0; // of the temporary file: the one the run removes or renames
   };
   struct TStale {
     std::function<QString(int number)> NameOf;

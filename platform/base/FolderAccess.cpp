@@ -210,8 +210,17 @@ int TFolder::Sync() const {
 }
 
 int TFolder::OpenFile(const QString& name, int flags, mode_t mode) const {
+  const QByteArray encoded = QFile::encodeName(name);
+  // What stands there is looked at first, so that a FIFO is named as what it
+  // is rather than by the error of opening it.
+  struct stat standing {};
+  if (!(flags & O_EXCL) && ::fstatat(descriptor_, encoded.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(standing.st_mode)) {
+    errno = S_ISLNK(standing.st_mode) ? ELOOP : S_ISDIR(standing.st_mode) ? EISDIR : int(kNotRegularFileError);
+    return -1;
+  }
   const int descriptor =
-      ::openat(descriptor_, QFile::encodeName(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+      ::openat(descriptor_, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (descriptor < 0) return -1;
   struct stat status {};
   const int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : kNotRegularFileError;
