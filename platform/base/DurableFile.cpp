@@ -45,6 +45,19 @@ mode_t ModeOfReplaced(const TFolder& folder, const QString& name) {
   return 0666 & ~ProcessUmask();
 }
 
+// The bits a file written with `mode` in place of `name` of the folder takes.
+mode_t ModeFor(TFileMode mode, const TFolder& folder, const QString& name) {
+  switch (mode) {
+  case TFileMode::Private:
+    return 0600;
+  case TFileMode::Executable:
+    return ModeOfReplaced(folder, name) | S_IXUSR;
+  case TFileMode::AsReplaced:
+    break;
+  }
+  return ModeOfReplaced(folder, name);
+}
+
 // Gives the open file the bits; a file system that keeps no modes is let be.
 int SetMode(int descriptor, mode_t mode) {
   if (::fchmod(descriptor, mode) == 0) return 0;
@@ -305,8 +318,7 @@ int TDurableFile::Commit() {
   if (error_ == 0 && descriptor_ >= 0 && ::fsync(descriptor_) != 0) Failed(errno);
   if (error_ == 0 && descriptor_ < 0 && (descriptor_ = folder_->OpenFile(asideLeaf_, O_RDONLY)) < 0) Failed(errno);
   if (error_ == 0) {
-    const mode_t mode = mode_ == TFileMode::Private ? mode_t(0600) : ModeOfReplaced(*folder_, leaf_);
-    if (const int error = SetMode(descriptor_, mode)) Failed(error);
+    if (const int error = SetMode(descriptor_, ModeFor(mode_, *folder_, leaf_))) Failed(error);
   }
   const int folder = folder_ ? folder_->Descriptor() : -1;
   if (error_ == 0 && ::renameat(folder, Encoded(asideLeaf_).constData(), folder, Encoded(leaf_).constData()) != 0)
@@ -370,8 +382,7 @@ int TAppendFile::Open(TFileMode mode, bool createNew) {
   TFolder folder;
   QString name;
   if (const int error = createNew ? OpenFolderOf(path_, folder, name) : folder.ResolveFile(path_, name)) return error;
-  const mode_t bits = mode == TFileMode::Private ? mode_t(0600) : ModeOfReplaced(folder, name);
-  int descriptor = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, bits);
+  int descriptor = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, ModeFor(mode, folder, name));
   const bool made = descriptor >= 0;
   if (!made && errno == EEXIST && !createNew) descriptor = folder.OpenFile(name, O_WRONLY | O_APPEND);
   if (descriptor < 0) return errno;
@@ -381,10 +392,10 @@ int TAppendFile::Open(TFileMode mode, bool createNew) {
   struct stat status {};
   int error = 0;
   if (!made && mode == TFileMode::Private)
-    error = ::fstat(descriptor, &status) != 0   ? errno
-            : status.st_uid != ::geteuid()      ? int(kForeignFileError)
-            : (status.st_mode & 077) != 0       ? SetMode(descriptor, 0600)
-                                                : 0;
+    error = ::fstat(descriptor, &status) != 0 ? errno
+            : status.st_uid != ::geteuid()    ? int(kForeignFileError)
+            : (status.st_mode & 077) != 0     ? SetMode(descriptor, 0600)
+                                              : 0;
   if (error != 0) {
     ::close(descriptor);
     return error;
@@ -435,7 +446,7 @@ bool TFileLock::Take(const std::function<void()>& onWait, int waitMilliseconds) 
       struct stat entry {};
       if (error == ENOENT || (error != EEXIST && folder_->Stat(leaf_, entry) && RemoveUnusable(entry))) continue;
       if (folder_->Stat(leaf_, entry) && (error == EACCES || error == ELOOP || error == kNotRegularFileError)) {
-        holder_ = UserName(entry.st_uid);
+        holder_ = UserNameOf(entry.st_uid);
         error_ = kLockFileError;
       } else {
         error_ = error;
@@ -493,13 +504,13 @@ int OpenScratchDescriptor(const char* path) {
   const int descriptor = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (descriptor < 0) return -1;
   struct stat status {};
-  int error = ::fstat(descriptor, &status) != 0                                   ? errno
-              : !S_ISREG(status.st_mode)                                          ? int(kNotRegularFileError)
-              : status.st_uid != ::geteuid()                                      ? int(kForeignFileError)
-              : ::ftruncate(descriptor, 0) != 0                                   ? errno
-              : ::fchmod(descriptor, 0600) != 0 && !IsModeRefusal(errno)          ? errno
-              : ::fcntl(descriptor, F_SETFL, 0) != 0                              ? errno
-                                                                                  : 0;
+  int error = ::fstat(descriptor, &status) != 0                          ? errno
+              : !S_ISREG(status.st_mode)                                 ? int(kNotRegularFileError)
+              : status.st_uid != ::geteuid()                             ? int(kForeignFileError)
+              : ::ftruncate(descriptor, 0) != 0                          ? errno
+              : ::fchmod(descriptor, 0600) != 0 && !IsModeRefusal(errno) ? errno
+              : ::fcntl(descriptor, F_SETFL, 0) != 0                     ? errno
+                                                                         : 0;
   if (error != 0) {
     ::close(descriptor);
     errno = error;
@@ -532,13 +543,6 @@ int RemoveFileDurably(const QString& path) {
   if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) return errno;
   RemoveLeftoverAsides(folder);
   return folder.Sync();
-}
-
-unsigned OutputFileMode(const QString& path) {
-  TFolder folder;
-  QString name;
-  if (folder.ResolveFile(path, name) != 0) return 0666 & ~ProcessUmask();
-  return ModeOfReplaced(folder, name);
 }
 
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced) {

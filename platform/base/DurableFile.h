@@ -27,7 +27,8 @@ constexpr int kLockWaitMilliseconds = 5000;
 // The permissions of a file written to replace another.
 enum class TFileMode {
   Private,    // its owner's only (0600): the settings with the password, backups, the crash log
-  AsReplaced, // those of the file it replaces, else those of a new file (OutputFileMode)
+  AsReplaced, // those of the file it replaces, else those of every new file of the program (0666 less the umask)
+  Executable, // as AsReplaced, and its owner may run it (a desktop entry)
 };
 
 // The file a write to `path` lands in: `path` itself, or the file its
@@ -222,13 +223,9 @@ int RemoveFileDurably(const QString& path);
 // a removal there). Returns 0 or the system's error number.
 int SyncFolderOf(const QString& path);
 
-// The permission bits of a file the program writes at `path`: those of the
-// file there, which it replaces (a file its owner made private stays so), or
-// for a new file what the system gives every new file of the program (0666
-// less the umask).
-unsigned OutputFileMode(const QString& path);
-
 // Gives the file `file` of the folder, written to replace `replaced` there,
-// the bits OutputFileMode tells; a file system that keeps no modes is let
+// the permission bits of `replaced` (a file its owner made private stays
+// so), or for a new file what the system gives every new file of the
+// program (0666 less the umask); a file system that keeps no modes is let
 // be. Returns 0 or the system's error number.
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced);

@@ -53,7 +53,8 @@ QString LockNameOf(const TFolder& folder, const QString& leaf) {
 
 // The names of a run's temporary files and of the earlier files' second names.
 QRegularExpression TemporaryNames(const QString& run) {
-  return QRegularExpression(QStringLiteral("^\\..+\\.%1-\\d+(%2)?$").arg(run, QRegularExpression::escape(kBackupSuffix)));
+  return QRegularExpression(
+      QStringLiteral("^\\..+\\.%1-\\d+(%2)?$").arg(run, QRegularExpression::escape(kBackupSuffix)));
 }
 
 // The entry of the folder when it is this user's (a link or a regular file
@@ -90,8 +91,8 @@ bool UnlinkThe(const TFolder& folder, const QString& name, quint64 inode) {
 }
 
 bool Rename(const TFolder& folder, const QString& from, const QString& to) {
-  return ::renameat(folder.Descriptor(), QFile::encodeName(from).constData(), folder.Descriptor(), QFile::encodeName(to).constData()) ==
-         0;
+  return ::renameat(folder.Descriptor(), QFile::encodeName(from).constData(), folder.Descriptor(),
+                    QFile::encodeName(to).constData()) == 0;
 }
 
 // When the process started, in clock ticks after the boot; empty when there
@@ -163,9 +164,9 @@ bool ReadJournal(const QString& path, int& descriptor, QByteArray& text) {
 // its renames.
 struct TExportFiles::TJournal {
   QByteArray Owner;
-  QStringList Folders;                   // by number
+  QStringList Folders;                       // by number
   std::vector<std::pair<int, QString>> Made; // a folder made in a folder of the run, outermost first
-  QString Target;                        // the lock target's path
+  QString Target;                            // the lock target's path
   std::vector<TStep> Steps;
   bool Started = false; // the renames began
   bool Kept = false;    // the renames ended, only the earlier files are left to remove
@@ -188,10 +189,18 @@ struct TExportFiles::TJournal {
       else if (kind == "T" && fields.size() == 3 && known)
         Target = QDir(Folders[folder]).filePath(Unfield(fields[2]));
       else if (kind == "P" && fields.size() == 8 && known)
-        Steps.push_back({false, {}, folder, Unfield(fields[2]), Unfield(fields[3]), Unfield(fields[4]), fields[5] == "1",
-                         fields[6].toULongLong(), fields[7].toULongLong()});
+        Steps.push_back({false,
+                         {},
+                         folder,
+                         Unfield(fields[2]),
+                         Unfield(fields[3]),
+                         Unfield(fields[4]),
+                         fields[5] == "1",
+                         fields[6].toULongLong(),
+                         fields[7].toULongLong()});
       else if (kind == "X" && fields.size() == 5 && known)
-        Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true, 0, fields[4].toULongLong()});
+        Steps.push_back(
+            {true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true, 0, fields[4].toULongLong()});
       else if (kind == "S")
         Started = true;
       else if (kind == "K")
@@ -246,8 +255,6 @@ QString TExportFiles::JournalFolder() {
   return folder;
 }
 
-void TExportFiles::ClearDeadRuns() { ClearDeadRunsOf({}); }
-
 void TExportFiles::ClearDeadRunsOf(const QString& heldTarget) {
   QString folder;
   if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return;
@@ -269,7 +276,8 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget) 
   for (const QString& recorded : seen.Folders) {
     auto folder = std::make_shared<TFolder>();
     // Recorded as the run found it: no link is followed on the way.
-    if (const int error = folder->OpenExact(recorded); error != 0 && error != ENOENT && error != ENOTDIR && error != ELOOP)
+    if (const int error = folder->OpenExact(recorded);
+        error != 0 && error != ENOENT && error != ENOTDIR && error != ELOOP)
       return; // not there for now: settled later
     folders.push_back(std::move(folder));
   }
@@ -304,8 +312,8 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget) 
     struct stat status {};
     if (!in.IsOpen() || !in.Stat(made->second, status) || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
       continue;
-    if (::unlinkat(in.Descriptor(), QFile::encodeName(made->second).constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY &&
-        errno != EEXIST)
+    if (::unlinkat(in.Descriptor(), QFile::encodeName(made->second).constData(), AT_REMOVEDIR) != 0 &&
+        errno != ENOTEMPTY && errno != EEXIST)
       cleared = false;
   }
   if (cleared) ::unlink(QFile::encodeName(path).constData()); // a journal left is cleared again later
@@ -404,7 +412,7 @@ std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
   if (!file->Open()) Fail(fileName, file->Error());
   struct stat made {};
   if (!where.Stat(temporary, made)) Fail(fileName, errno); // the file goes with the object
-  file->KeepAsideFile(); // the run's to rename or remove
+  file->KeepAsideFile();                                   // the run's to rename or remove
   files_.push_back({fileName, in, leaf, temporary, backup, quint64(made.st_ino)});
   return file;
 }

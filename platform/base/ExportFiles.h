@@ -18,7 +18,7 @@ class TFolder;
 // followed), made for the run alone and readable by its owner only, and
 // takes its name only when the whole export has succeeded (Keep), with the
 // permissions of the file it replaces, or those every new file of the
-// program gets (OutputFileMode). A failed or cancelled export drops them all
+// program gets (TakeOutputFileMode). A failed or cancelled export drops them all
 // (Discard, also when the object goes) and the folders it made, so it
 // leaves nothing of its own behind, and a file of the same name that was
 // there before stays as it was. Raises Exception naming the file and the
@@ -79,13 +79,7 @@ public:
   void Discard();
   bool IsEmpty() const { return files_.empty() && made_.empty(); }
 
-  // Settles what this user's runs that are provably dead left: removes
-  // their temporary files and the folders they made (when nothing else is
-  // in them), and undoes or finishes their renames where their target's
-  // lock is free. A journal goes only once all it names is settled, so a
-  // removal that fails is tried again by a later run.
-  static void ClearDeadRuns();
-  // The folder of the journals.
+  // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
 
   // Tests stop a run between its renames: called after each rename or
@@ -114,9 +108,12 @@ private:
   struct TStep;
   struct TJournal;
   [[noreturn]] static void Fail(const QString& fileName, int systemError);
-  // Settles the dead runs; renames cut short only of runs whose target is
-  // `heldTarget`, whose lock this run holds (any whose lock is free, when it
-  // holds none).
+  // Settles what this user's runs that are provably dead left: removes
+  // their temporary files and the folders they made (when nothing else is
+  // in them), and undoes or finishes their renames cut short: only of runs
+  // whose target is `heldTarget`, whose lock this run holds (any whose lock
+  // is free, when it holds none). A journal goes only once all it names is
+  // settled, so a removal that fails is tried again by a later run.
   static void ClearDeadRunsOf(const QString& heldTarget);
   // The same for one journal, when its run is dead.
   static void ClearDeadRun(const QString& journal, const QString& heldTarget);

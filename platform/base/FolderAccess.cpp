@@ -48,15 +48,20 @@ int MakePrivateFolder(const QString& path) {
   return 0;
 }
 
-} // namespace
-
+// Whether users other than this one may write in the folder: it is writable
+// by all, or by a group that is not the user's own.
 bool OthersMayWrite(const struct stat& folder) {
   return (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
 }
 
+// Whether a link in the folder may be followed: always in a folder only its
+// owner writes, else only a link of this user or of the folder's owner (as
+// the kernel's fs.protected_symlinks has it for sticky folders).
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
   return !OthersMayWrite(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
+
+} // namespace
 
 // ---------------------------------------------------------------- TFolder
 
@@ -219,8 +224,7 @@ int TFolder::OpenFile(const QString& name, int flags, mode_t mode) const {
     errno = S_ISLNK(standing.st_mode) ? ELOOP : S_ISDIR(standing.st_mode) ? EISDIR : int(kNotRegularFileError);
     return -1;
   }
-  const int descriptor =
-      ::openat(descriptor_, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  const int descriptor = ::openat(descriptor_, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (descriptor < 0) return -1;
   struct stat status {};
   const int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : kNotRegularFileError;
@@ -256,7 +260,7 @@ int PrivateStateFolder(QString& path, const QString& sub) {
   return MakePrivateFolder(path);
 }
 
-QString UserName(uid_t uid) {
+QString UserNameOf(uid_t uid) {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -284,7 +288,7 @@ bool IsLockHeld(const struct stat& file, QString* holder) {
     for (const QByteArray& entry : status.readAll().split('\n'))
       if (entry.startsWith("Uid:")) {
         const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
-        if (ids.size() > 1) *holder = UserName(uid_t(ids[1].toUInt()));
+        if (ids.size() > 1) *holder = UserNameOf(uid_t(ids[1].toUInt()));
       }
     if (!holder->isEmpty()) break;
   }

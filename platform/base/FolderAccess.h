@@ -21,14 +21,6 @@ enum : int {
   kLockFileError,              // the name's lock file cannot be used
 };
 
-// Whether users other than this one may write in the folder: it is writable
-// by all, or by a group that is not the user's own.
-bool OthersMayWrite(const struct stat& folder);
-
-// Whether a link in the folder may be followed: always in a folder only its
-// owner writes, else only a link of this user or of the folder's owner.
-bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link);
-
 // A folder opened once, so that every name the program takes in it stays in
 // that folder. Moves, does not copy.
 class TFolder {
@@ -40,8 +32,11 @@ public:
   TFolder(const TFolder&) = delete;
   TFolder& operator=(const TFolder&) = delete;
 
-  // Opens the folder `path`, its links followed only where LinkMayBeFollowed
-  // allows. Returns 0 or the error.
+  // Opens the folder `path`, a link on the way followed only where the
+  // kernel's guard for sticky folders would follow it: in a folder others
+  // may write (writable by all, or by a group that is not the user's own),
+  // only a link of this user or of the folder's owner. Returns 0 or the
+  // error (kForeignLinkError for such a link).
   int Open(const QString& path);
   // Opens the folder `path` following no link at all (a path the program
   // recorded as it found it). Returns 0 or the error.
@@ -53,8 +48,6 @@ public:
   // The folder's path, its links resolved.
   const QString& Path() const { return path_; }
   QString FilePath(const QString& name) const;
-  const struct stat& Status() const { return status_; }
-  bool OthersMayWrite() const { return ::OthersMayWrite(status_); }
   // This user may not rename or remove a file of another user in it.
   bool RefusesForeignRenames() const;
 
@@ -76,8 +69,8 @@ public:
   int OpenFile(const QString& name, int flags, mode_t mode = 0600) const;
 
   // Resolves `path` for writing a file: opens the folder that is to hold it
-  // and gives the file's name in it, every link followed only where
-  // LinkMayBeFollowed allows. Returns 0 or the error.
+  // and gives the file's name in it, every link followed only where Open
+  // follows one. Returns 0 or the error.
   int ResolveFile(const QString& path, QString& name);
 
 private:
@@ -103,7 +96,7 @@ QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
 int PrivateStateFolder(QString& path, const QString& sub = QString());
 
 // The user `uid`'s name as the system tells it, else "s číslom <uid>".
-QString UserName(uid_t uid);
+QString UserNameOf(uid_t uid);
 // Whether a process holds a lock on the file, as the system tells it; the
 // holding process's user in `holder` where the system names it.
 bool IsLockHeld(const struct stat& file, QString* holder = nullptr);

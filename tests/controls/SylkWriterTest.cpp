@@ -186,8 +186,8 @@ TEST_F(SylkWriterTest, FailuresNameTheFile) {
       TSylkWriter writer(target, TSylkWriter::TTextEncoding::Cp1250);
       ADD_FAILURE() << "created " << target.toStdString();
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Soubor \"") + target + QStringLiteral("\" nelze vytvořit - chyba:\r\n") +
-                                 reason)
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Soubor \"") + target + QStringLiteral("\" nelze vytvořit - chyba:\r\n") + reason)
           << e.what();
     }
   }
@@ -207,8 +207,9 @@ TEST_F(SylkWriterTest, FailuresNameTheFile) {
     writer.Close();
     ADD_FAILURE() << "closed beyond the file-size limit";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Soubor \"") + Target() +
-                               QStringLiteral("\" nelze uzavřít - chyba:\r\nsúbor prekročil najväčšiu dovolenú veľkosť"))
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Soubor \"") + Target() +
+                  QStringLiteral("\" nelze uzavřít - chyba:\r\nsúbor prekročil najväčšiu dovolenú veľkosť"))
         << e.what();
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);

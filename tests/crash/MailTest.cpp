@@ -328,8 +328,7 @@ TEST_F(MailTest, TheReportReachesTheMailProgramAsAFileNeverOnItsCommandLine) {
   }
   EXPECT_GE(given.indexOf(report), 1);
   EXPECT_EQ(given.value(given.indexOf(report) - 1), QStringLiteral("--attach"));
-  EXPECT_EQ(ReadText(report),
-            QStringLiteral("Heslo pokladníka je Ryba123.\r\n\r\nException class: ETajnaTrieda\r\n"));
+  EXPECT_EQ(ReadText(report), QStringLiteral("Heslo pokladníka je Ryba123.\r\n\r\nException class: ETajnaTrieda\r\n"));
   struct stat status {};
   ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);

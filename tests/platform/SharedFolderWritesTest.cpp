@@ -9,8 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -68,8 +68,9 @@ QStringList EntriesAsTheyStand(const QString& folder) {
 }
 
 QStringList HiddenNames(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).filter(
-      QRegularExpression(SF("^\\.")));
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+      .filter(QRegularExpression(SF("^\\.")));
 }
 
 bool Chown(const QString& path, uid_t uid, gid_t gid = kColleague) {
@@ -280,16 +281,17 @@ TEST(SharedFolderWritesTest, ALockIsWaitedForAFewSecondsAndNamesItsHolder) {
     QElapsedTimer took;
     took.start();
     bool told = false;
-    const TFileLock second(lockFile, [&] { told = true; }, 300);
+    const TFileLock second(
+        lockFile, [&] { told = true; }, 300);
     EXPECT_GE(took.elapsed(), 300);
     EXPECT_LT(took.elapsed(), 2000);
     EXPECT_TRUE(told);
     EXPECT_EQ(second.Error(), kNameHeldError);
-    EXPECT_EQ(second.Holder(), UserName(::geteuid()));
+    EXPECT_EQ(second.Holder(), UserNameOf(::geteuid()));
     EXPECT_EQ(second.Failure(SF("/a/zostava.pdf")),
               SF("Súbor /a/zostava.pdf sa teraz nedá zapísať: práve ho zapisuje program užívateľa %1. Skúste to o "
                  "chvíľu znova.")
-                  .arg(UserName(::geteuid())));
+                  .arg(UserNameOf(::geteuid())));
   }
   EXPECT_FALSE(QFileInfo::exists(lockFile));
   PutBytes(lockFile, ""); // a killed run's
@@ -352,7 +354,7 @@ TEST(SharedFolderWritesTest, AFileSystemThatRefusesModesTakesEveryWrite) {
     SCOPED_TRACE(refusal);
     QTemporaryDir folder;
     THelperProcess helper;
-    QMap<QString, QString> environment = FileSystemShimEnvironment(QLatin1String(refusal));
+    QMap<QString, QString> environment = FileSystemShimEnvironment(folder.path(), QLatin1String(refusal));
     environment.insert(SF("VIMEK_WRITE_FOLDER"), folder.path());
     ASSERT_TRUE(helper.Start(SF("SharedFolderWritesTest.DISABLED_WritesEachWay"), environment));
     ASSERT_TRUE(helper.waitForFinished(60000));
@@ -415,7 +417,7 @@ TEST(SharedFolderWritesTest, TheFolderThatHoldsTheFileIsPutOnTheDisk) {
   ASSERT_TRUE(QDir().mkpath(inner));
   THelperProcess helper;
   QMap<QString, QString> environment =
-      FileSystemShimEnvironment(QString(), QDir(folder.path()).filePath(SF("synced.txt")));
+      FileSystemShimEnvironment(QString(), QString(), QDir(folder.path()).filePath(SF("synced.txt")));
   environment.insert(SF("VIMEK_WRITE_FOLDER"), inner);
   ASSERT_TRUE(helper.Start(SF("SharedFolderWritesTest.DISABLED_SyncsEachWay"), environment));
   ASSERT_TRUE(helper.waitForFinished(60000));

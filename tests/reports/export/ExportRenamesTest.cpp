@@ -323,8 +323,9 @@ TEST_F(ExportRenamesTest, AKilledFirstExportLeavesNothingOnceTheNextOneRan) {
   const QString folder = Path(ER("prvy"));
   ASSERT_TRUE(QDir().mkpath(folder));
   THelperProcess killed;
-  ASSERT_TRUE(StartExporter(killed, 3, folder, ER("A"),
-                            {{ER("VIMEK_STOP_AFTER_RENAME"), ER("1")}, {ER("VIMEK_EXPORT_STEM"), ER("ročná zostava")}}));
+  ASSERT_TRUE(
+      StartExporter(killed, 3, folder, ER("A"),
+                    {{ER("VIMEK_STOP_AFTER_RENAME"), ER("1")}, {ER("VIMEK_EXPORT_STEM"), ER("ročná zostava")}}));
   killed.Send("go");
   ASSERT_EQ(killed.WaitForLine(ER("renamed:")), ER("renamed: 1")) << killed.readAllStandardError().toStdString();
   killed.kill();
@@ -372,13 +373,14 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
   const QString folder = Path(ER("a/b")), log = Path(ER("synced.txt"));
   ASSERT_TRUE(QDir().mkpath(folder));
   THelperProcess exporter;
-  QMap<QString, QString> environment = FileSystemShimEnvironment(QString(), log);
+  QMap<QString, QString> environment = FileSystemShimEnvironment(QString(), QString(), log);
   environment.insert(ER("VIMEK_EXPORT_KIND"), ER("0"));
   environment.insert(ER("VIMEK_EXPORT_FOLDER"), folder);
   environment.insert(ER("VIMEK_EXPORT_RUNS"), ER("A"));
   ASSERT_TRUE(exporter.Start(ER("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment));
   exporter.Send("go");
-  EXPECT_EQ(exporter.WaitForLine(ER("export:")), ER("export: written")) << exporter.readAllStandardError().toStdString();
+  EXPECT_EQ(exporter.WaitForLine(ER("export:")), ER("export: written"))
+      << exporter.readAllStandardError().toStdString();
   exporter.Send("end");
   EXPECT_TRUE(exporter.waitForFinished(30000));
   QStringList synced = QString::fromLocal8Bit(ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -102,12 +102,11 @@ QStringList Snapshot(const QString& folder) {
 // file and move the second one into the shared folder.
 QByteArray DeadRunsJournal(const QString& shared, const QString& deleted, const QString& moved) {
   const auto field = [](const QString& path) { return QUrl::toPercentEncoding(path, "/"); };
-  const QByteArray owner =
-      QSysInfo::machineUniqueId().toHex() + " 00000000-0000-0000-0000-000000000000 4242 12345";
+  const QByteArray owner = QSysInfo::machineUniqueId().toHex() + " 00000000-0000-0000-0000-000000000000 4242 12345";
   return "R " + owner + "\nT " + field(QDir(shared).filePath(SH("zoznam.pdf"))) + "\nP " + field(deleted) + ' ' +
-         field(QDir(shared).filePath(SH(".nic"))) + ' ' + field(QDir(shared).filePath(SH(".nic.predosly"))) +
-         " 0\nP " + field(QDir(shared).filePath(SH("korist.fdb"))) + ' ' +
-         field(QDir(shared).filePath(SH(".nic2"))) + ' ' + field(moved) + " 1\nS\n";
+         field(QDir(shared).filePath(SH(".nic"))) + ' ' + field(QDir(shared).filePath(SH(".nic.predosly"))) + " 0\nP " +
+         field(QDir(shared).filePath(SH("korist.fdb"))) + ' ' + field(QDir(shared).filePath(SH(".nic2"))) + ' ' +
+         field(moved) + " 1\nS\n";
 }
 
 // The folders of one case: the shared one, the user's private home (0700)
@@ -215,18 +214,18 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
          // And one that would put the colleague's text in place of the user's .bashrc.
          PutAs(s.InShared(SH("kolegov.txt")), "kolegov text", kColleague, 0666);
          PutAs(s.Journal(),
-             DeadRunsJournal(s.Shared, up + SH("vzacne.txt"), up + SH("Data/Vimek.fdb")) + "P " +
-                 QUrl::toPercentEncoding(up + SH(".bashrc"), "/") + ' ' +
-                 QUrl::toPercentEncoding(s.InShared(SH(".nic3")), "/") + ' ' +
-                 QUrl::toPercentEncoding(s.InShared(SH("kolegov.txt")), "/") + " 1\n",
-             kColleague);
+               DeadRunsJournal(s.Shared, up + SH("vzacne.txt"), up + SH("Data/Vimek.fdb")) + "P " +
+                   QUrl::toPercentEncoding(up + SH(".bashrc"), "/") + ' ' +
+                   QUrl::toPercentEncoding(s.InShared(SH(".nic3")), "/") + ' ' +
+                   QUrl::toPercentEncoding(s.InShared(SH("kolegov.txt")), "/") + " 1\n",
+               kColleague);
        }},
       {"a journal naming them through a link in the folder",
        [&](const TSetup& s) {
          linkTo(s.Home, s.InShared(SH("domov")));
          PutAs(s.Journal(),
-             DeadRunsJournal(s.Shared, s.InShared(SH("domov/vzacne.txt")), s.InShared(SH("domov/Data/Vimek.fdb"))),
-             kColleague);
+               DeadRunsJournal(s.Shared, s.InShared(SH("domov/vzacne.txt")), s.InShared(SH("domov/Data/Vimek.fdb"))),
+               kColleague);
        }},
       {"a garbage journal",
        [](const TSetup& s) { PutAs(s.Journal(), QByteArray("R \xff\xfe\nP %%% \n\n\x01\x02 S\nK\n"), kColleague); }},
@@ -239,14 +238,21 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
       {"a journal linked to /dev/zero", [&](const TSetup& s) { linkTo(SH("/dev/zero"), s.Journal()); }},
       {"a journal the colleague holds locked",
        [](const TSetup& s) { PutAs(s.Journal(), DeadRunsJournal(s.Shared, s.Precious(), s.Database()), kColleague); },
-       {}, {}, {}, false, true},
-      {"the export's lock held by the colleague's export", [](const TSetup&) {},
+       {},
+       {},
+       {},
+       false,
+       true},
+      {"the export's lock held by the colleague's export",
+       [](const TSetup&) {},
        [](const TSetup& s, mode_t) {
          return SH("Súbor %1 sa teraz nedá zapísať: práve ho zapisuje program užívateľa nobody. Skúste to o chvíľu "
                    "znova.")
              .arg(s.InShared(SH("zoznam.pdf")));
        },
-       {}, {}, true},
+       {},
+       {},
+       true},
       {"the lock the colleague's killed export left",
        [](const TSetup& s) { PutAs(s.InShared(SH(".zoznam.pdf.vimek-lock")), {}, kColleague, 0644); }},
       {"a lock file of the colleague's that no one may read",
@@ -418,7 +424,8 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
     QElapsedTimer took;
     took.start();
     second.Send("go");
-    EXPECT_EQ(second.WaitForLine(SH("export:")), SH("export: written")) << killedLeft.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(second.WaitForLine(SH("export:")), SH("export: written"))
+        << killedLeft.join(QLatin1Char('\n')).toStdString();
     EXPECT_LT(took.elapsed(), kLockWaitMilliseconds + 10000);
     second.Send("end");
     EXPECT_TRUE(second.waitForFinished(30000));

@@ -1,9 +1,10 @@
 // Preloaded into a test's helper process, this library makes the file
-// system behave as one the machine may not have: one that refuses a file's
-// mode (a FAT stick through FUSE: VIMEK_SHIM_REFUSE_MODE names the error,
-// "EPERM", "ENOSYS" or "EOPNOTSUPP"), and it notes every folder the process
-// puts on the disk (VIMEK_SHIM_FSYNC_LOG names the file that gets one path a
-// line). Only the calls of the process itself pass through it.
+// system behave as one the machine may not have: below the folder
+// VIMEK_SHIM_STICK it refuses a file's mode (as a FAT stick mounted through
+// FUSE does; VIMEK_SHIM_REFUSE_MODE names the error, "EPERM", "ENOSYS" or
+// "EOPNOTSUPP"), and it notes every folder the process puts on the disk
+// (VIMEK_SHIM_FSYNC_LOG names the file that gets one path a line). Only the
+// calls of the process itself pass through it.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,27 @@
 
 namespace {
 
-int ModeRefusal() {
+// Whether the path lies below the stick.
+bool OnTheStick(const char* path) {
+  const char* stick = std::getenv("VIMEK_SHIM_STICK");
+  const size_t length = stick ? std::strlen(stick) : 0;
+  return length > 0 && path && std::strncmp(path, stick, length) == 0 && (path[length] == '/' || path[length] == 0);
+}
+
+// The path of an open descriptor.
+bool PathOf(int descriptor, char (&path)[4096]) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = 0;
+  return true;
+}
+
+// The error a change of mode of the file meets: none off the stick.
+int ModeRefusal(const char* path) {
   const char* name = std::getenv("VIMEK_SHIM_REFUSE_MODE");
-  if (!name) return 0;
+  if (!name || !OnTheStick(path)) return 0;
   if (std::strcmp(name, "EPERM") == 0) return EPERM;
   if (std::strcmp(name, "ENOSYS") == 0) return ENOSYS;
   if (std::strcmp(name, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
@@ -31,14 +50,13 @@ void NoteSyncedFolder(int descriptor) {
   const char* log = std::getenv("VIMEK_SHIM_FSYNC_LOG");
   struct stat status {};
   if (!log || fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode)) return;
-  char link[64], path[4096];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
-  const ssize_t length = readlink(link, path, sizeof path - 1);
-  if (length <= 0) return;
+  char path[4096];
+  if (!PathOf(descriptor, path)) return;
+  const size_t length = std::strlen(path);
   path[length] = '\n';
   const int out = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (out < 0) return;
-  if (write(out, path, size_t(length) + 1) != length + 1) std::perror("the shim's log");
+  if (write(out, path, length + 1) != ssize_t(length + 1)) std::perror("the shim's log");
   close(out);
 }
 
@@ -47,7 +65,8 @@ void NoteSyncedFolder(int descriptor) {
 extern "C" {
 
 __attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) {
-  if (const int refusal = ModeRefusal()) {
+  char absolute[4096];
+  if (const int refusal = ModeRefusal(realpath(path, absolute) ? absolute : path)) {
     errno = refusal;
     return -1;
   }
@@ -55,7 +74,8 @@ __attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) 
 }
 
 __attribute__((visibility("default"))) int fchmod(int descriptor, mode_t mode) {
-  if (const int refusal = ModeRefusal()) {
+  char path[4096];
+  if (const int refusal = PathOf(descriptor, path) ? ModeRefusal(path) : 0) {
     errno = refusal;
     return -1;
   }
@@ -63,7 +83,9 @@ __attribute__((visibility("default"))) int fchmod(int descriptor, mode_t mode) {
 }
 
 __attribute__((visibility("default"))) int fchmodat(int folder, const char* path, mode_t mode, int flags) {
-  if (const int refusal = ModeRefusal()) {
+  char at[4096];
+  const bool known = path[0] == '/' ? std::snprintf(at, sizeof at, "%s", path) > 0 : PathOf(folder, at);
+  if (const int refusal = known ? ModeRefusal(at) : 0) {
     errno = refusal;
     return -1;
   }
