@@ -9,7 +9,6 @@
 #include <pwd.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -66,19 +65,6 @@ bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
 // ---------------------------------------------------------------- TFolder
 
 TFolder::~TFolder() { Close(); }
-
-TFolder::TFolder(TFolder&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)), status_(other.status_) {}
-
-TFolder& TFolder::operator=(TFolder&& other) noexcept {
-  if (this != &other) {
-    Close();
-    descriptor_ = std::exchange(other.descriptor_, -1);
-    path_ = std::move(other.path_);
-    status_ = other.status_;
-  }
-  return *this;
-}
 
 void TFolder::Close() {
   if (descriptor_ >= 0) ::close(descriptor_);

@@ -22,13 +22,11 @@ enum : int {
 };
 
 // A folder opened once, so that every name the program takes in it stays in
-// that folder. Moves, does not copy.
+// that folder.
 class TFolder {
 public:
   TFolder() = default;
   ~TFolder();
-  TFolder(TFolder&& other) noexcept;
-  TFolder& operator=(TFolder&& other) noexcept;
   TFolder(const TFolder&) = delete;
   TFolder& operator=(const TFolder&) = delete;
 

@@ -198,6 +198,15 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
     ASSERT_TRUE(GiveTo(path, kColleague));
   };
+  // A lock file of the colleague's that the export cannot use: where the
+  // user may remove it, it goes; in a folder with the sticky bit it stays,
+  // and the message names it.
+  const auto unusableLock = [](const TSetup& s, mode_t mode) {
+    return mode & S_ISVTX ? SH("Súbor %1 sa nedá zapísať: jeho zámok %2 patrí užívateľovi nobody a program ho "
+                               "nemôže použiť.")
+                                .arg(s.InShared(SH("zoznam.pdf")), s.InShared(SH(".zoznam.pdf.vimek-lock")))
+                          : SH("written");
+  };
   const struct {
     const char* what;
     std::function<void(const TSetup&)> plant;
@@ -256,14 +265,11 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
       {"the lock the colleague's killed export left",
        [](const TSetup& s) { PutAs(s.InShared(SH(".zoznam.pdf.vimek-lock")), {}, kColleague, 0644); }},
       {"a lock file of the colleague's that no one may read",
-       [](const TSetup& s) { PutAs(s.InShared(SH(".zoznam.pdf.vimek-lock")), {}, kColleague, 0600); },
-       [](const TSetup& s, mode_t mode) {
-         // Where the user may remove it, it goes; in a folder with the sticky bit it must stay.
-         return mode & S_ISVTX ? SH("Súbor %1 sa nedá zapísať: jeho zámok %2 patrí užívateľovi nobody a program ho "
-                                    "nemôže použiť.")
-                                     .arg(s.InShared(SH("zoznam.pdf")), s.InShared(SH(".zoznam.pdf.vimek-lock")))
-                               : SH("written");
-       }},
+       [](const TSetup& s) { PutAs(s.InShared(SH(".zoznam.pdf.vimek-lock")), {}, kColleague, 0600); }, unusableLock},
+      {"a FIFO as the export's lock file", [&](const TSetup& s) { fifo(s.InShared(SH(".zoznam.pdf.vimek-lock"))); },
+       unusableLock},
+      {"a link to the user's file as the export's lock file",
+       [&](const TSetup& s) { linkTo(s.Precious(), s.InShared(SH(".zoznam.pdf.vimek-lock"))); }, unusableLock},
       {"a file under the names the writer takes aside",
        [](const TSetup& s) {
          for (const char* name : {"sablona.rpf.zapisuje-sa", "zostava.rpp.zapisuje-sa", ".zoznam.pdf.zapisuje-sa",

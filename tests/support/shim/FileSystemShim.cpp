@@ -4,7 +4,10 @@
 // FUSE does; VIMEK_SHIM_REFUSE_MODE names the error, "EPERM", "ENOSYS" or
 // "EOPNOTSUPP"), and it notes every folder the process puts on the disk
 // (VIMEK_SHIM_FSYNC_LOG names the file that gets one path a line). Only the
-// calls of the process itself pass through it.
+// calls of the process itself pass through it. Its entry points are weak
+// definitions: they stand in for the C library's in the process that
+// preloads it (the first definition the loader finds is taken, weak or
+// not), and for nothing the project links.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +67,7 @@ void NoteSyncedFolder(int descriptor) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) {
+__attribute__((weak, visibility("default"))) int chmod(const char* path, mode_t mode) {
   char absolute[4096];
   if (const int refusal = ModeRefusal(realpath(path, absolute) ? absolute : path)) {
     errno = refusal;
@@ -73,7 +76,7 @@ __attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) 
   return Next<int (*)(const char*, mode_t)>("chmod")(path, mode);
 }
 
-__attribute__((visibility("default"))) int fchmod(int descriptor, mode_t mode) {
+__attribute__((weak, visibility("default"))) int fchmod(int descriptor, mode_t mode) {
   char path[4096];
   if (const int refusal = PathOf(descriptor, path) ? ModeRefusal(path) : 0) {
     errno = refusal;
@@ -82,7 +85,7 @@ __attribute__((visibility("default"))) int fchmod(int descriptor, mode_t mode) {
   return Next<int (*)(int, mode_t)>("fchmod")(descriptor, mode);
 }
 
-__attribute__((visibility("default"))) int fchmodat(int folder, const char* path, mode_t mode, int flags) {
+__attribute__((weak, visibility("default"))) int fchmodat(int folder, const char* path, mode_t mode, int flags) {
   char at[4096];
   const bool known = path[0] == '/' ? std::snprintf(at, sizeof at, "%s", path) > 0 : PathOf(folder, at);
   if (const int refusal = known ? ModeRefusal(at) : 0) {
@@ -92,7 +95,7 @@ __attribute__((visibility("default"))) int fchmodat(int folder, const char* path
   return Next<int (*)(int, const char*, mode_t, int)>("fchmodat")(folder, path, mode, flags);
 }
 
-__attribute__((visibility("default"))) int fsync(int descriptor) {
+__attribute__((weak, visibility("default"))) int fsync(int descriptor) {
   NoteSyncedFolder(descriptor);
   return Next<int (*)(int)>("fsync")(descriptor);
 }
