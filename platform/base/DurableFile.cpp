@@ -539,7 +539,8 @@ int SyncFolderOf(const QString& path) {
 int RemoveFileDurably(const QString& path) {
   TFolder folder;
   QString name;
-  if (const int error = OpenFolderOf(path, folder, name)) return error == ENOENT ? 0 : error;
+  // A folder that went away (a network folder) is no removal done.
+  if (const int error = OpenFolderOf(path, folder, name)) return error;
   if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) return errno;
   RemoveLeftoverAsides(folder);
   return folder.Sync();

@@ -215,8 +215,8 @@ int OpenScratchDescriptor(const char* path);
 
 // Removes the file `path` (a link of the name itself, not where it leads),
 // with this user's aside files cut short beside it, and puts the removal on
-// the disk. Returns 0, also when there was no such file, or the system's
-// error number.
+// the disk. Returns 0, also when there was no such file in its folder, or
+// the system's error number (ENOENT for a folder that is not there).
 int RemoveFileDurably(const QString& path);
 
 // Puts the names of the folder holding `path` on the disk (after a rename or
