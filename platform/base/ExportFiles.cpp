@@ -350,8 +350,12 @@ void TExportFiles::StartJournal(const QString& fileName) {
     if (::flock(journal->Handle(), LOCK_EX | LOCK_NB) != 0 || ::fstat(journal->Handle(), &open) != 0 ||
         ::lstat(QFile::encodeName(journal->Path()).constData(), &named) != 0 || open.st_ino != named.st_ino)
       continue;
-    if (const int error = journal->Append(owner)) {
-      ::unlink(QFile::encodeName(journal->Path()).constData()); // empty, and cleared later when this fails
+    // The journal's name on the disk too: a power cut in the renames must
+    // find it.
+    int error = journal->Append(owner);
+    if (error == 0) error = SyncFolderOf(journal->Path());
+    if (error != 0) {
+      ::unlink(QFile::encodeName(journal->Path()).constData()); // cleared later when this fails
       fail(error);
     }
     run_ = run;

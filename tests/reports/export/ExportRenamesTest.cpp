@@ -368,7 +368,8 @@ TEST_F(ExportRenamesTest, ANameOf250BytesExportsTwice) {
 }
 
 // After its renames an export puts on the disk the folders that hold its
-// files (the document's and its pictures'), not the folder above them.
+// files (the document's and its pictures'), not the folder above them, and
+// the folder of its journal once the journal is made.
 TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
   const QString folder = Path(ER("a/b")), log = Path(ER("synced.txt"));
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -387,7 +388,11 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
   synced.removeDuplicates();
   synced.sort();
   const QString canonical = QFileInfo(folder).canonicalFilePath();
-  EXPECT_EQ(synced, QStringList({canonical, canonical + ER("/obrazky")}));
+  // And the user's folder of journals, which gets the run's.
+  QStringList expected{canonical, canonical + ER("/obrazky"),
+                       QFileInfo(TExportFiles::JournalFolder()).canonicalFilePath()};
+  expected.sort();
+  EXPECT_EQ(synced, expected);
 }
 
 // The export of seven marked pages each time a line "go" comes (marks:
