@@ -119,7 +119,9 @@ TEST(CrashLogTest, AnotherUsersLogBesideTheProgramIsLeftAlone) {
                                      .filePath(QStringLiteral("Vimek_Err.log")));
     EXPECT_TRUE(log.LogFileName().startsWith(data.path() + QLatin1Char('/'))) << log.LogFileName().toStdString();
     EXPECT_TRUE(FileBytes(log.LogFileName()).contains("Chyba.\r\n"));
-    if (!before.isSymLink()) EXPECT_EQ(FileBytes(beside), QByteArray("kolegov zaznam"));
+    if (!before.isSymLink()) {
+      EXPECT_EQ(FileBytes(beside), QByteArray("kolegov zaznam"));
+    }
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
     QFile::remove(log.LogFileName());
   }

@@ -6,6 +6,7 @@
 #include "platform/MessageDialogs.h"
 #include "platform/base/Registry.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -304,8 +305,7 @@ TEST_F(MailTest, TheReportReachesTheMailProgramAsAFileNeverOnItsCommandLine) {
   WriteText(bin + QStringLiteral("/xdg-email"),
             QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(arguments));
   QFile::setPermissions(bin + QStringLiteral("/xdg-email"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QByteArray pathBefore = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(bin));
+  const TScopedEnvironment path("PATH", bin);
   const QString programBefore = ProgramFilePath();
   SetProgramFilePath(folder_.filePath(QStringLiteral("Vimek")));
   TSettingsFile(SettingsFilePath())
@@ -330,13 +330,12 @@ TEST_F(MailTest, TheReportReachesTheMailProgramAsAFileNeverOnItsCommandLine) {
   EXPECT_EQ(given.value(given.indexOf(report) - 1), QStringLiteral("--attach"));
   EXPECT_EQ(ReadText(report), QStringLiteral("Heslo pokladníka je Ryba123.\r\n\r\nException class: ETajnaTrieda\r\n"));
   struct stat status {};
-  ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &status), 0);
+  EXPECT_EQ(::stat(QFile::encodeName(report).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  ASSERT_EQ(messages.Requests().size(), 1);
-  EXPECT_EQ(messages.Requests()[0].Text,
+  EXPECT_EQ(messages.Requests().size(), 1);
+  EXPECT_EQ(messages.Requests().value(0).Text,
             QStringLiteral("Správa bola uložená do e-mailového klienta a je pripravená na odoslanie."));
   SetProgramFilePath(programBefore);
-  qputenv("PATH", pathBefore);
 }
 
 // Our own library hands the message to xdg-email, here a script that records its arguments.
