@@ -2,7 +2,9 @@
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
 #include "platform/base/DurableFile.h"
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <cerrno>
 #include <langinfo.h>
 
 namespace {
@@ -69,12 +71,12 @@ QByteArray Head() {
   return head;
 }
 
+// The work file's name: the target's without its folder, ".$$$" in place of its extension.
 QString WorkFileNameOf(const QString& fileName) {
-  const QFileInfo info(fileName);
-  const QString suffix = info.suffix();
-  const QString stem = suffix.isEmpty() && !fileName.endsWith(QLatin1Char('.'))
-                           ? fileName
-                           : fileName.left(fileName.size() - suffix.size() - 1);
+  const QString name = QFileInfo(fileName).fileName();
+  const QString suffix = QFileInfo(fileName).suffix();
+  const QString stem =
+      suffix.isEmpty() && !name.endsWith(QLatin1Char('.')) ? name : name.left(name.size() - suffix.size() - 1);
   return stem + QStringLiteral(".$$$");
 }
 
@@ -171,9 +173,17 @@ QByteArray TSylkWriter::Encode(const QString& text) const {
 }
 
 TSylkWriter::TSylkWriter(const QString& fileName, TTextEncoding encoding)
-    : fileName_(fileName), encoding_(encoding), workFile_(WorkFileNameOf(fileName)) {
-  if (const int error = OpenScratchFile(workFile_))
+    : fileName_(fileName), encoding_(encoding),
+      workFolder_(QDir(QDir::tempPath()).filePath(QStringLiteral("vimek-sylk-XXXXXX"))),
+      workFile_(workFolder_.filePath(WorkFileNameOf(fileName))),
+      target_(std::make_unique<TDurableFile>(fileName, TFileMode::AsReplaced)) {
+  if (!target_->Open())
+    Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", fileName_, FileErrorReason(target_->Error()));
+  const int error = workFolder_.isValid() ? OpenScratchFile(workFile_) : EACCES;
+  if (error != 0) {
+    target_->Discard();
     Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", workFile_.fileName(), FileErrorReason(error));
+  }
   SetFont(1, 10, 0);
   const QByteArray head = Head();
   if (workFile_.write(head) != head.size() || !workFile_.flush()) {
@@ -256,10 +266,11 @@ void TSylkWriter::RemoveWorkFile() {
 
 void TSylkWriter::Assemble() {
   // The target is replaced only by the whole list.
-  TDurableFile target(fileName_, TFileMode::AsReplaced);
-  auto fail = [&](const QString& error) { Fail("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2", fileName_, error); };
+  auto fail = [&](const QString& error) {
+    target_->Discard();
+    Fail("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2", fileName_, error);
+  };
   if (!workFile_.seek(0)) fail(workFile_.errorString());
-  if (!target.Open()) fail(target.errorString());
   const qsizetype headSize = Head().size();
   QByteArray out = workFile_.read(headSize);
   for (const QByteArray& line : fontLines_)
@@ -269,7 +280,7 @@ void TSylkWriter::Assemble() {
   out += workFile_.readAll();
   out += "E" + kCrLf;
   if (workFile_.error() != QFileDevice::NoError) fail(workFile_.errorString());
-  target.write(out);
-  if (const int error = target.Commit()) fail(FileErrorReason(error));
+  target_->write(out);
+  if (const int error = target_->Commit()) fail(FileErrorReason(error));
   workFile_.close();
 }

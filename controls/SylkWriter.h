@@ -3,11 +3,18 @@
 #include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+#include <memory>
+
+class TDurableFile;
 
 // Writes text cells into a SYLK spreadsheet (the ".xls" member lists). Cells
-// go to a work file beside the target (extension ".$$$") as they come; the
-// target is assembled only by Close() (or the destructor), because the font
-// table that precedes the cells is complete only then. Text is stored in the
+// go to a work file named like the target (extension ".$$$") as they come,
+// in a temporary folder only the user may enter (never beside the target,
+// where another user of a shared folder could take its name first); the
+// target, opened aside through the durable writer at once, is assembled
+// only by Close() (or the destructor), because the font table that precedes
+// the cells is complete only then. Text is stored in the
 // character set the desktop's spreadsheet reads SYLK text in (Calc takes the
 // desktop's own, and no escape of SYLK carries a letter it would read else),
 // every line ends with CR LF.
@@ -21,9 +28,10 @@ public:
   // Alignments of SetAlignment.
   enum TAlignment { taCenter = 0, taGeneral = 1, taRight = 2 };
 
-  // Creates (or empties) the work file and writes the fixed head; the default
-  // font is "Courier New CE" 10 (font number 5), alignment right. Throws
-  // Exception when the work file cannot be created or written.
+  // Opens the target aside, creates the work file and writes the fixed head;
+  // the default font is "Courier New CE" 10 (font number 5), alignment
+  // right. Throws Exception when the target cannot be written or the work
+  // file cannot be created or written.
   TSylkWriter(const QString& fileName, TTextEncoding encoding);
   // Assembles the target when Close() has not run; errors are swallowed here,
   // so callers that must know call Close(). The work file is always deleted.
@@ -57,7 +65,9 @@ private:
 
   QString fileName_;
   TTextEncoding encoding_;
+  QTemporaryDir workFolder_;
   QFile workFile_;
+  std::unique_ptr<TDurableFile> target_;
   bool closed_ = false;
   QList<QByteArray> fontLines_;
   int align_ = taRight;

@@ -236,7 +236,12 @@ void InstallFaultHandler() {
         setup.code[setup.codeCount++] = {segment.Start, segment.End};
     CopyPath(setup.program, module.FileName);
   }
-  CopyPath(setup.reportFile, QDir(QDir::tempPath()).filePath(QStringLiteral("vimek-fault-%1.txt").arg(getpid())));
+  // The user's private folder, where no one else can put anything under the
+  // report's name; the system's temporary folder only where there is none
+  // (the handler refuses whatever another user left there).
+  QString folder;
+  if (PrivateStateFolder(folder) != 0) folder = QDir::tempPath();
+  CopyPath(setup.reportFile, QDir(folder).filePath(QStringLiteral("vimek-fault-%1.txt").arg(getpid())));
   // Every thread the program starts gets its own at its start.
   PrepareThreadForFaults();
   if (setup.installed) return;

@@ -28,9 +28,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStyle>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <cxxabi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,7 +122,14 @@ TSimpleExceptionLog::TSimpleExceptionLog(const QString& fileName)
 QString TSimpleExceptionLog::DefaultLogFileName() {
   const QFileInfo program(ProgramFilePath());
   const QString name = program.completeBaseName() + QStringLiteral("_Err.log");
-  if (QFileInfo(program.absolutePath()).isWritable()) return program.absolutePath() + QLatin1Char('/') + name;
+  const QString beside = program.absolutePath() + QLatin1Char('/') + name;
+  // Beside the program unless another user's log (or anything but a file)
+  // already stands there: the user's reports go to no one else's file.
+  struct stat log {};
+  const bool own = ::lstat(QFile::encodeName(beside).constData(), &log) == 0
+                       ? S_ISREG(log.st_mode) && log.st_uid == ::geteuid()
+                       : errno == ENOENT;
+  if (own && QFileInfo(program.absolutePath()).isWritable()) return beside;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(folder);
   return folder + QLatin1Char('/') + name;
@@ -131,7 +141,8 @@ void TSimpleExceptionLog::OpenLog() {
     return;
   }
   entry_.clear();
-  error_ = file_.Open(TFileMode::AsReplaced);
+  // The reports hold what the user saw and did: the log is the user's alone.
+  error_ = file_.Open(TFileMode::Private);
   logWasEmpty_ = file_.Size() == 0;
 }
 
@@ -522,17 +533,42 @@ void TExceptionDialog::btnSendClick() {
   OkBtn->setFocus();
 }
 
+QString CrashReportFileName() {
+  QString folder;
+  if (PrivateStateFolder(folder) != 0) return {};
+  return folder + QLatin1Char('/') + QFileInfo(ProgramFilePath()).completeBaseName() +
+         QStringLiteral("_Err_hlasenie.txt");
+}
+
 void TExceptionDialog::SendReport(const QString& address, const QString& name, const QString& logFile) {
-  const QString body =
-      TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf);
-  const QString subject = QStringLiteral("Tarnavo - Chybové hlásenie");
+  // The mail program takes its message on its command line, which every
+  // local user can read: the report goes as a file of the user's alone, and
+  // the message only points at it.
+  const QString reportFile = CrashReportFileName();
+  const QString report =
+      TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf) + kCrLf;
+  const int written = reportFile.isEmpty() ? EACCES : WriteFileDurably(reportFile, report.toUtf8(), TFileMode::Private);
+  if (written != 0) {
+    ShowSendRefusal(QStringLiteral("hlásenie sa nedá uložiť do súboru %1: %2.")
+                        .arg(QDir::toNativeSeparators(reportFile), FileErrorReason(written)),
+                    logFile);
+    return;
+  }
   EnsureMessagingSubsystemKey();
-  if (SendSimpleMail(address, name, subject, body, logFile, false, this)) {
+  TRtEmail mail;
+  mail.SetParentWindow(this);
+  mail.AddRecipient(address, name, TRtEmailRecip::rkTo, QStringLiteral("SMTP"));
+  mail.Subject = QStringLiteral("Tarnavo - Chybové hlásenie");
+  mail.SetBody(QStringLiteral("Chybové hlásenie je v prílohe %1, chybový záznam programu v prílohe %2.")
+                   .arg(QFileInfo(reportFile).fileName(), QFileInfo(logFile).fileName()));
+  mail.Attachments = QStringList{reportFile, logFile};
+  if (mail.Send(false)) {
     const QFileInfo program(ProgramFilePath());
-    // A dated log of today already there keeps the current one under its name.
-    QFile::rename(logFile, QFileInfo(logFile).absolutePath() + QLatin1Char('/') + program.completeBaseName() +
-                               QStringLiteral("_Err_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                               QStringLiteral(".log"));
+    // A dated log of today already there keeps the current one under its
+    // name, and so does any other failed move.
+    MoveFileDurably(logFile, QFileInfo(logFile).absolutePath() + QLatin1Char('/') + program.completeBaseName() +
+                                 QStringLiteral("_Err_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                 QStringLiteral(".log"));
     MessageDlg(QStringLiteral("Správa bola uložená do e-mailového klienta a je pripravená na odoslanie."),
                TMsgDlgType::Information, mbOK);
   } else {
@@ -694,6 +730,7 @@ int RunCrashReport(const QString& faultReportFile, const QString& applicationTit
              std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
   reportShowing = false;
   SetLocationModuleResolver(nullptr);
-  QFile::remove(faultReportFile);
+  // One that stays is replaced by the next fault of a run of its number.
+  RemoveFileDurably(faultReportFile);
   return 0;
 }

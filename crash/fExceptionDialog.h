@@ -148,8 +148,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  // Hands the report, the log attached, to the mail program; raises what
-  // the mail hand-off raises.
+  // Hands the report, as a file of the user's alone, and the log to the mail
+  // program; raises what the mail hand-off raises.
   void SendReport(const QString& address, const QString& name, const QString& logFile);
   void AddStackSection();
   void AddSystemSection();
@@ -162,6 +162,11 @@ private:
   std::unique_ptr<TRtStackInfoList> stackList_;
   bool detailsBuilt_ = false;
 };
+
+// The file "Odoslať" hands the report to the mail program in, the user's
+// alone: "<program>_Err_hlasenie.txt" in the private state folder; empty
+// when there is no such folder.
+QString CrashReportFileName();
 
 // The settings-file keys of the crash reports' recipient.
 inline constexpr char kSupportAddressKey[] = "CrashReportAddress";

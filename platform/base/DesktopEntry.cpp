@@ -54,8 +54,9 @@ QString Text(const TDesktopEntry& entry) {
 
 bool Write(const QString& filePath, const TDesktopEntry& entry) {
   QDir().mkpath(QFileInfo(filePath).absolutePath());
-  if (WriteFileDurably(filePath, Text(entry).toUtf8(), TFileMode::AsReplaced) != 0) return false;
-  return QFile::setPermissions(filePath, QFile::permissions(filePath) | QFile::ExeOwner | QFile::ExeUser);
+  // Executable as it takes its name (desktops launch only such entries),
+  // where the file system keeps modes.
+  return WriteFileDurably(filePath, Text(entry).toUtf8(), TFileMode::Executable) == 0;
 }
 
 } // namespace DesktopEntry

@@ -1,10 +1,12 @@
 #include "platform/base/DurableFile.h"
 #include <QtCore/QByteArrayList>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +17,11 @@
 const QString DurableAsideSuffix = QStringLiteral(".zapisuje-sa");
 
 namespace {
+
+// Tries for a name of its own this often before it gives up.
+constexpr int kNameAttempts = 100;
+
+QByteArray Encoded(const QString& name) { return QFile::encodeName(name); }
 
 // The process's umask, as the kernel tells it; an unknown one counts as
 // the strictest, so that a new file is its owner's only.
@@ -30,17 +37,55 @@ mode_t ProcessUmask() {
   return 077;
 }
 
-mode_t ModeFor(TFileMode mode, const QString& target) {
-  return mode == TFileMode::Private ? mode_t(0600) : mode_t(OutputFileMode(target));
+// The bits of the regular file `name` of the folder, which a new file
+// replaces, else those of a new file of the program.
+mode_t ModeOfReplaced(const TFolder& folder, const QString& name) {
+  struct stat replaced {};
+  if (folder.Stat(name, replaced) && S_ISREG(replaced.st_mode)) return replaced.st_mode & 0777;
+  return 0666 & ~ProcessUmask();
+}
+
+// The bits a file written with `mode` in place of `name` of the folder takes.
+mode_t ModeFor(TFileMode mode, const TFolder& folder, const QString& name) {
+  switch (mode) {
+  case TFileMode::Private:
+    return 0600;
+  case TFileMode::Executable:
+    return ModeOfReplaced(folder, name) | S_IXUSR;
+  case TFileMode::AsReplaced:
+    break;
+  }
+  return ModeOfReplaced(folder, name);
+}
+
+// Gives the open file the bits; a file system that keeps no modes is let be.
+int SetMode(int descriptor, mode_t mode) {
+  if (::fchmod(descriptor, mode) == 0) return 0;
+  return IsModeRefusal(errno) ? 0 : errno;
 }
 
 // Whether the open descriptor is still the file of the name: another writer
 // may have renamed it into place, or removed it, before this one got its lock.
-bool IsStillNamed(int descriptor, const QByteArray& name) {
+bool IsStillNamed(int descriptor, const TFolder& folder, const QString& name) {
   struct stat open {
   }, named{};
-  return ::fstat(descriptor, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+  return ::fstat(descriptor, &open) == 0 && folder.Stat(name, named) && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
+}
+
+// Takes the lock on the open file, waiting at most `milliseconds` for
+// another holder; `onWait` hears once that it waits. 0, EWOULDBLOCK when the
+// wait ran out, or the error of a file system without locks.
+int LockWithin(int descriptor, int milliseconds, const std::function<void()>& onWait = {}) {
+  const QDeadlineTimer deadline(milliseconds);
+  for (bool told = false;;) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    if (!std::exchange(told, true) && onWait) onWait();
+    if (deadline.hasExpired()) return EWOULDBLOCK;
+    QThread::msleep(quint64(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
+  }
 }
 
 // Writes all bytes at the descriptor's position; 0 or the system's error.
@@ -58,23 +103,38 @@ int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1) {
   return 0;
 }
 
+QString RandomTag() {
+  return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Removes the aside files of this user's writers in the folder that were
+// cut short (a killed save): theirs, regular, and locked by no writer.
+void RemoveLeftoverAsides(const TFolder& folder) {
+  for (const QString& name : folder.EntryNames()) {
+    if (!name.endsWith(DurableAsideSuffix)) continue;
+    const int descriptor = folder.OpenFile(name, O_RDONLY);
+    if (descriptor < 0) continue;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() &&
+        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(descriptor, folder, name))
+      ::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0); // one that stays goes with a later write
+    ::close(descriptor);
+  }
+}
+
+// The folder of `path` opened, and the name in it; 0 or the error.
+int OpenFolderOf(const QString& path, TFolder& folder, QString& name) {
+  const QFileInfo file(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+  name = file.fileName();
+  return name.isEmpty() ? EISDIR : folder.Open(file.path());
+}
+
 } // namespace
 
 QString DurableTargetOf(const QString& path) {
-  QString current = path;
-  // As deep as the system follows links itself.
-  for (int depth = 0; depth < 40; ++depth) {
-    const QByteArray name = QFile::encodeName(current);
-    struct stat status {};
-    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-    char link[PATH_MAX];
-    const ssize_t length = ::readlink(name.constData(), link, sizeof link - 1);
-    if (length <= 0) return current;
-    const QString leadsTo = QFile::decodeName(QByteArray(link, length));
-    current =
-        QDir::isAbsolutePath(leadsTo) ? leadsTo : QDir::cleanPath(QFileInfo(current).absolutePath() + u'/' + leadsTo);
-  }
-  return current;
+  TFolder folder;
+  QString name;
+  return folder.ResolveFile(path, name) == 0 ? folder.FilePath(name) : path;
 }
 
 QString FileErrorReason(int systemError) {
@@ -101,6 +161,18 @@ QString FileErrorReason(int systemError) {
     return QStringLiteral("meno súboru je príliš dlhé");
   case EIO:
     return QStringLiteral("chyba zariadenia pri čítaní alebo zápise");
+  case kForeignLinkError:
+    return QStringLiteral("je to odkaz iného užívateľa v priečinku, do ktorého môžu zapisovať aj iní; program ho "
+                          "nenasleduje");
+  case kNotRegularFileError:
+    return QStringLiteral("na jeho mieste nie je obyčajný súbor");
+  case kForeignFileError:
+    return QStringLiteral("na jeho mieste je súbor iného užívateľa");
+  case kNameHeldError:
+  case EWOULDBLOCK:
+    return QStringLiteral("práve ho zapisuje iný program alebo užívateľ");
+  case kLockFileError:
+    return QStringLiteral("jeho zámok sa nedá použiť");
   default:
     return QStringLiteral("systémová chyba %1").arg(systemError);
   }
@@ -113,8 +185,13 @@ QString FileWriteFailure(const QString& fileName, int systemError) {
 // ---------------------------------------------------------------- TDurableFile
 
 TDurableFile::TDurableFile(const QString& name, TFileMode mode, const QString& aside)
-    : name_(name), target_(DurableTargetOf(name)), aside_(aside.isEmpty() ? target_ + DurableAsideSuffix : aside),
-      mode_(mode) {}
+    : name_(name), target_(name), asideLeaf_(QFileInfo(aside).fileName()), mode_(mode),
+      aside_(aside.isEmpty() ? TAside::Unique : TAside::Named) {}
+
+TDurableFile::TDurableFile(const QString& name, std::shared_ptr<const TFolder> folder, const QString& leaf,
+                           const QString& asideLeaf)
+    : name_(name), target_(folder->FilePath(leaf)), asideLeaf_(asideLeaf), leaf_(leaf), mode_(TFileMode::Private),
+      aside_(TAside::Exclusive), folder_(std::move(folder)) {}
 
 TDurableFile::~TDurableFile() {
   if (!committed_) Discard();
@@ -126,34 +203,82 @@ bool TDurableFile::Failed(int systemError) {
   return false;
 }
 
+QString TDurableFile::AsidePath() const { return folder_ ? folder_->FilePath(asideLeaf_) : QString(); }
+
+bool TDurableFile::Resolve() {
+  if (folder_) return true;
+  auto folder = std::make_shared<TFolder>();
+  if (const int error = folder->ResolveFile(name_, leaf_)) return Failed(error);
+  target_ = folder->FilePath(leaf_);
+  folder_ = std::move(folder);
+  return true;
+}
+
 bool TDurableFile::Open() {
-  const QByteArray aside = QFile::encodeName(aside_), target = QFile::encodeName(target_);
+  if (!Resolve()) return false;
   struct stat replaced {};
-  if (::stat(target.constData(), &replaced) == 0) {
+  if (folder_->Stat(leaf_, replaced)) {
     if (S_ISDIR(replaced.st_mode)) return Failed(EISDIR);
-    if (::access(target.constData(), W_OK) != 0) return Failed(errno);
+    if (::faccessat(folder_->Descriptor(), Encoded(leaf_).constData(), W_OK, AT_EACCESS) != 0) return Failed(errno);
   }
-  // Another writer of the same file may be at work on the aside file: the
-  // lock waits for it, and a file it has meanwhile renamed is not reused.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int descriptor = ::open(aside.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) return Failed(errno);
-    // A file system without locks still gets the file written.
-    const bool interrupted = ::flock(descriptor, LOCK_EX) != 0 && errno == EINTR;
-    if (interrupted || !IsStillNamed(descriptor, aside)) {
-      ::close(descriptor);
-      continue;
-    }
-    if (::fchmod(descriptor, 0600) != 0 || ::ftruncate(descriptor, 0) != 0) {
-      const int error = errno;
-      ::close(descriptor);
-      return Failed(error);
-    }
-    descriptor_ = descriptor;
-    created_ = true;
-    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (aside_ == TAside::Unique) RemoveLeftoverAsides(*folder_);
+  const int descriptor = OpenAside();
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  created_ = true;
+  // Private until it takes its name, whatever the file it replaces allows.
+  if (const int error = SetMode(descriptor_, 0600); error != 0 || ::ftruncate(descriptor_, 0) != 0) {
+    Failed(error != 0 ? error : errno);
+    Discard();
+    return false;
   }
-  return Failed(EBUSY);
+  return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+// Makes or takes the aside file, locked: a name of its own made for this
+// writer, or the one it was given, which another writer of it may be at
+// work on (the lock waits for it, and a file it has meanwhile renamed is not
+// reused). The descriptor, or -1 with Error() set.
+int TDurableFile::OpenAside() {
+  const bool exclusive = aside_ != TAside::Named;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    if (aside_ == TAside::Unique)
+      asideLeaf_ = HiddenNameFor(leaf_, QLatin1Char('.') + RandomTag() + DurableAsideSuffix, folder_->NameMax());
+    int descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY | O_CREAT | O_EXCL);
+    const bool made = descriptor >= 0;
+    if (!made && errno == EEXIST && !exclusive) descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY);
+    if (descriptor < 0) {
+      if (errno == EEXIST && aside_ == TAside::Unique) continue; // another writer's name
+      Failed(errno);
+      return -1;
+    }
+    // A given name already there may be another user's file.
+    struct stat status {};
+    int error = made                                ? 0
+                : ::fstat(descriptor, &status) != 0 ? errno
+                : status.st_uid != ::geteuid()      ? int(kForeignFileError)
+                                                    : 0;
+    // A new name is this writer's alone, unless a clearer of leftovers looks
+    // at it this very moment (then another name); a given one may be
+    // another writer's at work. A file system without locks still gets the
+    // file written.
+    bool again = false;
+    if (error == 0 && LockWithin(descriptor, exclusive ? 0 : kLockWaitMilliseconds) == EWOULDBLOCK) {
+      if (exclusive)
+        again = true;
+      else
+        error = kNameHeldError;
+    }
+    if (error == 0 && !again && IsStillNamed(descriptor, *folder_, asideLeaf_)) return descriptor;
+    ::close(descriptor);
+    if (error != 0) {
+      Failed(error);
+      return -1;
+    }
+    if (aside_ == TAside::Exclusive) break; // its one name is gone
+  }
+  Failed(EBUSY);
+  return -1;
 }
 
 qint64 TDurableFile::readData(char*, qint64) { return -1; }
@@ -187,12 +312,17 @@ int TDurableFile::Finish() {
 }
 
 int TDurableFile::Commit() {
-  const QByteArray aside = QFile::encodeName(aside_), target = QFile::encodeName(target_);
   if (!created_ && error_ == 0) Failed(EBADF);
-  // A file still open is put on the disk here; one finished already was.
+  // A file still open is put on the disk here; one finished already was,
+  // and is opened again only for its mode.
   if (error_ == 0 && descriptor_ >= 0 && ::fsync(descriptor_) != 0) Failed(errno);
-  if (error_ == 0 && ::chmod(aside.constData(), ModeFor(mode_, target_)) != 0) Failed(errno);
-  if (error_ == 0 && std::rename(aside.constData(), target.constData()) != 0) Failed(errno);
+  if (error_ == 0 && descriptor_ < 0 && (descriptor_ = folder_->OpenFile(asideLeaf_, O_RDONLY)) < 0) Failed(errno);
+  if (error_ == 0) {
+    if (const int error = SetMode(descriptor_, ModeFor(mode_, *folder_, leaf_))) Failed(error);
+  }
+  const int folder = folder_ ? folder_->Descriptor() : -1;
+  if (error_ == 0 && ::renameat(folder, Encoded(asideLeaf_).constData(), folder, Encoded(leaf_).constData()) != 0)
+    Failed(errno);
   // The lock goes only with the rename done: a second writer waiting for it
   // then finds the aside name free, never this finished file to empty.
   CloseDescriptor();
@@ -201,13 +331,14 @@ int TDurableFile::Commit() {
     return error_;
   }
   committed_ = true;
-  return SyncFolderOf(target_);
+  return folder_->Sync();
 }
 
 void TDurableFile::Discard() {
   CloseDescriptor();
   // Only an aside file this writer made: a refused one may be another's.
-  if (std::exchange(created_, false) && !committed_) ::unlink(QFile::encodeName(aside_).constData());
+  if (std::exchange(created_, false) && !committed_)
+    ::unlinkat(folder_->Descriptor(), Encoded(asideLeaf_).constData(), 0); // a leftover goes with a later write
 }
 
 QString DurableNameOf(const QIODevice& device) {
@@ -228,14 +359,49 @@ int WriteFileDurably(const QString& path, const QByteArray& content, TFileMode m
   return file.Commit();
 }
 
+int MoveFileDurably(const QString& from, const QString& to) {
+  TFolder folder;
+  QString name;
+  if (const int error = OpenFolderOf(from, folder, name)) return error;
+  const QByteArray source = Encoded(name), target = Encoded(QFileInfo(to).fileName());
+  const int at = folder.Descriptor();
+  if (::renameat2(at, source.constData(), at, target.constData(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse to replace in one step: a second
+    // name, which is refused when taken, then the first goes.
+    if (::linkat(at, source.constData(), at, target.constData(), 0) != 0) return errno;
+    if (::unlinkat(at, source.constData(), 0) != 0) return errno;
+  }
+  return folder.Sync();
+}
+
 // ---------------------------------------------------------------- TAppendFile
 
 int TAppendFile::Open(TFileMode mode, bool createNew) {
   Close();
-  const QString target = createNew ? path_ : DurableTargetOf(path_);
-  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL | O_NOFOLLOW : 0);
-  descriptor_ = ::open(QFile::encodeName(target).constData(), flags, ModeFor(mode, target));
-  return descriptor_ < 0 ? errno : 0;
+  TFolder folder;
+  QString name;
+  if (const int error = createNew ? OpenFolderOf(path_, folder, name) : folder.ResolveFile(path_, name)) return error;
+  int descriptor = folder.OpenFile(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, ModeFor(mode, folder, name));
+  const bool made = descriptor >= 0;
+  if (!made && errno == EEXIST && !createNew) descriptor = folder.OpenFile(name, O_WRONLY | O_APPEND);
+  if (descriptor < 0) return errno;
+  // A private log stays the user's alone: another user's file would show
+  // him each addition, and one the user's program made readable to others
+  // is made private again.
+  struct stat status {};
+  int error = 0;
+  if (!made && mode == TFileMode::Private)
+    error = ::fstat(descriptor, &status) != 0 ? errno
+            : status.st_uid != ::geteuid()    ? int(kForeignFileError)
+            : (status.st_mode & 077) != 0     ? SetMode(descriptor, 0600)
+                                              : 0;
+  if (error != 0) {
+    ::close(descriptor);
+    return error;
+  }
+  descriptor_ = descriptor;
+  return 0;
 }
 
 qint64 TAppendFile::Size() const {
@@ -260,45 +426,94 @@ void TAppendFile::Close() {
 
 // ---------------------------------------------------------------- TFileLock
 
-TFileLock::TFileLock(const QString& path, const std::function<void()>& onWait) : path_(path) {
-  const QByteArray name = QFile::encodeName(path);
-  bool told = false;
-  // A holder removes the file as it lets go: a lock taken on a file no
-  // longer of the name is taken again on the new one.
-  for (;;) {
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+TFileLock::TFileLock(const QString& path, const std::function<void()>& onWait, int waitMilliseconds)
+    : path_(path), folder_(std::make_shared<TFolder>()) {
+  error_ = OpenFolderOf(path, *folder_, leaf_);
+  if (error_ == 0 && !Take(onWait, waitMilliseconds) && error_ == 0) error_ = EBUSY;
+}
+
+// A holder removes the file as it lets go: a lock taken on a file no longer
+// of the name is taken again on the new one.
+bool TFileLock::Take(const std::function<void()>& onWait, int waitMilliseconds) {
+  const QDeadlineTimer deadline(waitMilliseconds);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    int descriptor = folder_->OpenFile(leaf_, O_RDONLY | O_CREAT | O_EXCL, 0644);
+    // Readable by all, whatever the umask: another user's run may need it.
+    if (descriptor >= 0) ::fchmod(descriptor, 0644); // a file system without modes lets all read it anyway
+    if (descriptor < 0 && errno == EEXIST) descriptor = folder_->OpenFile(leaf_, O_RDONLY);
     if (descriptor < 0) {
-      error_ = errno;
-      return;
+      const int error = errno;
+      struct stat entry {};
+      if (error == ENOENT || (error != EEXIST && folder_->Stat(leaf_, entry) && RemoveUnusable(entry))) continue;
+      if (folder_->Stat(leaf_, entry) && (error == EACCES || error == ELOOP || error == kNotRegularFileError)) {
+        holder_ = UserNameOf(entry.st_uid);
+        error_ = kLockFileError;
+      } else {
+        error_ = error;
+      }
+      return false;
     }
-    int result = ::flock(descriptor, LOCK_EX | LOCK_NB);
-    if (result != 0 && errno == EWOULDBLOCK) {
-      if (!std::exchange(told, true) && onWait) onWait();
-      do
-        result = ::flock(descriptor, LOCK_EX);
-      while (result != 0 && errno == EINTR);
+    const int locked = LockWithin(descriptor, int(qMax<qint64>(0, deadline.remainingTime())), onWait);
+    if (locked == EWOULDBLOCK) {
+      holder_ = LockHolderOf(descriptor);
+      ::close(descriptor);
+      error_ = kNameHeldError;
+      return false;
     }
     // A file system without locks has only the lock file to go by.
-    if (result != 0 || IsStillNamed(descriptor, name)) {
+    if (locked != 0 || IsStillNamed(descriptor, *folder_, leaf_)) {
       descriptor_ = descriptor;
-      return;
+      return true;
     }
     ::close(descriptor);
   }
+  return false;
+}
+
+bool TFileLock::RemoveUnusable(const struct stat& entry) {
+  // Not where the user may not remove another user's file, and not while
+  // someone holds a lock on it.
+  if (entry.st_uid != ::geteuid() && folder_->RefusesForeignRenames()) return false;
+  if (IsLockHeld(entry)) return false;
+  return ::unlinkat(folder_->Descriptor(), Encoded(leaf_).constData(), 0) == 0;
 }
 
 TFileLock::~TFileLock() {
   if (descriptor_ < 0) return;
-  ::unlink(QFile::encodeName(path_).constData());
+  // One that cannot go (another user's in a shared folder) serves the next holder.
+  ::unlinkat(folder_->Descriptor(), Encoded(leaf_).constData(), 0);
   ::close(descriptor_);
+}
+
+QString TFileLock::Failure(const QString& fileName) const {
+  if (error_ == kNameHeldError)
+    return holder_.isEmpty() ? FileWriteFailure(fileName, kNameHeldError) + QStringLiteral(" Skúste to o chvíľu znova.")
+                             : QStringLiteral("Súbor %1 sa teraz nedá zapísať: práve ho zapisuje program užívateľa %2. "
+                                              "Skúste to o chvíľu znova.")
+                                   .arg(fileName, holder_);
+  if (error_ == kLockFileError)
+    return QStringLiteral("Súbor %1 sa nedá zapísať: jeho zámok %2 patrí užívateľovi %3 a program ho nemôže použiť.")
+        .arg(fileName, path_, holder_);
+  return FileWriteFailure(fileName, error_);
 }
 
 // ---------------------------------------------------------------- scratch files
 
 int OpenScratchDescriptor(const char* path) {
-  const int descriptor = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor >= 0 && ::fchmod(descriptor, 0600) != 0) {
+  // Nothing of another user's is emptied or written, and a FIFO never waits.
+  const int descriptor = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  int error = ::fstat(descriptor, &status) != 0                          ? errno
+              : !S_ISREG(status.st_mode)                                 ? int(kNotRegularFileError)
+              : status.st_uid != ::geteuid()                             ? int(kForeignFileError)
+              : ::ftruncate(descriptor, 0) != 0                          ? errno
+              : ::fchmod(descriptor, 0600) != 0 && !IsModeRefusal(errno) ? errno
+              : ::fcntl(descriptor, F_SETFL, 0) != 0                     ? errno
+                                                                         : 0;
+  if (error != 0) {
     ::close(descriptor);
+    errno = error;
     return -1;
   }
   return descriptor;
@@ -315,27 +530,26 @@ int OpenScratchFile(QFile& file) {
 // ---------------------------------------------------------------- names and modes
 
 int SyncFolderOf(const QString& path) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-  const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return errno;
-  const int error = ::fsync(descriptor) == 0 ? 0 : errno;
-  ::close(descriptor);
-  return error;
+  TFolder folder;
+  QString name;
+  if (const int error = OpenFolderOf(path, folder, name)) return error;
+  return folder.Sync();
 }
 
 int RemoveFileDurably(const QString& path) {
-  for (const QString& name : {QString(path + DurableAsideSuffix), path})
-    if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT) return errno;
-  return SyncFolderOf(path);
+  TFolder folder;
+  QString name;
+  // A folder that went away (a network folder) is no removal done.
+  if (const int error = OpenFolderOf(path, folder, name)) return error;
+  if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) return errno;
+  RemoveLeftoverAsides(folder);
+  return folder.Sync();
 }
 
-unsigned OutputFileMode(const QString& path) {
-  struct stat replaced {};
-  if (::stat(QFile::encodeName(path).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
-    return replaced.st_mode & 0777;
-  return 0666 & ~ProcessUmask();
-}
-
-int TakeOutputFileMode(const QString& aside, const QString& path) {
-  return ::chmod(QFile::encodeName(aside).constData(), mode_t(OutputFileMode(path))) == 0 ? 0 : errno;
+int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced) {
+  const int descriptor = folder.OpenFile(file, O_RDONLY);
+  if (descriptor < 0) return errno;
+  const int error = SetMode(descriptor, ModeOfReplaced(folder, replaced));
+  ::close(descriptor);
+  return error;
 }

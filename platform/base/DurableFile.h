@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <functional>
+#include <memory>
 
 class QFile;
 
@@ -12,19 +14,26 @@ class QFile;
 // refused write or a crash at any byte leaves either the earlier file whole
 // or the new one whole, never a mix and never an empty file reported as
 // written. A symbolic link is written through: the file it leads to is
-// replaced, the link stays.
+// replaced, the link stays; in a folder others may write, only a link of
+// the user or of the folder's owner is followed (platform/base/FolderAccess).
 
-// Ends the name of the file written aside, unless the writer names it.
+// Ends the name of every file written aside.
 extern const QString DurableAsideSuffix;
+
+// How long the program waits for a lock another program holds on a name it
+// writes, before it gives up and says who holds it.
+constexpr int kLockWaitMilliseconds = 5000;
 
 // The permissions of a file written to replace another.
 enum class TFileMode {
-  Private,    // its owner's only (0600): the settings with the password, backups
-  AsReplaced, // those of the file it replaces, else those of a new file (OutputFileMode)
+  Private,    // its owner's only (0600): the settings with the password, backups, the crash log
+  AsReplaced, // those of the file it replaces, else those of every new file of the program (0666 less the umask)
+  Executable, // as AsReplaced, and its owner may run it (a desktop entry)
 };
 
 // The file a write to `path` lands in: `path` itself, or the file its
-// symbolic links lead to (also one that does not exist yet).
+// symbolic links lead to (also one that does not exist yet); `path` as it
+// stands when the links may not be followed.
 QString DurableTargetOf(const QString& path);
 
 // Why a file could not be written or removed, in Slovak, for messages
@@ -40,28 +49,35 @@ QString FileWriteFailure(const QString& fileName, int systemError);
 class TDurableFile : public QIODevice {
 public:
   // `name` is the file as chosen (messages name it); it is written at
-  // DurableTargetOf(name), aside under `aside` (by default the target's name
-  // with DurableAsideSuffix), which must lie in the target's folder.
+  // DurableTargetOf(name), aside under a hidden name of its own made for
+  // this writer alone, or under `aside` when given (a name in the target's
+  // folder that another writer of the same file waits for).
   explicit TDurableFile(const QString& name, TFileMode mode = TFileMode::AsReplaced, const QString& aside = QString());
+  // An export's file `leaf` of the opened `folder`, written aside under
+  // `asideLeaf`, which this writer makes and which must not be there yet.
+  TDurableFile(const QString& name, std::shared_ptr<const TFolder> folder, const QString& leaf,
+               const QString& asideLeaf);
   // Drops the aside file unless it took its name.
   ~TDurableFile() override;
   TDurableFile(const TDurableFile&) = delete;
   TDurableFile& operator=(const TDurableFile&) = delete;
 
-  // Opens the aside file empty for writing, its owner's only, while no other
-  // writer of it is at work (a second one waits). A target that this user
-  // may not write (another user's file, a read-only one) is refused. False
-  // with Error() set when it cannot.
+  // Opens the aside file empty for writing, its owner's only. A target that
+  // this user may not write (another user's file, a read-only one) or may
+  // not reach (another user's link in a shared folder) is refused. Leftover
+  // aside files of this user's earlier writers in the folder that were cut
+  // short go first. False with Error() set when it cannot; nothing is then
+  // left.
   bool Open();
   // Puts what was written on the disk and closes the aside file. Returns 0
   // or the system's error number of the first step that failed, a write's
   // included (Error()).
   int Finish();
   // Puts what was written on the disk (unless Finish did), then the aside
-  // file takes the mode and the name of the target and the folder is put on
-  // the disk; the aside file stays locked until it has the name. Returns 0
-  // or the system's error number; the earlier file then stays as it was and
-  // the aside file is gone.
+  // file takes the mode (where the file system keeps modes) and the name of
+  // the target and the folder is put on the disk; the aside file stays
+  // locked until it has the name. Returns 0 or the system's error number;
+  // the earlier file then stays as it was and the aside file is gone.
   int Commit();
   // Closes and removes the aside file.
   void Discard();
@@ -74,7 +90,7 @@ public:
   int Error() const { return error_; }
   const QString& Name() const { return name_; }
   const QString& Target() const { return target_; }
-  const QString& AsidePath() const { return aside_; }
+  QString AsidePath() const;
 
   bool isSequential() const override { return false; }
   qint64 size() const override;
@@ -84,11 +100,16 @@ protected:
   qint64 writeData(const char* data, qint64 size) override;
 
 private:
+  enum class TAside { Unique, Named, Exclusive };
   bool Failed(int systemError);
+  bool Resolve();
+  int OpenAside();
   void CloseDescriptor();
 
-  QString name_, target_, aside_;
+  QString name_, target_, asideLeaf_, leaf_;
   TFileMode mode_;
+  TAside aside_;
+  std::shared_ptr<const TFolder> folder_;
   int descriptor_ = -1;
   int error_ = 0;
   bool created_ = false; // the aside file is this writer's
@@ -107,6 +128,11 @@ int DurableErrorOf(const QIODevice& device);
 // then stays as it was and nothing is left beside it).
 int WriteFileDurably(const QString& path, const QByteArray& content, TFileMode mode = TFileMode::Private);
 
+// Gives the file `from` the name `to` in the same folder, unless a file of
+// that name is there (EEXIST), and puts the rename on the disk. Returns 0 or
+// the system's error number.
+int MoveFileDurably(const QString& from, const QString& to);
+
 // A file that is only ever added to (the crash log, an export's journal).
 // Each addition reaches the disk whole or is taken back: a full disk leaves
 // the file as it was before it, byte for byte. A log grows by its entries;
@@ -118,9 +144,12 @@ public:
   TAppendFile(const TAppendFile&) = delete;
   TAppendFile& operator=(const TAppendFile&) = delete;
 
-  // Opens the file for adding at its end, through its links, creating it
-  // with `mode`; with `createNew` a file already there is refused (EEXIST)
-  // and a link is not followed. Returns 0 or the system's error number.
+  // Opens the file for adding at its end, through its links (as
+  // DurableTargetOf follows them), creating it with `mode`; a file that is
+  // not a regular one is refused, and with TFileMode::Private another
+  // user's file too, and the user's own is made private. With `createNew` a
+  // file already there is refused (EEXIST) and a link is not followed.
+  // Returns 0 or the system's error number.
   int Open(TFileMode mode, bool createNew = false);
   // Adds the bytes and puts them on the disk; when that fails, cuts the file
   // back to where it ended. Returns 0 or the system's error number.
@@ -139,48 +168,64 @@ private:
 
 // An exclusive lock held through the lock file `path`, which the holder
 // removes when it lets go. Processes of every machine that sees the lock
-// file's locks wait for each other.
+// file's locks wait for each other, for `waitMilliseconds` at most. The
+// lock file is readable by all, so that another user's run can take a lock
+// its killed run left; one that cannot be used (another user's that cannot
+// be read, a FIFO, a link) is removed where this user may remove it and no
+// one holds it, else refused.
 class TFileLock {
 public:
   // Waits for the lock; `onWait` hears once that another holder makes it wait.
-  explicit TFileLock(const QString& path, const std::function<void()>& onWait = {});
+  explicit TFileLock(const QString& path, const std::function<void()>& onWait = {},
+                     int waitMilliseconds = kLockWaitMilliseconds);
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
 
-  // 0 while held, else the system's error number of the lock file.
+  // 0 while held, else the system's error number of the lock file,
+  // kNameHeldError when another holder kept it past the wait, or
+  // kLockFileError when the lock file cannot be used.
   int Error() const { return error_; }
+  // Who holds it, or whose the unusable lock file is, as the system tells.
+  const QString& Holder() const { return holder_; }
+  // Why `fileName`, which the lock guards, cannot be written now: who holds
+  // the lock, or the lock file that cannot be used; in Slovak.
+  QString Failure(const QString& fileName) const;
 
 private:
-  QString path_;
+  bool Take(const std::function<void()>& onWait, int waitMilliseconds);
+  // Removes a lock file nobody holds that cannot be used; false when it must stay.
+  bool RemoveUnusable(const struct stat& entry);
+
+  QString path_, leaf_, holder_;
+  std::shared_ptr<TFolder> folder_;
   int descriptor_ = -1;
   int error_ = 0;
 };
 
 // Opens `file` (its name set) for reading and writing as a scratch file:
 // the program's own, read back and removed by it, never kept, so nothing of
-// it needs to survive a crash. Its owner's only; a leftover of the name is
-// emptied, a link of the name refused. Returns 0 or the system's error number.
+// it needs to survive a crash. Its owner's only; a leftover of the name of
+// this user's is emptied, a link, a FIFO or another user's file of the name
+// refused. Returns 0 or the system's error number.
 int OpenScratchFile(QFile& file);
 // The same for a signal handler, which may allocate nothing: the descriptor
 // of the scratch file `path`, open for writing, or -1.
 int OpenScratchDescriptor(const char* path);
 
-// Removes the file `path` (and a leftover aside write of it) and puts the
-// removal on the disk. Returns 0, also when there was no such file, or the
-// system's error number.
+// Removes the file `path` (a link of the name itself, not where it leads),
+// with this user's aside files cut short beside it, and puts the removal on
+// the disk. Returns 0, also when there was no such file in its folder, or
+// the system's error number (ENOENT for a folder that is not there).
 int RemoveFileDurably(const QString& path);
 
 // Puts the names of the folder holding `path` on the disk (after a rename or
 // a removal there). Returns 0 or the system's error number.
 int SyncFolderOf(const QString& path);
 
-// The permission bits of a file the program writes at `path`: those of the
-// file there, which it replaces (a file its owner made private stays so), or
-// for a new file what the system gives every new file of the program (0666
-// less the umask).
-unsigned OutputFileMode(const QString& path);
-
-// Gives `aside`, written to replace `path`, the bits OutputFileMode tells.
-// Returns 0 or the system's error number.
-int TakeOutputFileMode(const QString& aside, const QString& path);
+// Gives the file `file` of the folder, written to replace `replaced` there,
+// the permission bits of `replaced` (a file its owner made private stays
+// so), or for a new file what the system gives every new file of the
+// program (0666 less the umask); a file system that keeps no modes is let
+// be. Returns 0 or the system's error number.
+int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced);

@@ -1,16 +1,19 @@
 #include "platform/base/ExportFiles.h"
 #include "core/Exception.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,59 +26,73 @@ std::function<void()> TExportFiles::WaitsForLock;
 struct TExportFiles::TStep {
   bool Removal = false; // an earlier export's further file goes; else a new file takes its name
   QString Name;         // as chosen, for messages
-  QString Path;         // the name on the disk
+  int Folder = 0;       // the folder of the names below
+  QString Leaf;         // the name
   QString Temporary;    // the new file (a rename)
   QString Backup;       // the earlier file while the renames last
   bool HadEarlier = false;
+  quint64 NewFile = 0; // the inode of the new file, which Settle alone acts on
+  quint64 Earlier = 0; // and of the earlier one
 };
 
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".predosly");
+const QString kJournalSuffix = QStringLiteral(".vimek-export");
+// A journal longer than this is none the program wrote.
+constexpr qint64 kLongestJournal = 64 * 1024 * 1024;
 
-QString JournalName(const QString& run) { return QLatin1Char('.') + run + QStringLiteral(".vimek-export"); }
-
-// Where runs exporting the file wait for each other's renames.
-QString LockFileOf(const QString& target) {
-  const QFileInfo file(target);
-  return file.dir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".vimek-lock"));
-}
-
-// The names of a run's temporary files: ".<name>.<run>-<number>".
-QRegularExpression TemporaryNames(const QString& run) {
-  return QRegularExpression(QStringLiteral("^\\..+\\.%1-\\d+$").arg(run));
-}
-
-bool Exists(const QString& path) {
-  struct stat status {};
-  return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
-bool RenameFile(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool Unlink(const QString& path) { return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT; }
-
-// A path in a journal line: blanks and line ends encoded.
-QByteArray Field(const QString& path) { return QUrl::toPercentEncoding(path, "/"); }
+// A name or path in a journal line: blanks and line ends encoded.
+QByteArray Field(const QString& text) { return QUrl::toPercentEncoding(text, "/"); }
 QString Unfield(const QByteArray& field) { return QUrl::fromPercentEncoding(field); }
 
-bool Lock(int descriptor, bool wait) {
-  int result;
-  do
-    result = ::flock(descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
-  while (result != 0 && wait && errno == EINTR);
-  return result == 0;
+// The lock file beside a target, where runs exporting it wait for each other's renames.
+QString LockNameOf(const TFolder& folder, const QString& leaf) {
+  return HiddenNameFor(leaf, QStringLiteral(".vimek-lock"), folder.NameMax());
 }
 
-// Whether the open file is still the one of its name: a run clearing a dead
-// run's journal removes it, and may have done so before this one locked it.
-bool IsStillNamed(int descriptor, const QString& name) {
-  struct stat open {
-  }, named{};
-  return ::fstat(descriptor, &open) == 0 && ::stat(QFile::encodeName(name).constData(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+// The names of a run's temporary files and of the earlier files' second names.
+QRegularExpression TemporaryNames(const QString& run) {
+  return QRegularExpression(
+      QStringLiteral("^\\..+\\.%1-\\d+(%2)?$").arg(run, QRegularExpression::escape(kBackupSuffix)));
+}
+
+// The entry of the folder when it is this user's (a link or a regular file
+// as it stands); false for none or another user's.
+bool IsOwn(const TFolder& folder, const QString& name) {
+  struct stat status {};
+  return folder.Stat(name, status) && status.st_uid == ::geteuid() && !S_ISDIR(status.st_mode);
+}
+
+bool Exists(const TFolder& folder, const QString& name) {
+  struct stat status {};
+  return folder.Stat(name, status);
+}
+
+// The entry of the name is the very file the run noted (its inode): only
+// such a file is the run's to settle, whatever another user put there.
+bool IsThe(const TFolder& folder, const QString& name, quint64 inode) {
+  struct stat status {};
+  return inode != 0 && folder.Stat(name, status) && quint64(status.st_ino) == inode && !S_ISDIR(status.st_mode);
+}
+
+bool RemoveEntry(const TFolder& folder, const QString& name) {
+  return ::unlinkat(folder.Descriptor(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+// Removes the user's own entry of the name; another user's is none of the
+// run's and stays. False when the removal failed.
+bool UnlinkOwn(const TFolder& folder, const QString& name) { return !IsOwn(folder, name) || RemoveEntry(folder, name); }
+
+// Removes the entry when it is the file the run noted; false when the
+// removal failed.
+bool UnlinkThe(const TFolder& folder, const QString& name, quint64 inode) {
+  return !IsThe(folder, name, inode) || RemoveEntry(folder, name);
+}
+
+bool Rename(const TFolder& folder, const QString& from, const QString& to) {
+  return ::renameat(folder.Descriptor(), QFile::encodeName(from).constData(), folder.Descriptor(),
+                    QFile::encodeName(to).constData()) == 0;
 }
 
 // When the process started, in clock ticks after the boot; empty when there
@@ -103,9 +120,11 @@ QByteArray Owner(qint64 pid) {
 
 // A run is dead when its owner is a process of this machine's present boot
 // that is gone (or a new process with its number), or one of an earlier
-// boot. A run of another machine is never known dead here: it may be
-// writing into a shared folder; its own machine clears it.
+// boot. A run of another machine (a home folder shared between machines) is
+// never known dead here: its own machine clears it. A journal that names no
+// owner was cut short as it was made.
 bool OwnerIsDead(const QByteArray& owner) {
+  if (owner.isEmpty()) return true;
   const QList<QByteArray> parts = owner.split(' ');
   if (parts.size() != 4 || parts[0].isEmpty() || parts[0] != Machine()) return false;
   if (parts[1] != QSysInfo::bootUniqueId()) return true;
@@ -115,43 +134,39 @@ bool OwnerIsDead(const QByteArray& owner) {
 }
 
 // Removes the run's temporary files in the folder; false when one stays.
-bool RemoveTemporaries(const QString& folder, const QRegularExpression& names) {
-  const QDir dir(folder);
+bool RemoveTemporaries(const TFolder& folder, const QRegularExpression& names) {
   bool all = true;
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (names.match(name).hasMatch() && !Unlink(dir.filePath(name))) all = false;
+  for (const QString& name : folder.EntryNames())
+    if (names.match(name).hasMatch() && !UnlinkOwn(folder, name)) all = false;
   return all;
 }
 
-bool IsEmptyFolder(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
-}
-
-// In a folder with the sticky bit (a shared one) only the owner of a file,
-// the folder's owner or the superuser may rename or remove it: a second
-// name made for a colleague's file there could not be removed again.
-bool StickyFolderRefuses(const QString& path, const struct stat& file) {
-  struct stat folder {};
-  if (::geteuid() == 0 || ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
-      !(folder.st_mode & S_ISVTX))
+// Reads the user's own journal, a regular file of sane size; false when it
+// is none or cannot be read. The descriptor stays open for its lock.
+bool ReadJournal(const QString& path, int& descriptor, QByteArray& text) {
+  descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  QFile file;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+      status.st_size > kLongestJournal || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    ::close(descriptor);
+    descriptor = -1;
     return false;
-  return file.st_uid != ::geteuid() && folder.st_uid != ::geteuid();
-}
-
-// A folder the journal names, made in the journal's own folder.
-bool IsMadeFolderName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
+  }
+  text = file.readAll();
+  return true;
 }
 
 } // namespace
 
-// What a journal says: who ran it, the folders it made, and its renames.
+// What a journal says: who ran it, the folders it wrote into and made, and
+// its renames.
 struct TExportFiles::TJournal {
   QByteArray Owner;
-  QStringList MadeFolders;
-  QStringList EnteredFolders; // the other folders the run wrote into, each with its journal
-  QString Target;
+  QStringList Folders;                       // by number
+  std::vector<std::pair<int, QString>> Made; // a folder made in a folder of the run, outermost first
+  QString Target;                            // the lock target's path
   std::vector<TStep> Steps;
   bool Started = false; // the renames began
   bool Kept = false;    // the renames ended, only the earlier files are left to remove
@@ -163,18 +178,29 @@ struct TExportFiles::TJournal {
     for (const QByteArray& line : lines) {
       const QList<QByteArray> fields = line.split(' ');
       const QByteArray& kind = fields.first();
+      const int folder = fields.size() > 1 ? fields[1].toInt() : -1;
+      const bool known = folder >= 0 && folder < Folders.size();
       if (kind == "R")
         Owner = line.mid(2);
-      else if (kind == "F" && fields.size() == 2)
-        MadeFolders.append(QString::fromUtf8(fields[1]));
-      else if (kind == "E" && fields.size() == 2)
-        EnteredFolders.append(Unfield(fields[1]));
-      else if (kind == "T" && fields.size() == 2)
-        Target = Unfield(fields[1]);
-      else if (kind == "P" && fields.size() == 5)
-        Steps.push_back({false, {}, Unfield(fields[1]), Unfield(fields[2]), Unfield(fields[3]), fields[4] == "1"});
-      else if (kind == "X" && fields.size() == 3)
-        Steps.push_back({true, {}, Unfield(fields[1]), {}, Unfield(fields[2]), true});
+      else if (kind == "D" && fields.size() == 3 && folder == Folders.size())
+        Folders.append(Unfield(fields[2]));
+      else if (kind == "F" && fields.size() == 3 && known)
+        Made.emplace_back(folder, Unfield(fields[2]));
+      else if (kind == "T" && fields.size() == 3 && known)
+        Target = QDir(Folders[folder]).filePath(Unfield(fields[2]));
+      else if (kind == "P" && fields.size() == 8 && known)
+        Steps.push_back({false,
+                         {},
+                         folder,
+                         Unfield(fields[2]),
+                         Unfield(fields[3]),
+                         Unfield(fields[4]),
+                         fields[5] == "1",
+                         fields[6].toULongLong(),
+                         fields[7].toULongLong()});
+      else if (kind == "X" && fields.size() == 5 && known)
+        Steps.push_back(
+            {true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true, 0, fields[4].toULongLong()});
       else if (kind == "S")
         Started = true;
       else if (kind == "K")
@@ -187,70 +213,110 @@ struct TExportFiles::TJournal {
 // `kept` the new one (only the earlier files are left to remove), else the
 // earlier one (each new file goes, each earlier file is back). Works from
 // what lies on the disk, so it serves a run that failed as well as one that
-// was killed at any step, and again after it was itself cut short. False
-// when something could not be settled.
-bool TExportFiles::Settle(const std::vector<TStep>& steps, bool kept) {
+// was killed at any step, and again after it was itself cut short; it acts
+// only on the very files the plan noted, so a file another user put in the
+// place of one stays. False when something could not be settled.
+bool TExportFiles::Settle(const std::vector<std::shared_ptr<TFolder>>& folders, const std::vector<TStep>& steps,
+                          bool kept) {
   bool settled = true;
   for (const TStep& step : steps) {
+    if (step.Folder < 0 || size_t(step.Folder) >= folders.size()) continue;
+    const TFolder* folder = folders[size_t(step.Folder)].get();
+    if (!folder || !folder->IsOpen()) continue; // a folder no longer there holds nothing to settle
     if (kept) {
-      settled = Unlink(step.Backup) && settled;
-      if (!step.Removal) settled = Unlink(step.Temporary) && settled;
-    } else if (step.Removal || Exists(step.Temporary)) {
+      settled = UnlinkThe(*folder, step.Backup, step.Earlier) && settled;
+      if (!step.Removal) settled = UnlinkThe(*folder, step.Temporary, step.NewFile) && settled;
+    } else if (step.Removal || IsThe(*folder, step.Temporary, step.NewFile)) {
       // Not renamed in: the earlier file is still of its name, or (moved
       // aside where a second name for it could not be made) is put back.
-      if (!step.Removal) settled = Unlink(step.Temporary) && settled;
-      if (Exists(step.Backup))
-        settled = (Exists(step.Path) ? Unlink(step.Backup) : RenameFile(step.Backup, step.Path)) && settled;
+      if (!step.Removal) settled = UnlinkThe(*folder, step.Temporary, step.NewFile) && settled;
+      if (IsThe(*folder, step.Backup, step.Earlier))
+        settled = (Exists(*folder, step.Leaf) ? RemoveEntry(*folder, step.Backup)
+                                              : Rename(*folder, step.Backup, step.Leaf)) &&
+                  settled;
     } else if (step.HadEarlier) {
-      if (Exists(step.Backup)) settled = RenameFile(step.Backup, step.Path) && settled;
+      // The earlier file back over the new one; a file someone else has put
+      // there since stays, and the earlier one goes.
+      if (IsThe(*folder, step.Backup, step.Earlier))
+        settled = (!Exists(*folder, step.Leaf) || IsThe(*folder, step.Leaf, step.NewFile)
+                       ? Rename(*folder, step.Backup, step.Leaf)
+                       : RemoveEntry(*folder, step.Backup)) &&
+                  settled;
     } else {
-      settled = Unlink(step.Path) && settled;
+      settled = UnlinkThe(*folder, step.Leaf, step.NewFile) && settled;
     }
   }
   return settled;
 }
 
-void TExportFiles::ClearDeadRunsIn(const QString& folder, const QString& heldTarget) {
-  static const QRegularExpression journalNames(QStringLiteral("^\\.([0-9a-f]{8})\\.vimek-export$"));
-  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (const QRegularExpressionMatch match = journalNames.match(name); match.hasMatch())
-      ClearDeadRun(folder, match.captured(1), heldTarget);
+QString TExportFiles::JournalFolder() {
+  QString folder;
+  PrivateStateFolder(folder, QStringLiteral("exporty"));
+  return folder;
 }
 
-void TExportFiles::ClearDeadRun(const QString& folder, const QString& run, const QString& heldTarget) {
-  const QDir dir(folder);
-  QFile journal(dir.filePath(JournalName(run)));
-  if (!journal.open(QIODevice::ReadOnly)) return;
-  const TJournal seen(journal.readAll());
+void TExportFiles::ClearDeadRunsOf(const QString& heldTarget) {
+  QString folder;
+  if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return;
+  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
+    ClearDeadRun(QDir(folder).filePath(name), heldTarget);
+}
+
+void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget) {
+  int descriptor = -1;
+  QByteArray text;
+  if (!ReadJournal(path, descriptor, text)) return;
+  const auto close = qScopeGuard([descriptor] { ::close(descriptor); });
+  const TJournal seen(text);
   if (!OwnerIsDead(seen.Owner)) return;
   // Renames cut short are settled under their target's lock, so that no
   // export of the target renames meanwhile; a run holding another target's
-  // lock leaves them for later (two runs would wait for each other).
+  // lock leaves them for later, and so does one that finds the lock taken.
+  std::vector<std::shared_ptr<TFolder>> folders;
+  for (const QString& recorded : seen.Folders) {
+    auto folder = std::make_shared<TFolder>();
+    // Recorded as the run found it: no link is followed on the way.
+    if (const int error = folder->OpenExact(recorded);
+        error != 0 && error != ENOENT && error != ENOTDIR && error != ELOOP)
+      return; // not there for now: settled later
+    folders.push_back(std::move(folder));
+  }
   std::optional<TFileLock> targetLock;
   if (seen.Started && seen.Target != heldTarget) {
     if (!heldTarget.isEmpty()) return;
-    targetLock.emplace(LockFileOf(seen.Target));
+    const QFileInfo target(seen.Target);
+    TFolder lockFolder;
+    if (lockFolder.OpenExact(target.path()) == 0) {
+      targetLock.emplace(lockFolder.FilePath(LockNameOf(lockFolder, target.fileName())), std::function<void()>(), 0);
+      if (targetLock->Error() != 0) return;
+    }
   }
-  // A run that began renames under a held lock is dead: whoever holds its
-  // journal now only looks at it, and is waited for.
-  if (!Lock(journal.handle(), seen.Started) || !IsStillNamed(journal.handle(), journal.fileName())) return;
-  journal.seek(0);
-  const TJournal now(journal.readAll());
-  if (now.Started && !seen.Started) return; // its target is not held: for a later run
-  bool cleared = !now.Started || Settle(now.Steps, now.Kept);
-  cleared = RemoveTemporaries(folder, TemporaryNames(run)) && cleared;
-  for (const QString& made : now.MadeFolders) {
-    if (!IsMadeFolderName(made) || !dir.exists(made)) continue;
-    ClearDeadRunsIn(dir.filePath(made), heldTarget);
-    // A folder that holds anything else stays, and its journal's work is done.
-    if (!dir.rmdir(made) && IsEmptyFolder(dir.filePath(made))) cleared = false;
+  // Another clearer at work on it has it locked.
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
+  struct stat open {
+  }, named{};
+  if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
+      open.st_ino != named.st_ino || open.st_dev != named.st_dev)
+    return; // cleared meanwhile
+  bool cleared = !seen.Started || Settle(folders, seen.Steps, seen.Kept);
+  // Its lock file may stand in a folder the run made, which goes below.
+  targetLock.reset();
+  const QStringList runTag = QFileInfo(path).fileName().split(QLatin1Char('.'));
+  const QRegularExpression temporaries = TemporaryNames(runTag.first());
+  for (const std::shared_ptr<TFolder>& folder : folders)
+    if (folder->IsOpen()) cleared = RemoveTemporaries(*folder, temporaries) && cleared;
+  // Innermost first; a folder that holds anything else, or is not the
+  // user's, stays, and the journal's work there is done.
+  for (auto made = seen.Made.crbegin(); made != seen.Made.crend(); ++made) {
+    const TFolder& in = *folders[size_t(made->first)];
+    struct stat status {};
+    if (!in.IsOpen() || !in.Stat(made->second, status) || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(in.Descriptor(), QFile::encodeName(made->second).constData(), AT_REMOVEDIR) != 0 &&
+        errno != ENOTEMPTY && errno != EEXIST)
+      cleared = false;
   }
-  // The run's journals in the other folders it wrote into.
-  for (const QString& entered : now.EnteredFolders) {
-    ClearDeadRun(entered, run, heldTarget);
-    if (QFileInfo::exists(QDir(entered).filePath(JournalName(run)))) cleared = false;
-  }
-  if (cleared) Unlink(journal.fileName()); // a journal left is cleared again later
+  if (cleared) ::unlink(QFile::encodeName(path).constData()); // a journal left is cleared again later
 }
 
 TExportFiles::TExportFiles() = default;
@@ -261,61 +327,53 @@ void TExportFiles::Fail(const QString& fileName, int systemError) {
   throw Exception(FileWriteFailure(fileName, systemError));
 }
 
-void TExportFiles::ClearDeadRuns(const QString& folder) { ClearDeadRunsIn(folder, {}); }
-
-int TExportFiles::Enter(const QString& folder) {
-  const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  if (entered_.contains(path)) return 0;
-  ClearDeadRuns(path);
-  if (const int error = StartJournal(path)) return error;
-  entered_.append(path);
-  // The first journal names the others, so that settling the run clears them all.
-  return entered_.size() == 1 ? 0 : journals_.front()->Append("E " + Field(path) + '\n');
-}
-
-int TExportFiles::StartJournal(const QString& folder) {
+void TExportFiles::StartJournal(const QString& fileName) {
+  QString folder;
+  const auto fail = [&](int error) {
+    throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať: záznam exportu sa nedá založiť v priečinku %2 (%3).")
+                        .arg(fileName, folder, FileErrorReason(error)));
+  };
+  if (const int error = PrivateStateFolder(folder, QStringLiteral("exporty"))) fail(error);
+  ClearDeadRunsOf({});
   const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + '\n';
-  for (;;) {
-    // The run takes its tag with its first journal and keeps it in every folder.
-    const bool tagged = !run_.isEmpty();
-    const QString run =
-        tagged ? run_ : QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    auto journal = std::make_unique<TAppendFile>(QDir(folder).filePath(JournalName(run)));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString run = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    auto journal = std::make_unique<TAppendFile>(QDir(folder).filePath(run + kJournalSuffix));
     if (const int error = journal->Open(TFileMode::Private, true)) {
-      if (error == EEXIST && !tagged) continue; // another run's tag
-      return error;
+      if (error == EEXIST) continue; // another run's tag
+      fail(error);
     }
-    int error = Lock(journal->Handle(), false) && IsStillNamed(journal->Handle(), journal->Path()) ? 0 : EBUSY;
-    if (error == 0) error = journal->Append(owner);
+    // A clearer that took it for a journal cut short as it was made has it
+    // locked, or has removed it: the run takes another tag.
+    struct stat open {
+    }, named{};
+    if (::flock(journal->Handle(), LOCK_EX | LOCK_NB) != 0 || ::fstat(journal->Handle(), &open) != 0 ||
+        ::lstat(QFile::encodeName(journal->Path()).constData(), &named) != 0 || open.st_ino != named.st_ino)
+      continue;
+    // The journal's name on the disk too: a power cut in the renames must
+    // find it.
+    int error = journal->Append(owner);
+    if (error == 0) error = SyncFolderOf(journal->Path());
     if (error != 0) {
-      Unlink(journal->Path());
-      return error;
+      ::unlink(QFile::encodeName(journal->Path()).constData()); // cleared later when this fails
+      fail(error);
     }
     run_ = run;
-    journals_.push_back(std::move(journal));
-    return 0;
+    journal_ = std::move(journal);
+    return;
   }
+  fail(EBUSY);
 }
 
-TAppendFile* TExportFiles::JournalOf(const QString& folder) const {
-  const qsizetype index = entered_.indexOf(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-  return index < 0 ? nullptr : journals_[size_t(index)].get();
-}
-
-int TExportFiles::NoteMadeFolder(const QString& folder) {
-  const QFileInfo made(folder);
-  if (const int error = Enter(made.path())) return error;
-  return JournalOf(made.absolutePath())->Append("F " + made.fileName().toUtf8() + '\n');
-}
-
-void TExportFiles::EndRun(bool removeJournals) {
-  for (const std::unique_ptr<TAppendFile>& journal : journals_)
-    if (removeJournals) Unlink(journal->Path()); // one left is cleared when its run is dead
-  journals_.clear();                             // and their locks with them
-  run_.clear();
-  lockTarget_.clear();
-  counter_ = 0;
-  entered_.clear();
+int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName) {
+  if (!journal_) StartJournal(fileName);
+  for (size_t i = 0; i < folders_.size(); ++i)
+    if (folders_[i]->Path() == folder->Path()) return int(i);
+  const int number = int(folders_.size());
+  if (const int error = journal_->Append("D " + QByteArray::number(number) + ' ' + Field(folder->Path()) + '\n'))
+    Fail(fileName, error);
+  folders_.push_back(std::move(folder));
+  return number;
 }
 
 void TExportFiles::MakeFolder(const QString& path) {
@@ -324,30 +382,42 @@ void TExportFiles::MakeFolder(const QString& path) {
        folder = QFileInfo(folder).path())
     missing.prepend(folder);
   for (const QString& folder : missing) {
-    // Noted before it is made, so that a kill in between leaves nothing unnamed.
-    int error = NoteMadeFolder(folder);
-    if (error == 0 && ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) error = errno;
-    // Another export made it meanwhile: it is that one's.
-    if (error == EEXIST && QFileInfo(folder).isDir()) continue;
-    if (error != 0)
+    const auto fail = [&folder](int error) {
       throw Exception(QStringLiteral("Priečinok %1 sa nedá vytvoriť: %2.").arg(folder, FileErrorReason(error)));
-    folders_.append(folder);
+    };
+    auto parent = std::make_shared<TFolder>();
+    if (const int error = parent->Open(QFileInfo(folder).path())) fail(error);
+    const QString leaf = QFileInfo(folder).fileName();
+    const int in = Enter(parent, folder);
+    // Noted before it is made, so that a kill in between leaves nothing unnamed.
+    if (const int error = journal_->Append("F " + QByteArray::number(in) + ' ' + Field(leaf) + '\n')) fail(error);
+    if (::mkdirat(folders_[size_t(in)]->Descriptor(), QFile::encodeName(leaf).constData(), 0777) != 0) {
+      struct stat made {};
+      // Another export made it meanwhile: it is that one's.
+      if (errno == EEXIST && folders_[size_t(in)]->Stat(leaf, made) && S_ISDIR(made.st_mode)) continue;
+      fail(errno);
+    }
+    made_.push_back({in, leaf});
   }
 }
 
 std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
-  const QString target = DurableTargetOf(QFileInfo(fileName).absoluteFilePath());
-  const QFileInfo written(target);
-  if (const int error = Enter(written.absolutePath())) Fail(fileName, error);
+  auto folder = std::make_shared<TFolder>();
+  QString leaf;
+  if (const int error = folder->ResolveFile(QFileInfo(fileName).absoluteFilePath(), leaf)) Fail(fileName, error);
+  const int in = Enter(folder, fileName);
+  const TFolder& where = *folders_[size_t(in)];
   // Hidden beside the file, so that taking its name is a rename within one
   // folder; its owner's only until then, whatever the file it replaces allows.
-  const QString temporary =
-      written.dir().filePath(QStringLiteral(".%1.%2-%3").arg(written.fileName(), run_).arg(++counter_));
-  auto file = std::make_unique<TDurableFile>(fileName, TFileMode::Private, temporary);
+  const QString tag = QStringLiteral(".%1-%2").arg(run_).arg(++counter_);
+  const QString temporary = HiddenNameFor(leaf, tag, where.NameMax());
+  const QString backup = HiddenNameFor(leaf, tag + kBackupSuffix, where.NameMax());
+  auto file = std::make_unique<TDurableFile>(fileName, folders_[size_t(in)], leaf, temporary);
   if (!file->Open()) Fail(fileName, file->Error());
-  file->KeepAsideFile(); // the run's to rename or remove
-  if (lockTarget_.isEmpty()) lockTarget_ = target;
-  files_.push_back({fileName, target, temporary});
+  struct stat made {};
+  if (!where.Stat(temporary, made)) Fail(fileName, errno); // the file goes with the object
+  file->KeepAsideFile();                                   // the run's to rename or remove
+  files_.push_back({fileName, in, leaf, temporary, backup, quint64(made.st_ino)});
   return file;
 }
 
@@ -356,9 +426,14 @@ void TExportFiles::Finish(TDurableFile& file) {
 }
 
 void TExportFiles::Drop(TDurableFile& file) {
-  std::erase_if(files_, [&file](const TFile& one) { return one.Temporary == file.AsidePath(); });
+  const QString aside = file.AsidePath();
   file.Discard();
-  Unlink(file.AsidePath());
+  for (auto it = files_.begin(); it != files_.end(); ++it)
+    if (folders_[size_t(it->Folder)]->FilePath(it->Temporary) == aside) {
+      UnlinkThe(*folders_[size_t(it->Folder)], it->Temporary, it->Inode);
+      files_.erase(it);
+      return;
+    }
 }
 
 void TExportFiles::Write(const QString& fileName, const QByteArray& contents) {
@@ -371,59 +446,76 @@ void TExportFiles::RemoveLaterNumbered(const std::function<QString(int number)>&
   stale_.push_back({nameOf, first});
 }
 
+QString TExportFiles::LockTarget() const {
+  const TFile& first = files_.front();
+  return folders_[size_t(first.Folder)]->FilePath(first.Leaf);
+}
+
 std::vector<TExportFiles::TStep> TExportFiles::Plan() {
   std::vector<TStep> steps;
   for (const TFile& file : files_) {
+    const TFolder& folder = *folders_[size_t(file.Folder)];
     // A folder of the name is no earlier file: the rename into it fails.
     struct stat earlier {};
-    const bool had = ::lstat(QFile::encodeName(file.Target).constData(), &earlier) == 0 && !S_ISDIR(earlier.st_mode);
-    if (had && StickyFolderRefuses(file.Target, earlier)) Fail(file.Name, EPERM);
-    if (const int error = TakeOutputFileMode(file.Temporary, file.Target)) Fail(file.Name, error);
-    steps.push_back({false, file.Name, file.Target, file.Temporary, file.Temporary + kBackupSuffix, had});
+    const bool had = folder.Stat(file.Leaf, earlier) && !S_ISDIR(earlier.st_mode);
+    // A colleague's file in a folder with the sticky bit: a second name for
+    // it could not be removed again, nor the file replaced.
+    if (had && earlier.st_uid != ::geteuid() && folder.RefusesForeignRenames()) Fail(file.Name, EPERM);
+    if (const int error = TakeOutputFileMode(folder, file.Temporary, file.Leaf)) Fail(file.Name, error);
+    steps.push_back({false, file.Name, file.Folder, file.Leaf, file.Temporary, file.Backup, had, file.Inode,
+                     had ? quint64(earlier.st_ino) : 0});
   }
   for (const TStale& stale : stale_)
     for (int number = stale.First;; ++number) {
       const QString name = stale.NameOf(number);
-      if (!QFileInfo(name).isFile()) break;
-      const QFileInfo file(name);
-      const QString backup =
-          file.dir().filePath(QStringLiteral(".%1.%2-%3").arg(file.fileName(), run_).arg(++counter_) + kBackupSuffix);
-      steps.push_back({true, name, name, {}, backup, true});
+      auto opened = std::make_shared<TFolder>();
+      if (opened->Open(QFileInfo(name).path()) != 0) break;
+      const QString leaf = QFileInfo(name).fileName();
+      struct stat status {};
+      if (!opened->Stat(leaf, status) || !S_ISREG(status.st_mode)) break;
+      if (status.st_uid != ::geteuid()) continue; // another user's file of such a name is not the user's export
+      const int in = Enter(opened, name);
+      const QString backup = HiddenNameFor(leaf, QStringLiteral(".%1-%2").arg(run_).arg(++counter_) + kBackupSuffix,
+                                           folders_[size_t(in)]->NameMax());
+      steps.push_back({true, name, in, leaf, {}, backup, true, 0, quint64(status.st_ino)});
     }
   return steps;
 }
 
 void TExportFiles::Commit(std::vector<TStep>& steps) {
-  TAppendFile* journal = JournalOf(QFileInfo(lockTarget_).absolutePath());
-  QByteArray plan = "T " + Field(lockTarget_) + '\n';
+  const TFile& target = files_.front();
+  QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
   for (const TStep& step : steps)
     if (step.Removal)
-      plan += "X " + Field(step.Path) + ' ' + Field(step.Backup) + '\n';
+      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + ' ' +
+              QByteArray::number(step.Earlier) + '\n';
     else
-      plan += "P " + Field(step.Path) + ' ' + Field(step.Temporary) + ' ' + Field(step.Backup) + ' ' +
-              (step.HadEarlier ? '1' : '0') + '\n';
+      plan += "P " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Temporary) + ' ' +
+              Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewFile) + ' ' +
+              QByteArray::number(step.Earlier) + '\n';
   // The plan on the disk before the first rename: a kill from here on is undone.
-  if (const int error = journal ? journal->Append(plan + "S\n") : EACCES) Fail(steps.front().Name, error);
+  if (const int error = journal_->Append(plan + "S\n")) Fail(steps.front().Name, error);
   for (size_t i = 0; i < steps.size(); ++i) {
     const TStep& step = steps[i];
-    const QByteArray path = QFile::encodeName(step.Path), backup = QFile::encodeName(step.Backup);
+    const int at = folders_[size_t(step.Folder)]->Descriptor();
+    const QByteArray leaf = QFile::encodeName(step.Leaf), backup = QFile::encodeName(step.Backup);
     int error = 0;
     if (step.Removal) {
-      if (::rename(path.constData(), backup.constData()) != 0) error = errno;
+      if (::renameat(at, leaf.constData(), at, backup.constData()) != 0) error = errno;
     } else {
       // A second name keeps the earlier file of the name while the new one
       // takes it; where none can be made (a file system without them) it is
       // moved aside.
-      if (step.HadEarlier && ::link(path.constData(), backup.constData()) != 0 &&
-          ::rename(path.constData(), backup.constData()) != 0)
+      if (step.HadEarlier && ::linkat(at, leaf.constData(), at, backup.constData(), 0) != 0 &&
+          ::renameat(at, leaf.constData(), at, backup.constData()) != 0)
         error = errno;
-      if (error == 0 && !RenameFile(step.Temporary, step.Path)) error = errno;
+      if (error == 0 && !Rename(*folders_[size_t(step.Folder)], step.Temporary, step.Leaf)) error = errno;
     }
-    if (error == 0 && i + 1 == steps.size()) error = journal->Append("K\n");
+    if (error == 0 && i + 1 == steps.size()) error = journal_->Append("K\n");
     if (error != 0) {
       // Every earlier file back, every new one gone; a journal that could not
       // settle everything stays for a later run.
-      if (!Settle(steps, false)) keepJournals_ = true;
+      if (!Settle(folders_, steps, false)) keepJournal_ = true;
       if (step.Removal)
         throw Exception(QStringLiteral("Súbor %1 zo staršieho exportu sa nedá odstrániť: %2.")
                             .arg(step.Name, FileErrorReason(error)));
@@ -438,20 +530,21 @@ void TExportFiles::Keep() {
     Discard();
     return;
   }
-  QStringList renamedIn;
+  std::vector<std::shared_ptr<TFolder>> renamedIn;
   bool earlierGone = true;
   try {
-    const TFileLock lock(LockFileOf(lockTarget_), WaitsForLock);
-    if (lock.Error() != 0) Fail(files_.front().Name, lock.Error());
+    const TFile& target = files_.front();
+    const std::shared_ptr<TFolder>& folder = folders_[size_t(target.Folder)];
+    const TFileLock lock(folder->FilePath(LockNameOf(*folder, target.Leaf)), WaitsForLock);
+    if (lock.Error() != 0) throw Exception(lock.Failure(target.Name));
     // A run of the target killed in its renames is settled before these.
-    ClearDeadRunsIn(QFileInfo(lockTarget_).absolutePath(), lockTarget_);
+    ClearDeadRunsOf(LockTarget());
     std::vector<TStep> steps = Plan();
     Commit(steps);
-    earlierGone = Settle(steps, true);
-    for (const TStep& step : steps) {
-      const QString folder = QFileInfo(step.Path).absolutePath();
-      if (!renamedIn.contains(folder)) renamedIn.append(folder);
-    }
+    earlierGone = Settle(folders_, steps, true);
+    for (const TStep& step : steps)
+      if (std::find(renamedIn.begin(), renamedIn.end(), folders_[size_t(step.Folder)]) == renamedIn.end())
+        renamedIn.push_back(folders_[size_t(step.Folder)]);
   } catch (const Exception&) {
     Discard();
     throw;
@@ -459,30 +552,31 @@ void TExportFiles::Keep() {
   const QString first = files_.front().Name;
   files_.clear();
   stale_.clear();
-  folders_.clear();
+  made_.clear();
   EndRun(earlierGone);
-  // The new names on the disk, before anything relies on them.
-  for (const QString& folder : renamedIn)
-    if (const int error = SyncFolderOf(QDir(folder).filePath(QStringLiteral(".")))) Fail(first, error);
+  // The new names on the disk, in the folders that hold them, before anything relies on them.
+  for (const std::shared_ptr<TFolder>& folder : renamedIn)
+    if (const int error = folder->Sync()) Fail(first, error);
 }
 
 void TExportFiles::Discard() {
-  bool removed = !std::exchange(keepJournals_, false);
+  bool removed = !std::exchange(keepJournal_, false);
   for (const TFile& file : files_)
-    if (!Unlink(file.Temporary)) removed = false;
+    if (!UnlinkThe(*folders_[size_t(file.Folder)], file.Temporary, file.Inode)) removed = false;
   files_.clear();
   stale_.clear();
-  // Innermost first, each with the run's journal in it (its parent's names
-  // it still); a folder that holds anything else stays.
-  for (auto it = folders_.crbegin(); it != folders_.crend() && removed; ++it) {
-    const qsizetype journal = entered_.indexOf(QDir::cleanPath(*it));
-    if (journal >= 0) {
-      Unlink(journals_[size_t(journal)]->Path());
-      journals_.erase(journals_.begin() + journal);
-      entered_.removeAt(journal);
-    }
-    QDir().rmdir(*it);
-  }
-  folders_.clear();
+  // Innermost first; a folder that holds anything else stays.
+  for (auto made = made_.crbegin(); made != made_.crend() && removed; ++made)
+    ::unlinkat(folders_[size_t(made->Folder)]->Descriptor(), QFile::encodeName(made->Leaf).constData(), AT_REMOVEDIR);
+  made_.clear();
   EndRun(removed);
+}
+
+void TExportFiles::EndRun(bool removeJournal) {
+  // A journal left, with its lock gone, is cleared by a later run.
+  if (journal_ && removeJournal) ::unlink(QFile::encodeName(journal_->Path()).constData());
+  journal_.reset();
+  folders_.clear();
+  run_.clear();
+  counter_ = 0;
 }

@@ -11,8 +11,11 @@
 #include <QtCore/QTemporaryDir>
 #include <cctype>
 #include <clocale>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,45 +142,79 @@ TEST_F(SylkWriterTest, ZeroRowOrColumnIsRefusedAndWritesNothing) {
   EXPECT_EQ(ReadAll(Target()), ReadAll(FixturePath("sylk_empty.xls")));
 }
 
-TEST_F(SylkWriterTest, TargetIsReplacedOnlyAtCloseAndAStaleWorkFileIsEmptied) {
-  const QString work = dir.filePath(QStringLiteral("zoznam.$$$"));
-  for (const QString& path : {Target(), work}) {
+// The target is replaced only at Close. The work file, named like the
+// target, lies in a folder only the user may enter, not beside the target,
+// where a file of its name (another user's in a shared folder, an earlier
+// version's leftover) stays as it is; the work file goes at Close.
+TEST_F(SylkWriterTest, TargetIsReplacedOnlyAtCloseAndTheWorkFileIsTheUsersAlone) {
+  const QString beside = dir.filePath(QStringLiteral("zoznam.$$$"));
+  for (const QString& path : {Target(), beside}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("stary obsah");
   }
+  QString work;
   {
     TSylkWriter writer(Target(), TSylkWriter::TTextEncoding::Cp1250);
-    EXPECT_EQ(writer.WorkFileName(), work);
+    work = writer.WorkFileName();
+    EXPECT_EQ(QFileInfo(work).fileName(), QStringLiteral("zoznam.$$$"));
+    EXPECT_NE(QFileInfo(work).absolutePath(), dir.path());
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(work).absolutePath()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(ReadAll(Target()), QByteArray("stary obsah"));
     EXPECT_TRUE(ReadAll(work).startsWith("ID;PWXL;N;E\r\n"));
   }
   EXPECT_EQ(ReadAll(Target()), ReadAll(FixturePath("sylk_empty.xls")));
+  EXPECT_EQ(ReadAll(beside), QByteArray("stary obsah"));
   EXPECT_FALSE(QFileInfo::exists(work));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("zoznam.$$$"), QStringLiteral("zoznam.xls")}));
 }
 
+// A target that cannot be written (a missing folder, a folder of that name)
+// is refused at once, naming it; one the disk refuses at Close (a file-size
+// limit as a full disk) is reported by Close, the earlier list staying and
+// the work file removed.
 TEST_F(SylkWriterTest, FailuresNameTheFile) {
   const QString missingFolder = dir.filePath(QStringLiteral("chyba/zoznam.xls"));
-  try {
-    TSylkWriter writer(missingFolder, TSylkWriter::TTextEncoding::Cp1250);
-    ADD_FAILURE() << "created in a missing folder";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Soubor \"") + dir.filePath(QStringLiteral("chyba/zoznam.$$$")) +
-                                       QStringLiteral("\" nelze vytvořit - chyba:\r\n")))
-        << e.what();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("priecinok.xls")));
+  for (const auto& [target, reason] :
+       {std::pair{missingFolder, QStringLiteral("priečinok alebo súbor neexistuje")},
+        std::pair{dir.filePath(QStringLiteral("priecinok.xls")), QStringLiteral("na mieste súboru je priečinok")}}) {
+    try {
+      TSylkWriter writer(target, TSylkWriter::TTextEncoding::Cp1250);
+      ADD_FAILURE() << "created " << target.toStdString();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Soubor \"") + target + QStringLiteral("\" nelze vytvořit - chyba:\r\n") + reason)
+          << e.what();
+    }
   }
-  // A target that cannot be written (a folder of that name): Close reports
-  // it and the work file is still removed.
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zoznam.xls")));
+  {
+    QFile earlier(Target());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("stary zoznam");
+  }
   TSylkWriter writer(Target(), TSylkWriter::TTextEncoding::Cp1250);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 200;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
   try {
     writer.Close();
-    ADD_FAILURE() << "closed onto a folder";
+    ADD_FAILURE() << "closed beyond the file-size limit";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Soubor \"") + Target() +
-                                       QStringLiteral("\" nelze uzavřít - chyba:\r\n")))
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Soubor \"") + Target() +
+                  QStringLiteral("\" nelze uzavřít - chyba:\r\nsúbor prekročil najväčšiu dovolenú veľkosť"))
         << e.what();
   }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, signalBefore);
+  EXPECT_EQ(ReadAll(Target()), QByteArray("stary zoznam"));
   EXPECT_FALSE(QFileInfo::exists(writer.WorkFileName()));
 }
 

@@ -3,15 +3,21 @@
 #include "forms/AppContext.h"
 #include "platform/ExceptionHandler.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +60,72 @@ TEST(CrashLogTest, WritesBannersAndCleanLines) {
   TSimpleExceptionLog unwritable(folder.filePath(QStringLiteral("missing/folder/x.log")));
   unwritable.WriteLogBanner(100);
   EXPECT_FALSE(unwritable.IsLogOpen());
+}
+
+// The log holds what the user saw and did: it is the user's alone (0600),
+// also one an earlier version made readable by all, whatever the umask.
+TEST(CrashLogTest, TheLogIsTheUsersAlone) {
+  QTemporaryDir folder;
+  const mode_t umaskBefore = ::umask(022);
+  const QString fresh = folder.filePath(QStringLiteral("Vimek_Err.log")),
+                earlier = folder.filePath(QStringLiteral("Starsi_Err.log"));
+  QFile old(earlier);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("starsi zaznam\r\n");
+  old.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0644), 0);
+  for (const QString& fileName : {fresh, earlier}) {
+    TSimpleExceptionLog log(fileName);
+    log.WriteLogBanner(0);
+    log.WriteLogText(QStringLiteral("Chyba."), 0);
+    EXPECT_TRUE(log.CloseLog()) << log.Failure().toStdString();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fileName).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << fileName.toStdString();
+  }
+  EXPECT_TRUE(FileBytes(earlier).startsWith("starsi zaznam\r\n"));
+  ::umask(umaskBefore);
+}
+
+// Beside the program stands a log the user may not write to, another user's
+// (root makes it), or anything but a file: the user's reports go to a log in
+// the user's own data folder, never into that one.
+TEST(CrashLogTest, AnotherUsersLogBesideTheProgramIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's log is made by root";
+  QTemporaryDir folder, data;
+  const TScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder.filePath(QStringLiteral("Vimek")));
+  const QString beside = folder.filePath(QStringLiteral("Vimek_Err.log")),
+                elsewhere = data.filePath(QStringLiteral("inde.log"));
+  const auto colleagues = [&] {
+    QFile log(beside);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("kolegov zaznam");
+    log.close();
+    ASSERT_EQ(::chown(QFile::encodeName(beside).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(beside).constData(), 0666), 0);
+  };
+  const auto link = [&] { ASSERT_TRUE(QFile::link(elsewhere, beside)); };
+  for (const std::function<void()>& plant : {std::function<void()>(colleagues), std::function<void()>(link)}) {
+    QFile::remove(beside);
+    plant();
+    const QFileInfo before(beside);
+    TSimpleExceptionLog log;
+    log.WriteLogBanner(0);
+    log.WriteLogText(QStringLiteral("Chyba."), 0);
+    EXPECT_TRUE(log.CloseLog()) << log.Failure().toStdString();
+    EXPECT_EQ(log.LogFileName(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                     .filePath(QStringLiteral("Vimek_Err.log")));
+    EXPECT_TRUE(log.LogFileName().startsWith(data.path() + QLatin1Char('/'))) << log.LogFileName().toStdString();
+    EXPECT_TRUE(FileBytes(log.LogFileName()).contains("Chyba.\r\n"));
+    if (!before.isSymLink()) {
+      EXPECT_EQ(FileBytes(beside), QByteArray("kolegov zaznam"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    QFile::remove(log.LogFileName());
+  }
+  SetProgramFilePath(programBefore);
 }
 
 TEST(CrashDialogTest, MessageEndsWithAPeriodAndCrLfLines) {

@@ -6,9 +6,12 @@
 #include "platform/MessageDialogs.h"
 #include "platform/base/Registry.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QDate>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,7 +211,13 @@ TEST_F(MailTest, ASentReportMovesTheLogToTheDatedNameOnceADay) {
   const QString sent = ReadText(RecordFile());
   EXPECT_TRUE(sent.contains(QStringLiteral("recipient=1|Podpora|SMTP:podpora@example.org")));
   EXPECT_TRUE(sent.contains(QStringLiteral("subject=Tarnavo - Chybové hlásenie\n")));
-  EXPECT_TRUE(sent.contains(QStringLiteral("body=Chyba.\r\n\r\n"))) << sent.toStdString();
+  // The report is the first attachment, the log the second; the message points at them.
+  EXPECT_TRUE(sent.contains(QStringLiteral("body=Chybové hlásenie je v prílohe Vimek_Err_hlasenie.txt, chybový "
+                                           "záznam programu v prílohe Vimek_Err.log.\r\n\n")))
+      << sent.toStdString();
+  EXPECT_TRUE(sent.contains(QStringLiteral("file=4294967295|%1\nfile=4294967295|%2\n").arg(CrashReportFileName(), log)))
+      << sent.toStdString();
+  EXPECT_TRUE(ReadText(CrashReportFileName()).startsWith(QStringLiteral("Chyba.\r\n\r\n")));
   ASSERT_EQ(messages.Requests().size(), 1);
   EXPECT_EQ(messages.Requests()[0].Text,
             QStringLiteral("Správa bola uložená do e-mailového klienta a je pripravená na odoslanie."));
@@ -282,6 +291,50 @@ TEST_F(MailTest, AReportThatCannotBeSentSaysWhyAndWhereItsLogLies) {
               QStringList{QStringLiteral("Vimek_Err.log")});
   }
   qputenv("PATH", pathBefore);
+  SetProgramFilePath(programBefore);
+}
+
+// "Odoslať" hands the report to the mail program as a file of the user's
+// alone (0600), never on the mail program's command line, which every
+// local user can read in /proc: our own library runs xdg-email, here a
+// script that records its arguments.
+TEST_F(MailTest, TheReportReachesTheMailProgramAsAFileNeverOnItsCommandLine) {
+  const QString bin = folder_.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin);
+  const QString arguments = folder_.filePath(QStringLiteral("xdg-email.args"));
+  WriteText(bin + QStringLiteral("/xdg-email"),
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(arguments));
+  QFile::setPermissions(bin + QStringLiteral("/xdg-email"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const TScopedEnvironment path("PATH", bin);
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder_.filePath(QStringLiteral("Vimek")));
+  TSettingsFile(SettingsFilePath())
+      .WriteString(QLatin1String(kSupportAddressKey), QStringLiteral("podpora@example.org"));
+  SetMessaging("0", "0");
+  RegisterClient(BuiltFile(QStringLiteral("bin/mapi32.so")));
+  const QString log = Attachment();
+  TScriptedMessageDialogs messages;
+  {
+    TExceptionDialog dialog;
+    dialog.SetMessage(QStringLiteral("Heslo pokladníka je Ryba123"));
+    dialog.AddDetailLine(QStringLiteral("Exception class: ETajnaTrieda"));
+    dialog.btnSendClick();
+  }
+  const QString report = CrashReportFileName();
+  const QStringList given = ReadText(arguments).split(QLatin1Char('\n'));
+  for (const QString& argument : given) {
+    EXPECT_FALSE(argument.contains(QStringLiteral("Ryba123"))) << argument.toStdString();
+    EXPECT_FALSE(argument.contains(QStringLiteral("ETajnaTrieda"))) << argument.toStdString();
+  }
+  EXPECT_GE(given.indexOf(report), 1);
+  EXPECT_EQ(given.value(given.indexOf(report) - 1), QStringLiteral("--attach"));
+  EXPECT_EQ(ReadText(report), QStringLiteral("Heslo pokladníka je Ryba123.\r\n\r\nException class: ETajnaTrieda\r\n"));
+  struct stat status {};
+  EXPECT_EQ(::stat(QFile::encodeName(report).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(messages.Requests().size(), 1);
+  EXPECT_EQ(messages.Requests().value(0).Text,
+            QStringLiteral("Správa bola uložená do e-mailového klienta a je pripravená na odoslanie."));
   SetProgramFilePath(programBefore);
 }
 

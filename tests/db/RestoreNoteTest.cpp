@@ -93,7 +93,8 @@ TEST(RestoreNoteTest, ANoteWriteStoppedAtAnyByteLeavesTheEarlierNoteWhole) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
     EXPECT_EQ(error, EFBIG) << limit;
     EXPECT_EQ(TRestoreNote::Parse(FileBytes(path)).Phase(), TPhase::Closed) << limit;
-    EXPECT_FALSE(QFileInfo::exists(path + DurableAsideSuffix)) << limit;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()})
+        << limit;
   }
   EXPECT_EQ(WriteFileDurably(path, later), 0);
   EXPECT_EQ(TRestoreNote::Parse(FileBytes(path)).Phase(), TPhase::Replacing);

@@ -24,6 +24,7 @@
 #include "reports/export/vzHTMLExport.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "schema/UpgradePackage.h"
+#include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
@@ -63,7 +64,6 @@ struct TWriter {
   QString File; // in the disk's folder
   std::function<TWritten(const QString& path, int version)> Write;
   bool Says = true; // it tells why it failed (the store and the desktop entry only answer false)
-  QString Named;    // the file its message names when not File (the SYLK list's texts name its work file)
 };
 
 template <class Call> TWritten Raising(Call call) {
@@ -203,8 +203,7 @@ std::vector<TWriter> EveryWriter(TVersionedReport& reports, TCatchSummary& catch
            sylk.WriteText(1, 1, {}, FW("Verzia %1").arg(v));
            sylk.Close();
          });
-       },
-       true, FW("clenovia.$$$")},
+       }},
       {FW("spúšťač na ploche"), FW("vimek.desktop"),
        [](const QString& path, int v) {
          return TWritten{DesktopEntry::Write(path, {FW("Vimek %1").arg(v), FW("/opt/vimek/Vimek"), {}, {}, {}, {}}),
@@ -274,8 +273,11 @@ QStringList Refusals(const std::vector<TWriter>& writers, const QString& folder,
     const QString path = QDir(folder).filePath(writer.File);
     const TWritten written = writer.Write(path, version);
     if (written.Succeeded) wrong << writer.Name + FW(": answered success");
-    const QString named = writer.Named.isEmpty() ? path : QDir(folder).filePath(writer.Named);
-    if (writer.Says && !written.Message.contains(named))
+    // The file, or one the writer writes with it and named after it (the
+    // HTML table's page in "<name>.files", which the full disk refuses
+    // first).
+    const QString named = QDir(folder).filePath(QFileInfo(path).completeBaseName());
+    if (writer.Says && !written.Message.contains(path) && !written.Message.contains(named + FW(".files/")))
       wrong << writer.Name + FW(": the message does not name the file: ") + written.Message;
     if (written.Message.contains(FW("/.")))
       wrong << writer.Name + FW(": the message names a hidden file: ") + written.Message;
@@ -315,6 +317,54 @@ TEST(FileWritersHelper, DISABLED_WriteOnASmallDisk) {
   std::printf("read-only: %s\n", Refusals(writers, folder, 3).join(FW(" | ")).toUtf8().constData());
   std::printf("writers: %d\n", int(writers.size()));
   std::fflush(stdout);
+}
+
+// On a stick whose file system refuses a file's mode (FAT through FUSE;
+// the helper's preloaded shim makes it so below its folder): every writer
+// writes its file, then replaces it, and leaves nothing hidden beside it.
+TEST(FileWritersHelper, DISABLED_WriteOnAStickWithoutModes) {
+  const QString folder = qEnvironmentVariable(kDiskFolder);
+  ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(FW("Vimek"))));
+  TVersionedReport reports;
+  TCatchSummary catches;
+  QObject filters;
+  const std::vector<TWriter> writers = EveryWriter(reports, catches, filters);
+  for (const int version : {1, 2})
+    for (const TWriter& writer : writers) {
+      const TWritten written = writer.Write(QDir(folder).filePath(writer.File), version);
+      std::printf("version %d: %s: %s\n", version, writer.Name.toUtf8().constData(),
+                  written.Succeeded ? "written" : written.Message.toUtf8().constData());
+    }
+  QStringList hidden = FolderListing(folder);
+  hidden.removeIf(
+      [](const QString& entry) { return !entry.contains(FW("/.")) && !entry.startsWith(QLatin1Char('.')); });
+  std::printf("hidden: %s\n", hidden.join(FW(" | ")).toUtf8().constData());
+  std::printf("writers: %d\n", int(writers.size()));
+  std::fflush(stdout);
+}
+
+TEST(FileWritersTest, EveryWriterWritesOnAStickThatRefusesModes) {
+  for (const char* refusal : {"EPERM", "ENOSYS"}) {
+    SCOPED_TRACE(refusal);
+    QTemporaryDir stick;
+    THelperProcess helper;
+    QMap<QString, QString> environment = FileSystemShimEnvironment(stick.path(), QLatin1String(refusal));
+    environment.insert(QLatin1String(kDiskFolder), stick.path());
+    ASSERT_TRUE(helper.Start(FW("FileWritersHelper.DISABLED_WriteOnAStickWithoutModes"), environment));
+    QStringList versions;
+    QString hidden;
+    for (QString line; hidden.isEmpty() && !(line = helper.WaitForLine(FW(""), 120000)).isEmpty();) {
+      if (line.startsWith(FW("version "))) versions << line;
+      if (line.startsWith(FW("hidden:"))) hidden = line;
+    }
+    const QString count = helper.WaitForLine(FW("writers:"), 120000);
+    helper.waitForFinished(60000);
+    ASSERT_FALSE(count.isEmpty()) << QString::fromUtf8(helper.readAllStandardError()).toStdString();
+    EXPECT_EQ(versions.size(), 2 * count.mid(9).toInt());
+    for (const QString& line : versions)
+      EXPECT_TRUE(line.endsWith(FW(": written"))) << line.toStdString();
+    EXPECT_EQ(hidden, FW("hidden:"));
+  }
 }
 
 TEST(FileWritersTest, EveryWriterLeavesTheEarlierFileOnAFullDiskAndInAReadOnlyFolder) {

@@ -7,6 +7,10 @@ bool THelperProcess::Start(const QString& helperTest, const QMap<QString, QStrin
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (auto it = environment.begin(); it != environment.end(); ++it)
     env.insert(it.key(), it.value());
+  // The helper is a second program of the same user (or of the user the
+  // environment gives a state folder of his own): it shares that state.
+  if (const QString state = env.value(QStringLiteral("XDG_STATE_HOME")); !state.isEmpty())
+    env.insert(QStringLiteral("VIMEK_HELPER_STATE_HOME"), state);
   setProcessEnvironment(env);
   setProcessChannelMode(QProcess::SeparateChannels);
   QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),

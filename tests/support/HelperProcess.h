@@ -13,7 +13,8 @@ public:
   // Starts the helper test "Suite.DISABLED_Name" with the variables added to
   // this process's environment, through `wrapper` when given (a program and
   // its arguments that run the rest, such as "unshare ..."); false when it
-  // did not start.
+  // did not start. The helper keeps this process's private state folder
+  // (XDG_STATE_HOME: export journals), or the one `environment` gives.
   bool Start(const QString& helperTest, const QMap<QString, QString>& environment = {},
              const QStringList& wrapper = {});
   // The next output line that starts with `marker`; empty when none came

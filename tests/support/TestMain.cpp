@@ -1,11 +1,13 @@
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/DialogLayoutCheck.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Every test executable runs inside a QApplication (offscreen platform, set by
 // CTest, on a screen of 1024 x 768) with the locale pinned to Slovak, as the program's users have it. The
@@ -15,6 +17,11 @@
 int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
   const TConfigFolder config;
+  // A helper process (THelperProcess) is the same user's second program: it
+  // finds what the test's own runs keep in the user's private state.
+  std::optional<TScopedEnvironment> helperState;
+  if (qEnvironmentVariableIsSet("VIMEK_HELPER_STATE_HOME"))
+    helperState.emplace("XDG_STATE_HOME", qEnvironmentVariable("VIMEK_HELPER_STATE_HOME"));
   // The offscreen screen is the smallest the program is used on, 1024 x 768
   // (the platform's own is 800 x 800), so that forms are fitted to it as
   // they would be there. Helper processes inherit it.

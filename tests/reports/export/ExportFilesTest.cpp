@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
+#include <QtCore/QUrl>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -218,21 +219,27 @@ TEST_F(ExportFilesTest, AShorterPageExportLeavesNoPageOfTheLongerOne) {
   }
 }
 
-// A journal of an export run (as the runs write them) with temporary files
-// of the run beside it and a folder it made, holding a temporary file and
-// the run's journal there too.
+// A journal of an export run as the runs keep them in the user's private
+// folder, naming `folder`, where the run left temporary files and a folder it
+// made, holding a temporary file of its own. `owner` empty: a journal cut
+// short as it was made.
 void LeaveRun(const QString& folder, const QString& run, const QByteArray& owner) {
   const auto write = [](const QString& path, const QByteArray& contents) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(contents);
   };
-  const QDir dir(folder);
-  ASSERT_TRUE(dir.mkpath(EF("obrazky_") + run));
-  write(dir.filePath(EF(".%1.vimek-export").arg(run)), "R " + owner + "\nF obrazky_" + run.toUtf8() + '\n');
+  // As the runs note them: a folder with every link resolved.
+  const auto field = [](const QString& text) { return QUrl::toPercentEncoding(text, "/"); };
+  const QDir dir(QFileInfo(folder).canonicalFilePath());
+  const QString made = EF("obrázky %1").arg(run); // a blank and a letter of two bytes in its name
+  ASSERT_TRUE(dir.mkpath(made));
+  write(QDir(TExportFiles::JournalFolder()).filePath(run + EF(".vimek-export")),
+        owner.isEmpty() ? QByteArray()
+                        : "R " + owner + "\nD 0 " + field(dir.path()) + "\nF 0 " + field(made) + "\nD 1 " +
+                              field(dir.filePath(made)) + '\n');
   write(dir.filePath(EF(".zostava0002.htm.%1-2").arg(run)), "stará strana");
-  write(dir.filePath(EF("obrazky_%1/.%1.vimek-export").arg(run)), "R " + owner + '\n');
-  write(dir.filePath(EF("obrazky_%1/.zostava_I0001.jpg.%1-3").arg(run)), "obrázok");
+  write(dir.filePath(EF("%1/.zostava_I0001.jpg.%2-3").arg(made, run)), "obrázok");
 }
 
 // The process number of a process that has ended.
@@ -243,21 +250,22 @@ qint64 EndedProcess() {
   return child;
 }
 
-// What runs left goes with the next export into the folder only when they
+// What the user's runs left goes with the user's next export only when they
 // are dead: a run of a process of this machine's present boot that has
-// ended, or of an earlier boot. A run of another machine (which may be
-// exporting into a shared folder), of a process that lives, or whose
-// journal is locked stays.
+// ended, or of an earlier boot, or one killed as its journal was made (an
+// empty journal). A run of another machine (which may be exporting into a
+// shared folder), of a process that lives, or whose journal is locked stays.
 TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   AddPages(1);
   const QString folder = Path(EF("zdielany"));
   ASSERT_TRUE(QDir().mkpath(folder));
+  const QDir journals(TExportFiles::JournalFolder());
   // A live run of this process: its journal's owner line is this process's.
   TExportFiles live;
   const std::unique_ptr<TDurableFile> liveFile = live.Create(QDir(folder).filePath(EF("ziva.htm")));
   QByteArray ourselves;
-  for (const QString& name : QDir(folder).entryList({EF(".*.vimek-export")}, QDir::Files | QDir::Hidden)) {
-    QFile journal(QDir(folder).filePath(name));
+  for (const QString& name : journals.entryList({EF("*.vimek-export")}, QDir::Files)) {
+    QFile journal(journals.filePath(name));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     ourselves = journal.readLine().mid(2).trimmed();
   }
@@ -272,22 +280,26 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   LeaveRun(folder, EF("0000000c"), QByteArray("0123456789abcdef").toHex() + ' ' + boot + ' ' + ended + " 12345");
   LeaveRun(folder, EF("0000000d"), ourselves); // not locked, but its process lives
   LeaveRun(folder, EF("0000000e"), machine + ' ' + boot + ' ' + ended + " 12345");
-  QFile locked(QDir(folder).filePath(EF(".0000000e.vimek-export")));
+  LeaveRun(folder, EF("0000000f"), {});
+  QFile locked(journals.filePath(EF("0000000e.vimek-export")));
   ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
   ASSERT_EQ(::flock(locked.handle(), LOCK_EX | LOCK_NB), 0);
 
   TVezoPDFExport pdf;
   ASSERT_TRUE(ExportTo(pdf, QDir(folder).filePath(EF("zostava.pdf"))));
-  const QStringList left = Entries(folder);
+  const QStringList left = Entries(folder), journalsLeft = journals.entryList(QDir::Files);
   for (const char* run : {"0000000a", "0000000b"}) {
     for (const QString& entry : left)
       EXPECT_FALSE(entry.contains(QLatin1String(run))) << run << ": " << entry.toStdString();
+    EXPECT_FALSE(journalsLeft.contains(QLatin1String(run) + EF(".vimek-export"))) << run;
   }
+  EXPECT_FALSE(journalsLeft.contains(EF("0000000f.vimek-export")));
   for (const char* run : {"0000000c", "0000000d", "0000000e"}) {
     const QString tag = QLatin1String(run);
-    for (const QString& kept : {EF(".%1.vimek-export").arg(tag), EF(".zostava0002.htm.%1-2").arg(tag),
-                                EF("obrazky_%1/").arg(tag), EF("obrazky_%1/.zostava_I0001.jpg.%1-3").arg(tag)})
+    for (const QString& kept : {EF(".zostava0002.htm.%1-2").arg(tag), EF("obrázky %1/").arg(tag),
+                                EF("obrázky %1/.zostava_I0001.jpg.%1-3").arg(tag)})
       EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
+    EXPECT_TRUE(journalsLeft.contains(tag + EF(".vimek-export"))) << run;
   }
   EXPECT_TRUE(left.contains(EF("zostava.pdf")));
   live.Discard();

@@ -6,6 +6,7 @@
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
@@ -100,9 +101,11 @@ protected:
     }
   }
 
-  // The target an export of the kind into `folder` is given.
+  // The target an export of the kind into `folder` is given (its name
+  // VIMEK_EXPORT_STEM where set).
   static QString Target(const QString& folder, const TPageFilesExport& kind) {
-    return QDir(folder).filePath(ER("zostava.") + QLatin1String(kind.Extension));
+    return QDir(folder).filePath(qEnvironmentVariable("VIMEK_EXPORT_STEM", ER("zostava")) + QLatin1Char('.') +
+                                 QLatin1String(kind.Extension));
   }
 
   bool Export(const TPageFilesExport& kind, const QString& folder, const QString& mark) {
@@ -180,6 +183,10 @@ TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExpo
   const QStringList otherUser{ER("setpriv"), ER("--reuid=65534"), ER("--regid=65534"), ER("--clear-groups")};
   QTemporaryDir shared;
   ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+  // The other user's private state (the journals of his exports).
+  const QString state = QDir(shared.path()).filePath(ER("stav"));
+  ASSERT_TRUE(QDir().mkpath(state));
+  ASSERT_EQ(::chown(QFile::encodeName(state).constData(), 65534, 65534), 0);
   for (int k : {0, 1, 2}) { // the kinds whose pages lie in the shared folder itself
     const TPageFilesExport& kind = kKinds[k];
     SCOPED_TRACE(kind.Name);
@@ -191,6 +198,7 @@ TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExpo
                            {{ER("VIMEK_EXPORT_KIND"), QString::number(k)},
                             {ER("VIMEK_EXPORT_FOLDER"), folder},
                             {ER("VIMEK_EXPORT_RUNS"), ER("A")},
+                            {ER("XDG_STATE_HOME"), state},
                             {ER("QT_QPA_PLATFORM"), ER("offscreen")}}, // this run's screen is its own to read
                            otherUser));
     user.Send("go");
@@ -305,6 +313,86 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheF
       }
     }
   }
+}
+
+// The first export of an HTML table into a folder, its name with a blank
+// and a letter of two bytes, killed after its first rename: the folder of
+// its page files and what it renamed go with the next export into the
+// folder, which then holds only that one's document.
+TEST_F(ExportRenamesTest, AKilledFirstExportLeavesNothingOnceTheNextOneRan) {
+  const QString folder = Path(ER("prvy"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  THelperProcess killed;
+  ASSERT_TRUE(
+      StartExporter(killed, 3, folder, ER("A"),
+                    {{ER("VIMEK_STOP_AFTER_RENAME"), ER("1")}, {ER("VIMEK_EXPORT_STEM"), ER("ročná zostava")}}));
+  killed.Send("go");
+  ASSERT_EQ(killed.WaitForLine(ER("renamed:")), ER("renamed: 1")) << killed.readAllStandardError().toStdString();
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished(30000));
+  ASSERT_TRUE(QFileInfo(QDir(folder).filePath(ER("ročná zostava.files"))).isDir());
+
+  TVezoPDFExport pdf;
+  pdf.ShowDialog = false;
+  ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf"))))
+      << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{ER("iny.pdf")});
+}
+
+// A document whose name the file system takes, of 250 bytes with letters
+// of two bytes, exports and replaces itself (a PDF, and EMF pages whose
+// further pages' names add four bytes); nothing hidden is left.
+TEST_F(ExportRenamesTest, ANameOf250BytesExportsTwice) {
+  const QString folder = Path(ER("dlhe"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QString stem = ER("Výročná_správa_");
+  while (QFile::encodeName(stem).size() < 246)
+    stem += QFile::encodeName(stem).size() < 245 ? ER("č") : ER("a");
+  ASSERT_EQ(QFile::encodeName(stem + ER(".pdf")).size(), 250);
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    AddMarkedPages(ER("D%1").arg(time));
+    TVezoPDFExport pdf;
+    pdf.ShowDialog = false;
+    EXPECT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(stem + ER(".pdf"))))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    TVezoEMFExport emf;
+    emf.ShowDialog = false;
+    EXPECT_TRUE(report.ExportToFile(&emf, QDir(folder).filePath(stem + ER(".emf"))))
+        << messages.join(QLatin1Char('\n')).toStdString();
+  }
+  QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left.filter(QRegularExpression(ER("^\\."))), QStringList());
+  EXPECT_EQ(left.size(), 1 + kPages);
+}
+
+// After its renames an export puts on the disk the folders that hold its
+// files (the document's and its pictures'), not the folder above them, and
+// the folder of its journal once the journal is made.
+TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
+  const QString folder = Path(ER("a/b")), log = Path(ER("synced.txt"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  THelperProcess exporter;
+  QMap<QString, QString> environment = FileSystemShimEnvironment(QString(), QString(), log);
+  environment.insert(ER("VIMEK_EXPORT_KIND"), ER("0"));
+  environment.insert(ER("VIMEK_EXPORT_FOLDER"), folder);
+  environment.insert(ER("VIMEK_EXPORT_RUNS"), ER("A"));
+  ASSERT_TRUE(exporter.Start(ER("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment));
+  exporter.Send("go");
+  EXPECT_EQ(exporter.WaitForLine(ER("export:")), ER("export: written"))
+      << exporter.readAllStandardError().toStdString();
+  exporter.Send("end");
+  EXPECT_TRUE(exporter.waitForFinished(30000));
+  QStringList synced = QString::fromLocal8Bit(ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  synced.removeDuplicates();
+  synced.sort();
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  // And the user's folder of journals, which gets the run's.
+  QStringList expected{canonical, canonical + ER("/obrazky"),
+                       QFileInfo(TExportFiles::JournalFolder()).canonicalFilePath()};
+  expected.sort();
+  EXPECT_EQ(synced, expected);
 }
 
 // The export of seven marked pages each time a line "go" comes (marks:

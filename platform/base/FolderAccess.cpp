@@ -1,0 +1,293 @@
+#include "platform/base/FolderAccess.h"
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// As deep as the system follows links itself.
+constexpr int kMaxLinks = 40;
+
+QString JoinPath(const QString& folder, const QString& name) {
+  return folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
+}
+
+QString ParentPath(const QString& folder) {
+  const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+  return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+// The first `bytes` bytes of the UTF-8 text, not cutting a character.
+QByteArray CutAtCharacter(const QByteArray& text, qsizetype bytes) {
+  if (text.size() <= bytes) return text;
+  qsizetype end = qMax<qsizetype>(bytes, 0);
+  while (end > 0 && (uchar(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.left(end);
+}
+
+// Makes the folder its owner's only where it is missing; refuses one that is
+// a link, another user's or open to others. Returns 0 or the error.
+int MakePrivateFolder(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
+  struct stat status {};
+  if (::lstat(name.constData(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return S_ISLNK(status.st_mode) ? kForeignLinkError : ENOTDIR;
+  if (status.st_uid != ::geteuid()) return kForeignFileError;
+  if ((status.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) return errno;
+  return 0;
+}
+
+// Whether users other than this one may write in the folder: it is writable
+// by all, or by a group that is not the user's own.
+bool OthersMayWrite(const struct stat& folder) {
+  return (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
+}
+
+// Whether a link in the folder may be followed: always in a folder only its
+// owner writes, else only a link of this user or of the folder's owner (as
+// the kernel's fs.protected_symlinks has it for sticky folders).
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
+  return !OthersMayWrite(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TFolder
+
+TFolder::~TFolder() { Close(); }
+
+void TFolder::Close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+int TFolder::Open(const QString& path) { return Walk(path, true, false, nullptr); }
+
+int TFolder::OpenExact(const QString& path) { return Walk(path, false, false, nullptr); }
+
+int TFolder::ResolveFile(const QString& path, QString& name) { return Walk(path, true, true, &name); }
+
+// Walks the path one name at a time from the root, each folder opened
+// within the one before and never through a link, so that the folder opened
+// is the one the names lead to; a link is read and its names walked in its
+// place, where it may be followed. With `toFile` the last name is the file's.
+int TFolder::Walk(const QString& path, bool followLinks, bool toFile, QString* name) {
+  Close();
+  const QString absolute = QDir::isAbsolutePath(path) ? path : JoinPath(QDir::currentPath(), path);
+  QStringList pending = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno;
+  QString at = QStringLiteral("/");
+  const auto enter = [&](int next, const QString& where) {
+    ::close(folder);
+    folder = next;
+    at = where;
+  };
+  int links = 0, error = 0;
+  QString file;
+  while (!pending.isEmpty() && error == 0) {
+    const QString part = pending.takeFirst();
+    const bool last = pending.isEmpty();
+    if (part == QLatin1String(".") || part == QLatin1String("..")) {
+      if (last && toFile) {
+        error = EISDIR;
+      } else if (part == QLatin1String("..")) {
+        const int next = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0)
+          error = errno;
+        else
+          enter(next, ParentPath(at));
+      }
+      continue;
+    }
+    const QByteArray encoded = QFile::encodeName(part);
+    struct stat entry {};
+    if (::fstatat(folder, encoded.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode)) {
+      struct stat here {};
+      char target[PATH_MAX];
+      const ssize_t length = ::readlinkat(folder, encoded.constData(), target, sizeof target - 1);
+      if (!followLinks || ++links > kMaxLinks)
+        error = ELOOP;
+      else if (::fstat(folder, &here) != 0)
+        error = errno;
+      else if (!LinkMayBeFollowed(here, entry))
+        error = kForeignLinkError;
+      else if (length <= 0)
+        error = length < 0 ? errno : ENOENT;
+      if (error != 0) break;
+      const QString leadsTo = QFile::decodeName(QByteArray(target, length));
+      pending = leadsTo.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+      if (leadsTo.startsWith(QLatin1Char('/'))) {
+        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root < 0)
+          error = errno;
+        else
+          enter(root, QStringLiteral("/"));
+      }
+      continue;
+    }
+    if (last && toFile) {
+      file = part;
+      break;
+    }
+    const int next = ::openat(folder, encoded.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0)
+      error = errno;
+    else
+      enter(next, JoinPath(at, part));
+  }
+  if (error == 0 && toFile && file.isEmpty()) error = EISDIR;
+  if (error == 0 && ::fstat(folder, &status_) != 0) error = errno;
+  if (error != 0) {
+    ::close(folder);
+    return error;
+  }
+  descriptor_ = folder;
+  path_ = at;
+  if (name) *name = file;
+  return 0;
+}
+
+QString TFolder::FilePath(const QString& name) const { return JoinPath(path_, name); }
+
+bool TFolder::RefusesForeignRenames() const {
+  return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && status_.st_uid != ::geteuid();
+}
+
+bool TFolder::Stat(const QString& name, struct stat& status) const {
+  return ::fstatat(descriptor_, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QStringList TFolder::EntryNames() const {
+  QStringList names;
+  const int readable = ::openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return names;
+  DIR* listing = ::fdopendir(readable);
+  if (!listing) {
+    ::close(readable);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (name != QLatin1String(".") && name != QLatin1String("..")) names.append(name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+int TFolder::NameMax() const {
+  const long longest = ::fpathconf(descriptor_, _PC_NAME_MAX);
+  return longest > 0 && longest < NAME_MAX ? int(longest) : NAME_MAX;
+}
+
+int TFolder::Sync() const {
+  const int readable = ::openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return errno;
+  int error = ::fsync(readable) == 0 ? 0 : errno;
+  ::close(readable);
+  // Some file systems (FUSE mounts among them) have no sync of a folder.
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) error = 0;
+  return error;
+}
+
+int TFolder::OpenFile(const QString& name, int flags, mode_t mode) const {
+  const QByteArray encoded = QFile::encodeName(name);
+  // What stands there is looked at first, so that a FIFO is named as what it
+  // is rather than by the error of opening it.
+  struct stat standing {};
+  if (!(flags & O_EXCL) && ::fstatat(descriptor_, encoded.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(standing.st_mode)) {
+    errno = S_ISLNK(standing.st_mode) ? ELOOP : S_ISDIR(standing.st_mode) ? EISDIR : int(kNotRegularFileError);
+    return -1;
+  }
+  const int descriptor = ::openat(descriptor_, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  const int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : kNotRegularFileError;
+  if (error != 0) {
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  // The descriptor blocks as a file's does from here on.
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return descriptor;
+}
+
+// ---------------------------------------------------------------- names
+
+QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
+  const QByteArray whole = QFile::encodeName(name), tail = QFile::encodeName(suffix);
+  if (1 + whole.size() + tail.size() <= nameMax) return QLatin1Char('.') + name + suffix;
+  const QByteArray digest = QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(8);
+  const QByteArray beginning = CutAtCharacter(whole, nameMax - 2 - digest.size() - tail.size());
+  return QFile::decodeName("." + beginning + "~" + digest) + suffix;
+}
+
+int PrivateStateFolder(QString& path, const QString& sub) {
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
+  // The folders above are the user's; the program's own is made private.
+  if (!QDir().mkpath(base)) return EACCES;
+  path = base + QStringLiteral("/Vimek");
+  if (const int error = MakePrivateFolder(path)) return error;
+  if (sub.isEmpty()) return 0;
+  path += QLatin1Char('/') + sub;
+  return MakePrivateFolder(path);
+}
+
+QString UserNameOf(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QStringLiteral("s číslom %1").arg(uid);
+}
+
+bool IsLockHeld(const struct stat& file, QString* holder) {
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's line has "->" after the number.
+  const QByteArray named = QStringLiteral("%1:%2:%3")
+                               .arg(major(file.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(minor(file.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(quint64(file.st_ino))
+                               .toLatin1();
+  bool held = false;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6 || fields[1] == "->" || fields[5] != named) continue;
+    held = true;
+    QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(fields[4])));
+    if (!holder || !status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& entry : status.readAll().split('\n'))
+      if (entry.startsWith("Uid:")) {
+        const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
+        if (ids.size() > 1) *holder = UserNameOf(uid_t(ids[1].toUInt()));
+      }
+    if (!holder->isEmpty()) break;
+  }
+  return held;
+}
+
+QString LockHolderOf(int descriptor) {
+  struct stat locked {};
+  QString holder;
+  if (::fstat(descriptor, &locked) == 0) IsLockHeld(locked, &holder);
+  return holder;
+}
+
+bool IsModeRefusal(int systemError) {
+  return systemError == EPERM || systemError == ENOSYS || systemError == EOPNOTSUPP;
+}

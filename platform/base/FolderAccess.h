@@ -1,0 +1,107 @@
+#pragma once
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Reaching into folders that other users may write (a committee's shared
+// folder, /tmp, an office share). A link there is followed only where the
+// kernel's guard for sticky folders would follow it, also in a folder
+// without the sticky bit; what the program creates, renames and removes
+// there is named within the very folder it opened, whatever links are
+// planted meanwhile; and what it finds there is never taken as its own.
+
+// Reasons of a refusal beyond the system's error numbers (FileErrorReason
+// words them).
+enum : int {
+  kForeignLinkError = 0x10000, // another user's link in a folder others may write
+  kNotRegularFileError,        // a FIFO, device or socket where a file belongs
+  kForeignFileError,           // another user's file where the program's own belongs
+  kNameHeldError,              // another program holds the name's lock
+  kLockFileError,              // the name's lock file cannot be used
+};
+
+// A folder opened once, so that every name the program takes in it stays in
+// that folder.
+class TFolder {
+public:
+  TFolder() = default;
+  ~TFolder();
+  TFolder(const TFolder&) = delete;
+  TFolder& operator=(const TFolder&) = delete;
+
+  // Opens the folder `path`, a link on the way followed only where the
+  // kernel's guard for sticky folders would follow it: in a folder others
+  // may write (writable by all, or by a group that is not the user's own),
+  // only a link of this user or of the folder's owner. Returns 0 or the
+  // error (kForeignLinkError for such a link).
+  int Open(const QString& path);
+  // Opens the folder `path` following no link at all (a path the program
+  // recorded as it found it). Returns 0 or the error.
+  int OpenExact(const QString& path);
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // A descriptor for the *at calls (not for reading).
+  int Descriptor() const { return descriptor_; }
+  // The folder's path, its links resolved.
+  const QString& Path() const { return path_; }
+  QString FilePath(const QString& name) const;
+  // This user may not rename or remove a file of another user in it.
+  bool RefusesForeignRenames() const;
+
+  // The entry `name` as it stands (a link is not followed); false when there
+  // is none.
+  bool Stat(const QString& name, struct stat& status) const;
+  // The names of its entries; none when it cannot be read.
+  QStringList EntryNames() const;
+  // The longest name its file system takes, in bytes.
+  int NameMax() const;
+  // Puts its names on the disk. A file system that cannot sync a folder
+  // counts as done. Returns 0 or the system's error number.
+  int Sync() const;
+
+  // Opens the entry `name` of this folder without following a link or
+  // waiting for a FIFO's other end; `flags` as for open(2). Returns the
+  // descriptor, or -1 with errno set (kNotRegularFileError for anything but
+  // a regular file).
+  int OpenFile(const QString& name, int flags, mode_t mode = 0600) const;
+
+  // Resolves `path` for writing a file: opens the folder that is to hold it
+  // and gives the file's name in it, every link followed only where Open
+  // follows one. Returns 0 or the error.
+  int ResolveFile(const QString& path, QString& name);
+
+private:
+  int Walk(const QString& path, bool followLinks, bool toFile, QString* name);
+  void Close();
+
+  int descriptor_ = -1;
+  QString path_;
+  struct stat status_ {};
+};
+
+// A name hidden in a folder whose longest name is `nameMax` bytes, for a
+// file that is to become `name` (or to serve it): "." + name + suffix, or,
+// where that is too long, "." + the name's beginning + "~" + a digest of the
+// whole name + suffix, so that a valid name never fails for its helpers'
+// names, and one name gives the same hidden name every time.
+QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
+
+// The user's private folder of the program's state, made 0700 where missing
+// ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek), with its subfolder
+// `sub` when given. A folder that is a link, another user's or open to
+// others is refused. Returns 0 or the error; `path` names it.
+int PrivateStateFolder(QString& path, const QString& sub = QString());
+
+// The user `uid`'s name as the system tells it, else "s číslom <uid>".
+QString UserNameOf(uid_t uid);
+// Whether a process holds a lock on the file, as the system tells it; the
+// holding process's user in `holder` where the system names it.
+bool IsLockHeld(const struct stat& file, QString* holder = nullptr);
+// Who holds a lock on the open file (the holding process's user); empty
+// when the system does not tell.
+QString LockHolderOf(int descriptor);
+
+// A refusal of a file's mode alone by a file system that keeps no modes
+// (FAT, some FUSE mounts): not a failed write.
+bool IsModeRefusal(int systemError);
