@@ -233,6 +233,11 @@ CASES = [
       **TEST_OF_LOW},
      "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
      "$<TARGET_FILE:vimek_high>)"),
+    ("a link option handed on to a program of the same folder, named once where it was written",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"
+      "add_executable(low_tool Low.cpp)\ntarget_link_libraries(low_tool PRIVATE vimek_low)\n"},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
+     "$<TARGET_FILE:vimek_high>)"),
     ("a link option handed on, written in the top CMakeLists.txt",
      {"CMakeLists.txt": top("add_subdirectory(tests)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"),
       "tests/CMakeLists.txt": TEST_OF_LOW["tests/CMakeLists.txt"], "tests/Test.cpp": TEST_OF_LOW["tests/Test.cpp"]},

@@ -31,3 +31,6 @@ int PutSystem(const char* path, int folder) {
 bool Swap(const char* from, const char* to) {
   return rename(from, to) == 0; // found
 }
+
+// A call the syntax tree does not show as one: only the object takes it.
+void CommitUnseen() { asm volatile("call _ZN9QSaveFile6commitEv"); } // found
