@@ -147,6 +147,11 @@ CASES = [
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
       "target_link_libraries(vimek_low PRIVATE ${CMAKE_BINARY_DIR}/high/libvimek_high.a)\n"},
      "low/CMakeLists.txt:2: low links "),
+    ("a link to a library of the build by a generator expression of its file",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
+      "target_link_libraries(low_tool PRIVATE $<TARGET_FILE:vimek_high>)\n"},
+     "low/CMakeLists.txt:3: low links <build>/high/libvimek_high.a by its file name: name its target "
+     "(low_tool depends on vimek_high)"),
     ("a build-order dependency on an upper library",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_dependencies(vimek_low vimek_high)\n"},
      "low/CMakeLists.txt:2: low may not use high (vimek_low depends on vimek_high)"),
