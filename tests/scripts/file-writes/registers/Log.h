@@ -4,6 +4,9 @@
 
 class QFile;
 
+// Opens the log's file for adding to it.
+#define LOG_START(file) (file)->open(QIODevice::Append)
+
 class TLog {
 public:
   explicit TLog(const QString& path);

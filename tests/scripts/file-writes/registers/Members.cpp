@@ -18,7 +18,9 @@ bool Settle(const QString& from, const QString& to) {
   done = QFile::copy(from, to) && done;       // found
   done = source.copy(to) && done;             // found
   done = QFile::link(from, to) && done;       // found
-  return done;
+  done = QFile::moveToTrash(from) && done;    // found
+  done = QFile::resize(to, 0) && done;        // found
+  return source.resize(0) && done;            // found
 }
 
 bool KeepAside(const QString& path) {

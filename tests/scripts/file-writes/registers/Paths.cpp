@@ -10,6 +10,14 @@ void Arrange(const std::filesystem::path& from, const std::filesystem::path& to)
   std::filesystem::copy_file(from, to); // found
 }
 
+void LinkAll(const std::filesystem::path& from, const std::filesystem::path& to) {
+  stdfs::copy_symlink(from, to);             // found
+  stdfs::create_symlink(from, to);           // found
+  stdfs::create_directory_symlink(from, to); // found
+  stdfs::create_hard_link(from, to);         // found
+  stdfs::resize_file(to, 0);                 // found
+}
+
 namespace {
 using namespace std::filesystem;
 

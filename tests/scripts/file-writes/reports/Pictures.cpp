@@ -3,6 +3,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QPicture>
 #include <QtGui/QPixmap>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextDocumentWriter>
@@ -18,6 +19,13 @@ void PutPictures(const QImage& image, const QPixmap& pixmap, const QString& path
   image.save(&buffer, "PNG");
   QImageWriter toDevice(&buffer, "PNG");
   toDevice.write(image);
+  QImageWriter later;
+  later.setFileName(path); // found
+}
+
+void PutPicture(const QPicture& picture, const QString& path, QIODevice& device) {
+  QPicture(picture).save(path); // found
+  QPicture(picture).save(&device);
 }
 
 void PutDocuments(const QTextDocument& document, const QString& path, QIODevice& device) {
@@ -25,7 +33,9 @@ void PutDocuments(const QTextDocument& document, const QString& path, QIODevice&
   writer.write(&document);
   QTextDocumentWriter toDevice(&device, "ODF");
   toDevice.write(&document);
-  QPdfWriter pdf(path); // found
+  QTextDocumentWriter named;
+  named.setFileName(path); // found
+  QPdfWriter pdf(path);    // found
   QPdfWriter pdfToDevice(&device);
   QPrinter printer;
   printer.setOutputFileName(path); // found

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 void PutC(const char* path) {
   FILE* added = fopen(path, "ab");          // found
@@ -30,6 +31,27 @@ int PutSystem(const char* path, int folder) {
 
 bool Swap(const char* from, const char* to) {
   return rename(from, to) == 0; // found
+}
+
+// Names taken, linked, cut and copied between descriptors; scratch files.
+int Relink(const char* from, const char* to, int folder, int in, int out) {
+  int done = renameat(folder, from, folder, to);            // found
+  done += renameat2(folder, from, folder, to, 0);           // found
+  done += link(from, to);                                   // found
+  done += linkat(folder, from, folder, to, 0);              // found
+  done += symlink(from, to);                                // found
+  done += symlinkat(from, folder, to);                      // found
+  done += truncate(to, 0);                                  // found
+  done += copy_file_range(in, nullptr, out, nullptr, 1, 0); // found
+  char name[] = "/tmp/xXXXXX";
+  done += mkostemp(name, O_CLOEXEC); // found
+  FILE* scratch = tmpfile();         // found
+  fclose(scratch);
+  gzFile packed = gzopen(to, "wb"); // found
+  gzFile read = gzopen(from, "rb");
+  gzclose(packed);
+  gzclose(read);
+  return done;
 }
 
 // A call the syntax tree does not show as one: only the object takes it.
