@@ -10,13 +10,13 @@
 #include "db/IBTransaction.h"
 #include "db/RestoreNote.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -49,6 +49,15 @@ bool OtherUserHolds(const std::exception_ptr& error) {
 bool ServerAway(const std::exception& error) {
   const TDatabaseErrorCause cause = DatabaseErrorCause(error);
   return cause == TDatabaseErrorCause::ServerGone || cause == TDatabaseErrorCause::ServerUnreachable;
+}
+
+// Gives `copy`, beside the database file `live`, the permissions of `live`.
+// Returns 0 or the system's error number.
+int TakeDatabaseMode(const QString& copy, const QString& live) {
+  TFolder folder;
+  QString name;
+  if (const int error = folder.ResolveFile(live, name)) return error;
+  return TakeOutputFileMode(folder, QFileInfo(copy).fileName(), name);
 }
 
 } // namespace
@@ -156,18 +165,19 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
   } catch (...) {
     StopUntouched(std::current_exception());
   }
-  namespace fs = std::filesystem;
-  const fs::path copy(QFile::encodeName(file_ + RestoringSuffix).toStdString());
-  const fs::path live(QFile::encodeName(file_).toStdString());
-  std::error_code error;
   // The restored copy gets the database's permissions, then its name in one step.
-  const fs::file_status status = fs::status(live, error);
-  if (!error) fs::permissions(copy, status.permissions(), error);
-  if (!error) fs::rename(copy, live, error);
-  if (error)
+  const QString copy = file_ + RestoringSuffix;
+  TRenameResult renamed;
+  renamed.Error = TakeDatabaseMode(copy, file_);
+  if (renamed.Error == 0) renamed = RenameFileDurably(copy, file_, TRenameMode::Replace);
+  if (renamed.Error != 0)
     StopUntouched(std::make_exception_ptr(EServiceFileError(
-        QStringLiteral("Databázový súbor sa nepodarilo nahradiť: %1").arg(SystemErrorText(error.value())),
-        error.value())));
+        QStringLiteral("Databázový súbor sa nepodarilo nahradiť: %1").arg(SystemErrorText(renamed.Error)),
+        renamed.Error)));
+  // Replaced, but a crash could still bring the earlier file back.
+  if (renamed.SyncError != 0)
+    Unsettle(QStringLiteral("Nahradenie databázového súboru %1 sa nepodarilo zapísať na disk: %2")
+                 .arg(QDir::toNativeSeparators(file_), SystemErrorText(renamed.SyncError)));
   guard.Close();
   Say(RestoredLine);
   SettleRestored();
@@ -235,14 +245,11 @@ bool TDatabaseRestore::SettleRestored() {
   const QString safety = NewSafetyBackup();
   if (Remote() && QFileInfo::exists(safety)) {
     // In one step: the earlier safety backup stays until this one has its name.
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(safety).toStdString(), QFile::encodeName(SafetyBackup()).toStdString(),
-                            error);
-    const int synced = error ? 0 : SyncFolderOf(SafetyBackup());
-    if (error || synced) {
+    const TRenameResult renamed = RenameFileDurably(safety, SafetyBackup(), TRenameMode::Replace);
+    if (renamed.Error != 0 || renamed.SyncError != 0) {
       Unsettle(QStringLiteral("Súbor %1 sa nepodarilo premenovať na %2: %3")
                    .arg(QDir::toNativeSeparators(safety), QFileInfo(SafetyBackup()).fileName(),
-                        SystemErrorText(error ? error.value() : synced)));
+                        SystemErrorText(renamed.Error != 0 ? renamed.Error : renamed.SyncError)));
       return false;
     }
   }
@@ -378,11 +385,11 @@ bool TDatabaseRestore::SetNewSafetyBackupAside() {
   QString aside = stem + QStringLiteral(".fbk");
   for (int n = 2; QFileInfo::exists(aside); ++n)
     aside = stem + QStringLiteral("-%1.fbk").arg(n);
-  // QFile::rename never replaces a file of the new name.
-  QFile file(safety);
-  if (!file.rename(aside) || SyncFolderOf(aside) != 0) {
+  const TRenameResult renamed = RenameFileDurably(safety, aside, TRenameMode::KeepExisting);
+  if (renamed.Error != 0 || renamed.SyncError != 0) {
     Unsettle(QStringLiteral("Súbor %1 sa nepodarilo premenovať: %2")
-                 .arg(QDir::toNativeSeparators(safety), file.errorString()));
+                 .arg(QDir::toNativeSeparators(safety),
+                      SystemErrorText(renamed.Error != 0 ? renamed.Error : renamed.SyncError)));
     return false;
   }
   Say(QStringLiteral("Bezpečnostná záloha z predchádzajúceho obnovenia je teraz v súbore %1.")

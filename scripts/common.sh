@@ -22,13 +22,14 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxkbc
 # the crash reporter's lookup benchmark's baseline, the glibc charmaps
 # (locales: CP1250, for the Slovak Windows code page the Calc checks make a
 # locale of), python3, whose csv module reads the CSV exports,
-# python3-dbfread, Python's reader of the dBASE tables the program writes, and
-# python3-openpyxl, which reads the cell types of the spreadsheet exports.
+# python3-dbfread, Python's reader of the dBASE tables the program writes,
+# python3-openpyxl, which reads the cell types of the spreadsheet exports, and
+# python3-clang-14, clang's syntax tree for the check of the file writes.
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm poppler-utils qpdf libxml2-utils
   libreoffice-calc-nogui libreoffice-base-drivers desktop-file-utils tidy libreoffice-writer-nogui
   libreoffice-draw-nogui libwmf-bin fonts-urw-base35 fonts-dejavu-core zbar-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
-  python3-dbfread python3-openpyxl)
+  python3-dbfread python3-openpyxl python3-clang-14)
 
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the
@@ -148,6 +149,13 @@ check_layers() {
 # library takes from the others, the includes of the generated sources.
 check_built_layers() {
   python3 "$ROOT/scripts/check-layers" --built "$BUILD_DIR" "$ROOT"
+}
+
+# No code of the program writes a file but the durable writer, as the built
+# objects' symbols and clang's syntax tree of their sources tell; the trees
+# read are kept in the build for the next run.
+check_file_writes() {
+  python3 "$ROOT/scripts/check-file-writes" "$BUILD_DIR" "$ROOT"
 }
 
 # Every target of the build also compiles with all its sources in one unity

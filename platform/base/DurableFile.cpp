@@ -536,6 +536,30 @@ int SyncFolderOf(const QString& path) {
   return folder.Sync();
 }
 
+TRenameResult RenameFileDurably(const QString& from, const QString& to, TRenameMode mode) {
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  TRenameResult result;
+  if (mode == TRenameMode::Replace) {
+    if (std::rename(source.constData(), target.constData()) != 0) result.Error = errno;
+  } else if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+    result.Error = errno;
+    // A file system without the refusing rename: a second link is refused
+    // on a name that is taken, and the first then goes.
+    if (result.Error == EINVAL || result.Error == ENOSYS) {
+      result.Error = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
+      if (result.Error == 0 && ::unlink(source.constData()) != 0) {
+        result.Error = errno;
+        ::unlink(target.constData());
+      }
+    }
+  }
+  if (result.Error != 0) return result;
+  result.SyncError = SyncFolderOf(to);
+  if (result.SyncError == 0 && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+    result.SyncError = SyncFolderOf(from);
+  return result;
+}
+
 int RemoveFileDurably(const QString& path) {
   TFolder folder;
   QString name;

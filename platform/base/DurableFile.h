@@ -229,3 +229,20 @@ int SyncFolderOf(const QString& path);
 // program (0666 less the umask); a file system that keeps no modes is let
 // be. Returns 0 or the system's error number.
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced);
+
+// Whether a rename replaces a file of the new name, or keeps it and is refused.
+enum class TRenameMode { Replace, KeepExisting };
+
+// How a rename went: the system's error number of the rename (0 once the
+// file has the new name), and of putting the names of both folders on the
+// disk after it (the file then has the new name, which a crash may undo).
+struct TRenameResult {
+  int Error = 0;
+  int SyncError = 0;
+};
+
+// Gives the file `from` the name `to` in one step (a file the program did
+// not write through TDurableFile, as the database the server restored), and
+// puts the folders' names on the disk. With KeepExisting a file of the name
+// `to` stays and the rename is refused (EEXIST).
+TRenameResult RenameFileDurably(const QString& from, const QString& to, TRenameMode mode);

@@ -6,7 +6,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QLockFile>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QStandardPaths>
 #include <sys/stat.h>
@@ -171,8 +170,8 @@ TRegistry::TNode* TRegistry::FindOrCreate(const QString& key) {
 template <class Change> bool TRegistry::Modify(Change change) {
   QMutexLocker lock(&mutex_);
   QDir().mkpath(QFileInfo(filePath_).absolutePath());
-  QLockFile fileLock(filePath_ + QStringLiteral(".lock"));
-  if (!fileLock.tryLock(5000)) return false;
+  const TFileLock fileLock(filePath_ + QStringLiteral(".lock"));
+  if (fileLock.Error() != 0) return false;
   loaded_ = false; // another process may have written since the last read
   ReloadIfChanged();
   if (!change()) return false;

@@ -2,6 +2,7 @@
 #include "tests/support/ConfigFolder.h"
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -112,6 +113,27 @@ TEST_F(RegistryTest, ADamagedFileReadsAsFarAsItCanAndIsKeptAsideOnWrite) {
     EXPECT_TRUE(store.WriteValue(QStringLiteral("K"), QStringLiteral("W"), TRegValue::FromDword(4)));
     EXPECT_EQ(Contents(copy), c.damaged ? c.contents : QByteArray("<none>"));
   }
+}
+
+// Two stores of one file changing it at once (two programs of the user)
+// each read the other's values before writing: none is lost, and the lock
+// file goes with the last.
+TEST_F(RegistryTest, TwoStoresWritingAtOnceLoseNoValue) {
+  constexpr int kValues = 40;
+  auto writeAll = [this](const QString& prefix) {
+    TRegistry store(Path());
+    for (int i = 0; i < kValues; ++i)
+      EXPECT_TRUE(store.WriteValue(QStringLiteral("Software\\Vimek"), prefix + QString::number(i),
+                                   TRegValue::FromDword(quint32(i)), true));
+  };
+  std::thread first(writeAll, QStringLiteral("A"));
+  std::thread second(writeAll, QStringLiteral("B"));
+  first.join();
+  second.join();
+  const std::optional<QStringList> names = TRegistry(Path()).ValueNames(QStringLiteral("Software\\Vimek"));
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(names->size(), 2 * kValues);
+  EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".lock")));
 }
 
 } // namespace

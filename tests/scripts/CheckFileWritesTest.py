@@ -1,73 +1,99 @@
 #!/usr/bin/env python3
-"""The check that only the durable writer opens files for writing
-(scripts/check-file-writes): over the repository it passes; over a small
-tree of its own with a file planted in the program's folders for each way
-of opening a file for writing, it names each file and line; reading, an
-in-memory buffer, the tests and the declared exceptions pass.
+"""The check that only the durable writer writes files
+(scripts/check-file-writes) over a small program tree of its own
+(tests/scripts/file-writes), built here with the build's compiler: every
+line of it that writes a file outside the writer ends in "// found", and the
+check must name exactly those files and lines. Built without them, the
+tree's reading, in-memory buffers, tests and declared exceptions pass; an
+object left unbuilt stops the check.
 
-  CheckFileWritesTest.py <repository root>
+  CheckFileWritesTest.py <repository root> [<folder for the builds> [<C++ compiler>]]
 """
 import pathlib
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
 ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
+BUILDS = sys.argv.pop(1) if len(sys.argv) > 1 else None
+COMPILER = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-file-writes"
+TREE = ROOT / "tests/scripts/file-writes"
+MARK = "// found"
 
-# Each planted file with the line the check must name (0: it must pass).
-PLANTED = {
-    "reports/engine/Planted.cpp": (
-        "#include <QtCore/QFile>\nvoid Save(const QString& path) {\n  QFile file(path);\n"
-        "  file.open(QIODevice::WriteOnly | QIODevice::Truncate);\n}\n",
-        4,
-    ),
-    "util/Saved.cpp": ("#include <QtCore/QSaveFile>\n", 1),
-    "crash/Stream.cpp": ('#include <fstream>\nvoid Log() { std::ofstream out("log.txt"); }\n', 2),
-    "console/Fopen.cpp": ('void Put() {\n  FILE* f = fopen("x.txt", "ab");\n}\n', 2),
-    "db/Posix.cpp": ("void Put(const char* p) {\n  int fd = ::open(p,\n      O_WRONLY | O_CREAT, 0644);\n}\n", 2),
-    "controls/Member.cpp": (
-        '#include "controls/Member.h"\nvoid TMember::Start() {\n  const QIODevice::OpenMode mode = QIODevice::Append;\n'
-        "  file_.open(mode);\n}\n",
-        4,
-    ),
-    "controls/Member.h": ("#include <QtCore/QFile>\nclass TMember {\n  void Start();\n  QFile file_;\n};\n", 0),
-    "forms/Derived.cpp": (
-        "class TLogFile : public QFile {};\nvoid Start() {\n  auto log = std::make_unique<TLogFile>();\n"
-        "  log->open(QIODevice::ReadWrite);\n}\n",
-        4,
-    ),
-    "registers/Copy.cpp": ("void Copy(const QString& a) { QFile::copy(a, a + \".bak\"); }\n", 1),
-    "reports/Print.cpp": ("void Print(QPrinter& p, const QString& f) { p.setOutputFileName(f); }\n", 1),
-    # These write no file, or are not the program's, or are declared.
-    "reports/Reading.cpp": (
-        '#include <QtCore/QBuffer>\nvoid Read(const QString& path) {\n  QFile file(path);\n'
-        "  file.open(QIODevice::ReadOnly);\n  QBuffer buffer;\n  buffer.open(QIODevice::WriteOnly);\n"
-        '  FILE* f = fopen("x.txt", "rb");\n  // QSaveFile was used here once\n  const char* text = "QSaveFile";\n}\n',
-        0,
-    ),
-    "tests/util/Fixture.cpp": ("void Put(QFile& f) { QFile file(\"x\"); file.open(QIODevice::WriteOnly); }\n", 0),
-    "dbase/xb_pgfile.cpp": ("void Open(QFile& f) { QFile file(\"x\"); file.open(QIODevice::ReadWrite); }\n", 0),
-}
+
+def marked_lines():
+    """{"file:line"} of every line of the tree that ends in the mark."""
+    found = set()
+    for path in TREE.rglob("*"):
+        if path.is_file():
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                if line.rstrip().endswith(MARK):
+                    found.add(f"{path.relative_to(TREE).as_posix()}:{number}")
+    return found
+
+
+def build(folder, *options):
+    """Configures and builds the tree as the scripts build the program."""
+    command = ["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options]
+    if COMPILER:
+        command.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
+    if shutil.which("ccache"):
+        command.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+    for step in (command, ["cmake", "--build", str(folder)]):
+        result = subprocess.run(step, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(result.stdout + result.stderr)
+
+
+def check(folder):
+    return subprocess.run([sys.executable, str(CHECK), str(folder), str(TREE)], capture_output=True, text=True)
 
 
 class CheckFileWritesTest(unittest.TestCase):
-    def test_the_repository_writes_only_through_the_durable_writer(self):
-        result = subprocess.run([sys.executable, str(CHECK), str(ROOT)], capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        cls.builds = pathlib.Path(BUILDS or cls.temporary.name)
 
-    def test_each_planted_write_is_named(self):
-        with tempfile.TemporaryDirectory() as folder:
-            for name, (text, _) in PLANTED.items():
-                path = pathlib.Path(folder) / name
-                path.parent.mkdir(parents=True, exist_ok=True)
-                path.write_text(text, encoding="utf-8")
-            result = subprocess.run([sys.executable, str(CHECK), folder], capture_output=True, text=True)
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def test_each_planted_write_is_named_with_its_file_and_line(self):
+        folder = self.builds / "planted"
+        build(folder, "-DWRITES_PLANTED=ON")
+        result = check(folder)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         named = {line.split(": ")[0] for line in result.stdout.splitlines()}
-        expected = {f"{name}:{line}" for name, (_, line) in PLANTED.items() if line}
-        self.assertEqual(named, expected, result.stdout)
+        expected = marked_lines()
+        self.assertEqual(sorted(expected - named), [], f"not named:\n{result.stdout}")
+        self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
+        # Each finding says what writes, beside the place.
+        for line in result.stdout.splitlines():
+            self.assertRegex(line, r"^[^:]+:\d+: \S.* outside the durable writer \(platform/base/DurableFile\)$")
+
+    def test_reading_buffers_tests_and_declared_writes_pass_and_every_object_is_needed(self):
+        folder = self.builds / "clean"
+        build(folder, "-DWRITES_PLANTED=OFF")
+        result = check(folder)
+        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
+        # Both objects of the program were read: the reading and the declared
+        # writes were judged, not passed over.
+        self.assertIn("2 objects, 2 syntax trees read", result.stderr)
+        objects = sorted(p for p in folder.rglob("*.o") if "/fixture.dir/" not in p.as_posix())
+        self.assertTrue(objects)
+        aside = objects[0].with_suffix(".kept")
+        objects[0].rename(aside)
+        try:
+            result = check(folder)
+        finally:
+            aside.rename(objects[0])
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertRegex(result.stderr, r"objects of the program are not built")
 
 
 if __name__ == "__main__":

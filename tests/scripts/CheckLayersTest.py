@@ -2,9 +2,9 @@
 """The layer check (scripts/check-layers) over small trees of its own, each a
 CMake project that configures in four configurations (and builds, for what
 only a built tree shows): each planted upward dependency is reported with
-its file and line, and the repository itself passes.
+its file and line. The repository itself is checked by scripts/test.
 
-  CheckLayersTest.py <repository root> <folder for the repository's check> <the repository's built tree>
+  CheckLayersTest.py <repository root>
 """
 import pathlib
 import shutil
@@ -14,8 +14,6 @@ import tempfile
 import unittest
 
 ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
-REPOSITORY_BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else None
-REPOSITORY_BUILT = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-layers"
 
 
@@ -43,6 +41,13 @@ endfunction()
 class Link(str):
     """A symbolic link a planted tree holds, to the path it names."""
 
+
+# A test of low, outside the table: the top CMakeLists.txt adds it.
+TEST_OF_LOW = {
+    "CMakeLists.txt": top("add_subdirectory(tests)\n"),
+    "tests/CMakeLists.txt": "add_executable(test_low Test.cpp)\ntarget_link_libraries(test_low PRIVATE vimek_low)\n",
+    "tests/Test.cpp": "int main() {}\n",
+}
 
 # Three folders, each above the one before it: low, high, high/tool (a
 # library made with plain add_library, as a build tool's is); cmake/, docs/,
@@ -142,6 +147,11 @@ CASES = [
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
       "target_link_libraries(vimek_low PRIVATE ${CMAKE_BINARY_DIR}/high/libvimek_high.a)\n"},
      "low/CMakeLists.txt:2: low links "),
+    ("a link to a library of the build by a generator expression of its file",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
+      "target_link_libraries(low_tool PRIVATE $<TARGET_FILE:vimek_high>)\n"},
+     "low/CMakeLists.txt:3: low links <build>/high/libvimek_high.a by its file name: name its target "
+     "(low_tool depends on vimek_high)"),
     ("a build-order dependency on an upper library",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_dependencies(vimek_low vimek_high)\n"},
      "low/CMakeLists.txt:2: low may not use high (vimek_low depends on vimek_high)"),
@@ -220,7 +230,34 @@ CASES = [
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
       "target_link_options(low_tool PRIVATE $<TARGET_FILE:vimek_high>)\n"},
      "low/CMakeLists.txt:3: low may not use high (low_tool links vimek_high by the option "
-     "<build>/high/libvimek_high.a)"),
+     "$<TARGET_FILE:vimek_high>)"),
+    # A link option a library hands on is the library's, wherever the link
+    # command that gets it is made (here a test's, outside the table).
+    ("an upper library's file a library hands on as a link option",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n",
+      **TEST_OF_LOW},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
+     "$<TARGET_FILE:vimek_high>)"),
+    ("a link option handed on to a program of the same folder, named once where it was written",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"
+      "add_executable(low_tool Low.cpp)\ntarget_link_libraries(low_tool PRIVATE vimek_low)\n"},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
+     "$<TARGET_FILE:vimek_high>)"),
+    ("a link option handed on, written in the top CMakeLists.txt",
+     {"CMakeLists.txt": top("add_subdirectory(tests)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"),
+      "tests/CMakeLists.txt": TEST_OF_LOW["tests/CMakeLists.txt"], "tests/Test.cpp": TEST_OF_LOW["tests/Test.cpp"]},
+     "CMakeLists.txt:13: low may not use high (vimek_low hands vimek_high to what links it by the option "
+     "$<TARGET_FILE:vimek_high>)"),
+    ("a link option handed on through the property",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "set_property(TARGET vimek_low APPEND PROPERTY INTERFACE_LINK_OPTIONS -Wl,-lvimek_high)\n", **TEST_OF_LOW},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
+     "-lvimek_high)"),
+    ("a folder's link option",
+     {"low/CMakeLists.txt": "add_link_options(LINKER:$<TARGET_FILE:vimek_high>)\nvimek_add_library(vimek_low)\n"
+      "add_executable(low_tool Low.cpp)\n"},
+     "low/CMakeLists.txt:1: low may not use high (the targets of low link vimek_high by the option "
+     "$<TARGET_FILE:vimek_high>)"),
     ("an upper library named to the linker with -l",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nadd_executable(low_tool Low.cpp)\n"
       "target_link_directories(low_tool PRIVATE ${CMAKE_BINARY_DIR}/high)\n"
@@ -241,7 +278,27 @@ BUILT_CASES = [
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
       "file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Made.cpp CONTENT \"#include <high/High.h>\\n\")\n"
       "target_sources(vimek_low PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Made.cpp)\n"},
-     "/low/Made.cpp:1: low may not use high (#include <high/High.h>)"),
+     "<build>/low/Made.cpp:1: low may not use high (#include <high/High.h>)"),
+    ("a header made while building that a source includes, including an upper header",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Made.h COMMAND ${CMAKE_COMMAND} -E copy\n"
+      "  ${CMAKE_CURRENT_SOURCE_DIR}/Made.h.in ${CMAKE_CURRENT_BINARY_DIR}/Made.h DEPENDS Made.h.in)\n"
+      "target_sources(vimek_low PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Made.h)\n"
+      "target_include_directories(vimek_low PRIVATE ${CMAKE_CURRENT_BINARY_DIR})\n",
+      "low/Made.h.in": '#pragma once\n#include "high/High.h"\n',
+      "low/Low.cpp": '#include "low/Low.h"\n#include "Made.h"\nint LowValue() { return 1; }\n'},
+     '<build>/low/Made.h:2: low may not use high (#include "high/High.h"; a header the build made, which '
+     "low/Low.cpp includes)"),
+    ("a hand-written declaration of an upper inline function, which only weak copies define",
+     {"low/Low.cpp": '#include "low/Low.h"\nint Twice(int x);\nint LowValue() {\n  return Twice(1);\n}\n',
+      "high/High.cpp": '#include "high/High.h"\ninline int Twice(int x) { return 2 * x; }\n'
+      "int (*volatile twice)(int) = &Twice;\nint HighValue() { return LowValue() + 1; }\n"},
+     "low/Low.cpp:4: low may not use high (vimek_low takes Twice(int) from vimek_high)"),
+    ("a weak default of a library that an upper library's definition replaces",
+     {"low/Low.cpp": '#include "low/Low.h"\n__attribute__((weak)) int Answer() { return 1; }\n'
+      "int LowValue() { return Answer(); }\n",
+      "high/High.cpp": '#include "high/High.h"\nint Answer() { return 43; }\nint HighValue() { return LowValue() + 1; }\n'},
+     "low/Low.cpp:2: low may not use high (vimek_low's weak Answer() gives way to the one of vimek_high)"),
 ]
 
 
@@ -284,14 +341,14 @@ class CheckLayersTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def assertBreaches(self, result, expected):
-        """Each expected breach (the start of a line, or a part of one for a
-        path of the build tree) is a line of its own, and there are no others."""
+        """Each expected breach (the start of a line) is a line of its own, and
+        there are no others."""
         expected = [expected] if isinstance(expected, str) else expected
         lines = result.stdout.splitlines()
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertEqual(len(lines), len(expected), result.stdout)
         for breach in expected:
-            self.assertTrue(any(line.startswith(breach) or (breach.startswith("/") and breach in line) for line in lines),
+            self.assertTrue(any(line.startswith(breach) for line in lines),
                             f"{breach!r} not in\n{result.stdout}")
 
     def test_the_base_tree_passes(self):
@@ -329,14 +386,6 @@ class CheckLayersTest(unittest.TestCase):
                 make_tree(self.tree, {**BASE, **planted})
                 build_tree(self.tree, built)
                 self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
-
-    def test_the_repository_passes(self):
-        with tempfile.TemporaryDirectory() as build:
-            result = run_check(ROOT, REPOSITORY_BUILD or build)
-            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-            if REPOSITORY_BUILT:
-                result = run_check(ROOT, REPOSITORY_BUILD or build, "--built", REPOSITORY_BUILT)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,18 @@
+// The durable writer of the tree: its own writes are declared, a process is
+// not.
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <cstdio>
+#include <fcntl.h>
+
+int OpenAside(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600); }
+
+bool TakeName(const char* aside, const char* path) { return std::rename(aside, path) == 0; }
+
+bool OpenDevice(QFile& file) { return file.open(QIODevice::WriteOnly); }
+
+#ifdef WRITES_PLANTED
+int Copy(const QString& from, const QString& to) {
+  return QProcess::execute(QStringLiteral("cp"), {from, to}); // found
+}
+#endif

@@ -1,0 +1,58 @@
+// The C library's and the system's own calls.
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+void PutC(const char* path) {
+  FILE* added = fopen(path, "ab");          // found
+  FILE* large = fopen64(path, "w");         // found
+  FILE* again = freopen(path, "w", stdout); // found
+  FILE* read = fopen(path, "r");
+  fclose(added);
+  fclose(large);
+  fclose(again);
+  fclose(read);
+}
+
+int PutSystem(const char* path, int folder) {
+  int flags = O_WRONLY;
+  const int made = ::open(path, O_WRONLY | O_CREAT, 0644); // found
+  const int later = ::open(path, flags);                   // found
+  const int beside = openat(folder, "name", O_RDWR);       // found
+  const int created = creat(path, 0644);                   // found
+  const int read = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int empty = ::open(path, O_RDONLY | O_CREAT, 0600); // found
+  char name[] = "/tmp/xXXXXXX";
+  const int scratch = mkstemp(name); // found
+  return made + later + beside + created + read + empty + scratch;
+}
+
+bool Swap(const char* from, const char* to) {
+  return rename(from, to) == 0; // found
+}
+
+// Names taken, linked, cut and copied between descriptors; scratch files.
+int Relink(const char* from, const char* to, int folder, int in, int out) {
+  int done = renameat(folder, from, folder, to);            // found
+  done += renameat2(folder, from, folder, to, 0);           // found
+  done += link(from, to);                                   // found
+  done += linkat(folder, from, folder, to, 0);              // found
+  done += symlink(from, to);                                // found
+  done += symlinkat(from, folder, to);                      // found
+  done += truncate(to, 0);                                  // found
+  done += copy_file_range(in, nullptr, out, nullptr, 1, 0); // found
+  char name[] = "/tmp/xXXXXX";
+  done += mkostemp(name, O_CLOEXEC); // found
+  FILE* scratch = tmpfile();         // found
+  fclose(scratch);
+  gzFile packed = gzopen(to, "wb"); // found
+  gzFile read = gzopen(from, "rb");
+  gzclose(packed);
+  gzclose(read);
+  return done;
+}
+
+// A call the syntax tree does not show as one: only the object takes it.
+void CommitUnseen() { asm volatile("call _ZN9QSaveFile6commitEv"); } // found
