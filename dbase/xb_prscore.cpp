@@ -1,5 +1,6 @@
 #include "dbase/xb_prscore.h"
 #include "dbase/xb_codepages.h"
+#include <QtCore/QLocale>
 #include <limits>
 
 namespace {
@@ -19,6 +20,12 @@ QString Trimmed(const QString& text) {
 }
 bool IsWord(const TWordPtr& word, TExpressionType type) {
   return word && word->ResultType() == type && !word->IsFunction();
+}
+// How a message names a constant or variable: a string literal by its own
+// quotes, anything else in quotes.
+QString QuotedName(const TWordPtr& word) {
+  const bool literal = word->IsValueWord() && !word->IsVariable() && word->ResultType() == etString;
+  return literal ? word->WordName : QLatin1Char('\'') + word->WordName + QLatin1Char('\'');
 }
 // A sign in front of an operand binds tighter than every two-operand operator.
 constexpr int kUnaryBinding = 20;
@@ -105,9 +112,12 @@ void TCustomExpressionParser::Compile(const QString& text) {
   TTreeBuilder builder(tokens);
   std::unique_ptr<TExprNode> root = builder.Build();
   if (!root) throw EParserException(QStringLiteral("Operator/function missing"));
+  // Text after a comma is not used when a function call forms the whole
+  // expression before it; after anything else it is refused, not dropped.
+  const bool wholeCall = root->Word == tokens.front().Word && root->Word->IsFunction() && !root->Word->IsOperator();
   ResolveArguments(*root);
-  // Text after a function call that forms the whole expression is not used.
-  if (!builder.AtEnd() && !builder.AtComma()) throw EParserException(QStringLiteral("Operator/function missing"));
+  if (!builder.AtEnd() && !(builder.AtComma() && wholeCall))
+    throw EParserException(QStringLiteral("Operator/function missing"));
   if (FoldConstants) Fold(root);
   root_ = std::move(root);
 }
@@ -124,7 +134,7 @@ TExpressionType TCustomExpressionParser::ExpressionType() const {
 void TCustomExpressionParser::PutWord(const TWordPtr& word) { SetWord(word->WordName, word); }
 
 void TCustomExpressionParser::SetWord(const QString& name, const TWordPtr& word) {
-  if (root_ && words_.Find(name))
+  if (root_ && (!word || words_.Find(name)))
     throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
   words_.Remove(name);
   if (word) words_.Add(word);
@@ -234,18 +244,20 @@ TWordPtr TCustomExpressionParser::MakeConstant(const QString& text) {
   } else if (text.startsWith(QLatin1Char('\'')) || text.startsWith(QLatin1Char('"'))) {
     word = MakeStringConstant(text, XbCodePages::Encode(Context.CodePage, text));
   } else if (text.contains(DecimalChar)) {
-    // Literals use the decimal character of the expression, whatever the locale.
+    // Literals use the decimal character of the expression, whatever the
+    // locale; messages name them with the locale's.
     QString number = text;
     number.replace(DecimalChar, QLatin1Char('.'));
+    const QString name = QString(text).replace(DecimalChar, QLocale::system().decimalPoint());
     value.Type = etFloat;
     value.Float = number.toDouble(&ok);
-    if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    word = std::make_shared<TConstant>(text, value);
+    if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid floating point value").arg(name));
+    word = std::make_shared<TConstant>(name, value);
   } else {
     value.Type = etInteger;
     value.Int = text.toInt(&ok);
     if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    word = std::make_shared<TConstant>(text, value);
+    word = std::make_shared<TConstant>(QString::number(value.Int), value);
   }
   ownedConstants_.push_back(word);
   return word;
@@ -255,14 +267,17 @@ void TCustomExpressionParser::CheckTokens(const std::vector<TToken>& tokens) {
   int depth = 0;
   for (const TToken& token : tokens)
     depth += IsWord(token.Word, etLeftBracket) ? 1 : IsWord(token.Word, etRightBracket) ? -1 : 0;
-  if (depth != 0) throw EParserException(QStringLiteral("Unequal brackets"));
+  // A text that ends in an opening bracket is told so, not only that its brackets do not pair.
+  if (depth != 0)
+    throw EParserException(IsWord(tokens.back().Word, etLeftBracket) ? QStringLiteral("Empty brackets ()")
+                                                                     : QStringLiteral("Unequal brackets"));
   const std::size_t n = tokens.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TWordPtr& word = tokens[i].Word;
     const TWordPtr* next = i + 1 < n ? &tokens[i + 1].Word : nullptr;
     if (next && word->IsValueWord() && (*next)->IsValueWord())
       throw EParserException(
-          QStringLiteral("Missing operator between '%1' and '%2'").arg(word->WordName, (*next)->WordName));
+          QStringLiteral("Missing operator between %1 and %2").arg(QuotedName(word), QuotedName(*next)));
     if (IsWord(word, etLeftBracket) && (!next || IsWord(*next, etRightBracket)))
       throw EParserException(QStringLiteral("Empty brackets ()"));
     if (IsWord(word, etRightBracket) && next && IsWord(*next, etLeftBracket))

@@ -40,7 +40,8 @@ public:
 
   TExpressList& Words() { return words_; }
   // Adds the word, replacing one of the same name; compiled nodes are not
-  // touched, so replacing is refused while an expression is compiled.
+  // touched, so replacing or removing a word (SetWord with none) is refused
+  // while an expression is compiled.
   void PutWord(const TWordPtr& word);
   void SetWord(const QString& name, const TWordPtr& word);
 
