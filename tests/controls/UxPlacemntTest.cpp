@@ -304,14 +304,13 @@ TEST_F(PlacementAtScaleTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother)
   EXPECT_EQ(again->shown.topLeft(), QPoint(stored[0].toInt(), stored[1].toInt()));
 }
 
-// A list as wide as the cash book's (860 x 400, its least size), last closed
-// at 100 % at 200,291 under a window manager whose frame has borders of 2
-// pixels and a title bar of 29, opened at 150 % and more on a screen of 1280
-// x 1024: wider than the screen leaves it, it comes narrower and within the
-// screen, frame and all. Offscreen a window is framed before it is mapped;
-// under a window manager (Xvfb with twm) only after, and placed by its
-// frame's corner, so that the frame recorded at 100 % and the one expected
-// before the window is on the screen are not the frame it gets.
+// A list as wide as the cash book's (860 x 400, its least size), closed at
+// 100 % at 200,291 on a screen of 1280 x 1024 and opened at 150 % and more:
+// wider than the screen leaves it, it comes narrower and within the screen,
+// frame and all. Offscreen a window is framed before it is mapped; under a
+// window manager (Xvfb with twm) only after, so that the frame recorded at
+// 100 % and the one expected before the window is on the screen are not the
+// frame it gets.
 TEST_F(PlacementAtScaleTest, AListWiderThanTheScaledScreenOpensWithinIt) {
   const QString design = QStringLiteral("860,400");
   TWindowManagerDisplay x11(QSize(1280, 1024));
@@ -324,15 +323,27 @@ TEST_F(PlacementAtScaleTest, AListWiderThanTheScaledScreenOpensWithinIt) {
     if (underManager) {
       ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
     }
+    const QString display = underManager ? x11.Name() : QString();
+    TRegistry::Root().DeleteKey(Key());
+    const std::optional<TRun> atFull = Run(QStringLiteral("1"), QStringLiteral("200,291,860,400"), design, display);
+    ASSERT_TRUE(atFull);
+    // Stored as closed there: its frame's left, top, right and bottom around it.
+    const QStringList edges = atFull->stored.split(QLatin1Char(','));
+    ASSERT_EQ(edges.size(), 4) << atFull->stored.toStdString();
+    const QRect closed(QPoint(edges[0].toInt(), edges[1].toInt()), QPoint(edges[2].toInt() - 1, edges[3].toInt() - 1));
+    ASSERT_TRUE(closed.contains(QRect(200, 291, 860, 400))) << atFull->stored.toStdString();
+    const std::optional<QStringList> names = TRegistry::Root().ValueNames(Key());
+    ASSERT_TRUE(names);
+    QMap<QString, QString> closedAtFull;
+    for (const QString& name : *names)
+      closedAtFull.insert(name, Stored(name).value_or(QString()));
     for (const QString& scale : {QStringLiteral("1.5"), QStringLiteral("1.75"), QStringLiteral("2")}) {
       SCOPED_TRACE(scale.toStdString());
+      // Each scale opens it as it was closed at 100 %.
       TRegistry::Root().DeleteKey(Key());
-      for (const QString& suffix : {QStringLiteral("(1280x1024)"), QString()}) {
-        Store(QStringLiteral("NormPos") + suffix, QStringLiteral("198,262,1062,693"));
-        Store(QStringLiteral("MinMaxPos") + suffix, QStringLiteral("-1,-1,-2,-29"));
-      }
-      Store(QStringLiteral("PixelsPerInch"), QStringLiteral("96"));
-      const std::optional<TRun> scaled = Run(scale, QString(), design, underManager ? x11.Name() : QString());
+      for (auto value = closedAtFull.begin(); value != closedAtFull.end(); ++value)
+        Store(value.key(), value.value());
+      const std::optional<TRun> scaled = Run(scale, QString(), design, display);
       ASSERT_TRUE(scaled);
       ASSERT_LT(scaled->area.width(), 860) << Text(scaled->area);
       EXPECT_TRUE(scaled->area.contains(scaled->shown)) << Text(scaled->shown) << " on " << Text(scaled->area);

@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr int kStartMs = 30000;
-constexpr int kPollMs = 50;
+constexpr int kDisplayStartMs = 30000;
+constexpr int kManagerPollMs = 50;
 
-void End(QProcess& process) {
+void EndDisplayProgram(QProcess& process) {
   if (process.state() == QProcess::NotRunning) return;
   process.kill();
   process.waitForFinished(10000);
@@ -26,8 +26,8 @@ TWindowManagerDisplay::TWindowManagerDisplay(QSize screen) {
 }
 
 TWindowManagerDisplay::~TWindowManagerDisplay() {
-  End(manager_);
-  End(server_);
+  EndDisplayProgram(manager_);
+  EndDisplayProgram(server_);
 }
 
 bool TWindowManagerDisplay::StartServer(QSize screen) {
@@ -37,7 +37,7 @@ bool TWindowManagerDisplay::StartServer(QSize screen) {
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
                  QStringLiteral("tcp")});
-  const QDeadlineTimer deadline(kStartMs);
+  const QDeadlineTimer deadline(kDisplayStartMs);
   while (!server_.canReadLine()) {
     if (deadline.hasExpired() || !server_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
       failure_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(server_.readAllStandardError());
@@ -60,7 +60,7 @@ bool TWindowManagerDisplay::StartManager() {
   manager_.setProcessEnvironment(environment);
   manager_.start(QStringLiteral("twm"), {});
   // The manager is at work once its icon manager window is there.
-  const QDeadlineTimer deadline(kStartMs);
+  const QDeadlineTimer deadline(kDisplayStartMs);
   while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
     QProcess search;
     search.setProcessEnvironment(environment);
@@ -68,7 +68,7 @@ bool TWindowManagerDisplay::StartManager() {
                  {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^TWM Icon Manager$")});
     if (search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
       return true;
-    QThread::msleep(kPollMs);
+    QThread::msleep(kManagerPollMs);
   }
   failure_ = QStringLiteral("twm did not take the display: ") + QString::fromLocal8Bit(manager_.readAllStandardError());
   return false;
