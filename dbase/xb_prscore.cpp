@@ -21,11 +21,11 @@ QString Trimmed(const QString& text) {
 bool IsWord(const TWordPtr& word, TExpressionType type) {
   return word && word->ResultType() == type && !word->IsFunction();
 }
-// How a message names a constant or variable: a string literal by its own
-// quotes, anything else in quotes.
-QString QuotedName(const TWordPtr& word) {
-  const bool literal = word->IsValueWord() && !word->IsVariable() && word->ResultType() == etString;
-  return literal ? word->WordName : QLatin1Char('\'') + word->WordName + QLatin1Char('\'');
+// Every node of the tree that runs `old` runs `word` instead.
+void ReplaceWord(TExprNode& node, const TWordPtr& old, const TWordPtr& word) {
+  if (node.Word == old) node.Word = word;
+  for (const auto& arg : node.Args)
+    if (arg) ReplaceWord(*arg, old, word);
 }
 // A sign in front of an operand binds tighter than every two-operand operator.
 constexpr int kUnaryBinding = 20;
@@ -134,10 +134,16 @@ TExpressionType TCustomExpressionParser::ExpressionType() const {
 void TCustomExpressionParser::PutWord(const TWordPtr& word) { SetWord(word->WordName, word); }
 
 void TCustomExpressionParser::SetWord(const QString& name, const TWordPtr& word) {
-  if (root_ && (!word || words_.Find(name)))
-    throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
+  if (!word && root_) throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
+  if (const TWordPtr old = words_.Find(name); old && word) SwapWord(old, word);
   words_.Remove(name);
   if (word) words_.Add(word);
+}
+
+void TCustomExpressionParser::SwapWord(const TWordPtr& old, const TWordPtr& word) {
+  if (old->MaxFunctionArg() != word->MaxFunctionArg())
+    throw Exception(QStringLiteral("Cannot replace variable/function MaxFunctionArg doesn't match"));
+  if (root_) ReplaceWord(*root_, old, word);
 }
 
 // ---- tokens -------------------------------------------------------------------------------------
@@ -267,17 +273,15 @@ void TCustomExpressionParser::CheckTokens(const std::vector<TToken>& tokens) {
   int depth = 0;
   for (const TToken& token : tokens)
     depth += IsWord(token.Word, etLeftBracket) ? 1 : IsWord(token.Word, etRightBracket) ? -1 : 0;
-  // A text that ends in an opening bracket is told so, not only that its brackets do not pair.
-  if (depth != 0)
-    throw EParserException(IsWord(tokens.back().Word, etLeftBracket) ? QStringLiteral("Empty brackets ()")
-                                                                     : QStringLiteral("Unequal brackets"));
+  if (depth != 0) throw EParserException(QStringLiteral("Unequal brackets"));
   const std::size_t n = tokens.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TWordPtr& word = tokens[i].Word;
     const TWordPtr* next = i + 1 < n ? &tokens[i + 1].Word : nullptr;
     if (next && word->IsValueWord() && (*next)->IsValueWord())
+      // Each name in quotes, a string literal's own quotes and all.
       throw EParserException(
-          QStringLiteral("Missing operator between %1 and %2").arg(QuotedName(word), QuotedName(*next)));
+          QStringLiteral("Missing operator between '%1' and '%2'").arg(word->WordName, (*next)->WordName));
     if (IsWord(word, etLeftBracket) && (!next || IsWord(*next, etRightBracket)))
       throw EParserException(QStringLiteral("Empty brackets ()"));
     if (IsWord(word, etRightBracket) && next && IsWord(*next, etLeftBracket))

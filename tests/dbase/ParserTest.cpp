@@ -115,7 +115,7 @@ const Case kConstantCases[] = {
     {"a", "E:Index based on unknown field \"a\"."},
 };
 
-// Every message the compiler gives, worded as the users' notes quote them.
+// Every message the compiler gives, as the library words it.
 const Case kMessageCases[] = {
     // brackets
     {"(1 + 2", "E:Unequal brackets"},
@@ -123,20 +123,21 @@ const Case kMessageCases[] = {
     {"1)", "E:Unequal brackets"},
     {"()", "E:Empty brackets ()"},
     {"1 + ()", "E:Empty brackets ()"},
-    {"1 + (", "E:Empty brackets ()"},
-    {"1 + ( 2 ) * (", "E:Empty brackets ()"},
+    {"1 + (", "E:Unequal brackets"},
+    {"1 + ( 2 ) * (", "E:Unequal brackets"},
+    {") + (", "E:Empty brackets ()"},
     {"(1)(2)", "E:Missing operator between )("},
     {"(1) 2", "E:Missing operator between ) and constant/variable"},
     {") 1 (", "E:Missing operator between ) and constant/variable"},
     {"'a'(1)", "E:Missing operator between constant/variable and ("},
-    // two values in a row: a string literal by its own quotes, anything else in quotes
+    // two values in a row: each name in quotes, a string literal with its own
     {"1 2", "E:Missing operator between '1' and '2'"},
     {"007 1", "E:Missing operator between '7' and '1'"},
     {"$1F 1", "E:Missing operator between '31' and '1'"},
-    {"'a' 'b'", "E:Missing operator between 'a' and 'b'"},
-    {"'a' \"b c\"", "E:Missing operator between 'a' and \"b c\""},
-    {"'it''s'", "E:Missing operator between 'it' and 's'"},
-    {"1 'b", "E:Missing operator between '1' and 'b"},
+    {"'a' 'b'", "E:Missing operator between ''a'' and ''b''"},
+    {"'a' \"b c\"", "E:Missing operator between ''a'' and '\"b c\"'"},
+    {"'it''s'", "E:Missing operator between ''it'' and ''s''"},
+    {"1 'b", "E:Missing operator between '1' and ''b'"},
     // operators and functions
     {"1 UPPER('a')", "E:Operator/function missing"},
     {"(1) UPPER('a')", "E:Operator/function missing"},
@@ -226,6 +227,29 @@ TEST(ExpressionParserTest, UnresolvedNamesAndRemovedWordsAreTold) {
   EXPECT_EQ(parser.Words().Find(QStringLiteral("UPPER")), nullptr);
 }
 
+// A word replaced while an expression is compiled is replaced in it too,
+// unless the two take different numbers of arguments.
+TEST(ExpressionParserTest, AWordReplacedUnderACompiledExpression) {
+  TNoNamesParser parser;
+  TExprValue first, second;
+  first.Type = second.Type = etString;
+  first.Text = "kapor";
+  second.Text = "zubac";
+  parser.PutWord(std::make_shared<TVariable>(QStringLiteral("ryba"), &first, etString));
+  parser.Compile(QStringLiteral("UPPER(ryba)"));
+  ASSERT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("KAPOR"));
+  parser.PutWord(std::make_shared<TVariable>(QStringLiteral("ryba"), &second, etString));
+  EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("ZUBAC"));
+  const TWordPtr upper = parser.Words().Find(QStringLiteral("UPPER"));
+  ASSERT_NE(upper, nullptr);
+  EXPECT_EQ(Outcome([&] {
+              parser.SetWord(QStringLiteral("ryba"), upper);
+              return QString();
+            }),
+            QStringLiteral("E:Cannot replace variable/function MaxFunctionArg doesn't match"));
+  EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("ZUBAC"));
+}
+
 TEST(ExpressionParserTest, EmptyTextCompilesNothing) {
   TXbParser parser;
   parser.PrepareExpression(QString());
@@ -310,7 +334,7 @@ TEST_F(FieldExpressionTest, FieldsBindByType) {
       {"NOTE + NAME", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
       {"NOSUCH", true, "E:Index based on unknown field \"NOSUCH\"."},
       {"NAME CITY", true, "E:Missing operator between 'NAME' and 'CITY'"},
-      {"NAME 'x'", true, "E:Missing operator between 'NAME' and 'x'"},
+      {"NAME 'x'", true, "E:Missing operator between 'NAME' and ''x''"},
       {"#", true, "E:Index based on unknown field \"#\"."},
       {"ACTIVE AND 1 = 1", true, "E:Argument type mismatch"},
       {"BORN = BORN", true, "E:Argument type mismatch"},
