@@ -1,5 +1,6 @@
 #include "dbase/xb_prscore.h"
 #include "dbase/xb_codepages.h"
+#include <QtCore/QLocale>
 #include <limits>
 
 namespace {
@@ -19,6 +20,12 @@ QString Trimmed(const QString& text) {
 }
 bool IsWord(const TWordPtr& word, TExpressionType type) {
   return word && word->ResultType() == type && !word->IsFunction();
+}
+// Every node of the tree that runs `old` runs `word` instead.
+void ReplaceWord(TExprNode& node, const TWordPtr& old, const TWordPtr& word) {
+  if (node.Word == old) node.Word = word;
+  for (const auto& arg : node.Args)
+    if (arg) ReplaceWord(*arg, old, word);
 }
 // A sign in front of an operand binds tighter than every two-operand operator.
 constexpr int kUnaryBinding = 20;
@@ -105,9 +112,12 @@ void TCustomExpressionParser::Compile(const QString& text) {
   TTreeBuilder builder(tokens);
   std::unique_ptr<TExprNode> root = builder.Build();
   if (!root) throw EParserException(QStringLiteral("Operator/function missing"));
+  // Text after a comma is not used when a function call forms the whole
+  // expression before it; after anything else it is refused, not dropped.
+  const bool wholeCall = root->Word == tokens.front().Word && root->Word->IsFunction() && !root->Word->IsOperator();
   ResolveArguments(*root);
-  // Text after a function call that forms the whole expression is not used.
-  if (!builder.AtEnd() && !builder.AtComma()) throw EParserException(QStringLiteral("Operator/function missing"));
+  if (!builder.AtEnd() && !(builder.AtComma() && wholeCall))
+    throw EParserException(QStringLiteral("Operator/function missing"));
   if (FoldConstants) Fold(root);
   root_ = std::move(root);
 }
@@ -124,10 +134,16 @@ TExpressionType TCustomExpressionParser::ExpressionType() const {
 void TCustomExpressionParser::PutWord(const TWordPtr& word) { SetWord(word->WordName, word); }
 
 void TCustomExpressionParser::SetWord(const QString& name, const TWordPtr& word) {
-  if (root_ && words_.Find(name))
-    throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
+  if (!word && root_) throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
+  if (const TWordPtr old = words_.Find(name); old && word) SwapWord(old, word);
   words_.Remove(name);
   if (word) words_.Add(word);
+}
+
+void TCustomExpressionParser::SwapWord(const TWordPtr& old, const TWordPtr& word) {
+  if (old->MaxFunctionArg() != word->MaxFunctionArg())
+    throw Exception(QStringLiteral("Cannot replace variable/function MaxFunctionArg doesn't match"));
+  if (root_) ReplaceWord(*root_, old, word);
 }
 
 // ---- tokens -------------------------------------------------------------------------------------
@@ -234,18 +250,20 @@ TWordPtr TCustomExpressionParser::MakeConstant(const QString& text) {
   } else if (text.startsWith(QLatin1Char('\'')) || text.startsWith(QLatin1Char('"'))) {
     word = MakeStringConstant(text, XbCodePages::Encode(Context.CodePage, text));
   } else if (text.contains(DecimalChar)) {
-    // Literals use the decimal character of the expression, whatever the locale.
+    // Literals use the decimal character of the expression, whatever the
+    // locale; messages name them with the locale's.
     QString number = text;
     number.replace(DecimalChar, QLatin1Char('.'));
+    const QString name = QString(text).replace(DecimalChar, QLocale::system().decimalPoint());
     value.Type = etFloat;
     value.Float = number.toDouble(&ok);
-    if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    word = std::make_shared<TConstant>(text, value);
+    if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid floating point value").arg(name));
+    word = std::make_shared<TConstant>(name, value);
   } else {
     value.Type = etInteger;
     value.Int = text.toInt(&ok);
     if (!ok) throw EParserException(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    word = std::make_shared<TConstant>(text, value);
+    word = std::make_shared<TConstant>(QString::number(value.Int), value);
   }
   ownedConstants_.push_back(word);
   return word;
@@ -261,6 +279,7 @@ void TCustomExpressionParser::CheckTokens(const std::vector<TToken>& tokens) {
     const TWordPtr& word = tokens[i].Word;
     const TWordPtr* next = i + 1 < n ? &tokens[i + 1].Word : nullptr;
     if (next && word->IsValueWord() && (*next)->IsValueWord())
+      // Each name in quotes, a string literal's own quotes and all.
       throw EParserException(
           QStringLiteral("Missing operator between '%1' and '%2'").arg(word->WordName, (*next)->WordName));
     if (IsWord(word, etLeftBracket) && (!next || IsWord(*next, etRightBracket)))

@@ -39,8 +39,10 @@ public:
   bool IsCompiled() const { return root_ != nullptr; }
 
   TExpressList& Words() { return words_; }
-  // Adds the word, replacing one of the same name; compiled nodes are not
-  // touched, so replacing is refused while an expression is compiled.
+  // Adds the word, replacing one of the same name (also in the compiled
+  // expression; refused when the two take different numbers of arguments).
+  // Removing a word (SetWord with none) is refused while an expression is
+  // compiled.
   void PutWord(const TWordPtr& word);
   void SetWord(const QString& name, const TWordPtr& word);
 
@@ -55,6 +57,7 @@ private:
   };
   class TTreeBuilder;
 
+  void SwapWord(const TWordPtr& old, const TWordPtr& word);
   std::vector<TToken> Tokenize(const QString& text);
   void ScanToken(const QString& text, int& pos, int& start, int& end, bool& isConstant) const;
   void ScanNumber(const QString& text, int& pos, bool hex) const;

@@ -98,8 +98,15 @@ private:
   // Wherever the form was put (its stored placement, its dialog's centring),
   // its frame lies within the screen's available area.
   void KeepOnScreen();
+  // The same once the form is on the screen, with the frame it got: before,
+  // on X11, the frame is only expected (that of another window, or one
+  // recorded at another scale), and the window manager may place the window
+  // by its frame's corner. A form that may change its size gives way down
+  // to its minimum.
+  void KeepFrameOnScreen();
   QPointer<QWidget> scrollablePart_;
   QScrollArea* scrolling_ = nullptr;
+  QPointer<QObject> exposure_; // watches for the window's first exposure after a showing
   // The key press last seen and the widget it reaches next if unaccepted
   // (compared, never dereferenced).
   struct PreviewedKey {

@@ -114,9 +114,10 @@ void TVezoHTMLExport::BeginDocument() {
 
 QByteArray TVezoHTMLExport::PageHeader() const {
   const QString title = Title.isEmpty() ? ReportTitle() : Title;
-  QByteArray out = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">" + kHtmlLineEnd + "<HTML> <HEAD>" +
+  QByteArray out = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 transitional//EN\">" + kHtmlLineEnd + "<HTML> <HEAD>" +
                    kHtmlLineEnd + "<TITLE>" + HTMLText(title) + "</TITLE>" + kHtmlLineEnd;
-  // The code page said where browsers read it; the values escaped.
+  // The code page said where browsers read it, by its own name (a charset
+  // named on the style line would be taken for the page's); the values escaped.
   out += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">" + kHtmlLineEnd;
   out += "<META HTTP-EQUIV=\"Content-Style-Type\" CONTENT=\"text/css\">" + kHtmlLineEnd;
   out += "<META NAME=\"Keywords\" CONTENT=\"" + AttributeText(Keywords) + "\">" + kHtmlLineEnd;
@@ -124,23 +125,24 @@ QByteArray TVezoHTMLExport::PageHeader() const {
   out += "<META NAME=\"Creator\" CONTENT=\"" + AttributeText(Creator) + "\">" + kHtmlLineEnd;
   if (!Subject.isEmpty()) out += "<META NAME=\"Subject\" CONTENT=\"" + AttributeText(Subject) + "\">" + kHtmlLineEnd;
   out += "<META NAME=\"Producer\" CONTENT=\"" + AttributeText(VezoTexts::kProducer) + "\">" + kHtmlLineEnd;
-  if (SeparateFilePerPage && ShowNavigator) {
+  // The links' style only where there are links: a page of its own has none.
+  if (NavigatorShown()) {
+    // A page of this doctype shows in quirks mode, where colours need no "#".
     const QByteArray font = QByteArray::number(LinkFontSize) + "pt " + AttributeText(LinkFontName);
-    out += "<STYLE TYPE=\"text/css\">" + kHtmlLineEnd + "<!--" + kHtmlLineEnd;
+    out += "<STYLE>" + kHtmlLineEnd + "<!--" + kHtmlLineEnd;
     for (const char* state : {"A:link", "A:visited"})
-      out += QByteArray("  ") + state + " {font: " + font + "; text-decoration: none; color: #" + Hex(LinkFontColor) +
-             "; background-color: #" + Hex(LinkBackColor) + "}" + kHtmlLineEnd;
-    out += "  A:hover {font: " + font + "; text-decoration: none; color: #" + Hex(LinkHoverForeColor) +
-           "; background-color: #" + Hex(LinkHoverBackColor) + "}" + kHtmlLineEnd;
-    out += "SPAN {position: absolute; visibility: hidden}" + kHtmlLineEnd + "-->" + kHtmlLineEnd + "</STYLE>" +
-           kHtmlLineEnd;
+      out += QByteArray("  ") + state + " {font: " + font + "; text-decoration: none; color: " + Hex(LinkFontColor) +
+             "; background-color: " + Hex(LinkBackColor) + "}" + kHtmlLineEnd;
+    out += "  A:hover {font: " + font + "; text-decoration: none; color: " + Hex(LinkHoverForeColor) +
+           "; background-color: " + Hex(LinkHoverBackColor) + "}" + kHtmlLineEnd;
+    out += "SPAN {position: absolute; visibility: hidden}" + kHtmlLineEnd + "-->" + kHtmlLineEnd + "</STYLE>";
   }
   const bool script = NavigatorShown() && NavigatorType == ntFixedToScreen;
   if (script)
-    out += "<SCRIPT TYPE=\"text/javascript\">" + kHtmlLineEnd + "<!--" + kHtmlLineEnd + NavigatorScript() +
-           kHtmlLineEnd + "-->" + kHtmlLineEnd + "</SCRIPT>" + kHtmlLineEnd;
-  out += "</HEAD>" + kHtmlLineEnd + "<BODY BGCOLOR=\"#FFFFFF\"" + (script ? " onLoad=\"initNavigator()\"" : "") + ">" +
-         kHtmlLineEnd;
+    out += kHtmlLineEnd + "<SCRIPT LANGUAGE=\"JavaScript\">" + kHtmlLineEnd + "<!--" + kHtmlLineEnd +
+           NavigatorScript() + kHtmlLineEnd + "-->" + kHtmlLineEnd + "</SCRIPT>";
+  out += "</HEAD>" + kHtmlLineEnd + "<BODY BGCOLOR = \"#FFFFFF\"" + (script ? " onLoad=\"initNavigator()\"" : "") +
+         ">" + kHtmlLineEnd;
   return out;
 }
 
@@ -174,14 +176,14 @@ QByteArray TVezoHTMLExport::ImageElement(TVezoDataRec& item) {
   if (AfterSaveGraphic) AfterSaveGraphic(item.ViewName, index);
   lastReference_ = reference;
   return "<IMG SRC=\"" + AttributeText(reference) + "\" ALT=\"" + AttributeText(altText) +
-         "\" WIDTH=" + RoundedNum(item.PictureWidth) + " HEIGHT=" + RoundedNum(item.PictureHeight) + ">";
+         "\" Width=" + RoundedNum(item.PictureWidth) + " Height=" + RoundedNum(item.PictureHeight) + ">";
 }
 
 QByteArray TVezoHTMLExport::BorderStyle(const TVezoDataRec& item) const {
   if (item.FrameTyp == 0) return {};
   const QByteArray line = RoundedNum(vzToExportUnits(item.FrameWidth)) + "px solid #" + Hex(item.FrameColor);
   QByteArray out;
-  const std::pair<int, const char*> sides[] = {{8, "top"}, {1, "right"}, {2, "bottom"}, {4, "left"}};
+  const std::pair<int, const char*> sides[] = {{8, "top"}, {1, "right"}, {2, "bottom"}, {4, "Left"}};
   for (const auto& [flag, side] : sides)
     if (item.FrameTyp & flag) out += QByteArray("; border-") + side + ": " + line;
   return out;
@@ -291,7 +293,7 @@ QByteArray TVezoHTMLExport::PageEnd() const {
   const int pages = rpActiveReport().EMFPages.Count();
   if (!SeparateFilePerPage && PageEndLines)
     out += "<DIV STYLE=\"position: absolute; top: " + RoundedNum((PageIndex + 1) * PageHeight) +
-           "px\"><HR SIZE=2 WIDTH=" + RoundedNum(PageWidth - 10) + " NOSHADE></DIV>" + kHtmlLineEnd;
+           "px\"><HR SIZE= 2 WIDTH= " + RoundedNum(PageWidth - 10) + " NOSHADE></DIV>" + kHtmlLineEnd;
   if (NavigatorShown()) {
     const QByteArray font =
         QByteArray::number(LinkFontSize) + "pt " + AttributeText(LinkFontName) + "; color: #" + Hex(LinkFontColor);
@@ -299,10 +301,9 @@ QByteArray TVezoHTMLExport::PageEnd() const {
       out += "<DIV STYLE=\"position: absolute; top: " + RoundedNum(PageHeight - navigatorHeight_) +
              "px; left: " + RoundedNum(PageWidth - navigatorWidth_) + "px; font: " + font + "\">" + NavigatorLinks() +
              "</DIV>" + kHtmlLineEnd;
-    else
-      out +=
-          "<DIV ID=\"PsNavigator\" STYLE=\"position: absolute; visibility: hidden; white-space: nowrap; font: " + font +
-          "\">" + NavigatorLinks() + "</DIV>" + kHtmlLineEnd;
+    else // hidden by the page's style until the script has placed it
+      out += "<SPAN ID=\"PsNavigator\">" + kHtmlLineEnd + "<DIV STYLE=\"position: absolute; font: " + font +
+             "\" NoWrap>" + NavigatorLinks() + "</DIV>" + kHtmlLineEnd + "</SPAN>";
   }
   if (SeparateFilePerPage || PageIndex == pages - 1) out += "</BODY>" + kHtmlLineEnd + "</HTML>" + kHtmlLineEnd;
   return out;

@@ -1,9 +1,11 @@
 #include "controls/UxPlacemnt.h"
 #include "KitTestSupport.h"
 #include "core/ui/Form.h"
+#include "core/ui/ScreenRoom.h"
 #include "platform/base/Registry.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/OffscreenScreen.h"
+#include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
@@ -188,10 +190,12 @@ TEST_F(PlacementTest, AStoredPlacementComesBackWithinTheAvailableArea) {
   }
 }
 
-// The helper of the scale test, in a process of its own at the scale its
-// environment sets: shows the form (which restores its placement), places it
-// at VIMEK_PLACE_AT ("x,y,w,h") when given, and tells the frame it showed,
-// the screen's available area and the placement stored when it closed.
+// The helper of the scale tests, in a process of its own at the scale its
+// environment sets: shows the form (which restores its placement) as a list
+// form of the size VIMEK_DESIGN ("w,h") when given (that size its minimum,
+// its width its largest), places it at VIMEK_PLACE_AT ("x,y,w,h") when
+// given, and tells the frame it showed once on the screen, the screen's
+// available area and the placement stored when it closed.
 TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
   const auto text = [](const QRect& r) {
     return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -199,7 +203,20 @@ TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
   // The store of the test that started this process.
   qputenv("XDG_CONFIG_HOME", qgetenv("VIMEK_PLACEMENT_CONFIG"));
   TfrmPlacementTest form;
+  const QStringList design = qEnvironmentVariable("VIMEK_DESIGN").split(QLatin1Char(','));
+  if (design.size() == 2) {
+    const QSize size(design[0].toInt(), design[1].toInt());
+    form.resize(size);
+    form.setMinimumSize(size);
+    form.setMaximumWidth(size.width());
+  }
   form.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // Under a window manager the frame comes once the window is mapped, and
+  // the form may move after it has come: what it ends with, within a bound.
+  const QRect area = form.screen()->availableGeometry();
+  if (!QTest::qWaitFor([&] { return KnownFrame(form) && area.contains(form.frameGeometry()); }, 5000))
+    std::printf("not within the screen after 5 s\n");
   std::printf("shown: %s\narea: %s\n", qPrintable(text(form.frameGeometry())),
               qPrintable(text(form.screen()->availableGeometry())));
   const QStringList placeAt = qEnvironmentVariable("VIMEK_PLACE_AT").split(QLatin1Char(','));
@@ -210,25 +227,34 @@ TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
   std::fflush(stdout);
 }
 
-// A form closed at 100 % near the right edge of a 1280 pixel screen (as
-// Brigády was), opened at 150 % (853 x 683 logical pixels): it lies within
-// the available area, and closing it there stores a placement within it.
-TEST_F(PlacementTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother) {
-  QTemporaryDir screens;
-  ASSERT_TRUE(screens.isValid());
-  const QString platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
-  ASSERT_FALSE(platform.isEmpty());
+// A helper process showing and closing the form on a 1280 x 1024 screen at a
+// scale (DISABLED_ShowAndCloseAtThisScale): what it told.
+class PlacementAtScaleTest : public PlacementTest {
+protected:
   struct TRun {
     QRect shown, area;
     QString stored;
   };
-  const auto run = [&](const QString& scale, const QString& placeAt) -> std::optional<TRun> {
+  void SetUp() override {
+    PlacementTest::SetUp();
+    ASSERT_TRUE(screens.isValid());
+    platform = OffscreenScreenPlatform(screens.path(), QSize(1280, 1024));
+    ASSERT_FALSE(platform.isEmpty());
+  }
+  // On the offscreen screen, or on the display `onDisplay` names (with its window manager).
+  std::optional<TRun> Run(const QString& scale, const QString& placeAt, const QString& design = {},
+                          const QString& onDisplay = {}) {
     THelperProcess helper;
-    const bool started = helper.Start(QStringLiteral("PlacementTest.DISABLED_ShowAndCloseAtThisScale"),
-                                      {{QStringLiteral("QT_QPA_PLATFORM"), platform},
+    QMap<QString, QString> environment{{QStringLiteral("QT_QPA_PLATFORM"), platform},
                                        {QStringLiteral("QT_SCALE_FACTOR"), scale},
                                        {QStringLiteral("VIMEK_PLACEMENT_CONFIG"), config.path()},
-                                       {QStringLiteral("VIMEK_PLACE_AT"), placeAt}});
+                                       {QStringLiteral("VIMEK_PLACE_AT"), placeAt},
+                                       {QStringLiteral("VIMEK_DESIGN"), design}};
+    if (!onDisplay.isEmpty()) {
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      environment.insert(QStringLiteral("DISPLAY"), onDisplay);
+    }
+    const bool started = helper.Start(QStringLiteral("PlacementTest.DISABLED_ShowAndCloseAtThisScale"), environment);
     EXPECT_TRUE(started);
     if (!started) return std::nullopt;
     const auto rect = [](const QString& line) {
@@ -240,30 +266,91 @@ TEST_F(PlacementTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother) {
     result.area = rect(helper.WaitForLine(QStringLiteral("area:")));
     result.stored = helper.WaitForLine(QStringLiteral("stored:")).section(QLatin1Char(' '), 1);
     EXPECT_TRUE(helper.waitForFinished(60000));
-    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardOutput().toStdString()
+                                    << helper.readAllStandardError().toStdString();
     return result;
-  };
-  const std::optional<TRun> atFull = run(QStringLiteral("1"), QStringLiteral("880,300,380,240"));
+  }
+  static std::string Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  }
+
+  QTemporaryDir screens;
+  QString platform;
+};
+
+// A form closed at 100 % near the right edge of a 1280 pixel screen (as
+// Brigády was), opened at 150 % (853 x 683 logical pixels): it lies within
+// the available area, and closing it there stores a placement within it.
+TEST_F(PlacementAtScaleTest, AFormClosedAtOneScaleOpensWithinTheScreenAtAnother) {
+  const std::optional<TRun> atFull = Run(QStringLiteral("1"), QStringLiteral("880,300,380,240"));
   ASSERT_TRUE(atFull);
   EXPECT_EQ(atFull->area, QRect(0, 0, 1280, 1024));
   // Stored as closed, its right edge beyond what 150 % leaves of the screen.
   const QStringList stored = atFull->stored.split(QLatin1Char(','));
   ASSERT_EQ(stored.size(), 4) << atFull->stored.toStdString();
   EXPECT_GT(stored[2].toInt(), 853);
-  const std::optional<TRun> atLarger = run(QStringLiteral("1.5"), QString());
+  const std::optional<TRun> atLarger = Run(QStringLiteral("1.5"), QString());
   ASSERT_TRUE(atLarger);
   EXPECT_EQ(atLarger->area.size(), QSize(853, 683));
-  EXPECT_TRUE(atLarger->area.contains(atLarger->shown))
-      << atLarger->shown.x() << "," << atLarger->shown.y() << " " << atLarger->shown.width();
+  EXPECT_TRUE(atLarger->area.contains(atLarger->shown)) << Text(atLarger->shown);
   EXPECT_EQ(atLarger->stored, QStringLiteral("%1,%2,%3,%4")
                                   .arg(atLarger->shown.left())
                                   .arg(atLarger->shown.top())
                                   .arg(atLarger->shown.left() + atLarger->shown.width())
                                   .arg(atLarger->shown.top() + atLarger->shown.height()));
   // Back at 100 %: the place stored for that screen size, as it was closed there.
-  const std::optional<TRun> again = run(QStringLiteral("1"), QString());
+  const std::optional<TRun> again = Run(QStringLiteral("1"), QString());
   ASSERT_TRUE(again);
   EXPECT_EQ(again->shown.topLeft(), QPoint(stored[0].toInt(), stored[1].toInt()));
+}
+
+// A list as wide as the cash book's (860 x 400, its least size), closed at
+// 100 % at 200,291 on a screen of 1280 x 1024 and opened at 150 % and more:
+// wider than the screen leaves it, it comes narrower and within the screen,
+// frame and all. Offscreen a window is framed before it is mapped; under a
+// window manager (Xvfb with twm) only after, so that the frame recorded at
+// 100 % and the one expected before the window is on the screen are not the
+// frame it gets.
+TEST_F(PlacementAtScaleTest, AListWiderThanTheScaledScreenOpensWithinIt) {
+  const QString design = QStringLiteral("860,400");
+  TWindowManagerDisplay x11(QSize(1280, 1024));
+  for (const bool underManager : {false, true}) {
+    SCOPED_TRACE(underManager ? "under a window manager" : "offscreen");
+    if (underManager && !x11.Missing().isEmpty()) {
+      std::printf("Not tested under a window manager: %s is not installed\n", qPrintable(x11.Missing()));
+      continue;
+    }
+    if (underManager) {
+      ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
+    }
+    const QString display = underManager ? x11.Name() : QString();
+    TRegistry::Root().DeleteKey(Key());
+    const std::optional<TRun> atFull = Run(QStringLiteral("1"), QStringLiteral("200,291,860,400"), design, display);
+    ASSERT_TRUE(atFull);
+    // Stored as closed there: its frame's left, top, right and bottom around it.
+    const QStringList edges = atFull->stored.split(QLatin1Char(','));
+    ASSERT_EQ(edges.size(), 4) << atFull->stored.toStdString();
+    const QRect closed(QPoint(edges[0].toInt(), edges[1].toInt()), QPoint(edges[2].toInt() - 1, edges[3].toInt() - 1));
+    ASSERT_TRUE(closed.contains(QRect(200, 291, 860, 400))) << atFull->stored.toStdString();
+    const std::optional<QStringList> names = TRegistry::Root().ValueNames(Key());
+    ASSERT_TRUE(names);
+    QMap<QString, QString> closedAtFull;
+    for (const QString& name : *names)
+      closedAtFull.insert(name, Stored(name).value_or(QString()));
+    for (const QString& scale : {QStringLiteral("1.5"), QStringLiteral("1.75"), QStringLiteral("2")}) {
+      SCOPED_TRACE(scale.toStdString());
+      // Each scale opens it as it was closed at 100 %.
+      TRegistry::Root().DeleteKey(Key());
+      for (auto value = closedAtFull.begin(); value != closedAtFull.end(); ++value)
+        Store(value.key(), value.value());
+      const std::optional<TRun> scaled = Run(scale, QString(), design, display);
+      ASSERT_TRUE(scaled);
+      ASSERT_LT(scaled->area.width(), 860) << Text(scaled->area);
+      EXPECT_TRUE(scaled->area.contains(scaled->shown)) << Text(scaled->shown) << " on " << Text(scaled->area);
+      // As wide as the screen lets it be, a frame's borders aside.
+      EXPECT_GE(scaled->shown.width(), scaled->area.width() - 4) << Text(scaled->shown);
+    }
+  }
 }
 
 TEST_F(PlacementTest, WindowStateRoundTripsWithFpState) {

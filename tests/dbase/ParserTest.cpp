@@ -3,6 +3,7 @@
 #include "dbase/xb_parser.h"
 #include "dbase/xbtable.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,8 +51,6 @@ const Case kConstantCases[] = {
     {"'abc'", "S:abc"},
     {"\"x y\"", "S:x y"},
     {"'abc", "S:'abc"},
-    {"1e5", "E:'1e5' is not a valid integer value"},
-    {"3000000000", "E:'3000000000' is not a valid integer value"},
     // arithmetic: products before sums, left to right, a sign in front
     {"2 * 3 + 4", "I:10"},
     {"2 + 3 * 4", "I:14"},
@@ -113,27 +112,52 @@ const Case kConstantCases[] = {
     {"LOWER('AbC')", "S:abc"},
     {"lowercase('X')", "S:x"},
     {"UPPER('ab') + 'c'", "S:ABc"},
-    // errors
+    {"a", "E:Index based on unknown field \"a\"."},
+};
+
+// Every message the compiler gives, as the library words it.
+const Case kMessageCases[] = {
+    // brackets
+    {"(1 + 2", "E:Unequal brackets"},
+    {"((1)", "E:Unequal brackets"},
+    {"1)", "E:Unequal brackets"},
+    {"()", "E:Empty brackets ()"},
+    {"1 + ()", "E:Empty brackets ()"},
+    {"1 + (", "E:Unequal brackets"},
+    {"1 + ( 2 ) * (", "E:Unequal brackets"},
+    {") + (", "E:Empty brackets ()"},
+    {"(1)(2)", "E:Missing operator between )("},
+    {"(1) 2", "E:Missing operator between ) and constant/variable"},
+    {") 1 (", "E:Missing operator between ) and constant/variable"},
+    {"'a'(1)", "E:Missing operator between constant/variable and ("},
+    // two values in a row: each name in quotes, a string literal with its own
+    {"1 2", "E:Missing operator between '1' and '2'"},
+    {"007 1", "E:Missing operator between '7' and '1'"},
+    {"$1F 1", "E:Missing operator between '31' and '1'"},
+    {"'a' 'b'", "E:Missing operator between ''a'' and ''b''"},
+    {"'a' \"b c\"", "E:Missing operator between ''a'' and '\"b c\"'"},
+    {"'it''s'", "E:Missing operator between ''it'' and ''s''"},
+    {"1 'b", "E:Missing operator between '1' and ''b'"},
+    // operators and functions
+    {"1 UPPER('a')", "E:Operator/function missing"},
+    {"(1) UPPER('a')", "E:Operator/function missing"},
+    {"1, 2", "E:Operator/function missing"},
+    {"(UPPER('a')), 'b'", "E:Operator/function missing"},
+    {"UPPER('a') + 'x', 'b'", "E:Operator/function missing"},
+    {"UPPER('a'), 'b'", "S:A"},
     {"SUBSTR('ABC', 2)", "E:Function or operand has too few arguments"},
     {"SUBSTR('a',,3)", "E:Function or operand has too few arguments"},
+    {"UPPER 'a'", "E:Function or operand has too few arguments"},
     {"UPPER('a', 'b')", "E:Function or operand has too many arguments"},
     {"STR(1,2,3,4,5,6,7)", "E:Function or operand has too many arguments"},
     {"'a' + 1", "E:Argument type mismatch"},
     {"'a' < 1", "E:Argument type mismatch"},
     {"NOT 5", "E:Argument type mismatch"},
     {"-'a'", "E:Argument type mismatch"},
-    {"(1 + 2", "E:Unequal brackets"},
-    {"()", "E:Empty brackets ()"},
-    {"1 + (", "E:Unequal brackets"},
-    {"(1)(2)", "E:Missing operator between )("},
-    {"1 2", "E:Missing operator between '1' and '2'"},
-    {"'a' 'b'", "E:Missing operator between ''a'' and ''b''"},
-    {"'it''s'", "E:Missing operator between ''it'' and ''s''"},
-    {"(1) 2", "E:Missing operator between ) and constant/variable"},
     {"2 * 3 +", "E:Argument type mismatch"},
-    {"UPPER 'a'", "E:Function or operand has too few arguments"},
-    {"'a'(1)", "E:Missing operator between constant/variable and ("},
-    {"a", "E:Index based on unknown field \"a\"."},
+    // literals that do not convert
+    {"1e5", "E:'1e5' is not a valid integer value"},
+    {"3000000000", "E:'3000000000' is not a valid integer value"},
 };
 
 class ConstantExpressionTest : public ::testing::TestWithParam<Case> {};
@@ -149,6 +173,82 @@ TEST_P(ConstantExpressionTest, Evaluates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConstantExpressionTest, ::testing::ValuesIn(kConstantCases));
+INSTANTIATE_TEST_SUITE_P(Messages, ConstantExpressionTest, ::testing::ValuesIn(kMessageCases));
+
+// A float literal is named with the decimal separator of the machine's locale.
+TEST(ExpressionParserTest, FloatLiteralsAreNamedWithTheLocalesSeparator) {
+  const QString point = QLocale::system().decimalPoint();
+  const QString got = Outcome([]() -> QString {
+    TXbParser parser;
+    parser.PrepareExpression(QStringLiteral("2.5 1"));
+    return QString();
+  });
+  EXPECT_EQ(got, QStringLiteral("E:Missing operator between '2") + point + QStringLiteral("5' and '1'"));
+  const QString bad = Outcome([]() -> QString {
+    TXbParser parser;
+    parser.PrepareExpression(QStringLiteral("1.5e"));
+    return QString();
+  });
+  EXPECT_EQ(bad, QStringLiteral("E:'1") + point + QStringLiteral("5e' is not a valid floating point value"));
+}
+
+// A parser whose own words are the dBASE table's and that knows no names.
+class TNoNamesParser : public TCustomExpressionParser {
+public:
+  TNoNamesParser() { LoadWords(); }
+
+protected:
+  void LoadWords() override { Words().AddRange(XbWords::GeneralWords()); }
+  void ResolveUnknownName(const QString&) override {}
+};
+
+TEST(ExpressionParserTest, UnresolvedNamesAndRemovedWordsAreTold) {
+  TNoNamesParser parser;
+  EXPECT_EQ(Outcome([&] {
+              parser.Compile(QStringLiteral("UPPER(kapor)"));
+              return QString();
+            }),
+            QStringLiteral("E:Unknown variable 'kapor' found."));
+  EXPECT_FALSE(parser.IsCompiled());
+  // No word is taken away from a compiled expression, known or not.
+  parser.Compile(QStringLiteral("UPPER('a')"));
+  ASSERT_TRUE(parser.IsCompiled());
+  for (const QString& name : {QStringLiteral("UPPERCASE"), QStringLiteral("LOWERCASE"), QStringLiteral("NOSUCH")}) {
+    EXPECT_EQ(Outcome([&] {
+                parser.SetWord(name, nullptr);
+                return QString();
+              }),
+              QStringLiteral("E:Cannot undefine function/variable while expression present"))
+        << name.toStdString();
+  }
+  EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("A"));
+  parser.ClearCompiled();
+  parser.SetWord(QStringLiteral("UPPERCASE"), nullptr);
+  EXPECT_EQ(parser.Words().Find(QStringLiteral("UPPER")), nullptr);
+}
+
+// A word replaced while an expression is compiled is replaced in it too,
+// unless the two take different numbers of arguments.
+TEST(ExpressionParserTest, AWordReplacedUnderACompiledExpression) {
+  TNoNamesParser parser;
+  TExprValue first, second;
+  first.Type = second.Type = etString;
+  first.Text = "kapor";
+  second.Text = "zubac";
+  parser.PutWord(std::make_shared<TVariable>(QStringLiteral("ryba"), &first, etString));
+  parser.Compile(QStringLiteral("UPPER(ryba)"));
+  ASSERT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("KAPOR"));
+  parser.PutWord(std::make_shared<TVariable>(QStringLiteral("ryba"), &second, etString));
+  EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("ZUBAC"));
+  const TWordPtr upper = parser.Words().Find(QStringLiteral("UPPER"));
+  ASSERT_NE(upper, nullptr);
+  EXPECT_EQ(Outcome([&] {
+              parser.SetWord(QStringLiteral("ryba"), upper);
+              return QString();
+            }),
+            QStringLiteral("E:Cannot replace variable/function MaxFunctionArg doesn't match"));
+  EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("ZUBAC"));
+}
 
 TEST(ExpressionParserTest, EmptyTextCompilesNothing) {
   TXbParser parser;
@@ -233,6 +333,8 @@ TEST_F(FieldExpressionTest, FieldsBindByType) {
       {"NOTE", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
       {"NOTE + NAME", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
       {"NOSUCH", true, "E:Index based on unknown field \"NOSUCH\"."},
+      {"NAME CITY", true, "E:Missing operator between 'NAME' and 'CITY'"},
+      {"NAME 'x'", true, "E:Missing operator between 'NAME' and ''x''"},
       {"#", true, "E:Index based on unknown field \"#\"."},
       {"ACTIVE AND 1 = 1", true, "E:Argument type mismatch"},
       {"BORN = BORN", true, "E:Argument type mismatch"},

@@ -250,9 +250,11 @@ TEST_F(ObjectsOnPaper, CheckBoxesKeepTheirFramesInEveryPageExactExport) {
   QStringList framed;
   for (auto match = block.globalMatch(htmlText); match.hasNext();) {
     const QString tag = match.next().captured();
-    if (tag.contains(QStringLiteral("border-top")) && tag.contains(QStringLiteral("border-bottom")) &&
-        tag.contains(QStringLiteral("border-left")) && tag.contains(QStringLiteral("border-right")))
-      framed.append(tag);
+    // Property names of CSS are read without regard to case.
+    const auto has = [&tag](const char* side) {
+      return tag.contains(QLatin1String("border-") + QLatin1String(side), Qt::CaseInsensitive);
+    };
+    if (has("top") && has("bottom") && has("left") && has("right")) framed.append(tag);
   }
   EXPECT_EQ(framed.size(), 2) << htmlText.toStdString();
 

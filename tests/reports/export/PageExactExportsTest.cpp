@@ -17,7 +17,9 @@
 #include "tests/support/TestOutput.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimeZone>
 #include <QtCore/QtEndian>
 #include <QtGui/QFontMetrics>
@@ -67,6 +69,17 @@ std::unique_ptr<TrpView> Picture(int x, int y, const QString& name) {
   auto view = ExportFixture::TextView(o);
   view->Name = name;
   return view;
+}
+
+// What a browser reads from an HTML file, asked by an XPath over the document
+// the HTML parser makes of it (its encoding as the page declares it).
+QString HtmlQuery(const QString& file, const QString& xpath) {
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"), xpath, file});
+  if (!lint.waitForFinished(60000)) return QStringLiteral("(xmllint did not finish)");
+  const QString out = QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+  // An empty node set is an error to xmllint; to the query it is an empty text.
+  return lint.exitCode() == 10 ? QString() : out;
 }
 
 class PageExactExportsTest : public ExportFixture {
@@ -327,7 +340,7 @@ TEST_F(PageExactExportsTest, HtmlStacksPagesInOneFile) {
   const QString html = QString::fromLatin1(Export(filter, QStringLiteral("spolu.htm")));
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("spolu0002.htm"))));
   EXPECT_EQ(html.count(QStringLiteral("</BODY>")), 1);
-  EXPECT_EQ(html.count(QStringLiteral("<HR SIZE=2")), 2);
+  EXPECT_EQ(html.count(QStringLiteral("<HR SIZE= 2 WIDTH= ")), 2);
   // The second page's line lies one page height and two pixels lower.
   const QRegularExpression top(QStringLiteral("top: (\\d+)px[^>]*>([^<]*)</DIV>"));
   QMap<QString, int> tops;
@@ -1032,11 +1045,65 @@ TEST_F(PageExactExportsTest, HtmlBoxesStayOnTheirPage) {
 }
 
 TEST_F(PageExactExportsTest, HtmlOnePageHasNoNavigator) {
-  AddPage({{36, 36, 300, 18, QStringLiteral("sama")}});
+  if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+    GTEST_SKIP() << "xmllint is not installed (libxml2-utils)";
+  // A file per page and the navigator on, as the print form has them.
+  AddPage({{36, 36, 300, 18, kNames[3]}});
   TVezoHTMLExport filter;
-  const QString html = QString::fromLatin1(Export(filter, QStringLiteral("jedna.htm")));
-  EXPECT_FALSE(html.contains(QStringLiteral("<SCRIPT")) || html.contains(QStringLiteral("PsNavigator")));
-  EXPECT_FALSE(html.contains(QStringLiteral("initNavigator")));
+  ASSERT_TRUE(filter.SeparateFilePerPage && filter.ShowNavigator);
+  const QByteArray bytes = Export(filter, QStringLiteral("jedna.htm"));
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files),
+            QStringList{QStringLiteral("jedna.htm")});
+  // The page as a browser's parser reads it: no style, no script, no links, only the text.
+  const QString file = Path(QStringLiteral("jedna.htm"));
+  for (const char* absent : {"//style", "//script", "//*[@id='PsNavigator']", "//a", "//span", "//body/@onload"})
+    EXPECT_EQ(HtmlQuery(file, QStringLiteral("count(%1)").arg(QLatin1String(absent))), QStringLiteral("0")) << absent;
+  EXPECT_EQ(HtmlQuery(file, QStringLiteral("normalize-space(translate(string(//body), '\u00a0', ' '))")), kNames[3]);
+  EXPECT_EQ(HtmlQuery(file, QStringLiteral("string(//meta[@http-equiv='Content-Type']/@content)")),
+            QStringLiteral("text/html; charset=windows-1250"));
+  EXPECT_FALSE(bytes.contains("<STYLE") || bytes.contains("<SCRIPT") || bytes.contains("Navigator"));
+  QString output;
+  // Tidy knows no code page 1250; its bytes pass as they are.
+  const int code = RunProgram(QStringLiteral("tidy"),
+                              {QStringLiteral("-raw"), QStringLiteral("-e"), QStringLiteral("-q"), file}, &output);
+  if (code != -1) {
+    EXPECT_EQ(code, 0) << output.toStdString();
+  }
+}
+
+// With more pages each file carries the links' style; the floating
+// navigator comes with its script and stays hidden until placed, the one at
+// the page's corner with neither.
+TEST_F(PageExactExportsTest, HtmlNavigatorsOfSeveralPages) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+    GTEST_SKIP() << "xmllint is not installed (libxml2-utils)";
+  for (int page = 1; page <= 2; ++page)
+    AddPage({{36, 36, 300, 18, QStringLiteral("Strana %1").arg(page)}});
+  for (const TVezoNavigatorType type : {ntFixedToScreen, ntFixedToPage}) {
+    SCOPED_TRACE(type == ntFixedToScreen ? "floating" : "at the corner");
+    TVezoHTMLExport filter;
+    filter.NavigatorType = type;
+    const QByteArray first = Export(filter, QStringLiteral("strany.htm"));
+    const bool floating = type == ntFixedToScreen;
+    for (const QString& name : {QStringLiteral("strany.htm"), QStringLiteral("strany0002.htm")}) {
+      const QString file = Path(name);
+      EXPECT_EQ(HtmlQuery(file, QStringLiteral("count(//head/style)")), QStringLiteral("1")) << name.toStdString();
+      EXPECT_EQ(HtmlQuery(file, QStringLiteral("count(//head/script)")),
+                floating ? QStringLiteral("1") : QStringLiteral("0"));
+      EXPECT_EQ(HtmlQuery(file, QStringLiteral("string(//body/@onload)")),
+                floating ? QStringLiteral("initNavigator()") : QString());
+      EXPECT_EQ(HtmlQuery(file, QStringLiteral("count(//span[@id='PsNavigator']/div/a)")),
+                floating ? QStringLiteral("4") : QStringLiteral("0"));
+      EXPECT_EQ(HtmlQuery(file, QStringLiteral("count(//body/div/a)")),
+                floating ? QStringLiteral("0") : QStringLiteral("4"));
+    }
+    // The style the links and the hidden navigator take.
+    EXPECT_TRUE(
+        first.contains("<STYLE>\r\n<!--\r\n  A:link {font: 18pt Wingdings; text-decoration: none; color: 0000FF; "
+                       "background-color: FFFFFF}\r\n"));
+    EXPECT_TRUE(first.contains("SPAN {position: absolute; visibility: hidden}\r\n-->\r\n</STYLE>"));
+  }
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#include "tests/support/WindowManagerDisplay.h"
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+
+namespace {
+
+constexpr int kDisplayStartMs = 30000;
+constexpr int kManagerPollMs = 50;
+
+void EndDisplayProgram(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.kill();
+  process.waitForFinished(10000);
+}
+
+} // namespace
+
+TWindowManagerDisplay::TWindowManagerDisplay(QSize screen) {
+  for (const char* program : {"Xvfb", "twm", "xdotool"})
+    if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
+      missing_ = QLatin1String(program);
+      return;
+    }
+  if (StartServer(screen) && !StartManager()) name_.clear();
+}
+
+TWindowManagerDisplay::~TWindowManagerDisplay() {
+  EndDisplayProgram(manager_);
+  EndDisplayProgram(server_);
+}
+
+bool TWindowManagerDisplay::StartServer(QSize screen) {
+  // The server takes a free display number itself and tells it when it is ready.
+  server_.setProcessChannelMode(QProcess::SeparateChannels);
+  server_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+  const QDeadlineTimer deadline(kDisplayStartMs);
+  while (!server_.canReadLine()) {
+    if (deadline.hasExpired() || !server_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+      failure_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(server_.readAllStandardError());
+      return false;
+    }
+  }
+  bool ok = false;
+  const int number = QString::fromLatin1(server_.readLine()).trimmed().toInt(&ok);
+  if (!ok) {
+    failure_ = QStringLiteral("Xvfb told no display number");
+    return false;
+  }
+  name_ = QStringLiteral(":%1").arg(number);
+  return true;
+}
+
+bool TWindowManagerDisplay::StartManager() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), name_);
+  manager_.setProcessEnvironment(environment);
+  manager_.start(QStringLiteral("twm"), {});
+  // The manager is at work once its icon manager window is there.
+  const QDeadlineTimer deadline(kDisplayStartMs);
+  while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
+    QProcess search;
+    search.setProcessEnvironment(environment);
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^TWM Icon Manager$")});
+    if (search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
+      return true;
+    QThread::msleep(kManagerPollMs);
+  }
+  failure_ = QStringLiteral("twm did not take the display: ") + QString::fromLocal8Bit(manager_.readAllStandardError());
+  return false;
+}
