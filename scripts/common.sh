@@ -158,6 +158,15 @@ check_batches() {
   python3 "$ROOT/scripts/check-batches" "$BUILD_DIR"
 }
 
+# step NAME COMMAND...: runs one step of a run and then prints what it took,
+# in wall time and in the CPU time of everything it ran (which other load on
+# the machine barely changes), so that a slow run shows where the time went.
+step() {
+  local TIMEFORMAT="== $1: %0R s (CPU %0U s user, %0S s system)"
+  shift
+  time "$@"
+}
+
 # Under CI a skipped test is a failure: a skip there means a package or a
 # service that the scripts should have provided is missing.
 check_no_skips() {
