@@ -2,9 +2,9 @@
 """The layer check (scripts/check-layers) over small trees of its own, each a
 CMake project that configures in four configurations (and builds, for what
 only a built tree shows): each planted upward dependency is reported with
-its file and line, and the repository itself passes.
+its file and line. The repository itself is checked by scripts/test.
 
-  CheckLayersTest.py <repository root> <folder for the repository's check> <the repository's built tree>
+  CheckLayersTest.py <repository root>
 """
 import pathlib
 import shutil
@@ -14,8 +14,6 @@ import tempfile
 import unittest
 
 ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
-REPOSITORY_BUILD = sys.argv.pop(1) if len(sys.argv) > 1 else None
-REPOSITORY_BUILT = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-layers"
 
 
@@ -186,6 +184,9 @@ CASES = [
     ("an upper include only the clang configuration reads",
      {"low/Low.cpp": '#include "low/Low.h"\n#ifdef __clang__\n#include "high/High.h"\n#endif\n'},
      'low/Low.cpp:3: low may not use high (#include "high/High.h") [only in fuzz]'),
+    ("an upper include only the clang configuration reads, in a header the source includes",
+     {"low/Low.h": BASE["low/Low.h"] + '#ifdef __clang__\n#include "high/High.h"\n#endif\n'},
+     'low/Low.h:6: low may not use high (#include "high/High.h") [only in fuzz]'),
     ("an upper header included by a compile option",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
       "target_compile_options(vimek_low PRIVATE -include ${PROJECT_SOURCE_DIR}/high/High.h)\n"},
@@ -329,14 +330,6 @@ class CheckLayersTest(unittest.TestCase):
                 make_tree(self.tree, {**BASE, **planted})
                 build_tree(self.tree, built)
                 self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
-
-    def test_the_repository_passes(self):
-        with tempfile.TemporaryDirectory() as build:
-            result = run_check(ROOT, REPOSITORY_BUILD or build)
-            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-            if REPOSITORY_BUILT:
-                result = run_check(ROOT, REPOSITORY_BUILD or build, "--built", REPOSITORY_BUILT)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":
