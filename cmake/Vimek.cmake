@@ -1,8 +1,7 @@
 # Shared build conventions of every Vimek library and test executable.
 # No precompiled headers: with one shared header per kind of target the
 # compilers' system time grew fourfold (page faults on the 300 MB header
-# files) and a clean build took twice as long; unity batches (see the top
-# CMakeLists.txt) save the header parsing instead.
+# files) and a clean build took twice as long.
 
 # Sets the project's compile options on a target: warnings, and no implicit
 # conversion between byte strings and text (every such conversion names its
