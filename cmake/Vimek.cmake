@@ -1,8 +1,7 @@
 # Shared build conventions of every Vimek library and test executable.
 # No precompiled headers: with one shared header per kind of target the
 # compilers' system time grew fourfold (page faults on the 300 MB header
-# files) and a clean build took twice as long; unity batches (see the top
-# CMakeLists.txt) save the header parsing instead.
+# files) and a clean build took twice as long.
 
 # Sets the project's compile options on a target: warnings, and no implicit
 # conversion between byte strings and text (every such conversion names its
@@ -54,11 +53,14 @@ function(vimek_add_library name)
   endif()
 endfunction()
 
-# vimek_add_test(<name> DEPS <targets...>)
+# vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest executable of every .cpp in the calling folder, registered
-# with CTest. GUI tests run on the offscreen platform.
+# with CTest. GUI tests run on the offscreen platform. TIMEOUT is each CTest
+# entry's limit (600 s by default). A long executable runs as SHARDS entries,
+# <name>/1 .. <name>/<n>, each a GoogleTest shard of its tests, so that
+# `ctest -j` runs them side by side.
 function(vimek_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -70,7 +72,6 @@ function(vimek_add_test name)
   vimek_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vimek_qttest)
   vimek_test_defaults(${name})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
@@ -93,5 +94,17 @@ function(vimek_add_test name)
       # handle_segv=0: the crash tests fault on purpose
       "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0:intercept_tls_get_addr=0")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  # The entries allowed the longest start first on a run without the times of
+  # an earlier one (ctest keeps those in Testing/Temporary).
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  foreach(shard RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()

@@ -158,12 +158,13 @@ check_file_writes() {
   python3 "$ROOT/scripts/check-file-writes" "$BUILD_DIR" "$ROOT"
 }
 
-# Every target of the build also compiles with all its sources in one unity
-# batch, and every source and header compiles on its own, so that a new file
-# cannot break the build in code nobody touched (names local to one file
-# repeated within a target, a file using what its batch neighbour includes).
-check_batches() {
-  python3 "$ROOT/scripts/check-batches" "$BUILD_DIR"
+# step NAME COMMAND...: runs one step of a run and then prints what it took,
+# in wall time and in the CPU time of everything it ran (which other load on
+# the machine barely changes), so that a slow run shows where the time went.
+step() {
+  local TIMEFORMAT="== $1: %0R s (CPU %0U s user, %0S s system)"
+  shift
+  time "$@"
 }
 
 # Under CI a skipped test is a failure: a skip there means a package or a

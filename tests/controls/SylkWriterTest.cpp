@@ -1,6 +1,7 @@
 #include "controls/SylkWriter.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "tests/support/OfficeConvert.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
@@ -276,10 +277,9 @@ TEST_P(SylkInCalc, ReadsTheCellsInTheDesktopsCharacterSet) {
   }
   QProcess office;
   office.setProcessEnvironment(env);
-  office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-                         dir.path(), Target()});
+  office.start(soffice, {OfficeProfile(QString::fromLatin1(c.locale)), QStringLiteral("--headless"),
+                         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                         QStringLiteral("--outdir"), dir.path(), Target()});
   ASSERT_TRUE(office.waitForFinished(120000)) << "LibreOffice did not finish";
   const QString csv = QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("zoznam.csv"))));
   EXPECT_EQ(csv, QStringLiteral("Priezvisko,Meno,Obec\nŠťastný,Ľudovít,Žilina; Považie\nĎurčová,Anča,Nové Zámky\n"));

@@ -1,4 +1,5 @@
 #include "OfficeReader.h"
+#include "tests/support/OfficeConvert.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -27,15 +28,16 @@ QString MissingOffice(const QString& office) {
   return {};
 }
 
-// Runs LibreOffice headless in `work` with a fresh profile and a fixed locale,
-// which keep the number and date formats stable.
+// Runs LibreOffice headless in `work` with a profile of its own and a fixed
+// locale, which keep the number and date formats stable.
 void RunOffice(const QString& office, const QString& work, const QStringList& arguments) {
   QProcess process;
   process.setWorkingDirectory(work);
   QStringList env = QProcess::systemEnvironment();
   env << QStringLiteral("HOME=") + work << QStringLiteral("LC_ALL=C.UTF-8");
   process.setEnvironment(env);
-  process.start(office, QStringList{QStringLiteral("--headless")} + arguments);
+  process.start(office,
+                QStringList{OfficeProfile(QStringLiteral("C.UTF-8")), QStringLiteral("--headless")} + arguments);
   process.waitForFinished(120000);
 }
 

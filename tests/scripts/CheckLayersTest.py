@@ -196,6 +196,9 @@ CASES = [
     ("an upper include only the clang configuration reads",
      {"low/Low.cpp": '#include "low/Low.h"\n#ifdef __clang__\n#include "high/High.h"\n#endif\n'},
      'low/Low.cpp:3: low may not use high (#include "high/High.h") [only in fuzz]'),
+    ("an upper include only the clang configuration reads, in a header the source includes",
+     {"low/Low.h": BASE["low/Low.h"] + '#ifdef __clang__\n#include "high/High.h"\n#endif\n'},
+     'low/Low.h:6: low may not use high (#include "high/High.h") [only in fuzz]'),
     ("an upper header included by a compile option",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
       "target_compile_options(vimek_low PRIVATE -include ${PROJECT_SOURCE_DIR}/high/High.h)\n"},

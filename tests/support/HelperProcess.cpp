@@ -5,6 +5,11 @@
 bool THelperProcess::Start(const QString& helperTest, const QMap<QString, QString>& environment,
                            const QStringList& wrapper) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A test run in shards (CTest's entries of one executable) must not hand
+  // its shard to the helper: the helper's one test would then run only in
+  // the first shard.
+  for (const char* shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+    env.remove(QLatin1String(shard));
   for (auto it = environment.begin(); it != environment.end(); ++it)
     env.insert(it.key(), it.value());
   // The helper is a second program of the same user (or of the user the

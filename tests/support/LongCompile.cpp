@@ -7,6 +7,8 @@
 #include "tests/support/TestServer.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 struct TLongCompile::TState {
@@ -26,15 +28,28 @@ TIBDatabase& Opened(TIBDatabase& database, const TTestServer& server, const QStr
   return database;
 }
 
-QString LongStatement() {
+QString LongStatement(int columnCount) {
   QString sum = QStringLiteral("(1");
   for (int i = 1; i < 990; ++i)
     sum += QStringLiteral("+1");
   sum += QLatin1Char(')');
   QStringList columns;
-  for (int i = 0; i < 120; ++i)
+  for (int i = 0; i < columnCount; ++i)
     columns << sum;
   return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from rdb$database");
+}
+
+// The columns of a statement whose compile lasts about 40 s on this machine
+// now, from the time of a compile of 20 columns; 120 at most, which an idle
+// machine compiles in a quarter of a minute.
+int ColumnsForALongCompile(TIBDatabase& database) {
+  constexpr int kMeasured = 20, kMost = 120;
+  constexpr double kLongMs = 40000;
+  QElapsedTimer took;
+  took.start();
+  SelectRows(database, LongStatement(kMeasured));
+  const double measuredMs = double(qMax<qint64>(took.elapsed(), 1));
+  return std::clamp(int(kMeasured * std::sqrt(kLongMs / measuredMs)), kMeasured, kMost);
 }
 
 } // namespace
@@ -43,9 +58,10 @@ TLongCompile::TLongCompile(const TTestServer& server, const QString& database) :
   state_->Server = server;
   state_->Database = database;
   Opened(state_->Compiling, server, database);
-  state_->Compile.emplace("test-compile", [state = state_.get()] {
+  const int columns = ColumnsForALongCompile(state_->Compiling);
+  state_->Compile.emplace("test-compile", [state = state_.get(), columns] {
     try {
-      SelectRows(state->Compiling, LongStatement());
+      SelectRows(state->Compiling, LongStatement(columns));
     } catch (const EIBInterBaseError&) {
       // Ended by the destructor.
     }

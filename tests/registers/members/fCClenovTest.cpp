@@ -8,6 +8,7 @@
 #include "forms/ToolBar.h"
 #include "tests/registers/common/RefusedSelection.h"
 #include "tests/registers/members/MembersTestSupport.h"
+#include "tests/support/OfficeConvert.h"
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -292,10 +293,9 @@ TEST_F(MembersListTest, LibreOfficeCalcReadsTheExport) {
   form->list.btnSave->click();
   QProcess office;
   office.setProcessEnvironment(env);
-  office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + files.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-                         files.path(), exportFile});
+  office.start(soffice, {OfficeProfile(env.value(QStringLiteral("LC_ALL"))), QStringLiteral("--headless"),
+                         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                         QStringLiteral("--outdir"), files.path(), exportFile});
   ASSERT_TRUE(office.waitForFinished(120000)) << "LibreOffice did not finish";
   QFile csvFile(files.filePath(QStringLiteral("clenovia.csv")));
   ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));

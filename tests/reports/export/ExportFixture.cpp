@@ -122,28 +122,26 @@ int RunProgram(const QString& program, const QStringList& arguments, QString* ou
 
 QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir, const QString& inFilter,
                              TOfficeDesktop desktop) {
-  QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
-                        QStringLiteral("--headless")};
-  if (!inFilter.isEmpty()) arguments << QStringLiteral("--infilter=") + inFilter;
-  arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << outDir << file;
+  return ConvertWithOffice(QStringList{file}, format, outDir, inFilter, desktop).value(0);
+}
+
+QList<QByteArray> ConvertWithOffice(const QStringList& files, const QString& format, const QString& outDir,
+                                    const QString& inFilter, TOfficeDesktop desktop) {
+  // Calc shows numbers as the users' Slovak desktop does (1 010,87),
+  // whatever locale the tests run in. LC_ALL would win over LC_PAPER, so a
+  // Letter desktop sets the language alone.
+  const bool letter = desktop == TOfficeDesktop::LetterPaper;
+  const QString slovak = QStringLiteral("sk_SK.UTF-8");
+  const TScopedEnvironment all("LC_ALL", letter ? std::nullopt : std::optional(slovak));
+  const TScopedEnvironment language("LANG", slovak);
+  const TScopedEnvironment paper("LC_PAPER", letter ? std::optional(QStringLiteral("en_US.UTF-8")) : std::nullopt);
   QString output;
-  {
-    // Calc shows numbers as the users' Slovak desktop does (1 010,87),
-    // whatever locale the tests run in. LC_ALL would win over LC_PAPER, so a
-    // Letter desktop sets the language alone.
-    const bool letter = desktop == TOfficeDesktop::LetterPaper;
-    const QString slovak = QStringLiteral("sk_SK.UTF-8");
-    const TScopedEnvironment all("LC_ALL", letter ? std::nullopt : std::optional(slovak));
-    const TScopedEnvironment language("LANG", slovak);
-    const TScopedEnvironment paper("LC_PAPER", letter ? std::optional(QStringLiteral("en_US.UTF-8")) : std::nullopt);
-    RunProgram(QStringLiteral("soffice"), arguments, &output);
-  }
-  const QString extension = format.section(QLatin1Char(':'), 0, 0);
-  const QString converted = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension);
-  const QByteArray bytes = ExportFixture::ReadFile(converted);
-  if (bytes.isEmpty())
-    ADD_FAILURE() << "LibreOffice did not convert " << file.toStdString() << ": " << output.toStdString();
-  return bytes;
+  const QList<QByteArray> converted = ConvertInLibreOffice(
+      files, format, outDir, inFilter, letter ? QStringLiteral("letter") : QStringLiteral("slovak"), &output);
+  for (qsizetype i = 0; i < files.size(); ++i)
+    if (converted[i].isEmpty())
+      ADD_FAILURE() << "LibreOffice did not convert " << files[i].toStdString() << ": " << output.toStdString();
+  return converted;
 }
 
 std::vector<TExportKind> EveryExportKind(QObject& owner) {

@@ -78,6 +78,10 @@ enum class TOfficeDesktop { Slovak, LetterPaper };
 // `outDir`; `inFilter` names the import filter and options. The converted file's bytes, empty on failure.
 QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir,
                              const QString& inFilter = {}, TOfficeDesktop desktop = TOfficeDesktop::Slovak);
+// The same for several files in one start of LibreOffice (it costs seconds):
+// the bytes of each converted file, in the order of `files`.
+QList<QByteArray> ConvertWithOffice(const QStringList& files, const QString& format, const QString& outDir,
+                                    const QString& inFilter = {}, TOfficeDesktop desktop = TOfficeDesktop::Slovak);
 
 // An export kind the preview's Save offers: a filter and the extension of its files.
 struct TExportKind {

@@ -744,9 +744,8 @@ TEST_F(GridExportsTest, XmlSpreadsheetIsWellFormedAndReadByCalc) {
 // orientation as the format writes them.
 TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  // The page size of the PDF Calc printed of `file`.
   const auto pageSize = [this](const QString& file) -> std::optional<QSizeF> {
-    if (ConvertWithOffice(Path(file), QStringLiteral("pdf"), dir.path(), {}, TOfficeDesktop::LetterPaper).isEmpty())
-      return std::nullopt;
     QString info;
     const QString pdf = Path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
     EXPECT_EQ(RunProgram(QStringLiteral("pdfinfo"), {pdf}, &info), 0) << info.toStdString();
@@ -760,16 +759,11 @@ TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
     QFile plain(Path(QStringLiteral("bez-strany.csv")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write("Zoznam;1\n") > 0);
   }
-  const std::optional<QSizeF> desktopPaper = pageSize(QStringLiteral("bez-strany.csv"));
-  ASSERT_TRUE(desktopPaper);
-  ASSERT_NEAR(desktopPaper->width(), 612, 2) << "LibreOffice's default paper is not Letter: is the en_US.UTF-8 "
-                                                "locale made (scripts/test makes it)?";
-  ASSERT_NEAR(desktopPaper->height(), 792, 2);
   const struct {
     const char* file;
     bool landscape;
   } cases[] = {{"vyska.xlsx", false}, {"sirka.xlsx", true}, {"vyska.xls", false}, {"sirka.xls", true}};
-  const QSizeF a4(595.28, 841.89); // points
+  QStringList printed{Path(QStringLiteral("bez-strany.csv"))};
   for (const auto& c : cases) {
     const QString file = QString::fromLatin1(c.file);
     SCOPED_TRACE(c.file);
@@ -783,19 +777,35 @@ TEST_F(GridExportsTest, SpreadsheetsPrintOnTheReportsPaper) {
     else
       filter = std::make_unique<TrpXMLExcelExport>();
     Export(*filter, file);
-    QString info;
-    if (!workbook) {
-      ASSERT_EQ(RunProgram(QStringLiteral("xmllint"),
-                           {QStringLiteral("--xpath"),
-                            QStringLiteral("concat(//*[local-name()='PaperSizeIndex'],' ',"
-                                           "//*[local-name()='Layout']/@*[local-name()='Orientation'])"),
-                            Path(file)},
-                           &info),
-                0)
-          << info.toStdString();
-      EXPECT_EQ(info.trimmed(), c.landscape ? QStringLiteral("9 Landscape") : QStringLiteral("9"));
+    if (workbook) {
+      printed << Path(file);
       continue;
     }
+    QString info;
+    ASSERT_EQ(RunProgram(QStringLiteral("xmllint"),
+                         {QStringLiteral("--xpath"),
+                          QStringLiteral("concat(//*[local-name()='PaperSizeIndex'],' ',"
+                                         "//*[local-name()='Layout']/@*[local-name()='Orientation'])"),
+                          Path(file)},
+                         &info),
+              0)
+        << info.toStdString();
+    EXPECT_EQ(info.trimmed(), c.landscape ? QStringLiteral("9 Landscape") : QStringLiteral("9"));
+  }
+  // Calc prints the file without a page setup and the workbooks in one start.
+  const QList<QByteArray> pdfs =
+      ConvertWithOffice(printed, QStringLiteral("pdf"), dir.path(), {}, TOfficeDesktop::LetterPaper);
+  ASSERT_FALSE(pdfs.contains(QByteArray()));
+  const std::optional<QSizeF> desktopPaper = pageSize(printed[0]);
+  ASSERT_TRUE(desktopPaper);
+  ASSERT_NEAR(desktopPaper->width(), 612, 2) << "LibreOffice's default paper is not Letter: is the en_US.UTF-8 "
+                                                "locale made (scripts/test makes it)?";
+  ASSERT_NEAR(desktopPaper->height(), 792, 2);
+  const QSizeF a4(595.28, 841.89); // points
+  for (const auto& c : cases) {
+    const QString file = QString::fromLatin1(c.file);
+    if (!file.endsWith(QStringLiteral(".xlsx"))) continue;
+    SCOPED_TRACE(c.file);
     const std::optional<QSizeF> size = pageSize(file);
     ASSERT_TRUE(size);
     const QSizeF paper = c.landscape ? a4.transposed() : a4;

@@ -261,17 +261,17 @@ TEST_F(ObjectsOnPaper, CheckBoxesKeepTheirFramesInEveryPageExactExport) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
   TVezoRTFExport rtf;
   Export(rtf, QStringLiteral("boxy.rtf"));
-  QImage rtfPage;
-  rtfPage.loadFromData(
-      ConvertWithOffice(Path(QStringLiteral("boxy.rtf")), QStringLiteral("png"), Path(QStringLiteral("rtf-png"))));
-  rtfPage.save(TestOutputPath(QStringLiteral("boxy-rtf.png")));
-  expectBoxes(rtfPage, QStringLiteral("RTF"));
-
   TVezoEMFExport emf;
   Export(emf, QStringLiteral("boxy.emf"));
+  const QList<QByteArray> pictures =
+      ConvertWithOffice({Path(QStringLiteral("boxy.rtf")), Path(QStringLiteral("boxy.emf"))}, QStringLiteral("png"),
+                        Path(QStringLiteral("png")));
+  QImage rtfPage;
+  rtfPage.loadFromData(pictures.value(0));
+  rtfPage.save(TestOutputPath(QStringLiteral("boxy-rtf.png")));
+  expectBoxes(rtfPage, QStringLiteral("RTF"));
   QImage emfPage;
-  emfPage.loadFromData(
-      ConvertWithOffice(Path(QStringLiteral("boxy.emf")), QStringLiteral("png"), Path(QStringLiteral("emf-png"))));
+  emfPage.loadFromData(pictures.value(1));
   emfPage.save(TestOutputPath(QStringLiteral("boxy-emf.png")));
   expectBoxes(emfPage, QStringLiteral("metafile"));
 }
@@ -381,9 +381,13 @@ TEST_F(ObjectsOnPaper, EveryExportDrawsTheMarkThePageDraws) {
 
   const bool office = OfficeAvailable();
   const bool poppler = Installed("pdftoppm");
+  // LibreOffice draws its three files in one start, once all are exported.
+  const QStringList officeFiles{QStringLiteral("znacky.rtf"), QStringLiteral("znacky.emf"),
+                                QStringLiteral("znacky.wmf")};
+  QList<QByteArray> officePictures;
   const auto inOffice = [&](const QString& file) {
     QImage picture;
-    picture.loadFromData(ConvertWithOffice(Path(file), QStringLiteral("png"), Path(file + QStringLiteral("-png"))));
+    picture.loadFromData(officePictures.value(officeFiles.indexOf(file)));
     picture.save(TestOutputPath(QStringLiteral("znacky-") + file + QStringLiteral(".png")));
     return picture;
   };
@@ -414,10 +418,17 @@ TEST_F(ObjectsOnPaper, EveryExportDrawsTheMarkThePageDraws) {
          return marks;
        }},
   };
+  for (const auto& k : kinds)
+    if (k.available) Export(*k.filter, QString::fromLatin1(k.file));
+  if (office) {
+    QStringList paths;
+    for (const QString& file : officeFiles)
+      paths << Path(file);
+    officePictures = ConvertWithOffice(paths, QStringLiteral("png"), Path(QStringLiteral("png")));
+  }
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
     if (!k.available) continue;
-    Export(*k.filter, QString::fromLatin1(k.file));
     EXPECT_EQ(k.read(QString::fromLatin1(k.file)).join(QLatin1Char(' ')), onPage.join(QLatin1Char(' ')));
   }
   if (!office || !poppler) GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";

@@ -381,11 +381,16 @@ TEST_F(PageExactExportsTest, MetafilesHaveAPageEach) {
   QFile::remove(TestOutputPath(QStringLiteral("pages.wmf")));
   QFile::copy(Path(QStringLiteral("pages.wmf")), TestOutputPath(QStringLiteral("pages.wmf")));
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
-  for (const QString& name :
-       {QStringLiteral("pages.emf"), QStringLiteral("pages0002.emf"), QStringLiteral("pages.wmf")}) {
-    const QByteArray png = ConvertWithOffice(Path(name), QStringLiteral("png"), Path(name + QStringLiteral("-png")));
+  const QStringList names{QStringLiteral("pages.emf"), QStringLiteral("pages0002.emf"), QStringLiteral("pages.wmf")};
+  QStringList files;
+  for (const QString& name : names)
+    files << Path(name);
+  // One start of LibreOffice draws them all.
+  const QList<QByteArray> pictures = ConvertWithOffice(files, QStringLiteral("png"), Path(QStringLiteral("png")));
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString& name = names[i];
     QImage image;
-    ASSERT_TRUE(image.loadFromData(png)) << name.toStdString();
+    ASSERT_TRUE(image.loadFromData(pictures[i])) << name.toStdString();
     // The page's text and the red fish are on the picture.
     int red = 0, dark = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -53,6 +53,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -634,58 +635,100 @@ TEST_P(ShippedDotMatrix, EveryLineThePreviewShowsWholeIsWholeOnOneLineOfTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedDotMatrix, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
 
+// The page-exact and the line RTF of a shipped template, and the lines its
+// pages show whole.
+struct TShippedRtf {
+  QStringList files;
+  QStringList shownWhole;
+};
+
+// A shipped template's case printed on a fixture of its own, set up and torn
+// down as its own test would be, so that the files of every template can go
+// to LibreOffice together (its start costs seconds).
+class ShippedRtfCase : public ShippedTemplates {
+public:
+  // Prints `c` and exports its two RTF files into `folder`; no files when it
+  // could not (the failure is recorded).
+  TShippedRtf Export(const TShippedCase& c, const QString& folder) {
+    SetUp();
+    TShippedRtf exported;
+    if (!HasFatalFailure()) exported = Printed(c, folder);
+    TearDown();
+    return exported;
+  }
+
+private:
+  void TestBody() override {}
+  TShippedRtf Printed(const TShippedCase& c, const QString& folder) {
+    QObject owner;
+    AddReportExportFilters(owner);
+    auto* const pageExact = owner.findChild<TVezoRTFExport*>();
+    auto* const lines = owner.findChild<TrpRTFExport*>();
+    if (!pageExact || !lines) {
+      ADD_FAILURE() << "no RTF export filter";
+      return {};
+    }
+    const QString name = QDir(folder).filePath(QFileInfo(QString::fromLatin1(c.file)).completeBaseName());
+    const QStringList files{name + QStringLiteral("-strany.rtf"), name + QStringLiteral("-riadky.rtf")};
+    QStringList shownWhole;
+    bool exported = false;
+    rpGlobals().PreviewWindow = [&](TrpReport& report, const QString&) {
+      for (int index = 0; index < report.EMFPages.Count(); ++index)
+        shownWhole += LinesShownWhole(report, index);
+      pageExact->ShowDialog = lines->ShowDialog = false;
+      exported = report.ExportToFile(pageExact, files[0]) && report.ExportToFile(lines, files[1]);
+    };
+    c.print(*this);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(exported);
+    EXPECT_FALSE(shownWhole.isEmpty());
+    if (!exported || shownWhole.isEmpty()) return {};
+    return {files, shownWhole};
+  }
+};
+
+// What a PDF reader finds on the pages of `pdf`, a line of the page a line of the list.
+QStringList PdfLines(const QByteArray& pdf, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
+  file.close();
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!reader.waitForFinished(30000)) return {};
+  QStringList lines;
+  for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n')))
+    lines.append(QString(line).replace(QChar(0xA0), QLatin1Char(' ')).simplified());
+  return lines;
+}
+
 // The page-exact and the line RTF of every shipped template, read as
 // LibreOffice Writer lays them out: each line the page shows whole stands
 // whole on a line of what Writer shows (its PDF read back). A date cut to
 // "02.01.202" reads as another year.
-class ShippedRtf : public ShippedTemplate {
-protected:
-  // What a PDF reader finds on the pages of `pdf`, a line of the page a line of the list.
-  static QStringList PdfLines(const QByteArray& pdf, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
-    file.close();
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000)) return {};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n')))
-      lines.append(QString(line).replace(QChar(0xA0), QLatin1Char(' ')).simplified());
-    return lines;
-  }
-};
-
-TEST_P(ShippedRtf, EveryLineThePageShowsWholeIsWholeInWriter) {
-  const TShippedCase& c = GetParam();
+TEST(ShippedRtf, EveryLineThePageShowsWholeIsWholeInWriter) {
   if (!OfficeAvailable() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
-  QObject owner;
-  AddReportExportFilters(owner);
-  auto* const pageExact = owner.findChild<TVezoRTFExport*>();
-  auto* const lines = owner.findChild<TrpRTFExport*>();
-  ASSERT_TRUE(pageExact && lines);
-  const QString name = QFileInfo(QString::fromLatin1(c.file)).completeBaseName();
-  const QStringList files{InFolder(name + QStringLiteral("-strany.rtf")),
-                          InFolder(name + QStringLiteral("-riadky.rtf"))};
-  QStringList shownWhole;
-  bool exported = false;
-  rpGlobals().PreviewWindow = [&](TrpReport& report, const QString&) {
-    for (int index = 0; index < report.EMFPages.Count(); ++index)
-      shownWhole += LinesShownWhole(report, index);
-    pageExact->ShowDialog = lines->ShowDialog = false;
-    exported = report.ExportToFile(pageExact, files[0]) && report.ExportToFile(lines, files[1]);
-  };
-  c.print(*this);
-  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
-  ASSERT_TRUE(exported);
-  ASSERT_FALSE(shownWhole.isEmpty());
-  // One profile for every template: LibreOffice starts faster in one it made before.
-  static QTemporaryDir office;
-  const QList<QByteArray> pdfs = ConvertInLibreOffice(files, QStringLiteral("pdf"), office.path());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList files;
+  QList<QStringList> shownWhole; // of each file
+  for (const TShippedCase& c : ShippedCases()) {
+    SCOPED_TRACE(c.file);
+    const TShippedRtf exported = ShippedRtfCase().Export(c, folder.path());
+    files += exported.files;
+    for (qsizetype i = 0; i < exported.files.size(); ++i)
+      shownWhole.append(exported.shownWhole);
+  }
+  ASSERT_FALSE(files.isEmpty());
+  const QList<QByteArray> pdfs = ConvertInLibreOffice(files, QStringLiteral("pdf"), folder.path());
   for (qsizetype i = 0; i < files.size(); ++i) {
-    const QStringList read = PdfLines(pdfs[i], InFolder(QStringLiteral("writer.pdf")));
-    ASSERT_FALSE(read.isEmpty()) << "Writer did not read " << files[i].toStdString();
-    for (const QString& line : shownWhole) {
+    SCOPED_TRACE(QFileInfo(files[i]).fileName().toStdString());
+    const QStringList read = PdfLines(pdfs[i], folder.filePath(QStringLiteral("writer.pdf")));
+    if (read.isEmpty()) {
+      ADD_FAILURE() << "Writer did not read " << files[i].toStdString();
+      continue;
+    }
+    for (const QString& line : shownWhole[i]) {
       const QString text = line.simplified();
       EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const QString& shown) { return shown.contains(text); }))
           << text.toStdString() << " not whole in Writer's " << QFileInfo(files[i]).fileName().toStdString() << ":\n"
@@ -693,8 +736,6 @@ TEST_P(ShippedRtf, EveryLineThePageShowsWholeIsWholeInWriter) {
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Reports, ShippedRtf, ::testing::ValuesIn(ShippedCases()), ShippedCaseName);
 
 // A name that does not fit a label is never broken onto a line the label
 // hides: it is drawn in one piece on the name's line, the surname with it.
