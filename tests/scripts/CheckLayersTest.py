@@ -6,6 +6,7 @@ its file and line. The repository itself is checked by scripts/test.
 
   CheckLayersTest.py <repository root>
 """
+import os
 import pathlib
 import shutil
 import subprocess
@@ -389,6 +390,16 @@ class CheckLayersTest(unittest.TestCase):
                 make_tree(self.tree, {**BASE, **planted})
                 build_tree(self.tree, built)
                 self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
+
+
+def load_tests(loader, tests, pattern):
+    """The cases of this entry: all of them, or every n-th when CTest runs
+    them as n entries side by side (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX,
+    as for the test executables)."""
+    total = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
+    index = int(os.environ.get("GTEST_SHARD_INDEX", "0"))
+    cases = [case for group in tests for case in group]
+    return unittest.TestSuite(case for n, case in enumerate(sorted(cases, key=str)) if n % total == index)
 
 
 if __name__ == "__main__":
