@@ -6,6 +6,10 @@
 namespace {
 
 constexpr int kDisplayStartMs = 30000;
+// The manager reads its fonts and makes its windows before it takes the
+// display; beside a full suite and a CPU-bound load that took longer than
+// the server's start once.
+constexpr int kManagerStartMs = 90000;
 constexpr int kManagerPollMs = 50;
 
 void EndDisplayProgram(QProcess& process) {
@@ -60,7 +64,7 @@ bool TWindowManagerDisplay::StartManager() {
   manager_.setProcessEnvironment(environment);
   manager_.start(QStringLiteral("twm"), {});
   // The manager is at work once its icon manager window is there.
-  const QDeadlineTimer deadline(kDisplayStartMs);
+  const QDeadlineTimer deadline(kManagerStartMs);
   while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
     QProcess search;
     search.setProcessEnvironment(environment);
