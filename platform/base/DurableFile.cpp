@@ -122,6 +122,21 @@ void RemoveLeftoverAsides(const TFolder& folder) {
   }
 }
 
+// Renames `from` in the folder `fromAt` to `to` in `toAt` in one step,
+// refused when `to` is taken. Returns 0 or the system's error number; on
+// failure both names stand as they stood.
+int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to) {
+  if (::renameat2(fromAt, from, toAt, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot refuse to replace in one step: a second name,
+  // which is refused when taken, then the first goes.
+  if (::linkat(fromAt, from, toAt, to, 0) != 0) return errno;
+  if (::unlinkat(fromAt, from, 0) == 0) return 0;
+  const int error = errno;
+  ::unlinkat(toAt, to, 0);
+  return error;
+}
+
 // The folder of `path` opened, and the name in it; 0 or the error.
 int OpenFolderOf(const QString& path, TFolder& folder, QString& name) {
   const QFileInfo file(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
@@ -365,13 +380,7 @@ int MoveFileDurably(const QString& from, const QString& to) {
   if (const int error = OpenFolderOf(from, folder, name)) return error;
   const QByteArray source = Encoded(name), target = Encoded(QFileInfo(to).fileName());
   const int at = folder.Descriptor();
-  if (::renameat2(at, source.constData(), at, target.constData(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system that cannot refuse to replace in one step: a second
-    // name, which is refused when taken, then the first goes.
-    if (::linkat(at, source.constData(), at, target.constData(), 0) != 0) return errno;
-    if (::unlinkat(at, source.constData(), 0) != 0) return errno;
-  }
+  if (const int error = RenameWithoutReplacing(at, source.constData(), at, target.constData())) return error;
   return folder.Sync();
 }
 
@@ -539,20 +548,10 @@ int SyncFolderOf(const QString& path) {
 TRenameResult RenameFileDurably(const QString& from, const QString& to, TRenameMode mode) {
   const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
   TRenameResult result;
-  if (mode == TRenameMode::Replace) {
-    if (std::rename(source.constData(), target.constData()) != 0) result.Error = errno;
-  } else if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
-    result.Error = errno;
-    // A file system without the refusing rename: a second link is refused
-    // on a name that is taken, and the first then goes.
-    if (result.Error == EINVAL || result.Error == ENOSYS) {
-      result.Error = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
-      if (result.Error == 0 && ::unlink(source.constData()) != 0) {
-        result.Error = errno;
-        ::unlink(target.constData());
-      }
-    }
-  }
+  if (mode == TRenameMode::Replace)
+    result.Error = std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+  else
+    result.Error = RenameWithoutReplacing(AT_FDCWD, source.constData(), AT_FDCWD, target.constData());
   if (result.Error != 0) return result;
   result.SyncError = SyncFolderOf(to);
   if (result.SyncError == 0 && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
