@@ -16,10 +16,13 @@ function(vimek_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# Test code is compiled without optimisation: it compiles faster, and the
-# code under test keeps the libraries' optimised build.
+# Test code is compiled without optimisation and with line tables only (-g1:
+# functions and lines for a backtrace, no local variables): it compiles
+# faster and its objects are a third the size, and the code under test keeps
+# the libraries' optimised build with all its debug information. A program
+# whose binary debug file is made keeps all of it (vimek_add_rdbg).
 function(vimek_test_defaults target)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE -O0 -g1)
 endfunction()
 
 # Qt Test without the compile definitions that its own target adds: those
