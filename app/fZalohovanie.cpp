@@ -13,6 +13,8 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include "forms/ServiceFailure.h"
+#include "platform/base/DurableFile.h"
+#include "util/RtErrors.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -105,11 +107,13 @@ void TfrmZalohovanie::RemoveUnfinishedBackup() {
   // before it.
   const QString unfinished = UnfinishedFileName();
   if (!QFileInfo::exists(unfinished)) return;
-  QFile::remove(unfinished);
+  const int error = RemoveFileDurably(unfinished);
+  const QString removal = error == 0 ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
+                                     : QStringLiteral("Jeho nedokončený súbor %1 sa nepodarilo odstrániť (%2)")
+                                           .arg(QDir::toNativeSeparators(unfinished), SystemErrorMessage(error));
   GrayMessageDlg(QStringLiteral("Predchádzajúce zálohovanie do súboru %1 nebolo dokončené (program bol prerušený). "
-                                "Jeho nedokončený súbor bol odstránený; záložný súbor %1, ak existuje, zostal taký, "
-                                "aký bol pred ním.")
-                     .arg(eSubor->text()),
+                                "%2; záložný súbor %1, ak existuje, zostal taký, aký bol pred ním.")
+                     .arg(eSubor->text(), removal),
                  TMsgDlgType::Warning, mbOK, 0, mrOk);
 }
 

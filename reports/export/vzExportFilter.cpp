@@ -207,8 +207,6 @@ QString ImageFileName(const QString& fileName, int number, const QString& ext) {
   return QStringLiteral("%1_I%2.%3").arg(rpBareName(fileName)).arg(number, 4, 10, QLatin1Char('0')).arg(ext);
 }
 
-void DeleteFileQuietly(const QString& fileName) { QFile::remove(fileName); }
-
 QByteArray GraphicToJPEGStream(const QImage& image, int quality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -202,7 +202,6 @@ QString ColorToHex(TColor color);
 QString PageFileName(const QString& fileName, int number, const QString& ext);
 // "report_I0007.jpg" for the file ...\report.htm, 7 and "jpg".
 QString ImageFileName(const QString& fileName, int number, const QString& ext);
-void DeleteFileQuietly(const QString& fileName);
 // The picture as a JPEG file at the quality (1 to 100).
 QByteArray GraphicToJPEGStream(const QImage& image, int quality);
 // The image as a device-independent bitmap (24 bits, rows bottom-up, each a

@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
     CreateUpgradedDatabase(path);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vimek-createdb: %s\n", e.what());
-    QFile::remove(path);
+    QFile made(path);
+    if (!made.remove() && made.exists())
+      std::fprintf(stderr, "vimek-createdb: the unfinished %s could not be removed: %s\n", qPrintable(path),
+                   qPrintable(made.errorString()));
     return 1;
   }
   return 0;

@@ -746,6 +746,23 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
   }
 }
 
+// An unfinished backup's file that cannot be removed (here a folder has its
+// name) is named as left, never said to be removed; the backup of the name
+// is not touched.
+TEST_F(ZalohovanieTest, AnUnfinishedBackupThatCannotBeRemovedIsNotSaidToBe) {
+  const QString fileName = QStringLiteral("zaseknuta.fbk");
+  const QString unfinished = IniSettings.Backups + QLatin1Char('/') + fileName + UnfinishedBackupSuffix;
+  ASSERT_TRUE(QDir().mkpath(unfinished + QStringLiteral("/vnutri")));
+  Form(fileName)->close(); // the next opening offers the name
+  auto next = std::make_unique<TfrmZalohovanie>(nullptr, db.get());
+  ASSERT_EQ(next->eSubor->text(), fileName);
+  const QString said = Messages().last();
+  EXPECT_TRUE(said.contains(QStringLiteral("sa nepodarilo odstrániť"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QDir::toNativeSeparators(unfinished))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("bol odstránený"))) << said.toStdString();
+  EXPECT_TRUE(QFileInfo(unfinished).isDir());
+}
+
 // A restore killed midway, the program and with it the engine of the
 // embedded file, leaves the database as it was; the next restore goes through.
 TEST_F(ZalohovanieTest, AKilledRestoreLeavesTheDatabaseAsItWas) {
