@@ -4,6 +4,7 @@
 #include <QtCore/QProcess>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 int OpenAside(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600); }
 
@@ -16,3 +17,6 @@ int Copy(const QString& from, const QString& to) {
   return QProcess::execute(QStringLiteral("cp"), {from, to}); // found
 }
 #endif
+
+// A leftover goes with a later write: the writer's own, declared.
+void DropAside(const char* aside) { ::unlink(aside); }

@@ -50,3 +50,6 @@ bool OpenForReading(QIODevice& device) {
   const QIODevice::OpenMode mode = QIODevice::ReadOnly;
   return device.open(mode);
 }
+
+// A removal looked at passes.
+bool Forget(const QString& path) { return QFile::remove(path) || !QFile::exists(path); }
