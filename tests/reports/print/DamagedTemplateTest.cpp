@@ -75,9 +75,10 @@ protected:
   QStringList errors;
 };
 
-// Each step within 2 s of what the undamaged template takes for it (the
-// designer alone takes a second or two on a loaded machine); before, the
-// designer's first paint never ended and a build ran past 20 s.
+// Each step within twice what the undamaged template takes for it, and 2 s
+// (the designer alone takes a second or two on a loaded machine, four under
+// the sanitizers); before, the designer's first paint never ended and a build
+// ran past 20 s.
 TEST_F(DamagedTemplateTest, ABandOfBillionsOfColumnsIsRefusedNamingItAndNothingWaits) {
   RegisterReportDesigner([] { return S("Vimek"); });
   WriteCopy(0);
@@ -93,10 +94,10 @@ TEST_F(DamagedTemplateTest, ABandOfBillionsOfColumnsIsRefusedNamingItAndNothingW
     WriteCopy(columns);
     TfrmTlac form;
     const TSteps damaged = RunThePrintForm(form);
-    EXPECT_LT(damaged.Load, good.Load + 2000);
-    EXPECT_LT(damaged.Build, good.Build + 2000);
-    EXPECT_LT(damaged.Designer, good.Designer + 2000);
-    EXPECT_LT(damaged.Preview, good.Preview + 2000);
+    EXPECT_LT(damaged.Load, 2 * good.Load + 2000);
+    EXPECT_LT(damaged.Build, 2 * good.Build + 2000);
+    EXPECT_LT(damaged.Designer, 2 * good.Designer + 2000);
+    EXPECT_LT(damaged.Preview, 2 * good.Preview + 2000);
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors[0].startsWith(S("Šablóna „Zaryb01.rpf“ je poškodená"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(S("počet stĺpcov je %1, strana pojme najviac ").arg(columns)))
