@@ -6,8 +6,8 @@ BUILD_DIR="${VIMEK_BUILD_DIR:-$ROOT/build}"
 # What building and running needs (libdw-dev: the build tool that writes the
 # program's binary debug file reads its DWARF lines; fonts-liberation: the
 # fonts that stand in for "Courier New" and the other fonts the program names;
-# libcups2-dev: raw printing of the dot-matrix export; lld: the linker the
-# build takes where it finds one).
+# libcups2-dev: raw printing of the dot-matrix export; lld: the linker of the
+# test executables where the build finds it).
 PACKAGES=(cmake ninja-build g++ lld ccache pkg-config qt6-base-dev libgl-dev libxkbcommon-dev
   zlib1g-dev libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   qt6-translations-l10n libdw-dev fonts-liberation libcups2-dev)
