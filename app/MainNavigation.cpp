@@ -11,7 +11,7 @@ const TNavigationPage kPages[] = {
     {"tsSluzby", "&4. Služby"},
 };
 
-const TNavigationEntry kEntries[] = {
+constexpr TNavigationEntry kEntries[] = {
     // Records.
     {0, "btnEBrigady", "Brigády", 1, 1, "TfrmEBrigady", M::WorkingYear},
     {0, "btnEPredmety", "Zverené predmety", 1, 2, "TfrmEPredmety"},

@@ -1,7 +1,24 @@
 # Shared build conventions of every Vimek library and test executable.
-# No precompiled headers: with one shared header per kind of target the
-# compilers' system time grew fourfold (page faults on the 300 MB header
-# files) and a clean build took twice as long.
+
+# The prelude of a library's or a test's sources, precompiled once per
+# target: the Qt and C++ library headers that nearly every source includes
+# anyway, which were half of what each compile read. clang only: the system
+# compiler's precompiled headers load eagerly, and eight compiles side by
+# side spent longer faulting in their pages than parsing the headers.
+# A source compiles as itself all the same: scripts/check-own-includes
+# finds the sources that do not include the whole prelude on their own and
+# compiles those without it.
+function(vimek_target_prelude target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  # Without the header's time stamp in it, ccache can take a compile that
+  # used the header from another clone's build.
+  target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+endfunction()
+set(VIMEK_PRELUDE <QtCore/qstring.h>)
+set(VIMEK_TEST_PRELUDE ${VIMEK_PRELUDE} <gtest/gtest.h>)
 
 # Sets the project's compile options on a target: warnings, and no implicit
 # conversion between byte strings and text (every such conversion names its
@@ -13,6 +30,12 @@ function(vimek_target_defaults target)
   # Case tables and print definitions are aggregates that leave their trailing
   # members at their defaults on purpose.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  # A list made from one braced number, QVariantList({2}), is one value to
+  # GCC and two empty values to clang (QVariantList{2} is one to both); clang
+  # warns of it as braces around a scalar.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Werror=braced-scalar-init)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
@@ -50,6 +73,7 @@ function(vimek_add_library name)
   endif()
   add_library(${name} STATIC ${sources})
   vimek_target_defaults(${name})
+  vimek_target_prelude(${name} ${VIMEK_PRELUDE})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
   if(ARG_GUI)
     target_link_libraries(${name} PUBLIC Qt6::Gui Qt6::Widgets)
@@ -75,6 +99,7 @@ function(vimek_add_test name)
   vimek_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vimek_qttest)
   vimek_test_defaults(${name})
+  vimek_target_prelude(${name} ${VIMEK_TEST_PRELUDE})
   if(VIMEK_LLD)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()

@@ -10,7 +10,10 @@
 // (a form, a member's register). Made from a string literal, it is checked
 // as the program compiles: a name the list lacks is a build error at the line
 // that writes it (a call of NotInTheList in a constant expression), never a
-// button that silently opens nothing.
+// button that silently opens nothing. A table of names that lives for the
+// whole run is constexpr: clang 14 does not check the constructor in the
+// initializer of such a variable otherwise (the link then fails at
+// NotInTheList, without the line).
 template <const auto& List> class TListedName {
 public:
   constexpr TListedName() = default;

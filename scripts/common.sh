@@ -7,8 +7,10 @@ BUILD_DIR="${VIMEK_BUILD_DIR:-$ROOT/build}"
 # program's binary debug file reads its DWARF lines; fonts-liberation: the
 # fonts that stand in for "Courier New" and the other fonts the program names;
 # libcups2-dev: raw printing of the dot-matrix export; lld: the linker of the
-# test executables where the build finds it).
-PACKAGES=(cmake ninja-build g++ lld ccache pkg-config qt6-base-dev libgl-dev libxkbcommon-dev
+# test executables where the build finds it; clang: the compiler the build
+# takes where it is installed, and clang-tools-14 the preprocessor-only scan
+# of scripts/check-own-includes).
+PACKAGES=(cmake ninja-build clang clang-tools-14 g++ lld ccache pkg-config qt6-base-dev libgl-dev libxkbcommon-dev
   zlib1g-dev libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   qt6-translations-l10n libdw-dev fonts-liberation libcups2-dev)
 # What the tests need besides: GoogleTest, the readers that open the files
@@ -157,6 +159,13 @@ check_built_layers() {
 # read are kept in the build for the next run.
 check_file_writes() {
   python3 "$ROOT/scripts/check-file-writes" "$BUILD_DIR" "$ROOT"
+}
+
+# Each source compiles as itself, though the build gives it a precompiled
+# prelude: a source that does not include the whole prelude on its own is
+# compiled without it.
+check_own_includes() {
+  python3 "$ROOT/scripts/check-own-includes" "$BUILD_DIR" "$ROOT"
 }
 
 # step NAME COMMAND...: runs one step of a run and then prints what it took,

@@ -22,16 +22,23 @@ TEventExceptionHandler SetEventExceptionHandler(TEventExceptionHandler handler);
 // installed handler. Returns false when the code ended with an exception.
 bool RunGuarded(const std::function<void()>& code);
 
+// Calls code with the signal's arguments when it takes them, else without.
+// A template of its own, so that the call not taken stays dependent on the
+// code's type and is never compiled (a generic lambda inside
+// ConnectGuarded would have its non-dependent `code()` checked for every
+// code, even one that takes the arguments).
+template <typename Code, typename... Args> void CallWithWhatItTakes(const Code& code, const Args&... args) {
+  if constexpr (std::is_invocable_v<const Code&, const Args&...>)
+    code(args...);
+  else
+    code();
+}
+
 // Connects a widget's signal to code of the program that runs through
 // RunGuarded, with the signal's arguments when the code takes them.
 template <typename Sender, typename Signal, typename Code>
 QMetaObject::Connection ConnectGuarded(const Sender* sender, Signal signal, const QObject* context, Code code) {
   return QObject::connect(sender, signal, context, [code = std::move(code)](const auto&... args) {
-    RunGuarded([&] {
-      if constexpr (std::is_invocable_v<const Code&, decltype(args)...>)
-        code(args...);
-      else
-        code();
-    });
+    RunGuarded([&] { CallWithWhatItTakes(code, args...); });
   });
 }

@@ -93,8 +93,8 @@ TEST_F(YearTransferTest, AGroundsPricesMoveToTheNewYearsRowsOfTheSameName) {
       "insert into c_ceniny (jedin, rok, nazov, cena) values (1011, 2031, 'Denná', 6)",
       "insert into c_ceniny (jedin, rok, nazov, cena) values (1010, 2031, 'Denná', 6)",
       "insert into c_ceniny (jedin, rok, nazov, cena) values (1012, 2031, 'Sezónna', 55)",
-      "insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna, denna, tyzdenna, denna_cudzi) "
-      "values (2001, 2031, '3-1234', 'Váh', 1001, 1002, 1003, 1002)",
+      ("insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna, denna, tyzdenna, denna_cudzi) "
+       "values (2001, 2031, '3-1234', 'Váh', 1001, 1002, 1003, 1002)"),
       "insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna) values (2002, 2031, '3-5678', 'Hron', 1001)",
   };
   for (const char* sql : rows)

@@ -19,8 +19,8 @@ protected:
         "insert into c_ceniny (jedin, rok, nazov, cena) values (1010, 2031, 'Povolenka sezónna', 55)",
         // An empty name in the working year must not stop the copy.
         "insert into c_ceniny (jedin, rok, nazov, cena) values (1011, 2031, null, 1)",
-        "insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna, denna, tyzdenna) "
-        "values (2001, 2030, '3-1234', 'Váh', 1001, 1002, null)",
+        ("insert into c_reviry_jux (jedin, rok, cislo, nazov, sezonna, denna, tyzdenna) "
+         "values (2001, 2030, '3-1234', 'Váh', 1001, 1002, null)"),
         "insert into c_reviry_jux (jedin, rok, cislo, nazov) values (2002, 2030, null, 'Bez čísla')",
         "insert into c_reviry_jux (jedin, rok, cislo, nazov) values (2010, 2031, null, 'Ručne pridaný')",
         "insert into c_druhy_dokladov (jedin, rok, skratka, nazov) values (3001, 2030, 'PPD', 'Príjmový')",

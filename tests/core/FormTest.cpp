@@ -90,7 +90,7 @@ TEST(Form, AFailingHandlerReportsAtTheBoundaryAndTheFormGoesOn) {
   EXPECT_EQ(reported.texts, QStringList({QStringLiteral("F5 zlyhal")}));
   EXPECT_FALSE(KeyClickThrows(form.edit, Qt::Key_A));
   EXPECT_EQ(form.edit->text(), QStringLiteral("a"));
-  EXPECT_EQ(form.previewed, QList<int>({Qt::Key_A}));
+  EXPECT_EQ(form.previewed, QList<int>{Qt::Key_A});
   // A failing close query keeps the form open.
   form.failCloseQuery = true;
   EXPECT_FALSE(form.Close());

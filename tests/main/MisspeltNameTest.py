@@ -2,8 +2,8 @@
 """A misspelt form or member register name stops the build at its line: each
 case copies a source of the program, misspells one name in it and compiles
 the copy (syntax only) with the flags its target builds with, taken from the
-build tree's compile_commands.json. The copy must fail, with the compiler's
-one error the name's check (core/ListedName.h), at the misspelt line.
+build tree's compile_commands.json. The copy must fail with one error, at
+the misspelt line, that names the name's check (core/ListedName.h).
 
   MisspeltNameTest.py <repository root> <build tree>
 """
@@ -36,7 +36,8 @@ def compile_command(target):
     for entry in json.loads((BUILD / "compile_commands.json").read_text(encoding="utf-8")):
         arguments = shlex.split(entry["command"])
         output = arguments[arguments.index("-o") + 1] if "-o" in arguments else ""
-        if f"CMakeFiles/{target}.dir/" not in output:
+        # Not the command that precompiles the target's prelude (a header).
+        if f"CMakeFiles/{target}.dir/" not in output or output.endswith(".pch"):
             continue
         kept, skip = [], False
         for argument in arguments:
@@ -66,7 +67,8 @@ class MisspeltNameTest(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0, f"{source} with {misspelt} compiles")
                 errors = [e for e in result.stderr.splitlines() if " error: " in e]
                 self.assertEqual(len(errors), 1, result.stderr)
-                self.assertIn("NotInTheList", errors[0], result.stderr)
+                # The name's check, on the error's line (GCC) or a note of it (clang).
+                self.assertIn("NotInTheList", result.stderr)
                 self.assertIn(f'{copy}:{line}:', result.stderr)
                 self.assertIn(f'("{misspelt}")', result.stderr)
 

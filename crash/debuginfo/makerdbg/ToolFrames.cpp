@@ -48,12 +48,21 @@ bool ReadRoutines(const QString& fileName, quint64& linkBase, std::vector<TRouti
   return !routines.empty();
 }
 
+// A thunk (what adjusts `this` before it enters a virtual routine of a
+// class with more than one base) is named by the routine it enters, as the
+// debug file names it; clang's DWARF gives the thunk a subprogram of its own.
+QString WithoutThunk(const QString& demangled) {
+  for (const char* prefix : {"non-virtual thunk to ", "virtual thunk to ", "covariant return thunk to "})
+    if (demangled.startsWith(QLatin1String(prefix))) return demangled.mid(qsizetype(qstrlen(prefix)));
+  return demangled;
+}
+
 // A routine's name as printed: mangled names (linkage names, symbols) are
 // demangled and shown as a crash log shows them; a DWARF name stays as it is.
 QString RoutineText(const QString& printed) {
   if (printed == QLatin1String("??")) return {};
   if (!printed.startsWith(QLatin1String("_Z"))) return printed;
-  const auto [scope, name] = SplitQualifiedName(DemangledName(printed.toUtf8().constData()));
+  const auto [scope, name] = SplitQualifiedName(WithoutThunk(DemangledName(printed.toUtf8().constData())));
   return name.isEmpty() ? scope : scope + QLatin1Char('.') + name;
 }
 
@@ -231,7 +240,9 @@ QStringList ToolCommand(const QString& program, const std::vector<quint64>& addr
 QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output) {
   // Per address: the address; then pairs of a routine line and a place line,
   // innermost first. The first routine line of an inline chain reads
-  // "callee inlined at file:line in routine".
+  // "callee inlined at file:line in routine", or "callee inlined from file
+  // in routine" where the data has no line of the call (clang's, for the
+  // initializers of a file's variables and a thunk's call).
   QList<QList<TCodeFrame>> frames;
   bool routineNext = false;
   for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
@@ -241,7 +252,8 @@ QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output) {
     } else if (frames.isEmpty() || line.isEmpty()) {
       continue;
     } else if (routineNext) {
-      const qsizetype inlined = line.indexOf(QLatin1String(" inlined at "));
+      qsizetype inlined = line.indexOf(QLatin1String(" inlined at "));
+      if (inlined < 0) inlined = line.indexOf(QLatin1String(" inlined from "));
       frames.last().append({RoutineText(inlined < 0 ? line : line.left(inlined)), QString(), 0});
       routineNext = false;
     } else {

@@ -115,7 +115,7 @@ TEST(MakeRdbgTest, WritesTheChainsOfInlinedCalls) {
   TElfDebugFacts facts;
   facts.LinkBase = 0x400000;
   const quint64 code = 0x401000; // offset 0
-  auto range = [code](quint64 start, quint64 end) { return std::pair<quint64, quint64>{code + start, code + end}; };
+  auto range = [](quint64 start, quint64 end) { return std::pair<quint64, quint64>{code + start, code + end}; };
   facts.Units = {{code, code + 0x100, QStringLiteral("Outer")}};
   facts.Symbols = {{code, 0x100, QStringLiteral("ns::Folded()"), "_ZN2ns6FoldedEv"},
                    {code, 0x100, QStringLiteral("ns::Outer()"), "_ZN2ns5OuterEv"}};

@@ -13,7 +13,7 @@ protected:
   static TfrmCDruhyDokladovPridaj& Dialog(TForm& f) { return dynamic_cast<TfrmCDruhyDokladovPridaj&>(f); }
   std::function<void(TForm&)> Enter(const QString& skratka, const QString& nazov, const QString& typ,
                                     bool* stayedOpen = nullptr, QString* focused = nullptr) {
-    return [=, this](TForm& f) {
+    return [=](TForm& f) {
       Activate(f);
       TfrmCDruhyDokladovPridaj& d = Dialog(f);
       d.eDBSkratka->setFocus();

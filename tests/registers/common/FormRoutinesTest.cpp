@@ -136,10 +136,10 @@ TEST_F(FormRoutinesTest, SelectionSetsBelongToTheirConnection) {
   EXPECT_TRUE(TempSpracujAdd(3, tag));
   SetMainDatabase(db.get());
   EXPECT_EQ(SetOf(db->ConnectionId(), tag), QList<int>({1, 2}));
-  EXPECT_EQ(SetOf(second->ConnectionId(), tag), QList<int>({3}));
+  EXPECT_EQ(SetOf(second->ConnectionId(), tag), QList<int>{3});
   EXPECT_TRUE(TempSpracujClear(tag));
   EXPECT_TRUE(SetOf(db->ConnectionId(), tag).isEmpty());
-  EXPECT_EQ(SetOf(second->ConnectionId(), tag), QList<int>({3}));
+  EXPECT_EQ(SetOf(second->ConnectionId(), tag), QList<int>{3});
   second->Close();
 }
 

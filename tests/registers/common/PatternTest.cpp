@@ -230,7 +230,7 @@ TEST_F(PatternTest, DeleteOfMarkedRowsLeavesTheMarkedRowsTheFilterHides) {
   QTest::keyClick(form->list.gr1, Qt::Key_Delete);
   EXPECT_EQ(Messages(), QStringList(QStringLiteral("Naozaj vymazať všetky označené záznamy?")));
   EXPECT_EQ(Stored(QStringLiteral("select nazov from c_clenenie_clenov")), QStringList(QStringLiteral("B1")));
-  EXPECT_EQ(form->list.gr1->CheckedList().Keys(), QList<int>({3})); // B1 keeps its mark
+  EXPECT_EQ(form->list.gr1->CheckedList().Keys(), QList<int>{3}); // B1 keeps its mark
 }
 
 TEST_F(PatternTest, DeleteOfMoreMarkedRowsThanOneListTakesGoesThroughInOneStatement) {

@@ -38,7 +38,7 @@ TEST_P(SelectionSetTest, AKeyRefusedPartWayLeavesTheSetAsItWas) {
 
   EXPECT_FALSE(TempSpracujStoreGrid(*form.list.gr1, kTag, /*allRows=*/true)); // 1 written, then 2 refused
   EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));                     // told once
-  EXPECT_EQ(Stored(), QList<int>({9}));                                       // neither cleared nor half written
+  EXPECT_EQ(Stored(), QList<int>{9});                                         // neither cleared nor half written
 
   // Without the refused key the whole selection replaces the earlier one.
   Answer();
@@ -68,7 +68,7 @@ TEST_P(SelectionSetTest, APrintWhoseSelectionIsRefusedPrintsNothing) {
   EXPECT_TRUE(std::none_of(prints.begin(), prints.end(), [](const TRecordedPrint& p) { return p.Shown; }))
       << "nothing printed";
   EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));
-  EXPECT_EQ(Stored(), QList<int>({1}));
+  EXPECT_EQ(Stored(), QList<int>{1});
 }
 
 VIMEK_ON_BOTH_TARGETS(SelectionSetTest);

@@ -68,7 +68,7 @@ TEST_F(CompetitionsRegisterTest, TabsShowOnlyWhileTheListBeforeThemHasRows) {
   const int preteky = AddCompetition(2026, liga, QStringLiteral("Pohár Váhu"));
   AddCompetition(2025, liga, QStringLiteral("Pohár Váhu 2025"));
   Key(form->Preteky(), Qt::Key_R);
-  EXPECT_EQ(Listed(form->Preteky(), QStringLiteral("NAZOV")), QVariantList({QStringLiteral("Pohár Váhu")}));
+  EXPECT_EQ(Listed(form->Preteky(), QStringLiteral("NAZOV")), QVariantList{QStringLiteral("Pohár Váhu")});
   EXPECT_EQ(VisibleTabs(), QList<bool>({true, true, true}));
   Key(form->Preteky(), Qt::Key_Right);
   EXPECT_EQ(form->tabs.CurrentIndex(), 1);

@@ -72,7 +72,7 @@ TEST_F(MemberQueriesTest, AnAddressLeavesOutItsMissingPart) {
                   QStringLiteral("insert into c_clenov (jedin,priezvisko,mesto,ulica) values (:JEDIN,'Adam',:M,:U)"),
                   {{QStringLiteral("M"), c.mesto}, {QStringLiteral("U"), c.ulica}});
     EXPECT_EQ(Column(QStringLiteral("select adresa from c_clenov where jedin=:J"), {{QStringLiteral("J"), key}}),
-              QVariantList({c.adresa}))
+              QVariantList{c.adresa})
         << c.mesto.toString().toStdString() << "|" << c.ulica.toString().toStdString();
   }
 }

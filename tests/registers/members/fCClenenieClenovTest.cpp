@@ -122,7 +122,7 @@ TEST_F(MemberGroupsTest, DialogRefusesEmptyAndDuplicateNamesAndCancelWritesNothi
     if (!c.message.isEmpty()) {
       EXPECT_TRUE(Messages().value(0).contains(c.message)) << c.name.toStdString();
     }
-    EXPECT_EQ(Stored(), QVariantList({QStringLiteral("Ženy")}));
+    EXPECT_EQ(Stored(), QVariantList{QStringLiteral("Ženy")});
   }
 }
 
@@ -274,7 +274,7 @@ TEST_F(MemberGroupsTest, PickerReturnsTheChosenKeyAndEscClosesWithoutOne) {
   EXPECT_EQ(form->ShowModal(), mrOk);
   EXPECT_EQ(form->list.ib1->FieldByName(QStringLiteral("JEDIN")).AsInteger(), 2);
 
-  script.Then([this](TForm& f) { Press(f, Qt::Key_Escape); });
+  script.Then([](TForm& f) { Press(f, Qt::Key_Escape); });
   EXPECT_EQ(form->ShowModal(), mrCancel);
 }
 

@@ -102,7 +102,7 @@ TEST_F(InterruptedYearsTest, EditToAnotherRecordedYearIsRefusedAndOtherMembersMa
   });
   Key(Qt::Key_F2);
   EXPECT_TRUE(Messages().isEmpty());
-  EXPECT_EQ(Years(2), QVariantList({2020}));
+  EXPECT_EQ(Years(2), QVariantList{2020});
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 // The registers the card's tests install openers for.
-const TMemberRegister kOpenedRegisters[] = {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"};
+constexpr TMemberRegister kOpenedRegisters[] = {"btnBrigady", "btnBrigadyMinulyRok", "btnPreruseneClenstvo"};
 
 class MemberCardTest : public MembersTest {
 protected:

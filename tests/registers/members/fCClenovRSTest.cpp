@@ -92,7 +92,7 @@ TEST_F(GuardMembersTest, EditLoadsTheGuardAndTypedDatesReplaceTheStoredOnes) {
   Key(form->list, Qt::Key_O);
   EXPECT_EQ(loaded, QStringLiteral("9/01.04.2019/%1").arg(novak));
   EXPECT_EQ(Column(QStringLiteral("select datum_od||'/'||datum_do from c_clenov_rs")),
-            QVariantList({QStringLiteral("2018-04-01/2025-12-31")}));
+            QVariantList{QStringLiteral("2018-04-01/2025-12-31")});
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
 

@@ -328,7 +328,7 @@ TEST_F(MembersListTest, DeleteTakesTheMembershipRowsAlongButRefusesAPersonWithPa
   Key(list, Qt::Key_Delete);
   EXPECT_EQ(Messages().size(), 1);
   EXPECT_EQ(Names(), QStringList(QStringLiteral("Adam")));
-  EXPECT_EQ(Column(QStringLiteral("select c_clenov from c_clenov_clenske")), QVariantList({paid}));
+  EXPECT_EQ(Column(QStringLiteral("select c_clenov from c_clenov_clenske")), QVariantList{paid});
 }
 
 } // namespace

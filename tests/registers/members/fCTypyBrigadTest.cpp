@@ -74,7 +74,7 @@ TEST_F(WorkDutyTypesTest, ABlankNameIsRefusedAndARenameKeepsTheRecordsKey) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("#1001")));
   EXPECT_EQ(Column(QStringLiteral("select t.nazov from e_brigady b join c_typy_brigad t on t.jedin=b.c_typy_brigad")),
-            QVariantList({QStringLiteral("Kosenie trávy")}));
+            QVariantList{QStringLiteral("Kosenie trávy")});
 }
 
 TEST_F(WorkDutyTypesTest, ATypeInUseCannotBeDeleted) {
@@ -89,7 +89,7 @@ TEST_F(WorkDutyTypesTest, ATypeInUseCannotBeDeleted) {
   } catch (const std::exception&) {
     // The foreign key has no message of its own: the error goes on to the program.
   }
-  EXPECT_EQ(Stored(), QVariantList({QStringLiteral("2026:Kosenie")}));
+  EXPECT_EQ(Stored(), QVariantList{QStringLiteral("2026:Kosenie")});
 }
 
 } // namespace

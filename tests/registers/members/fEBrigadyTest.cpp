@@ -136,7 +136,7 @@ TEST_F(WorkDutyTest, ThePreviousYearsRecordKeepsItsTypeAndGroundWhenEdited) {
   AddRecord(2026, novak, 8);
   Open(2025);
   EXPECT_EQ(form->Caption(), QStringLiteral("Evidencia brigád - rok 2025"));
-  EXPECT_EQ(Listed(form->list, QStringLiteral("HODINY")), QVariantList({3.0}));
+  EXPECT_EQ(Listed(form->list, QStringLiteral("HODINY")), QVariantList{3.0});
   QStringList shown;
   script.Then([&](TForm& f) {
     shown = {Dialog(f).eDBTypyBrigad->currentText(), Dialog(f).eDBRevir->currentText()};
@@ -154,7 +154,7 @@ TEST_F(WorkDutyTest, ThePreviousYearsRecordKeepsItsTypeAndGroundWhenEdited) {
     Submit(f, Qt::Key_F12);
   });
   Key(form->list, Qt::Key_P);
-  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_brigady where rok=2025")), QVariantList({2}));
+  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_brigady where rok=2025")), QVariantList{2});
 }
 
 TEST_F(WorkDutyTest, TheMemberCardOpensOneMembersRecordsOfTheChosenYear) {
@@ -173,7 +173,7 @@ TEST_F(WorkDutyTest, TheMemberCardOpensOneMembersRecordsOfTheChosenYear) {
   });
   TfrmEBrigady::OpenForMember(nullptr, novak, 2025);
   EXPECT_EQ(caption, QStringLiteral("Evidencia brigád - rok 2025"));
-  EXPECT_EQ(hodiny, QVariantList({3.0}));
+  EXPECT_EQ(hodiny, QVariantList{3.0});
   EXPECT_TRUE(filterShown);
 }
 

@@ -45,7 +45,7 @@ protected:
   }
   static TfrmERSPridaj& Inspection(TForm& f) { return dynamic_cast<TfrmERSPridaj&>(f); }
   std::function<void(TForm&)> Guard(int guard, int key) {
-    return [=, this](TForm& f) {
+    return [=](TForm& f) {
       dynamic_cast<TfrmERSKontroloriPridaj&>(f).eDBClen->FindIt(guard);
       Press(f, key);
       CancelIfOpen(f);
@@ -120,7 +120,7 @@ TEST_F(InspectionsTest, AnInspectionWithTwoGuardsAndThreePersonsIsAddedEditedPri
   Key(form->list, Qt::Key_O);
   EXPECT_EQ(shownGuards, QStringList({QStringLiteral("11"), QStringLiteral("12")}));
   EXPECT_EQ(Stored(QStringLiteral("select spz||'/'||sukromne_vozidlo||'/'||uhradene from e_rs")),
-            QVariantList({QStringLiteral("NR-123AB/0/1")}));
+            QVariantList{QStringLiteral("NR-123AB/0/1")});
 
   // Print: the selection set and the three queries.
   Key(form->list, Qt::Key_T);
@@ -178,7 +178,7 @@ TEST_F(InspectionsTest, AnInspectionWithTwoGuardsOneLongNamedIsEnteredThroughKey
   });
   for (const auto& [typed, key] :
        {std::pair{name, int(Qt::Key_F11)}, std::pair{QStringLiteral("Novák Peter (11)"), int(Qt::Key_F12)}})
-    script.Then([typed, key](TForm& f) {
+    script.Then([typed = typed, key = key](TForm& f) { // copies: clang 14 captures no structured binding
       Activate(f);
       TypeAndTab(typed);
       Press(f, key);
@@ -190,7 +190,7 @@ TEST_F(InspectionsTest, AnInspectionWithTwoGuardsOneLongNamedIsEnteredThroughKey
   EXPECT_EQ(Rows(QStringLiteral("select rok,kontrola_od,kontrola_do,c_reviry_jux from e_rs")),
             QStringList({QStringLiteral("2026/2026-05-01T08:00:00.000/2026-05-01T12:30:00.000/%1").arg(revir)}));
   // The list names the inspection's first guard, the long name whole.
-  EXPECT_EQ(Listed(form->list, QStringLiteral("KONTROLOR")), QVariantList({name}));
+  EXPECT_EQ(Listed(form->list, QStringLiteral("KONTROLOR")), QVariantList{name});
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
 }
 

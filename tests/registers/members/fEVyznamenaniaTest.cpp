@@ -54,7 +54,7 @@ TEST_F(AwardsTest, ANewAwardProposesLastYearAndTheYearMustBePositive) {
     else
       EXPECT_TRUE(Messages().value(0).contains(c.message)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Column(QStringLiteral("select rok_vyznamenania from e_vyznamenania")),
-              c.message.isEmpty() ? QVariantList({c.year == -1 ? lastYear : int(c.year)}) : QVariantList());
+              c.message.isEmpty() ? QVariantList{c.year == -1 ? lastYear : int(c.year)} : QVariantList());
   }
 }
 

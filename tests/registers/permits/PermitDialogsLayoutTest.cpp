@@ -8,22 +8,22 @@
 
 namespace {
 
-const TFormName kPermitForms[] = {"TfrmCZO",
-                                  "TfrmCCeniny",
-                                  "TfrmCReviryJUX",
-                                  "TfrmCDruhyRyb",
-                                  "TfrmCKrmiv",
-                                  "TfrmEKrmenia",
-                                  "TfrmCZdrojeUhrad",
-                                  "TfrmEPovolenkyJUX",
-                                  "TfrmEPovolenkyZO",
-                                  "TfrmEPovolenky",
-                                  "TfrmEZarybnovanieZdroj",
-                                  "TfrmECeniny",
-                                  "TfrmEPovolenkyVratenie",
-                                  "TfrmEUlovkyKapitalne"};
+constexpr TFormName kPermitForms[] = {"TfrmCZO",
+                                      "TfrmCCeniny",
+                                      "TfrmCReviryJUX",
+                                      "TfrmCDruhyRyb",
+                                      "TfrmCKrmiv",
+                                      "TfrmEKrmenia",
+                                      "TfrmCZdrojeUhrad",
+                                      "TfrmEPovolenkyJUX",
+                                      "TfrmEPovolenkyZO",
+                                      "TfrmEPovolenky",
+                                      "TfrmEZarybnovanieZdroj",
+                                      "TfrmECeniny",
+                                      "TfrmEPovolenkyVratenie",
+                                      "TfrmEUlovkyKapitalne"};
 // Lists without a dialog.
-const TFormName kPermitOverviews[] = {"TfrmPCeninyZostatky"};
+constexpr TFormName kPermitOverviews[] = {"TfrmPCeninyZostatky"};
 
 class PermitDialogsLayoutTest : public RegisterTest {
 protected:

@@ -119,7 +119,7 @@ TEST_F(GroundsTest, AddEditAndDeleteThroughKeysStoreBothNamesAndThePriceItems) {
   // The list stands on the new ground and shows its prices below.
   EXPECT_EQ(form->list.ib1->FieldByName(QStringLiteral("NAZOV_UPLNY")).AsString(),
             QStringLiteral("Jazero 2 (Sever) - 2-1234-1-1"));
-  EXPECT_EQ(Listed(QStringLiteral("TYP_REVIRA")), QVariantList({QStringLiteral("miestny")}));
+  EXPECT_EQ(Listed(QStringLiteral("TYP_REVIRA")), QVariantList{QStringLiteral("miestny")});
   EXPECT_EQ(form->Ceny[0]->text(), QStringLiteral("40,00"));
   EXPECT_EQ(form->Ceny[1]->text(), QString());
   EXPECT_EQ(form->Ceny[5]->text(), QStringLiteral("5,50"));

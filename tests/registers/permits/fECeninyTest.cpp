@@ -112,7 +112,7 @@ TEST_F(ValuablesTest, AnIssueTypedWithoutSignIsStoredListedAndShownAsItShould) {
                                QStringLiteral("2,00"), QStringLiteral("0,50"), QStringLiteral("10,00"),
                                QStringLiteral("partner hidden"), QStringLiteral("partner shown")}));
   EXPECT_EQ(Stored(), QStringList(QStringLiteral("1/-1/-5/2/0.5/%1/").arg(member)));
-  EXPECT_EQ(Listed(QStringLiteral("MNOZSTVO")), QVariantList({-5.0}));
+  EXPECT_EQ(Listed(QStringLiteral("MNOZSTVO")), QVariantList{-5.0});
   EXPECT_EQ(Listed(QStringLiteral("CENA")).value(0).toDouble(), -10.0);
   EXPECT_EQ(Listed(QStringLiteral("PARTNER")).value(0).toString(), QStringLiteral("Šťastný Ľubomír"));
 

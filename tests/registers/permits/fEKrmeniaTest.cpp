@@ -30,7 +30,7 @@ TEST_F(FeedsTest, AFeedNameIsUniqueWithinItsYearOnlyAndEditAndDeleteWork) {
   AddFeed(2026, QStringLiteral("Pšenica"));
   Open();
   EXPECT_EQ(form->Caption(), QStringLiteral("Číselník krmív - rok 2026"));
-  EXPECT_EQ(Listed(QStringLiteral("NAZOV")), QVariantList({QStringLiteral("Pšenica")}));
+  EXPECT_EQ(Listed(QStringLiteral("NAZOV")), QVariantList{QStringLiteral("Pšenica")});
   bool stayedOpen = false;
   QString refusal;
   // The last year's name is free in this year; this year's in other case is not.

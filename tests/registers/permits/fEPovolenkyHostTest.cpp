@@ -90,7 +90,7 @@ TEST_F(UnionGuestPermitsTest, ADayPermitTakesTheGroundsItemAndSavesHeaderItemSto
   ASSERT_EQ(prints[0].Rows.size(), 1u);
   EXPECT_EQ(prints[0].Rows[0].value(QStringLiteral("PRIEZVISKO")), QVariant(QStringLiteral("Kováč")));
   EXPECT_EQ(Column(QStringLiteral("select zaradenie from temp_spracuj")),
-            QVariantList({QStringLiteral("74FBA026-8F7F-4A58")}));
+            QVariantList{QStringLiteral("74FBA026-8F7F-4A58")});
 }
 
 TEST_F(UnionGuestPermitsTest, AWeekFollowsItsStartAMemberLocksThePersonAndAPriceOfZeroWritesNoCashRow) {
@@ -164,7 +164,7 @@ TEST_F(UnionGuestPermitsTest, ANumberTakenAtTheSameMomentKeepsTheDialogOpenAndTh
   EXPECT_TRUE(refusal.last().contains(QStringLiteral("#2001"))) << refusal.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Rows(QStringLiteral("select cislo,priezvisko from e_povolenky order by cislo")),
             QStringList({QStringLiteral("1/"), QStringLiteral("2/Hrušovský")}));
-  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_povolenky2")), QVariantList({1}));
+  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_povolenky2")), QVariantList{1});
 }
 
 class BranchGuestPermitsTest : public PermitPaymentTest<TfrmEPovolenkyZO> {

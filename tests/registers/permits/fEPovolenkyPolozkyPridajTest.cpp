@@ -73,9 +73,9 @@ TEST_F(PermitItemTest, TheShareFollowsPriceAndLevyAndTheItemWritesItsStockIssueA
   EXPECT_EQ(Rows(QStringLiteral("select druh_dokladu,typ,p1,p2,popis,prijem,datum,c_clenov,nazov from e_pokladna")),
             QStringList(QStringLiteral("PPD/1/1/1/Členský príspevok/14/2026-03-02/40/Novák Ján Ing.")));
   // The payment's total follows its items; the member is paid up.
-  EXPECT_EQ(Column(QStringLiteral("select spolu from e_povolenky")), QVariantList({14.0}));
+  EXPECT_EQ(Column(QStringLiteral("select spolu from e_povolenky")), QVariantList{14.0});
   EXPECT_EQ(Column(QStringLiteral("select uhradene from c_clenov_clenske where c_clenov=40 and rok=2026")),
-            QVariantList({1}));
+            QVariantList{1});
 }
 
 TEST_F(PermitItemTest, APriceOfZeroRemovesTheCashRowWhichAloneStillCannotBeDeleted) {
@@ -100,8 +100,8 @@ TEST_F(PermitItemTest, APriceOfZeroRemovesTheCashRowWhichAloneStillCannotBeDelet
   EXPECT_EQ(Edit(item), mrOk);
   EXPECT_TRUE(kindLocked.toBool());
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(Column(QStringLiteral("select cena from e_povolenky2")), QVariantList({0.0}));
-  EXPECT_EQ(Column(QStringLiteral("select cena from e_ceniny")), QVariantList({0.0}));
+  EXPECT_EQ(Column(QStringLiteral("select cena from e_povolenky2")), QVariantList{0.0});
+  EXPECT_EQ(Column(QStringLiteral("select cena from e_ceniny")), QVariantList{0.0});
   EXPECT_TRUE(Rows(QStringLiteral("select jedin from e_pokladna")).isEmpty());
   // A price again: a new cash row under the kind chosen now.
   script.Then([&](TForm& f) {

@@ -68,7 +68,7 @@ TEST_F(PermitPaymentsTest, APaymentWithAFeeAndAFormWritesItsNumberStockIssuesCas
   Key(Qt::Key_P);
   EXPECT_EQ(number, 1);
   EXPECT_EQ(total, 15);
-  EXPECT_EQ(Column(QStringLiteral("select cislo from e_povolenky where jedin=61")), QVariantList({2}));
+  EXPECT_EQ(Column(QStringLiteral("select cislo from e_povolenky where jedin=61")), QVariantList{2});
   const QString today = QDate::currentDate().toString(Qt::ISODate);
   EXPECT_EQ(
       Rows(QStringLiteral("select cislo,datum,c_clenov,spolu from e_povolenky where typ_povolenky=0 and jedin<>61")),
@@ -81,7 +81,7 @@ TEST_F(PermitPaymentsTest, APaymentWithAFeeAndAFormWritesItsNumberStockIssuesCas
   EXPECT_EQ(Rows(QStringLiteral("select p1,p2,prijem,datum,c_clenov,nazov from e_pokladna where jedin<>70")),
             QStringList(QStringLiteral("4/1/15/%1/40/Novák Ján Ing.").arg(today)));
   EXPECT_EQ(Column(QStringLiteral("select uhradene from c_clenov_clenske where c_clenov=40 and rok=2026")),
-            QVariantList({1}));
+            QVariantList{1});
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0].Template, QStringLiteral("POV_Zakl.rpf"));
   ASSERT_EQ(prints[0].Rows.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(PermitPaymentsTest, CancelAfterTwoItemsLeavesNothing) {
   script.Then(EnterItem(11, QStringLiteral("T-6"), Qt::Key_F12));
   Key(Qt::Key_P);
   for (const char* table : {"e_povolenky", "e_povolenky2", "e_ceniny", "e_pokladna", "c_clenov_clenske"})
-    EXPECT_EQ(Column(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))), QVariantList({0}))
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))), QVariantList{0})
         << table;
   EXPECT_TRUE(prints.empty());
 }
@@ -128,7 +128,7 @@ TEST_F(PermitPaymentsTest, AnItemDeletedFromASavedPaymentLeavesTheRightTotalAlso
   EXPECT_EQ(Messages(), QStringList(QStringLiteral("Naozaj vymazať označený záznam?")));
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(Rows(QStringLiteral("select count(*),sum(cena) from e_povolenky2")), QStringList(QStringLiteral("1/5")));
-  EXPECT_EQ(Column(QStringLiteral("select spolu from e_povolenky where jedin=90")), QVariantList({5}));
+  EXPECT_EQ(Column(QStringLiteral("select spolu from e_povolenky where jedin=90")), QVariantList{5});
 }
 
 TEST_F(PermitPaymentsTest, TheMembersWarningsAreRedAndNeverStopTheSave) {
@@ -166,8 +166,7 @@ TEST_F(PermitPaymentsTest, TheMembersWarningsAreRedAndNeverStopTheSave) {
   EXPECT_EQ(fine, 20);
   EXPECT_EQ(hours, 7.5);
   EXPECT_EQ(card, QStringLiteral("L-77"));
-  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_povolenky where rok=2026 and c_clenov=40")),
-            QVariantList({1}));
+  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_povolenky where rok=2026 and c_clenov=40")), QVariantList{1});
 }
 
 TEST_F(PermitPaymentsTest, ANumberTypedOverThatAnotherPaymentHasIsRefusedAndTheNumberKeepsTheFocus) {
@@ -192,7 +191,7 @@ TEST_F(PermitPaymentsTest, ANumberTypedOverThatAnotherPaymentHasIsRefusedAndTheN
   ASSERT_FALSE(refusal.isEmpty());
   EXPECT_TRUE(refusal.last().contains(QStringLiteral("#2001"))) << refusal.join(QLatin1Char('|')).toStdString();
   // The placeholder went with the cancel; the other payment stays.
-  EXPECT_EQ(Column(QStringLiteral("select jedin from e_povolenky")), QVariantList({60}));
+  EXPECT_EQ(Column(QStringLiteral("select jedin from e_povolenky")), QVariantList{60});
 }
 
 // A receipt printed from a permit list whose selection could not be stored
@@ -251,7 +250,7 @@ TEST_F(PermitReceiptSelectionTest, AReceiptWhoseSelectionIsRefusedPrintsNothing)
     ASSERT_TRUE(list.LocateKey(keys[0]));
     const size_t first = prints.size();
     list.btnTlacClick(); // the current payment: the selection of the time before
-    ASSERT_EQ(Printed(first), QList<int>({1}));
+    ASSERT_EQ(Printed(first), QList<int>{1});
 
     RefuseSelectionKey(*db, keys[2]);
     for (const int key : {keys[1], keys[2]}) {

@@ -124,7 +124,7 @@ TEST_F(PermitReturnsTest, TheWorkingYearsPermitsToReturnWithTheirNoteAndCounts) 
   Key(Qt::Key_F);
   Choose(*form->eDBClen, 40);
   form->list.btnRefreshClick();
-  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList({QStringLiteral("P-1")}));
+  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList{QStringLiteral("P-1")});
   form->list.gr1->setFocus();
   Key(Qt::Key_I);
   EXPECT_EQ(Messages(), QStringList(Info(2, 1, 1)));
@@ -140,12 +140,12 @@ TEST_F(PermitReturnsTest, AHolderWithoutAMemberIsFoundUnderOstatni) {
   Choose(*form->eDBOstatni, horak);
   EXPECT_EQ(form->eDBOstatni->currentText(), horak);
   form->list.btnRefreshClick();
-  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList({QStringLiteral("HP-7")}));
+  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList{QStringLiteral("HP-7")});
   // The member's list does not hold the holder without a member.
   form->eDBOstatni->ClearValue();
   Choose(*form->eDBClen, 40);
   form->list.btnRefreshClick();
-  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList({QStringLiteral("P-1")}));
+  EXPECT_EQ(Listed(*form, "DOPLNKOVY_UDAJ"), QVariantList{QStringLiteral("P-1")});
 }
 
 TEST_F(PermitReturnsTest, TheMemberCardOpensItsMembersPermitsOfThisYearAndOfTheYearBefore) {
@@ -187,10 +187,10 @@ TEST_F(PermitReturnsTest, TheMemberCardOpensItsMembersPermitsOfThisYearAndOfTheY
   FormRegistry::SetPicker({});
   ASSERT_EQ(seen.size(), 2);
   EXPECT_EQ(seen[0].caption, QStringLiteral("Sumarizácia úlovkov - rok 2025"));
-  EXPECT_EQ(seen[0].listed, QVariantList({QStringLiteral("P-0")}));
+  EXPECT_EQ(seen[0].listed, QVariantList{QStringLiteral("P-0")});
   EXPECT_TRUE(seen[0].filtered);
   EXPECT_EQ(seen[1].caption, QStringLiteral("Sumarizácia úlovkov - rok 2026"));
-  EXPECT_EQ(seen[1].listed, QVariantList({QStringLiteral("P-1")}));
+  EXPECT_EQ(seen[1].listed, QVariantList{QStringLiteral("P-1")});
   EXPECT_TRUE(seen[1].filtered);
   EXPECT_EQ(Messages(), QStringList({Info(1, 1, 0), Info(2, 1, 1)}));
 }
@@ -223,7 +223,7 @@ TEST_F(PermitReturnsTest, DalsiSavesEachReturnAndStopsAtTheLastAndAClearedDateCo
                                 "where typ_platby=0 order by jedin")),
             QStringList({QStringLiteral("61/-"), QStringLiteral("63/-"), QStringLiteral("65/2026-01-10")}));
   EXPECT_EQ(Column(QStringLiteral("select poznamka from e_povolenky where jedin=60")),
-            QVariantList({QStringLiteral("Úlovky doniesol")}));
+            QVariantList{QStringLiteral("Úlovky doniesol")});
   form->list.gr1->setFocus();
   Key(Qt::Key_I);
   EXPECT_EQ(Messages(), QStringList(Info(2, 0, 2)));
@@ -321,7 +321,7 @@ TEST_F(PermitReturnsTest, EnteringTheEmptyCatchGridAddsLinesOfTheOwnGroundsOrOfA
   });
   ASSERT_TRUE(form->list.LocateKey(61));
   Key(Qt::Key_F4);
-  EXPECT_EQ(ownOffered, QVariantList({22}));
+  EXPECT_EQ(ownOffered, QVariantList{22});
   EXPECT_EQ(allOffered, QVariantList({20, 21, 22}));
   EXPECT_EQ(price, 3);
   EXPECT_EQ(spolu, 7.5);
@@ -375,7 +375,7 @@ TEST_F(PermitReturnsTest, AGuestPermitsGroundMissingFromTheYearStoresNoLineWitho
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(Messages(), QStringList(QStringLiteral(
                             "Revír povolenky nie je medzi revírmi roku 2026, úlovok nie je možné zapísať.")));
-  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_ulovky")), QVariantList({0}));
+  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_ulovky")), QVariantList{0});
 }
 
 TEST_F(PermitReturnsTest, LastYearsLinesBelongToLastYearAndItsGrounds) {
@@ -397,7 +397,7 @@ TEST_F(PermitReturnsTest, LastYearsLinesBelongToLastYearAndItsGrounds) {
     Press(f, Qt::Key_F12);
   });
   Key(Qt::Key_F4);
-  EXPECT_EQ(offered, QVariantList({24}));
+  EXPECT_EQ(offered, QVariantList{24});
   EXPECT_EQ(Rows(QStringLiteral("select e_povolenky2,rok,c_reviry_jux from e_ulovky")),
             QStringList(QStringLiteral("65/2025/24")));
 }

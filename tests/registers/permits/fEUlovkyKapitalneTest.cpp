@@ -133,7 +133,7 @@ TEST_F(TrophiesTest, AMemberLocksTheAnglersFieldsAndClearingHimLeavesThemToTypeF
                                        "%1/42.35/187.5/na rybku/Ľudovít Čierny/null")
                             .arg(sumec)));
   EXPECT_EQ(Listed(QStringLiteral("VIMEK")), QVariantList({QStringLiteral("Ďurčová Mária, Žilina, Hlavná 1")}));
-  EXPECT_EQ(Listed(QStringLiteral("RYBA")), QVariantList({QStringLiteral("Sumec")}));
+  EXPECT_EQ(Listed(QStringLiteral("RYBA")), QVariantList{QStringLiteral("Sumec")});
 }
 
 TEST_F(TrophiesTest, EditingAMembersCatchAfterHeMovedShowsAndKeepsTheStoredAngler) {

@@ -174,7 +174,7 @@ TEST_F(StockingTest, APurchaseWithTwoReleasesIsSavedAndListedWithWhatRemains) {
             QStringList(QStringLiteral("2026/2026-04-10/1/3.5/100/ks/350/1/1/20")));
   EXPECT_EQ(Rows(QStringLiteral("select c_reviry_jux,mnozstvo,datum from e_zarybnovanie_revir order by jedin")),
             QStringList({QStringLiteral("1/30/2026-04-10"), QStringLiteral("2/50/2026-04-10")}));
-  EXPECT_EQ(Listed(QStringLiteral("ZOSTAVA_ZARYBNIT")), QVariantList({20.0}));
+  EXPECT_EQ(Listed(QStringLiteral("ZOSTAVA_ZARYBNIT")), QVariantList{20.0});
 }
 
 TEST_F(StockingTest, CancellingAfterTwoReleasesLeavesNeitherPurchaseNorRelease) {
@@ -210,7 +210,7 @@ TEST_F(StockingTest, ReleasesAboveTheQuantityLeaveANegativeRemainderAndTheValueF
   EXPECT_EQ(remaining, QStringLiteral("-3,00"));
   EXPECT_TRUE(value.contains(QStringLiteral("26,00"))) << value.toStdString();
   EXPECT_TRUE(valueAfter.contains(QStringLiteral("52,00"))) << valueAfter.toStdString();
-  EXPECT_EQ(Listed(QStringLiteral("ZOSTAVA_ZARYBNIT")), QVariantList({-3.0}));
+  EXPECT_EQ(Listed(QStringLiteral("ZOSTAVA_ZARYBNIT")), QVariantList{-3.0});
   EXPECT_EQ(Rows(QStringLiteral("select mnozstvo from e_zarybnovanie_revir order by jedin")),
             QStringList({QStringLiteral("8"), QStringLiteral("5")}))
       << "stored releases are not touched";

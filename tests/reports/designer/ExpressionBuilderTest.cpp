@@ -96,10 +96,14 @@ TEST(ExpressionBuilderRules, ComposedCallDropsEmptyLaterArguments) {
 }
 
 TEST_F(ExpressionBuilder, ArgumentsAreEnabledByCommas) {
-  for (const auto& [pattern, enabled] : QList<std::pair<QString, int>>{{F("UPPER(<String>)"), 1},
-                                                                       {F("POS(<Sub>, <String>)"), 2},
-                                                                       {F("COPY(<String>, <From>, <Count>)"), 3},
-                                                                       {F("F(<a>, <b>, <c>, <d>)"), 3}}) {
+  for (const auto& testCase : QList<std::pair<QString, int>>{{F("UPPER(<String>)"), 1},
+                                                             {F("POS(<Sub>, <String>)"), 2},
+                                                             {F("COPY(<String>, <From>, <Count>)"), 3},
+                                                             {F("F(<a>, <b>, <c>, <d>)"), 3}}) {
+    // Plain variables, not a structured binding: clang 14 cannot capture
+    // those in a lambda.
+    const QString pattern = testCase.first;
+    const int enabled = testCase.second;
     TrpFuncArgForm form;
     form.FuncLabel->setText(pattern);
     form.FunctionText = F("F");

@@ -935,7 +935,7 @@ TEST_F(PageExactExportsTest, RtfFramesAndFillsShowInWriterWhereThePreviewHasThem
   const QImage page(Path(QStringLiteral("ramiky.png")));
   ASSERT_FALSE(page.isNull());
   page.save(TestOutputPath(QStringLiteral("ramiky-rtf.png")));
-  const auto pixels = [dpi](double units) { return units * dpi / kReportUnitsPerInch; };
+  const auto pixels = [](double units) { return units * dpi / kReportUnitsPerInch; };
   // How much of a side's middle part (a line from a to b) has a dark pixel within two pixels across it.
   const auto drawn = [&page](QPointF a, QPointF b) {
     int dark = 0, samples = 0;

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The check that each source compiles as itself (scripts/check-own-includes)
+over a small tree of its own (tests/scripts/own-includes), configured here
+with clang, whose precompiled prelude the program's build uses: every line of
+it that the check must name ends in "// found", and the check must name
+exactly those files and lines. Configured without them, the tree passes.
+
+  CheckOwnIncludesTest.py <repository root> [<folder for the trees>]
+"""
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
+TREES = sys.argv.pop(1) if len(sys.argv) > 1 else None
+CHECK = ROOT / "scripts/check-own-includes"
+TREE = ROOT / "tests/scripts/own-includes"
+MARK = "// found"
+
+
+def marked_lines():
+    """{"file:line"} of every line of the tree that ends in the mark."""
+    return {f"{path.name}:{number}"
+            for path in TREE.iterdir() if path.suffix in (".cpp", ".h")
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1)
+            if line.rstrip().endswith(MARK)}
+
+
+def configure(folder, *options):
+    """Configures the tree (the check needs its commands, not its build)."""
+    compiler = shutil.which("clang++")
+    if compiler is None:
+        raise AssertionError("clang++ is missing (scripts/test installs it)")
+    command = ["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja", f"-DCMAKE_CXX_COMPILER={compiler}", *options]
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise AssertionError(result.stdout + result.stderr)
+
+
+def check(folder):
+    return subprocess.run([sys.executable, str(CHECK), str(folder), str(TREE)], capture_output=True, text=True)
+
+
+class CheckOwnIncludesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        cls.trees = pathlib.Path(TREES or cls.temporary.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def test_each_source_that_leans_on_the_prelude_is_named_with_its_file_and_line(self):
+        folder = self.trees / "planted"
+        configure(folder, "-DOWN_INCLUDES_PLANTED=ON")
+        result = check(folder)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        named = {line.split(": ")[0] for line in result.stdout.splitlines()}
+        expected = marked_lines()
+        self.assertEqual(sorted(expected - named), [], f"not named:\n{result.stdout}")
+        self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
+        for line in result.stdout.splitlines():
+            self.assertRegex(line, r"^[^:]+:\d+: (compiles only with its target's precompiled prelude \(\S+: .+\)|"
+                             r"#(define|undef) \w+ before an include; the precompiled prelude comes before it)$")
+        # Apart.cpp, Leaning.cpp, LeaningHeader.cpp and MacroFirst.cpp lack
+        # some of the prelude and are compiled without it.
+        self.assertIn("5 sources with a prelude, 4 of them compiled without it", result.stderr)
+
+    def test_sources_that_include_the_prelude_or_need_none_of_it_pass(self):
+        folder = self.trees / "clean"
+        configure(folder)
+        result = check(folder)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertIn("2 sources with a prelude, 1 of them compiled without it", result.stderr)
+
+    def test_a_tree_without_compile_commands_stops_the_check(self):
+        result = check(self.trees)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
