@@ -1,4 +1,4 @@
 // A header that uses a vector it does not include.
 #pragma once
 
-inline int First(const std::vector<int> &values) { return values.front(); } // found
+inline int First(const std::vector<int>& values) { return values.front(); } // found
