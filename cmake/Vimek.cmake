@@ -13,8 +13,9 @@ function(vimek_target_prelude target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
-  # Without the header's time stamp in it, ccache can take a compile that
-  # used the header from another clone's build.
+  # Without the header's time stamp in it, a prelude made again in the same
+  # place is the same file, and ccache takes the compiles that use it from
+  # its cache (a build folder made anew).
   target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
 endfunction()
 set(VIMEK_PRELUDE <QtCore/qstring.h>)
