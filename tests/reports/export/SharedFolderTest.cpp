@@ -419,7 +419,8 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
     THelperProcess first;
     ASSERT_TRUE(exporter(first, firstState, kUser, SH("A"), SH("3")));
     first.Send("go");
-    ASSERT_EQ(first.WaitForLine(SH("renamed:")), SH("renamed: 3")) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.WaitForLine(SH("renamed:")).startsWith(SH("renamed: 3 of ")))
+        << first.readAllStandardError().toStdString();
     first.kill();
     ASSERT_TRUE(first.waitForFinished(30000));
   }
