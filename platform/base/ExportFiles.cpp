@@ -91,6 +91,15 @@ TSeen Look(const TFolder& folder, const QString& name) {
   return Look(folder, name, status);
 }
 
+// The same for an earlier file's second name: the file may be another
+// user's (a document of the name he left writable to others), the name is
+// the run's own.
+TSeen LookAtBackup(const TFolder& folder, const QString& name) {
+  struct stat status {};
+  const TSeen seen = Look(folder, name, status);
+  return seen == TSeen::Other && S_ISREG(status.st_mode) && status.st_dev == folder.Status().st_dev ? TSeen::Own : seen;
+}
+
 // The SHA-256 of the file of the folder, hexadecimal; empty when it cannot be read.
 QByteArray DigestOf(const TFolder& folder, const QString& name) {
   const int descriptor = folder.OpenFile(name, O_RDONLY);
@@ -297,10 +306,12 @@ struct TExportFiles::TJournal {
 
 namespace {
 
-// Whether the folder holds one of the names as the user's own file.
+// Whether the folder holds one of the run's names: a temporary file as the
+// user's own, a second name as a file.
 bool HoldsOneOf(const TFolder& folder, const QStringList& names) {
-  return std::any_of(names.begin(), names.end(),
-                     [&folder](const QString& name) { return Look(folder, name) == TSeen::Own; });
+  return std::any_of(names.begin(), names.end(), [&folder](const QString& name) {
+    return (name.endsWith(kBackupSuffix) ? LookAtBackup(folder, name) : Look(folder, name)) == TSeen::Own;
+  });
 }
 
 } // namespace
@@ -333,15 +344,11 @@ bool TExportFiles::PutBack(const TFolder& folder, const TStep& step, bool newFil
   struct stat backup {
   }, leaf{};
   if (!folder.Stat(step.Backup, backup)) return false;
-  switch (Look(folder, step.Leaf, leaf)) {
-  case TSeen::None:
-    return MoveAside(folder, step.Backup, step.Leaf) == 0;
-  case TSeen::Own:
-    if (leaf.st_ino == backup.st_ino && leaf.st_dev == backup.st_dev) return RemoveEntry(folder, step.Backup);
-    return newFileThere && Rename(folder, step.Backup, step.Leaf);
-  default:
-    return false;
-  }
+  const TSeen named = Look(folder, step.Leaf, leaf);
+  if (named == TSeen::None) return MoveAside(folder, step.Backup, step.Leaf) == 0;
+  if (named != TSeen::Unreachable && leaf.st_ino == backup.st_ino && leaf.st_dev == backup.st_dev)
+    return RemoveEntry(folder, step.Backup);
+  return named == TSeen::Own && newFileThere && Rename(folder, step.Backup, step.Leaf);
 }
 
 // Brings the names a plan of renames touched to one whole document: with
@@ -365,7 +372,7 @@ bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<T
     const TFolder& folder = *place.Folder;
     struct stat leaf {};
     const TSeen temporary = step.Removal ? TSeen::None : Look(folder, step.Temporary);
-    const TSeen backup = Look(folder, step.Backup);
+    const TSeen backup = LookAtBackup(folder, step.Backup);
     if (temporary == TSeen::Unreachable || backup == TSeen::Unreachable) {
       settled = false;
       continue;

@@ -12,6 +12,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <functional>
@@ -303,6 +304,42 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   }
   EXPECT_TRUE(left.contains(EF("zostava.pdf")));
   live.Discard();
+}
+
+// Someone made files under hidden names a run was about to take (for its
+// new files and for the earlier files' second names): the run passes each
+// over for another name and exports whole over the earlier export, and the
+// files under the taken names stay byte for byte.
+TEST_F(ExportFilesTest, ATakenHiddenNameIsPassedOver) {
+  const QString folder = Path(EF("obsadene"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  AddPages(3);
+  TVezoEMFExport emf;
+  ASSERT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  const QStringList pages = Files(folder);
+  ASSERT_EQ(pages.size(), 3);
+  const QString taken = EF("0123456789abcdef");
+  QStringList planted;
+  for (const QString& page : pages)
+    for (const QString& name : {EF(".%1.%2").arg(page, taken), EF(".%1.%2.predosly").arg(page, taken)}) {
+      QFile file(QDir(folder).filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("niekoho iného");
+      planted.append(name);
+    }
+  // Every other name the run tries is the taken one.
+  int names = 0;
+  TExportFiles::NameTag = [&] { return names++ % 2 == 0 ? taken : EF("%1").arg(names, 16, 10, QLatin1Char('0')); };
+  const auto restore = qScopeGuard([] { TExportFiles::NameTag = nullptr; });
+  report.EMFPages.Clear();
+  AddPages(3);
+  EXPECT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  EXPECT_GE(names, 12);
+  QStringList expected = pages + planted;
+  expected.sort();
+  EXPECT_EQ(Files(folder), expected);
+  for (const QString& name : planted)
+    EXPECT_EQ(ReadFile(QDir(folder).filePath(name)), QByteArray("niekoho iného")) << name.toStdString();
 }
 
 } // namespace
