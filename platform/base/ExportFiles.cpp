@@ -432,7 +432,9 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (!ReadJournal(path, descriptor, text)) return;
   const auto close = qScopeGuard([descriptor] { ::close(descriptor); });
   const TJournal seen(text);
-  if (!OwnerIsDead(seen.Owner)) return;
+  // A run of this very program that ended leaves its journal unlocked: a
+  // folder of it that was away is settled by the program's next export.
+  if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
   const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   // Each folder where the run has anything to settle must be its very
   // folder: else nothing is done, and the journal stays for later.

@@ -399,8 +399,9 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 
 // The export of marked pages each time a line "go" comes (marks:
 // VIMEK_EXPORT_RUNS and the count of the run; seven pages, or
-// VIMEK_EXPORT_PAGES; VIMEK_EXPORT_KIND "pdf": a PDF iny.pdf); stopped after
-// the change VIMEK_STOP_AFTER_RENAME of its renames ("last": when every new
+// VIMEK_EXPORT_PAGES; VIMEK_EXPORT_KIND "pdf": a PDF iny.pdf; into
+// VIMEK_EXPORT_FOLDER, or the folder a line "go <folder>" names); stopped after
+// the change VIMEK_STOP_AFTER_RENAME of its first run's renames ("last": when every new
 // file has its name) until a line comes, and telling when it waits for
 // another run's renames (VIMEK_TELL_WAIT).
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
@@ -414,9 +415,15 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     std::fflush(stdout);
   };
   const auto waitForLine = [] {
-    char line[16] = {};
+    char line[4096] = {};
     if (!std::fgets(line, sizeof line, stdin)) return QByteArray("end");
     return QByteArray(line).trimmed();
+  };
+  // "go <folder>" exports into that folder.
+  QString into = folder;
+  const auto go = [&](const QByteArray& line) {
+    if (line.startsWith("go ")) into = QString::fromUtf8(line.mid(3));
+    return line.startsWith("go");
   };
   bool stopped = false;
   TExportFiles::AfterRename = [&](int done, int all, bool kept) {
@@ -426,19 +433,18 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     waitForLine();
   };
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
-  for (int run = 1; waitForLine() == "go"; ++run) {
+  for (int run = 1; go(waitForLine()); ++run) {
     messages.clear();
-    stopped = false;
     bool written = false;
     if (kindName == ER("pdf")) {
       AddMarkedPages(runs + QString::number(run), 1);
       TVezoPDFExport pdf;
       pdf.ShowDialog = false;
-      written = report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf")));
+      written = report.ExportToFile(&pdf, QDir(into).filePath(ER("iny.pdf")));
     } else {
       AddMarkedPages(runs + QString::number(run), pages);
       const std::unique_ptr<TrpExportFilter> filter = kKinds[kindName.toInt()].Make();
-      written = report.ExportToFile(filter.get(), Target(folder, kKinds[kindName.toInt()]));
+      written = report.ExportToFile(filter.get(), Target(into, kKinds[kindName.toInt()]));
     }
     say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
   }

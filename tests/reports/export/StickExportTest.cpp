@@ -155,6 +155,9 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
   EXPECT_EQ(all, 11);
 }
 
+// Plugged in again at its place, the program that ran the export goes on
+// and its next export settles it; elsewhere, the program was ended and the
+// user's next one does.
 void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
   TStick stick(kind, Path(SE("obraz")));
   if (!Prepare(stick)) return;
@@ -167,35 +170,51 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
       ASSERT_TRUE(stick.Mount(Path(SE("mnt/usb")))) << stick.Failure().toStdString();
       const QString folder = Folder(stick);
       const QString state = Path(SE("stav_%1_%2").arg(stop).arg(elsewhere));
-      {
-        THelperProcess user;
-        ASSERT_TRUE(StartExporter(user, stick, folder, SE("1"), SE("B"), kNewPages, state, stop));
-        user.Send("go");
-        ASSERT_TRUE(user.WaitForLine(SE("renamed:")).startsWith(SE("renamed: ")))
-            << user.readAllStandardError().toStdString();
-        ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
-        user.Send("on");
-        const QString said = user.WaitForLine(SE("export:"));
-        // The drive is named; after the last rename the document stands.
-        if (stop == SE("last"))
-          EXPECT_TRUE(said.contains(SE("je uložený, ale systém nepotvrdil jeho zápis na disk"))) << said.toStdString();
-        else
-          EXPECT_TRUE(said.contains(FolderGoneMessage(folder))) << said.toStdString();
-        EXPECT_FALSE(said.contains(SE("systémová chyba"))) << said.toStdString();
-        user.Send("end");
-        EXPECT_TRUE(user.waitForFinished(30000));
-      }
+      const QString home = Path(SE("doma_%1_%2").arg(stop).arg(elsewhere));
+      ASSERT_TRUE(QDir().mkpath(home));
+      THelperProcess user;
+      ASSERT_TRUE(StartExporter(user, stick, folder, SE("1"), SE("B"), kNewPages, state, stop));
+      user.Send("go");
+      ASSERT_TRUE(user.WaitForLine(SE("renamed:")).startsWith(SE("renamed: ")))
+          << user.readAllStandardError().toStdString();
+      ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
+      user.Send("on");
+      const QString said = user.WaitForLine(SE("export:"));
+      // The drive is named; after the last rename the document stands.
+      if (stop == SE("last"))
+        EXPECT_TRUE(said.contains(SE("je uložený, ale systém nepotvrdil jeho zápis na disk"))) << said.toStdString();
+      else
+        EXPECT_TRUE(said.contains(FolderGoneMessage(folder))) << said.toStdString();
+      EXPECT_FALSE(said.contains(SE("systémová chyba"))) << said.toStdString();
       EXPECT_EQ(Journals(state).size(), 1);
       // The user's next export while the stick is out settles nothing of it.
       ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
-      const QString home = Path(SE("doma_%1_%2").arg(stop).arg(elsewhere));
-      ASSERT_TRUE(QDir().mkpath(home));
-      EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
+      if (elsewhere) {
+        user.Send("end");
+        EXPECT_TRUE(user.waitForFinished(30000));
+        EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
+      } else {
+        user.Send("go " + QFile::encodeName(home));
+        EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written"));
+      }
       EXPECT_EQ(Journals(state).size(), 1);
       // Plugged in again, and the next export into its folder.
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
-      EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("C"), 1, state), SE("export: written"));
-      ExpectOneWholeDocument(Folder(stick));
+      if (elsewhere) {
+        EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("C"), 1, state), SE("export: written"));
+        ExpectOneWholeDocument(Folder(stick));
+      } else {
+        // The same document again: what the first run left is settled first.
+        user.Send("go " + QFile::encodeName(folder));
+        EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written"));
+        user.Send("end");
+        EXPECT_TRUE(user.waitForFinished(30000));
+        QStringList marks;
+        for (const QString& entry :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+          marks.append(entry + QLatin1Char(' ') + MarkOf(QDir(folder).filePath(entry)));
+        EXPECT_EQ(marks, (QStringList{SE("zostava.emf B3"), SE("zostava0002.emf B3"), SE("zostava0003.emf B3")}));
+      }
       EXPECT_EQ(Journals(state), QStringList());
     }
 }
