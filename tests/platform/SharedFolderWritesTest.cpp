@@ -148,8 +148,7 @@ TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
           const QStringList before = EntriesAsTheyStand(shared.path()), ownBefore = EntriesAsTheyStand(own.path());
 
           const int error = writer.Write(chosen, "nove");
-          const bool othersWrite =
-              (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid()) || f.owner != user;
+          const bool othersWrite = (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid()) || f.owner != user;
           if (!othersWrite || linkOwner == user) {
             EXPECT_EQ(error, 0);
             EXPECT_TRUE(BytesOf(precious).endsWith("nove"));

@@ -206,7 +206,8 @@ bool TStick::HandNumberTo(const QString& path, quint64 number) {
     made.close();
     if (::stat(QFile::encodeName(name).constData(), &file) != 0) return false;
   }
-  return quint64(file.st_ino) + 1 == number && ::stat(QFile::encodeName(path).constData(), &file) == 0 && quint64(file.st_ino) == number;
+  return quint64(file.st_ino) + 1 == number && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+         quint64(file.st_ino) == number;
 }
 
 bool TStick::Detach() {
