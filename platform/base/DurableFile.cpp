@@ -120,6 +120,25 @@ void RemoveLeftoverAsides(const TFolder& folder) {
 
 } // namespace
 
+int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to) {
+  if (::renameat2(fromAt, from, toAt, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot refuse to replace in one step: a second name,
+  // which is refused when taken, then the first goes.
+  if (::linkat(fromAt, from, toAt, to, 0) == 0) {
+    if (::unlinkat(fromAt, from, 0) == 0) return 0;
+    const int error = errno;
+    ::unlinkat(toAt, to, 0); // the second name made a moment ago
+    return error;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  // Nor a second name (FAT through FUSE): renamed where the name is free.
+  struct stat taken {};
+  if (::fstatat(toAt, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::renameat(fromAt, from, toAt, to) == 0 ? 0 : errno;
+}
+
 int MayReplace(const TFolder& folder, const QString& name) {
   struct stat replaced {};
   if (!folder.Stat(name, replaced)) return errno == ENOENT ? 0 : errno;

@@ -48,6 +48,13 @@ QString FileWriteFailure(const QString& fileName, int systemError);
 // "Priečinok <folder> už nie je dostupný (médium bolo odpojené?)."
 QString FolderGoneMessage(const QString& folder);
 
+// Renames `from` in the folder `fromAt` to `to` in `toAt` in one step,
+// refused (EEXIST) when `to` is taken. Returns 0 or the system's error
+// number; on failure both names stand as they stood. A file system that
+// can neither refuse to replace in one step nor make a second name (FAT
+// through FUSE) renames when `to` is not there.
+int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to);
+
 // Whether a file of `name` in the folder may be replaced by this user: none
 // is there, or one this user may write. Returns 0 or the error (EISDIR for
 // a folder of the name).

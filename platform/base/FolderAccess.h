@@ -103,13 +103,6 @@ private:
   struct stat status_ {};
 };
 
-// Renames `from` in the folder `fromAt` to `to` in `toAt` in one step,
-// refused (EEXIST) when `to` is taken. Returns 0 or the system's error
-// number; on failure both names stand as they stood. A file system that
-// can neither refuse to replace in one step nor make a second name (FAT
-// through FUSE) renames when `to` is not there.
-int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to);
-
 // An unpredictable text of `hexDigits` hexadecimal digits from the
 // system's random source, for names no one can make before the program.
 QString RandomNameTag(int hexDigits = 16);
