@@ -425,20 +425,11 @@ void TExportFiles::ClearDeadRunsOf(const QString& heldTarget, const std::vector<
     ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates);
 }
 
-void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
-                                const std::vector<std::shared_ptr<TFolder>>& candidates) {
-  int descriptor = -1;
-  QByteArray text;
-  if (!ReadJournal(path, descriptor, text)) return;
-  const auto close = qScopeGuard([descriptor] { ::close(descriptor); });
-  const TJournal seen(text);
-  // A run of this very program that ended leaves its journal unlocked: a
-  // folder of it that was away is settled by the program's next export.
-  if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
-  const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
-  // Each folder where the run has anything to settle must be its very
-  // folder: else nothing is done, and the journal stays for later.
-  std::vector<TPlace> places(seen.Folders.size());
+// Each folder where the run has anything to settle must be its very
+// folder: else nothing is done, and the journal stays for later.
+bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
+                         const std::vector<std::shared_ptr<TFolder>>& candidates, std::vector<TPlace>& places) {
+  places.assign(seen.Folders.size(), TPlace{});
   for (size_t i = 0; i < seen.Folders.size(); ++i) {
     const TJournal::TFolderNote& note = seen.Folders[i];
     auto folder = std::make_shared<TFolder>();
@@ -473,10 +464,26 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
     }
     // Away, or not the same: settled when it is back. A folder an earlier
     // version noted, which holds nothing of the run, has nothing left to settle.
-    if (acts && !(error == 0 && !note.Identified)) return;
+    if (acts && !(error == 0 && !note.Identified)) return false;
     // Nothing of the run's to settle there; a folder it made in it still goes.
     if (error == 0) places[i] = {folder, false};
   }
+  return true;
+}
+
+void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
+                                const std::vector<std::shared_ptr<TFolder>>& candidates) {
+  int descriptor = -1;
+  QByteArray text;
+  if (!ReadJournal(path, descriptor, text)) return;
+  const auto close = qScopeGuard([descriptor] { ::close(descriptor); });
+  const TJournal seen(text);
+  // A run of this very program that ended leaves its journal unlocked: a
+  // folder of it that was away is settled by the program's next export.
+  if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
+  const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
+  std::vector<TPlace> places;
+  if (!Reach(seen, tag, candidates, places)) return;
   // Renames cut short are settled under their target's lock, so that no
   // export of the target renames meanwhile; a run holding another target's
   // lock leaves them for later, and so does one that finds the lock taken.

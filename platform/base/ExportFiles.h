@@ -132,6 +132,11 @@ private:
   // The same for one journal, when its run is dead.
   static void ClearDeadRun(const QString& journal, const QString& heldTarget,
                            const std::vector<std::shared_ptr<TFolder>>& candidates);
+  // Finds the folders of a dead run's journal (`places`, by number; none
+  // for one not reached); false when one where the run has anything to
+  // settle is away or not the same.
+  static bool Reach(const TJournal& seen, const QString& tag, const std::vector<std::shared_ptr<TFolder>>& candidates,
+                    std::vector<TPlace>& places);
   // Brings the names a plan of renames touched to one whole document: the
   // new one (`forward`) or the earlier one. `renamedHere`: this very run
   // has just given every new file its name.
