@@ -89,7 +89,7 @@ bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
   const QByteArray bytes = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0
                                ? Cp1250::Encode(text)
                                : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-  return QDir().mkpath(QFileInfo(path).path()) && WriteFileDurably(path, bytes) == 0;
+  return QDir().mkpath(QFileInfo(path).path()) && StandsDone(WriteFileDurably(path, bytes));
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");

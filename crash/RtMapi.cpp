@@ -207,7 +207,7 @@ bool TRtEmail::Send(bool showDialog) {
   if (BodyIsHtml) {
     htmlFile =
         FindUnusedFileName(TempFolderPath() + QStringLiteral("/RtMapi"), QStringLiteral("htm"), QStringLiteral("Temp"));
-    if (WriteFileDurably(htmlFile, body_.toUtf8()) != 0) CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    if (!StandsDone(WriteFileDurably(htmlFile, body_.toUtf8()))) CheckResult(int(RtMapi::kAttachmentNotFound), false);
     Attachments.prepend(htmlFile);
   }
 

@@ -101,13 +101,15 @@ const struct {
      }},
 };
 
-// A link in a folder others may write is followed only where the kernel's
-// guard for sticky folders would follow it (the link is the user's or the
-// folder owner's), in a folder without the sticky bit too; elsewhere the
-// write stops with its reason and nothing is written, the file the link
-// leads to (the user's own, outside the folder) byte for byte as it was.
-// A link among the folders of the path is held to the same rule.
-TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+// A link in a folder others may write (open to all, to a group not the
+// user's, or another user's own) is followed only when it is the user's,
+// sticky bit or not: the folder's owner, whom the kernel's guard for sticky
+// folders trusts, could otherwise lead the user's write into any of the
+// user's files. Elsewhere the write stops with its reason and nothing is
+// written, the file the link leads to (the user's own, outside the folder)
+// byte for byte as it was. A link among the folders of the path is held to
+// the same rule.
+TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "the links are given to another user, which only root can do";
   const uid_t user = ::geteuid();
   const struct {
@@ -119,6 +121,7 @@ TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
       {"shared, sticky", 01777, user, 0},
       {"shared, plain", 0777, user, 0},
       {"the colleague's, open to all", 0777, kColleague, kColleague},
+      {"the colleague's own", 0755, kColleague, kColleague},
       {"writable by a group that is not the user's", 0775, user, 4242},
       {"the user's own", 0755, user, 0},
   };
@@ -145,8 +148,8 @@ TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
           const QStringList before = EntriesAsTheyStand(shared.path()), ownBefore = EntriesAsTheyStand(own.path());
 
           const int error = writer.Write(chosen, "nove");
-          const bool othersWrite = (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid());
-          if (!othersWrite || linkOwner == user || linkOwner == f.owner) {
+          const bool othersWrite = (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid()) || f.owner != user;
+          if (!othersWrite || linkOwner == user) {
             EXPECT_EQ(error, 0);
             EXPECT_TRUE(BytesOf(precious).endsWith("nove"));
           } else {
