@@ -1104,6 +1104,18 @@ TEST_F(CrossBands, WidthSetWhileAColumnPrintsStaysForTheFollowingCells) {
   EXPECT_EQ(rows, 2);
 }
 
+// A total that follows a bracketed name in its expression is totalled: its
+// call was not registered before the build, and the text printed empty.
+TEST_F(BandEngine, ATotalAfterABracketedNameIsTotalled) {
+  AddMembers(3);
+  AddBand(btMasterData, 100, 20, 0, F("Members"));
+  AddBand(btReportSummary, 200, 60);
+  AddText(10, 200, 300, 20, F("[[PAGE#] + SUM([Members.\"FEE\"])]"));
+  AddText(10, 230, 300, 20, F("[MAX([Members.\"FEE\"]) / [PAGE#] + COUNT(Band1)]"));
+  ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Prepared(), (QList<QStringList>{{F("10,78:7"), F("10,108:6")}}));
+}
+
 // Subreports whose pages show one another (or a page that shows itself)
 // replayed each other without end: nothing was built and nothing said
 // (pages 1 and 2 showing each other) or the program died of it (a circle
