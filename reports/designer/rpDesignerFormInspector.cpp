@@ -102,7 +102,7 @@ void TrpDesignerForm::InspectedPropertyModified(int index) {
     else
       WriteObjectsProperty(name, value);
   } catch (const Exception& error) {
-    // A text that does not convert changes nothing; the row shows the old value again.
+    // A text that does not convert, or a value refused, changes nothing; the row shows the old value again.
     rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));
   }
   RefreshInspector();
@@ -132,10 +132,14 @@ void TrpDesignerForm::WritePageProperty(const QString& name, const QVariant& val
 }
 
 void TrpDesignerForm::WriteObjectsProperty(const QString& name, const QVariant& value) {
+  QList<TrpView*> views;
+  for (TrpObject* object : std::as_const(inspected_))
+    views << static_cast<TrpView*>(object);
+  // A refused value changes nothing and records no step; the caller shows why.
+  if (const QString refusal = rpInspectorRefusal(views, name, value); !refusal.isEmpty()) throw Exception(refusal);
   RecordStep(TrpUndoAction::Modify);
   const QString key = name.toUpper();
-  for (TrpObject* object : std::as_const(inspected_)) {
-    auto* view = static_cast<TrpView*>(object);
+  for (TrpView* view : std::as_const(views)) {
     if (key == QLatin1String("NAME"))
       rpRenameObject(report_, *view, rpValueToText(value)); // a taken name is not applied
     else if (rpInspectorMayWrite(*view, key))

@@ -1,5 +1,6 @@
 #include "reports/designer/rpInspectorRules.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
@@ -26,7 +27,47 @@ bool NamesArePositions(const TrpPropRec& rec, const QVariant& stored) {
          rpValueKind(stored) == TrpValueKind::Integer;
 }
 
+QString CircleRefusal(const QString& edit, const QStringList& circle) {
+  return QStringLiteral("%1: podriadené pásky by tvorili kruh %2 a zostava by nemala koniec.")
+      .arg(edit, rpChildBandCircleText(circle));
+}
+
+QString ChildBandRefusal(const QList<TrpView*>& objects, const QString& child) {
+  if (child.isEmpty()) return {};
+  for (const TrpView* object : objects) {
+    const auto* band = dynamic_cast<const TrpBandView*>(object);
+    if (!band || !band->Page) continue;
+    TrpChildBandLinks links(*band->Page);
+    for (const TrpView* other : objects)
+      if (const auto* otherBand = dynamic_cast<const TrpBandView*>(other); otherBand && other->Page == band->Page)
+        links.SetChild(otherBand, child);
+    const QString edit = QStringLiteral("Pás „%1“ nemôže mať podriadenú pásku „%2“").arg(band->Name, child);
+    if (!links.ChildOf(band)) return edit + QStringLiteral(": na jeho strane taký pás nie je.");
+    if (const QStringList circle = links.Circle(); !circle.isEmpty()) return CircleRefusal(edit, circle);
+  }
+  return {};
+}
+
+QString RenameRefusal(const QList<TrpView*>& objects, const QString& name) {
+  for (const TrpView* object : objects) {
+    const TrpView* bearer = object->Page ? object->Page->FindObject(name) : nullptr;
+    if (!object->Page || (bearer && bearer != object)) continue; // a taken name is not applied anyway
+    TrpChildBandLinks links(*object->Page);
+    links.Rename(object, name);
+    if (const QStringList circle = links.Circle(); !circle.isEmpty())
+      return CircleRefusal(QStringLiteral("Objekt „%1“ sa nedá premenovať na „%2“").arg(object->Name, name), circle);
+  }
+  return {};
+}
+
 } // namespace
+
+QString rpInspectorRefusal(const QList<TrpView*>& objects, const QString& property, const QVariant& value) {
+  const QString key = property.toUpper();
+  if (key == QLatin1String("CHILDBAND")) return ChildBandRefusal(objects, rpValueToText(value));
+  if (key == QLatin1String("NAME")) return RenameRefusal(objects, rpValueToText(value));
+  return {};
+}
 
 bool rpNameIsFree(const TrpReport& report, const TrpView& object, const QString& name) {
   bool taken = false;

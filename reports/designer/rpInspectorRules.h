@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/designer/rpDesignerUnits.h"
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -18,6 +19,12 @@ bool rpNameIsFree(const TrpReport& report, const TrpView& object, const QString&
 // Renames the object and the child-band references that named it; false
 // (nothing changed) when the name is taken or the object may not be modified.
 bool rpRenameObject(TrpReport& report, TrpView& object, const QString& name);
+
+// Why the value may not be written to the objects, or empty when it may: a
+// child band (ChildBand) must be a band of each object's page, and neither it
+// nor a new name (Name) may close a circle of child bands, which a build
+// would print one after another without end.
+QString rpInspectorRefusal(const QList<TrpView*>& objects, const QString& property, const QVariant& value);
 
 // Whether the property may be written to the object: position for objects
 // that may be moved, size for those that may be resized, the rest always.

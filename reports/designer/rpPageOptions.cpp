@@ -57,6 +57,8 @@ int ReadScaled(const QString& text, double factor) {
 
 int ReadPixels(const QString& text) { return ReadScaled(text, 18.0 / 5); }
 
+bool IsEmptied(const QString& text) { return text.trimmed().isEmpty(); }
+
 int ReadWholeNumber(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
@@ -111,14 +113,20 @@ TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, cons
                    {TrpPageField::TopMargin, fields.TopMargin, options.TopMargin},
                    {TrpPageField::RightMargin, fields.RightMargin, options.RightMargin},
                    {TrpPageField::BottomMargin, fields.BottomMargin, options.BottomMargin}};
+    bool emptied = false;
     for (const auto& margin : margins) {
       field = margin.Field;
-      margin.Pixels = ReadPixels(margin.Text);
+      emptied = emptied || IsEmptied(margin.Text);
+      if (!IsEmptied(margin.Text)) margin.Pixels = ReadPixels(margin.Text);
     }
     field = TrpPageField::Columns;
     options.Columns = ReadWholeNumber(fields.Columns);
     field = TrpPageField::ColumnGap;
-    options.ColumnGap = ReadPixels(fields.ColumnGap);
+    emptied = emptied || IsEmptied(fields.ColumnGap);
+    if (!IsEmptied(fields.ColumnGap)) options.ColumnGap = ReadPixels(fields.ColumnGap);
+    // One of them emptied gives up all four margins and the gap: 0, the printer's own margins.
+    if (emptied)
+      options.LeftMargin = options.TopMargin = options.RightMargin = options.BottomMargin = options.ColumnGap = 0;
   } catch (const ErpConversionError& error) {
     return {std::nullopt, field, PageFieldCaption(field) + QStringLiteral(": ") + error.Message()};
   }

@@ -58,7 +58,8 @@ struct TrpPageOptionsReading {
 TrpPageOptionsFields rpPageOptionsFields(const TrpPage& page, const TrpPrinter& printer);
 // Reads every field (the custom size only for the custom paper) before
 // anything is used: millimetres with "," or "." converted to pixels, the
-// custom size to tenths, the columns as a whole number.
+// custom size to tenths, the columns as a whole number; an emptied margin or
+// gap makes the four margins and the gap 0.
 TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer);
 // Stores the options in the page, the paper last through the printer.
 void rpApplyPageOptions(TrpPage& page, const TrpPageOptions& options);

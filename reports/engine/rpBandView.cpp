@@ -1,6 +1,7 @@
 #include "reports/engine/rpBandView.h"
 #include "core/gui/ColorConvert.h"
 #include "reports/engine/rpBand.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
@@ -55,15 +56,26 @@ bool Has(std::initializer_list<int> types, int type) {
 
 bool IsDataBand(int type) { return type == 5 || type == 8 || type == 11; }
 
-// The names of the bands of the page that satisfy the test, other than `self`, ";"-joined.
-QString BandNames(const TrpView* self, const std::function<bool(int)>& test) {
+// The names of the bands of the page that satisfy the test, other than `self`
+// and those left out, ";"-joined.
+QString BandNames(const TrpView* self, const std::function<bool(int)>& test,
+                  const QSet<const TrpBandView*>& leftOut = {}) {
   QStringList names;
   if (self->Page && !rpRun().EngineMode)
     for (int i = 0; i < self->Page->Count(); ++i) {
       const auto* band = dynamic_cast<const TrpBandView*>(self->Page->GetObject(i));
-      if (band && band != self && test(band->GetBandType())) names.append(band->Name);
+      if (band && band != self && test(band->GetBandType()) && !leftOut.contains(band)) names.append(band->Name);
     }
   return names.join(QLatin1Char(';'));
+}
+
+// The child bands of the page the band may name as its child: every other
+// one but those whose chain of child bands leads back to it.
+QString ChildBandChoices(const TrpBandView* self) {
+  if (!self->Page) return {};
+  const QSet<const TrpBandView*> closing = TrpChildBandLinks(*self->Page).Reaching(self);
+  return BandNames(
+      self, [](int type) { return type == 21; }, closing);
 }
 
 } // namespace
@@ -78,7 +90,7 @@ void TrpBandView::ListProperties() {
   ListViewProperties(false);
   const int t = GetBandType();
   if (t != 3) {
-    AddEnumPropertyRec(QStringLiteral("ChildBand"), BandNames(this, [](int type) { return type == 21; }));
+    AddEnumPropertyRec(QStringLiteral("ChildBand"), ChildBandChoices(this));
     AddPropertyRec(QStringLiteral("PrintChildIfInvisible"), ptBoolean);
   }
   for (const TBandFlag& f : kBandFlags)

@@ -1,6 +1,7 @@
 #include "reports/engine/rpPageBuild.h"
 #include "core/BinaryStream.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpEMFPages.h"
@@ -41,6 +42,14 @@ QStringList BracketExpressions(const QString& text) {
     }
   }
   return result;
+}
+
+// The band and its child bands in print order, each once, so a closed chain ends.
+QList<TrpBand*> WithChildBands(TrpBand* band) {
+  QList<TrpBand*> chain;
+  for (TrpBand* b = band; b && !chain.contains(b); b = b->child)
+    chain.append(b);
+  return chain;
 }
 
 } // namespace
@@ -121,12 +130,17 @@ void TrpPageBuild::LinkBands() {
   }
   LinkHeadersAndFooters();
   LinkCrossSources();
-  for (const auto& band : owned_)
-    if (band->view && !band->view->ChildBand.isEmpty())
-      if (auto* childView = dynamic_cast<TrpBandView*>(page.FindObject(band->view->ChildBand)))
-        for (const auto& other : owned_)
-          if (other->view == childView) band->child = other.get();
+  LinkChildBands();
   LinkGroups();
+}
+
+void TrpPageBuild::LinkChildBands() {
+  QHash<const TrpBandView*, TrpBand*> bandOf;
+  for (const auto& band : owned_)
+    if (band->view) bandOf.insert(band->view, band.get());
+  const TrpChildBandLinks links(page);
+  for (const auto& band : owned_)
+    if (band->view) band->child = bandOf.value(links.ChildOf(band->view));
 }
 
 void TrpPageBuild::LinkCrossBands(QList<TrpView*>& unattached) {
@@ -289,12 +303,9 @@ void TrpPageBuild::RegisterAggregates() {
       if (data != bands_[kDataKind[level]] && !data->dataSource) break;
       aggregateBand_ = data;
       for (int kind : kTotallingKinds[level])
-        for (TrpBand* b = bands_[kind]; b && b->Exists(); b = b->next) {
-          for (TrpBand* c = b; c; c = c->child) {
+        for (TrpBand* b = bands_[kind]; b && b->Exists(); b = b->next)
+          for (TrpBand* c : WithChildBands(b))
             RegisterBand(c);
-            if (c->child == b) break;
-          }
-        }
     }
   }
   // The row totals of cross footers come from the cross data band.

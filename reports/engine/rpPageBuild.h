@@ -155,6 +155,8 @@ private:
   void LinkCrossBands(QList<TrpView*>& unattached);
   void AttachObjects(TrpBand* band, QList<TrpView*>& unattached);
   void LinkCrossSources();
+  // Each band's child: the band its view's ChildBand names on the page.
+  void LinkChildBands();
   // The band whose entries an aggregate call of the current band reads, and the key's band name.
   TrpBand* AggregateSource(QString& name) const;
   void OrderChain(int kind);

@@ -1,6 +1,7 @@
 #include "reports/engine/rpReport.h"
 #include "core/CodePage1250.h"
 #include "platform/base/DurableFile.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
@@ -22,6 +23,20 @@ enum : quint8 { tagPage = 255, tagDictionary = 254, tagDataManager = 253, tagEnd
 constexpr quint8 kInfoMarker = 88;
 
 QString UnsupportedText() { return QStringLiteral("Nepodporovaný RPF formát"); }
+
+// Why the template may not be built: subreports that replay one another or
+// child bands that print one another, either without end; empty when it may.
+QString BuildRefusal(const TrpReport& report) {
+  if (QString cycle = rpSubreportCycle(report.Pages); !cycle.isEmpty()) return cycle;
+  for (int p = 0; p < report.Pages.Count(); ++p) {
+    const TrpPage& page = *report.Pages.GetPage(p);
+    if (const QStringList circle = TrpChildBandLinks(page).Circle(); !circle.isEmpty())
+      return QStringLiteral("Podriadené pásky na strane „%1“ tvoria kruh %2: zostava by nemala koniec, preto sa "
+                            "nepripraví. Jednej z nich podriadenú pásku zrušte.")
+          .arg(page.Name, rpChildBandCircleText(circle));
+  }
+  return {};
+}
 
 void WriteCountedText(TBinaryWriter& stream, const QString& text) {
   const QByteArray bytes = Cp1250::EncodeLossy(text).left(0xFFFF);
@@ -209,6 +224,10 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   if (g.LoadErrorFlag)
     throw EMissingClasses(QStringLiteral("Report contains the following non-plugged components:\r") + g.LoadErrorText +
                           QStringLiteral("You must include these components into your project."));
+  // A build would print such bands one after another without end.
+  for (int p = 0; p < Pages.Count(); ++p)
+    if (const QString circle = rpChildBandCircleOfPage(*Pages.GetPage(p)); !circle.isEmpty())
+      throw ErpDamagedRecord(circle);
   for (int p = 0; p < Pages.Count(); ++p)
     for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
       Pages.GetPage(p)->GetObject(i)->AfterLoad();
@@ -685,10 +704,9 @@ bool TrpReport::BuildPreparedPagesNow() {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;
   for (const TrpReport* report : TemplateReports())
-    if (const QString cycle = rpSubreportCycle(report->Pages); !cycle.isEmpty()) {
-      // Built, the subreports would replay one another without end.
+    if (const QString circle = BuildRefusal(*report); !circle.isEmpty()) {
       EMFPages.Clear();
-      if (g.ErrorBox) g.ErrorBox(cycle, rpLoadStr(55206));
+      if (g.ErrorBox) g.ErrorBox(circle, rpLoadStr(55206));
       return false;
     }
   runContext.EngineMode = true;

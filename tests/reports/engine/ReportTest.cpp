@@ -579,6 +579,61 @@ INSTANTIATE_TEST_SUITE_P(
             QStringLiteral("strana „Page1“: šírka papiera (0,1 mm) je 2147483647, strana pojme najviac 50800.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Child bands that name one another, or a band naming itself, would print
+// one another without end: a template file holding such a circle is refused
+// naming it, as a build follows the names (the first object bearing one,
+// without regard to case); chains that end are read as they are.
+TEST_F(ReportFiles, ChildBandsInACircleAreRefusedNamingThem) {
+  const struct {
+    const char* name;
+    QList<std::pair<const char*, const char*>> links; // a band and the child band it names
+    QString circle;                                   // empty: the template opens
+  } cases[] = {
+      {"a band naming itself", {{"Child1", "Child1"}}, QStringLiteral("„Child1“ → „Child1“")},
+      {"two naming each other",
+       {{"Child1", "Child2"}, {"Child2", "Child1"}},
+       QStringLiteral("„Child1“ → „Child2“ → „Child1“")},
+      {"a chain running into a circle, in another case",
+       {{"MasterData1", "child1"}, {"Child1", "CHILD2"}, {"Child2", "Child3"}, {"Child3", "child2"}},
+       QStringLiteral("„Child2“ → „Child3“ → „Child2“")},
+      {"a chain that ends", {{"MasterData1", "Child1"}, {"Child1", "Child2"}, {"Child2", "Child3"}}, {}},
+      {"a name no band bears ends the chain", {{"Child1", "Memo1"}, {"Child2", "Child1"}, {"Child3", "Nikto"}}, {}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrpReport planted;
+    Fill(planted);
+    TrpPage* page = planted.Pages.GetPage(0);
+    for (int i = 1; i <= 3; ++i) {
+      auto child = std::make_unique<TrpBandView>();
+      child->Name = QStringLiteral("Child%1").arg(i);
+      child->SetBandType(21);
+      child->SetBounds(0, 200 + 30 * i, 700, 20);
+      page->Add(std::move(child));
+    }
+    for (const auto& [band, child] : c.links)
+      dynamic_cast<TrpBandView&>(*page->FindObject(QString::fromUtf8(band))).ChildBand = QString::fromUtf8(child);
+    const QString file = dir.filePath(QStringLiteral("Zoznam.rpf"));
+    planted.SaveToFile(file);
+    messages.clear();
+    TrpReport loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file));
+    if (c.circle.isEmpty()) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+      for (const auto& [band, child] : c.links)
+        EXPECT_EQ(dynamic_cast<TrpBandView&>(*loaded.FindObject(QString::fromUtf8(band))).ChildBand,
+                  QString::fromUtf8(child));
+      continue;
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chyba: Šablóna „Zoznam.rpf“ je poškodená a nedá sa otvoriť.\n\n"
+                                                   "strana „Page1“: podriadené pásky tvoria kruh ") +
+                                    c.circle + QStringLiteral(", tlač by nemala koniec.")});
+    ASSERT_EQ(loaded.Pages.Count(), 1);
+    EXPECT_EQ(loaded.Pages.GetPage(0)->Count(), 0);
+  }
+}
+
 TEST_F(ReportFiles, NewerVersionIsRefusedAndThePagesStay) {
   QByteArray bytes = report.SaveToStream();
   bytes[0] = char(26);
