@@ -19,7 +19,7 @@ QString SelectNextKey(const QString& generator) {
 }
 
 QString ResetGenerator(const QString& generator) {
-  return QStringLiteral("set generator %1 to 0").arg(CheckedName(generator));
+  return QStringLiteral("select gen_id(%1, -gen_id(%1, 0)) from rdb$database").arg(CheckedName(generator));
 }
 
 QString QuotedName(const QString& catalogueName) {
@@ -27,7 +27,9 @@ QString QuotedName(const QString& catalogueName) {
 }
 
 QString SetGenerator(const QString& catalogueName, qint64 value) {
-  return QStringLiteral("set generator %1 to %2").arg(QuotedName(catalogueName)).arg(value);
+  return QStringLiteral("select gen_id(%1, %2 - gen_id(%1, 0)) from rdb$database")
+      .arg(QuotedName(catalogueName))
+      .arg(value);
 }
 
 QString RowVersion(const QString& alias) {

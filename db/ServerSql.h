@@ -17,13 +17,18 @@ const QString& CheckedName(const QString& name);
 QString NextKey(const QString& generator);
 // A select of one row whose only column is the generator's next key.
 QString SelectNextKey(const QString& generator);
-// Sets the generator back, so that its next key is 1.
+// Sets the generator back, so that its next key is 1. Generators are set by
+// selects, which the server takes as DML: it takes SET GENERATOR as a change
+// of the structure and fires every trigger of such changes for it (one the
+// server cannot run takes the server down). The value is taken off by the
+// server within the one statement, so keys another connection takes
+// meanwhile stay counted, and the generator never goes below zero.
 QString ResetGenerator(const QString& generator);
 // A name read from the database's catalogue, quoted so that it stands for
 // exactly that object whatever its spelling.
 QString QuotedName(const QString& catalogueName);
 // Sets the generator the catalogue names so, so that its next key is
-// `value` + 1.
+// `value` + 1: a select, as ResetGenerator.
 QString SetGenerator(const QString& catalogueName, qint64 value);
 // The version of a row as the server keeps it, changed by every committed
 // update: a column of the row of table alias `alias` (none: the only table).

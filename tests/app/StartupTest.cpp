@@ -78,6 +78,19 @@ void MakeStartupDatabase(const QString& path) {
   CreateStartupObjects(db);
 }
 
+// A trigger on every change of the structure, logging each to a table: what
+// a database administrator may add for an audit.
+void AddStructureLog(TIBDatabase& db) {
+  Execute(db, {QStringLiteral("create table structure_log (event_type varchar(60), object_name varchar(63))"),
+               QStringLiteral("create trigger structure_audit before any ddl statement as begin insert into "
+                              "structure_log values (rdb$get_context('DDL_TRIGGER', 'EVENT_TYPE'), "
+                              "rdb$get_context('DDL_TRIGGER', 'OBJECT_NAME')); end")});
+}
+
+int StructureLogRows(TIBDatabase& db) {
+  return Select(db, QStringLiteral("select count(*) from structure_log")).toInt();
+}
+
 // The main window with the schema version and the upgrade form under the test's control.
 class TestMain : public TfrmMain {
 public:
@@ -611,6 +624,26 @@ TEST_P(StartupTest, SelectionSetsArePurgedOnlyWhenAlone) {
   EXPECT_EQ(SelectionGenerator(), 0);
 }
 
+// The start alone purges the selection sets and sets their generator back
+// without changing the structure: the database's triggers on changes of the
+// structure do not fire. Before, the generator was set by a statement the
+// server takes as one, and such a trigger ran at every workstation's start
+// (one the server could not run killed it at every start).
+TEST_P(StartupTest, TheStartChangesNoStructure) {
+  UseTestDatabase();
+  FillSelectionSets();
+  AddStructureLog(*db);
+  db.reset();
+  auto window = Start();
+  db = database.Connect();
+  EXPECT_EQ(SelectionRows(), 0);
+  EXPECT_EQ(SelectionGenerator(), 0);
+  EXPECT_EQ(StructureLogRows(*db), 0);
+  // The trigger logs what the server takes as a change of the structure.
+  Execute(*db, {QStringLiteral("set generator temp_spracuj_id to 41")});
+  EXPECT_EQ(StructureLogRows(*db), 1);
+}
+
 TEST_P(StartupTest, RowsOfDialogsLeftOpenAreDeletedOnlyWhenAlone) {
   UseTestDatabase();
   RegisterAbandonedRows(QStringLiteral("dialog_rows"), QStringLiteral("meno is null"));
@@ -734,6 +767,41 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
   }
 }
 
+// A database on the test server with the objects the start reads, at the
+// supported version, named for this process.
+QString MakeServerStartupDatabase(const TTestServer& server, const QString& fileName) {
+  const QString name = server.DatabaseNamed(fileName.arg(QCoreApplication::applicationPid()));
+  TIBDatabase maker;
+  maker.SetDatabaseName(name);
+  maker.SetUserName(server.User);
+  maker.SetPassword(server.Password);
+  maker.CreateDatabase();
+  CreateStartupObjects(maker);
+  Execute(maker, {QStringLiteral("insert into database_updates (version) values (5)"),
+                  QStringLiteral("insert into nastavenia values ('ORG_NAZOV', 'MO SRZ Žilina', null)")});
+  return name;
+}
+
+// The program's settings file in `folder`, naming the database `name` on the
+// test server; the settings the start fills are emptied, and set back with
+// the program's path when the returned guard ends.
+auto StartFromServerSettings(const QTemporaryDir& folder, const TTestServer& server, const QString& name) {
+  SetProgramFilePath(folder.path() + QStringLiteral("/Vimek"));
+  ResetTerminationRequest();
+  IniSettings = {};
+  Organizacia = {};
+  const QString ini = folder.path() + QStringLiteral("/Vimek.ini");
+  for (const auto& [key, value] :
+       {std::pair{"Database", name}, std::pair{"User_Name", server.User}, std::pair{"Password", server.Password},
+        std::pair{"Reports", folder.path()}, std::pair{"Backups", folder.path()},
+        std::pair{"ShiftForClose", QStringLiteral("0")}})
+    IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
+  return qScopeGuard([] {
+    SetProgramFilePath(QString());
+    ResetTerminationRequest();
+  });
+}
+
 // A statement another workstation's connection has the server compile for
 // a long time (TLongCompile) holds every read of the monitoring tables, the
 // start's own among them. The start waits a bounded time, goes on with
@@ -741,33 +809,9 @@ TEST_P(StartupTest, ADatabaseThatCannotBeOpenedIsToldOnceInSlovakAndTheWindowOpe
 // for the compile to end.
 TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
   VIMEK_REQUIRE_SERVER(server);
-  const QString name =
-      server->DatabaseNamed(QStringLiteral("vimek-start-compile-%1.fdb").arg(QCoreApplication::applicationPid()));
-  {
-    TIBDatabase maker;
-    maker.SetDatabaseName(name);
-    maker.SetUserName(server->User);
-    maker.SetPassword(server->Password);
-    maker.CreateDatabase();
-    CreateStartupObjects(maker);
-    Execute(maker, {QStringLiteral("insert into database_updates (version) values (5)"),
-                    QStringLiteral("insert into nastavenia values ('ORG_NAZOV', 'MO SRZ Žilina', null)")});
-  }
+  const QString name = MakeServerStartupDatabase(*server, QStringLiteral("vimek-start-compile-%1.fdb"));
   QTemporaryDir folder;
-  SetProgramFilePath(folder.path() + QStringLiteral("/Vimek"));
-  const auto restore = qScopeGuard([] {
-    SetProgramFilePath(QString());
-    ResetTerminationRequest();
-  });
-  ResetTerminationRequest();
-  IniSettings = {};
-  Organizacia = {};
-  const QString ini = folder.path() + QStringLiteral("/Vimek.ini");
-  for (const auto& [key, value] :
-       {std::pair{"Database", name}, std::pair{"User_Name", server->User}, std::pair{"Password", server->Password},
-        std::pair{"Reports", folder.path()}, std::pair{"Backups", folder.path()},
-        std::pair{"ShiftForClose", QStringLiteral("0")}})
-    IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
+  const auto restore = StartFromServerSettings(folder, *server, name);
 
   const TLongCompile compile(*server, name);
   ASSERT_TRUE(compile.HoldsTheMonitoringTables()) << "the compile never held the monitoring tables";
@@ -790,6 +834,45 @@ TEST(StartupServerTest, AStatementTheServerCompilesForLongDoesNotHoldTheStart) {
   window.IBD->Close();
   // The database stays on the server until its run ends: the server drops
   // the ended attachment, and lets the file go, only once the compile ends.
+}
+
+// The start alone on a server changes no structure either: the server's
+// triggers on changes of the structure do not fire.
+TEST(StartupServerTest, TheStartChangesNoStructure) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name = MakeServerStartupDatabase(*server, QStringLiteral("vimek-start-structure-%1.fdb"));
+  const auto drop = qScopeGuard([&] {
+    try {
+      server->DropDatabase(name);
+    } catch (const EIBInterBaseError&) {
+      // Left on the server for its run's end, as the other server tests leave theirs.
+    }
+  });
+  TIBDatabase db;
+  db.SetDatabaseName(name);
+  db.SetUserName(server->User);
+  db.SetPassword(server->Password);
+  db.Open();
+  Execute(db, {QStringLiteral("insert into temp_spracuj values (1, 10, 'CLENOVIA', 99)"),
+               QStringLiteral("set generator temp_spracuj_id to 41")});
+  AddStructureLog(db);
+  db.Close();
+  QTemporaryDir folder;
+  const auto restore = StartFromServerSettings(folder, *server, name);
+  {
+    TScriptedMessageDialogs dialogs;
+    TestMain window(TMainStart::Connecting);
+    window.FormCreate();
+    EXPECT_TRUE(window.IBD->Connected());
+    EXPECT_TRUE(dialogs.Requests().isEmpty()) << dialogs.Requests().value(0).Text.toStdString();
+  }
+  db.Open();
+  EXPECT_EQ(Select(db, QStringLiteral("select count(*) from temp_spracuj")).toInt(), 0);
+  EXPECT_EQ(Select(db, QStringLiteral("select gen_id(temp_spracuj_id, 0) from rdb$database")).toLongLong(), 0);
+  EXPECT_EQ(StructureLogRows(db), 0);
+  Execute(db, {QStringLiteral("set generator temp_spracuj_id to 41")});
+  EXPECT_EQ(StructureLogRows(db), 1);
+  db.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartupTest, ::testing::Values(TMainStart::Idle, TMainStart::Connecting),

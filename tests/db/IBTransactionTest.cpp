@@ -177,6 +177,42 @@ TEST_F(IBTransactionTest, ServerStatementsTakeKeysResetGeneratorsAndWriteARowWhe
                EIBError);
 }
 
+// Setting a generator through these statements changes no structure: the
+// server takes them as DML, and its triggers on changes of the structure
+// (here one that logs each) do not fire. SET GENERATOR fires them, one the
+// server cannot run killed it at every start of the program.
+TEST_F(IBTransactionTest, SettingAGeneratorFiresNoTriggerOfTheStructure) {
+  Exec(QStringLiteral("create table ddl_log (event_type varchar(60), object_name varchar(63))"));
+  Exec(QStringLiteral("create trigger ddl_audit before any ddl statement as begin insert into ddl_log values "
+                      "(rdb$get_context('DDL_TRIGGER', 'EVENT_TYPE'), rdb$get_context('DDL_TRIGGER', "
+                      "'OBJECT_NAME')); end"));
+  const auto logged = [this] { return Scalar(QStringLiteral("select count(*) from ddl_log")).toInt(); };
+  const struct {
+    QString sql;
+    qint64 value;
+  } cases[] = {
+      {ServerSql::SetGenerator(QStringLiteral("G_TEST"), 40), 40},
+      {ServerSql::ResetGenerator(QStringLiteral("G_TEST")), 0},
+      {ServerSql::SetGenerator(QStringLiteral("G_TEST"), 7), 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    TIBQuery query;
+    query.SetDatabase(db.get());
+    query.SetTransaction(tr.get());
+    tr->StartTransaction();
+    query.SetSQL(c.sql);
+    EXPECT_EQ(query.StatementType(), TIBStatementType::Select);
+    query.ExecSQL();
+    tr->Commit();
+    EXPECT_EQ(db->GeneratorValue(QStringLiteral("G_TEST")), c.value);
+    EXPECT_EQ(logged(), 0);
+  }
+  // The trigger logs what the server takes as a change of the structure.
+  Exec(QStringLiteral("set generator g_test to 3"));
+  EXPECT_EQ(logged(), 1);
+}
+
 // A generator named in the catalogue is set exactly: a lower-case or odd
 // name made in quotes, not an upper-case namesake.
 TEST_F(IBTransactionTest, AGeneratorNamedAsTheCatalogueSpellsItIsSetAndNoOther) {
