@@ -76,6 +76,20 @@ void PrepareThreadForFaults() {
 }
 
 TThreadStack CurrentThreadStack() noexcept { return threadFaultSetup.Stack; }
+
+void ReleaseUnusedStack() noexcept {
+  const TThreadStack stack = threadFaultSetup.Stack;
+  if (stack.IsEmpty()) return;
+  const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+  // The frames of this call, and of a signal handler that may run on the
+  // stack meanwhile, stay well within the margin.
+  constexpr quintptr kMargin = 256 * 1024;
+  const char here = 0;
+  const quintptr end = (quintptr(&here) - kMargin) & ~(page - 1);
+  const quintptr begin = (stack.Low + page - 1) & ~(page - 1);
+  // A refusal leaves the pages as they were: nothing depends on it.
+  if (end > begin && end < quintptr(&here)) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 TThreadStack CurrentAlternateStack() noexcept { return threadFaultSetup.Alternate; }
 bool IsProgramThread() noexcept { return threadFaultSetup.ProgramThread; }
 

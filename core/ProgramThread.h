@@ -63,6 +63,11 @@ void PrepareThreadForFaults();
 // a thread that never called it (the database engine's and Qt's own).
 // Async-signal-safe.
 TThreadStack CurrentThreadStack() noexcept;
+// Gives the pages of the calling thread's stack below the caller's frame
+// back to the system: a thread kept for more work after work that went deep
+// (the engine's compile of a long statement) holds them no longer. Nothing
+// on a thread whose stack is not recorded.
+void ReleaseUnusedStack() noexcept;
 // The calling thread's alternate signal stack, empty when it has none.
 // Async-signal-safe.
 TThreadStack CurrentAlternateStack() noexcept;

@@ -4,7 +4,9 @@
 #include <latch>
 #include <pthread.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +119,40 @@ TEST(ProgramThreadTest, AThreadRecursesPastTheUsualStack) {
   TProgramThread thread("vimek-test", [&levels] { levels = Recurse(kDepth); });
   thread.Join();
   EXPECT_EQ(levels, kDepth + 1);
+}
+
+// Pages of `stack` the system holds in memory.
+std::size_t ResidentPages(const TThreadStack& stack) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const quintptr low = (stack.Low + page - 1) & ~quintptr(page - 1);
+  std::vector<unsigned char> resident((stack.High - low + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(low), stack.High - low, resident.data()) != 0) return 0;
+  std::size_t count = 0;
+  for (const unsigned char pageState : resident)
+    count += pageState & 1;
+  return count;
+}
+
+// A thread kept for more work gives back the stack its deepest work took:
+// its own frames stay, and it goes as deep again.
+TEST(ProgramThreadTest, AKeptThreadGivesBackTheStackItsDeepWorkTook) {
+  constexpr int kDepth = 32 * 1024; // over 32 MiB of frames
+  std::size_t before = 0, deep = 0, released = 0;
+  int levels = 0;
+  TProgramThread thread("vimek-test", [&] {
+    const int kept = 7;
+    const TThreadStack stack = CurrentThreadStack();
+    before = ResidentPages(stack);
+    levels = Recurse(kDepth);
+    deep = ResidentPages(stack);
+    ReleaseUnusedStack();
+    released = ResidentPages(stack);
+    levels += Recurse(kDepth) + kept;
+  });
+  thread.Join();
+  EXPECT_GT(deep, before + 4096); // 16 MiB more at the least
+  EXPECT_LT(released, before + 128);
+  EXPECT_EQ(levels, 2 * (kDepth + 1) + 7);
 }
 
 // What the work lets out is raised by Join, once.
