@@ -14,7 +14,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -204,11 +203,20 @@ TEST_P(ServisTest, DuringARunOtherActionsAndClosingWaitEscClosesOtherwise) {
   form.e3->setChecked(true);
   bool duringRun = false, othersDisabled = false, stillOpen = false;
   WhenModal<TfrmServis>([&](TfrmServis* shown) {
-    QTimer::singleShot(0, shown, [&] {
-      duringRun = !shown->btnGo->isEnabled();
-      othersDisabled = !shown->btnStatistika->isEnabled() && !shown->btnValidate->isEnabled() &&
-                       !shown->btnWriteMode->isEnabled() && !shown->QPLBtn2->isEnabled() && !shown->ts2->isEnabled();
-      QTest::keyClick(shown->lb1, Qt::Key_Escape);
+    // Once the run has logged its first line, as the log repaints.
+    QMetaObject::Connection firstLine;
+    firstLine = QObject::connect(shown->lb1, &QPlainTextEdit::textChanged, shown, [&] {
+      QObject::disconnect(firstLine);
+      QMetaObject::invokeMethod(
+          shown,
+          [&] {
+            duringRun = !shown->btnGo->isEnabled();
+            othersDisabled = !shown->btnStatistika->isEnabled() && !shown->btnValidate->isEnabled() &&
+                             !shown->btnWriteMode->isEnabled() && !shown->QPLBtn2->isEnabled() &&
+                             !shown->ts2->isEnabled();
+            QTest::keyClick(shown->lb1, Qt::Key_Escape);
+          },
+          Qt::QueuedConnection);
     });
     shown->btnGoClick();
     stillOpen = shown->isVisible();
