@@ -1,5 +1,6 @@
 #include "console/StatementThread.h"
 #include "core/ProgramThread.h"
+#include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
@@ -10,33 +11,48 @@
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QWaitCondition>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 using TEnd = TStatementThread::TEnd;
 
-// What the window's thread and the statement's thread share. The statement's
-// thread owns its connection, transaction and query; the window's thread
-// takes the query only once the statement has ended and was not left.
-struct TStatementShared {
-  QString DatabaseName, UserName, Password;
-  QStringList ConnectionParams, TransactionParams;
+// A statement handed to the statement's thread.
+struct TStatementJob {
   QString Sql;
+  QStringList TransactionParams;
   bool HoldDdl = false;
+  // Where its rows go.
   QThread* WindowThread = nullptr;
+};
+
+// What the window's thread and the statement's thread share. The statement's
+// thread owns the connection while a statement runs, and its transaction and
+// query; the window's thread reads on the connection only between
+// statements, and takes a select's rows only once the statement has ended
+// and was not left.
+struct TStatementShared {
+  std::unique_ptr<TIBDatabase> Connection;
   std::atomic<bool> StopRequested = false;
-  // The thread has finished its work, whether the window waited or not.
+  // The thread has ended, whether the window waited for it or not.
   std::atomic<bool> ThreadDone = false;
 
   QMutex Mutex;
-  // Guarded by Mutex: the connection while the statement's own calls run on
-  // it, which a stop cancels; the window's waiting (woken by Wake) or its
-  // going on without the statement (Left); what came of the statement.
+  // The thread waits on it for the next statement.
+  QWaitCondition Work;
+  // Guarded by Mutex: the statement handed over, or the thread's end asked
+  // for; the connection while the statement's own calls run on it, which a
+  // stop cancels; the window's waiting (woken by Wake) or its going on
+  // without the statement (Left); what came of the statement; a connection
+  // the statement lost.
+  std::optional<TStatementJob> Pending;
+  bool Quit = false;
   TIBDatabase* Running = nullptr;
   std::function<void()> Wake;
-  bool Ended = false, Left = false;
+  bool Ended = false, Left = false, Lost = false;
   TEnd End = TEnd::Done;
   std::unique_ptr<TIBQuery> Rows;
   std::exception_ptr Failure;
@@ -56,7 +72,8 @@ struct TStatementShared {
 
 namespace {
 
-// A statement the window went on without, and its thread.
+// A statement the window went on without, and its thread, which ends once
+// the statement has.
 struct TLeftStatement {
   std::shared_ptr<TStatementShared> Shared;
   std::unique_ptr<TProgramThread> Thread;
@@ -110,6 +127,18 @@ private:
   std::vector<TLeftStatement> left_;
 };
 
+QMutex sendingHookMutex;
+std::function<void()> sendingHook;
+
+void RunSendingHook() {
+  std::function<void()> hook;
+  {
+    const QMutexLocker lock(&sendingHookMutex);
+    hook = sendingHook;
+  }
+  if (hook) hook();
+}
+
 // Made once and never destroyed, so that nothing of it runs after main():
 // the program's end deals with what is left (EndStatementsLeftRunning).
 TLeftStatements& LeftStatements() {
@@ -149,18 +178,13 @@ bool ChangesStructure(TIBStatementType type) {
   return type == TIBStatementType::Ddl || type == TIBStatementType::SetGenerator;
 }
 
-// Connects, runs the statement in one unit of work (committed, or rolled
-// back after a stop) and disconnects; a select's rows stay in the query. An
-// error rolls back and is raised.
-TStatementOutcome RunStatement(TStatementShared& shared) {
-  TIBDatabase connection;
-  connection.SetDatabaseName(shared.DatabaseName);
-  connection.SetUserName(shared.UserName);
-  connection.SetPassword(shared.Password);
-  connection.SetParams(shared.ConnectionParams);
-  connection.Open();
+// Runs the statement in one unit of work (committed, or rolled back after a
+// stop) on the thread's connection; a select's rows stay in the query, which
+// lets go of the connection. An error rolls back and is raised.
+TStatementOutcome RunStatement(TStatementShared& shared, const TStatementJob& job) {
+  TIBDatabase& connection = *shared.Connection;
   TIBTransaction transaction(&connection);
-  transaction.SetParams(shared.TransactionParams);
+  transaction.SetParams(job.TransactionParams);
   TStatementOutcome outcome;
   outcome.Rows = std::make_unique<TIBQuery>();
   TIBQuery& query = *outcome.Rows;
@@ -171,8 +195,9 @@ TStatementOutcome RunStatement(TStatementShared& shared) {
       [&] {
         if (!shared.StopRequested) {
           const TCancellable cancellable(shared, connection);
-          query.SetSQL(shared.Sql);
-          if (shared.HoldDdl && ChangesStructure(query.StatementType())) {
+          RunSendingHook();
+          query.SetSQL(job.Sql);
+          if (job.HoldDdl && ChangesStructure(query.StatementType())) {
             outcome.HeldAsDdl = true;
             return TWorkEnd::Rollback;
           }
@@ -186,9 +211,23 @@ TStatementOutcome RunStatement(TStatementShared& shared) {
         return outcome.RolledBack ? TWorkEnd::Rollback : TWorkEnd::Commit;
       },
       nullptr, TWorkFailure::EndTransaction);
-  connection.Close();
+  // The statement lets go of the connection, which serves the next one; its
+  // rows stay readable.
+  query.SetDatabase(nullptr);
   if (outcome.RolledBack || outcome.HeldAsDdl || !query.Active()) outcome.Rows.reset();
   return outcome;
+}
+
+// Whether the statement's failure took its connection: the server stopped
+// or ended it.
+bool LostConnection(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone;
+  } catch (...) {
+    return false;
+  }
 }
 
 // The end of a statement that raised `failure`: the server's answer to a stop
@@ -206,95 +245,157 @@ TEnd EndOfFailed(const TStatementShared& shared, const std::exception_ptr& failu
 }
 
 // Hands what came of the statement to the window's thread, or, when the
-// window went on without it, lets it go on this thread.
-void Finish(TStatementShared& shared, TStatementOutcome outcome, const std::exception_ptr& failure) {
+// window went on without it, closes the connection here. A connection the
+// statement lost is closed too. Answers whether the thread serves the next
+// statement.
+bool Finish(TStatementShared& shared, const TStatementJob& job, TStatementOutcome outcome,
+            const std::exception_ptr& failure) {
   const TEnd end = failure              ? EndOfFailed(shared, failure)
                    : outcome.RolledBack ? TEnd::Stopped
                    : outcome.HeldAsDdl  ? TEnd::HeldAsDdl
                                         : TEnd::Done;
+  const bool lost = failure && LostConnection(failure);
+  // Closed outside the lock, on this thread.
+  std::unique_ptr<TIBDatabase> closing;
   const QMutexLocker lock(&shared.Mutex);
-  if (shared.Left) return;
-  if (outcome.Rows) outcome.Rows->moveToThread(shared.WindowThread);
+  if (lost || shared.Left) closing = std::move(shared.Connection);
+  if (shared.Left) return false;
+  if (outcome.Rows) outcome.Rows->moveToThread(job.WindowThread);
   shared.End = end;
   shared.Rows = std::move(outcome.Rows);
   shared.Failure = failure;
+  shared.Lost = lost;
   shared.Ended = true;
   if (shared.Wake) shared.Wake();
+  return !lost;
 }
 
-void RunOnStatementThread(TStatementShared& shared) {
+// Runs the statement handed over; answers whether the thread serves the
+// next one.
+bool RunHandedStatement(TStatementShared& shared, const TStatementJob& job) {
   TStatementOutcome outcome;
   std::exception_ptr failure;
   try {
-    outcome = RunStatement(shared);
+    outcome = RunStatement(shared, job);
   } catch (...) {
     failure = std::current_exception();
   }
-  Finish(shared, std::move(outcome), failure);
+  return Finish(shared, job, std::move(outcome), failure);
+}
+
+// The next statement handed over; none once the thread's end is asked for.
+std::optional<TStatementJob> TakeStatement(TStatementShared& shared) {
+  const QMutexLocker lock(&shared.Mutex);
+  while (!shared.Pending && !shared.Quit)
+    shared.Work.wait(&shared.Mutex);
+  std::optional<TStatementJob> job;
+  if (!shared.Quit) job.swap(shared.Pending);
+  return job;
+}
+
+// The statement thread's life: statements one after another, until its end
+// is asked for or a statement leaves it (left running, or its connection
+// lost); then the connection is closed.
+void ServeStatements(TStatementShared& shared) {
+  while (const std::optional<TStatementJob> job = TakeStatement(shared)) {
+    if (!RunHandedStatement(shared, *job)) break;
+    // The engine's compile of a long statement went deep into the stack.
+    ReleaseUnusedStack();
+  }
+  std::unique_ptr<TIBDatabase> closing;
+  {
+    const QMutexLocker lock(&shared.Mutex);
+    closing = std::move(shared.Connection);
+  }
+  closing.reset();
   shared.ThreadDone = true;
 }
 
 } // namespace
 
-TStatementThread::TStatementThread(const TIBDatabase& database, const QString& sql,
-                                   const QStringList& transactionParams, bool holdDdl)
+TStatementThread::TStatementThread(std::unique_ptr<TIBDatabase> connection)
     : shared_(std::make_shared<TStatementShared>()) {
-  LeftStatements().JoinDone();
-  shared_->DatabaseName = database.DatabaseName();
-  shared_->UserName = database.UserName();
-  shared_->Password = database.Password();
-  shared_->ConnectionParams = database.Params();
-  shared_->TransactionParams = transactionParams;
-  shared_->Sql = sql;
-  shared_->HoldDdl = holdDdl;
-  shared_->WindowThread = QThread::currentThread();
+  shared_->Connection = std::move(connection);
   try {
-    thread_ = std::make_unique<TProgramThread>("vimek-sql", [shared = shared_] { RunOnStatementThread(*shared); });
+    thread_ = std::make_unique<TProgramThread>("vimek-sql", [shared = shared_] { ServeStatements(*shared); });
   } catch (const std::system_error&) {
-    // Without a thread to spare the statement runs here, the window still.
-    RunOnStatementThread(*shared_);
+    // Without a thread to spare each statement runs on the window's thread,
+    // the window still.
   }
 }
 
 TStatementThread::~TStatementThread() {
-  if (thread_) LeaveRunning();
+  if (!thread_) return;
+  {
+    const QMutexLocker lock(&shared_->Mutex);
+    shared_->Quit = true;
+    shared_->Work.wakeOne();
+  }
+  thread_.reset();
 }
 
-TStatementThread::TEnd TStatementThread::Wait() {
-  if (thread_) {
-    QEventLoop loop;
-    bool ended = true;
-    {
-      const QMutexLocker lock(&shared_->Mutex);
-      ended = shared_->Ended;
-      if (!ended)
-        shared_->Wake = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
+TIBDatabase& TStatementThread::Connection() { return *shared_->Connection; }
+
+bool TStatementThread::Usable() const {
+  const QMutexLocker lock(&shared_->Mutex);
+  return !shared_->Left && !shared_->Lost && shared_->Connection != nullptr;
+}
+
+TStatementThread::TEnd TStatementThread::Run(const QString& sql, const QStringList& transactionParams, bool holdDdl,
+                                             const std::function<void()>& runsOn) {
+  LeftStatements().JoinDone();
+  const TStatementJob job{sql, transactionParams, holdDdl, QThread::currentThread()};
+  shared_->StopRequested = false;
+  {
+    const QMutexLocker lock(&shared_->Mutex);
+    shared_->Ended = false;
+    shared_->Rows.reset();
+    shared_->Failure = nullptr;
+    if (thread_) {
+      shared_->Pending = job;
+      shared_->Work.wakeOne();
     }
-    waiting_ = &loop;
-    // Also ends at a stop's grace and when the application quits.
-    if (!ended) loop.exec();
-    waiting_ = nullptr;
-    {
-      const QMutexLocker lock(&shared_->Mutex);
-      shared_->Wake = nullptr;
-    }
-    LeaveRunning();
   }
+  if (thread_)
+    Wait(runsOn);
+  else
+    RunHandedStatement(*shared_, job);
   const QMutexLocker lock(&shared_->Mutex);
   return shared_->Ended ? shared_->End : TEnd::LeftRunning;
 }
 
-void TStatementThread::LeaveRunning() {
+bool TStatementThread::Ended() const {
+  const QMutexLocker lock(&shared_->Mutex);
+  return shared_->Ended;
+}
+
+void TStatementThread::Wait(const std::function<void()>& runsOn) {
+  QEventLoop loop;
+  bool ended = true;
+  {
+    const QMutexLocker lock(&shared_->Mutex);
+    ended = shared_->Ended;
+    if (!ended) shared_->Wake = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
+  }
+  waiting_ = &loop;
+  graceOver_ = false;
+  // Each also ends at a stop's grace and when the application quits.
+  if (!ended) {
+    QTimer::singleShot(kShownAfter, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!Ended() && !graceOver_) {
+      if (runsOn) runsOn();
+      loop.exec();
+    }
+  }
+  waiting_ = nullptr;
   bool left = false;
   {
     const QMutexLocker lock(&shared_->Mutex);
+    shared_->Wake = nullptr;
     left = shared_->Left = !shared_->Ended;
   }
-  if (left)
-    LeftStatements().Add({shared_, std::move(thread_)});
-  else
-    thread_->Join();
-  thread_.reset();
+  if (left) LeftStatements().Add({shared_, std::move(thread_)});
 }
 
 void TStatementThread::Stop(std::chrono::milliseconds grace) {
@@ -306,7 +407,10 @@ void TStatementThread::Stop(std::chrono::milliseconds grace) {
   again->setInterval(100);
   QObject::connect(again, &QTimer::timeout, again, [shared = shared_] { shared->RequestStop(); });
   again->start();
-  QTimer::singleShot(grace, waiting_, &QEventLoop::quit);
+  QTimer::singleShot(grace, waiting_, [this] {
+    graceOver_ = true;
+    waiting_->quit();
+  });
 }
 
 std::unique_ptr<TIBQuery> TStatementThread::TakeRows() {
@@ -323,4 +427,9 @@ void TStatementThread::WaitForStatementsLeftRunning() { LeftStatements().JoinAll
 
 bool TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds grace) {
   return LeftStatements().EndAll(grace);
+}
+
+void TStatementThread::SetSendingHook(std::function<void()> hook) {
+  const QMutexLocker lock(&sendingHookMutex);
+  sendingHook = std::move(hook);
 }

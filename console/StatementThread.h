@@ -3,6 +3,7 @@
 #include <QtCore/QStringList>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QEventLoop;
@@ -11,16 +12,18 @@ class TIBQuery;
 class TProgramThread;
 struct TStatementShared;
 
-// One statement of the SQL console, run on a program thread
-// (core/ProgramThread.h) and a connection of its own, opened for it and
-// closed when it ends. The embedded engine parses and compiles the statement
-// on that thread, a level of recursion or more for each term, and neither the
-// engine nor a server looks at a stop before its compile has ended. So the
-// window's thread only waits, its events going on (the window repaints,
-// timers fire, the stop button works), and after a stop it waits a grace at
-// most: then it goes on without the statement, and the statement's thread,
-// which holds nothing of the window's, rolls it back and closes its
-// connection once the engine lets go.
+// The SQL console's statements, run one at a time on a program thread
+// (core/ProgramThread.h) that keeps the console's connection. The embedded
+// engine parses and compiles a statement on that thread, a level of
+// recursion or more for each term, and neither the engine nor a server looks
+// at a stop before its compile has ended. So the window's thread only waits,
+// its events going on (the window repaints, timers fire, the stop button
+// works), and after a stop it waits a grace at most: then it goes on without
+// the statement, and the thread, which holds nothing of the window's, rolls
+// the statement back, closes the connection and ends once the engine lets
+// go. The thread is kept from one statement to the next: a thread started
+// for each statement waited for a processor a few milliseconds on a loaded
+// machine, more than a plain statement takes.
 class TStatementThread {
 public:
   enum class TEnd {
@@ -28,27 +31,40 @@ public:
     Failed,      // refused or failed on the way and rolled back; Failure says why
     Stopped,     // stopped and rolled back
     LeftRunning, // stopped, but the engine had not let go within the grace:
-                 // the statement's thread rolls it back when it does
+                 // the thread rolls it back when it does
     HeldAsDdl,   // not run: the server takes it as a change of the structure
   };
 
-  // Starts `sql` on a new connection to the database of `database`, with its
-  // login, in a transaction of `transactionParams` (TIBTransaction::SetParams).
-  // With `holdDdl`, a statement the server takes as a change of the
-  // database's structure when it prepares it (which runs nothing of it, and
-  // fires no trigger) is not run: its triggers are the caller's to weigh.
-  TStatementThread(const TIBDatabase& database, const QString& sql, const QStringList& transactionParams,
-                   bool holdDdl = false);
-  // A statement that still runs is left to its thread.
+  // Starts the thread, which keeps `connection` (open).
+  explicit TStatementThread(std::unique_ptr<TIBDatabase> connection);
+  // Ends the thread and closes the connection; a statement left running is
+  // left to its thread.
   ~TStatementThread();
   TStatementThread(const TStatementThread&) = delete;
   TStatementThread& operator=(const TStatementThread&) = delete;
 
-  // Waits until the statement has ended, or until the grace of a stop has
-  // passed, keeping this thread's events going.
-  TEnd Wait();
-  // Asks the engine to stop the statement (Firebird's cancel, sent again
-  // until the statement ends); Wait returns `grace` later at the latest.
+  // The connection, for this thread's own reads between statements.
+  TIBDatabase& Connection();
+  // Whether the next statement can run here: not after one was left running
+  // (the thread and its connection went with it) nor after one whose
+  // connection went under it (the server stopped or ended it).
+  bool Usable() const;
+
+  // Runs `sql` in a transaction of `transactionParams` (TIBTransaction::
+  // SetParams) and waits until it has ended, or until the grace of a stop
+  // has passed, keeping this thread's events going. For its first
+  // kShownAfter this thread takes no user input (it is kept for later, not
+  // lost); then `runsOn` is called, so that a statement that ends at once
+  // changes nothing on the screen but its result. With `holdDdl`, a
+  // statement the server takes as a change of the database's structure when
+  // it prepares it (which runs nothing of it, and fires no trigger) is not
+  // run: its triggers are the caller's to weigh.
+  TEnd Run(const QString& sql, const QStringList& transactionParams, bool holdDdl = false,
+           const std::function<void()>& runsOn = {});
+  static constexpr std::chrono::milliseconds kShownAfter{150};
+  // Asks the engine to stop the statement that runs (Firebird's cancel of
+  // the connection's running call, sent again until the statement ends);
+  // Run returns `grace` later at the latest.
   void Stop(std::chrono::milliseconds grace);
   // A select's rows after Done, for this thread; null otherwise.
   std::unique_ptr<TIBQuery> TakeRows();
@@ -66,12 +82,19 @@ public:
   // before the compile has ended).
   static bool EndStatementsLeftRunning(std::chrono::milliseconds grace);
 
+  // Tests: runs on the thread when a statement goes to the engine (from
+  // there on a stop can only cancel it), so that a test acts at that moment
+  // or holds the statement there. Null for none.
+  static void SetSendingHook(std::function<void()> hook);
+
 private:
-  // Joins the thread of a statement that has ended, or hands the statement
-  // over to the ones left running.
-  void LeaveRunning();
+  // Waits for the statement handed to the thread.
+  void Wait(const std::function<void()>& runsOn);
+  bool Ended() const;
 
   std::shared_ptr<TStatementShared> shared_;
   std::unique_ptr<TProgramThread> thread_;
   QEventLoop* waiting_ = nullptr;
+  // A stop's grace has passed.
+  bool graceOver_ = false;
 };

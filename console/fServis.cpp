@@ -1,5 +1,6 @@
 #include "console/fServis.h"
 #include "console/CatalogueQueries.h"
+#include "console/ConsoleConnection.h"
 #include "console/fServisParts.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -128,6 +129,7 @@ TfrmServis::TfrmServis(QWidget* owner, TIBDatabase* database)
   ib1->SetDatabase(database_);
   ib1->SetTransaction(ibt1);
   Reconnect = [this] { ReopenConnection(*database_); };
+  consoleConnection_ = std::make_unique<TConsoleConnection>(*database_);
   CreatePages();
   // The settings page's five groups need this much with Qt's controls.
   resize(480, 600);
@@ -326,21 +328,15 @@ void TfrmServis::SetOtherActionsEnabled(bool on) {
 
 int TfrmServis::AttachedUsers() const { return int(TIBDatabaseInfo(*database_).UserNames().size()); }
 
-bool TfrmServis::ConnectionReady(const std::function<void(const EIBError&)>& report) {
+bool TfrmServis::ConnectionReady() {
   if (database_->Connected()) return true;
   try {
     Reconnect();
     return true;
   } catch (const EIBError& unconnected) {
-    report(unconnected);
+    if (HandleDatabaseError(unconnected) == 0) MessageDlg(unconnected.Message().trimmed(), TMsgDlgType::Error, mbOK);
     return false;
   }
-}
-
-bool TfrmServis::ConnectionReady() {
-  return ConnectionReady([](const EIBError& error) {
-    if (HandleDatabaseError(error) == 0) MessageDlg(error.Message().trimmed(), TMsgDlgType::Error, mbOK);
-  });
 }
 
 bool TfrmServis::Guarded(const std::function<void()>& work) {
@@ -433,8 +429,10 @@ bool TfrmServis::Vymazanie_Docasnych_Tabuliek() {
 
 void TfrmServis::pc1Change() {
   // The result grid shows the rows of a select only while the console is
-  // shown; they go when the page is left.
+  // shown; they go when the page is left, and so does the console's
+  // connection, which the tasks needing the database alone would find.
   ShowStatementRows(nullptr);
+  if (pc1->currentIndex() != pgSqlEditor) consoleConnection_->Close();
   switch (pc1->currentIndex()) {
   case pgSqlEditor:
     e24Click();
@@ -522,7 +520,6 @@ bool TfrmServis::RunWithConnectionClosed(const std::function<void()>& service) {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return false;
   }
-  // Closing ends the transaction a select of the SQL console kept, undone.
   database_->Close();
   std::exception_ptr failure;
   try {

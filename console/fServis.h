@@ -19,6 +19,7 @@ class QTabWidget;
 class QTimer;
 class TCodeMemo;
 class TCodeSQLHighlighter;
+class TConsoleConnection;
 class TDbGridQPL;
 class TIBCheckBox;
 class TIBCurrencyEdit;
@@ -53,9 +54,10 @@ public:
 // and reset, index selectivity, record counts, purge of the selection sets),
 // the server's statistics, the database's information block, and write mode,
 // sweep interval, page buffers and validation through the server's services.
-// The page "SQL editor" is the SQL console: one statement typed into the
-// editor runs on a thread and a connection of its own (so that the window
-// stays alive and the statement can be stopped, console/StatementThread.h),
+// The page "SQL editor" is the SQL console, on a connection of its own kept
+// while the page shows (console/ConsoleConnection.h): one statement typed
+// into the editor runs on a thread (so that the window stays alive and the
+// statement can be stopped, console/StatementThread.h),
 // the rows of a select show in the result grid, and the list of the
 // database's tables beside it runs "select * from" a table on a double click.
 // The SQL console's file as it was read: its text and how it was written
@@ -126,7 +128,8 @@ public:
   static QString TableReference(const QString& name);
 
   // Opens the connection again after a service that needed it closed; the
-  // default is ReopenConnection.
+  // default is ReopenConnection. The SQL console's page reads and runs on a
+  // connection of its own.
   std::function<void()> Reconnect;
 
   QTabWidget* pc1;
@@ -174,13 +177,20 @@ private:
 
   // Number of attachments to the database, this one included.
   int AttachedUsers() const;
+  // A read of the SQL console's page on its connection failed: told, and
+  // answered as a unit of work's handler answers (0 for a fault of the
+  // program, raised again).
+  int ConsoleReadFailed(const std::exception& error);
+  // The check's read of the catalogue failed: a connection that could not
+  // be made or went is told as a statement's would be, anything else as
+  // the database's error with the statement not sent.
+  int CatalogueUnread(const std::exception& error);
   // Runs a task that needs the database alone, or shows the warning instead;
   // false when the task ran and failed.
   bool RunExclusiveTask(bool (TfrmServis::*task)(), const QString& warning);
   // A service whose server went away meanwhile leaves the form's connection
   // closed: an action that reads through it makes it again first. False when
-  // that failed; `report` has told why.
-  bool ConnectionReady(const std::function<void(const EIBError&)>& report);
+  // that failed, told in a message.
   bool ConnectionReady();
   // Runs one guarded step: a fresh transaction, the work, commit; a database
   // error is rolled back and reported, and the task goes on when it was.
@@ -215,8 +225,9 @@ private:
   // `intro` before the reasons; false when the user says no (the status line
   // tells what was not sent).
   bool SendUnmeasured(const TStatementReach& reach, const QString& intro = QString());
-  // Runs the statement on its thread and tells how it ended; with
-  // `holdDdl`, one the server takes as a change of the structure is not run.
+  // Runs the statement on the console's statement thread and tells how it
+  // ended; with `holdDdl`, one the server takes as a change of the structure
+  // is not run.
   TStatementThread::TEnd RunStatement(const QString& sql, bool holdDdl);
   // The statement the administrator typed was refused, or its connection
   // went under it: the server's (or the database layer's) message goes to
@@ -226,21 +237,26 @@ private:
   void ReportFailedStatement(const std::exception_ptr& failure);
   // The key handler of both grids: F4 puts the focus into the console.
   void gr22KeyDown(int& key, Qt::KeyboardModifiers modifiers);
-  // While a statement runs the status line counts its seconds, the stop
-  // button shows, and what would use the connection meanwhile (the other
-  // pages, the table list) is disabled.
+  // One statement at a time: a second does not start while one runs.
   void SetStatementRunning(bool running);
+  // While a statement runs on past its first moment (TStatementThread::
+  // kShownAfter), the status line counts its seconds, the stop button shows,
+  // and what would use the connection meanwhile (the other pages, the table
+  // list) is disabled; a statement that ends at once changes none of it.
+  void ShowStatementRunning(bool shown);
   void ShowRunningTime();
   // Closing during a run: asks, and stops the statement when the user
   // agrees; the window closes after the rollback.
   void StopStatementToClose();
 
   TIBDatabase* database_;
+  // The SQL console's page's own connection.
+  std::unique_ptr<TConsoleConnection> consoleConnection_;
   QTimer* runningTime_;
   QElapsedTimer runningSince_;
-  bool statementRunning_ = false;
+  bool statementRunning_ = false, runningShown_ = false;
   bool stopRequested_ = false;
-  // The statement that runs, while it runs.
+  // The thread of the statement that runs, while it runs.
   TStatementThread* running_ = nullptr;
   // The rows of the console's last select.
   std::unique_ptr<TIBQuery> statementRows_;

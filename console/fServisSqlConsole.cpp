@@ -1,5 +1,6 @@
 // The service form's SQL console page.
 #include "console/CatalogueQueries.h"
+#include "console/ConsoleConnection.h"
 #include "console/StatementThread.h"
 #include "console/check/StatementReach.h"
 #include "console/editor/CodeMemo.h"
@@ -487,13 +488,24 @@ void TfrmServis::btnExecSQLClick() {
 
 TStatementThread::TEnd TfrmServis::RunStatement(const QString& sql, bool holdDdl) {
   SetStatementRunning(true);
-  TStatementThread statement(*database_, sql, ibt1->Params(), holdDdl);
-  running_ = &statement;
-  const auto forget = qScopeGuard([this] { running_ = nullptr; });
-  const TStatementThread::TEnd end = statement.Wait();
+  TStatementThread* statements = nullptr;
+  try {
+    statements = &consoleConnection_->Statements();
+  } catch (const EIBError&) {
+    ReportFailedStatement(std::current_exception());
+    return TStatementThread::TEnd::Failed;
+  }
+  running_ = statements;
+  const TStatementThread::TEnd end =
+      statements->Run(sql, ibt1->Params(), holdDdl, [this] { ShowStatementRunning(true); });
+  std::unique_ptr<TIBQuery> rows = statements->TakeRows();
+  const std::exception_ptr failure = statements->Failure();
+  // No stop reaches the thread from here on: it may go now.
+  running_ = nullptr;
+  consoleConnection_->DropUnusable();
   switch (end) {
   case TStatementThread::TEnd::Done:
-    ShowStatementRows(statement.TakeRows());
+    ShowStatementRows(std::move(rows));
     sb23->showMessage(statementDone);
     break;
   case TStatementThread::TEnd::Stopped:
@@ -503,7 +515,7 @@ TStatementThread::TEnd TfrmServis::RunStatement(const QString& sql, bool holdDdl
     sb23->showMessage(statementLeftRunning);
     break;
   case TStatementThread::TEnd::Failed:
-    ReportFailedStatement(statement.Failure());
+    ReportFailedStatement(failure);
     break;
   case TStatementThread::TEnd::HeldAsDdl:
     break;
@@ -511,24 +523,18 @@ TStatementThread::TEnd TfrmServis::RunStatement(const QString& sql, bool holdDdl
   return end;
 }
 
-// The form's connection reads the stored definitions, again only when the
-// catalogue has changed since they were read last; when it cannot be made,
-// that is told as the statement's own connection would tell it.
+// The console's connection reads the stored definitions, again only when the
+// catalogue has changed since they were read last.
 std::optional<TCheckedStatement> TfrmServis::MeasureWithStoredCode(const QString& sql) {
-  if (!ConnectionReady([this](const EIBError& unconnected) { ReportRefusedStatement(unconnected); }))
-    return std::nullopt;
-  if (!RunUnitOfWork(
-          *ibt1,
-          [this] {
-            QList<qint64> stamp = CatalogueStamp(*ib1);
-            if (storedDefinitions_ && stamp == catalogueStamp_) return;
-            storedDefinitions_ = std::make_shared<const TStoredDefinitions>(ReadStoredDefinitions(*ib1));
-            catalogueStamp_ = std::move(stamp);
-          },
-          HandleDatabaseError)) {
-    sb23->showMessage(definitionsUnread);
-    return std::nullopt;
-  }
+  const TWorkOutcome read = consoleConnection_->Read(
+      [this](TIBQuery& query) {
+        QList<qint64> stamp = CatalogueStamp(query);
+        if (storedDefinitions_ && stamp == catalogueStamp_) return;
+        storedDefinitions_ = std::make_shared<const TStoredDefinitions>(ReadStoredDefinitions(query));
+        catalogueStamp_ = std::move(stamp);
+      },
+      [this](const std::exception& error) { return CatalogueUnread(error); });
+  if (!read) return std::nullopt;
   TCheckedStatement checked{MeasureStatementReach(sql, *storedDefinitions_), std::nullopt};
   if (HasStructureTriggers(*storedDefinitions_)) {
     TStatementReach ddl = MeasureStatementReach(sql, *storedDefinitions_, true);
@@ -580,16 +586,22 @@ void TfrmServis::StopStatementToClose() {
 void TfrmServis::SetStatementRunning(bool running) {
   statementRunning_ = running;
   stopRequested_ = false;
-  btnStopSQL->setEnabled(running);
-  btnStopSQL->setVisible(running);
+  if (running) runningSince_.start();
+  if (!running) ShowStatementRunning(false);
+}
+
+void TfrmServis::ShowStatementRunning(bool shown) {
+  if (shown == runningShown_) return;
+  runningShown_ = shown;
+  btnStopSQL->setEnabled(shown && !stopRequested_);
+  btnStopSQL->setVisible(shown);
   // One thing at a time: the tasks that need the database alone would find
-  // the statement's connection, and a table's double click would start
+  // the console's connection, and a table's double click would start
   // another statement.
-  pTablesList->setEnabled(!running);
+  pTablesList->setEnabled(!shown);
   for (int page = 0; page < pc1->count(); ++page)
-    if (pc1->widget(page) != ts2) pc1->setTabEnabled(page, !running);
-  if (running) {
-    runningSince_.start();
+    if (pc1->widget(page) != ts2) pc1->setTabEnabled(page, !shown);
+  if (shown) {
     ShowRunningTime();
     runningTime_->start();
   } else {
@@ -628,18 +640,39 @@ void TfrmServis::ReportRefusedStatement(const EIBError& error) {
   if (HandleDatabaseError(error) == 0) MessageDlg(message, TMsgDlgType::Error, mbOK);
 }
 
+int TfrmServis::CatalogueUnread(const std::exception& error) {
+  const auto* refused = dynamic_cast<const EIBError*>(&error);
+  const auto* server = dynamic_cast<const EIBInterBaseError*>(&error);
+  const bool unconnected =
+      refused && (!server || server->DuringAttach() || DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone);
+  if (unconnected) {
+    ReportRefusedStatement(*refused);
+    return 1;
+  }
+  const int reported = HandleDatabaseError(error);
+  if (reported != 0) sb23->showMessage(definitionsUnread);
+  return reported;
+}
+
+int TfrmServis::ConsoleReadFailed(const std::exception& error) {
+  const int reported = HandleDatabaseError(error);
+  if (reported != 0) return reported;
+  const auto* refused = dynamic_cast<const EIBError*>(&error);
+  if (!refused) return 0;
+  MessageDlg(refused->Message().trimmed(), TMsgDlgType::Error, mbOK);
+  return 1;
+}
+
 void TfrmServis::e24Click() {
-  if (!ConnectionReady()) return;
-  RunUnitOfWork(
-      *ibt1,
-      [this] {
-        ib1->SetSQL(TableListSql(e24->isChecked(), e25->isChecked()));
-        ib1->Open();
+  consoleConnection_->Read(
+      [this](TIBQuery& query) {
+        query.SetSQL(TableListSql(e24->isChecked(), e25->isChecked()));
+        query.Open();
         // With no rows the list keeps what it showed.
-        if (ib1->Active() && !ib1->IsEmpty()) md23->LoadRowsFromDataSet(*ib1, 0, 0);
-        ib1->Close();
+        if (query.Active() && !query.IsEmpty()) md23->LoadRowsFromDataSet(query, 0, 0);
+        query.Close();
       },
-      HandleDatabaseError, TWorkEnd::KeepOpen);
+      [this](const std::exception& error) { return ConsoleReadFailed(error); });
 }
 
 void TfrmServis::gr23DblClick() {

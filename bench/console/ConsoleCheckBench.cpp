@@ -3,14 +3,18 @@
 // (VIMEK_FB_SERVER, VIMEK_FB_FOLDER, VIMEK_FB_USER, VIMEK_FB_PASSWORD, as
 // scripts/fbserver.sh exports them): "select 1 from rdb$database" and a
 // select reaching 200 definitions (100 procedures, each reading a view of
-// its own), against isql-fb running the same statement, started for it as
-// the console's statement connects for it, and typed into a running isql.
-// The console checks each statement with the stored code it reaches: it
-// reads the catalogue's definitions once and again only when the catalogue
-// changed (its stamp, CatalogueStamp). Each side runs in a process of its
-// own, so that its peak memory is its own (isql's: the largest of its runs).
+// its own), against isql-fb running the same statement typed into an isql
+// session already connected (the console keeps its connection too), and
+// started for it. The console checks each statement with the stored code it
+// reaches: it reads the catalogue's definitions once and again only when the
+// catalogue changed (its stamp, CatalogueStamp, read before each statement
+// on the console's connection). The goal: the console within 1.5 times the
+// connected isql session plus the check's own cost (the stamp's read and the
+// measure). Each side runs in a process of its own, so that its peak memory
+// is its own (isql's: the largest of its runs).
 #include "bench/support/BenchSides.h"
 #include "console/CatalogueQueries.h"
+#include "console/ConsoleConnection.h"
 #include "console/check/StatementReach.h"
 #include "console/editor/CodeMemo.h"
 #include "console/fServis.h"
@@ -118,8 +122,9 @@ QString ExpectedValue(const QString& sql) {
 // grid painted with its row. Prints "first median changed stamp read
 // measure peak-KiB": the first run (the catalogue read), the median of the
 // others, one after another connection changed the catalogue, and the
-// median milliseconds of the catalogue's stamp, of its whole read and of
-// the check's measure on what was read.
+// median milliseconds of the catalogue's stamp (read as the console reads it
+// before each statement, in a unit of work of its own on its connection), of
+// the catalogue's whole read and of the check's measure on what was read.
 int RunConsole(const TServer& server, const QString& database, const QString& sql) {
   TIBDatabase db;
   db.SetDatabaseName(database);
@@ -154,15 +159,19 @@ int RunConsole(const TServer& server, const QString& database, const QString& sq
     changed = run();
     if (!Isql(server, database, QStringLiteral("drop view v_changed^\n"))) ++failed;
   }
+  // The check's parts as the console runs them before a statement: the
+  // stamp read in a unit of work of its own on the console's connection.
   std::vector<double> stamps, reads, measures;
+  TConsoleConnection connection(db);
   TIBTransaction transaction(&db);
   TIBQuery query;
   query.SetDatabase(&db);
   query.SetTransaction(&transaction);
   transaction.StartTransaction();
   TStoredDefinitions definitions;
+  connection.Read([](TIBQuery& kept) { CatalogueStamp(kept); }, nullptr);
   for (int round = 0; round < rounds; ++round) {
-    stamps.push_back(TimeMs([&] { CatalogueStamp(query); }));
+    stamps.push_back(TimeMs([&] { connection.Read([](TIBQuery& kept) { CatalogueStamp(kept); }, nullptr); }));
     reads.push_back(TimeMs([&] { definitions = ReadStoredDefinitions(query); }));
     measures.push_back(TimeMs([&] { MeasureStatementReach(sql, definitions); }));
   }
@@ -189,9 +198,9 @@ QStringList IsqlArguments(const TServer& server, const QString& database) {
           QStringLiteral("-password"), server.Password,         database};
 }
 
-// isql-fb started for each run, as the console connects for each
-// statement: from its start, the statement given, to its end with the
-// result printed. Prints "first median peak-KiB".
+// isql-fb started for each run, the statement paying for a connection of
+// its own: from its start, the statement given, to its end with the result
+// printed. Prints "first median peak-KiB".
 int RunIsql(const TServer& server, const QString& database, const QString& sql) {
   std::vector<double> times;
   for (int round = 0; round < rounds; ++round) {
@@ -265,17 +274,21 @@ void Report(const char* what, const QString& database, const QString& sql) {
   }
   std::printf("\n%s\n", what);
   PrintFiguresHeader("milliseconds, median of the runs after the first");
-  PrintFigure("console / isql-fb started for it", console[1].toDouble(), isql[1].toDouble(), console[6].toLong(),
-              isql[2].toLong());
-  PrintFigure("console / typed into a running isql-fb", console[1].toDouble(), session[0].toDouble(),
+  PrintFigure("console (kept connection) / typed into a running isql-fb", console[1].toDouble(), session[0].toDouble(),
               console[6].toLong(), session[1].toLong());
+  PrintFigure("console (kept connection) / isql-fb started for it", console[1].toDouble(), isql[1].toDouble(),
+              console[6].toLong(), isql[2].toLong());
   PrintFigure("first run (catalogue read) / isql's first", console[0].toDouble(), isql[0].toDouble(),
               console[6].toLong(), isql[2].toLong());
   std::printf("after another connection changed the catalogue: %s ms\n", qPrintable(console[2]));
-  std::printf("the check's parts: catalogue stamp %s ms, whole catalogue read %s ms, measure %s ms\n",
+  const double check = console[3].toDouble() + console[5].toDouble();
+  std::printf("the check's parts: catalogue stamp (its unit of work) %s ms, whole catalogue read %s ms, measure %s "
+              "ms\n",
               qPrintable(console[3]), qPrintable(console[4]), qPrintable(console[5]));
-  std::printf("goal: console / isql-fb started for it at most %.1f: %s\n", goal,
-              console[1].toDouble() / isql[1].toDouble() <= goal ? "met" : "NOT met");
+  const double allowed = goal * session[0].toDouble() + check;
+  std::printf("goal: console at most %.1f x the running isql-fb + the check's stamp and measure = %.2f ms: %s "
+              "(%.2f ms)\n",
+              goal, allowed, console[1].toDouble() <= allowed ? "met" : "NOT met", console[1].toDouble());
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
+#include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlShapes.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <cstdio>
@@ -30,8 +30,7 @@ const char* const kDatabaseVariable = "VIMEK_PROGRAM_END_DATABASE";
 const char* const kLockVariable = "VIMEK_PROGRAM_END_LOCK";
 const QString leftRunningStatus =
     QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
-// Longer than a user waits for a program to end.
-constexpr qint64 kEndedWithinMs = 2000;
+const QString endedInOrder = QStringLiteral("ended:in order");
 
 // The program, in a process of its own: the console runs the join, the user
 // closes the console while it compiles (and agrees to stop it), closes the
@@ -51,15 +50,9 @@ TEST(ConsoleProgramEndHelper, DISABLED_EndsWithAStatementLeftRunning) {
     form.show();
     form.e21->SelectAllText();
     form.e21->EmReplaceSel(SqlShapes::JoinOfTables(160), true);
-    // Closed once the statement's connection is there, and its compile with it.
-    QTimer attached;
-    attached.setInterval(50);
-    QObject::connect(&attached, &QTimer::timeout, &form, [&] {
-      if (database.AttachmentCount() < 2) return;
-      attached.stop();
-      QTimer::singleShot(200, &form, [&form] { form.close(); });
-    });
-    attached.start();
+    // Closed as the statement goes to the engine, which compiles it far
+    // beyond the stop's grace.
+    const TStatementAtTheEngine atTheEngine([&form] { form.close(); });
     form.btnExecSQLClick();
     std::printf("left:%s\n", form.sb23->currentMessage().toUtf8().constData());
   }
@@ -68,7 +61,7 @@ TEST(ConsoleProgramEndHelper, DISABLED_EndsWithAStatementLeftRunning) {
   std::printf("ending\n");
   std::fflush(stdout);
   EndConsoleAtProgramEnd(0);
-  std::printf("ended:in order\n");
+  std::printf("%s\n", endedInOrder.toUtf8().constData());
 }
 
 TEST(ConsoleProgramEndTest, TheProgramEndsAtOnceAndTheNextStartOpensTheFile) {
@@ -93,7 +86,9 @@ TEST(ConsoleProgramEndTest, TheProgramEndsAtOnceAndTheNextStartOpensTheFile) {
   ASSERT_TRUE(finished);
   EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(helper.exitCode(), 0) << output.toStdString();
-  EXPECT_LT(endedAfter, kEndedWithinMs);
+  // It ended without waiting for the engine: a wait would have come back
+  // once the compile had ended, and the program ended in order after it.
+  EXPECT_FALSE(output.contains(endedInOrder)) << output.toStdString();
 
   // The next start.
   TIBDatabase again;

@@ -112,7 +112,8 @@ void TServisOwnDatabaseTest::ExpectTheServerAnswers() {
   second.SetUserName(server_.User);
   second.SetPassword(server_.Password);
   ASSERT_NO_THROW(second.Open());
-  EXPECT_EQ(second.AttachmentCount(), 2);
+  // The program's, this one and the console's while it keeps one.
+  EXPECT_GE(second.AttachmentCount(), 2);
 }
 
 void TServisOwnDatabaseTest::ExpectRefused(const QString& status, const QStringList& named) {

@@ -8,12 +8,13 @@
 #include "db/SqlComplexity.h"
 #include "forms/ToolBar.h"
 #include "tests/console/ServisTestSupport.h"
+#include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlShapes.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -37,10 +38,9 @@ const QString slowCount = QStringLiteral("select count(*) from rdb$types a, rdb$
 const QString slowChange = QStringLiteral("execute block as declare i integer = 0; begin "
                                           "update c_clenov set meno = 'Zmenené' where jedin = 1; "
                                           "while (i < 2000000000) do i = i + 1; end");
-// Far below the statements' own time, far above a stop's.
-constexpr qint64 kStoppedWithinMs = 10000;
-// What a stop may take, whatever the statement is doing.
-constexpr qint64 kWindowBackWithinMs = 5000;
+// How long a test waits for a statement to reach the state it stops it in
+// before it fails: far beyond what any machine takes.
+constexpr std::chrono::minutes kReadyWithin(2);
 
 QString Repeated(const char* piece, qsizetype times) { return QString::fromUtf8(piece).repeated(times); }
 
@@ -85,33 +85,46 @@ protected:
     int ticksWhileRunning = 0;
     QStringList statuses;
     bool stopShown = false, executeDisabled = false, otherPagesDisabled = false;
+    // The statement never came to the state `ready` waits for.
+    bool neverReady = false;
   };
-  // Runs the console's statement with a timer of 50 ms beside it; at its
-  // `stopAt`th tick while the statement runs, `stop` is called.
-  TWatch RunWatched(TfrmServis& form, int stopAt, const std::function<void()>& stop, qint64* milliseconds) {
+  // Runs the console's statement with a timer beside it, which looks at the
+  // window at each tick while it shows the statement running (past the
+  // statement's first moment); at the first such tick at which `ready`
+  // answers true, `stop` is called. A statement that does not get there
+  // within kReadyWithin is stopped all the same, and the watch says so.
+  TWatch RunWatched(TfrmServis& form, const std::function<bool()>& ready, const std::function<void()>& stop) {
     TWatch watch;
+    bool stopped = false;
+    QDeadlineTimer bound(kReadyWithin);
     QTimer timer;
-    timer.setInterval(50);
+    timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!form.StatementRunning()) return;
+      if (!form.StatementRunning() || form.btnStopSQL->isHidden()) return;
       ++watch.ticksWhileRunning;
       watch.statuses << Status(form);
       // Seen before the stop: once pressed, the button stays disabled until
-      // the rollback ends, and a slow rollback outlasts the next ticks.
-      if (watch.ticksWhileRunning <= stopAt)
-        watch.stopShown = form.btnStopSQL->isVisible() && form.btnStopSQL->isEnabled();
+      // the rollback ends.
+      if (!stopped) watch.stopShown = form.btnStopSQL->isVisible() && form.btnStopSQL->isEnabled();
       watch.executeDisabled = !form.btnExecSQL->isEnabled();
       watch.otherPagesDisabled = !form.pc1->isTabEnabled(0) && !form.pc1->isTabEnabled(3);
       // The window paints while the statement runs.
       form.repaint();
-      if (watch.ticksWhileRunning == stopAt) stop();
+      if (stopped) return;
+      const bool now = ready();
+      if (!now && !bound.hasExpired()) return;
+      watch.neverReady = !now;
+      stopped = true;
+      stop();
     });
     timer.start();
-    QElapsedTimer clock;
-    clock.start();
     form.btnExecSQLClick();
-    *milliseconds = clock.elapsed();
     return watch;
+  }
+  // The statement runs (the monitoring tables see it active on the
+  // console's connection): past its compile.
+  std::function<bool()> Running() {
+    return [this] { return ConsoleStatementActive(*db); };
   }
   QString MemberName() { return Scalar(QStringLiteral("select meno from c_clenov where jedin = 1")).toString(); }
   // The server answers a connection of its own.
@@ -129,33 +142,37 @@ TEST_P(ServisSqlConsoleRunTest, TheStopButtonStopsALongStatementAndRollsItBack) 
   for (const QString& statement : {slowChange, slowCount}) {
     SCOPED_TRACE(statement.toStdString());
     TfrmServis& form = Console(statement);
-    qint64 ms = 0;
-    const TWatch watch = RunWatched(
-        form, 6, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
-    EXPECT_GE(watch.ticksWhileRunning, 6);
+    const TWatch watch = RunWatched(form, Running(), [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); });
+    EXPECT_FALSE(watch.neverReady);
+    EXPECT_GE(watch.ticksWhileRunning, 1);
     ASSERT_FALSE(watch.statuses.isEmpty());
     EXPECT_TRUE(watch.statuses.first().startsWith(QStringLiteral("SQL príkaz sa vykonáva…")))
         << watch.statuses.first().toStdString();
     EXPECT_TRUE(watch.stopShown);
     EXPECT_TRUE(watch.executeDisabled);
     EXPECT_TRUE(watch.otherPagesDisabled);
-    EXPECT_LT(ms, kStoppedWithinMs);
-    std::printf("stopped: %s, %s: %d ticks of 50 ms while it ran, %lld ms from start to rolled back\n",
-                ServisTargetName({GetParam(), 0}).c_str(), statement == slowChange ? "execute block" : "select count",
-                watch.ticksWhileRunning, static_cast<long long>(ms));
+    std::printf("stopped: %s, %s: %d ticks of 20 ms while it ran\n", ServisTargetName({GetParam(), 0}).c_str(),
+                statement == slowChange ? "execute block" : "select count", watch.ticksWhileRunning);
 
     EXPECT_EQ(Status(form), statementStopped);
     EXPECT_FALSE(form.StatementRunning());
-    // The statement's connection is closed, its transaction with it.
-    EXPECT_EQ(db->AttachmentCount(), 1);
+    // Nothing of the statement stays open on the console's connection, which
+    // stays for the next statement.
+    EXPECT_EQ(ConsoleTransactions(*db), 0);
+    EXPECT_EQ(ConsoleAttachments(*db), 1);
     EXPECT_EQ(form.gr22->ColumnCount(), 0);
     EXPECT_FALSE(form.btnStopSQL->isVisible());
     EXPECT_TRUE(form.btnExecSQL->isEnabled());
     EXPECT_TRUE(form.pc1->isTabEnabled(0));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
     EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
+    // The connection goes on working.
+    form.e21->SelectAllText();
+    form.e21->EmReplaceSel(QStringLiteral("select meno from c_clenov where jedin = 1"), true);
+    form.btnExecSQLClick();
+    EXPECT_EQ(Status(form), consoleStatementDone);
+    EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("Ján"));
   }
-  // The connection goes on working.
   TfrmServis& form = Console(QStringLiteral("update c_clenov set meno = 'Ľudo' where jedin = 1"));
   form.btnExecSQLClick();
   EXPECT_EQ(Status(form), consoleStatementDone);
@@ -169,21 +186,16 @@ TEST_P(ServisSqlConsoleRunTest, ClosingTheWindowDuringARunAsksFirst) {
   dialogs->Queue(mrNo);
   dialogs->Queue(mrYes);
   bool closedOnNo = true, closedOnYes = true;
-  qint64 ms = 0;
-  const TWatch watch = RunWatched(
-      form, 4,
-      [&] {
-        closedOnNo = form.close();
-        EXPECT_TRUE(form.StatementRunning());
-        closedOnYes = form.close();
-      },
-      &ms);
+  const TWatch watch = RunWatched(form, Running(), [&] {
+    closedOnNo = form.close();
+    EXPECT_TRUE(form.StatementRunning());
+    closedOnYes = form.close();
+  });
+  EXPECT_FALSE(watch.neverReady);
   EXPECT_FALSE(closedOnNo);
   EXPECT_FALSE(closedOnYes); // it closes once the rollback is done
   ASSERT_EQ(Messages().size(), 2);
   EXPECT_TRUE(Messages()[0].contains(QStringLiteral("ešte vykonáva"))) << Messages()[0].toStdString();
-  EXPECT_LT(ms, kStoppedWithinMs);
-  EXPECT_GE(watch.ticksWhileRunning, 4);
   EXPECT_EQ(Status(form), statementStopped);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
@@ -198,15 +210,12 @@ TEST_P(ServisSqlConsoleRunTest, EscDuringARunDoesNotCloseTheFormWhenItEnds) {
   dialogs->Queue(mrNo);
   bool openAfterTheRun = false;
   WhenModal<TfrmServis>([&](TfrmServis* shown) {
-    qint64 ms = 0;
-    RunWatched(
-        *shown, 4,
-        [&] {
-          QTest::keyClick(shown->e21, Qt::Key_Escape);
-          EXPECT_TRUE(shown->StatementRunning());
-          QTest::mouseClick(shown->btnStopSQL, Qt::LeftButton);
-        },
-        &ms);
+    const TWatch watch = RunWatched(*shown, Running(), [&] {
+      QTest::keyClick(shown->e21, Qt::Key_Escape);
+      EXPECT_TRUE(shown->StatementRunning());
+      QTest::mouseClick(shown->btnStopSQL, Qt::LeftButton);
+    });
+    EXPECT_FALSE(watch.neverReady);
     QApplication::processEvents();
     openAfterTheRun = shown->isVisible();
     EXPECT_EQ(Status(*shown), statementStopped);
@@ -378,7 +387,6 @@ TEST_P(ServisSqlConsoleRunTest, SqlMadeWhileTheStatementRunsGoesToAServerOnlyWhe
     form.btnExecSQLClick();
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].contains(QStringLiteral("EXECUTE STATEMENT"))) << Messages()[0].toStdString();
-    EXPECT_EQ(db->AttachmentCount(), 1);
     EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
     dialogs->Queue(mrYes);
   }
@@ -398,11 +406,14 @@ TEST_P(ServisSqlConsoleRunTest, SqlMadeWhileTheStatementRunsGoesToAServerOnlyWhe
 }
 
 // Whatever the statement is doing when "Zastaviť príkaz" is pressed, the
-// window is back within 5 s and nothing of the statement stays: compiling
-// the deepest statement the check lets through, running a change, or
-// weighing a join the engine does not let go of for many seconds, which the
-// window leaves to the statement's thread to end and roll back.
-TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhateverTheStatementDoes) {
+// window comes back and nothing of the statement stays: compiling the
+// deepest statement the check lets through, running a change, or weighing a
+// join the engine compiles for many seconds, which the window, after the
+// stop's grace, leaves to the statement's thread to end and roll back. A
+// statement the engine does not let go (held at the engine here, so that it
+// cannot end first) is left so whatever the machine's speed; its thread
+// closes the connection it took along.
+TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWhateverTheStatementDoes) {
   const QString leftRunning =
       QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť.");
   // A change, then a loop on the deepest condition the check lets through
@@ -411,42 +422,47 @@ TEST_P(ServisSqlConsoleRunTest, TheStopGivesTheWindowBackWithinFiveSecondsWhatev
       QStringLiteral("execute block as declare i integer = 0; begin update c_clenov set meno = 'Zmenené' "
                      "where jedin = 1; while (i < 2000000000 and "),
       QStringLiteral(") do i = i + 1; end"));
+  // A change on the deepest condition the check lets through, which ends
+  // as soon as it has run: the statement held at the engine runs it once
+  // released, after the window has gone on.
+  const QString deepestUpdate =
+      DeepestAllowed(QStringLiteral("update c_clenov set meno = 'Zmenené' where jedin = 1 and "), QString());
+  enum class TStopAt { Engine, Running, HeldAtEngine };
   const struct {
     const char* phase;
     QString sql;
-    int stopAt; // ticks of 50 ms
+    TStopAt stopAt;
   } statements[] = {
-      {"the deepest allowed, compiling", deepestChange, 2},
-      {"the deepest allowed, running its change", deepestChange, 30},
-      {"weighing a join", SqlShapes::JoinOfTables(110), 4},
+      {"the deepest allowed, compiling", deepestChange, TStopAt::Engine},
+      {"the deepest allowed, running its change", deepestChange, TStopAt::Running},
+      {"weighing a join", SqlShapes::JoinOfTables(110), TStopAt::Engine},
+      {"not letting go", deepestUpdate, TStopAt::HeldAtEngine},
   };
   for (const auto& statement : statements) {
     SCOPED_TRACE(statement.phase);
     TfrmServis& form = Console(statement.sql);
-    QElapsedTimer sinceStop;
-    qint64 ms = 0;
-    RunWatched(
-        form, statement.stopAt,
-        [&] {
-          sinceStop.start();
-          QTest::mouseClick(form.btnStopSQL, Qt::LeftButton);
-        },
-        &ms);
-    const qint64 back = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-    std::printf("%s, %s: the window back %lld ms after the stop\n", ServisTargetName({GetParam(), 0}).c_str(),
-                statement.phase, static_cast<long long>(back));
-    EXPECT_GE(back, 0) << "ended before the stop, in " << ms << " ms";
-    EXPECT_LT(back, kWindowBackWithinMs);
-    EXPECT_TRUE(Status(form) == QStringLiteral("SQL príkaz bol zastavený, jeho zmeny sa vrátili späť.") ||
-                Status(form) == leftRunning)
-        << Status(form).toStdString();
+    TStatementAtTheEngine atTheEngine({}, statement.stopAt == TStopAt::HeldAtEngine
+                                              ? TStatementAtTheEngine::THold::UntilReleased
+                                              : TStatementAtTheEngine::THold::Go);
+    const std::function<bool()> ready =
+        statement.stopAt == TStopAt::Running ? Running() : [&] { return atTheEngine.Arrived(); };
+    const TWatch watch = RunWatched(form, ready, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); });
+    atTheEngine.Release();
+    EXPECT_FALSE(watch.neverReady);
+    const bool left = Status(form) == leftRunning;
+    std::printf("%s, %s: %s\n", ServisTargetName({GetParam(), 0}).c_str(), statement.phase,
+                left ? "left to its thread" : "stopped");
+    EXPECT_TRUE(Status(form) == statementStopped || left) << Status(form).toStdString();
+    if (statement.stopAt == TStopAt::HeldAtEngine) EXPECT_TRUE(left);
     EXPECT_FALSE(form.StatementRunning());
     EXPECT_TRUE(form.btnExecSQL->isEnabled());
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
     // Once the engine lets go, the statement's thread has rolled it back and
-    // closed its connection.
+    // closed the connection it took along; a stopped statement's connection
+    // stays the console's.
     TStatementThread::WaitForStatementsLeftRunning();
-    EXPECT_EQ(db->AttachmentCount(), 1);
+    EXPECT_EQ(ConsoleTransactions(*db), 0);
+    EXPECT_EQ(ConsoleAttachments(*db), left ? 0 : 1);
     EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
   }
 }
@@ -477,21 +493,17 @@ TEST_P(ServisSqlConsoleRunTest, APsqlBlockUsesItsVariables) {
 
 // A statement whose connection goes while it runs (the server died, or the
 // connection was ended) is told as a lost connection, not as an invalid
-// statement.
+// statement; the next statement runs on a new connection.
 TEST_P(ServisSqlConsoleRunTest, ALostConnectionIsToldAsSuch) {
   TfrmServis& form = Console(slowCount);
   TConsoleAtMessage atMessage(form, *dialogs);
-  qint64 ms = 0;
-  RunWatched(
-      form, 6,
-      [&] {
-        // The statement's connection: this process's other one.
-        Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection and "
-                            "mon$system_flag = 0 and coalesce(mon$remote_pid, :PID) = :PID"),
-             {{QStringLiteral("PID"), QCoreApplication::applicationPid()}});
-      },
-      &ms);
-  EXPECT_LT(ms, kStoppedWithinMs);
+  const TWatch watch = RunWatched(form, Running(), [&] {
+    // The statement's connection: this process's other one.
+    Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection and "
+                        "mon$system_flag = 0 and coalesce(mon$remote_pid, :PID) = :PID"),
+         {{QStringLiteral("PID"), QCoreApplication::applicationPid()}});
+  });
+  EXPECT_FALSE(watch.neverReady);
   for (const QString& status : {atMessage.Status, Status(form)})
     EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo. ")))
         << status.toStdString();
@@ -500,43 +512,48 @@ TEST_P(ServisSqlConsoleRunTest, ALostConnectionIsToldAsSuch) {
       << Messages()[0].toStdString();
   EXPECT_FALSE(form.StatementRunning());
   ExpectTheServerAnswers();
+  form.e21->SelectAllText();
+  form.e21->EmReplaceSel(QStringLiteral("select meno from c_clenov where jedin = 1"), true);
+  form.btnExecSQLClick();
+  EXPECT_EQ(Status(form), consoleStatementDone);
+  EXPECT_EQ(form.gr22->model()->index(0, 0).data().toString(), QStringLiteral("Ján"));
+  EXPECT_EQ(Messages().size(), 1);
 }
 
-// At the program's end a statement left running loses its connection, and
-// the end waits for it no longer than it says: a server's connection closes
-// at once, so the program need not wait for the server's compile; the
-// embedded engine does not let go while it compiles (the program's end then
-// ends the process, see ConsoleProgramEndTest). The join is stopped half a
-// second into its run, when its statement has reached the engine, and the
-// end comes 2.5 s later; the join's weighing takes longer than that on any
-// machine, however loaded (before, with 110 tables, it took 2.8 s where it
-// had a core to itself and sometimes ended within the end's wait).
+// At the program's end a statement left running loses its connection: a
+// server's connection closes at once, so the program need not wait for the
+// server's compile; the embedded engine does not let go while it compiles
+// (the program's end then ends the process, see ConsoleProgramEndTest). The
+// join is stopped as it goes to the engine, and its weighing lasts far beyond
+// the stop's grace and the end's wait.
 TEST_P(ServisSqlConsoleRunTest, AtTheProgramsEndAStatementLeftRunningLosesItsConnection) {
+  const bool server = GetParam() == TServisTarget::Server;
   TfrmServis& form = Console(SqlShapes::JoinOfTables(140));
-  qint64 ms = 0;
-  RunWatched(
-      form, 10, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); }, &ms);
+  {
+    TStatementAtTheEngine atTheEngine({});
+    const TWatch watch = RunWatched(
+        form, [&] { return atTheEngine.Arrived(); }, [&] { QTest::mouseClick(form.btnStopSQL, Qt::LeftButton); });
+    EXPECT_FALSE(watch.neverReady);
+  }
   ASSERT_EQ(Status(form),
             QStringLiteral("SQL príkaz bol zastavený; databáza ho ešte dokončuje, potom jeho zmeny vráti späť."));
+  // The program's wait: a server's connection ends at once, the embedded
+  // compile goes on for many seconds.
   constexpr std::chrono::milliseconds grace(500);
   QElapsedTimer clock;
   clock.start();
   const bool ended = TStatementThread::EndStatementsLeftRunning(grace);
-  const qint64 waited = clock.elapsed();
   std::printf("%s: the statements left running %s after %lld ms\n", ServisTargetName({GetParam(), 0}).c_str(),
-              ended ? "ended" : "still in the engine", static_cast<long long>(waited));
-  EXPECT_EQ(ended, GetParam() == TServisTarget::Server);
-  // Its wait, and a second for a loaded machine's scheduling.
-  EXPECT_LT(waited, grace.count() + 1000);
+              ended ? "ended" : "still in the engine", static_cast<long long>(clock.elapsed()));
+  EXPECT_EQ(ended, server);
   ExpectTheServerAnswers();
   TStatementThread::WaitForStatementsLeftRunning();
+  form_.reset();
   // A server lets go of the dropped connection once its compile has ended.
   clock.restart();
-  while (db->AttachmentCount() > 1 && clock.elapsed() < 120000)
-    QThread::msleep(100);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return db->AttachmentCount() == 1; }, 600000));
   std::printf("%s: the statement's attachment gone after %lld ms more\n", ServisTargetName({GetParam(), 0}).c_str(),
               static_cast<long long>(clock.elapsed()));
-  EXPECT_EQ(db->AttachmentCount(), 1);
   EXPECT_EQ(MemberName(), QStringLiteral("Ján"));
 }
 

@@ -3,16 +3,20 @@
 #include "console/fServis.h"
 #include "controls/DbGridQPL.h"
 #include "controls/IBCheckBox.h"
+#include "controls/IBMemo.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/SqlTokenizer.h"
+#include "forms/AppContext.h"
 #include "forms/ToolBar.h"
 #include "platform/base/Registry.h"
 #include "tests/console/ServisTestSupport.h"
+#include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/PrivateServer.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SqlShapes.h"
+#include "tests/support/SqlTestRoutines.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -92,8 +96,8 @@ protected:
   std::unique_ptr<TfrmServis> form_;
 };
 
-// Each statement runs on a connection of its own, which it closes when it
-// ends: a select's rows stay in the grid, nothing of it stays open.
+// Each statement runs on the console's connection, kept from one statement
+// to the next: a select's rows stay in the grid, nothing of it stays open.
 TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndAnUpdateIsCommittedAtOnce) {
   AddMembers();
   TfrmServis& form = Console();
@@ -102,7 +106,8 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndAnUpdateIsCommittedAtOnce) {
   EXPECT_TRUE(form.btnExecSQL->isEnabled());
   form.btnExecSQLClick();
   EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
-  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(ConsoleTransactions(*db), 0);
+  EXPECT_EQ(ConsoleAttachments(*db), 1);
   // A result with two columns of one name shows each from its own place.
   EXPECT_EQ(ResultTitles(form),
             QStringList({QStringLiteral("JEDIN"), QStringLiteral("PRIEZVISKO"), QStringLiteral("JEDIN")}));
@@ -115,7 +120,8 @@ TEST_F(ServisSqlConsoleTest, ASelectFillsTheGridAndAnUpdateIsCommittedAtOnce) {
   Write(form, QStringLiteral("update c_clenov set meno = 'Ľudmila' where jedin = 2"));
   form.btnExecSQLClick();
   EXPECT_EQ(Status(form), consoleStatementDone);
-  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(ConsoleTransactions(*db), 0);
+  EXPECT_EQ(ConsoleAttachments(*db), 1);
   EXPECT_EQ(Scalar(QStringLiteral("select meno from c_clenov where jedin = 2")).toString(), QStringLiteral("Ľudmila"));
   EXPECT_EQ(form.gr22->ColumnCount(), 0);
 
@@ -168,56 +174,98 @@ TEST_F(ServisSqlConsoleTest, ARefusedStatementShowsItsMessageAndRaisesNothing) {
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), 2);
 }
 
-// A statement whose own connection cannot be made (no server answers at the
-// database's port any more) is told as a server not reached: neither as an
-// invalid statement nor as a connection lost under it, nothing having run.
-TEST_F(ServisSqlConsoleTest, AStatementWhoseConnectionCannotBeMadeIsToldAsSuch) {
+// The server stopped and started again under the console. While it is
+// stopped, a statement is told as a server not reached (neither as an invalid
+// statement nor as a connection lost under it: nothing ran), and so is the
+// table list; once it runs again, the next statement and the table list run
+// on a new connection, whether or not one came while it was stopped. Before,
+// every statement said that the stored definitions could not be read until
+// the program was started again.
+TEST_F(ServisSqlConsoleTest, AfterTheServerIsStoppedAndStartedAgainTheNextStatementRuns) {
+  TPrivateServer server;
+  ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+  const QString name = server.DatabaseNamed(QStringLiteral("konzola.fdb"));
+  {
+    TIBDatabase maker;
+    maker.SetDatabaseName(name);
+    maker.SetUserName(QStringLiteral("SYSDBA"));
+    maker.SetPassword(server.Password());
+    maker.CreateDatabase();
+    ExecCommitted(maker, QStringLiteral("create table t (a int)"));
+    ExecCommitted(maker, QStringLiteral("insert into t values (7)"));
+  }
+  SetMainDatabase(nullptr);
+  db->Close();
+  db = std::make_unique<TIBDatabase>();
+  db->SetDatabaseName(name);
+  db->SetUserName(QStringLiteral("SYSDBA"));
+  db->SetPassword(server.Password());
+  db->Open();
+  SetMainDatabase(db.get());
   TfrmServis& form = Console();
   TConsoleAtMessage atMessage(form, *dialogs);
-  db->Close();
-  db->SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()));
-  Write(form, QStringLiteral("select count(*) from c_clenov"));
-  EXPECT_NO_THROW(form.btnExecSQLClick());
-  ASSERT_EQ(Messages().size(), 1);
-  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Databázový server nie je dostupný")))
-      << Messages()[0].toStdString();
-  EXPECT_FALSE(Messages()[0].contains(QStringLiteral("ukladali"))) << Messages()[0].toStdString();
-  for (const QString& status : {atMessage.Status, Status(form)})
-    EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Databázový server nie je dostupný. ")))
-        << status.toStdString();
+  const auto runSelect = [&] {
+    Write(form, QStringLiteral("select a from t"));
+    form.btnExecSQLClick();
+  };
+  const auto expectItRuns = [&] {
+    const qsizetype shown = Messages().size();
+    runSelect();
+    EXPECT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
+    EXPECT_EQ(ResultCell(form, 0, 0), QStringLiteral("7"));
+    form.e24Click();
+    EXPECT_TRUE(ListedTables(form).contains(QStringLiteral("T"))) << ListedTables(form).join(u' ').toStdString();
+    EXPECT_EQ(Messages().size(), shown) << Messages().join(u'\n').toStdString();
+  };
+  expectItRuns();
+  for (const bool whileStopped : {false, true}) {
+    SCOPED_TRACE(whileStopped ? "a statement while it was stopped" : "none while it was stopped");
+    server.Kill();
+    if (whileStopped) {
+      const qsizetype shown = Messages().size();
+      EXPECT_NO_THROW(runSelect());
+      ASSERT_EQ(Messages().size(), shown + 1);
+      EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Databázový server nie je dostupný")))
+          << Messages().last().toStdString();
+      EXPECT_FALSE(Messages().last().contains(QStringLiteral("ukladali"))) << Messages().last().toStdString();
+      for (const QString& status : {atMessage.Status, Status(form)})
+        EXPECT_TRUE(status.startsWith(QStringLiteral("CHYBA!!! Databázový server nie je dostupný. ")))
+            << status.toStdString();
+      EXPECT_FALSE(form.StatementRunning());
+      EXPECT_NO_THROW(form.e24Click());
+      ASSERT_EQ(Messages().size(), shown + 2);
+      EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Databázový server nie je dostupný")))
+          << Messages().last().toStdString();
+    }
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    expectItRuns();
+  }
+  form_.reset();
+  SetMainDatabase(nullptr);
+  db.reset();
 }
 
 // A service whose server went away leaves the form's connection closed. The
-// form's other reads (the table list, the maintenance run) tell the server
-// unreachable once each and raise nothing; once it answers again, the next
-// statement makes the connection again and runs.
+// maintenance run tells the server unreachable and raises nothing; once it
+// answers again, the next run makes the connection again and reads.
 TEST_F(ServisSqlConsoleTest, TheFormMakesItsClosedConnectionAgainBeforeItReads) {
   AddMembers();
   TfrmServis& form = Console();
   const QString databaseName = db->DatabaseName();
   db->Close();
   db->SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/Vimek.fdb").arg(FreePort()));
-  const std::pair<const char*, std::function<void()>> actions[] = {
-      {"table list", [&] { form.e24Click(); }},
-      {"maintenance", [&] { form.btnGoClick(); }},
-  };
-  form.e2->setChecked(true);
-  for (const auto& [name, action] : actions) {
-    SCOPED_TRACE(name);
-    const qsizetype shown = Messages().size();
-    EXPECT_NO_THROW(action());
-    ASSERT_EQ(Messages().size(), shown + 1);
-    EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Databázový server nie je dostupný")))
-        << Messages().last().toStdString();
-    EXPECT_FALSE(db->Connected());
-  }
+  form.e3->setChecked(true);
+  EXPECT_NO_THROW(form.btnGoClick());
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("Databázový server nie je dostupný")))
+      << Messages().last().toStdString();
+  EXPECT_FALSE(db->Connected());
   db->SetDatabaseName(databaseName);
-  Write(form, QStringLiteral("select count(*) from c_clenov"));
-  const qsizetype shown = Messages().size();
-  EXPECT_NO_THROW(form.btnExecSQLClick());
-  EXPECT_EQ(Messages().size(), shown);
+  EXPECT_NO_THROW(form.btnGoClick());
+  EXPECT_EQ(Messages().size(), 1);
   EXPECT_TRUE(db->Connected());
-  EXPECT_EQ(ResultCell(form, 0, 0), QStringLiteral("2"));
+  EXPECT_TRUE(form.lb1->toPlainText().contains(QStringLiteral("Tabuľka \"C_CLENOV\" obsahuje 2 záznamov.")))
+      << form.lb1->toPlainText().toStdString();
 }
 
 // Ctrl+Enter runs the statement and leaves the text as it was; on a blank
@@ -259,8 +307,10 @@ TEST_F(ServisSqlConsoleTest, TheTableListFollowsItsTwoCheckBoxes) {
     QStringList sorted = tables;
     sorted.sort();
     EXPECT_EQ(tables, sorted);
-    // The list's transaction stays open until the next statement.
-    EXPECT_TRUE(form.ibt1->InTransaction());
+    // The list is read on the console's connection, and nothing of the read
+    // stays open there nor on the program's connection.
+    EXPECT_EQ(ConsoleTransactions(*db), 0);
+    EXPECT_FALSE(form.ibt1->InTransaction());
   }
   // The check boxes reload the list themselves.
   form.e25->setChecked(true);
