@@ -232,7 +232,7 @@ void TrpEMFPages::SaveToStream(TBinaryWriter& stream) const {
   for (const auto& page : pages_) {
     const qsizetype endOffset = stream.Size();
     rpWriteInteger(stream, 0);
-    rpWriteWord(stream, quint16(page->PaperSize));
+    rpWriteCheckedWord(stream, page->PaperSize, QStringLiteral("Kód papiera"));
     rpWriteInteger(stream, page->PaperWidth);
     rpWriteInteger(stream, page->PaperHeight);
     rpWriteByte(stream, page->Orientation);

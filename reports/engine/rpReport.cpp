@@ -4,6 +4,7 @@
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReportDesigner.h"
@@ -23,10 +24,17 @@ constexpr quint8 kInfoMarker = 88;
 
 QString UnsupportedText() { return QStringLiteral("Nepodporovaný RPF formát"); }
 
-void WriteCountedText(TBinaryWriter& stream, const QString& text) {
-  const QByteArray bytes = Cp1250::EncodeLossy(text).left(0xFFFF);
+// Length word and the bytes: a text its word cannot count is refused, never cut.
+void WriteCountedBytes(TBinaryWriter& stream, const QByteArray& bytes) {
+  if (bytes.size() > 0xFFFF)
+    throw EStreamError(
+        QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(bytes.size()));
   rpWriteWord(stream, quint16(bytes.size()));
   stream.WriteBytes(bytes);
+}
+
+void WriteCountedText(TBinaryWriter& stream, const QString& text) {
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(text));
 }
 
 QString ReadCountedText(TBinaryReader& stream) { return stream.ReadCp1250(stream.ReadUInt16()); }
@@ -192,6 +200,8 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   while (!stream.AtEnd()) {
     const quint8 tag = stream.ReadByte();
     if (tag == tagPage) {
+      // An object record names its page in one byte: the objects of a page past them would land on another.
+      rpHoldToLimit(TrpLimit::Pages, Pages.Count() + 1, QStringLiteral("zostava"));
       Pages.Add()->LoadFromStream(stream);
     } else if (tag == tagDictionary) {
       Dictionary.LoadFromStream(stream);
@@ -285,6 +295,10 @@ QByteArray TrpReport::SaveToStream() {
 }
 
 void TrpReport::WritePagesSection(TBinaryWriter& stream) {
+  // An object record names its page in one byte: refused before anything is written.
+  if (Pages.Count() > rpLimitMost(TrpLimit::Pages))
+    throw EStreamError(QStringLiteral("Zostavu nie je možné uložiť: ") +
+                       rpLimitRefusal(TrpLimit::Pages, Pages.Count()));
   rpWriteWord(stream, UseCurrentPrinter ? 0xFFFF : 0);
   rpWriteWord(stream, DoublePassReport ? 0xFFFF : 0);
   const TrpPrinter& printer = rpPrinter();
@@ -314,9 +328,7 @@ void TrpReport::WriteReportInfo(TBinaryWriter& stream) {
   for (const QString* text : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
                               &Info.VersionRelease, &Info.VersionBuild})
     WriteCountedText(stream, *text);
-  const QByteArray hex = Cp1250::EncodeLossy(Info.Password).toHex().toUpper();
-  rpWriteWord(stream, quint16(hex.size()));
-  stream.WriteBytes(hex);
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(Info.Password).toHex().toUpper());
   rpWriteByte(stream, kInfoMarker);
   rpWriteByte(stream, Info.AskPassword ? 1 : 0);
   stream.WriteDouble(Info.Created);
@@ -684,6 +696,13 @@ bool TrpReport::BuildPreparedPagesNow() {
   const TrpRunScope scope(runContext_);
   TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;
+  for (const TrpReport* report : TemplateReports())
+    if (report->Pages.Count() > rpLimitMost(TrpLimit::Pages)) {
+      // A build keeps the template in its file's form, which holds no more pages.
+      EMFPages.Clear();
+      if (g.ErrorBox) g.ErrorBox(rpLimitRefusal(TrpLimit::Pages, report->Pages.Count()), rpLoadStr(55206));
+      return false;
+    }
   for (const TrpReport* report : TemplateReports())
     if (const QString cycle = rpSubreportCycle(report->Pages); !cycle.isEmpty()) {
       // Built, the subreports would replay one another without end.
