@@ -145,7 +145,10 @@ TEST_F(DesignerLimits, PageOptionsRefuseAPaperWithoutRoomForTheSmallestBand) {
     const TrpPageOptionsReading reading = rpReadPageOptions(fields, rpPrinter(), page);
     EXPECT_EQ(reading.Failed, c.refused);
     EXPECT_EQ(bool(reading.Options), c.refused == TrpPageField::None);
-    EXPECT_TRUE(reading.Error.startsWith(QString::fromUtf8(c.says))) << reading.Error.toStdString();
+    if (c.refused == TrpPageField::None)
+      EXPECT_TRUE(reading.Error.isEmpty()) << reading.Error.toStdString();
+    else
+      EXPECT_TRUE(reading.Error.startsWith(QString::fromUtf8(c.says))) << reading.Error.toStdString();
   }
   fields.PaperWidth = fields.PaperHeight = S("0");
   TrpPage noBands(nullptr, 9, 0, 0, 65535, 0);
