@@ -253,6 +253,8 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       g.CurrentPage = page;
       placed = page->Add(std::move(view));
       placed->LoadFromStream(stream);
+      // A place, size or text beyond the largest page would size the designer's drawing and an export's rows.
+      placed->HoldToLimits();
       placed->WriteProperty(QStringLiteral("Name"), placed->Name);
       if (framedMemo) stream.ReadBytes(8);
     }

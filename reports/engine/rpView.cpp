@@ -358,9 +358,6 @@ void TrpView::LoadFromStream(TBinaryReader& stream) {
     GapY = rpReadInteger(stream);
   }
   if (RecordVersion > 1) BandAlign = rpReadByte(stream);
-  // A template's place and size size the rows and cells of exports and the
-  // designer's drawing: beyond the largest page the template is refused.
-  if (templateMode) HoldToLimits();
 }
 
 void TrpView::HoldToLimits() const {
