@@ -27,17 +27,15 @@ private:
 };
 
 // What a page can show of an object while it is drawn or exported: the part
-// within one paper's width and height around the paper. An object farther
+// within the largest page's size around the largest page. An object farther
 // out (a record from elsewhere, a place a script set) is left out and a
 // longer one cut there, so that no export sizes its rows and cells, and no
-// print its strokes, by the object's distance instead of by the page.
+// print its strokes, by the object's distance instead of by a page's size.
 class TShownPart {
 public:
-  TShownPart(TrpView& view, const TrpPrnInfo& paper)
+  explicit TShownPart(TrpView& view)
       : view_(view), left_(view.Left), top_(view.Top), width_(view.Width), height_(view.Height) {
-    const qint64 across = paper.Width > 0 ? paper.Width : kLongestPageSide;
-    const qint64 down = paper.Height > 0 ? paper.Height : kLongestPageSide;
-    shown_ = Clip(view.Left, view.Width, across) && Clip(view.Top, view.Height, down);
+    shown_ = Clip(view.Left, view.Width) && Clip(view.Top, view.Height);
   }
   ~TShownPart() {
     view_.Left = left_;
@@ -51,8 +49,9 @@ public:
 
 private:
   // Cuts the span [start, start + length) (a length may be negative) to
-  // [-side, 2 side]; false when nothing of it lies there.
-  static bool Clip(int& start, int& length, qint64 side) {
+  // [-side, 2 side] of the longest page side; false when nothing of it lies there.
+  static bool Clip(int& start, int& length) {
+    constexpr qint64 side = kLongestPageSide;
     const qint64 from = std::min<qint64>(start, qint64(start) + length);
     const qint64 to = std::max<qint64>(start, qint64(start) + length);
     if (to < -side || from > 2 * side) return false;
@@ -264,7 +263,7 @@ void TrpEMFPages::StorePageObjects(int index) {
 void TrpEMFPages::ExportPage(int index) {
   TrpPage& page = LoadPageObjects(index);
   for (int i = 0; i < page.Count(); ++i) {
-    const TShownPart shown(*page.GetObject(i), GetPage(index).PrnInfo);
+    const TShownPart shown(*page.GetObject(i));
     if (shown.Shown()) page.GetObject(i)->SendToExport(rpRun());
   }
   GetPage(index).PageObject.reset();
@@ -422,7 +421,7 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
                                               : QRect(0, 0, canvas->device()->width(), canvas->device()->height());
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* view = page.GetObject(i);
-    const TShownPart shown(*view, entry.PrnInfo);
+    const TShownPart shown(*view);
     if (!shown.Shown()) continue;
     if (!printing) {
       const QRect scaled(rectangle.left() + int(view->Left * scaleX), rectangle.top() + int(view->Top * scaleY),

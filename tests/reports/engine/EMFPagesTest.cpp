@@ -353,10 +353,10 @@ TEST_F(EMFPagesTest, InsertPlacesEntriesAndExportHandsEveryObject) {
   EXPECT_EQ(pages.GetPage(0).LeftMargin, 50);
 }
 
-// A prepared page from elsewhere with objects far beyond its A4 paper (758 x
-// 1071 pixels): what lies farther than a paper's size around it is left out,
-// what reaches out from the page is cut there, so no export sizes its rows by
-// the distance; the page's objects keep their places afterwards.
+// A prepared page from elsewhere with objects far beyond its paper: what
+// lies farther than the largest page's side (18325 pixels) around the largest
+// page is left out, what reaches out beyond it is cut there, so no export
+// sizes its rows by the distance; the page's objects keep their places.
 TEST_F(EMFPagesTest, ObjectsFarBeyondThePaperAreLeftOutOrCutWhenExported) {
   pages.Add(templatePage);
   auto page = std::make_unique<TrpPage>(nullptr, 9, 0, 0, 65535, 0);
@@ -375,16 +375,15 @@ TEST_F(EMFPagesTest, ObjectsFarBeyondThePaperAreLeftOutOrCutWhenExported) {
   pages.GetPage(0).PageObject = std::move(page);
   pages.StorePageObjects(0);
   pages.GetPage(0).PageObject.reset();
-  const TrpPrnInfo& paper = pages.GetPage(0).PrnInfo;
-  ASSERT_EQ(paper.Height, 1071);
   QStringList exported;
   rpRun().ExportObject = [&](int, int, TrpView* v) {
     exported.append(
         QStringLiteral("%1:%2,%3,%4,%5").arg(v->Name).arg(v->Left).arg(v->Top).arg(v->Width).arg(v->Height));
   };
   pages.ExportPage(0);
-  EXPECT_EQ(exported, (QStringList{QStringLiteral("Blizko:30,20,200,18"), QStringLiteral("Dlha:30,20,0,2122"),
-                                   QStringLiteral("Naopak:30,20,0,-1091"), QStringLiteral("Sirka:-758,40,2274,18")}));
+  EXPECT_EQ(exported,
+            (QStringList{QStringLiteral("Blizko:30,20,200,18"), QStringLiteral("Dlha:30,20,0,36630"),
+                         QStringLiteral("Naopak:30,20,0,-18345"), QStringLiteral("Sirka:-18325,40,54975,18")}));
   const QStringList kept = Objects(pages, 0);
   EXPECT_EQ(kept[1], QStringLiteral("4:30,1000000000,200,18:"));
   EXPECT_EQ(kept[3], QStringLiteral("4:30,20,0,1000000000:"));
