@@ -588,6 +588,7 @@ bool TrpDesignerForm::Save() {
     if (done) SetModified(false);
     return done;
   }
+  if (!SavesAsLoaded()) return false;
   try {
     report_.SaveToFile(fileName_);
   } catch (const Exception& error) {

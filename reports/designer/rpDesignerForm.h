@@ -205,6 +205,8 @@ protected:
 private:
   // False, with a message, when the template holds as many pages as its file can.
   bool RoomForAnotherPage();
+  // False, with a message naming what, when the loader would refuse the template once saved.
+  bool SavesAsLoaded();
   void CreateMenus();
   void CreateToolBars();
   void CreatePalette(TrpToolBar* bar);

@@ -285,6 +285,18 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
 
 // --- writing
 
+QString TrpReport::LimitRefusal() const {
+  if (!rpWithinLimit(TrpLimit::Pages, Pages.Count())) return rpLimitRefusal(TrpLimit::Pages, Pages.Count());
+  for (int p = 0; p < Pages.Count(); ++p)
+    for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
+      try {
+        Pages.GetPage(p)->GetObject(i)->HoldToLimits();
+      } catch (const ErpDamagedRecord& refused) {
+        return refused.Message();
+      }
+  return {};
+}
+
 QByteArray TrpReport::SaveToStream() {
   TrpRunContext& g = rpRun();
   g.StreamVersion = kStreamVersion;

@@ -111,6 +111,23 @@ TEST_F(DesignerLimits, TheInspectorRefusesWhatTheLoaderWouldRefuse) {
   }
 }
 
+// A text longer than the loader reads (as pasted into the text editor) is
+// not saved: the file would not open again. The file stays as it was.
+TEST_F(DesignerLimits, ATemplateTheLoaderWouldRefuseIsNotSaved) {
+  TrpView* text = AddText(report->Pages.GetPage(0), S("Dlhy"), QRect(20, 20, 100, 18), S("krátky"));
+  auto form = OpenDesigner();
+  const QTemporaryDir folder;
+  const QString file = folder.filePath(S("Dlhy.rpf"));
+  ASSERT_TRUE(form->SaveAsFile(file, TrpSaveKind::Template));
+  const QByteArray saved = Bytes(file);
+  text->Memo = {QString(40000, QLatin1Char('a')), QString(30000, QLatin1Char('b'))};
+  EXPECT_FALSE(form->SaveAsFile(file, TrpSaveKind::Template));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].endsWith(S("objekt „Dlhy“: dĺžka textu (znaky) je 70001, musí byť od 0 do 65535.")))
+      << errors[0].toStdString();
+  EXPECT_EQ(Bytes(file), saved);
+}
+
 // The page options refuse a paper and margins that leave the page no room
 // for its smallest band, naming the field; a page without bands takes them,
 // as the loader does.
