@@ -31,13 +31,15 @@ qint64 PeakMiB() {
   return -1;
 }
 
-// Far less than the gigabytes one far object took; the test's own fixtures and fonts stay well below.
-constexpr qint64 kPeakBoundMiB = 600;
+// How far the process's peak may grow while one case exports in every kind:
+// far less than the gigabytes one far object took (the plain pages take tens).
+constexpr qint64 kPeakGrowthMiB = 300;
 
 class FarObjects : public ExportFixture {
 protected:
   // Exports the report's prepared pages in every kind; each must be written.
   void ExportEveryKind(const QString& what) {
+    const qint64 before = PeakMiB();
     QObject owner;
     for (const TExportKind& kind : EveryExportKind(owner)) {
       SCOPED_TRACE(kind.Extension.toStdString());
@@ -49,7 +51,7 @@ protected:
       RecordProperty(QString(what + QLatin1Char(' ') + kind.Extension).toStdString(),
                      QStringLiteral("%1 ms, peak %2 MiB").arg(clock.elapsed()).arg(PeakMiB()).toStdString());
     }
-    EXPECT_LT(PeakMiB(), kPeakBoundMiB) << what.toStdString();
+    EXPECT_LT(PeakMiB(), before + kPeakGrowthMiB) << what.toStdString();
   }
 };
 
