@@ -245,12 +245,12 @@ void TrpFBDataset::EditFields() {
 void TrpFBDataset::WriteFields(TBinaryWriter& stream) {
   // Written as they are: closing and opening again would run the statement at every save.
   const QList<TIBPersistentField>& fields = dataSet_->PersistentFields();
-  rpWriteWord(stream, quint16(fields.size()));
+  rpWriteCheckedWord(stream, fields.size(), QStringLiteral("Počet polí"));
   for (const TIBPersistentField& field : fields) {
-    rpWriteByte(stream, quint8(field.DataType));
+    rpWriteCheckedByte(stream, int(field.DataType), QStringLiteral("Typ poľa „%1“").arg(field.FieldName));
     rpWriteString(stream, field.FieldName);
     rpWriteBoolean(stream, field.Lookup);
-    rpWriteWord(stream, quint16(field.Size));
+    rpWriteCheckedWord(stream, field.Size, QStringLiteral("Dĺžka poľa „%1“").arg(field.FieldName));
     if (!field.Lookup) continue;
     rpWriteString(stream, field.KeyFields);
     rpWriteString(stream, rpComponentNameOf(dataSet_->parent(), field.LookupDataSet));

@@ -100,7 +100,7 @@ TEST_F(DamagedTemplateTest, ABandOfBillionsOfColumnsIsRefusedNamingItAndNothingW
     EXPECT_LT(damaged.Preview, 2 * good.Preview + 2000);
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors[0].startsWith(S("Šablóna „Zaryb01.rpf“ je poškodená"))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(S("počet stĺpcov je %1, strana pojme najviac ").arg(columns)))
+    EXPECT_TRUE(errors[0].contains(S("počet stĺpcov je %1, musí byť od 0 do ").arg(columns)))
         << errors[0].toStdString();
     EXPECT_EQ(form.rp1->Pages.Count(), 1);
     EXPECT_EQ(form.rp1->Pages.GetPage(0)->Count(), 0);
