@@ -59,7 +59,9 @@ QString TrpFBDatabase::TemplateName() const { return report_ ? report_->Template
 
 bool TrpFBDatabase::ConnectAgreed() {
   if (connection_->Connected()) return true;
-  if (!Consents().Agreed(TemplateName(), connection_->DatabaseName(), connection_->LoginUserName())) return false;
+  if (!Consents().Agreed(TemplateName(), connection_->DatabaseName(), connection_->LoginUserName(),
+                         connection_->Params()))
+    return false;
   try {
     ConnectWithTransaction(*connection_, *transaction_);
   } catch (const Exception& error) {
