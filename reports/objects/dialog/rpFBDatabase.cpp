@@ -23,6 +23,9 @@ TrpFBDatabase::TrpFBDatabase() {
   connection_->SetLoginPrompt(true);
   transaction_ = new TIBTransaction(connection_, TIBTransactionKind::ReadCommitted, rpDialogForm());
   connection_->SetDefaultTransaction(transaction_);
+  // The report's data sets alone find it by its name.
+  rpSetComponentReport(connection_, report_);
+  rpSetComponentReport(transaction_, report_);
 }
 
 TrpFBDatabase::~TrpFBDatabase() {
