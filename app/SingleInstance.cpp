@@ -163,8 +163,9 @@ TRtAppInstances::TRtAppInstances(const QString& executablePath, QObject* parent)
   baseName_ = InstanceBaseName(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
   key_ = InstanceKey(baseName_);
   if (const int error = PrivateStateFolder(folder_, QStringLiteral("instances")); error != 0) {
+    const QString folder = folder_.isEmpty() ? QString() : folder_ + QLatin1Char(' ');
     LogPassedOver(
-        QStringLiteral("súkromný priečinok programu %1 sa nedá použiť: %2.").arg(folder_, FileErrorReason(error)));
+        QStringLiteral("súkromný priečinok programu %1sa nedá použiť: %2.").arg(folder, FileErrorReason(error)));
     folder_.clear();
     return;
   }
@@ -189,7 +190,7 @@ void TRtAppInstances::OpenTable() {
   if (lock.Error() != 0) return LogPassedOver(lock.Failure(LockFile()));
   // The key file stays from start to start; a start makes it where it is missing.
   if (!QFile::exists(TableKeyFile()))
-    if (const int error = WriteFileDurably(TableKeyFile(), QByteArray()); error != 0)
+    if (const int error = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(error))
       return LogPassedOver(FileWriteFailure(TableKeyFile(), error));
   int error = 0;
   for (int attempt = 0; attempt < TableKeyAttempts; ++attempt) {
@@ -203,7 +204,7 @@ void TRtAppInstances::OpenTable() {
     // A block under the key that is not the user's alone is no table of his
     // instances: the key file is made anew aside and put in place, so it is
     // another file and gives another key.
-    if (const int written = WriteFileDurably(TableKeyFile(), QByteArray()); written != 0)
+    if (const int written = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(written))
       return LogPassedOver(FileWriteFailure(TableKeyFile(), written));
   }
   LogPassedOver(QStringLiteral("zdieľaná pamäť programu sa nedá otvoriť (systémová chyba %1: %2).")
