@@ -113,6 +113,11 @@ void TrpReport::ForgetCurrentObjects() {
 }
 
 void TrpReport::ClearTemplate() {
+  ConnectionConsents.Clear();
+  ClearContent();
+}
+
+void TrpReport::ClearContent() {
   ForgetCurrentObjects();
   Pages.Clear();
   Dictionary.Clear();
@@ -148,6 +153,8 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& run = rpRun();
   TrpReport::EndBuild(run); // page builds refer to the pages about to be replaced
+  // A template from a file is another template; a copy kept around a build is this one.
+  if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
   run.CurrentReport = this;
   run.EngineMode = false;
   Dictionary.Clear();
@@ -210,7 +217,7 @@ bool TrpReport::PasswordAccepted() {
 
 void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   TrpRunContext& g = rpRun();
-  ClearTemplate();
+  ClearContent();
   UseCurrentPrinter = stream.ReadUInt16() != 0;
   DoublePassReport = stream.ReadUInt16() != 0;
   const QString printer = rpReadReportString(stream);
@@ -431,6 +438,7 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
     if (load) FailUnsupported();
     return false;
   }
+  ConnectionConsents.BeginTemplate(fileName, data);
   run.CurrentReport = this;
   run.LoadErrorFlag = false;
   run.LoadErrorText.clear();

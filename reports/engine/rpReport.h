@@ -106,7 +106,8 @@ public:
   // Before an object prints its lines, in the run that prints it.
   std::function<void(TrpRunContext& run, QStringList& lines, TrpView* object)> OnBeforePrint;
 
-  // Empties pages, dictionary, two-pass flag and report information.
+  // Empties pages, dictionary, two-pass flag and report information: a new,
+  // empty template, to which no answer on a connection given before applies.
   void ClearTemplate();
   void ClearReportInfo() { Info = {}; }
   void SelectPrinterByName(const QString& name);
@@ -292,6 +293,8 @@ private:
   bool PasswordAccepted();
   void FailUnsupported();
   void ResetToEmptyPage();
+  // ClearTemplate's emptying alone, for the template read or restored next.
+  void ClearContent();
   void EnsureOnePage();
   void ForgetCurrentObjects();
   QVariant ReportInfoValue(const QString& name) const;

@@ -178,7 +178,7 @@ QVariant TrpFBQuery::CallMethod(TrpRunContext& run, const QString& name, const Q
 
 void TrpFBQuery::ListProperties() {
   TrpFBDataset::ListProperties();
-  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, WrappedDataSet());
+  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, Report(), WrappedDataSet());
   AddEnumPropertyRec(QStringLiteral("DataSource"), sets.join(QLatin1Char(';')),
                      QVariant(QVariantList(sets.begin(), sets.end())));
   AddPropertyRec(QStringLiteral("Params"), ptEditor, [this] { EditParams(); });
