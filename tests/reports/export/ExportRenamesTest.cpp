@@ -9,6 +9,7 @@
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -398,7 +399,8 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 // The export of seven marked pages each time a line "go" comes (marks:
 // VIMEK_EXPORT_RUNS and the count of the run); stopped after the rename
 // VIMEK_STOP_AFTER_RENAME ("last": the last one) until a line comes, and
-// telling when it waits for another run's renames (VIMEK_TELL_WAIT).
+// telling when it waits for another run's renames (VIMEK_TELL_WAIT); after
+// each export, how many times it waited for a lock.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   const TPageFilesExport& kind = kKinds[qEnvironmentVariableIntValue("VIMEK_EXPORT_KIND")];
   const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
@@ -420,7 +422,9 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
   for (int run = 1; waitForLine() == "go"; ++run) {
     messages.clear();
+    const TLockWaits waits;
     const bool written = Export(kind, folder, runs + QString::number(run));
+    say("waits: " + QByteArray::number(waits.Count()) + '\n');
     say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
   }
   TExportFiles::AfterRename = nullptr;
