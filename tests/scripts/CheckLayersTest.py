@@ -439,7 +439,9 @@ def load_tests(loader, tests, pattern):
     total = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
     index = int(os.environ.get("GTEST_SHARD_INDEX", "0"))
     cases = [case for group in tests for case in group]
-    return unittest.TestSuite(case for n, case in enumerate(sorted(cases, key=str)) if n % total == index)
+    # The tests that build a tree first, so that each entry gets its share of them.
+    cases.sort(key=lambda case: ("built" not in case.id(), str(case)))
+    return unittest.TestSuite(case for n, case in enumerate(cases) if n % total == index)
 
 
 if __name__ == "__main__":
