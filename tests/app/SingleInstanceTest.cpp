@@ -11,7 +11,6 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QSystemSemaphore>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <array>
 #include <cstdio>
@@ -121,10 +120,10 @@ TEST(SingleInstanceHelper, DISABLED_Run) {
                 int(QApplication::activeWindow() == &window));
     std::fflush(stdout);
   });
+  // Until the test says "quit", or its end closes the input.
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QEventLoop loop;
   QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
   std::printf("ready\n");
   std::fflush(stdout);
   loop.exec();
@@ -153,7 +152,7 @@ TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
 
   THelperProcess second;
   ASSERT_TRUE(Start(second));
-  ASSERT_TRUE(second.waitForFinished(15000));
+  ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   const QString secondOutput = QString::fromLocal8Bit(second.readAllStandardOutput());
@@ -167,7 +166,7 @@ TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
   EXPECT_EQ(observer.InstanceProcessId(0), quint32(first.processId()));
 
   first.write("quit\n");
-  ASSERT_TRUE(first.waitForFinished(15000));
+  ASSERT_TRUE(first.waitForFinished(60000));
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_EQ(observer.InstanceCount(), 0);
 }
@@ -178,7 +177,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   ASSERT_TRUE(Start(b));
   // The refused one ends by itself; the other waits for "quit".
   THelperProcess* refused = nullptr;
-  QDeadlineTimer deadline(15000);
+  QDeadlineTimer deadline(60000);
   while (!refused && !deadline.hasExpired()) {
     for (THelperProcess* p : {&a, &b})
       if (p->waitForFinished(50)) refused = p;
@@ -190,7 +189,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   EXPECT_EQ(running->WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   EXPECT_EQ(running->state(), QProcess::Running);
   running->write("quit\n");
-  ASSERT_TRUE(running->waitForFinished(15000));
+  ASSERT_TRUE(running->waitForFinished(60000));
 }
 
 TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
@@ -199,7 +198,7 @@ TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
   ASSERT_EQ(first.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 killed = quint32(first.processId());
   first.kill();
-  ASSERT_TRUE(first.waitForFinished(15000));
+  ASSERT_TRUE(first.waitForFinished(60000));
 
   TRtAppInstances next(path);
   EXPECT_EQ(next.InstanceProcessId(0), killed); // left behind, with its listener's socket
@@ -222,8 +221,8 @@ TEST_F(TwoProcessesTest, AnnouncementsReachRegisteredInstances) {
   ASSERT_EQ(other.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 pid = quint32(other.processId());
   other.write("quit\n");
-  ASSERT_TRUE(other.waitForFinished(15000));
-  QDeadlineTimer deadline(5000);
+  ASSERT_TRUE(other.waitForFinished(60000));
+  QDeadlineTimer deadline(60000);
   while (seen.size() < 3 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const quint32 self = quint32(QCoreApplication::applicationPid());

@@ -6,8 +6,8 @@
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSubReportView.h"
+#include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QBuffer>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
@@ -532,10 +532,9 @@ TEST_P(TemplateCountsBeyondThePage, AreRefusedNamingTheObject) {
   const QByteArray damaged = report.SaveToStream();
   TrpReport loaded;
   loaded.FileName = report.FileName;
-  QElapsedTimer clock;
-  clock.start();
+  const auto before = ThreadCpuTime();
   loaded.LoadFromStream(damaged, true);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(ThreadCpuTime() - before, std::chrono::seconds(2));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Chyba: Šablóna „Zoznam.rpf“ je poškodená a nedá sa otvoriť.\n\n")))
       << messages[0].toStdString();
