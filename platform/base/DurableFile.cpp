@@ -15,6 +15,7 @@
 #include <utility>
 
 const QString DurableAsideSuffix = QStringLiteral(".zapisuje-sa");
+std::function<void()> LockWaitHeard;
 
 namespace {
 
@@ -82,7 +83,10 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return errno;
-    if (!std::exchange(told, true) && onWait) onWait();
+    if (!std::exchange(told, true)) {
+      if (onWait) onWait();
+      if (milliseconds > 0 && LockWaitHeard) LockWaitHeard();
+    }
     if (deadline.hasExpired()) return EWOULDBLOCK;
     QThread::msleep(quint64(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
   }

@@ -23,6 +23,9 @@ extern const QString DurableAsideSuffix;
 // How long the program waits for a lock another program holds on a name it
 // writes, before it gives up and says who holds it.
 constexpr int kLockWaitMilliseconds = 5000;
+// Heard each time such a lock makes the writer wait for its holder (a given
+// aside name, a TFileLock): the tests count the waits instead of timing them.
+extern std::function<void()> LockWaitHeard;
 
 // The permissions of a file written to replace another.
 enum class TFileMode {

@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class TrpObject;
 class TrpPage;
 class TrpReport;
 class TrpView;
@@ -29,6 +30,11 @@ QString rpInspectorRefusal(const QList<TrpView*>& objects, const QString& proper
 // Whether the property may be written to the object: position for objects
 // that may be moved, size for those that may be resized, the rest always.
 bool rpInspectorMayWrite(const TrpView& object, const QString& property);
+
+// Why the typed value may not be written (empty when it may): a place, size,
+// paper side, margin or column beyond what a template holds (rpLimits.h), as
+// the loader would refuse it, named with its range. `value` is in pixels.
+QString rpInspectorLimitRefusal(const TrpObject& object, const QString& property, const QVariant& value);
 
 // Sizes and positions are shown (and typed) in the user's units on report
 // pages; in pixels on dialog pages and while the units are pixels.

@@ -140,9 +140,9 @@ void TrpBandView::WriteProperty(const QString& name, const QVariant& value) {
   else if (n == QLatin1String("COLUMNS"))
     Columns = qint32(std::clamp<qint64>(rpValueToInteger(value), 0, rpMostColumns(Page)));
   else if (n == QLatin1String("COLUMNGAP"))
-    ColumnGap = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
+    ColumnGap = qint32(std::clamp<qint64>(rpValueToInteger(value), -kLongestPageSide, kLongestPageSide));
   else if (n == QLatin1String("COLUMNWIDTH"))
-    ColumnWidth = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
+    ColumnWidth = qint32(std::clamp<qint64>(rpValueToInteger(value), -kLongestPageSide, kLongestPageSide));
   else if (n == QLatin1String("NEWCOLUMNAFTER"))
     NewColumnAfter = qint32(rpValueToInteger(value));
   else if (n != QLatin1String("STRETCHED"))
@@ -232,9 +232,9 @@ void TrpBandView::LoadFromStream(TBinaryReader& stream) {
   if (RecordVersionPair() > 20) Master = rpReadReportString(stream);
   // The designer draws, and a build places, one frame per column.
   const QString band = QStringLiteral("pás „%1“").arg(Name);
-  rpHoldToPage(Columns, rpMostColumns(Page), false, band, QStringLiteral("počet stĺpcov"));
-  rpHoldToPage(ColumnWidth, rpLongestPageSide(), true, band, QStringLiteral("šírka stĺpca"));
-  rpHoldToPage(ColumnGap, rpLongestPageSide(), true, band, QStringLiteral("medzera medzi stĺpcami"));
+  rpHoldToLimit(TrpLimit::Columns, Columns, band, rpMostColumns(Page));
+  rpHoldToLimit(TrpLimit::ColumnWidth, ColumnWidth, band);
+  rpHoldToLimit(TrpLimit::ColumnGap, ColumnGap, band);
 }
 
 void TrpBandView::WriteXmlElement(QString& element) {

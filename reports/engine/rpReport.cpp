@@ -5,6 +5,7 @@
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReportDesigner.h"
@@ -24,9 +25,12 @@ constexpr quint8 kInfoMarker = 88;
 
 QString UnsupportedText() { return QStringLiteral("Nepodporovaný RPF formát"); }
 
-// Why the template may not be built: subreports that replay one another or
-// child bands that print one another, either without end; empty when it may.
+// Why the template may not be built: more pages than its file's form holds
+// (a build keeps the template in that form), or subreports that replay one
+// another or child bands that print one another, either without end; empty
+// when it may.
 QString BuildRefusal(const TrpReport& report) {
+  if (report.Pages.Count() > rpLimitMost(TrpLimit::Pages)) return rpLimitRefusal(TrpLimit::Pages, report.Pages.Count());
   if (QString cycle = rpSubreportCycle(report.Pages); !cycle.isEmpty()) return cycle;
   for (int p = 0; p < report.Pages.Count(); ++p) {
     const TrpPage& page = *report.Pages.GetPage(p);
@@ -38,10 +42,17 @@ QString BuildRefusal(const TrpReport& report) {
   return {};
 }
 
-void WriteCountedText(TBinaryWriter& stream, const QString& text) {
-  const QByteArray bytes = Cp1250::EncodeLossy(text).left(0xFFFF);
+// Length word and the bytes: a text its word cannot count is refused, never cut.
+void WriteCountedBytes(TBinaryWriter& stream, const QByteArray& bytes) {
+  if (bytes.size() > 0xFFFF)
+    throw EStreamError(
+        QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(bytes.size()));
   rpWriteWord(stream, quint16(bytes.size()));
   stream.WriteBytes(bytes);
+}
+
+void WriteCountedText(TBinaryWriter& stream, const QString& text) {
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(text));
 }
 
 QString ReadCountedText(TBinaryReader& stream) { return stream.ReadCp1250(stream.ReadUInt16()); }
@@ -102,6 +113,11 @@ void TrpReport::ForgetCurrentObjects() {
 }
 
 void TrpReport::ClearTemplate() {
+  ConnectionConsents.Clear();
+  ClearContent();
+}
+
+void TrpReport::ClearContent() {
   ForgetCurrentObjects();
   Pages.Clear();
   Dictionary.Clear();
@@ -137,6 +153,8 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& run = rpRun();
   TrpReport::EndBuild(run); // page builds refer to the pages about to be replaced
+  // A template from a file is another template; a copy kept around a build is this one.
+  if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
   run.CurrentReport = this;
   run.EngineMode = false;
   Dictionary.Clear();
@@ -199,7 +217,7 @@ bool TrpReport::PasswordAccepted() {
 
 void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   TrpRunContext& g = rpRun();
-  ClearTemplate();
+  ClearContent();
   UseCurrentPrinter = stream.ReadUInt16() != 0;
   DoublePassReport = stream.ReadUInt16() != 0;
   const QString printer = rpReadReportString(stream);
@@ -207,6 +225,8 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   while (!stream.AtEnd()) {
     const quint8 tag = stream.ReadByte();
     if (tag == tagPage) {
+      // An object record names its page in one byte: the objects of a page past them would land on another.
+      rpHoldToLimit(TrpLimit::Pages, Pages.Count() + 1, QStringLiteral("zostava"));
       Pages.Add()->LoadFromStream(stream);
     } else if (tag == tagDictionary) {
       Dictionary.LoadFromStream(stream);
@@ -262,6 +282,8 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       g.CurrentPage = page;
       placed = page->Add(std::move(view));
       placed->LoadFromStream(stream);
+      // A place, size or text beyond the largest page would size the designer's drawing and an export's rows.
+      placed->HoldToLimits();
       placed->WriteProperty(QStringLiteral("Name"), placed->Name);
       if (framedMemo) stream.ReadBytes(8);
     }
@@ -292,6 +314,18 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
 
 // --- writing
 
+QString TrpReport::LimitRefusal() const {
+  if (!rpWithinLimit(TrpLimit::Pages, Pages.Count())) return rpLimitRefusal(TrpLimit::Pages, Pages.Count());
+  for (int p = 0; p < Pages.Count(); ++p)
+    for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
+      try {
+        Pages.GetPage(p)->GetObject(i)->HoldToLimits();
+      } catch (const ErpDamagedRecord& refused) {
+        return refused.Message();
+      }
+  return {};
+}
+
 QByteArray TrpReport::SaveToStream() {
   TrpRunContext& g = rpRun();
   g.StreamVersion = kStreamVersion;
@@ -304,6 +338,10 @@ QByteArray TrpReport::SaveToStream() {
 }
 
 void TrpReport::WritePagesSection(TBinaryWriter& stream) {
+  // An object record names its page in one byte: refused before anything is written.
+  if (Pages.Count() > rpLimitMost(TrpLimit::Pages))
+    throw EStreamError(QStringLiteral("Zostavu nie je možné uložiť: ") +
+                       rpLimitRefusal(TrpLimit::Pages, Pages.Count()));
   rpWriteWord(stream, UseCurrentPrinter ? 0xFFFF : 0);
   rpWriteWord(stream, DoublePassReport ? 0xFFFF : 0);
   const TrpPrinter& printer = rpPrinter();
@@ -333,9 +371,7 @@ void TrpReport::WriteReportInfo(TBinaryWriter& stream) {
   for (const QString* text : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
                               &Info.VersionRelease, &Info.VersionBuild})
     WriteCountedText(stream, *text);
-  const QByteArray hex = Cp1250::EncodeLossy(Info.Password).toHex().toUpper();
-  rpWriteWord(stream, quint16(hex.size()));
-  stream.WriteBytes(hex);
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(Info.Password).toHex().toUpper());
   rpWriteByte(stream, kInfoMarker);
   rpWriteByte(stream, Info.AskPassword ? 1 : 0);
   stream.WriteDouble(Info.Created);
@@ -402,6 +438,7 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
     if (load) FailUnsupported();
     return false;
   }
+  ConnectionConsents.BeginTemplate(fileName, data);
   run.CurrentReport = this;
   run.LoadErrorFlag = false;
   run.LoadErrorText.clear();

@@ -2,6 +2,7 @@
 #include "platform/base/FolderAccess.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -194,10 +195,9 @@ TEST(SharedFolderWritesTest, WhatKilledWritersLeftGoesAndWhatOthersLeftStays) {
   const QStringList staying{SF("kolegova.rpf.zapisuje-sa"), SF("rura.zapisuje-sa"), SF("zostava.rpf.zapisuje-sa"),
                             QFileInfo(live.AsidePath()).fileName()};
 
-  QElapsedTimer took;
-  took.start();
+  const TLockWaits waits;
   ASSERT_EQ(WriteFileDurably(folder.filePath(SF("zostava.rpf")), "nova"), 0);
-  EXPECT_LT(took.elapsed(), kLockWaitMilliseconds);
+  EXPECT_EQ(waits.Count(), 0) << "the write waited for a lock";
   QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
   QStringList expected = staying + QStringList{SF("zostava.rpf")};
@@ -263,10 +263,9 @@ TEST(SharedFolderWritesTest, AGivenNameTakenByAnotherOrByAFifoIsRefusedAtOnce) {
       }
       ASSERT_TRUE(Chown(taken, kColleague));
       const QStringList before = EntriesAsTheyStand(shared.path());
-      QElapsedTimer took;
-      took.start();
+      const TLockWaits waits;
       EXPECT_EQ(user.Use(shared.path(), taken), kind.error);
-      EXPECT_LT(took.elapsed(), 2000);
+      EXPECT_EQ(waits.Count(), 0) << "waited for a lock";
       EXPECT_EQ(EntriesAsTheyStand(shared.path()), before);
     }
 }
@@ -284,11 +283,12 @@ TEST(SharedFolderWritesTest, ALockIsWaitedForAFewSecondsAndNamesItsHolder) {
     QElapsedTimer took;
     took.start();
     bool told = false;
+    const TLockWaits waits;
     const TFileLock second(
         lockFile, [&] { told = true; }, 300);
-    EXPECT_GE(took.elapsed(), 300);
-    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_GE(took.elapsed(), 300) << "gave up before its wait was over";
     EXPECT_TRUE(told);
+    EXPECT_EQ(waits.Count(), 1);
     EXPECT_EQ(second.Error(), kNameHeldError);
     EXPECT_EQ(second.Holder(), UserNameOf(::geteuid()));
     EXPECT_EQ(second.Failure(SF("/a/zostava.pdf")),

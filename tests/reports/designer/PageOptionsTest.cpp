@@ -85,6 +85,17 @@ TEST_F(PageOptions, ReadingRules) {
       {A4, TrpPageField::Columns, "", -1, "Stĺpce: '' nie je platné celé číslo."},
       {Custom, TrpPageField::PaperWidth, "široký", -1, "Šírka, mm: 'široký' nie je platné číslo."},
       {Custom, TrpPageField::PaperHeight, "", -1, "Výška, mm: '' nie je platné číslo."},
+      // At and beyond what a template holds, as the loader reads it.
+      {A4, TrpPageField::LeftMargin, "5090,3", 18325, ""},
+      {A4, TrpPageField::LeftMargin, "5090,6", -1,
+       "Ľavý,v mm: okraj je 18326 (5090,6 mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm)."},
+      {A4, TrpPageField::ColumnGap, "-5090,3", -18325, ""},
+      {A4, TrpPageField::Columns, "758", 758, ""},
+      {A4, TrpPageField::Columns, "759", -1, "Stĺpce: počet stĺpcov je 759, musí byť od 0 do 758."},
+      {A4, TrpPageField::Columns, "-1", -1, "Stĺpce: počet stĺpcov je -1, musí byť od 0 do 758."},
+      {Custom, TrpPageField::PaperWidth, "5080", 50800, ""},
+      {Custom, TrpPageField::PaperHeight, "5080,1", -1,
+       "Výška, mm: výška papiera je 50801 (5080,1 mm), musí byť od 0 do 50800 (0 až 5080 mm)."},
   };
   for (const auto& c : cases) {
     const QString typed = QString::fromUtf8(c.typed);

@@ -418,6 +418,73 @@ TEST_F(BandEngine, PendingBandsBeyondTheLimitStopTheBuildWithAMessage) {
   EXPECT_EQ(report.EMFPages.Count(), 0);
 }
 
+// A page that cannot hold a band would have each band open a page after
+// page, every one of them as empty as the first: the build stops once, with
+// one message, and leaves no pages.
+struct NoRoomCase {
+  const char* name;
+  std::function<void(TrpPage&)> shape; // the paper, margins or bands that leave no room
+  QString says;
+};
+
+class PagesWithoutRoom : public BandEngine, public ::testing::WithParamInterface<NoRoomCase> {};
+
+TEST_P(PagesWithoutRoom, AreRefusedOnceInsteadOfAddingPagesWithoutEnd) {
+  AddMembers(120);
+  page->Name = F("Page1");
+  AddBand(btMasterData, 100, 20, 0, F("Members"));
+  AddText(0, 100, 100, 20, F("[Members.\"NAME\"]"));
+  GetParam().shape(*page);
+  EXPECT_FALSE(report.BuildPreparedPages());
+  ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(messages[0].contains(GetParam().says)) << messages[0].toStdString();
+  EXPECT_EQ(report.EMFPages.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BandEngine, PagesWithoutRoom,
+    ::testing::Values(NoRoomCase{"paperOfNoSize", [](TrpPage& p) { p.ApplyPaper(256, 0, 0, -1, 0); },
+                                 F("nemá medzi okrajmi miesto na pásy")},
+                      NoRoomCase{"paperLowerThanItsBand", [](TrpPage& p) { p.ApplyPaper(256, 2100, 100, -1, 0); },
+                                 F("nepojme najmenší pás „Band1“ (5,6 mm)")},
+                      NoRoomCase{"marginsMeetingInTheMiddle",
+                                 [](TrpPage& p) {
+                                   p.TopMargin = 600;
+                                   p.BottomMargin = 600;
+                                 },
+                                 F("nepojme najmenší pás „Band1“")},
+                      NoRoomCase{"headerAndFooterFillingThePage",
+                                 [](TrpPage& p) {
+                                   auto header = std::make_unique<TrpBandView>();
+                                   header->SetBandType(btPageHeader);
+                                   header->SetBounds(0, 0, 700, 600);
+                                   header->Name = F("Hlavicka");
+                                   p.Add(std::move(header));
+                                   auto footer = std::make_unique<TrpBandView>();
+                                   footer->SetBandType(btPageFooter);
+                                   footer->SetBounds(0, 700, 700, 430);
+                                   footer->Name = F("Paticka");
+                                   p.Add(std::move(footer));
+                                 },
+                                 F("nepojme najmenší pás „Band1“")},
+                      // A header that grows with its text past the page once the list needs a second page.
+                      NoRoomCase{"headerGrowingPastThePage",
+                                 [](TrpPage& p) {
+                                   auto header = std::make_unique<TrpBandView>();
+                                   header->SetBandType(btPageHeader);
+                                   header->SetBounds(0, 0, 700, 20);
+                                   header->Flags = bfStretched;
+                                   header->Name = F("Hlavicka");
+                                   p.Add(std::move(header));
+                                   auto text = std::make_unique<TrpMemoView>();
+                                   text->SetBounds(0, 0, 100, 20);
+                                   text->Memo = QStringList(200, F("riadok"));
+                                   text->Name = F("Dlhy");
+                                   p.Add(std::move(text));
+                                 },
+                                 F("Hlavička strany „Page1“ sa nezmestí na novú stranu")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BandEngine, PreparedFileOfABuiltReportLoadsTheSamePages) {
   AddMembers(60);
   AddBand(btMasterData, 100, 20, 0, F("Members"));

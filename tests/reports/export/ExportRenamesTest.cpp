@@ -9,6 +9,7 @@
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -403,7 +404,8 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 // VIMEK_EXPORT_FOLDER, or the folder a line "go <folder>" names); stopped after
 // the change VIMEK_STOP_AFTER_RENAME of its first run's renames ("last": when every new
 // file has its name) until a line comes, and telling when it waits for
-// another run's renames (VIMEK_TELL_WAIT).
+// another run's renames (VIMEK_TELL_WAIT); after each export, how many
+// times it waited for a lock.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
   const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
@@ -435,6 +437,7 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
   for (int run = 1; go(waitForLine()); ++run) {
     messages.clear();
+    const TLockWaits waits;
     bool written = false;
     if (kindName == ER("pdf")) {
       AddMarkedPages(runs + QString::number(run), 1);
@@ -446,6 +449,7 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
       const std::unique_ptr<TrpExportFilter> filter = kKinds[kindName.toInt()].Make();
       written = report.ExportToFile(filter.get(), Target(into, kKinds[kindName.toInt()]));
     }
+    say("waits: " + QByteArray::number(waits.Count()) + '\n');
     say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
   }
   TExportFiles::AfterRename = nullptr;

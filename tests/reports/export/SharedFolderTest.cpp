@@ -4,11 +4,11 @@
 #include "reports/export/vzPDFExport.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
@@ -143,7 +143,7 @@ private:
 // What the user's helper said of each of its three writes.
 struct TOutcome {
   QString Export, Template, Prepared;
-  qint64 LongestMs = -1;
+  int MostWaits = -1; // for a lock, of one write
   bool Ended = false; // on its own, with exit code 0
   QString Output;
 };
@@ -180,7 +180,8 @@ protected:
     outcome.Export = user.WaitForLine(SH("export:")).mid(8);
     outcome.Template = user.WaitForLine(SH("template:")).mid(10);
     outcome.Prepared = user.WaitForLine(SH("prepared:")).mid(10);
-    outcome.LongestMs = user.WaitForLine(SH("longest:")).mid(9).toLongLong();
+    const QString waits = user.WaitForLine(SH("waits:"));
+    outcome.MostWaits = waits.isEmpty() ? -1 : waits.mid(7).toInt();
     outcome.Ended = user.waitForFinished(30000) && user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0;
     outcome.Output = QString::fromUtf8(user.readAllStandardError());
     return outcome;
@@ -309,8 +310,9 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
 
       const TOutcome outcome = UserWrites(setup);
       EXPECT_TRUE(outcome.Ended) << outcome.Output.toStdString();
-      EXPECT_GE(outcome.LongestMs, 0);
-      EXPECT_LT(outcome.LongestMs, kLockWaitMilliseconds + 3000);
+      // A lock the colleague holds is waited for once, for its while.
+      EXPECT_GE(outcome.MostWaits, 0);
+      EXPECT_LE(outcome.MostWaits, 1);
       const auto says = [&](const std::function<QString(const TSetup&, mode_t)>& expected) {
         return expected ? expected(setup, sharedMode) : written;
       };
@@ -498,7 +500,8 @@ TEST_F(SharedFolderTest, DISABLED_HoldsALock) {
 
 // The user's process: a PDF of the report from the preview into
 // VIMEK_SHARED_FOLDER, the template and the prepared report saved there;
-// what each said ("written" or the message), and the longest one took.
+// what each said ("written" or the message), and the most times one of them
+// waited for a lock.
 // With VIMEK_HOME_ONLY its state folder is found from HOME alone (HOME the
 // variable's value; "none": no HOME either).
 TEST_F(SharedFolderTest, DISABLED_ExportsAndSaves) {
@@ -511,13 +514,12 @@ TEST_F(SharedFolderTest, DISABLED_ExportsAndSaves) {
       qputenv("HOME", qgetenv("VIMEK_HOME_ONLY"));
   }
   AddPage({{36, 36, 400, 24, SH("Zoznam členov"), 15}});
-  qint64 longest = 0;
+  int mostWaits = 0;
   const auto run = [&](const char* what, const std::function<bool()>& write) {
     messages.clear();
-    QElapsedTimer took;
-    took.start();
+    const TLockWaits waits;
     const bool done = write();
-    longest = qMax(longest, took.elapsed());
+    mostWaits = qMax(mostWaits, waits.Count());
     std::printf("%s: %s\n", what,
                 (done && messages.isEmpty() ? SH("written") : messages.join(QLatin1Char('|'))).toUtf8().constData());
     std::fflush(stdout);
@@ -537,7 +539,7 @@ TEST_F(SharedFolderTest, DISABLED_ExportsAndSaves) {
     }
   });
   run("prepared", [&] { return report.ExportToFile(nullptr, shared.filePath(SH("zostava.rpp"))); });
-  std::printf("longest: %lld\n", static_cast<long long>(longest));
+  std::printf("waits: %d\n", mostWaits);
   std::fflush(stdout);
 }
 
@@ -588,12 +590,13 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
   {
     THelperProcess second;
     ASSERT_TRUE(exporter(second, secondState, kSecondUser, SH("B"), {}));
-    QElapsedTimer took;
-    took.start();
     second.Send("go");
+    // What the killed run left is waited for once at most.
+    const QString waits = second.WaitForLine(SH("waits:"));
+    ASSERT_FALSE(waits.isEmpty()) << second.readAllStandardError().toStdString();
+    EXPECT_LE(waits.mid(7).toInt(), 1);
     EXPECT_EQ(second.WaitForLine(SH("export:")), SH("export: written"))
         << killedLeft.join(QLatin1Char('\n')).toStdString();
-    EXPECT_LT(took.elapsed(), kLockWaitMilliseconds + 10000);
     second.Send("end");
     EXPECT_TRUE(second.waitForFinished(30000));
   }
