@@ -27,7 +27,7 @@ TWorkOutcome TConsoleConnection::Read(const std::function<void(TIBQuery&)>& read
   // for this read reports its loss.
   for (bool again = Kept();; again = false) {
     try {
-      return RunInOwnTransaction(Statements().Connection(), TIBTransactionKind::ReadOnlySnapshot, read, nullptr);
+      return RunInOwnTransaction(Statements().Connection(), TIBTransactionKind::SnapshotNoWait, read, nullptr);
     } catch (const std::exception& error) {
       if (DatabaseErrorCause(error) == TDatabaseErrorCause::ServerGone) kept_.reset();
       if (again && !kept_) continue;

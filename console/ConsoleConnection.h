@@ -24,9 +24,10 @@ public:
   TConsoleConnection(const TConsoleConnection&) = delete;
   TConsoleConnection& operator=(const TConsoleConnection&) = delete;
 
-  // Runs `read` in a unit of work of its own (a fresh read-only snapshot,
-  // whose start writes nothing to the database) on this
-  // thread, on the connection, made first when none is kept. A kept
+  // Runs `read` in a unit of work of its own (a fresh snapshot of the kind
+  // the form's statements run in: a read-only one would fail under a
+  // database trigger that writes at a transaction's start) on this thread,
+  // on the connection, made first when none is kept. A kept
   // connection the server has lost since its last use is made again and the
   // read runs again. Errors go to `onError` as RunUnitOfWork hands them (an
   // attach that failed included).

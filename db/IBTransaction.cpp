@@ -62,8 +62,6 @@ QStringList TIBTransaction::ParamsOf(TIBTransactionKind kind) {
             QStringLiteral("read")};
   case TIBTransactionKind::SnapshotNoWait:
     return {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-  case TIBTransactionKind::ReadOnlySnapshot:
-    return {QStringLiteral("concurrency"), QStringLiteral("nowait"), QStringLiteral("read")};
   case TIBTransactionKind::Snapshot:
     break;
   }

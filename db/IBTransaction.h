@@ -20,9 +20,6 @@ enum class TIBTransactionKind {
   ReadCommitted,
   // ReadCommitted plus "read": reads only.
   ReadOnlyReadCommitted,
-  // SnapshotNoWait plus "read": reads only, all as of its start. Its start
-  // writes nothing to the database, where a read-write one does.
-  ReadOnlySnapshot,
 };
 
 // A transaction on one connection. The parameters are the lower-case words

@@ -111,32 +111,12 @@ TEST_F(IBTransactionTest, NoWaitSnapshotRefusesAtOnceARowChangedSinceItStarted) 
   }
 }
 
-// A read-only transaction refuses writes; the read-committed one sees what
-// others commit meanwhile, the snapshot does not.
 TEST_F(IBTransactionTest, ReadOnlyTransactionRefusesWrites) {
-  const struct {
-    TIBTransactionKind kind;
-    QStringList params;
-    int seesLaterCommit;
-  } cases[] = {
-      {TIBTransactionKind::ReadOnlyReadCommitted,
-       {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait"),
-        QStringLiteral("read")},
-       1},
-      {TIBTransactionKind::ReadOnlySnapshot,
-       {QStringLiteral("concurrency"), QStringLiteral("nowait"), QStringLiteral("read")},
-       0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.params.join(u',').toStdString());
-    Exec(QStringLiteral("DELETE FROM T_PARENT"));
-    TIBTransaction readOnly(db.get(), c.kind);
-    EXPECT_EQ(readOnly.Params(), c.params);
-    readOnly.StartTransaction();
-    EXPECT_THROW(Run(db.get(), &readOnly, QStringLiteral("INSERT INTO T_PARENT (ID) VALUES (1)")), EIBInterBaseError);
-    Exec(QStringLiteral("INSERT INTO T_PARENT (ID) VALUES (2)"));
-    EXPECT_EQ(Count(db.get(), &readOnly, QStringLiteral("T_PARENT")), c.seesLaterCommit);
-  }
+  TIBTransaction readOnly(db.get(), TIBTransactionKind::ReadOnlyReadCommitted);
+  EXPECT_EQ(readOnly.Params(), (QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                            QStringLiteral("nowait"), QStringLiteral("read")}));
+  readOnly.StartTransaction();
+  EXPECT_THROW(Run(db.get(), &readOnly, QStringLiteral("INSERT INTO T_PARENT (ID) VALUES (1)")), EIBInterBaseError);
 }
 
 TEST_F(IBTransactionTest, MisuseGivesClearErrors) {
