@@ -80,7 +80,11 @@ protected:
     EXPECT_EQ(Messages().size(), messages) << statement.toStdString();
   }
   QString Text(const QString& sql) { return Scalar(sql).toString(); }
+  // Traces from here on; the console's page is open first, so that its
+  // kept connection is made before and a connection made for a statement
+  // shows in the trace.
   void StartTrace() {
+    Form();
     trace_.emplace(server_, database_);
     ASSERT_TRUE(trace_->Started()) << "no trace session on the test server";
   }
@@ -300,16 +304,19 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, TriggersOfATransactionStartingTheirOwnAre
   const qsizetype messages = Messages().size();
   dialogs->Queue(mrNo);
   EXPECT_TRUE(Run(statement).startsWith(notSent));
-  ASSERT_EQ(Messages().size(), messages + 1);
+  ASSERT_EQ(Messages().size(), messages + 1) << Messages().join(u'\n').toStdString();
   for (const char* named : {"trigger TTS_", "nová transakcia", "všetky pracovné stanice"})
     EXPECT_TRUE(Messages().last().contains(QString::fromUtf8(named))) << Messages().last().toStdString();
   ExpectNothingArrived(statement);
   ExpectTheServerAnswers();
-  // "Áno" sends it: the console's own connection arrives with it.
+  // "Áno" sends it, on the console's kept connection (the trace is read up
+  // to here first: the server's answer above was a connection of its own).
+  Traced();
   dialogs->Queue(mrYes);
   EXPECT_EQ(Run(statement), consoleStatementDone);
   const QString traced = Traced();
-  EXPECT_TRUE(traced.contains(QStringLiteral("ATTACH_DATABASE")) && traced.contains(statement)) << traced.toStdString();
+  EXPECT_TRUE(traced.contains(statement) && !traced.contains(QStringLiteral("ATTACH_DATABASE")))
+      << traced.toStdString();
 }
 
 // 7,000 tables, each with a trigger updating the next: the check walked the
