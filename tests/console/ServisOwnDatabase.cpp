@@ -5,6 +5,7 @@
 #include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "tests/console/ServisTestSupport.h"
+#include "tests/console/StatementAtTheEngine.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -57,6 +58,7 @@ void TServisOwnDatabaseTest::MakeDatabase() {
 
 void TServisOwnDatabaseTest::TearDown() {
   form_.reset();
+  EndStatementsLeftRunning();
   SetMainDatabase(nullptr);
   if (db) db->Close();
   db.reset();

@@ -34,6 +34,7 @@ class ServisSqlConsoleTest : public AdminTest {
 protected:
   void TearDown() override {
     form_.reset();
+    EndStatementsLeftRunning();
     AdminTest::TearDown();
   }
 

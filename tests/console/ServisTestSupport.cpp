@@ -1,6 +1,7 @@
 #include "tests/console/ServisTestSupport.h"
 #include "console/fServis.h"
 #include "forms/AppContext.h"
+#include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
@@ -26,6 +27,7 @@ void TServisTargetTest::SetUp() {
 
 void TServisTargetTest::TearDown() {
   form_.reset();
+  EndStatementsLeftRunning();
   AdminTest::TearDown();
   password_.reset();
   user_.reset();

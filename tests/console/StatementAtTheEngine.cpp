@@ -7,6 +7,7 @@
 #include <QtCore/QWaitCondition>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -99,4 +100,10 @@ bool ConsoleStatementActive(TIBDatabase& db) {
   return Count(db, QStringLiteral("select count(*) from mon$statements s join mon$attachments a on "
                                   "a.mon$attachment_id = s.mon$attachment_id where s.mon$state = 1 and") +
                        kConsoleAttachments) > 0;
+}
+
+void EndStatementsLeftRunning() {
+  // Far beyond what any statement the tests leave takes to let go.
+  constexpr std::chrono::minutes bound(2);
+  EXPECT_TRUE(TStatementThread::EndStatementsLeftRunning(bound)) << "a console statement left running did not end";
 }

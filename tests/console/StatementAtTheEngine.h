@@ -36,3 +36,8 @@ int ConsoleTransactions(TIBDatabase& db);
 // Whether a statement runs on such a connection (seen in the monitoring
 // tables as active).
 bool ConsoleStatementActive(TIBDatabase& db);
+
+// A test leaves no console statement running for the next one (its locks
+// and uncommitted rows would meet that test's set-up on a shared database):
+// each left to its thread is ended within a bound, or the test fails.
+void EndStatementsLeftRunning();

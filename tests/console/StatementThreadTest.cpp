@@ -50,7 +50,7 @@ protected:
     db_ = database_.Connect();
     ExecCommitted(*db_, QStringLiteral("create table t_probe (a int)"));
   }
-  void TearDown() override { TStatementThread::WaitForStatementsLeftRunning(); }
+  void TearDown() override { EndStatementsLeftRunning(); }
 
   // A connection of the console's kind: the database's, with its login.
   std::unique_ptr<TIBDatabase> Connection() {
