@@ -7,6 +7,7 @@
 #include "db/IBDatabaseInfo.h"
 #include "forms/AppContext.h"
 #include "forms/FormRegistry.h"
+#include "tests/console/ServisOwnDatabase.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -429,6 +430,51 @@ TEST_F(ServisDamageTest, ValidationReportsADamagedDataPage) {
   ASSERT_EQ(Messages().size(), 2);
   EXPECT_TRUE(Messages()[1].startsWith(QStringLiteral("Údržba databázy zistila chyby:")))
       << Messages()[1].toStdString();
+}
+
+// The maintenance run on a server database of its own whose trigger logs
+// every change of the structure, as an administrator may add for an audit:
+// the generator check, the row counts and the purge set generators and
+// delete rows by statements the server takes as DML, and nothing is logged
+// (the server runs such triggers at every change of the structure, and one
+// it cannot run takes it down). Only the recompute of the indexes'
+// selectivity, which the user ticks for it, changes the structure.
+class ServisTasksOwnDatabaseTest : public TServisOwnDatabaseTest {
+protected:
+  // The trigger is there before the program connects: a connection reads
+  // the database's triggers on changes of the structure when it attaches.
+  void MakeDatabase() override {
+    MakeAdminDatabase(database_);
+    ASSERT_EQ(Isql(QStringLiteral(
+                  "create table structure_log (event_type varchar(60))^\n"
+                  "create trigger structure_audit before any ddl statement as begin insert into structure_log "
+                  "values (rdb$get_context('DDL_TRIGGER', 'EVENT_TYPE')); end^\n"
+                  "insert into c_clenov (jedin, meno, priezvisko) values (5, 'Ján', 'Kováč')^\n"
+                  "insert into temp_spracuj (jedin, cislo) values (1, 10)^")),
+              QString());
+  }
+};
+
+TEST_F(ServisTasksOwnDatabaseTest, OnlyTheIndexRecomputeChangesTheStructure) {
+  const auto logged = [this] { return Scalar(QStringLiteral("select count(*) from structure_log")).toInt(); };
+  TfrmServis& form = Form();
+  // The tasks' page: the console's connection goes, so the tasks that need
+  // the database alone run.
+  form.pc1->setCurrentIndex(0);
+  for (TIBCheckBox* box : {form.e1, form.e3, form.e4})
+    box->setChecked(true);
+  form.btnGoClick();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("select gen_id(c_clenov_id, 0) from rdb$database")).toInt(), 5);
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from temp_spracuj")).toInt(), 0);
+  EXPECT_TRUE(Lines(form.lb1).contains(QStringLiteral("Vymazanie dočasných tabuliek úspešne dokončené.")))
+      << form.lb1->toPlainText().toStdString();
+  EXPECT_EQ(logged(), 0);
+  for (TIBCheckBox* box : {form.e1, form.e3, form.e4})
+    box->setChecked(false);
+  form.e2->setChecked(true);
+  form.btnGoClick();
+  EXPECT_GT(logged(), 0);
 }
 
 TEST(ConsoleFormsTest, TheMainWindowsServiceButtonOpensTheServiceForm) {
