@@ -277,6 +277,17 @@ inline void FillBlanks(char* out, std::size_t size) {
   }
 }
 
+// Length of a text field's `size` bytes without trailing blanks (and the
+// zero bytes some writers pad with). Texts mostly end in a run of blanks:
+// eight at a time first. Inline: a reader trims every text it reads.
+Q_ALWAYS_INLINE int TrimmedTextLength(const char* bytes, int size) {
+  while (size >= 8 && std::memcmp(bytes + size - 8, "        ", 8) == 0)
+    size -= 8;
+  while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == 0))
+    --size;
+  return size;
+}
+
 // The decimal digits of `value`, at least `minimum` of them (zeros in front),
 // written backward so that the last ends just before `end`; returns the first.
 // Inline: every number and date written to a record goes through it.
