@@ -5,9 +5,8 @@
 #include <memory>
 
 class QLocalServer;
-class QSharedMemory;
-class QSystemSemaphore;
 class QWidget;
+class TRtSharedBlock;
 
 // The process table of the running instances over a 1,032-byte block
 // (little-endian): the maximum number of instances (0 = not yet set), the
@@ -51,10 +50,16 @@ private:
 // upper-cased, backslashes replaced by underscores.
 QString InstanceBaseName(const QString& executablePath);
 
-// The single-instance controller: a process table shared by every process
-// started from the same executable path, guarded by a cross-process lock,
-// and a local socket per instance through which the others bring it to the
-// front or announce their start and end.
+// The single-instance controller: a process table shared by every process of
+// one user on one machine started from the same executable path, guarded by
+// a lock, and a local socket per instance through which the others bring it
+// to the front or announce their start and end. The rule holds per user:
+// every object lives in the user's private state folder under a key of the
+// base name, the user and the machine, so another account's program is
+// never this user's instance, and nobody else can make or hold an object
+// under the key. Whatever of it cannot be made or opened (no private folder,
+// a block the user may not open) is passed over with a line in the log: the
+// program then starts unguarded rather than not at all.
 class TRtAppInstances : public QObject {
   Q_OBJECT
 public:
@@ -70,7 +75,8 @@ public:
   bool EnsureSingleInstance() { return EnforceInstanceLimit(1); }
   // Registers this process; beyond the limit activates the oldest instance
   // and returns false: the caller then ends with exit code 0. Registering
-  // twice in one process gives the first answer again.
+  // twice in one process gives the first answer again. An unguarded
+  // process is always within the limit.
   bool EnforceInstanceLimit(quint16 limit);
   bool RegisterInstance(quint16 limit);
   void UnregisterInstance();
@@ -84,7 +90,11 @@ public:
   void NotifyInstances(int kind, quint32 value);
 
   const QString& BaseName() const { return baseName_; }
-  // The local socket name of an instance's listener.
+  // Whether the process table could be opened: false when the guard was passed over.
+  bool Guarded() const { return table_ != nullptr; }
+  // The file whose identity keys the process table's shared block.
+  QString TableKeyFile() const;
+  // The local socket of an instance's listener; empty without a private folder.
   QString ServerName(quint32 processId) const;
 
 signals:
@@ -94,16 +104,22 @@ signals:
   void ActivationRequested();
 
 private:
-  // Runs `action` on the table while holding the lock.
-  template <class Action> auto Locked(Action action);
+  // The lock file every access to the table holds.
+  QString LockFile() const;
+  void OpenTable();
+  // Runs `action` on the table while holding the lock; false (nothing run)
+  // when the guard was passed over or the lock could not be taken in time.
+  bool Locked(const std::function<void(TRtInstanceTable& table)>& action);
   void Listen();
   void ReadRequest();
   bool Send(quint32 processId, const QByteArray& request);
 
   QString baseName_;
+  // The user's private folder of the guard and the key of this program's
+  // objects in it; the folder is empty when there is none.
+  QString folder_, key_;
   quint32 processId_;
-  std::unique_ptr<QSystemSemaphore> lock_;
-  std::unique_ptr<QSharedMemory> table_;
+  std::unique_ptr<TRtSharedBlock> table_;
   QLocalServer* server_ = nullptr;
   bool registered_ = false;
   bool withinLimit_ = false;

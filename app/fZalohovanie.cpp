@@ -108,9 +108,9 @@ void TfrmZalohovanie::RemoveUnfinishedBackup() {
   const QString unfinished = UnfinishedFileName();
   if (!QFileInfo::exists(unfinished)) return;
   const int error = RemoveFileDurably(unfinished);
-  const QString removal = error == 0 ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
-                                     : QStringLiteral("Jeho nedokončený súbor %1 sa nepodarilo odstrániť (%2)")
-                                           .arg(QDir::toNativeSeparators(unfinished), SystemErrorMessage(error));
+  const QString removal = StandsDone(error) ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
+                                            : QStringLiteral("Jeho nedokončený súbor %1 sa nepodarilo odstrániť (%2)")
+                                                  .arg(QDir::toNativeSeparators(unfinished), SystemErrorMessage(error));
   GrayMessageDlg(QStringLiteral("Predchádzajúce zálohovanie do súboru %1 nebolo dokončené (program bol prerušený). "
                                 "%2; záložný súbor %1, ak existuje, zostal taký, aký bol pred ním.")
                      .arg(eSubor->text(), removal),

@@ -17,6 +17,43 @@ function(vimek_target_prelude target)
   # place is the same file, and ccache takes the compiles that use it from
   # its cache (a build folder made anew).
   target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  set_property(GLOBAL APPEND PROPERTY VIMEK_PRELUDE_TARGETS ${target})
+  get_property(deferred GLOBAL PROPERTY VIMEK_PRELUDE_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY VIMEK_PRELUDE_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_prelude_off_where_defined)
+  endif()
+endfunction()
+
+# A prelude is made with its target's definitions: a source given
+# definitions or options of its own (set_source_files_properties, also in a
+# deferred call) would get them after the prelude's headers were read with
+# others, so it is compiled without the prelude. Runs once the whole project
+# has been read, after every other deferred call.
+function(vimek_prelude_off_where_defined)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} GET_CALL_IDS pending)
+  if(pending)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_prelude_off_where_defined)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VIMEK_PRELUDE_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+      foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS)
+        get_source_file_property(own ${source} TARGET_DIRECTORY ${target} ${property})
+        if(NOT own STREQUAL "NOTFOUND" AND NOT own STREQUAL "")
+          set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
 endfunction()
 set(VIMEK_PRELUDE <QtCore/qstring.h>)
 set(VIMEK_TEST_PRELUDE ${VIMEK_PRELUDE} <gtest/gtest.h>)

@@ -136,31 +136,43 @@ int RowChangesOfTriggerType(qint64 type) {
 void ReadTriggers(TIBQuery& query, TStoredDefinitions& definitions) {
   // Check constraints are triggers of the system's (flag 3) holding their
   // source; the other system triggers (a key's actions) hold none.
-  ForEachRow(
-      query,
-      QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, %1,\n"
-                     "iif(rdb$trigger_blr is null, 0, 1), coalesce(rdb$system_flag, 0)\n"
-                     "from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0 and\n"
-                     "coalesce(rdb$system_flag, 0) in (0, 3)")
-          .arg(Source(QStringLiteral("rdb$trigger_source"))),
-      [&] {
-        const QString name = NameAt(query, 0), relation = NameAt(query, 1);
-        // The type's bits 13 and 14: a table's, a database's or a structure's trigger.
-        const qint64 type = query.FieldByNumber(2).AsLargeInt();
-        const qint64 kind = (type >> 13) & 3;
-        TStoredTrigger& trigger = definitions.Triggers[name];
-        trigger.Code = StoredCodeAt(query, 3,
-                                    query.FieldByNumber(6).AsInteger() == 3 ? StoredLabel::TableCheck(relation)
-                                                                            : StoredLabel::Trigger(name));
-        trigger.Event = kind == 1 ? TTriggerEvent::Database : kind == 2 ? TTriggerEvent::Ddl : TTriggerEvent::Change;
-        trigger.Relation = relation;
-        trigger.Changes = kind == 0 ? RowChangesOfTriggerType(type) : AnyRowChange;
-      });
+  ForEachRow(query,
+             QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, %1,\n"
+                            "iif(rdb$trigger_blr is null, 0, 1), coalesce(rdb$system_flag, 0)\n"
+                            "from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0 and\n"
+                            "coalesce(rdb$system_flag, 0) in (0, 3)")
+                 .arg(Source(QStringLiteral("rdb$trigger_source"))),
+             [&] {
+               const QString name = NameAt(query, 0), relation = NameAt(query, 1);
+               // The type's bits 13 and 14: a table's, a database's or a structure's trigger.
+               const qint64 type = query.FieldByNumber(2).AsLargeInt();
+               const qint64 kind = (type >> 13) & 3;
+               TStoredTrigger& trigger = definitions.Triggers[name];
+               trigger.Code = StoredCodeAt(query, 3,
+                                           query.FieldByNumber(6).AsInteger() == 3 ? StoredLabel::TableCheck(relation)
+                                                                                   : StoredLabel::Trigger(name));
+               // A database's: 8192 and 8193 a connection made and ended, from 8194 a transaction's.
+               trigger.Event = kind == 1
+                                   ? ((type & 0x1fff) < 2 ? TTriggerEvent::Connection : TTriggerEvent::Transaction)
+                               : kind == 2 ? TTriggerEvent::Ddl
+                                           : TTriggerEvent::Change;
+               trigger.Relation = relation;
+               trigger.Changes = kind == 0 ? RowChangesOfTriggerType(type) : AnyRowChange;
+             });
 }
 
 // Procedures, functions and package bodies; a package's routines are
-// compiled from its body.
+// compiled from its body, each told apart in it (PutPackageBody) once the
+// routines the package declares are known.
 void ReadRoutines(TIBQuery& query, TStoredDefinitions& definitions) {
+  ForEachRow(query,
+             QStringLiteral("select rdb$package_name, rdb$procedure_name from rdb$procedures\n"
+                            "where rdb$package_name is not null\n"
+                            "union all\n"
+                            "select rdb$package_name, rdb$function_name from rdb$functions\n"
+                            "where rdb$package_name is not null"),
+             [&] { definitions.PackageRoutines[NameAt(query, 0)] << NameAt(query, 1); });
+  std::vector<std::pair<QString, TStoredCode>> bodies;
   ForEachRow(query,
              QStringLiteral("select 'P', rdb$procedure_name, %1,\n"
                             "iif(rdb$procedure_blr is null, 0, 1) from rdb$procedures\n"
@@ -181,9 +193,13 @@ void ReadRoutines(TIBQuery& query, TStoredDefinitions& definitions) {
                                      : kind == u"F" ? StoredLabel::Function(name)
                                                     : StoredLabel::PackageBody(name);
                const TStoredCode code = StoredCodeAt(query, 2, label);
+               if (kind == u"B") bodies.emplace_back(name, code);
                // An external routine has nothing the server compiles.
-               if (!code.Source.isEmpty() || code.SourceMissing) definitions.Routines[name].push_back(code);
+               else if (!code.Source.isEmpty() || code.SourceMissing)
+                 definitions.Routines[name].push_back(code);
              });
+  for (const auto& [package, body] : bodies)
+    PutPackageBody(definitions, package, body);
 }
 
 // The foreign keys with actions, each with the columns of its key and its
@@ -225,24 +241,31 @@ void ReadKeyActions(TIBQuery& query, TStoredDefinitions& definitions) {
 
 // What the catalogue says each stored text depends on: tables and views
 // (with the column), domains (a routine's parameters among them),
-// procedures, functions and packages.
+// procedures, functions and packages. The package a row names is the one
+// of the routine depended on ("PKG.FR0"); a package's routines depend as
+// its body.
 void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
                       const QHash<QString, std::pair<QString, QString>>& domains) {
   ForEachRow(query,
              QStringLiteral(
                  "select rdb$dependent_name, rdb$dependent_type, rdb$package_name, rdb$depended_on_name,\n"
-                 "rdb$field_name from rdb$dependencies\n"
+                 "rdb$field_name, rdb$depended_on_type from rdb$dependencies\n"
                  "where rdb$depended_on_type in (0, 1, 5, 9, 15, 18) and rdb$dependent_type in (1, 2, 3, 5, 15, 19)"),
              [&] {
                const QString dependent = NameAt(query, 0), package = NameAt(query, 2);
-               QStringList names{NameAt(query, 3)};
+               const int dependedOnType = query.FieldByNumber(5).AsInteger();
+               const bool packageRoutine = !package.isEmpty() && (dependedOnType == 5 || dependedOnType == 15);
+               QStringList names{packageRoutine ? StoredLabel::PackageRoutine(package, NameAt(query, 3))
+                                                : NameAt(query, 3)};
                if (!query.FieldByNumber(4).IsNull()) names << NameAt(query, 4);
                const auto dependOn = [&names](TStoredCode& code) {
                  for (const QString& name : names)
                    if (!code.DependsOn.contains(name)) code.DependsOn << name;
                };
                const auto routine = [&](const QString& owner, const QString& label) {
-                 for (TStoredCode& code : definitions.Routines[owner])
+                 const auto routines = definitions.Routines.find(owner);
+                 if (routines == definitions.Routines.end()) return;
+                 for (TStoredCode& code : *routines)
                    if (code.Label == label) dependOn(code);
                };
                switch (query.FieldByNumber(1).AsInteger()) {
@@ -259,12 +282,10 @@ void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
                    dependOn(definitions.Relations[column.first].Computed[column.second]);
                  break;
                case 5:
-                 package.isEmpty() ? routine(dependent, StoredLabel::Procedure(dependent))
-                                   : routine(package, StoredLabel::PackageBody(package));
+                 routine(dependent, StoredLabel::Procedure(dependent));
                  break;
                case 15:
-                 package.isEmpty() ? routine(dependent, StoredLabel::Function(dependent))
-                                   : routine(package, StoredLabel::PackageBody(package));
+                 routine(dependent, StoredLabel::Function(dependent));
                  break;
                default:
                  routine(dependent, StoredLabel::PackageBody(dependent));

@@ -32,9 +32,9 @@ struct TStoredDefinitions;
 // The stored code the server compiles along with the statements that reach
 // it (console/StoredDefinitions.h): views, tables' computed columns,
 // defaults and domains' checks, active triggers (with the row changes they
-// fire on) and check constraints, procedures, functions and package bodies,
-// the foreign keys whose actions change other tables, and what each depends
-// on by the catalogue.
+// fire on) and check constraints, procedures, functions and packages' (told
+// apart in their bodies), the foreign keys whose actions change other
+// tables, and what each depends on by the catalogue.
 TStoredDefinitions ReadStoredDefinitions(TIBQuery& query);
 // A mark of the catalogue's tables that ReadStoredDefinitions reads, equal
 // between two reads exactly when no change of them was committed between

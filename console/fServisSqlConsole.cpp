@@ -89,7 +89,7 @@ bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
   const QByteArray bytes = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0
                                ? Cp1250::Encode(text)
                                : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-  return QDir().mkpath(QFileInfo(path).path()) && WriteFileDurably(path, bytes) == 0;
+  return QDir().mkpath(QFileInfo(path).path()) && StandsDone(WriteFileDurably(path, bytes));
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
@@ -119,6 +119,12 @@ const QString storedCodeInRing = QStringLiteral(
 const QString domainReadsStoredCode = QStringLiteral(
     "Príkaz používa doménu, ktorej kontrola (CHECK) číta z tabuliek alebo volá uloženú funkciu; server ju zostaví "
     "všade, kde sa doména použije: %1.");
+const QString packageCallsUnresolved = QStringLiteral(
+    "Príkaz spúšťa balík, v ktorého tele sa nedá rozlíšiť, ktoré rutiny volá (a či nevolajú v kruhu samy seba): %1.");
+// Stored code nested deeper while it runs than the server's stack holds.
+const QString storedCodeRunsTooDeep = QStringLiteral(
+    "Príkaz spúšťa uložený kód, ktorý sa počas behu vnára hlbšie, než databázový server zvládne: %1 (hĺbka %2, "
+    "najviac %3). Príkaz sa databázovému serveru neposlal.");
 // What the server's account of the statement adds, once it has prepared it.
 const QString changesStructure = QStringLiteral(
     "Databázový server berie príkaz ako zmenu štruktúry databázy, pri ktorej sa spúšťajú triggery zmien štruktúry "
@@ -135,6 +141,8 @@ const QString withoutSourceNotSent = QStringLiteral("SQL príkaz sa neposlal: %1
 const QString ringNotSent = QStringLiteral("SQL príkaz sa neposlal: uložený kód sa volá v kruhu (%1).");
 const QString domainNotSent =
     QStringLiteral("SQL príkaz sa neposlal: %1 má kontrolu, ktorá číta z tabuliek alebo volá uloženú funkciu.");
+const QString unresolvedNotSent =
+    QStringLiteral("SQL príkaz sa neposlal: v tele, ktoré má %1, sa nedá rozlíšiť, ktoré rutiny volá.");
 const QString definitionsUnread =
     QStringLiteral("SQL príkaz sa neposlal: uložené definície databázy sa nepodarilo prečítať.");
 
@@ -147,7 +155,17 @@ QString Listed(const QStringList& labels, const QString& separator = QStringLite
 // What of a statement's reach cannot be measured beforehand.
 bool Unmeasured(const TStatementReach& reach) {
   return reach.Compiled.BuiltWhileRunning || !reach.BuildingSql.isEmpty() || !reach.WithoutSource.isEmpty() ||
-         !reach.CallRings.isEmpty() || !reach.DomainChecks.isEmpty();
+         !reach.CallRings.isEmpty() || !reach.DomainChecks.isEmpty() || !reach.Unresolved.isEmpty();
+}
+
+// A statement whose stored code nests deeper while it runs than the server
+// survives is refused before it is sent, naming the chain's first links.
+void RefuseRunningTooDeep(const TStatementReach& reach) {
+  if (reach.Runs <= kRunDepthLimit) return;
+  QStringList chain = reach.RunsThrough.mid(0, kStoredChainShown);
+  if (reach.RunsThrough.size() > kStoredChainShown) chain << QStringLiteral("…");
+  throw EIBStatementTooComplex(
+      storedCodeRunsTooDeep.arg(chain.join(QStringLiteral(" → "))).arg(reach.Runs).arg(kRunDepthLimit));
 }
 
 // What `more` names that `less` does not: what the statement reaches beyond
@@ -162,6 +180,7 @@ TStatementReach Beyond(const TStatementReach& more, const TStatementReach& less)
   remove(beyond.WithoutSource, less.WithoutSource);
   remove(beyond.CallRings, less.CallRings);
   remove(beyond.DomainChecks, less.DomainChecks);
+  remove(beyond.Unresolved, less.Unresolved);
   return beyond;
 }
 
@@ -437,10 +456,12 @@ struct TCheckedStatement {
 // own (console/StatementThread.h), committed when it ran through, rolled back
 // when it was stopped or refused; a select's rows stay for the grid. A
 // statement deeper, longer or heavier than the server survives, or than the
-// engine compiles in a second, is refused before anything is sent; one whose
-// reach cannot be measured (SQL made while it runs, stored code calling
-// itself, a domain whose check reads tables) goes to a server only when the
-// user confirms. Whether the structure's triggers fire is the server's to
+// engine compiles in a second, or whose stored code nests deeper while it
+// runs than the server survives, is refused before anything is sent; one
+// whose reach cannot be measured (SQL made while it runs, stored code
+// calling itself, a domain whose check reads tables, a package body whose
+// calls cannot be told apart) goes to a server only when the user
+// confirms. Whether the structure's triggers fire is the server's to
 // say: where they would change that, the statement is prepared first and,
 // taken as a change of the structure, weighed with them before it runs.
 // A refusal shows the server's text in the status bar whether or not the
@@ -467,6 +488,7 @@ void TfrmServis::btnExecSQLClick() {
     if (!checked) return;
     const TStatementReach& reach = checked->Reach;
     if (!WithinSqlComplexityLimit(reach.Compiled)) RefuseTooComplexStatement(reach.Compiled, StoredCodeCounted(reach));
+    RefuseRunningTooDeep(reach);
     if (!SendUnmeasured(reach)) return;
     if (checked->AsDdl) asDdl = Beyond(*checked->AsDdl, reach);
   } catch (const EIBStatementTooComplex& refused) {
@@ -478,6 +500,7 @@ void TfrmServis::btnExecSQLClick() {
   try {
     if (!WithinSqlComplexityLimit(asDdl->Compiled))
       RefuseTooComplexStatement(asDdl->Compiled, changesStructure + QLatin1Char(' ') + StoredCodeCounted(*asDdl));
+    RefuseRunningTooDeep(*asDdl);
   } catch (const EIBStatementTooComplex& refused) {
     ReportRefusedStatement(refused);
     return;
@@ -533,7 +556,7 @@ std::optional<TCheckedStatement> TfrmServis::MeasureWithStoredCode(const QString
   if (HasStructureTriggers(*storedDefinitions_)) {
     TStatementReach ddl = MeasureStatementReach(sql, *storedDefinitions_, true);
     const bool asked = Unmeasured(Beyond(ddl, checked.Reach)) && TIBDatabase::IsRemoteName(database_->DatabaseName());
-    if (!WithinSqlComplexityLimit(ddl.Compiled) || asked) checked.AsDdl = std::move(ddl);
+    if (!WithinSqlComplexityLimit(ddl.Compiled) || ddl.Runs > kRunDepthLimit || asked) checked.AsDdl = std::move(ddl);
   }
   return checked;
 }
@@ -551,6 +574,7 @@ bool TfrmServis::SendUnmeasured(const TStatementReach& reach, const QString& int
   if (!reach.WithoutSource.isEmpty()) reasons << storedCodeWithoutSource.arg(Listed(reach.WithoutSource));
   if (!reach.CallRings.isEmpty()) reasons << storedCodeInRing.arg(Listed(reach.CallRings, QStringLiteral("; ")));
   if (!reach.DomainChecks.isEmpty()) reasons << domainReadsStoredCode.arg(Listed(reach.DomainChecks));
+  if (!reach.Unresolved.isEmpty()) reasons << packageCallsUnresolved.arg(Listed(reach.Unresolved));
   if (MessageDlg(intro + reasons.join(QLatin1Char(' ')) + sendUnmeasured, TMsgDlgType::Warning, mbYes | mbNo, mrNo) ==
       mrYes)
     return true;
@@ -558,7 +582,8 @@ bool TfrmServis::SendUnmeasured(const TStatementReach& reach, const QString& int
                     : !reach.BuildingSql.isEmpty()   ? storedCodeNotSent.arg(reach.BuildingSql.first())
                     : !reach.WithoutSource.isEmpty() ? withoutSourceNotSent.arg(reach.WithoutSource.first())
                     : !reach.CallRings.isEmpty()     ? ringNotSent.arg(reach.CallRings.first())
-                                                     : domainNotSent.arg(reach.DomainChecks.first()));
+                    : !reach.DomainChecks.isEmpty()  ? domainNotSent.arg(reach.DomainChecks.first())
+                                                     : unresolvedNotSent.arg(reach.Unresolved.first()));
   return false;
 }
 

@@ -4,13 +4,15 @@
 #include "platform/SysInfo.h"
 #include "platform/base/DurableFile.h"
 #include "util/RtErrors.h"
-#include "util/RtFileUtils.h"
 #include "util/RtRegistry.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
 #include <dlfcn.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -193,21 +195,23 @@ void TRtEmail::Logoff() {
 bool TRtEmail::Send(bool showDialog) {
   if (!AnyClientInstalled)
     throw ERtMapiError(QStringLiteral("No Simple MAPI client installed, cannot send the message"));
+  // The HTML body travels as the first attachment, from a folder of the
+  // user's alone (a name of the system's temporary folder may be anything
+  // another user put there); the folder goes whatever happens.
+  std::optional<QTemporaryDir> htmlFolder;
   QString htmlFile;
-  // The HTML body travels as the first attachment; the file goes whatever happens.
-  struct TRemoveHtml {
+  struct TDropHtml {
     TRtEmail& mail;
     QString& file;
-    ~TRemoveHtml() {
-      if (file.isEmpty()) return;
-      QFile::remove(file);
-      mail.Attachments.removeAll(file);
+    ~TDropHtml() {
+      if (!file.isEmpty()) mail.Attachments.removeAll(file);
     }
-  } removeHtml{*this, htmlFile};
+  } dropHtml{*this, htmlFile};
   if (BodyIsHtml) {
-    htmlFile =
-        FindUnusedFileName(TempFolderPath() + QStringLiteral("/RtMapi"), QStringLiteral("htm"), QStringLiteral("Temp"));
-    if (WriteFileDurably(htmlFile, body_.toUtf8()) != 0) CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    htmlFolder.emplace(QDir(TempFolderPath()).filePath(QStringLiteral("vimek-mapi-XXXXXX")));
+    if (!htmlFolder->isValid()) CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    htmlFile = htmlFolder->filePath(QStringLiteral("RtMapi.htm"));
+    if (!StandsDone(WriteFileDurably(htmlFile, body_.toUtf8()))) CheckResult(int(RtMapi::kAttachmentNotFound), false);
     Attachments.prepend(htmlFile);
   }
 

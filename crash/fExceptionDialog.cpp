@@ -10,6 +10,7 @@
 #include "forms/SettingsFile.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/TerminationSignals.h"
 #include "util/RtErrors.h"
 #include "util/RtFileVersionInfo.h"
@@ -548,7 +549,7 @@ void TExceptionDialog::SendReport(const QString& address, const QString& name, c
   const QString report =
       TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf) + kCrLf;
   const int written = reportFile.isEmpty() ? EACCES : WriteFileDurably(reportFile, report.toUtf8(), TFileMode::Private);
-  if (written != 0) {
+  if (!StandsDone(written)) {
     ShowSendRefusal(QStringLiteral("hlásenie sa nedá uložiť do súboru %1: %2.")
                         .arg(QDir::toNativeSeparators(reportFile), FileErrorReason(written)),
                     logFile);

@@ -9,6 +9,8 @@ const QString UnfinishedBackupSuffix = QStringLiteral(".nedokoncena");
 namespace {
 
 [[noreturn]] void FileFailed(const QString& path, int systemError) {
+  // Written and named, only its folder's sync failed: said as it stands.
+  if (IsUnconfirmedWrite(systemError)) throw EServiceFileError(FileWriteFailure(path, systemError), systemError);
   throw EServiceFileError(
       QStringLiteral("Zálohu sa nepodarilo zapísať do súboru %1: %2.").arg(path, SystemErrorText(systemError)),
       systemError);

@@ -357,7 +357,7 @@ void TDatabaseRestore::WritePending(TRestoreNote::TPhase phase) {
 
 bool TDatabaseRestore::RemovePending() {
   // The folder gone counts too: the note is then wherever the folder is.
-  if (const int error = RemoveFileDurably(PendingFile())) {
+  if (const int error = RemoveFileDurably(PendingFile()); !StandsDone(error)) {
     Unsettle(QStringLiteral("Záznam o obnovení %1 sa nepodarilo odstrániť: %2")
                  .arg(QDir::toNativeSeparators(PendingFile()), SystemErrorText(error)));
     return false;
@@ -367,7 +367,7 @@ bool TDatabaseRestore::RemovePending() {
 
 bool TDatabaseRestore::RemoveSettling(const QString& path) {
   if (!QFileInfo::exists(path)) return true;
-  if (const int error = RemoveFileDurably(path)) {
+  if (const int error = RemoveFileDurably(path); !StandsDone(error)) {
     Unsettle(QStringLiteral("Súbor %1 sa nepodarilo odstrániť: %2")
                  .arg(QDir::toNativeSeparators(path), SystemErrorText(error)));
     return false;
@@ -402,7 +402,7 @@ void TDatabaseRestore::Unsettle(const QString& text) {
 }
 
 void TDatabaseRestore::RemoveWorkFile(const QString& path) {
-  if (const int error = RemoveFileDurably(path))
+  if (const int error = RemoveFileDurably(path); !StandsDone(error))
     throw ERestoreFailed(
         ERestoreFailed::TState::Untouched,
         std::make_exception_ptr(EServiceFileError(

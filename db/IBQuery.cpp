@@ -9,6 +9,7 @@
 #include "db/IBRowStore.h"
 #include "db/IBTransaction.h"
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -198,6 +199,9 @@ struct TIBQuery::TFieldMap {
     QHash<QString, int> Rows;
     int ResultField = -1;
     bool Valid = false;
+    // Its value is being read: a lookup reached again meanwhile (its result
+    // is its own, or another lookup's that leads back) has none.
+    bool Reading = false;
     QList<QMetaObject::Connection> Watches;
   };
   ~TFieldMap() {
@@ -833,7 +837,9 @@ QVariant TIBQuery::LookupValue(int row, int fieldIndex) const {
   const TIBPersistentField& field = persistent_[fieldIndex];
   TFieldMap::TLookup& lookup = map_->Lookups.at(fieldIndex);
   TDataSet* source = field.LookupDataSet;
-  if (!source || !source->Active()) return {};
+  if (!source || !source->Active() || lookup.Reading) return {};
+  lookup.Reading = true;
+  const auto read = qScopeGuard([&lookup] { lookup.Reading = false; });
   if (!lookup.Valid || lookup.Source != source) {
     for (const QMetaObject::Connection& watch : lookup.Watches)
       disconnect(watch);

@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
 #include "console/ConsoleForms.h"
+#include "core/ui/EventBoundary.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
@@ -13,6 +14,28 @@
 #include "reports/objects/RegisterReportObjects.h"
 #include "reports/print/RegisterPrintForm.h"
 #include "util/NumToWords.h"
+
+namespace {
+
+// The start from the single-instance guard on; returns the exit code.
+int Start(TApplication& application) {
+  // A second start of the same program file by the same user brings the
+  // running one to the front and ends.
+  if (!AppInstances().EnsureSingleInstance()) return 0;
+  RegisterProgramForms();
+  RegisterCatchSummaryExporter();
+  // The report function MONEYTOSTR writes amounts in the program's Slovak words.
+  TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
+  // The report engine's parts register while the database attaches: drawing
+  // their tool pictures loads the fonts, which the attach need not wait for.
+  return RunVimek(application, [] {
+    RegisterPrintForm();
+    RegisterReportObjects();
+    RegisterReportDesigner(ApplicationTitle);
+  });
+}
+
+} // namespace
 
 // The libraries that build the main window's forms register them
 // (main/ProgramForms.h) before RunVimek creates the main window; the report
@@ -27,19 +50,10 @@ int main(int argc, char* argv[]) {
     return RunCrashReport(QString::fromLocal8Bit(argv[2]), TfrmInfo::ApplicationTitleText());
   // Every error no form handles ends in the crash dialog, from here on.
   InstallCrashHandlers();
-  // A second start of the same program file brings the running one to the front and ends.
-  if (!AppInstances().EnsureSingleInstance()) return 0;
-  RegisterProgramForms();
-  RegisterCatchSummaryExporter();
-  // The report function MONEYTOSTR writes amounts in the program's Slovak words.
-  TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
-  // The report engine's parts register while the database attaches: drawing
-  // their tool pictures loads the fonts, which the attach need not wait for.
-  const int result = RunVimek(application, [] {
-    RegisterPrintForm();
-    RegisterReportObjects();
-    RegisterReportDesigner(ApplicationTitle);
-  });
+  // An error no step of the start handles is said and logged there too, and
+  // the program ends with 1 instead of aborting without a word.
+  int result = 1;
+  RunGuarded([&] { result = Start(application); });
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
   // inside the embedded engine.

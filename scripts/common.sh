@@ -27,12 +27,14 @@ PACKAGES=(cmake ninja-build clang clang-tools-14 g++ lld ccache pkg-config qt6-b
 # locale of), python3, whose csv module reads the CSV exports,
 # python3-dbfread, Python's reader of the dBASE tables the program writes,
 # python3-openpyxl, which reads the cell types of the spreadsheet exports, and
-# python3-clang-14, clang's syntax tree for the check of the file writes.
+# python3-clang-14, clang's syntax tree for the check of the file writes,
+# and the FAT and exFAT sticks the exports are tried on (fusefat, exfat-fuse
+# with their mkfs tools in dosfstools and exfatprogs).
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm poppler-utils qpdf libxml2-utils
   libreoffice-calc-nogui libreoffice-base-drivers desktop-file-utils tidy libreoffice-writer-nogui
   libreoffice-draw-nogui libwmf-bin fonts-urw-base35 fonts-dejavu-core zbar-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
-  python3-dbfread python3-openpyxl python3-clang-14)
+  python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs)
 
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the

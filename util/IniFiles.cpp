@@ -100,7 +100,9 @@ void TIniFile::Save(const TContent& content) const {
   for (const QString& line : content.Lines)
     text += line + QLatin1String("\r\n");
   const bool utf8 = content.Utf8 || Cp1250::FirstUnencodable(text) >= 0;
-  if (const int error = WriteFileDurably(fileName_, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text)))
+  const int error = WriteFileDurably(fileName_, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text));
+  if (IsUnconfirmedWrite(error)) throw EIniFileError(FileWriteFailure(fileName_, error), error);
+  if (error != 0)
     throw EIniFileError(QStringLiteral("Nie je možné zapísať do súboru %1; súbor ostal taký, aký bol.").arg(fileName_),
                         error);
 }

@@ -29,6 +29,9 @@ void Append(QStringList& into, const QStringList& more) {
     if (!into.contains(label)) into << label;
 }
 
+// How many of the stored code a limit is crossed through are kept.
+constexpr qsizetype kReasonsKept = 16;
+
 // What reaching a text makes the server compile.
 struct TCost {
   // In one go, where it is reached.
@@ -39,12 +42,17 @@ struct TCost {
   // stored code down to what Apart measures.
   QStringList Through, ApartThrough;
   QStringList BuildingSql, WithoutSource;
-  // Rings of calls it reaches ("A → B → A") and the domains whose check
-  // reads a table or calls a routine.
-  QStringList Rings, DomainChecks;
+  // Rings of calls it reaches ("A → B → A"), the domains whose check
+  // reads a table or calls a routine, and the package bodies whose calls
+  // cannot be told apart.
+  QStringList Rings, DomainChecks, Unresolved;
   // It runs SQL that changes the database's structure (a literal given to
   // EXECUTE STATEMENT): the structure's triggers fire.
   bool ChangesStructure = false;
+  // How deep the stored code it runs nests while it runs (TStatementReach),
+  // and the first links of the deepest chain of it (one more when longer).
+  qsizetype Runs = 0;
+  QStringList RunsThrough;
   TSqlComplexity Most() const {
     TSqlComplexity most = Inline;
     Fold(most, Apart);
@@ -60,7 +68,22 @@ struct TCost {
     Append(WithoutSource, other.WithoutSource);
     Append(Rings, other.Rings);
     Append(DomainChecks, other.DomainChecks);
+    Append(Unresolved, other.Unresolved);
     ChangesStructure = ChangesStructure || other.ChangesStructure;
+    TakeRuns(other, 0);
+  }
+  // What `other` runs, run from a place `at` levels and links deep in it.
+  void TakeRuns(const TCost& other, qsizetype at) {
+    const qsizetype runs = Sum(at, other.Runs);
+    if (other.Runs == 0 || runs <= Runs) return;
+    Runs = runs;
+    RunsThrough = other.RunsThrough;
+  }
+  // A routine's or a trigger's run, or a foreign key's action: a level.
+  void RunAsLevel(const QString& label) {
+    Runs = Sum(Runs, 1);
+    RunsThrough.prepend(label);
+    if (RunsThrough.size() > kStoredChainShown + 1) RunsThrough.removeLast();
   }
   // What a definition reaches is compiled, not run, and so is SQL its own
   // text makes while it runs.
@@ -70,7 +93,10 @@ struct TCost {
     WithoutSource.clear();
     Rings.clear();
     DomainChecks.clear();
+    Unresolved.clear();
     ChangesStructure = false;
+    Runs = 0;
+    RunsThrough.clear();
   }
   // `other` compiles apart; `label` names it when it is stored code of its own.
   void TakeApart(const TCost& other, const QString& label = {}) {
@@ -81,7 +107,7 @@ struct TCost {
     const bool further =
         apart.Depth > Apart.Depth || (!WithinSqlComplexityLimit(apart) && WithinSqlComplexityLimit(Apart));
     Fold(Apart, apart);
-    if (further) ApartThrough = reasons;
+    if (further) ApartThrough = reasons.mid(0, kReasonsKept);
   }
 };
 
@@ -153,18 +179,25 @@ std::optional<QStringList> AssignedColumns(const std::vector<TSqlWord>& words, s
 // What a text names, the relations it changes (INSERT INTO, UPDATE, UPDATE
 // OR INSERT INTO, DELETE FROM, MERGE INTO), the columns whose type its
 // declarations take (TYPE OF COLUMN), whether it reads every column of what
-// it names (a star, a natural join) and whether it drops something.
+// it names (a star, a natural join), whether it drops something, and
+// whether it starts a transaction of its own (IN AUTONOMOUS TRANSACTION,
+// EXECUTE STATEMENT … WITH AUTONOMOUS TRANSACTION) or a connection
+// (EXECUTE STATEMENT … ON EXTERNAL).
 struct TNames {
   QHash<QString, TNamed> Named;
   std::vector<TChanged> Changed;
   std::vector<std::pair<QString, QString>> ColumnTypes;
   bool EveryColumn = false;
   bool Drops = false;
+  bool StartsTransaction = false;
+  bool Connects = false;
 };
 
 // `places` are where the text's names stand (SqlToCompile); without them
-// every name stands at the text's top.
-TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {}) {
+// every name stands at the text's top. A package's routine named after its
+// package ("PKG.FR0") is named so when `routines` hold it.
+TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {},
+               const QHash<QString, std::vector<TStoredCode>>* routines = nullptr) {
   TNames names;
   const std::vector<TSqlWord> words = SqlWords(sql);
   auto place = places.cbegin();
@@ -173,7 +206,12 @@ TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {}) {
     const TSqlWord* before = i > 0 ? &words[i - 1] : nullptr;
     const TSqlWord* next = i + 1 < words.size() ? &words[i + 1] : nullptr;
     if (word.IsName()) {
-      TNamed& named = names.Named[word.Name];
+      QString name = word.Name;
+      if (routines && i > 1 && before->Kind == TSqlTokenKind::Other && before->Text == u"." && words[i - 2].IsName())
+        if (const QString routine = StoredLabel::PackageRoutine(words[i - 2].Name, word.Name);
+            routines->contains(routine))
+          name = routine;
+      TNamed& named = names.Named[name];
       ++named.Count;
       while (place != places.cend() && place->Start < word.Start)
         ++place;
@@ -187,6 +225,8 @@ TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {}) {
       names.EveryColumn = true;
     if (const auto column = TypeOfColumnAt(words, i)) names.ColumnTypes.push_back(*column);
     if (!next || !next->IsName()) continue;
+    if (word.Is("AUTONOMOUS") && next->Is("TRANSACTION")) names.StartsTransaction = true;
+    if (word.Is("ON") && next->Is("EXTERNAL")) names.Connects = true;
     const TSqlWord* twoBefore = i > 1 ? &words[i - 2] : nullptr;
     if (word.Is("INTO") && before && before->Is("INSERT"))
       // UPDATE OR INSERT INTO updates the rows it matches.
@@ -222,6 +262,7 @@ class TStack {
 public:
   void Add(const QString& key, const QString& label, const TCost& reached, const TNamed& at, TCost& into) {
     into.TakeUnmeasured(reached);
+    into.TakeRuns(reached, at.Depth);
     into.TakeApartSide(reached.Apart, QStringList{label} + reached.ApartThrough);
     if (added_.contains(key)) return;
     added_.insert(key);
@@ -248,42 +289,96 @@ private:
   std::vector<std::pair<qsizetype, QString>> through_;
 };
 
-// Measures texts with the stored code they reach, each definition once.
+// What the meter measures once and keeps by its key: stored code (a view's
+// select, a column's expression, default or check, a domain's check, a
+// routine's or a trigger's body), a change of a relation's rows, or the start
+// of a transaction or a connection of the statement's or stored code's own,
+// which fires their triggers; and the statement's own text.
+struct TReached {
+  enum class TKind : quint8 { Statement, Code, Change, Start };
+  TKind Kind = TKind::Code;
+  QString Key, Label;
+  // A ring it closes names it: stored code, a start, a table a key's action
+  // changes (which runs as a level of its own).
+  bool Named = true;
+  // Statement: its text.
+  const TSqlToCompile* Text = nullptr;
+  // Code: the text; the table whose columns it names bare (a computed
+  // column's, a trigger's); a routine's or trigger's body, which runs as a
+  // level of its own and compiles the routines it calls apart.
+  const TStoredCode* Code = nullptr;
+  QString Scope;
+  bool Body = false;
+  // Change: how the relation's rows change (TRowChange bits), and for an
+  // update the columns assigned (null: any column).
+  QString Relation;
+  int Changes = NoRowChange;
+  std::optional<QStringList> Columns;
+  // Start: a connection (its triggers and a transaction's), or a transaction.
+  bool Connects = false;
+};
+
+// Measures texts with the stored code they reach, each definition once. It
+// walks what it reaches on a work list, not on the call stack: a chain of
+// 7,000 triggers each changing the next table is 7,000 levels deep.
 class TReachMeter {
 public:
-  explicit TReachMeter(const TStoredDefinitions& definitions) : definitions_(definitions) {}
+  explicit TReachMeter(const TStoredDefinitions& definitions);
   // A statement by itself: the console's, or SQL given to EXECUTE STATEMENT.
-  TCost Statement(const TSqlToCompile& text) { return Text(text, nullptr, QString(), false); }
-  TCost View(const QString& relation) {
-    return Code(QStringLiteral("V:") + relation, definitions_.Relations.value(relation).View, QString(), false);
+  TCost Statement(const TSqlToCompile& text) {
+    TReached statement{TReached::TKind::Statement, QStringLiteral("Q:%1").arg(statements_++), QString(), false};
+    statement.Text = &text;
+    return Measure(std::move(statement));
   }
-  TCost Column(const QString& relation, const QString& column) {
-    return Code(QStringLiteral("C:%1.%2").arg(relation, column),
-                definitions_.Relations.value(relation).Computed.value(column), relation, false);
-  }
-  TCost Routine(const TStoredCode& routine) {
-    return Code(QStringLiteral("R:") + routine.Label, routine, QString(), true);
-  }
-  TCost Trigger(const QString& name) {
-    const TStoredTrigger trigger = definitions_.Triggers.value(name);
-    return Code(QStringLiteral("T:") + name, trigger.Code, trigger.Relation, true);
-  }
-  TCost Domain(const QString& name);
-  // `byKey`: a foreign key's action makes the change.
-  TCost Change(const QString& relation, int changes, const std::optional<QStringList>& columns, bool byKey = false);
+  TCost View(const QString& relation) { return Measure(ViewNode(relation)); }
+  TCost Column(const QString& relation, const QString& column) { return Measure(ColumnNode(relation, column)); }
+  TCost Routine(const TStoredCode& routine) { return Measure(RoutineNode(routine)); }
+  TCost Trigger(const QString& name) { return Measure(TriggerNode(name)); }
+  // The statement's own connection and transaction: their triggers.
+  TCost Connection() { return Measure(StartNode(true)); }
 
 private:
-  TCost Code(const QString& key, const TStoredCode& code, const QString& scope, bool body);
-  TCost Text(const TSqlToCompile& text, const TStoredCode* code, const QString& scope, bool body);
+  // One reached thing on the work list; its texts and the names each gives,
+  // read at its first evaluation and kept for its second.
+  struct TFrame {
+    TReached Node;
+    bool Entered = false;
+    std::vector<TSqlToCompile> Texts;
+    std::vector<TNames> Names;
+  };
+
+  TReached CodeNode(const QString& key, const TStoredCode& code, const QString& scope, bool body) const;
+  TReached ViewNode(const QString& relation) const;
+  TReached ColumnNode(const QString& relation, const QString& column) const;
+  TReached RoutineNode(const TStoredCode& routine) const;
+  TReached TriggerNode(const QString& name) const;
+  TReached DomainNode(const QString& name) const;
+  TReached StoreNode(const QString& relation, std::size_t at) const;
+  // `byKey`: a foreign key's action makes the change.
+  TReached ChangeNode(const QString& relation, int changes, const std::optional<QStringList>& columns,
+                      bool byKey) const;
+  static TReached StartNode(bool connects);
+
+  // Measures `root` and all it reaches that is not known yet: each is
+  // evaluated once its parts are known (a part being measured closes a
+  // ring), first to learn which parts are missing.
+  TCost Measure(TReached root);
+  TCost Evaluate(TFrame& frame);
+  // What a reached part costs: known, a ring when it is being measured, or
+  // nothing yet (it is missing, to be measured first).
+  TCost Reach(TReached node);
+  TCost CodeCost(TFrame& frame);
+  TCost ChangeCost(TFrame& frame);
+  TCost StartCost(const TReached& node);
+  TCost Text(const TSqlToCompile& text, const TNames& parsed, const TStoredCode* code, const QString& scope, bool body);
+  TCost DomainCost(const QString& name);
   void Store(const QString& relation, const TNamed& at, TCost& into, TStack* stack);
-  // Measuring `key` begins: false when it is being measured already, which
-  // closes a ring of calls (`ring` gets its cost); the measuring of it ends
-  // with Leave. `named`: the ring names it (stored code, a table a key's
-  // action changes).
-  bool Enter(const QString& key, const QString& label, bool named, TCost& ring);
-  void Leave(const QString& key, const TCost& cost);
+  // The routines a name calls: a package's routine calls its package's own
+  // first, as the server resolves it.
+  const std::vector<TStoredCode>& RoutinesCalled(const QString& name, const QString& package) const;
   // Whether a domain's check reads a table or calls a routine.
-  bool ReadsStoredCode(const TStoredCode& check) const;
+  bool ReadsStoredCode(const QString& domain, const TStoredCode& check);
+  TCost Ring(const QString& key, bool named) const;
 
   // What is being measured, the outermost first: reaching one of them again
   // closes a ring of calls.
@@ -293,27 +388,177 @@ private:
   };
 
   const TStoredDefinitions& definitions_;
+  // The triggers of each relation's changes, and of a connection and a
+  // transaction (a connection's first).
+  QHash<QString, QStringList> triggersOf_;
+  QStringList startTriggers_;
+  qsizetype connectionTriggers_ = 0;
   QHash<QString, TCost> known_;
+  QHash<QString, bool> readsStoredCode_;
   QSet<QString> measuring_;
   std::vector<TOnPath> path_;
+  // What the evaluation under way found missing.
+  std::vector<TReached> missing_;
+  QSet<QString> missingKeys_;
+  int statements_ = 0;
 };
+
+const TStoredCode kNoCode;
+const TStoredRelation kNoRelation;
+const std::vector<TStoredCode> kNoRoutines;
 
 // A ring of calls in the user's words: the stored code on it and the tables
 // foreign keys' actions change (every table when nothing else makes it),
 // the first again at its end.
 QString RingLabel(const QStringList& labels) {
-  constexpr qsizetype kShown = 6;
-  QStringList shown = labels.size() > kShown + 1 ? labels.mid(0, kShown) << QStringLiteral("…") : labels;
+  QStringList shown =
+      labels.size() > kStoredChainShown + 1 ? labels.mid(0, kStoredChainShown) << QStringLiteral("…") : labels;
   shown << labels.first();
   return shown.join(QStringLiteral(" → "));
 }
 
-bool TReachMeter::Enter(const QString& key, const QString& label, bool named, TCost& ring) {
-  if (!measuring_.contains(key)) {
-    measuring_.insert(key);
-    path_.push_back({key, label, named});
-    return true;
+TReachMeter::TReachMeter(const TStoredDefinitions& definitions) : definitions_(definitions) {
+  QStringList transactionTriggers;
+  for (auto trigger = definitions.Triggers.cbegin(); trigger != definitions.Triggers.cend(); ++trigger) {
+    if (trigger->Event == TTriggerEvent::Change) triggersOf_[trigger->Relation] << trigger.key();
+    if (trigger->Event == TTriggerEvent::Connection) startTriggers_ << trigger.key();
+    if (trigger->Event == TTriggerEvent::Transaction) transactionTriggers << trigger.key();
   }
+  connectionTriggers_ = startTriggers_.size();
+  startTriggers_ << transactionTriggers;
+}
+
+TReached TReachMeter::CodeNode(const QString& key, const TStoredCode& code, const QString& scope, bool body) const {
+  TReached node{TReached::TKind::Code, key, code.Label};
+  node.Code = &code;
+  node.Scope = scope;
+  node.Body = body;
+  return node;
+}
+
+TReached TReachMeter::ViewNode(const QString& relation) const {
+  const auto stored = definitions_.Relations.constFind(relation);
+  return CodeNode(QStringLiteral("V:") + relation, stored == definitions_.Relations.cend() ? kNoCode : stored->View,
+                  QString(), false);
+}
+
+TReached TReachMeter::ColumnNode(const QString& relation, const QString& column) const {
+  const TStoredCode* code = &kNoCode;
+  if (const auto stored = definitions_.Relations.constFind(relation); stored != definitions_.Relations.cend())
+    if (const auto computed = stored->Computed.constFind(column); computed != stored->Computed.cend())
+      code = &*computed;
+  return CodeNode(QStringLiteral("C:%1.%2").arg(relation, column), *code, relation, false);
+}
+
+TReached TReachMeter::RoutineNode(const TStoredCode& routine) const {
+  return CodeNode(QStringLiteral("R:") + routine.Label, routine, QString(), true);
+}
+
+TReached TReachMeter::TriggerNode(const QString& name) const {
+  const auto trigger = definitions_.Triggers.constFind(name);
+  if (trigger == definitions_.Triggers.cend()) return CodeNode(QStringLiteral("T:") + name, kNoCode, QString(), true);
+  return CodeNode(QStringLiteral("T:") + name, trigger->Code, trigger->Relation, true);
+}
+
+TReached TReachMeter::DomainNode(const QString& name) const {
+  const auto domain = definitions_.Domains.constFind(name);
+  return CodeNode(QStringLiteral("D:") + name, domain == definitions_.Domains.cend() ? kNoCode : *domain, QString(),
+                  false);
+}
+
+TReached TReachMeter::StoreNode(const QString& relation, std::size_t at) const {
+  const TStoredRelation& stored = *definitions_.Relations.constFind(relation);
+  return CodeNode(QStringLiteral("S%1:%2").arg(at).arg(relation), stored.OnStore[at], relation, false);
+}
+
+TReached TReachMeter::ChangeNode(const QString& relation, int changes, const std::optional<QStringList>& columns,
+                                 bool byKey) const {
+  QStringList assigned = columns.value_or(QStringList());
+  assigned.sort();
+  const auto stored = definitions_.Relations.constFind(relation);
+  const bool view = stored != definitions_.Relations.cend() && stored->IsView();
+  TReached node{TReached::TKind::Change,
+                QStringLiteral("X:%1:%2:%3")
+                    .arg(relation)
+                    .arg(changes)
+                    .arg(columns && (changes & RowUpdate) ? assigned.join(u',') : QStringLiteral("*")),
+                view ? stored->View.Label : StoredLabel::Table(relation), byKey};
+  node.Relation = relation;
+  node.Changes = changes;
+  node.Columns = columns;
+  return node;
+}
+
+TReached TReachMeter::StartNode(bool connects) {
+  TReached node{TReached::TKind::Start, connects ? QStringLiteral("E:CONNECTION") : QStringLiteral("E:TRANSACTION"),
+                connects ? QStringLiteral("nové spojenie s databázou") : QStringLiteral("nová transakcia")};
+  node.Connects = connects;
+  return node;
+}
+
+TCost TReachMeter::Measure(TReached root) {
+  const QString key = root.Key;
+  std::vector<TFrame> frames;
+  frames.push_back({std::move(root)});
+  while (!frames.empty()) {
+    TFrame& frame = frames.back();
+    if (!frame.Entered) {
+      // Measured meanwhile, as a part of another.
+      if (known_.contains(frame.Node.Key)) {
+        frames.pop_back();
+        continue;
+      }
+      measuring_.insert(frame.Node.Key);
+      path_.push_back({frame.Node.Key, frame.Node.Label, frame.Node.Named});
+      frame.Entered = true;
+    }
+    missing_.clear();
+    missingKeys_.clear();
+    TCost cost = Evaluate(frame);
+    if (missing_.empty()) {
+      measuring_.remove(frame.Node.Key);
+      path_.pop_back();
+      known_.insert(frame.Node.Key, std::move(cost));
+      frames.pop_back();
+      continue;
+    }
+    // The missing parts, the first on top: measured in the order the
+    // evaluation asked for them, as it would have measured them itself.
+    std::vector<TReached> missing = std::exchange(missing_, {});
+    for (auto part = missing.rbegin(); part != missing.rend(); ++part)
+      frames.push_back({std::move(*part)});
+  }
+  return known_.value(key);
+}
+
+TCost TReachMeter::Evaluate(TFrame& frame) {
+  switch (frame.Node.Kind) {
+  case TReached::TKind::Statement:
+    if (frame.Names.empty())
+      frame.Names.push_back(NamesIn(frame.Node.Text->Text, frame.Node.Text->Names, &definitions_.Routines));
+    return Text(*frame.Node.Text, frame.Names.front(), nullptr, QString(), false);
+  case TReached::TKind::Code:
+    return CodeCost(frame);
+  case TReached::TKind::Change:
+    return ChangeCost(frame);
+  case TReached::TKind::Start:
+    break;
+  }
+  return StartCost(frame.Node);
+}
+
+TCost TReachMeter::Reach(TReached node) {
+  if (const auto known = known_.constFind(node.Key); known != known_.cend()) return *known;
+  if (measuring_.contains(node.Key)) return Ring(node.Key, node.Named);
+  if (!missingKeys_.contains(node.Key)) {
+    missingKeys_.insert(node.Key);
+    missing_.push_back(std::move(node));
+  }
+  return {};
+}
+
+// Reaching what is being measured closes a ring of calls, from it to here.
+TCost TReachMeter::Ring(const QString& key, bool named) const {
   auto from = path_.cend();
   while (from != path_.cbegin() && (from - 1)->Key != key)
     --from;
@@ -324,120 +569,143 @@ bool TReachMeter::Enter(const QString& key, const QString& label, bool named, TC
     if (it->Named || (it == from && named)) shown << it->Label;
     all << it->Label;
   }
+  TCost ring;
   ring.Rings << RingLabel(shown.isEmpty() ? all : shown);
-  return false;
+  return ring;
 }
 
-void TReachMeter::Leave(const QString& key, const TCost& cost) {
-  measuring_.remove(key);
-  path_.pop_back();
-  known_.insert(key, cost);
-}
-
-bool TReachMeter::ReadsStoredCode(const TStoredCode& check) const {
-  if (check.SourceMissing) return true;
-  const std::vector<TSqlWord> words = SqlWords(check.Source);
-  return std::any_of(words.cbegin(), words.cend(), [this](const TSqlWord& word) {
-    return word.Is("SELECT") || (word.IsName() && definitions_.Routines.contains(word.Name));
-  });
+bool TReachMeter::ReadsStoredCode(const QString& domain, const TStoredCode& check) {
+  if (const auto known = readsStoredCode_.constFind(domain); known != readsStoredCode_.cend()) return *known;
+  const TNames names = NamesIn(check.Source, {}, &definitions_.Routines);
+  bool reads = check.SourceMissing || names.Named.contains(QStringLiteral("SELECT"));
+  for (auto name = names.Named.cbegin(); !reads && name != names.Named.cend(); ++name)
+    reads = definitions_.Routines.contains(name.key());
+  readsStoredCode_.insert(domain, reads);
+  return reads;
 }
 
 // A domain's check is compiled wherever the domain is used; one that reads a
 // table or calls a routine is named, since where that happens and how
 // often cannot be foreseen.
-TCost TReachMeter::Domain(const QString& name) {
-  const TStoredCode check = definitions_.Domains.value(name);
-  TCost cost = Code(QStringLiteral("D:") + name, check, QString(), false);
-  if (ReadsStoredCode(check)) Append(cost.DomainChecks, {check.Label});
+TCost TReachMeter::DomainCost(const QString& name) {
+  TCost cost = Reach(DomainNode(name));
+  const auto check = definitions_.Domains.constFind(name);
+  if (check != definitions_.Domains.cend() && ReadsStoredCode(name, *check)) Append(cost.DomainChecks, {check->Label});
   return cost;
+}
+
+const std::vector<TStoredCode>& TReachMeter::RoutinesCalled(const QString& name, const QString& package) const {
+  auto routines = definitions_.Routines.constFind(StoredLabel::PackageRoutine(package, name));
+  if (package.isEmpty() || routines == definitions_.Routines.cend()) routines = definitions_.Routines.constFind(name);
+  return routines == definitions_.Routines.cend() ? kNoRoutines : *routines;
 }
 
 // Stored code is measured as a statement is, the SQL of the literals it
 // gives to EXECUTE STATEMENT compiled apart; code reached again while it is
 // being measured (a routine calling itself, triggers changing each other's
 // tables) is compiled once and closes a ring of calls, whose depth while
-// it runs nothing here bounds.
-TCost TReachMeter::Code(const QString& key, const TStoredCode& code, const QString& scope, bool body) {
-  if (const auto known = known_.constFind(key); known != known_.cend()) return *known;
+// it runs nothing here bounds. A routine's or a trigger's body runs as a
+// level of its own.
+TCost TReachMeter::CodeCost(TFrame& frame) {
+  const TStoredCode& code = *frame.Node.Code;
+  if (frame.Texts.empty()) {
+    frame.Texts = SqlToCompile(code.Source);
+    for (const TSqlToCompile& text : frame.Texts)
+      frame.Names.push_back(NamesIn(text.Text, text.Names, &definitions_.Routines));
+  }
   TCost cost;
-  if (!Enter(key, code.Label, true, cost)) return cost;
-  const std::vector<TSqlToCompile> texts = SqlToCompile(code.Source);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (std::size_t i = 0; i < frame.Texts.size(); ++i) {
     if (i == 0) {
-      cost = Text(texts[i], &code, scope, body);
+      cost = Text(frame.Texts[i], frame.Names[i], &code, frame.Node.Scope, frame.Node.Body);
     } else {
-      cost.TakeApart(Text(texts[i], &code, QString(), false));
-      cost.ChangesStructure = cost.ChangesStructure || ChangesStructure(texts[i].Text);
+      cost.TakeApart(Text(frame.Texts[i], frame.Names[i], &code, QString(), false));
+      cost.ChangesStructure = cost.ChangesStructure || ChangesStructure(frame.Texts[i].Text);
     }
   }
   if (code.SourceMissing) Append(cost.WithoutSource, {code.Label});
-  Leave(key, cost);
+  if (code.CallsUnresolved) Append(cost.Unresolved, {code.Label});
+  if (frame.Node.Body) cost.RunAsLevel(code.Label);
   return cost;
 }
 
 // One text: its own measure, and stacked on it the views and computed
 // columns it reads, the defaults and checks of what it stores, and the
 // routines it calls where the server compiles them with it (a statement's,
-// a view's or a column's call); apart, the triggers of what it changes and
-// the routines stored code calls. `scope` is the table whose columns the
-// text names without qualifying them (a computed column's, a trigger's).
-TCost TReachMeter::Text(const TSqlToCompile& text, const TStoredCode* code, const QString& scope, bool body) {
+// a view's or a column's call); apart, the triggers of what it changes, the
+// routines stored code calls, and the triggers of the transactions and
+// connections it starts. `scope` is the table whose columns the text names
+// without qualifying them (a computed column's, a trigger's).
+TCost TReachMeter::Text(const TSqlToCompile& text, const TNames& parsed, const TStoredCode* code, const QString& scope,
+                        bool body) {
   TCost cost;
   cost.Inline = text.Complexity;
   if (code && cost.Inline.BuiltWhileRunning) {
     cost.BuildingSql << code->Label;
     cost.Inline.BuiltWhileRunning = false;
   }
-  TNames names = NamesIn(text.Text, text.Names);
-  // What the catalogue says it depends on may stand anywhere in it.
-  if (code && text.Literals == 0)
-    for (const QString& name : code->DependsOn)
-      if (!names.Named.contains(name)) names.Named.insert(name, {1, text.Complexity.Nesting, text.Complexity.Depth});
   // What a DROP names goes; nothing of it is compiled.
-  if (names.Drops) return cost;
+  if (parsed.Drops) return cost;
+  // A package's routine calls its package's own routines by their bare names;
+  // SQL it gives to EXECUTE STATEMENT is a statement of its own.
+  const QString package = code && text.Literals == 0 ? code->Package : QString();
+  TNames withDependencies;
+  // What the catalogue says it depends on may stand anywhere in it.
+  if (code && text.Literals == 0 && !code->DependsOn.isEmpty()) {
+    withDependencies = parsed;
+    for (const QString& name : code->DependsOn)
+      if (!withDependencies.Named.contains(name))
+        withDependencies.Named.insert(name, {1, text.Complexity.Nesting, text.Complexity.Depth});
+  }
+  const TNames& names = code && text.Literals == 0 && !code->DependsOn.isEmpty() ? withDependencies : parsed;
   TStack stack;
   const auto readColumns = [&](const QString& relation, const TStoredRelation& stored, const TNamed& at, bool every) {
     for (auto column = stored.Computed.cbegin(); column != stored.Computed.cend(); ++column) {
       const auto named = names.Named.constFind(column.key());
       // A star reads the column where the relation is named.
       if (named != names.Named.cend() || every)
-        stack.Add(QStringLiteral("C:%1.%2").arg(relation, column.key()), column->Label, Column(relation, column.key()),
-                  named != names.Named.cend() ? *named : at, cost);
+        stack.Add(QStringLiteral("C:%1.%2").arg(relation, column.key()), column->Label,
+                  Reach(ColumnNode(relation, column.key())), named != names.Named.cend() ? *named : at, cost);
     }
   };
   for (auto name = names.Named.cbegin(); name != names.Named.cend(); ++name) {
     if (const auto relation = definitions_.Relations.constFind(name.key()); relation != definitions_.Relations.cend()) {
       if (relation->IsView())
-        stack.Add(QStringLiteral("V:") + name.key(), relation->View.Label, View(name.key()), *name, cost);
+        stack.Add(QStringLiteral("V:") + name.key(), relation->View.Label, Reach(ViewNode(name.key())), *name, cost);
       readColumns(name.key(), *relation, *name, names.EveryColumn);
     }
-    for (const TStoredCode& routine : definitions_.Routines.value(name.key())) {
-      if (body)
-        cost.TakeApart(Routine(routine), routine.Label);
-      else
-        stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, Routine(routine),
-                  {1, name->Nesting, name->Depth}, cost);
+    for (const TStoredCode& routine : RoutinesCalled(name.key(), package)) {
+      const TCost called = Reach(RoutineNode(routine));
+      if (body) {
+        cost.TakeApart(called, routine.Label);
+        cost.TakeRuns(called, name->Depth);
+      } else {
+        stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, called, {1, name->Nesting, name->Depth}, cost);
+      }
     }
     // A domain's check is compiled where it is used: a cast, a declaration.
     if (const auto domain = definitions_.Domains.constFind(name.key()); domain != definitions_.Domains.cend())
-      stack.Add(QStringLiteral("D:") + name.key(), domain->Label, Domain(name.key()), *name, cost);
+      stack.Add(QStringLiteral("D:") + name.key(), domain->Label, DomainCost(name.key()), *name, cost);
   }
   for (const auto& [table, column] : names.ColumnTypes) {
     const auto relation = definitions_.Relations.constFind(table);
     const QString domain =
         relation == definitions_.Relations.cend() ? QString() : relation->ColumnDomains.value(column);
-    if (definitions_.Domains.contains(domain))
-      stack.Add(QStringLiteral("D:") + domain, definitions_.Domains.value(domain).Label, Domain(domain),
-                names.Named.value(table), cost);
+    if (const auto check = definitions_.Domains.constFind(domain); check != definitions_.Domains.cend())
+      stack.Add(QStringLiteral("D:") + domain, check->Label, DomainCost(domain), names.Named.value(table), cost);
   }
   if (const auto own = definitions_.Relations.constFind(scope);
       !scope.isEmpty() && own != definitions_.Relations.cend())
     readColumns(scope, *own, {}, false);
   for (const TChanged& changed : names.Changed) {
-    if (changed.Changes & (RowInsert | RowUpdate))
-      Store(changed.Relation, names.Named.value(changed.Relation), cost, &stack);
-    cost.TakeApart(Change(changed.Relation, changed.Changes, changed.Columns));
+    const TNamed at = names.Named.value(changed.Relation);
+    if (changed.Changes & (RowInsert | RowUpdate)) Store(changed.Relation, at, cost, &stack);
+    const TCost fired = Reach(ChangeNode(changed.Relation, changed.Changes, changed.Columns, false));
+    cost.TakeApart(fired);
+    cost.TakeRuns(fired, at.Depth);
   }
+  // A transaction or connection of its own fires their triggers.
+  if (names.StartsTransaction) cost.TakeApart(Reach(StartNode(false)));
+  if (names.Connects) cost.TakeApart(Reach(StartNode(true)));
   stack.Into(cost);
   return cost;
 }
@@ -455,52 +723,62 @@ void TReachMeter::Store(const QString& relation, const TNamed& at, TCost& into, 
       into.TakeApart(cost, label);
   };
   for (std::size_t i = 0; i < stored->OnStore.size(); ++i) {
-    const QString key = QStringLiteral("S%1:%2").arg(i).arg(relation);
-    add(key, stored->OnStore[i].Label, Code(key, stored->OnStore[i], relation, false));
+    TReached node = StoreNode(relation, i);
+    const QString key = node.Key;
+    add(key, stored->OnStore[i].Label, Reach(std::move(node)));
   }
   for (const QString& domain : stored->ColumnDomains)
-    if (definitions_.Domains.contains(domain))
-      add(QStringLiteral("D:") + domain, definitions_.Domains.value(domain).Label, Domain(domain));
+    if (const auto check = definitions_.Domains.constFind(domain); check != definitions_.Domains.cend())
+      add(QStringLiteral("D:") + domain, check->Label, DomainCost(domain));
 }
 
 // What a change of a table's or view's rows (`changes`, an update of
 // `columns` or of any column) makes the server compile apart: the triggers
 // that fire on it, those of the tables its foreign keys' actions change in
-// turn (a deleted row, a changed key), and for a view, those of the tables
-// it changes through.
-TCost TReachMeter::Change(const QString& relation, int changes, const std::optional<QStringList>& columns, bool byKey) {
-  QStringList assigned = columns.value_or(QStringList());
-  assigned.sort();
-  const QString key = QStringLiteral("X:%1:%2:%3")
-                          .arg(relation)
-                          .arg(changes)
-                          .arg(columns && (changes & RowUpdate) ? assigned.join(u',') : QStringLiteral("*"));
-  if (const auto known = known_.constFind(key); known != known_.cend()) return *known;
-  const TStoredRelation stored = definitions_.Relations.value(relation);
+// turn (a deleted row, a changed key; each action runs as a level of its
+// own), and for a view, those of the tables it changes through.
+TCost TReachMeter::ChangeCost(TFrame& frame) {
+  const TReached& node = frame.Node;
+  const auto found = definitions_.Relations.constFind(node.Relation);
+  const TStoredRelation& stored = found == definitions_.Relations.cend() ? kNoRelation : *found;
   TCost cost;
-  if (!Enter(key, stored.IsView() ? stored.View.Label : StoredLabel::Table(relation), byKey, cost)) return cost;
-  for (auto trigger = definitions_.Triggers.cbegin(); trigger != definitions_.Triggers.cend(); ++trigger)
-    if (trigger->Event == TTriggerEvent::Change && trigger->Relation == relation && (trigger->Changes & changes))
-      cost.TakeApart(Trigger(trigger.key()), trigger->Code.Label);
+  for (const QString& name : triggersOf_.value(node.Relation)) {
+    const TStoredTrigger& trigger = *definitions_.Triggers.constFind(name);
+    if (trigger.Changes & node.Changes) cost.TakeApart(Reach(TriggerNode(name)), trigger.Code.Label);
+  }
   const auto changeOther = [&](const QString& other, int otherChanges, const std::optional<QStringList>& otherColumns,
                                bool otherByKey) {
     if (otherChanges & (RowInsert | RowUpdate)) Store(other, {}, cost, nullptr);
-    cost.TakeApart(Change(other, otherChanges, otherColumns, otherByKey));
+    cost.TakeApart(Reach(ChangeNode(other, otherChanges, otherColumns, otherByKey)));
   };
   for (const TKeyAction& action : stored.KeyActions) {
-    int childChanges = (changes & RowDelete) ? action.OnDelete : NoRowChange;
-    const bool keyChanges = !columns || std::any_of(columns->cbegin(), columns->cend(), [&action](const QString& c) {
-      return action.KeyColumns.contains(c);
-    });
-    if ((changes & RowUpdate) && action.UpdateChangesChild && keyChanges) childChanges |= RowUpdate;
+    int childChanges = (node.Changes & RowDelete) ? action.OnDelete : NoRowChange;
+    const bool keyChanges =
+        !node.Columns || std::any_of(node.Columns->cbegin(), node.Columns->cend(),
+                                     [&action](const QString& c) { return action.KeyColumns.contains(c); });
+    if ((node.Changes & RowUpdate) && action.UpdateChangesChild && keyChanges) childChanges |= RowUpdate;
     if (childChanges != NoRowChange) changeOther(action.Child, childChanges, action.ChildColumns, true);
   }
   if (stored.IsView()) {
-    const TNames base = NamesIn(stored.View.Source);
+    if (frame.Names.empty()) frame.Names.push_back(NamesIn(stored.View.Source));
+    const TNames& base = frame.Names.front();
     for (auto name = base.Named.cbegin(); name != base.Named.cend(); ++name)
-      if (name.key() != relation) changeOther(name.key(), changes, std::nullopt, false);
+      if (name.key() != node.Relation) changeOther(name.key(), node.Changes, std::nullopt, false);
   }
-  Leave(key, cost);
+  if (node.Named) cost.RunAsLevel(node.Label);
+  return cost;
+}
+
+// A connection of its own fires the connection's triggers and a
+// transaction's, a transaction a transaction's. Stored code that starts
+// one (IN AUTONOMOUS TRANSACTION, EXECUTE STATEMENT … ON EXTERNAL) from such
+// a trigger fires it again: a ring.
+TCost TReachMeter::StartCost(const TReached& node) {
+  TCost cost;
+  for (qsizetype i = node.Connects ? 0 : connectionTriggers_; i < startTriggers_.size(); ++i) {
+    const QString& name = startTriggers_[i];
+    cost.TakeApart(Reach(TriggerNode(name)), definitions_.Triggers.constFind(name)->Code.Label);
+  }
   return cost;
 }
 
@@ -510,6 +788,11 @@ void Take(TStatementReach& reach, const TCost& cost) {
   Append(reach.WithoutSource, cost.WithoutSource);
   Append(reach.CallRings, cost.Rings);
   Append(reach.DomainChecks, cost.DomainChecks);
+  Append(reach.Unresolved, cost.Unresolved);
+  if (cost.Runs > reach.Runs) {
+    reach.Runs = cost.Runs;
+    reach.RunsThrough = cost.RunsThrough;
+  }
 }
 
 // What a statement defines is measured with what it reaches, and so is
@@ -581,16 +864,21 @@ TStatementReach MeasureStatementReach(QStringView sql, TStoredDefinitions defini
   // triggers fire as they were, and then, for a statement that changes the
   // structure, the structure's.
   TReachMeter meter(atStart);
-  for (const TTriggerEvent event : {TTriggerEvent::Database, TTriggerEvent::Ddl})
-    for (auto trigger = atStart.Triggers.cbegin(); trigger != atStart.Triggers.cend(); ++trigger) {
-      if (trigger->Event != event || (event == TTriggerEvent::Ddl && !structure)) continue;
-      const TCost fired = meter.Trigger(trigger.key());
-      Take(reach, fired);
-      structure = structure || fired.ChangesStructure;
-      if (!told && !WithinSqlComplexityLimit(fired.Most())) {
-        reach.Through = QStringList{trigger->Code.Label} + fired.Reasons();
-        told = true;
-      }
+  const TCost started = meter.Connection();
+  Take(reach, started);
+  structure = structure || started.ChangesStructure;
+  if (!told && !WithinSqlComplexityLimit(started.Most())) {
+    reach.Through = started.Reasons();
+    told = true;
+  }
+  for (auto trigger = atStart.Triggers.cbegin(); structure && trigger != atStart.Triggers.cend(); ++trigger) {
+    if (trigger->Event != TTriggerEvent::Ddl) continue;
+    const TCost fired = meter.Trigger(trigger.key());
+    Take(reach, fired);
+    if (!told && !WithinSqlComplexityLimit(fired.Most())) {
+      reach.Through = QStringList{trigger->Code.Label} + fired.Reasons();
+      told = true;
     }
+  }
   return reach;
 }

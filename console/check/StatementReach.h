@@ -41,7 +41,26 @@ struct TStatementReach {
   // The domains it uses whose check reads a table or calls a routine: the
   // server compiles the check wherever the domain is used.
   QStringList DomainChecks;
+  // The package bodies it runs that could not be told apart into their
+  // routines: which routine each call inside names cannot be told.
+  QStringList Unresolved;
+  // How deep the stored code it runs nests on the server's stack while it
+  // runs: each routine called, trigger fired and foreign key's action a
+  // level, plus the levels and links of the text around the place that
+  // calls it, along the deepest chain (a chain of triggers each changing
+  // the next table is as deep as it is long). RunsThrough: that chain's
+  // first links, one more than kStoredChainShown when it goes on.
+  qsizetype Runs = 0;
+  QStringList RunsThrough;
 };
+
+// How deep stored code may nest while it runs (TStatementReach::Runs), as
+// the limit of a statement's chain (kSqlComplexityLimit): 18 times below the
+// shortest chain that took the test server down when it ran, 4,700
+// procedures each calling the next (18,802; see console/README.md).
+inline constexpr qsizetype kRunDepthLimit = 1000;
+// How many links of a chain of stored code a message names before "…".
+inline constexpr qsizetype kStoredChainShown = 6;
 
 // Measures the statement with the stored code `definitions` holds, and
 // what each of its statements defines for the ones that follow it. What a

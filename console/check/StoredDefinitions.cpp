@@ -1,6 +1,7 @@
 #include "console/check/StoredDefinitions.h"
 #include "console/check/SqlWords.h"
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -96,7 +97,7 @@ QString Body(const TSpan& header) { return header.TextFrom(header.FindAtTop("AS"
 void PutRoutine(TStoredDefinitions& definitions, const QString& name, TStoredCode code) {
   std::vector<TStoredCode>& routines = definitions.Routines[name];
   std::erase_if(routines, [&code](const TStoredCode& stored) { return stored.Label == code.Label; });
-  if (!code.Source.isEmpty()) routines.push_back(std::move(code));
+  if (!code.Source.isEmpty() || code.SourceMissing) routines.push_back(std::move(code));
   if (routines.empty()) definitions.Routines.remove(name);
 }
 
@@ -227,9 +228,12 @@ QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitio
   for (auto it = header.Begin; it != header.End; ++it) {
     if ((it->Is("FOR") || it->Is("ON")) && it + 1 != header.End && (it + 1)->IsName()) {
       const TSqlWord& what = *(it + 1);
-      const bool database = what.Is("CONNECT") || what.Is("DISCONNECT") || what.Is("TRANSACTION");
-      trigger.Event = database ? TTriggerEvent::Database : TTriggerEvent::Change;
-      trigger.Relation = database ? QString() : what.Name;
+      const bool connection = what.Is("CONNECT") || what.Is("DISCONNECT");
+      const bool transaction = what.Is("TRANSACTION");
+      trigger.Event = connection    ? TTriggerEvent::Connection
+                      : transaction ? TTriggerEvent::Transaction
+                                    : TTriggerEvent::Change;
+      trigger.Relation = connection || transaction ? QString() : what.Name;
     } else if (it->Is("DDL") || it->Is("CREATE") || it->Is("ALTER") || it->Is("DROP")) {
       trigger.Event = TTriggerEvent::Ddl;
       trigger.Relation.clear();
@@ -247,14 +251,78 @@ QStringList TakeTrigger(const QString& name, const TSpan& rest, TStoredDefinitio
   return {trigger.Code.Label};
 }
 
-// How a routine of the kind CREATE names is called: PROCEDURE, FUNCTION,
-// or the BODY of a package; null for any other kind.
+// How a routine of the kind CREATE names is called: PROCEDURE or FUNCTION;
+// null for any other kind.
 using TLabel = QString (*)(const QString&);
 TLabel RoutineLabel(const QString& kind) {
-  return kind == u"PROCEDURE"  ? &StoredLabel::Procedure
-         : kind == u"FUNCTION" ? &StoredLabel::Function
-         : kind == u"BODY"     ? &StoredLabel::PackageBody
-                               : nullptr;
+  return kind == u"PROCEDURE" ? &StoredLabel::Procedure : kind == u"FUNCTION" ? &StoredLabel::Function : nullptr;
+}
+
+// A routine a package's header declares or its body defines: its kind's
+// label, its name, and its text after the name (parameters, and for one
+// the body defines, AS and its code) to the routine's end.
+struct TPackageItem {
+  TLabel Label = nullptr;
+  QString Name;
+  TSpan Rest;
+  // Its code, compiled from what follows AS; an external routine has
+  // none, a routine only declared neither.
+  bool Defined() const { return Rest.FindAtTop("AS") != Rest.End || Rest.FindAtTop("EXTERNAL") != Rest.End; }
+  QString Source() const { return Rest.FindAtTop("AS") == Rest.End ? QString() : Rest.Text(); }
+};
+
+// The routines of a package's header or body ("AS BEGIN … END", or
+// "BEGIN … END" as the catalogue keeps a body): each from its FUNCTION or
+// PROCEDURE at the package's own level (not a DECLARE of a routine's own
+// sub-routine) to the next one's or to the package's END, blocks and CASE
+// counted by their END. Null when the text is no such block or holds
+// anything else at the package's level.
+std::optional<std::vector<TPackageItem>> PackageItems(const TWords& words, QStringView sql) {
+  auto it = words.cbegin();
+  if (it != words.cend() && it->Is("AS")) ++it;
+  if (it == words.cend() || !it->Is("BEGIN")) return std::nullopt;
+  std::vector<TPackageItem> items;
+  auto item = words.cend();
+  const auto endItem = [&](TWords::const_iterator end) {
+    if (item == words.cend()) return true;
+    if (item + 1 == end || !(item + 1)->IsName()) return false;
+    items.push_back({item->Is("FUNCTION") ? &StoredLabel::Function : &StoredLabel::Procedure, (item + 1)->Name,
+                     TSpan{item + 2, end, sql}});
+    return true;
+  };
+  int blocks = 1, cases = 0, parentheses = 0;
+  for (++it; it != words.cend(); ++it) {
+    if (it->Kind == TSqlTokenKind::Open) {
+      ++parentheses;
+    } else if (it->Kind == TSqlTokenKind::Close) {
+      parentheses = std::max(0, parentheses - 1);
+    } else if (it->Is("CASE")) {
+      ++cases;
+    } else if (it->Is("BEGIN")) {
+      ++blocks;
+    } else if (it->Is("END") && cases > 0) {
+      --cases;
+    } else if (it->Is("END") && --blocks == 0) {
+      return endItem(it) ? std::optional(std::move(items)) : std::nullopt;
+    } else if (blocks == 1 && parentheses == 0 && (it->Is("FUNCTION") || it->Is("PROCEDURE")) &&
+               !(it - 1)->Is("DECLARE")) {
+      if (!endItem(it)) return std::nullopt;
+      item = it;
+    } else if (item == words.cend() && !(it->Kind == TSqlTokenKind::Other && it->Text == u";")) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// A package's header: the routines it declares.
+void TakePackageHeader(const QString& name, const TSpan& rest, TStoredDefinitions& definitions) {
+  const TWords words(rest.Begin, rest.End);
+  const auto items = PackageItems(words, rest.Sql);
+  QStringList declared;
+  for (const TPackageItem& item : items.value_or(std::vector<TPackageItem>()))
+    declared << item.Name;
+  definitions.PackageRoutines.insert(name, declared);
 }
 
 // A domain's check as CREATE DOMAIN and ALTER DOMAIN ... ADD CHECK give it;
@@ -289,6 +357,8 @@ void TakeDrop(const QString& kind, const QString& name, TStoredDefinitions& defi
     DropTriggersOf(name, definitions);
   }
   if (kind == u"TRIGGER") definitions.Triggers.remove(name);
+  if (kind == u"PACKAGE") definitions.PackageRoutines.remove(name);
+  if (kind == u"PACKAGE" || kind == u"BODY") PutPackageBody(definitions, name, {});
   // An empty source takes the routine out.
   if (const TLabel label = RoutineLabel(kind)) PutRoutine(definitions, name, {label(name), {}, false, {}});
 }
@@ -308,9 +378,36 @@ QString TableCheck(const QString& table) { return QStringLiteral("kontrola tabu�
 QString Procedure(const QString& name) { return QStringLiteral("procedúra %1").arg(name); }
 QString Function(const QString& name) { return QStringLiteral("funkcia %1").arg(name); }
 QString PackageBody(const QString& name) { return QStringLiteral("balík %1").arg(name); }
+QString PackageRoutine(const QString& package, const QString& routine) { return package + QLatin1Char('.') + routine; }
 QString Trigger(const QString& name) { return QStringLiteral("trigger %1").arg(name); }
 QString Domain(const QString& name) { return QStringLiteral("doména %1").arg(name); }
 } // namespace StoredLabel
+
+void PutPackageBody(TStoredDefinitions& definitions, const QString& package, const TStoredCode& body) {
+  const QString prefix = StoredLabel::PackageRoutine(package, QString());
+  definitions.Routines.removeIf([&prefix](const auto& routines) { return routines.key().startsWith(prefix); });
+  PutRoutine(definitions, package, {StoredLabel::PackageBody(package), {}, false, {}});
+  if (body.Source.isEmpty() && !body.SourceMissing) return;
+  const TWords words = SqlWords(body.Source);
+  const auto items = body.SourceMissing ? std::nullopt : PackageItems(words, body.Source);
+  QStringList defined;
+  for (const TPackageItem& item : items.value_or(std::vector<TPackageItem>()))
+    if (item.Defined()) defined << item.Name;
+  const QStringList declared = definitions.PackageRoutines.value(package);
+  if (!items || !std::all_of(declared.cbegin(), declared.cend(),
+                             [&defined](const QString& routine) { return defined.contains(routine); })) {
+    TStoredCode whole = body;
+    whole.Label = StoredLabel::PackageBody(package);
+    whole.CallsUnresolved = !body.SourceMissing;
+    PutRoutine(definitions, package, std::move(whole));
+    return;
+  }
+  for (const TPackageItem& item : *items) {
+    const QString name = StoredLabel::PackageRoutine(package, item.Name);
+    if (!item.Source().isEmpty())
+      definitions.Routines[name].push_back({item.Label(name), item.Source(), false, {}, package});
+  }
+}
 
 QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
   const TWords words = SqlWords(sql);
@@ -324,11 +421,8 @@ QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
   if (at("OR") && it + 1 != words.end() && (it + 1)->Is("ALTER")) it += 2;
   if (at("GLOBAL")) ++it;
   if (at("TEMPORARY")) ++it;
-  if (at("PACKAGE")) {
-    // Only a package's body holds code; its header declares.
-    if (it + 1 == words.end() || !(it + 1)->Is("BODY")) return {};
-    ++it;
-  }
+  // A package's header declares its routines, its body holds their code.
+  if (at("PACKAGE") && it + 1 != words.end() && (it + 1)->Is("BODY")) ++it;
   if (it == words.end() || it + 1 == words.end() || !(it + 1)->IsName()) return {};
   const QString kind = it->Name;
   const QString name = (it + 1)->Name;
@@ -346,6 +440,14 @@ QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
   if (kind == u"TABLE") return TakeTable(altered, name, rest, definitions);
   if (kind == u"TRIGGER") return TakeTrigger(name, rest, definitions);
   if (kind == u"DOMAIN") return TakeDomain(altered, name, rest, definitions);
+  if (kind == u"PACKAGE") {
+    TakePackageHeader(name, rest, definitions);
+    return {};
+  }
+  if (kind == u"BODY") {
+    PutPackageBody(definitions, name, {StoredLabel::PackageBody(name), Body(rest), false, {}});
+    return {StoredLabel::PackageBody(name)};
+  }
   const TLabel label = RoutineLabel(kind);
   if (!label) return {};
   // The parameters' domains are compiled with the routine; the catalogue

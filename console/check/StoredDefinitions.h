@@ -25,12 +25,19 @@ struct TStoredCode {
   bool SourceMissing = false;
   // The names the catalogue says it depends on, beside those in its source.
   QStringList DependsOn;
+  // A package's routine: the package whose own routines its calls without
+  // the package's name call, as the server resolves them.
+  QString Package;
+  // A package's body that could not be told apart into its routines: which
+  // routine each of its calls names cannot be told.
+  bool CallsUnresolved = false;
 };
 
 enum class TTriggerEvent {
-  Change,   // a change of its table or view
-  Database, // a connection or a transaction: every statement's
-  Ddl,      // a change of the database's structure
+  Change,      // a change of its table or view
+  Connection,  // a connection made or ended: every statement's
+  Transaction, // a transaction started, committed or rolled back: every statement's
+  Ddl,         // a change of the database's structure
 };
 
 // The changes of a table's rows, as bits: what a statement does to a table,
@@ -85,9 +92,14 @@ struct TStoredRelation {
 struct TStoredDefinitions {
   // Tables and views that hold anything the server compiles, by name.
   QHash<QString, TStoredRelation> Relations;
-  // Procedures, functions and package bodies, by name (a procedure and a
-  // function may share one).
+  // Procedures and functions, by name (a procedure and a function may share
+  // one); a package's by the package's name, a point and theirs
+  // ("PKG.FR0"), and a package's body that could not be told apart into its
+  // routines by the package's name.
   QHash<QString, std::vector<TStoredCode>> Routines;
+  // The routines each package declares, its own ones included, by package:
+  // a body that defines fewer is not told apart into its routines.
+  QHash<QString, QStringList> PackageRoutines;
   // Active triggers and check constraints, by name.
   QHash<QString, TStoredTrigger> Triggers;
   // The domains that have a check ("check (…)"), by name: the server
@@ -108,9 +120,19 @@ QString TableCheck(const QString& table);
 QString Procedure(const QString& name);
 QString Function(const QString& name);
 QString PackageBody(const QString& name);
+// A routine of a package, for Routines' key and in the user's words.
+QString PackageRoutine(const QString& package, const QString& routine);
 QString Trigger(const QString& name);
 QString Domain(const QString& name);
 } // namespace StoredLabel
+
+// Takes a package's body, as the catalogue holds it or as CREATE PACKAGE
+// BODY gives it (from its AS), into `definitions` in place of the package's
+// routines there: each routine the body defines under its own name in the
+// package, or, when the body cannot be told apart into every routine the
+// package declares (or the database holds no source of it), the whole body
+// under the package's name, its calls unresolved.
+void PutPackageBody(TStoredDefinitions& definitions, const QString& package, const TStoredCode& body);
 
 // Takes what one statement (a statement typed into the console, or the SQL
 // of a literal it gives to EXECUTE STATEMENT) defines into `definitions`: a

@@ -28,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ddl.Compiled.Nesting < compiled.Nesting || ddl.Compiled.Depth < compiled.Depth ||
       ddl.Compiled.Weight < compiled.Weight)
     std::abort();
-  for (const QStringList* labels : {&reach.BuildingSql, &reach.WithoutSource, &reach.Through, &reach.Defining,
-                                    &reach.CallRings, &reach.DomainChecks, &ddl.CallRings, &ddl.BuildingSql})
+  for (const QStringList* labels :
+       {&reach.BuildingSql, &reach.WithoutSource, &reach.Through, &reach.Defining, &reach.CallRings,
+        &reach.DomainChecks, &reach.Unresolved, &reach.RunsThrough, &ddl.CallRings, &ddl.BuildingSql})
     for (const QString& label : *labels)
       if (label.isEmpty()) std::abort();
+  // Stored code that runs nested names its chain, and only then.
+  if ((reach.Runs > 0) != !reach.RunsThrough.isEmpty() || ddl.Runs < reach.Runs) std::abort();
   // A ring is named from its first link back to it.
   for (const QString& ring : reach.CallRings + ddl.CallRings) {
     const QStringList links = ring.split(QStringLiteral(" → "));

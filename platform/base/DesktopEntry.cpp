@@ -56,7 +56,7 @@ bool Write(const QString& filePath, const TDesktopEntry& entry) {
   QDir().mkpath(QFileInfo(filePath).absolutePath());
   // Executable as it takes its name (desktops launch only such entries),
   // where the file system keeps modes.
-  return WriteFileDurably(filePath, Text(entry).toUtf8(), TFileMode::Executable) == 0;
+  return StandsDone(WriteFileDurably(filePath, Text(entry).toUtf8(), TFileMode::Executable));
 }
 
 } // namespace DesktopEntry

@@ -15,6 +15,7 @@
 #include <utility>
 
 const QString DurableAsideSuffix = QStringLiteral(".zapisuje-sa");
+std::function<void()> LockWaitHeard;
 
 namespace {
 
@@ -82,7 +83,10 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return errno;
-    if (!std::exchange(told, true) && onWait) onWait();
+    if (!std::exchange(told, true)) {
+      if (onWait) onWait();
+      if (milliseconds > 0 && LockWaitHeard) LockWaitHeard();
+    }
     if (deadline.hasExpired()) return EWOULDBLOCK;
     QThread::msleep(quint64(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
   }
@@ -103,10 +107,6 @@ int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1) {
   return 0;
 }
 
-QString RandomTag() {
-  return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
 // Removes the aside files of this user's writers in the folder that were
 // cut short (a killed save): theirs, regular, and locked by no writer.
 void RemoveLeftoverAsides(const TFolder& folder) {
@@ -122,20 +122,35 @@ void RemoveLeftoverAsides(const TFolder& folder) {
   }
 }
 
-// Renames `from` in the folder `fromAt` to `to` in `toAt` in one step,
-// refused when `to` is taken. Returns 0 or the system's error number; on
-// failure both names stand as they stood.
+} // namespace
+
 int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to) {
   if (::renameat2(fromAt, from, toAt, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system that cannot refuse to replace in one step: a second name,
   // which is refused when taken, then the first goes.
-  if (::linkat(fromAt, from, toAt, to, 0) != 0) return errno;
-  if (::unlinkat(fromAt, from, 0) == 0) return 0;
-  const int error = errno;
-  ::unlinkat(toAt, to, 0);
-  return error;
+  if (::linkat(fromAt, from, toAt, to, 0) == 0) {
+    if (::unlinkat(fromAt, from, 0) == 0) return 0;
+    const int error = errno;
+    ::unlinkat(toAt, to, 0); // the second name made a moment ago
+    return error;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  // Nor a second name (FAT through FUSE): renamed where the name is free.
+  struct stat taken {};
+  if (::fstatat(toAt, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::renameat(fromAt, from, toAt, to) == 0 ? 0 : errno;
 }
+
+int MayReplace(const TFolder& folder, const QString& name) {
+  struct stat replaced {};
+  if (!folder.Stat(name, replaced)) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(replaced.st_mode)) return EISDIR;
+  return ::faccessat(folder.Descriptor(), Encoded(name).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+namespace {
 
 // The folder of `path` opened, and the name in it; 0 or the error.
 int OpenFolderOf(const QString& path, TFolder& folder, QString& name) {
@@ -188,13 +203,28 @@ QString FileErrorReason(int systemError) {
     return QStringLiteral("práve ho zapisuje iný program alebo užívateľ");
   case kLockFileError:
     return QStringLiteral("jeho zámok sa nedá použiť");
+  case kNoHomeError:
+    return QStringLiteral("nie je známy domovský priečinok užívateľa (nie je nastavená premenná HOME ani "
+                          "XDG_STATE_HOME)");
   default:
+    if (IsFolderGone(systemError)) return QStringLiteral("priečinok už nie je dostupný (médium bolo odpojené?)");
+    if (IsUnconfirmedWrite(systemError))
+      return QStringLiteral("systém nepotvrdil zápis na disk (%1)").arg(FileErrorReason(SyncErrorOf(systemError)));
     return QStringLiteral("systémová chyba %1").arg(systemError);
   }
 }
 
 QString FileWriteFailure(const QString& fileName, int systemError) {
+  if (IsUnconfirmedWrite(systemError))
+    return QStringLiteral("Súbor %1 je uložený, ale systém nepotvrdil jeho zápis na disk (%2).")
+        .arg(fileName, FileErrorReason(SyncErrorOf(systemError)));
+  if (IsFolderGone(systemError))
+    return QStringLiteral("Súbor %1 sa nedá zapísať. %2").arg(fileName, FolderGoneMessage(QFileInfo(fileName).path()));
   return QStringLiteral("Súbor %1 sa nedá zapísať: %2.").arg(fileName, FileErrorReason(systemError));
+}
+
+QString FolderGoneMessage(const QString& folder) {
+  return QStringLiteral("Priečinok %1 už nie je dostupný (médium bolo odpojené?).").arg(folder);
 }
 
 // ---------------------------------------------------------------- TDurableFile
@@ -231,11 +261,7 @@ bool TDurableFile::Resolve() {
 
 bool TDurableFile::Open() {
   if (!Resolve()) return false;
-  struct stat replaced {};
-  if (folder_->Stat(leaf_, replaced)) {
-    if (S_ISDIR(replaced.st_mode)) return Failed(EISDIR);
-    if (::faccessat(folder_->Descriptor(), Encoded(leaf_).constData(), W_OK, AT_EACCESS) != 0) return Failed(errno);
-  }
+  if (const int error = MayReplace(*folder_, leaf_)) return Failed(error);
   if (aside_ == TAside::Unique) RemoveLeftoverAsides(*folder_);
   const int descriptor = OpenAside();
   if (descriptor < 0) return false;
@@ -258,7 +284,7 @@ int TDurableFile::OpenAside() {
   const bool exclusive = aside_ != TAside::Named;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     if (aside_ == TAside::Unique)
-      asideLeaf_ = HiddenNameFor(leaf_, QLatin1Char('.') + RandomTag() + DurableAsideSuffix, folder_->NameMax());
+      asideLeaf_ = HiddenNameFor(leaf_, QLatin1Char('.') + RandomNameTag(8) + DurableAsideSuffix, folder_->NameMax());
     int descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY | O_CREAT | O_EXCL);
     const bool made = descriptor >= 0;
     if (!made && errno == EEXIST && !exclusive) descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY);
@@ -335,6 +361,12 @@ int TDurableFile::Commit() {
   if (error_ == 0) {
     if (const int error = SetMode(descriptor_, ModeFor(mode_, *folder_, leaf_))) Failed(error);
   }
+  // Another user's file may have taken the name since Open (two users
+  // saving one name in a shared folder at once): it is refused as it would
+  // have been a moment later, never silently replaced.
+  if (error_ == 0) {
+    if (const int error = MayReplace(*folder_, leaf_)) Failed(error);
+  }
   const int folder = folder_ ? folder_->Descriptor() : -1;
   if (error_ == 0 && ::renameat(folder, Encoded(asideLeaf_).constData(), folder, Encoded(leaf_).constData()) != 0)
     Failed(errno);
@@ -346,7 +378,8 @@ int TDurableFile::Commit() {
     return error_;
   }
   committed_ = true;
-  return folder_->Sync();
+  const int synced = folder_->Sync();
+  return synced == 0 ? 0 : UnconfirmedWrite(synced);
 }
 
 void TDurableFile::Discard() {
@@ -381,7 +414,8 @@ int MoveFileDurably(const QString& from, const QString& to) {
   const QByteArray source = Encoded(name), target = Encoded(QFileInfo(to).fileName());
   const int at = folder.Descriptor();
   if (const int error = RenameWithoutReplacing(at, source.constData(), at, target.constData())) return error;
-  return folder.Sync();
+  const int synced = folder.Sync();
+  return synced == 0 ? 0 : UnconfirmedWrite(synced);
 }
 
 // ---------------------------------------------------------------- TAppendFile
@@ -566,7 +600,8 @@ int RemoveFileDurably(const QString& path) {
   if (const int error = OpenFolderOf(path, folder, name)) return error;
   if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) return errno;
   RemoveLeftoverAsides(folder);
-  return folder.Sync();
+  const int synced = folder.Sync();
+  return synced == 0 ? 0 : UnconfirmedWrite(synced);
 }
 
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced) {

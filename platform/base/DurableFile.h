@@ -23,6 +23,9 @@ extern const QString DurableAsideSuffix;
 // How long the program waits for a lock another program holds on a name it
 // writes, before it gives up and says who holds it.
 constexpr int kLockWaitMilliseconds = 5000;
+// Heard each time such a lock makes the writer wait for its holder (a given
+// aside name, a TFileLock): the tests count the waits instead of timing them.
+extern std::function<void()> LockWaitHeard;
 
 // The permissions of a file written to replace another.
 enum class TFileMode {
@@ -40,8 +43,25 @@ QString DurableTargetOf(const QString& path);
 // ("na disku nie je voľné miesto").
 QString FileErrorReason(int systemError);
 
-// "Súbor <fileName> sa nedá zapísať: <reason>."
+// "Súbor <fileName> sa nedá zapísať: <reason>."; for a folder that went
+// away FolderGoneMessage after the first sentence, and for a file that
+// stands but whose folder's sync failed (UnconfirmedWrite) "Súbor
+// <fileName> je uložený, ale systém nepotvrdil jeho zápis na disk".
 QString FileWriteFailure(const QString& fileName, int systemError);
+// "Priečinok <folder> už nie je dostupný (médium bolo odpojené?)."
+QString FolderGoneMessage(const QString& folder);
+
+// Renames `from` in the folder `fromAt` to `to` in `toAt` in one step,
+// refused (EEXIST) when `to` is taken. Returns 0 or the system's error
+// number; on failure both names stand as they stood. A file system that
+// can neither refuse to replace in one step nor make a second name (FAT
+// through FUSE) renames when `to` is not there.
+int RenameWithoutReplacing(int fromAt, const char* from, int toAt, const char* to);
+
+// Whether a file of `name` in the folder may be replaced by this user: none
+// is there, or one this user may write. Returns 0 or the error (EISDIR for
+// a folder of the name).
+int MayReplace(const TFolder& folder, const QString& name);
 
 // A file written piece by piece (a template, an export's file) that takes
 // its name only when Commit finds every byte on the disk. Reads are not
@@ -77,7 +97,11 @@ public:
   // file takes the mode (where the file system keeps modes) and the name of
   // the target and the folder is put on the disk; the aside file stays
   // locked until it has the name. Returns 0 or the system's error number;
-  // the earlier file then stays as it was and the aside file is gone.
+  // the earlier file then stays as it was and the aside file is gone. A
+  // file that has its name but whose folder could not be put on the disk
+  // answers UnconfirmedWrite (FileWriteFailure says it is saved). Another
+  // user's file that took the name meanwhile and that this user may not
+  // write is refused, as Open refuses it.
   int Commit();
   // Closes and removes the aside file.
   void Discard();
@@ -125,12 +149,14 @@ int DurableErrorOf(const QIODevice& device);
 
 // Replaces the file `path` with `content` through a TDurableFile. Returns 0,
 // or the system's error number of the step that failed (the earlier file
-// then stays as it was and nothing is left beside it).
+// then stays as it was and nothing is left beside it), or UnconfirmedWrite
+// when only putting the folder on the disk failed.
 int WriteFileDurably(const QString& path, const QByteArray& content, TFileMode mode = TFileMode::Private);
 
 // Gives the file `from` the name `to` in the same folder, unless a file of
-// that name is there (EEXIST), and puts the rename on the disk. Returns 0 or
-// the system's error number.
+// that name is there (EEXIST), and puts the rename on the disk. Returns 0,
+// the system's error number, or UnconfirmedWrite when the rename stands but
+// could not be put on the disk.
 int MoveFileDurably(const QString& from, const QString& to);
 
 // A file that is only ever added to (the crash log, an export's journal).
@@ -215,8 +241,9 @@ int OpenScratchDescriptor(const char* path);
 
 // Removes the file `path` (a link of the name itself, not where it leads),
 // with this user's aside files cut short beside it, and puts the removal on
-// the disk. Returns 0, also when there was no such file in its folder, or
-// the system's error number (ENOENT for a folder that is not there).
+// the disk. Returns 0, also when there was no such file in its folder, the
+// system's error number (ENOENT for a folder that is not there), or
+// UnconfirmedWrite when the removal stands but could not be put on the disk.
 int RemoveFileDurably(const QString& path);
 
 // Puts the names of the folder holding `path` on the disk (after a rename or

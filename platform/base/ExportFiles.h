@@ -7,6 +7,7 @@
 #include <vector>
 
 class TAppendFile;
+struct stat;
 class TDurableFile;
 class TFolder;
 
@@ -36,13 +37,21 @@ class TFolder;
 // A run that is killed cannot drop anything, so the run keeps a journal in
 // the user's private state folder (PrivateStateFolder), locked while it
 // lives: who runs it (machine, boot, process and the process's start), the
-// folders it writes into, the folders it made there, and its plan of
-// renames before the first of them. Nothing the program reads in a folder
-// others may write decides what it removes or renames. A run first clears
-// what this user's dead runs left (ClearDeadRuns): their temporary files and
-// the folders they made, and a plan cut short in its renames is undone, or
-// finished when its last rename was done; only the user's own files are
-// touched.
+// folders it writes into (each with its device, inode and kind of file
+// system), the hidden names it takes there, the folders it made, and its
+// plan of renames before the first of them. Nothing the program reads in a
+// folder others may write decides what it removes or renames. A run first
+// clears what this user's dead runs left (ClearDeadRunsOf): their temporary
+// files and the folders they made, and a plan cut short in its renames is
+// undone, or finished when its last rename was done. A dead run's folder
+// is its own only when it is the very folder (device and inode) or, on a
+// file system that numbers files afresh at each mount (FAT, exFAT, FUSE),
+// when it holds the run's own unpredictable hidden names (at its path, or
+// in a folder this run writes into: a stick mounted at another place); a
+// file there is the run's only when it is the user's own and, where the
+// name is not the run's own, the very file (its inode, or on such a file
+// system its size and digest). While a folder of a run cannot be reached
+// or is not the same, nothing of that run is touched and its journal stays.
 class TExportFiles {
 public:
   TExportFiles();
@@ -82,11 +91,14 @@ public:
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
 
-  // Tests stop a run between its renames: called after each rename or
-  // removal with the number done so far and the number of all.
-  static std::function<void(int renamed, int steps)> AfterRename;
+  // Tests stop a run between its renames: called after each rename, second
+  // name and removal Keep makes, with the number done so far and the number
+  // of all; `kept` once every new file has its name.
+  static std::function<void(int done, int all, bool kept)> AfterRename;
   // Tests hear that Keep waits for another run's renames of its target.
   static std::function<void()> WaitsForLock;
+  // Tests make hidden names collide: gives the random part of each.
+  static std::function<QString()> NameTag;
 
 private:
   struct TFile {
@@ -94,8 +106,7 @@ private:
     int Folder = 0;    // in folders_
     QString Leaf;      // its name in the folder
     QString Temporary; // hidden beside it
-    QString Backup;    // the earlier file's second name while the renames last
-    quint64 Inode = 0; // of the temporary file: the one the run removes or renames
+    quint64 Inode = 0; // of the temporary file
   };
   struct TStale {
     std::function<QString(int number)> NameOf;
@@ -107,28 +118,53 @@ private:
   };
   struct TStep;
   struct TJournal;
+  struct TPlace;
   [[noreturn]] static void Fail(const QString& fileName, int systemError);
   // Settles what this user's runs that are provably dead left: removes
   // their temporary files and the folders they made (when nothing else is
   // in them), and undoes or finishes their renames cut short: only of runs
   // whose target is `heldTarget`, whose lock this run holds (any whose lock
-  // is free, when it holds none). A journal goes only once all it names is
-  // settled, so a removal that fails is tried again by a later run.
-  static void ClearDeadRunsOf(const QString& heldTarget);
+  // is free, when it holds none). A dead run's folder not found where its
+  // journal says may be one of `candidates`. A journal goes only once all
+  // it names is settled, so a removal that fails is tried again by a later
+  // run.
+  static void ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates);
   // The same for one journal, when its run is dead.
-  static void ClearDeadRun(const QString& journal, const QString& heldTarget);
-  // Brings the names a plan of renames touched to one whole document.
-  static bool Settle(const std::vector<std::shared_ptr<TFolder>>& folders, const std::vector<TStep>& steps, bool kept);
+  static void ClearDeadRun(const QString& journal, const QString& heldTarget,
+                           const std::vector<std::shared_ptr<TFolder>>& candidates);
+  // Finds the folders of a dead run's journal (`places`, by number; none
+  // for one not reached); false when one where the run has anything to
+  // settle is away or not the same.
+  static bool Reach(const TJournal& seen, const QString& tag, const std::vector<std::shared_ptr<TFolder>>& candidates,
+                    std::vector<TPlace>& places);
+  // Brings the names a plan of renames touched to one whole document: the
+  // new one (`forward`) or the earlier one. `renamedHere`: this very run
+  // has just given every new file its name.
+  static bool Settle(const std::vector<TPlace>& places, const std::vector<TStep>& steps, bool forward,
+                     bool renamedHere = false, const std::function<void()>& removed = {});
+  // The file `status` of the step's name is the new file the run wrote.
+  static bool HoldsNewFile(const TPlace& place, const TStep& step, const struct stat& status);
+  // Every new file of the steps in the folder `folder` has its name there.
+  static bool HoldsNewDocument(const TPlace& place, const std::vector<TStep>& steps, int folder);
+  // Puts the earlier file of the step back under its name.
+  static bool PutBack(const TFolder& folder, const TStep& step, bool newFileThere);
+  // The number of changes Keep makes for the steps.
+  static int ChangesOf(const std::vector<TStep>& steps);
+  // The folders of this run as places to settle in.
+  std::vector<TPlace> Places() const;
   // The run writes into `folder`: its journal notes the folder (started,
   // and dead runs cleared, with the first). Returns the folder's number, or
   // raises Exception naming `fileName`.
   int Enter(std::shared_ptr<TFolder> folder, const QString& fileName);
   void StartJournal(const QString& fileName);
+  // A hidden name for `leaf` in the folder, free at this moment.
+  QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const;
   // The path of the run's lock target, its folder's path and its name.
   QString LockTarget() const;
   // The renames and removals Keep makes, in order.
   std::vector<TStep> Plan();
-  void Commit(std::vector<TStep>& steps);
+  // Makes the steps' changes; returns their number.
+  int Commit(std::vector<TStep>& steps);
   // Ends the run: its journal goes, unless some of its files could not be removed.
   void EndRun(bool removeJournal);
 
@@ -136,8 +172,6 @@ private:
   std::vector<TFile> files_;
   std::vector<TStale> stale_;
   std::vector<TMade> made_;  // outermost first
-  QString run_;              // the run's tag in its files' names
-  int counter_ = 0;          // files created in the run
   bool keepJournal_ = false; // a failed Keep left something for a later run to settle
   std::unique_ptr<TAppendFile> journal_;
 };

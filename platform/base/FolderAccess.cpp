@@ -2,11 +2,13 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -34,31 +36,59 @@ QByteArray CutAtCharacter(const QByteArray& text, qsizetype bytes) {
   return text.left(end);
 }
 
-// Makes the folder its owner's only where it is missing; refuses one that is
-// a link, another user's or open to others. Returns 0 or the error.
+// Makes the folder its owner's only where it is missing, or opens it
+// through the user's own link; refuses another user's folder and makes one
+// open to others private. Returns 0 or the error.
 int MakePrivateFolder(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
+  // A link of the name, even one that leads nowhere, makes mkdir say EEXIST.
   if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
-  struct stat status {};
-  if (::lstat(name.constData(), &status) != 0) return errno;
-  if (!S_ISDIR(status.st_mode)) return S_ISLNK(status.st_mode) ? kForeignLinkError : ENOTDIR;
+  TFolder folder;
+  if (const int error = folder.Open(path)) return error;
+  const struct stat& status = folder.Status();
   if (status.st_uid != ::geteuid()) return kForeignFileError;
-  if ((status.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) return errno;
-  return 0;
+  if ((status.st_mode & 077) == 0) return 0;
+  const int readable = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return errno;
+  const int error = ::fchmod(readable, 0700) == 0 ? 0 : errno;
+  ::close(readable);
+  return error;
+}
+
+// The user's home: HOME, else the one the user's account names; empty when
+// neither is known.
+QString HomeFolder() {
+  const QString home = qEnvironmentVariable("HOME");
+  if (QDir::isAbsolutePath(home)) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return QFile::decodeName(found->pw_dir);
+  return {};
 }
 
 // Whether users other than this one may write in the folder: it is writable
-// by all, or by a group that is not the user's own.
+// by all, or by a group that is not the user's own, or it is another
+// user's (the system's own folders, root's, excepted).
 bool OthersMayWrite(const struct stat& folder) {
-  return (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
+  return (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid()) ||
+         (folder.st_uid != ::geteuid() && folder.st_uid != 0);
 }
 
-// Whether a link in the folder may be followed: always in a folder only its
-// owner writes, else only a link of this user or of the folder's owner (as
-// the kernel's fs.protected_symlinks has it for sticky folders).
+// Whether a link in the folder may be followed: always in a folder no one
+// else writes, else only a link of this user. The kernel's guard for
+// sticky folders follows the folder's owner's links too, which protects
+// from third parties but lets the owner of a share lead the user's writes
+// into the user's own private files.
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
-  return !OthersMayWrite(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+  return !OthersMayWrite(folder) || link.st_uid == ::geteuid();
 }
+
+// File systems that number files afresh at each mount (statfs's f_type).
+constexpr quint64 kMsdosMagic = 0x4d44, kExfatMagic = 0x2011bab0, kFuseMagic = 0x65735546, kCifsMagic = 0xff534d42,
+                  kSmb2Magic = 0xfe534d42, kSmbMagic = 0x517b;
 
 } // namespace
 
@@ -164,6 +194,17 @@ bool TFolder::RefusesForeignRenames() const {
   return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && status_.st_uid != ::geteuid();
 }
 
+quint64 TFolder::FileSystemKind() const {
+  struct statfs system {};
+  return ::fstatfs(descriptor_, &system) == 0 ? quint64(system.f_type) : 0;
+}
+
+bool TFolder::KeepsFileNumbers() const {
+  const quint64 kind = FileSystemKind();
+  return kind != 0 && kind != kMsdosMagic && kind != kExfatMagic && kind != kFuseMagic && kind != kCifsMagic &&
+         kind != kSmb2Magic && kind != kSmbMagic;
+}
+
 bool TFolder::Stat(const QString& name, struct stat& status) const {
   return ::fstatat(descriptor_, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -226,6 +267,13 @@ int TFolder::OpenFile(const QString& name, int flags, mode_t mode) const {
 
 // ---------------------------------------------------------------- names
 
+QString RandomNameTag(int hexDigits) {
+  QString tag;
+  while (tag.size() < hexDigits)
+    tag += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+  return tag.left(hexDigits);
+}
+
 QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
   const QByteArray whole = QFile::encodeName(name), tail = QFile::encodeName(suffix);
   if (1 + whole.size() + tail.size() <= nameMax) return QLatin1Char('.') + name + suffix;
@@ -236,10 +284,18 @@ QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
 
 int PrivateStateFolder(QString& path, const QString& sub) {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
-  if (!QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
-  // The folders above are the user's; the program's own is made private.
-  if (!QDir().mkpath(base)) return EACCES;
+  if (!QDir::isAbsolutePath(base)) {
+    const QString home = HomeFolder();
+    path.clear();
+    if (home.isEmpty()) return kNoHomeError;
+    base = home + QStringLiteral("/.local/state");
+  }
   path = base + QStringLiteral("/Vimek");
+  // The folders above are the user's; the program's own is made private.
+  if (!QDir().mkpath(base)) {
+    path = base;
+    return EACCES;
+  }
   if (const int error = MakePrivateFolder(path)) return error;
   if (sub.isEmpty()) return 0;
   path += QLatin1Char('/') + sub;
@@ -286,6 +342,17 @@ QString LockHolderOf(int descriptor) {
   QString holder;
   if (::fstat(descriptor, &locked) == 0) IsLockHeld(locked, &holder);
   return holder;
+}
+
+int UnconfirmedWrite(int syncError) { return kUnconfirmedError + syncError; }
+
+bool IsUnconfirmedWrite(int error) { return error > kUnconfirmedError && error < 2 * kUnconfirmedError; }
+
+int SyncErrorOf(int unconfirmedError) { return unconfirmedError - kUnconfirmedError; }
+
+bool IsFolderGone(int systemError) {
+  return systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO || systemError == ESTALE ||
+         systemError == ENOMEDIUM;
 }
 
 bool IsModeRefusal(int systemError) {

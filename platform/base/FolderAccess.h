@@ -19,7 +19,22 @@ enum : int {
   kForeignFileError,           // another user's file where the program's own belongs
   kNameHeldError,              // another program holds the name's lock
   kLockFileError,              // the name's lock file cannot be used
+  kNoHomeError,                // neither the user's home nor a state folder is known
+  kUnconfirmedError = 0x20000, // plus the system's error: done, but the disk did not confirm it (UnconfirmedWrite)
 };
+
+// A file written and given its name, whose folder the system could not put
+// on the disk (`syncError`): it stands, but a crash may undo it.
+int UnconfirmedWrite(int syncError);
+// Whether the error is one UnconfirmedWrite made, and the system's error in it.
+bool IsUnconfirmedWrite(int error);
+// Whether a write, rename or removal that answered `error` stands done.
+inline bool StandsDone(int error) { return error == 0 || IsUnconfirmedWrite(error); }
+int SyncErrorOf(int unconfirmedError);
+
+// A folder that went away while the program used it: a stick pulled out, a
+// file system whose driver ended, a network folder gone.
+bool IsFolderGone(int systemError);
 
 // A folder opened once, so that every name the program takes in it stays in
 // that folder.
@@ -30,11 +45,11 @@ public:
   TFolder(const TFolder&) = delete;
   TFolder& operator=(const TFolder&) = delete;
 
-  // Opens the folder `path`, a link on the way followed only where the
-  // kernel's guard for sticky folders would follow it: in a folder others
-  // may write (writable by all, or by a group that is not the user's own),
-  // only a link of this user or of the folder's owner. Returns 0 or the
-  // error (kForeignLinkError for such a link).
+  // Opens the folder `path`, a link on the way followed only where no one
+  // else could have put it: in a folder others may write (writable by all,
+  // or by a group that is not the user's own, or another user's), only a
+  // link of this user. Returns 0 or the error (kForeignLinkError for
+  // another's link).
   int Open(const QString& path);
   // Opens the folder `path` following no link at all (a path the program
   // recorded as it found it). Returns 0 or the error.
@@ -48,6 +63,14 @@ public:
   QString FilePath(const QString& name) const;
   // This user may not rename or remove a file of another user in it.
   bool RefusesForeignRenames() const;
+  // The folder as it was opened (its device and inode).
+  const struct stat& Status() const { return status_; }
+  // The kind of its file system (statfs's f_type); 0 when unknown.
+  quint64 FileSystemKind() const;
+  // Whether its file system keeps a file's inode number for good: not FAT,
+  // exFAT, a FUSE mount or a Windows share, which number files afresh at
+  // each mount (or as their driver forgets them).
+  bool KeepsFileNumbers() const;
 
   // The entry `name` as it stands (a link is not followed); false when there
   // is none.
@@ -80,6 +103,10 @@ private:
   struct stat status_ {};
 };
 
+// An unpredictable text of `hexDigits` hexadecimal digits from the
+// system's random source, for names no one can make before the program.
+QString RandomNameTag(int hexDigits = 16);
+
 // A name hidden in a folder whose longest name is `nameMax` bytes, for a
 // file that is to become `name` (or to serve it): "." + name + suffix, or,
 // where that is too long, "." + the name's beginning + "~" + a digest of the
@@ -88,9 +115,12 @@ private:
 QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
 
 // The user's private folder of the program's state, made 0700 where missing
-// ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek), with its subfolder
-// `sub` when given. A folder that is a link, another user's or open to
-// others is refused. Returns 0 or the error; `path` names it.
+// ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek, the home as HOME or
+// the user's account names it), with its subfolder `sub` when given. The
+// user's own link in a folder no one else writes is followed; another
+// user's folder or link is refused, and a folder open to others is made
+// private. Returns 0 or the error (kNoHomeError when no home is known);
+// `path` names the folder meant, or is empty when no home is known.
 int PrivateStateFolder(QString& path, const QString& sub = QString());
 
 // The user `uid`'s name as the system tells it, else "s číslom <uid>".

@@ -190,8 +190,8 @@ bool TRegistry::Save() {
   }
   const QJsonObject document{{QStringLiteral("format"), QStringLiteral("Vimek registry 1")},
                              {QStringLiteral("root"), ToJson(*root_)}};
-  if (WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented), TFileMode::AsReplaced) !=
-      0) {
+  if (!StandsDone(WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented),
+                                   TFileMode::AsReplaced))) {
     loaded_ = false; // memory and file differ: read the file again next time
     return false;
   }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kChildBandType = 21;
-
 bool Movable(const TrpView* o) { return !(o->Restrictions & rrMove); }
 bool Resizable(const TrpView* o) { return !(o->Restrictions & rrSize); }
 bool IsBandView(const TrpView* o) { return dynamic_cast<const TrpBandView*>(o) != nullptr; }
@@ -282,9 +280,11 @@ void rpDeleteSelection(TrpPage& page) {
   for (int i = page.Count() - 1; i >= 0; --i) {
     TrpView* o = page.GetObject(i);
     if (!o->IsSelected || (o->Restrictions & rrDelete)) continue;
-    if (const auto* band = dynamic_cast<const TrpBandView*>(o); band && band->GetBandType() == kChildBandType)
+    // A build takes any band as a child, by its name without regard to case.
+    if (dynamic_cast<const TrpBandView*>(o))
       for (int j = 0; j < page.Count(); ++j)
-        if (auto* other = dynamic_cast<TrpBandView*>(page.GetObject(j)); other && other->ChildBand == o->Name)
+        if (auto* other = dynamic_cast<TrpBandView*>(page.GetObject(j));
+            other && other->ChildBand.compare(o->Name, Qt::CaseInsensitive) == 0)
           other->ChildBand.clear();
     page.Delete(i);
   }

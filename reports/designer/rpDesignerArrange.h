@@ -31,5 +31,5 @@ TrpView* rpArrowNeighbour(const TrpPage& page, const TrpView& from, int dx, int 
 void rpPlaceAgainst(TrpView& object, const TrpView& neighbour, int dx, int dy);
 // The selected objects a delete removes: those that may be deleted (64 clear).
 QList<TrpView*> rpDeletableSelection(const TrpPage& page);
-// Deletes them (last to first); a deleted child band is unlinked from the bands naming it.
+// Deletes them (last to first); a deleted band is unlinked from the bands naming it as their child.
 void rpDeleteSelection(TrpPage& page);

@@ -2,6 +2,7 @@
 #include "core/BinaryStream.h"
 #include "reports/designer/rpDesignerPages.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
@@ -41,6 +42,18 @@ std::unique_ptr<TrpView> ReadEntry(const QByteArray& entry) {
   }
   g.StreamVersion = version;
   return object;
+}
+
+// A pasted band whose child band leads back to it (a band of the page named
+// it, and the copy kept its name) is pasted without its child band: a build
+// would print the circle without end.
+void UnlinkChildBandsInACircle(const TrpPage& page, const QList<TrpView*>& pasted) {
+  for (TrpView* object : pasted) {
+    auto* band = dynamic_cast<TrpBandView*>(object);
+    if (!band || band->ChildBand.isEmpty()) continue;
+    const TrpChildBandLinks links(page);
+    if (links.Reaching(band).contains(links.ChildOf(band))) band->ChildBand.clear();
+  }
 }
 
 } // namespace
@@ -111,6 +124,7 @@ QList<TrpView*> TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoi
     object->IsSelected = 1;
     pasted << page.Add(std::move(object));
   }
+  UnlinkChildBandsInACircle(page, pasted);
   rpNormaliseObjectOrder(page);
   return pasted;
 }

@@ -22,7 +22,8 @@ public:
   // names in use are replaced, the group's left-top goes to the visible
   // workspace's left-top (`scrolled`: how far the workspace is scrolled,
   // rounded down to the grid) and onto the top of the first selected band
-  // when one was selected. Returns the objects added.
+  // when one was selected; a pasted band that would close a circle of child
+  // bands loses its child band. Returns the objects added.
   QList<TrpView*> Paste(TrpReport& report, TrpPage& page, QPoint scrolled, int gridSize) const;
 
 private:

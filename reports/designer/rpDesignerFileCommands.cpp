@@ -200,6 +200,7 @@ bool TrpDesignerForm::SaveAs() {
 
 bool TrpDesignerForm::SaveAsFile(const QString& file, TrpSaveKind kind) {
   QString target;
+  if (kind != TrpSaveKind::Dictionary && !SavesAsLoaded()) return false;
   try {
     switch (kind) {
     case TrpSaveKind::Template:
@@ -232,6 +233,14 @@ bool TrpDesignerForm::SaveAsFile(const QString& file, TrpSaveKind kind) {
   SetModified(false);
   UpdateCaption();
   return true;
+}
+
+bool TrpDesignerForm::SavesAsLoaded() {
+  const QString refusal = report_.LimitRefusal();
+  if (!refusal.isEmpty())
+    rpGlobals().ErrorBox(QStringLiteral("Zostavu nie je možné uložiť, pri otvorení by bola odmietnutá: ") + refusal,
+                         rpLoadStr(55206));
+  return refusal.isEmpty();
 }
 
 void TrpDesignerForm::ShowAbout() {

@@ -16,6 +16,7 @@
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpCompositeReport.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpLocale.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReport.h"
@@ -587,6 +588,7 @@ bool TrpDesignerForm::Save() {
     if (done) SetModified(false);
     return done;
   }
+  if (!SavesAsLoaded()) return false;
   try {
     report_.SaveToFile(fileName_);
   } catch (const Exception& error) {
@@ -785,7 +787,14 @@ void TrpDesignerForm::UpdateTabs() {
   tabs_->setCurrentIndex(currentPageIndex_);
 }
 
+bool TrpDesignerForm::RoomForAnotherPage() {
+  const QString refusal = rpAnotherPageRefusal(report_.Pages.Count());
+  if (!refusal.isEmpty()) rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+  return refusal.isEmpty();
+}
+
 void TrpDesignerForm::AddPage() {
+  if (!RoomForAnotherPage()) return;
   const int previous = currentPageIndex_;
   TrpPage* page = report_.Pages.Add();
   page->AssignFreeName();
@@ -804,6 +813,7 @@ void TrpDesignerForm::AddPage() {
 }
 
 void TrpDesignerForm::AddDialogForm() {
+  if (!RoomForAnotherPage()) return;
   TrpPage* page = report_.Pages.Add();
   page->AssignFreeName();
   page->PageType = 1;

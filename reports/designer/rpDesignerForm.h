@@ -116,6 +116,7 @@ public:
   bool Save();
   // Appends a page and opens the page options on it; cancelling them takes
   // the page away again (without a page options dialog the default paper stands).
+  // A template that holds as many pages as its file can keeps them, with a message.
   void AddPage();
   // The page options dialog tells that it was confirmed.
   void SetPageOptionsAccepted(bool accepted) { pageOptionsAccepted_ = accepted; }
@@ -202,6 +203,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // False, with a message, when the template holds as many pages as its file can.
+  bool RoomForAnotherPage();
+  // False, with a message naming what, when the loader would refuse the template once saved.
+  bool SavesAsLoaded();
   void CreateMenus();
   void CreateToolBars();
   void CreatePalette(TrpToolBar* bar);

@@ -10,12 +10,14 @@
 #include "reports/designer/rpToolWindowLayout.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/ui/rpDock.h"
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QScrollArea>
+#include <tuple>
 
 namespace {
 
@@ -97,12 +99,16 @@ void TrpDesignerForm::InspectedPropertyModified(int index) {
     QVariant value = rpInspectorValueToPixels(inspector_->GetPropValue(index), rec ? rec->Type : 0,
                                               rpInspectorShowsUnits(*Page, settings_.Units), settings_.Units);
     if (rec) value = rpEnumWrittenValue(*rec, inspected_.first()->ReadProperty(name.toUpper()), value);
+    // What the loader would refuse is never stored.
+    for (const TrpObject* object : std::as_const(inspected_))
+      if (const QString refusal = rpInspectorLimitRefusal(*object, name, value); !refusal.isEmpty())
+        throw Exception(refusal);
     if (inspected_.first() == Page)
       WritePageProperty(name, value);
     else
       WriteObjectsProperty(name, value);
   } catch (const Exception& error) {
-    // A text that does not convert changes nothing; the row shows the old value again.
+    // A text that does not convert, or a value refused, changes nothing; the row shows the old value again.
     rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));
   }
   RefreshInspector();
@@ -125,21 +131,46 @@ void TrpDesignerForm::WritePageProperty(const QString& name, const QVariant& val
       undo_.Clear();
     }
   }
+  const bool hadRoom = rpPageRoomRefusal(*Page, *Page).isEmpty();
+  const TrpPage& page = *Page;
+  const auto paper = std::tuple(page.PaperSize, page.PaperWidth, page.PaperHeight, page.Bin, page.Orientation,
+                                page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin, page.UseMargins);
   Page->WriteProperty(key, value);
-  SetModified(true);
   Page->ApplyPaper(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation);
+  if (const QString why = rpPageRoomRefusal(*Page, *Page); hadRoom && !why.isEmpty()) {
+    // A build of the page would add pages without end: the paper stays as it was.
+    std::tie(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation, Page->LeftMargin,
+             Page->TopMargin, Page->RightMargin, Page->BottomMargin, Page->UseMargins) = paper;
+    Page->ApplyPaper(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation);
+    throw Exception(why);
+  }
+  SetModified(true);
   SetCurrentPage(currentPageIndex_);
 }
 
 void TrpDesignerForm::WriteObjectsProperty(const QString& name, const QVariant& value) {
-  RecordStep(TrpUndoAction::Modify);
+  QList<TrpView*> views;
+  for (TrpObject* object : std::as_const(inspected_))
+    views << static_cast<TrpView*>(object);
+  // A refused value changes nothing and records no step; the caller shows why.
+  if (const QString refusal = rpInspectorRefusal(views, name, value); !refusal.isEmpty()) throw Exception(refusal);
   const QString key = name.toUpper();
-  for (TrpObject* object : std::as_const(inspected_)) {
-    auto* view = static_cast<TrpView*>(object);
+  const bool hadRoom = rpPageRoomRefusal(*Page, *Page).isEmpty();
+  QList<std::pair<TrpView*, QVariant>> kept;
+  for (TrpView* view : std::as_const(views))
+    kept.append({view, view->ReadProperty(key)});
+  RecordStep(TrpUndoAction::Modify);
+  for (const auto& [view, old] : std::as_const(kept)) {
     if (key == QLatin1String("NAME"))
       rpRenameObject(report_, *view, rpValueToText(value)); // a taken name is not applied
     else if (rpInspectorMayWrite(*view, key))
       view->WriteProperty(key, value);
+  }
+  if (const QString why = rpPageRoomRefusal(*Page, *Page); hadRoom && !why.isEmpty()) {
+    // A band too high for its page would make a build add pages without end.
+    for (const auto& [view, old] : std::as_const(kept))
+      view->WriteProperty(key, old);
+    throw Exception(why);
   }
 }
 

@@ -41,6 +41,7 @@ void TrpDesignerForm::PageOptions() {
   if (!Page) return;
   TrpPgoptForm form(this);
   form.SetFields(rpPageOptionsFields(*Page, rpPrinter()));
+  form.SetEditedPage(Page);
   form.UnlimitedHeightCB->setChecked(settings_.UnlimitedHeight);
   if (form.ShowModal() == mrOk && form.Options()) {
     SetModified(true);

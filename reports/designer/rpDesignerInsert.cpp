@@ -3,6 +3,7 @@
 #include "reports/designer/rpInsertDefaults.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
@@ -36,6 +37,11 @@ std::unique_ptr<TrpView> rpNewToolObject(TrpReport& report, const TrpPage& page,
     band->SetBandType(type);
     band->NamePrefix = rpBandNamePrefix(type);
   } else if (tool == TrpDesignerTool::Subreport) {
+    // The subreport shows a page of its own.
+    if (const QString refusal = rpAnotherPageRefusal(report.Pages.Count()); !refusal.isEmpty()) {
+      rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+      return nullptr;
+    }
     object = rpNewObjectOfType(TrpDesignerTool::Subreport, QString());
     report.Pages.Add();
     static_cast<TrpSubReportView*>(object.get())->SubPage = report.Pages.Count() - 1;

@@ -1,12 +1,17 @@
 #include "reports/designer/rpInspectorRules.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/rpView.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,7 +31,97 @@ bool NamesArePositions(const TrpPropRec& rec, const QVariant& stored) {
          rpValueKind(stored) == TrpValueKind::Integer;
 }
 
+QString CircleRefusal(const QString& edit, const QStringList& circle) {
+  return QStringLiteral("%1: podriadené pásky by tvorili kruh %2 a zostava by nemala koniec.")
+      .arg(edit, rpChildBandCircleText(circle));
+}
+
+QString ChildBandRefusal(const QList<TrpView*>& objects, const QString& child) {
+  if (child.isEmpty()) return {};
+  for (const TrpView* object : objects) {
+    const auto* band = dynamic_cast<const TrpBandView*>(object);
+    if (!band || !band->Page) continue;
+    TrpChildBandLinks links(*band->Page);
+    for (const TrpView* other : objects)
+      if (const auto* otherBand = dynamic_cast<const TrpBandView*>(other); otherBand && other->Page == band->Page)
+        links.SetChild(otherBand, child);
+    const QString edit = QStringLiteral("Pás „%1“ nemôže mať podriadenú pásku „%2“").arg(band->Name, child);
+    if (!links.ChildOf(band)) return edit + QStringLiteral(": na jeho strane taký pás nie je.");
+    if (const QStringList circle = links.Circle(); !circle.isEmpty()) return CircleRefusal(edit, circle);
+  }
+  return {};
+}
+
+QString RenameRefusal(const QList<TrpView*>& objects, const QString& name) {
+  for (const TrpView* object : objects) {
+    const TrpView* bearer = object->Page ? object->Page->FindObject(name) : nullptr;
+    if (!object->Page || (bearer && bearer != object)) continue; // a taken name is not applied anyway
+    TrpChildBandLinks links(*object->Page);
+    links.Rename(object, name);
+    if (const QStringList circle = links.Circle(); !circle.isEmpty())
+      return CircleRefusal(QStringLiteral("Objekt „%1“ sa nedá premenovať na „%2“").arg(object->Name, name), circle);
+  }
+  return {};
+}
+
+struct TPropertyLimit {
+  const char* Property;
+  TrpLimit Limit;
+};
+
+// What each property is held to, by the kind of object.
+constexpr TPropertyLimit kPageLimits[] = {
+    {"WIDTH", TrpLimit::PaperWidth}, {"HEIGHT", TrpLimit::PaperHeight},      {"LEFTMARGIN", TrpLimit::Margin},
+    {"TOPMARGIN", TrpLimit::Margin}, {"RIGHTMARGIN", TrpLimit::Margin},      {"BOTTOMMARGIN", TrpLimit::Margin},
+    {"COLUMNS", TrpLimit::Columns},  {"COLUMNWIDTH", TrpLimit::ColumnWidth}, {"COLUMNGAP", TrpLimit::ColumnGap},
+};
+constexpr TPropertyLimit kBandLimits[] = {
+    {"COLUMNS", TrpLimit::Columns}, {"COLUMNWIDTH", TrpLimit::ColumnWidth}, {"COLUMNGAP", TrpLimit::ColumnGap}};
+constexpr TPropertyLimit kObjectLimits[] = {{"LEFT", TrpLimit::ObjectLeft},
+                                            {"TOP", TrpLimit::ObjectTop},
+                                            {"WIDTH", TrpLimit::ObjectWidth},
+                                            {"HEIGHT", TrpLimit::ObjectHeight}};
+
+template <size_t N> const TPropertyLimit* FindLimit(const TPropertyLimit (&limits)[N], const QString& property) {
+  for (const TPropertyLimit& limit : limits)
+    if (property == QLatin1String(limit.Property)) return &limit;
+  return nullptr;
+}
+
 } // namespace
+
+QString rpInspectorRefusal(const QList<TrpView*>& objects, const QString& property, const QVariant& value) {
+  const QString key = property.toUpper();
+  if (key == QLatin1String("CHILDBAND")) return ChildBandRefusal(objects, rpValueToText(value));
+  if (key == QLatin1String("NAME")) return RenameRefusal(objects, rpValueToText(value));
+  return {};
+}
+
+QString rpInspectorLimitRefusal(const TrpObject& object, const QString& property, const QVariant& value) {
+  const QString name = property.toUpper();
+  const TPropertyLimit* limit = nullptr;
+  const TrpPage* page = dynamic_cast<const TrpPage*>(&object);
+  const auto* view = dynamic_cast<const TrpView*>(&object);
+  if (page) {
+    if (page->PageType != 0) return {}; // a dialog page's form has no paper
+    limit = FindLimit(kPageLimits, name);
+  } else if (view) {
+    if (dynamic_cast<const TrpBandView*>(view)) limit = FindLimit(kBandLimits, name);
+    if (!limit) limit = FindLimit(kObjectLimits, name);
+    page = view->Page;
+  }
+  if (!limit) return {};
+  double typed = double(rpValueToInteger(value));
+  // The page's paper sides are typed as pixels and kept in tenths of a millimetre.
+  if (limit->Limit == TrpLimit::PaperWidth || limit->Limit == TrpLimit::PaperHeight)
+    typed = std::nearbyint(typed * 50 / 18);
+  const qint64 stored = qint64(std::clamp(typed, -9e18, 9e18));
+  const int width = rpMostColumns(page);
+  if (rpWithinLimit(limit->Limit, stored, width)) return {};
+  const QString what = page && &object == page ? QStringLiteral("strana „%1“").arg(page->Name)
+                                               : QStringLiteral("objekt „%1“").arg(view->Name);
+  return what + QStringLiteral(": ") + rpLimitRefusal(limit->Limit, stored, width);
+}
 
 bool rpNameIsFree(const TrpReport& report, const TrpView& object, const QString& name) {
   bool taken = false;
@@ -64,7 +159,10 @@ bool rpInspectorShowsUnits(const TrpPage& page, TrpDesignerUnits units) {
 
 QVariant rpInspectorValueToPixels(const QVariant& value, quint16 type, bool inUnits, TrpDesignerUnits units) {
   if (!(type & ptUnitLength) || !inUnits || value.isNull()) return value;
-  if (type & ptFloat) return rpUnitsToExactPixels(value.toDouble(), units);
+  const double exact = rpUnitsToExactPixels(value.toDouble(), units);
+  if (type & ptFloat) return exact;
+  // A length beyond whole pixels stays as typed, for the limits to refuse.
+  if (!(std::fabs(exact) < std::numeric_limits<int>::max())) return exact;
   return rpUnitsToPixels(value.toDouble(), units);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "reports/designer/rpDesignerUnits.h"
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class TrpObject;
 class TrpPage;
 class TrpReport;
 class TrpView;
@@ -19,9 +21,20 @@ bool rpNameIsFree(const TrpReport& report, const TrpView& object, const QString&
 // (nothing changed) when the name is taken or the object may not be modified.
 bool rpRenameObject(TrpReport& report, TrpView& object, const QString& name);
 
+// Why the value may not be written to the objects, or empty when it may: a
+// child band (ChildBand) must be a band of each object's page, and neither it
+// nor a new name (Name) may close a circle of child bands, which a build
+// would print one after another without end.
+QString rpInspectorRefusal(const QList<TrpView*>& objects, const QString& property, const QVariant& value);
+
 // Whether the property may be written to the object: position for objects
 // that may be moved, size for those that may be resized, the rest always.
 bool rpInspectorMayWrite(const TrpView& object, const QString& property);
+
+// Why the typed value may not be written (empty when it may): a place, size,
+// paper side, margin or column beyond what a template holds (rpLimits.h), as
+// the loader would refuse it, named with its range. `value` is in pixels.
+QString rpInspectorLimitRefusal(const TrpObject& object, const QString& property, const QVariant& value);
 
 // Sizes and positions are shown (and typed) in the user's units on report
 // pages; in pixels on dialog pages and while the units are pixels.

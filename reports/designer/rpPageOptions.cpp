@@ -1,10 +1,11 @@
 #include "reports/designer/rpPageOptions.h"
 #include "reports/designer/rpDesignerUnits.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,6 +58,8 @@ int ReadScaled(const QString& text, double factor) {
 
 int ReadPixels(const QString& text) { return ReadScaled(text, 18.0 / 5); }
 
+bool IsEmptied(const QString& text) { return text.trimmed().isEmpty(); }
+
 int ReadWholeNumber(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
@@ -88,7 +91,37 @@ TrpPageOptionsFields rpPageOptionsFields(const TrpPage& page, const TrpPrinter& 
   return fields;
 }
 
-TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer) {
+namespace {
+
+// The first field whose value lies beyond what a template holds, or that
+// leaves no room for the page's smallest band, with its message.
+TrpPageOptionsReading Refused(TrpPageField field, const QString& why) {
+  return {std::nullopt, field, PageFieldCaption(field) + QStringLiteral(": ") + why};
+}
+
+std::optional<TrpPageOptionsReading> BeyondTheTable(const TrpPageOptions& options, const TrpPage& paper) {
+  const struct {
+    TrpPageField Field;
+    TrpLimit Limit;
+    int Value;
+  } checks[] = {{TrpPageField::PaperWidth, TrpLimit::PaperWidth, options.PaperWidth},
+                {TrpPageField::PaperHeight, TrpLimit::PaperHeight, options.PaperHeight},
+                {TrpPageField::LeftMargin, TrpLimit::Margin, options.LeftMargin},
+                {TrpPageField::TopMargin, TrpLimit::Margin, options.TopMargin},
+                {TrpPageField::RightMargin, TrpLimit::Margin, options.RightMargin},
+                {TrpPageField::BottomMargin, TrpLimit::Margin, options.BottomMargin},
+                {TrpPageField::Columns, TrpLimit::Columns, options.Columns},
+                {TrpPageField::ColumnGap, TrpLimit::ColumnGap, options.ColumnGap}};
+  for (const auto& check : checks)
+    if (!rpWithinLimit(check.Limit, check.Value, rpMostColumns(&paper)))
+      return Refused(check.Field, rpLimitRefusal(check.Limit, check.Value, rpMostColumns(&paper)));
+  return std::nullopt;
+}
+
+} // namespace
+
+TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer,
+                                        const TrpPage* page) {
   TrpPageOptions options;
   options.PrintToPrevPage = fields.PrintToPrevPage;
   options.StretchToPrintable = fields.StretchToPrintable;
@@ -111,16 +144,40 @@ TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, cons
                    {TrpPageField::TopMargin, fields.TopMargin, options.TopMargin},
                    {TrpPageField::RightMargin, fields.RightMargin, options.RightMargin},
                    {TrpPageField::BottomMargin, fields.BottomMargin, options.BottomMargin}};
+    bool emptied = false;
     for (const auto& margin : margins) {
       field = margin.Field;
-      margin.Pixels = ReadPixels(margin.Text);
+      emptied = emptied || IsEmptied(margin.Text);
+      if (!IsEmptied(margin.Text)) margin.Pixels = ReadPixels(margin.Text);
     }
     field = TrpPageField::Columns;
     options.Columns = ReadWholeNumber(fields.Columns);
     field = TrpPageField::ColumnGap;
-    options.ColumnGap = ReadPixels(fields.ColumnGap);
+    emptied = emptied || IsEmptied(fields.ColumnGap);
+    if (!IsEmptied(fields.ColumnGap)) options.ColumnGap = ReadPixels(fields.ColumnGap);
+    // One of them emptied gives up all four margins and the gap: 0, the printer's own margins.
+    if (emptied)
+      options.LeftMargin = options.TopMargin = options.RightMargin = options.BottomMargin = options.ColumnGap = 0;
   } catch (const ErpConversionError& error) {
-    return {std::nullopt, field, PageFieldCaption(field) + QStringLiteral(": ") + error.Message()};
+    return Refused(field, error.Message());
+  }
+  // The paper as the page would take it, to hold the columns to its width and find its room.
+  TrpPage paper(nullptr, options.PaperSize, options.PaperWidth, options.PaperHeight, options.Bin, options.Orientation);
+  if (std::optional<TrpPageOptionsReading> refused = BeyondTheTable(options, paper)) return *refused;
+  if (page) {
+    paper.Name = page->Name;
+    paper.UseMargins = !options.StretchToPrintable;
+    paper.LeftMargin = options.LeftMargin;
+    paper.TopMargin = options.TopMargin;
+    paper.RightMargin = options.RightMargin;
+    paper.BottomMargin = options.BottomMargin;
+    if (const QString why = rpPageRoomRefusal(paper, *page); !why.isEmpty()) {
+      const bool custom = options.PaperSize == kCustomPaper;
+      const bool across = paper.PrintableRight() <= paper.PrintableLeft();
+      return Refused(custom ? (across ? TrpPageField::PaperWidth : TrpPageField::PaperHeight)
+                            : (across ? TrpPageField::LeftMargin : TrpPageField::TopMargin),
+                     why);
+    }
   }
   return {options, TrpPageField::None, QString()};
 }
@@ -132,8 +189,7 @@ void rpApplyPageOptions(TrpPage& page, const TrpPageOptions& options) {
   page.TopMargin = options.TopMargin;
   page.RightMargin = options.RightMargin;
   page.BottomMargin = options.BottomMargin;
-  page.ColumnGap = std::clamp(options.ColumnGap, -rpLongestPageSide(), rpLongestPageSide());
+  page.ColumnGap = options.ColumnGap;
   page.ApplyPaper(options.PaperSize, options.PaperWidth, options.PaperHeight, options.Bin, options.Orientation);
-  // No more columns than the paper has pixels across: the designer draws a frame for each.
-  page.ColumnCount = std::clamp(options.Columns, 0, rpMostColumns(&page));
+  page.ColumnCount = options.Columns;
 }

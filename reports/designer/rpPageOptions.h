@@ -58,7 +58,12 @@ struct TrpPageOptionsReading {
 TrpPageOptionsFields rpPageOptionsFields(const TrpPage& page, const TrpPrinter& printer);
 // Reads every field (the custom size only for the custom paper) before
 // anything is used: millimetres with "," or "." converted to pixels, the
-// custom size to tenths, the columns as a whole number.
-TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer);
-// Stores the options in the page, the paper last through the printer.
+// custom size to tenths, the columns as a whole number; an emptied margin or
+// gap makes the four margins and the gap 0. A value beyond what a template
+// holds (rpLimits.h) is refused naming its field and range, as the loader
+// would refuse it; with the page being edited, so is a paper and margins
+// that leave no room for the page's smallest band.
+TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer,
+                                        const TrpPage* page = nullptr);
+// Stores read options in the page, the paper last through the printer.
 void rpApplyPageOptions(TrpPage& page, const TrpPageOptions& options);

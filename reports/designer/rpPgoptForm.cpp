@@ -263,7 +263,7 @@ QLineEdit* TrpPgoptForm::FieldEdit(TrpPageField field) const {
 
 void TrpPgoptForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() != mrOk) return;
-  const TrpPageOptionsReading reading = rpReadPageOptions(Fields(), rpPrinter());
+  const TrpPageOptionsReading reading = rpReadPageOptions(Fields(), rpPrinter(), page_);
   options_ = reading.Options;
   if (options_) return;
   canClose = false;

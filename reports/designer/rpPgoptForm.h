@@ -20,6 +20,8 @@ public:
 
   // The paper and bin lists are those of the engine's printer.
   void SetFields(const TrpPageOptionsFields& fields);
+  // The page the options are for: OK refuses a paper that leaves no room for its smallest band.
+  void SetEditedPage(const TrpPage* page) { page_ = page; }
   TrpPageOptionsFields Fields() const;
   // What OK read (empty until the dialog was confirmed).
   const std::optional<TrpPageOptions>& Options() const { return options_; }
@@ -61,4 +63,5 @@ private:
   QLineEdit* FieldEdit(TrpPageField field) const;
 
   std::optional<TrpPageOptions> options_;
+  const TrpPage* page_ = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "reports/engine/rpRegistries.h"
 #include "reports/engine/rpSubReportView.h"
 #include "reports/engine/rpValue.h"
+#include <QtCore/QScopeGuard>
+#include <QtCore/QVarLengthArray>
 #include <algorithm>
 #include <memory>
 
@@ -102,8 +104,45 @@ const TrpBand* TrpBand::CounterBand() const {
 }
 
 bool TrpBand::PrintBand() {
+  // The child bands print here one after another rather than each from its
+  // parent's print: a chain a template or a script closed into a circle
+  // prints each of its bands once, and a long chain needs no deeper stack.
+  // A band's end (a new page after it, its totals reset, the end event)
+  // still follows its child bands', the innermost first. A band whose own
+  // part or end runs is not printed again by what it sets off (a page break
+  // showing the page header whose chain holds it, its script showing it).
+  struct TOpen {
+    TrpBand* Band;
+    TOwnPart Part;
+  };
+  QVarLengthArray<TOpen, 4> open;
+  const auto isOpen = [&open](const TrpBand* band) {
+    return std::any_of(open.cbegin(), open.cend(), [band](const TOpen& o) { return o.Band == band; });
+  };
+  for (TrpBand* band = this; band && !band->printing_ && !isOpen(band);) {
+    const TOwnPart part = band->PrintOwnPart();
+    if (part.Step == TPrintStep::PageFull || part.Step == TPrintStep::Terminated) {
+      if (band == this) return part.Step == TPrintStep::PageFull;
+      break;
+    }
+    open.append({band, part});
+    const bool childFollows =
+        part.Step == TPrintStep::Body || (part.Step == TPrintStep::Hidden && band->printChildIfInvisible);
+    band = childFollows ? band->child : nullptr;
+  }
+  bool result = false;
+  for (qsizetype i = open.size(); i-- > 0;) {
+    const bool ended = open[i].Band->EndPrint(open[i].Part);
+    if (i == 0) result = ended;
+  }
+  return result;
+}
+
+TrpBand::TOwnPart TrpBand::PrintOwnPart() {
+  printing_ = true;
+  const auto done = qScopeGuard([this] { printing_ = false; });
   TrpRunContext& g = build.context;
-  const bool keptBreaked = breaked;
+  TOwnPart part{TPrintStep::Nothing, breaked};
   g.CurrentObject = view;
   g.CurrentBand = view;
   build.SetCurrentBand(this);
@@ -120,7 +159,7 @@ bool TrpBand::PrintBand() {
   if (!scriptDone) RunBandScript();
   scriptDone = false;
   const int oldY = build.CurY();
-  if (build.report.Terminated) return false;
+  if (build.report.Terminated) return {TPrintStep::Terminated, part.KeptBreaked};
   for (int i = 0; i < pendingNewPages; ++i) {
     build.ToLastColumn();
     build.NewColumn(this);
@@ -128,45 +167,52 @@ bool TrpBand::PrintBand() {
   for (int i = 0; i < pendingNewColumns; ++i)
     build.NewColumn(this);
   if (yChangedByScript) build.PlaceAt(oldY);
-  bool result = false;
-  if (visible) {
-    if (kind == btColumnHeader) build.MarkColumnStart();
-    if (kind == btPageFooter) y = build.BottomLimit();
-    if (Exists()) {
-      calculatedHeight = std::max(calculatedHeight, height);
-      if (kind != btPageFooter && kind != btOverlay && kind != btColumnFooter && kind != btNone) {
-        const int h = TotalHeight();
-        if (build.CurY() + h > build.BottomLimit() && !breaked) {
-          if (build.BottomLimit() - build.page.PrintableTop() >= h || build.CurY() != build.page.PrintableTop()) {
-            if (build.IsSubreportPage()) {
-              breaked = keptBreaked;
-              return true;
-            }
-            CheckFit(0, 10000, false);
-          } else {
-            breaked = true; // taller than an empty page: split for this print
-          }
-        }
-      }
-      printed = true;
-      if (IsDataBand() && dataSource && next && !next->dataSource) {
-        for (TrpBand* b = this; b; b = b->next)
-          if (b->visible) b->OutputBody();
-      } else {
-        OutputBody();
-        if (child) child->PrintBand();
-        if (!IsDataBand() && kind != btGroupHeader && visible && newPageAfter) build.NewPage();
-      }
-      result = !printed;
-    }
-  } else {
-    if (child && printChildIfInvisible) child->PrintBand();
-    if (IsDataBand()) Accumulate();
+  if (!visible) {
+    part.Step = TPrintStep::Hidden;
+    return part;
   }
+  if (kind == btColumnHeader) build.MarkColumnStart();
+  if (kind == btPageFooter) y = build.BottomLimit();
+  if (!Exists()) return part;
+  calculatedHeight = std::max(calculatedHeight, height);
+  if (kind != btPageFooter && kind != btOverlay && kind != btColumnFooter && kind != btNone) {
+    const int h = TotalHeight();
+    if (build.CurY() + h > build.BottomLimit() && !breaked) {
+      if (build.BottomLimit() - build.page.PrintableTop() >= h || build.CurY() != build.page.PrintableTop()) {
+        if (build.IsSubreportPage()) {
+          breaked = part.KeptBreaked;
+          return {TPrintStep::PageFull, part.KeptBreaked};
+        }
+        CheckFit(0, 10000, false);
+      } else {
+        breaked = true; // taller than an empty page: split for this print
+      }
+    }
+  }
+  printed = true;
+  if (IsDataBand() && dataSource && next && !next->dataSource) {
+    for (TrpBand* b = this; b; b = b->next)
+      if (b->visible) b->OutputBody();
+    part.Step = TPrintStep::Chain;
+  } else {
+    OutputBody();
+    part.Step = TPrintStep::Body;
+  }
+  return part;
+}
+
+bool TrpBand::EndPrint(const TOwnPart& part) {
+  printing_ = true;
+  const auto done = qScopeGuard([this] { printing_ = false; });
+  bool result = false;
+  if (part.Step == TPrintStep::Body && !IsDataBand() && kind != btGroupHeader && visible && newPageAfter)
+    build.NewPage();
+  if (part.Step == TPrintStep::Body || part.Step == TPrintStep::Chain) result = !printed;
+  if (part.Step == TPrintStep::Hidden && IsDataBand()) Accumulate();
   if (!noValueReset && (kind != btPageFooter || build.context.PageNumber >= build.prepared.Count() - 1))
     ResetAggregates();
   if (build.report.OnEndBand) build.report.OnEndBand(this);
-  breaked = keptBreaked;
+  breaked = part.KeptBreaked;
   return result;
 }
 

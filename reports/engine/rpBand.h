@@ -56,7 +56,9 @@ public:
   // The data set that the cross data band walks for this band (a name or a count, as a data source).
   void SetCrossDataSource(const QString& text);
 
-  // Prints the band now; true when the page ran full on a subreport page.
+  // Prints the band now, then its child bands, each of the chain once;
+  // true when the page ran full on a subreport page. Nothing while the
+  // band's own print is under way.
   bool PrintBand();
   // The row of cross cells of this horizontal band: header, one data cell per
   // record of its vertical data source, footer; cells that do not fit to the
@@ -139,6 +141,21 @@ public:
   int subreportIndex = -1;
 
 private:
+  // How a band's own part of a print went: stopped (the page of a subreport
+  // ran full, or the build was ended), nothing printed, hidden, its body
+  // printed, or the bodies of the data bands sharing its data set.
+  enum class TPrintStep { PageFull, Terminated, Nothing, Hidden, Body, Chain };
+  struct TOwnPart {
+    TPrintStep Step;
+    bool KeptBreaked; // the split permission before the print, given back at its end
+  };
+  // The band's own part of a print: its script, a new page or column where
+  // it does not fit, its body.
+  TOwnPart PrintOwnPart();
+  // Its end, after its child bands: a new page after it, the aggregates of a
+  // hidden data band, its totals reset, the end event. True when a subreport
+  // of its body ran its page full.
+  bool EndPrint(const TOwnPart& part);
   int MeasureHeight();
   int MeasureCrossHeight();
   void OutputCrossCell(TrpBand* cross, int atX);
@@ -157,4 +174,5 @@ private:
   bool IsFixedKind() const { return kind == btPageFooter || kind == btOverlay || kind == btNone; }
 
   int holdsSubreports_ = -1; // -1: not looked yet
+  bool printing_ = false;    // its own part or its end runs
 };

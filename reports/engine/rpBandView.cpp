@@ -1,6 +1,7 @@
 #include "reports/engine/rpBandView.h"
 #include "core/gui/ColorConvert.h"
 #include "reports/engine/rpBand.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
@@ -55,15 +56,26 @@ bool Has(std::initializer_list<int> types, int type) {
 
 bool IsDataBand(int type) { return type == 5 || type == 8 || type == 11; }
 
-// The names of the bands of the page that satisfy the test, other than `self`, ";"-joined.
-QString BandNames(const TrpView* self, const std::function<bool(int)>& test) {
+// The names of the bands of the page that satisfy the test, other than `self`
+// and those left out, ";"-joined.
+QString BandNames(const TrpView* self, const std::function<bool(int)>& test,
+                  const QSet<const TrpBandView*>& leftOut = {}) {
   QStringList names;
   if (self->Page && !rpRun().EngineMode)
     for (int i = 0; i < self->Page->Count(); ++i) {
       const auto* band = dynamic_cast<const TrpBandView*>(self->Page->GetObject(i));
-      if (band && band != self && test(band->GetBandType())) names.append(band->Name);
+      if (band && band != self && test(band->GetBandType()) && !leftOut.contains(band)) names.append(band->Name);
     }
   return names.join(QLatin1Char(';'));
+}
+
+// The child bands of the page the band may name as its child: every other
+// one but those whose chain of child bands leads back to it.
+QString ChildBandChoices(const TrpBandView* self) {
+  if (!self->Page) return {};
+  const QSet<const TrpBandView*> closing = TrpChildBandLinks(*self->Page).Reaching(self);
+  return BandNames(
+      self, [](int type) { return type == 21; }, closing);
 }
 
 } // namespace
@@ -78,7 +90,7 @@ void TrpBandView::ListProperties() {
   ListViewProperties(false);
   const int t = GetBandType();
   if (t != 3) {
-    AddEnumPropertyRec(QStringLiteral("ChildBand"), BandNames(this, [](int type) { return type == 21; }));
+    AddEnumPropertyRec(QStringLiteral("ChildBand"), ChildBandChoices(this));
     AddPropertyRec(QStringLiteral("PrintChildIfInvisible"), ptBoolean);
   }
   for (const TBandFlag& f : kBandFlags)
@@ -128,9 +140,9 @@ void TrpBandView::WriteProperty(const QString& name, const QVariant& value) {
   else if (n == QLatin1String("COLUMNS"))
     Columns = qint32(std::clamp<qint64>(rpValueToInteger(value), 0, rpMostColumns(Page)));
   else if (n == QLatin1String("COLUMNGAP"))
-    ColumnGap = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
+    ColumnGap = qint32(std::clamp<qint64>(rpValueToInteger(value), -kLongestPageSide, kLongestPageSide));
   else if (n == QLatin1String("COLUMNWIDTH"))
-    ColumnWidth = qint32(std::clamp<qint64>(rpValueToInteger(value), -rpLongestPageSide(), rpLongestPageSide()));
+    ColumnWidth = qint32(std::clamp<qint64>(rpValueToInteger(value), -kLongestPageSide, kLongestPageSide));
   else if (n == QLatin1String("NEWCOLUMNAFTER"))
     NewColumnAfter = qint32(rpValueToInteger(value));
   else if (n != QLatin1String("STRETCHED"))
@@ -220,9 +232,9 @@ void TrpBandView::LoadFromStream(TBinaryReader& stream) {
   if (RecordVersionPair() > 20) Master = rpReadReportString(stream);
   // The designer draws, and a build places, one frame per column.
   const QString band = QStringLiteral("pás „%1“").arg(Name);
-  rpHoldToPage(Columns, rpMostColumns(Page), false, band, QStringLiteral("počet stĺpcov"));
-  rpHoldToPage(ColumnWidth, rpLongestPageSide(), true, band, QStringLiteral("šírka stĺpca"));
-  rpHoldToPage(ColumnGap, rpLongestPageSide(), true, band, QStringLiteral("medzera medzi stĺpcami"));
+  rpHoldToLimit(TrpLimit::Columns, Columns, band, rpMostColumns(Page));
+  rpHoldToLimit(TrpLimit::ColumnWidth, ColumnWidth, band);
+  rpHoldToLimit(TrpLimit::ColumnGap, ColumnGap, band);
 }
 
 void TrpBandView::WriteXmlElement(QString& element) {

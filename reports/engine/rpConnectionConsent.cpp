@@ -1,10 +1,22 @@
 #include "reports/engine/rpConnectionConsent.h"
 #include "reports/engine/rpGlobals.h"
+#include <QtCore/QCryptographicHash>
 
 namespace {
 
 // The message box's "mb_" flags and answer.
 constexpr int kYesNo = 4, kQuestionIcon = 32, kSecondButtonDefault = 0x100, kAnsweredYes = 6;
+
+// A digest of the parts, each length-prefixed so no two lists give the same bytes.
+QByteArray Digest(const QStringList& parts) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& part : parts) {
+    const QByteArray bytes = part.toUtf8();
+    hash.addData(QByteArray(QByteArray::number(bytes.size()) + ':'));
+    hash.addData(bytes);
+  }
+  return hash.result();
+}
 
 } // namespace
 
@@ -14,8 +26,22 @@ QString rpConnectionQuestion(const QString& templateName, const QString& databas
       .arg(templateName, database, user);
 }
 
-bool TrpConnectionConsents::Agreed(const QString& templateName, const QString& database, const QString& user) {
-  const QString key = database + QLatin1Char('\n') + user;
+void TrpConnectionConsents::BeginTemplate(const QString& fileName, const QByteArray& content) {
+  const QByteArray identity =
+      Digest({fileName, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex())});
+  if (identity == template_) return;
+  answers_.clear();
+  template_ = identity;
+}
+
+void TrpConnectionConsents::Clear() {
+  answers_.clear();
+  template_.clear();
+}
+
+bool TrpConnectionConsents::Agreed(const QString& templateName, const QString& database, const QString& user,
+                                   const QStringList& params) {
+  const QByteArray key = Digest(QStringList{database} + params);
   if (const auto answer = answers_.constFind(key); answer != answers_.cend()) return *answer;
   const auto& ask = rpGlobals().MessageBox;
   if (!ask) return false;

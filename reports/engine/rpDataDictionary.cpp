@@ -276,10 +276,10 @@ bool TrpDataDictionary::IsReportComponent(const QObject* component) const {
 QStringList TrpDataDictionary::ListFields(const QString& dataSetName) const {
   QStringList names;
   QString name = dataSetName;
-  auto* dataSet = qobject_cast<TDataSet*>(rpFindComponent(Owner(), name));
+  auto* dataSet = qobject_cast<TDataSet*>(rpFindComponent(Owner(), name, report_));
   if (!dataSet) {
     name = DataSetOfAlias(dataSetName);
-    dataSet = qobject_cast<TDataSet*>(rpFindComponent(Owner(), name));
+    dataSet = qobject_cast<TDataSet*>(rpFindComponent(Owner(), name, report_));
   }
   if (!dataSet) return names;
   try {

@@ -1,6 +1,7 @@
 #include "reports/engine/rpEMFPages.h"
 #include "core/BinaryStream.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpStream.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -22,6 +24,47 @@ public:
 
 private:
   quint8 kept_;
+};
+
+// What a page can show of an object while it is drawn or exported: the part
+// within the largest page's size around the largest page. An object farther
+// out (a record from elsewhere, a place a script set) is left out and a
+// longer one cut there, so that no export sizes its rows and cells, and no
+// print its strokes, by the object's distance instead of by a page's size.
+class TShownPart {
+public:
+  explicit TShownPart(TrpView& view)
+      : view_(view), left_(view.Left), top_(view.Top), width_(view.Width), height_(view.Height) {
+    shown_ = Clip(view.Left, view.Width) && Clip(view.Top, view.Height);
+  }
+  ~TShownPart() {
+    view_.Left = left_;
+    view_.Top = top_;
+    view_.Width = width_;
+    view_.Height = height_;
+  }
+  TShownPart(const TShownPart&) = delete;
+  TShownPart& operator=(const TShownPart&) = delete;
+  bool Shown() const { return shown_; }
+
+private:
+  // Cuts the span [start, start + length) (a length may be negative) to
+  // [-side, 2 side] of the longest page side; false when nothing of it lies there.
+  static bool Clip(int& start, int& length) {
+    constexpr qint64 side = kLongestPageSide;
+    const qint64 from = std::min<qint64>(start, qint64(start) + length);
+    const qint64 to = std::max<qint64>(start, qint64(start) + length);
+    if (to < -side || from > 2 * side) return false;
+    if (from >= -side && to <= 2 * side) return true;
+    const qint64 cutFrom = std::max(from, -side), cutTo = std::min(to, 2 * side);
+    start = int(length < 0 ? cutTo : cutFrom);
+    length = int(length < 0 ? cutFrom - cutTo : cutTo - cutFrom);
+    return true;
+  }
+
+  TrpView& view_;
+  int left_, top_, width_, height_;
+  bool shown_ = true;
 };
 
 } // namespace
@@ -219,8 +262,10 @@ void TrpEMFPages::StorePageObjects(int index) {
 
 void TrpEMFPages::ExportPage(int index) {
   TrpPage& page = LoadPageObjects(index);
-  for (int i = 0; i < page.Count(); ++i)
-    page.GetObject(i)->SendToExport(rpRun());
+  for (int i = 0; i < page.Count(); ++i) {
+    const TShownPart shown(*page.GetObject(i));
+    if (shown.Shown()) page.GetObject(i)->SendToExport(rpRun());
+  }
   GetPage(index).PageObject.reset();
 }
 
@@ -232,7 +277,7 @@ void TrpEMFPages::SaveToStream(TBinaryWriter& stream) const {
   for (const auto& page : pages_) {
     const qsizetype endOffset = stream.Size();
     rpWriteInteger(stream, 0);
-    rpWriteWord(stream, quint16(page->PaperSize));
+    rpWriteCheckedWord(stream, page->PaperSize, QStringLiteral("Kód papiera"));
     rpWriteInteger(stream, page->PaperWidth);
     rpWriteInteger(stream, page->PaperHeight);
     rpWriteByte(stream, page->Orientation);
@@ -376,6 +421,8 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
                                               : QRect(0, 0, canvas->device()->width(), canvas->device()->height());
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* view = page.GetObject(i);
+    const TShownPart shown(*view);
+    if (!shown.Shown()) continue;
     if (!printing) {
       const QRect scaled(rectangle.left() + int(view->Left * scaleX), rectangle.top() + int(view->Top * scaleY),
                          int(view->Width * scaleX) + 1, int(view->Height * scaleY) + 1);

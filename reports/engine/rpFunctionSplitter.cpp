@@ -21,10 +21,7 @@ void TrpFunctionSplitter::SplitAt(const QString& text, int depth) {
   if (depth > kMaxSplitDepth) return;
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('\''))) return;
-  if (trimmed.startsWith(QLatin1Char('[')))
-    SplitBracketed(trimmed, depth);
-  else
-    SplitIdentifiers(trimmed, depth);
+  SplitIdentifiers(trimmed, depth);
 }
 
 bool TrpFunctionSplitter::FollowVariable(const QString& name, int depth) {
@@ -41,19 +38,6 @@ void TrpFunctionSplitter::SplitVariableOr(const QString& text, int depth) {
   if (!FollowVariable(text, depth)) SplitAt(text, depth + 1);
 }
 
-void TrpFunctionSplitter::SplitBracketed(const QString& text, int depth) {
-  qsizetype pos = 0;
-  while (pos < text.size()) {
-    if (text[pos] != QLatin1Char('[')) {
-      ++pos;
-      continue;
-    }
-    qsizetype finish = 0;
-    SplitVariableOr(rpGetBracketedText(text, pos, finish), depth);
-    pos = finish + 1;
-  }
-}
-
 void TrpFunctionSplitter::SplitIdentifiers(const QString& text, int depth) {
   qsizetype pos = 0;
   while (pos < text.size()) {
@@ -67,6 +51,12 @@ void TrpFunctionSplitter::SplitIdentifiers(const QString& text, int depth) {
       if (functionNames_.contains(name, Qt::CaseInsensitive)) result_.append(text.mid(start, pos - start));
     } else if (!name.isEmpty() && FollowVariable(name, depth)) {
       continue;
+    } else if (pos < text.size() && text[pos] == QLatin1Char('[')) {
+      // A bracketed name (or an array's index) is split and the walk goes on
+      // after it: the calls that follow it are totals as well.
+      qsizetype finish = 0;
+      SplitVariableOr(rpGetBracketedText(text, pos, finish), depth);
+      pos = finish + 1;
     } else if (pos < text.size() && IsSkippable(text[pos])) {
       ++pos;
     } else if (name.isEmpty()) {

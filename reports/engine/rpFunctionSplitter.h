@@ -17,7 +17,6 @@ public:
 
 private:
   void SplitAt(const QString& text, int depth);
-  void SplitBracketed(const QString& text, int depth);
   void SplitIdentifiers(const QString& text, int depth);
   void SplitVariableOr(const QString& text, int depth);
   bool FollowVariable(const QString& name, int depth);

@@ -126,18 +126,8 @@ int TrpPage::PrintableBottom() const {
   return BottomMargin != 0 ? PrnInfo.Height - BottomMargin : PrnInfo.OffsetY + PrnInfo.PrintableHeight;
 }
 
-int rpLongestPageSide() { return int(qint64(kLongestPaperSide) * 18600 / (203 * 254)); }
-
 int rpMostColumns(const TrpPage* page) {
-  return page && page->PrnInfo.Width > 0 ? page->PrnInfo.Width : rpLongestPageSide();
-}
-
-void rpHoldToPage(qint64 value, qint64 most, bool signedLength, const QString& object, const QString& what) {
-  if (value > most)
-    throw ErpDamagedRecord(
-        QStringLiteral("%1: %2 je %3, strana pojme najviac %4.").arg(object, what).arg(value).arg(most));
-  if (value < (signedLength ? -most : 0))
-    throw ErpDamagedRecord(QStringLiteral("%1: %2 je %3, nemôže byť záporný.").arg(object, what).arg(value));
+  return page && page->PrnInfo.Width > 0 ? page->PrnInfo.Width : kLongestPageSide;
 }
 
 void TrpPage::LoadFromStream(TBinaryReader& stream) {
@@ -176,13 +166,13 @@ void TrpPage::LoadFromStream(TBinaryReader& stream) {
     if (marked) rpReadReportMemo(stream, Script);
   }
   const QString page = QStringLiteral("strana „%1“").arg(Name);
-  rpHoldToPage(width, kLongestPaperSide, false, page, QStringLiteral("šírka papiera (0,1 mm)"));
-  rpHoldToPage(height, kLongestPaperSide, false, page, QStringLiteral("výška papiera (0,1 mm)"));
+  rpHoldToLimit(TrpLimit::PaperWidth, width, page);
+  rpHoldToLimit(TrpLimit::PaperHeight, height, page);
   ApplyPaper(paperSize, width, height, bin, orientation);
   for (int margin : {LeftMargin, TopMargin, RightMargin, BottomMargin})
-    rpHoldToPage(margin, rpLongestPageSide(), true, page, QStringLiteral("okraj"));
-  rpHoldToPage(ColumnCount, rpMostColumns(this), false, page, QStringLiteral("počet stĺpcov"));
-  rpHoldToPage(ColumnGap, rpLongestPageSide(), true, page, QStringLiteral("medzera medzi stĺpcami"));
+    rpHoldToLimit(TrpLimit::Margin, margin, page);
+  rpHoldToLimit(TrpLimit::Columns, ColumnCount, page, rpMostColumns(this));
+  rpHoldToLimit(TrpLimit::ColumnGap, ColumnGap, page);
 }
 
 void TrpPage::SaveToStream(TBinaryWriter& stream) const {
@@ -285,9 +275,9 @@ void TrpPage::WriteProperty(const QString& name, const QVariant& value) {
   else if (n == QLatin1String("COLUMNS"))
     ColumnCount = std::clamp(asInt(), 0, rpMostColumns(this));
   else if (n == QLatin1String("COLUMNWIDTH"))
-    ColumnWidth = std::clamp(asInt(), -rpLongestPageSide(), rpLongestPageSide());
+    ColumnWidth = std::clamp(asInt(), -kLongestPageSide, kLongestPageSide);
   else if (n == QLatin1String("COLUMNGAP"))
-    ColumnGap = std::clamp(asInt(), -rpLongestPageSide(), rpLongestPageSide());
+    ColumnGap = std::clamp(asInt(), -kLongestPageSide, kLongestPageSide);
   else if (n == QLatin1String("ONBEFOREPRINT") || n == QLatin1String("ONACTIVATE"))
     Script = rpSplitLines(rpValueToText(value));
 }

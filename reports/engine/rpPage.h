@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpView.h"
 #include <memory>
@@ -71,19 +72,9 @@ private:
   std::vector<std::unique_ptr<TrpView>> objects_;
 };
 
-// What a page can hold, to which counts and lengths read from a file are
-// held: a paper side of at most 5080 mm (the largest page a PDF holds), and
-// columns at least a pixel wide, so no more of them than the page is pixels
-// across.
-constexpr int kLongestPaperSide = 50800; // 0.1 mm
-// The pixels of the longest side.
-int rpLongestPageSide();
-// The most columns `page` holds; a page of the longest side when there is none.
+// The most columns `page` holds: no more than it is pixels across (the
+// longest page's when there is none).
 int rpMostColumns(const TrpPage* page);
-// Raises ErpDamagedRecord when a value read for `object` ("pás „Band1“")
-// lies outside 0..`most` (or -`most`..`most` for a length that may be
-// negative), naming the object, what the value is and the value.
-void rpHoldToPage(qint64 value, qint64 most, bool signedLength, const QString& object, const QString& what);
 
 // The report's template pages, in order.
 class TrpPages {

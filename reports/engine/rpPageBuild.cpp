@@ -1,6 +1,7 @@
 #include "reports/engine/rpPageBuild.h"
 #include "core/BinaryStream.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpEMFPages.h"
@@ -11,6 +12,8 @@
 #include "reports/engine/rpSubReportView.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
+#include <QtCore/QScopeGuard>
+#include <cmath>
 
 namespace {
 
@@ -43,7 +46,55 @@ QStringList BracketExpressions(const QString& text) {
   return result;
 }
 
+// The band and its child bands in print order, each once, so a closed chain ends.
+QList<TrpBand*> WithChildBands(TrpBand* band) {
+  QList<TrpBand*> chain;
+  for (TrpBand* b = band; b && !chain.contains(b); b = b->child)
+    chain.append(b);
+  return chain;
+}
+
+bool IsPageFrameBand(int kind) {
+  return kind == btPageHeader || kind == btPageFooter || kind == btColumnHeader || kind == btColumnFooter;
+}
+
+QString Millimetres(int pixels) {
+  return QString::number(std::lround(pixels * 50.0 / 18) / 10.0).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 } // namespace
+
+QString rpPageRoomRefusal(const TrpPage& paper, const TrpPage& bands) {
+  if (bands.PageType != 0) return {};
+  int frame = 0;
+  bool anyBand = false;
+  const TrpBandView* smallest = nullptr;
+  for (int i = 0; i < bands.Count(); ++i) {
+    const auto* band = dynamic_cast<const TrpBandView*>(bands.GetObject(i));
+    const int kind = band ? band->GetBandType() : btNone;
+    if (kind >= btNone || kind == btOverlay || band->IsCrossBand()) continue;
+    anyBand = true;
+    if (IsPageFrameBand(kind))
+      frame += std::max(0, band->Height);
+    else if (!smallest || band->Height < smallest->Height)
+      smallest = band;
+  }
+  if (!anyBand) return {};
+  const int across = paper.PrintableRight() - paper.PrintableLeft();
+  const int room = paper.PrintableBottom() - paper.PrintableTop() - frame;
+  const int needed = smallest ? std::max(0, smallest->Height) : 0;
+  const QString page = QStringLiteral("Strana „%1“").arg(bands.Name);
+  if (across <= 0)
+    return page + QStringLiteral(" nemá medzi okrajmi miesto na pásy (šírka %1 mm); papier musí byť širší alebo "
+                                 "okraje užšie.")
+                      .arg(Millimetres(across));
+  if (room >= needed) return {};
+  const QString what = smallest ? QStringLiteral("najmenší pás „%1“ (%2 mm)").arg(smallest->Name, Millimetres(needed))
+                                : QStringLiteral("hlavičky a pätičky strany");
+  return page + QStringLiteral(" nepojme %1: medzi okrajmi, hlavičkami a pätičkami strany zostáva %2 mm; papier "
+                               "musí byť aspoň o %3 mm vyšší alebo okraje či hlavičky nižšie.")
+                    .arg(what, Millimetres(room), Millimetres(needed - room));
+}
 
 TrpPageBuild::TrpPageBuild(TrpReport& report, TrpPage& page, TrpEMFPages& prepared, TrpRunContext& context)
     : report(report), page(page), prepared(prepared), context(context) {}
@@ -121,12 +172,17 @@ void TrpPageBuild::LinkBands() {
   }
   LinkHeadersAndFooters();
   LinkCrossSources();
-  for (const auto& band : owned_)
-    if (band->view && !band->view->ChildBand.isEmpty())
-      if (auto* childView = dynamic_cast<TrpBandView*>(page.FindObject(band->view->ChildBand)))
-        for (const auto& other : owned_)
-          if (other->view == childView) band->child = other.get();
+  LinkChildBands();
   LinkGroups();
+}
+
+void TrpPageBuild::LinkChildBands() {
+  QHash<const TrpBandView*, TrpBand*> bandOf;
+  for (const auto& band : owned_)
+    if (band->view) bandOf.insert(band->view, band.get());
+  const TrpChildBandLinks links(page);
+  for (const auto& band : owned_)
+    if (band->view) band->child = bandOf.value(links.ChildOf(band->view));
 }
 
 void TrpPageBuild::LinkCrossBands(QList<TrpView*>& unattached) {
@@ -289,12 +345,9 @@ void TrpPageBuild::RegisterAggregates() {
       if (data != bands_[kDataKind[level]] && !data->dataSource) break;
       aggregateBand_ = data;
       for (int kind : kTotallingKinds[level])
-        for (TrpBand* b = bands_[kind]; b && b->Exists(); b = b->next) {
-          for (TrpBand* c = b; c; c = c->child) {
+        for (TrpBand* b = bands_[kind]; b && b->Exists(); b = b->next)
+          for (TrpBand* c : WithChildBands(b))
             RegisterBand(c);
-            if (c->child == b) break;
-          }
-        }
     }
   }
   // The row totals of cross footers come from the cross data band.
@@ -490,6 +543,10 @@ void TrpPageBuild::BuildPage() {
     }
   }
   inSummary_ = false;
+  if (const QString refusal = rpPageRoomRefusal(page, page); !refusal.isEmpty()) {
+    g.CurrentObject = nullptr;
+    throw Exception(refusal);
+  }
   RunPageScript();
   if (g.AppendPage && shared.savedCurY == shared.savedPageBottom) {
     g.AppendPage = false;
@@ -723,6 +780,13 @@ void TrpPageBuild::ResetBandCounter(TrpBand* band, int n) {
 
 void TrpPageBuild::NewPage() {
   TrpRunContext& g = context;
+  // A header that asks for a new page of its own would open pages without end.
+  if (openingPage_) {
+    g.CurrentObject = nullptr;
+    throw Exception(QStringLiteral("Hlavička strany „%1“ sa nezmestí na novú stranu; zostava by pridávala strany "
+                                   "bez konca.")
+                        .arg(page.Name));
+  }
   report.ReportProgress(g, g.PageNumber + 1);
   if (!inSummary_) ShowBand(bands_[btColumnFooter]);
   FinishPages();
@@ -733,6 +797,8 @@ void TrpPageBuild::NewPage() {
   g.AppendPage = false;
   ShowBand(bands_[btOverlay]);
   curY_ = page.PrintableTop();
+  openingPage_ = true;
+  const auto opened = qScopeGuard([this] { openingPage_ = false; });
   ShowBand(bands_[btPageHeader]);
   ShowBand(bands_[btColumnHeader]);
 }

@@ -9,6 +9,12 @@
 
 class TrpEMFPages;
 
+// Why `paper` cannot hold the smallest band of `bands` below its page and
+// column headers and above their footers (the bands `bands` holds on the
+// paper and margins of `paper`); empty when it can or has no bands. A build
+// of such a page would add pages without end, each as full as the one before.
+QString rpPageRoomRefusal(const TrpPage& paper, const TrpPage& bands);
+
 // Building one report page template into prepared pages: links its objects
 // to bands, registers the aggregates, walks the data of up to three nested
 // levels with their headers, footers and groups, and opens pages and columns
@@ -155,6 +161,8 @@ private:
   void LinkCrossBands(QList<TrpView*>& unattached);
   void AttachObjects(TrpBand* band, QList<TrpView*>& unattached);
   void LinkCrossSources();
+  // Each band's child: the band its view's ChildBand names on the page.
+  void LinkChildBands();
   // The band whose entries an aggregate call of the current band reads, and the key's band name.
   TrpBand* AggregateSource(QString& name) const;
   void OrderChain(int kind);
@@ -199,6 +207,7 @@ private:
   QHash<const TrpView*, TrpBand*> crossBandOf_;
   QList<TrpBand*> pending_;
   int deepestLevel_ = 0;
+  bool openingPage_ = false;         // a page's header and column header are being shown
   TrpBand* aggregateBand_ = nullptr; // the data band registering during the aggregate pass
   TrpBand* scannedBand_ = nullptr;   // the totalling band being scanned
   bool built_ = false;

@@ -98,7 +98,7 @@ TrpDataset* rpResolveBandDataSource(const TrpReportBase* report, const QString& 
     dataSet = user;
     created = true;
   } else {
-    QObject* component = rpFindComponent(report ? report->Owner() : nullptr, text);
+    QObject* component = rpFindDataSet(report, text);
     if (component) {
       dataSet = qobject_cast<TrpDataset*>(component);
       if (!dataSet) throw ErpInvalidType(QStringLiteral("%1 nie je dátový zdroj zostavy.").arg(text));

@@ -1,9 +1,11 @@
 #include "reports/engine/rpReport.h"
 #include "core/CodePage1250.h"
 #include "platform/base/DurableFile.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReportDesigner.h"
@@ -23,10 +25,34 @@ constexpr quint8 kInfoMarker = 88;
 
 QString UnsupportedText() { return QStringLiteral("Nepodporovaný RPF formát"); }
 
-void WriteCountedText(TBinaryWriter& stream, const QString& text) {
-  const QByteArray bytes = Cp1250::EncodeLossy(text).left(0xFFFF);
+// Why the template may not be built: more pages than its file's form holds
+// (a build keeps the template in that form), or subreports that replay one
+// another or child bands that print one another, either without end; empty
+// when it may.
+QString BuildRefusal(const TrpReport& report) {
+  if (report.Pages.Count() > rpLimitMost(TrpLimit::Pages)) return rpLimitRefusal(TrpLimit::Pages, report.Pages.Count());
+  if (QString cycle = rpSubreportCycle(report.Pages); !cycle.isEmpty()) return cycle;
+  for (int p = 0; p < report.Pages.Count(); ++p) {
+    const TrpPage& page = *report.Pages.GetPage(p);
+    if (const QStringList circle = TrpChildBandLinks(page).Circle(); !circle.isEmpty())
+      return QStringLiteral("Podriadené pásky na strane „%1“ tvoria kruh %2: zostava by nemala koniec, preto sa "
+                            "nepripraví. Jednej z nich podriadenú pásku zrušte.")
+          .arg(page.Name, rpChildBandCircleText(circle));
+  }
+  return {};
+}
+
+// Length word and the bytes: a text its word cannot count is refused, never cut.
+void WriteCountedBytes(TBinaryWriter& stream, const QByteArray& bytes) {
+  if (bytes.size() > 0xFFFF)
+    throw EStreamError(
+        QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(bytes.size()));
   rpWriteWord(stream, quint16(bytes.size()));
   stream.WriteBytes(bytes);
+}
+
+void WriteCountedText(TBinaryWriter& stream, const QString& text) {
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(text));
 }
 
 QString ReadCountedText(TBinaryReader& stream) { return stream.ReadCp1250(stream.ReadUInt16()); }
@@ -87,6 +113,11 @@ void TrpReport::ForgetCurrentObjects() {
 }
 
 void TrpReport::ClearTemplate() {
+  ConnectionConsents.Clear();
+  ClearContent();
+}
+
+void TrpReport::ClearContent() {
   ForgetCurrentObjects();
   Pages.Clear();
   Dictionary.Clear();
@@ -122,6 +153,8 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& run = rpRun();
   TrpReport::EndBuild(run); // page builds refer to the pages about to be replaced
+  // A template from a file is another template; a copy kept around a build is this one.
+  if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
   run.CurrentReport = this;
   run.EngineMode = false;
   Dictionary.Clear();
@@ -184,7 +217,7 @@ bool TrpReport::PasswordAccepted() {
 
 void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   TrpRunContext& g = rpRun();
-  ClearTemplate();
+  ClearContent();
   UseCurrentPrinter = stream.ReadUInt16() != 0;
   DoublePassReport = stream.ReadUInt16() != 0;
   const QString printer = rpReadReportString(stream);
@@ -192,6 +225,8 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   while (!stream.AtEnd()) {
     const quint8 tag = stream.ReadByte();
     if (tag == tagPage) {
+      // An object record names its page in one byte: the objects of a page past them would land on another.
+      rpHoldToLimit(TrpLimit::Pages, Pages.Count() + 1, QStringLiteral("zostava"));
       Pages.Add()->LoadFromStream(stream);
     } else if (tag == tagDictionary) {
       Dictionary.LoadFromStream(stream);
@@ -209,6 +244,10 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   if (g.LoadErrorFlag)
     throw EMissingClasses(QStringLiteral("Report contains the following non-plugged components:\r") + g.LoadErrorText +
                           QStringLiteral("You must include these components into your project."));
+  // A build would print such bands one after another without end.
+  for (int p = 0; p < Pages.Count(); ++p)
+    if (const QString circle = rpChildBandCircleOfPage(*Pages.GetPage(p)); !circle.isEmpty())
+      throw ErpDamagedRecord(circle);
   for (int p = 0; p < Pages.Count(); ++p)
     for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
       Pages.GetPage(p)->GetObject(i)->AfterLoad();
@@ -243,6 +282,8 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       g.CurrentPage = page;
       placed = page->Add(std::move(view));
       placed->LoadFromStream(stream);
+      // A place, size or text beyond the largest page would size the designer's drawing and an export's rows.
+      placed->HoldToLimits();
       placed->WriteProperty(QStringLiteral("Name"), placed->Name);
       if (framedMemo) stream.ReadBytes(8);
     }
@@ -273,6 +314,18 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
 
 // --- writing
 
+QString TrpReport::LimitRefusal() const {
+  if (!rpWithinLimit(TrpLimit::Pages, Pages.Count())) return rpLimitRefusal(TrpLimit::Pages, Pages.Count());
+  for (int p = 0; p < Pages.Count(); ++p)
+    for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
+      try {
+        Pages.GetPage(p)->GetObject(i)->HoldToLimits();
+      } catch (const ErpDamagedRecord& refused) {
+        return refused.Message();
+      }
+  return {};
+}
+
 QByteArray TrpReport::SaveToStream() {
   TrpRunContext& g = rpRun();
   g.StreamVersion = kStreamVersion;
@@ -285,6 +338,10 @@ QByteArray TrpReport::SaveToStream() {
 }
 
 void TrpReport::WritePagesSection(TBinaryWriter& stream) {
+  // An object record names its page in one byte: refused before anything is written.
+  if (Pages.Count() > rpLimitMost(TrpLimit::Pages))
+    throw EStreamError(QStringLiteral("Zostavu nie je možné uložiť: ") +
+                       rpLimitRefusal(TrpLimit::Pages, Pages.Count()));
   rpWriteWord(stream, UseCurrentPrinter ? 0xFFFF : 0);
   rpWriteWord(stream, DoublePassReport ? 0xFFFF : 0);
   const TrpPrinter& printer = rpPrinter();
@@ -314,9 +371,7 @@ void TrpReport::WriteReportInfo(TBinaryWriter& stream) {
   for (const QString* text : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
                               &Info.VersionRelease, &Info.VersionBuild})
     WriteCountedText(stream, *text);
-  const QByteArray hex = Cp1250::EncodeLossy(Info.Password).toHex().toUpper();
-  rpWriteWord(stream, quint16(hex.size()));
-  stream.WriteBytes(hex);
+  WriteCountedBytes(stream, Cp1250::EncodeLossy(Info.Password).toHex().toUpper());
   rpWriteByte(stream, kInfoMarker);
   rpWriteByte(stream, Info.AskPassword ? 1 : 0);
   stream.WriteDouble(Info.Created);
@@ -383,6 +438,7 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
     if (load) FailUnsupported();
     return false;
   }
+  ConnectionConsents.BeginTemplate(fileName, data);
   run.CurrentReport = this;
   run.LoadErrorFlag = false;
   run.LoadErrorText.clear();
@@ -685,10 +741,9 @@ bool TrpReport::BuildPreparedPagesNow() {
   TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;
   for (const TrpReport* report : TemplateReports())
-    if (const QString cycle = rpSubreportCycle(report->Pages); !cycle.isEmpty()) {
-      // Built, the subreports would replay one another without end.
+    if (const QString circle = BuildRefusal(*report); !circle.isEmpty()) {
       EMFPages.Clear();
-      if (g.ErrorBox) g.ErrorBox(cycle, rpLoadStr(55206));
+      if (g.ErrorBox) g.ErrorBox(circle, rpLoadStr(55206));
       return false;
     }
   runContext.EngineMode = true;

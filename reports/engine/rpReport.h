@@ -60,6 +60,10 @@ public:
   // memory around a build, which never ask for the password.
   void LoadFromStream(const QByteArray& data, bool fromFile);
   QByteArray SaveToStream();
+  // Why the loader would refuse the template (an object's place, size or
+  // text beyond the table of limits, rpLimits.h, or too many pages); empty
+  // when it would read it back. The designer saves only such a template.
+  QString LimitRefusal() const;
   // False when the file does not exist; remembers the name in FileName.
   bool LoadFromFile(const QString& fileName);
   // Raises Exception when the file cannot be written.
@@ -102,7 +106,8 @@ public:
   // Before an object prints its lines, in the run that prints it.
   std::function<void(TrpRunContext& run, QStringList& lines, TrpView* object)> OnBeforePrint;
 
-  // Empties pages, dictionary, two-pass flag and report information.
+  // Empties pages, dictionary, two-pass flag and report information: a new,
+  // empty template, to which no answer on a connection given before applies.
   void ClearTemplate();
   void ClearReportInfo() { Info = {}; }
   void SelectPrinterByName(const QString& name);
@@ -288,6 +293,8 @@ private:
   bool PasswordAccepted();
   void FailUnsupported();
   void ResetToEmptyPage();
+  // ClearTemplate's emptying alone, for the template read or restored next.
+  void ClearContent();
   void EnsureOnePage();
   void ForgetCurrentObjects();
   QVariant ReportInfoValue(const QString& name) const;

@@ -39,7 +39,8 @@ public:
 
   // The name the user knows the template by (its file's name), for questions about it.
   virtual QString TemplateName() const { return objectName(); }
-  // The user's word on the template's own database connections, kept as
-  // long as the report lives, across its loads and builds.
+  // The user's word on the template's own database connections, kept while
+  // the report holds the template it was given for (across its builds and
+  // the template's restore after each), ended by loading another.
   TrpConnectionConsents ConnectionConsents;
 };

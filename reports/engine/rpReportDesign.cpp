@@ -68,7 +68,8 @@ bool TrpReport::EditPreparedPage(int index) {
     FileName = keptFileName;
     Modified = keptModified;
   });
-  ClearTemplate();
+  // The template comes back as it was, and with it the user's answers.
+  ClearContent();
   TrpPage* page = Pages.Add();
   const TrpEMFPage& entry = EMFPages.GetPage(index);
   TakePaperOfPreparedPage(entry, *page);

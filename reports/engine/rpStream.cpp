@@ -61,6 +61,30 @@ QString ReadCounted(TBinaryReader& stream) {
 
 } // namespace
 
+namespace {
+
+void CheckFits(qint64 value, qint64 least, qint64 most, const QString& what) {
+  if (value < least || value > most)
+    throw EStreamError(QStringLiteral("%1 je %2, záznam pojme od %3 do %4.").arg(what).arg(value).arg(least).arg(most));
+}
+
+} // namespace
+
+void rpWriteCheckedWord(TBinaryWriter& stream, qint64 value, const QString& what) {
+  CheckFits(value, 0, 0xFFFF, what);
+  stream.WriteUInt16(quint16(value));
+}
+
+void rpWriteSignedWord(TBinaryWriter& stream, qint64 value, const QString& what) {
+  CheckFits(value, -0x8000, 0x7FFF, what);
+  stream.WriteUInt16(quint16(qint16(value)));
+}
+
+void rpWriteCheckedByte(TBinaryWriter& stream, qint64 value, const QString& what) {
+  CheckFits(value, 0, 0xFF, what);
+  stream.WriteByte(quint8(value));
+}
+
 void rpWriteString(TBinaryWriter& stream, const QString& text) {
   CheckCounted(text);
   WriteCounted(stream, text);

@@ -26,6 +26,12 @@ inline void rpWriteBoolean(TBinaryWriter& stream, bool value) { stream.WriteByte
 inline bool rpReadBoolean(TBinaryReader& stream) { return stream.ReadByte() != 0; }
 inline void rpWriteWord(TBinaryWriter& stream, quint16 value) { stream.WriteUInt16(value); }
 inline quint16 rpReadWord(TBinaryReader& stream) { return stream.ReadUInt16(); }
+// A count or code its record keeps in a word (read back unsigned, or signed
+// for `rpWriteSignedWord`) or a byte: one the field cannot hold raises
+// EStreamError naming `what`, never written cut to its low bits.
+void rpWriteCheckedWord(TBinaryWriter& stream, qint64 value, const QString& what);
+void rpWriteSignedWord(TBinaryWriter& stream, qint64 value, const QString& what);
+void rpWriteCheckedByte(TBinaryWriter& stream, qint64 value, const QString& what);
 inline void rpWriteInteger(TBinaryWriter& stream, qint32 value) { stream.WriteInt32(value); }
 inline qint32 rpReadInteger(TBinaryReader& stream) { return stream.ReadInt32(); }
 

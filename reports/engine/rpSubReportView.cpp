@@ -40,9 +40,10 @@ void TrpSubReportView::WriteXmlElement(QString& element) {
 
 namespace {
 
-// A depth-first walk from page to the pages its subreports show; `path`
-// holds the subreports walked through, ending at the one that closes a
-// circle when the walk finds one.
+// A depth-first walk from page to the pages its subreports show, on a list
+// of its own rather than the call stack (a template may hold many pages);
+// `path` holds the subreports walked through, ending at the one that closes
+// a circle when the walk finds one.
 class TSubreportWalk {
 public:
   explicit TSubreportWalk(const TrpPages& pages) : pages_(pages), state_(size_t(pages.Count()), kNew) {}
@@ -63,19 +64,41 @@ public:
 
 private:
   enum TState { kNew, kOnPath, kDone };
+  // A page on the path and the position of the next of its objects to look at.
+  struct TFrame {
+    int Page;
+    int Next;
+  };
 
-  bool Visit(int index) {
-    state_[size_t(index)] = kOnPath;
-    const TrpPage* page = pages_.GetPage(index);
-    for (int i = 0; i < page->Count(); ++i) {
-      const auto* sub = dynamic_cast<const TrpSubReportView*>(page->GetObject(i));
-      if (!sub || sub->SubPage < 0 || sub->SubPage >= pages_.Count()) continue;
-      path_.append(sub);
-      const TState shown = state_[size_t(sub->SubPage)];
-      if (shown == kOnPath || (shown == kNew && Visit(sub->SubPage))) return true;
-      path_.removeLast();
+  // The next subreport of the frame's page that shows a page of the template; null after the last.
+  const TrpSubReportView* NextSubreport(TFrame& frame) const {
+    const TrpPage* page = pages_.GetPage(frame.Page);
+    while (frame.Next < page->Count()) {
+      const auto* sub = dynamic_cast<const TrpSubReportView*>(page->GetObject(frame.Next++));
+      if (sub && sub->SubPage >= 0 && sub->SubPage < pages_.Count()) return sub;
     }
-    state_[size_t(index)] = kDone;
+    return nullptr;
+  }
+
+  bool Visit(int root) {
+    // The path holds one subreport for each frame but the first.
+    QList<TFrame> frames{{root, 0}};
+    state_[size_t(root)] = kOnPath;
+    while (!frames.isEmpty()) {
+      const TrpSubReportView* sub = NextSubreport(frames.last());
+      if (!sub) {
+        state_[size_t(frames.last().Page)] = kDone;
+        frames.removeLast();
+        if (!frames.isEmpty()) path_.removeLast();
+        continue;
+      }
+      const TState shown = state_[size_t(sub->SubPage)];
+      if (shown == kDone) continue;
+      path_.append(sub);
+      if (shown == kOnPath) return true;
+      state_[size_t(sub->SubPage)] = kOnPath;
+      frames.append({sub->SubPage, 0});
+    }
     return false;
   }
 

@@ -20,11 +20,12 @@ QList<TGlobalComponent>& GlobalComponents() {
 }
 
 const char* const kFrameProperty = "rpFrame";
+const char* const kReportProperty = "rpReport";
 constexpr int kMaxNamePart = 255;
 
-QObject* ChildNamed(const QObject* owner, const QString& name) {
+QObject* ChildNamed(const QObject* owner, const QString& name, const TrpReportBase* report) {
   for (QObject* child : owner->children())
-    if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) return child;
+    if (child->objectName().compare(name, Qt::CaseInsensitive) == 0 && rpIsComponentOf(child, report)) return child;
   return nullptr;
 }
 
@@ -73,20 +74,33 @@ QObject* rpFindGlobalComponent(const QString& name) {
 void rpMarkAsFrame(QObject* component) { component->setProperty(kFrameProperty, true); }
 bool rpIsFrame(const QObject* component) { return component->property(kFrameProperty).toBool(); }
 
-QObject* rpFindComponent(const QObject* owner, const QString& name) {
+void rpSetComponentReport(QObject* component, const TrpReportBase* report) {
+  if (report) component->setProperty(kReportProperty, QVariant::fromValue(quintptr(report)));
+}
+
+const TrpReportBase* rpComponentReport(const QObject* component) {
+  return reinterpret_cast<const TrpReportBase*>(component->property(kReportProperty).value<quintptr>());
+}
+
+bool rpIsComponentOf(const QObject* component, const TrpReportBase* report) {
+  const QVariant owner = component->property(kReportProperty);
+  return !owner.isValid() || owner.value<quintptr>() == quintptr(report);
+}
+
+QObject* rpFindComponent(const QObject* owner, const QString& name, const TrpReportBase* report) {
   const QStringList parts = name.split(QLatin1Char('.'));
   if (parts.size() == 1) {
     if (!owner) throw ErpClassNotFound(QStringLiteral("Missing ") + name);
-    return ChildNamed(owner, name);
+    return ChildNamed(owner, name, report);
   }
   QObject* found = rpFindGlobalComponent(parts[0]);
   for (qsizetype i = 1; found && i < parts.size() && i < 3; ++i)
-    found = ChildNamed(found, parts[i].left(kMaxNamePart));
+    found = ChildNamed(found, parts[i].left(kMaxNamePart), report);
   return parts.size() <= 3 ? found : nullptr;
 }
 
 QObject* rpFindDataSet(const TrpReportBase* report, const QString& name) {
-  return rpFindComponent(report ? report->Owner() : nullptr, name);
+  return rpFindComponent(report ? report->Owner() : nullptr, name, report);
 }
 
 void rpGetComponents(const QObject* owner, const QMetaObject& componentClass, QList<TrpComponentEntry>& list,
@@ -124,16 +138,16 @@ void rpGetDataSetAndField(const TrpReportBase* report, const QString& reference,
   case 1:
     break;
   case 2:
-    dataSet = ProgramDataSet(rpFindComponent(report ? report->Owner() : nullptr, parts[0]));
+    dataSet = ProgramDataSet(rpFindDataSet(report, parts[0]));
     break;
   case 3:
     container = rpFindGlobalComponent(parts[0]);
-    dataSet = container ? ProgramDataSet(ChildNamed(container, parts[1])) : nullptr;
+    dataSet = container ? ProgramDataSet(ChildNamed(container, parts[1], report)) : nullptr;
     break;
   case 4:
     container = rpFindGlobalComponent(parts[0]);
-    container = container ? ChildNamed(container, parts[1]) : nullptr;
-    dataSet = container ? ProgramDataSet(ChildNamed(container, parts[2])) : nullptr;
+    container = container ? ChildNamed(container, parts[1], report) : nullptr;
+    dataSet = container ? ProgramDataSet(ChildNamed(container, parts[2], report)) : nullptr;
     break;
   default:
     dataSet = nullptr;

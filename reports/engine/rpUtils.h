@@ -31,12 +31,25 @@ QObject* rpFindGlobalComponent(const QString& name);
 void rpMarkAsFrame(QObject* component);
 bool rpIsFrame(const QObject* component);
 
+// The components a report's own objects keep on the engine's one shared host
+// form carry that report: a name one report's template gives finds that
+// report's component, never another report's of the same name. A component
+// that carries none (the program's own) is every report's. A null report
+// marks nothing.
+void rpSetComponentReport(QObject* component, const TrpReportBase* report);
+// The report the component was marked with; null for one of no report.
+const TrpReportBase* rpComponentReport(const QObject* component);
+// Whether `report` may use the component: its own, or one of no report. A
+// lookup without a report (null) finds only the components of no report.
+bool rpIsComponentOf(const QObject* component, const TrpReportBase* report);
+
 // A plain name among the owner's components (compared without regard to
 // case), "Form.Name" on a global form, "Form.Frame.Name" on its frame; null
-// when a part is not found. A lookup that cannot run (no owner) raises
+// when a part is not found. Only the components `report` may use are found
+// (rpIsComponentOf). A lookup that cannot run (no owner) raises
 // ErpClassNotFound "Missing " + name.
-QObject* rpFindComponent(const QObject* owner, const QString& name);
-// rpFindComponent from the owner of the report (none: the global forms only).
+QObject* rpFindComponent(const QObject* owner, const QString& name, const TrpReportBase* report);
+// rpFindComponent for the report from its owner (none: the global forms only).
 QObject* rpFindDataSet(const TrpReportBase* report, const QString& name);
 
 struct TrpComponentEntry {
@@ -55,7 +68,8 @@ void rpGetComponents(const QObject* owner, const QMetaObject& componentClass, QL
 QString rpCheckFieldName(const TDataSet* dataSet, const QString& name);
 // Resolves "Field", "DataSet.Field", "Form.DataSet.Field" or
 // "Form.Frame.DataSet.Field"; a part that begins with a double quote takes the
-// rest; a two-part reference names a component of the report's owner.
+// rest; a two-part reference names a component of the report's owner. Only
+// the components the report may use are found.
 // `dataSet` comes in as the data set of a one-part reference; the field
 // name comes back empty when the data set lacks it.
 void rpGetDataSetAndField(const TrpReportBase* report, const QString& reference, TDataSet*& dataSet,

@@ -5,6 +5,7 @@
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpInterpretator.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
@@ -357,6 +358,15 @@ void TrpView::LoadFromStream(TBinaryReader& stream) {
     GapY = rpReadInteger(stream);
   }
   if (RecordVersion > 1) BandAlign = rpReadByte(stream);
+}
+
+void TrpView::HoldToLimits() const {
+  const QString object = QStringLiteral("objekt „%1“").arg(Name);
+  rpHoldToLimit(TrpLimit::ObjectLeft, Left, object);
+  rpHoldToLimit(TrpLimit::ObjectTop, Top, object);
+  rpHoldToLimit(TrpLimit::ObjectWidth, Width, object);
+  rpHoldToLimit(TrpLimit::ObjectHeight, Height, object);
+  rpHoldToLimit(TrpLimit::TextLength, rpTextLength(Memo), object);
 }
 
 void TrpView::ToDeviceCoords(bool designing) {

@@ -131,6 +131,9 @@ public:
   // Reads the common record for the engine's StreamVersion and this RecordMode.
   virtual void LoadFromStream(TBinaryReader& stream);
   virtual void SaveToStream(TBinaryWriter& stream);
+  // Raises ErpDamagedRecord, naming the object, when its place, size or text
+  // lies beyond what a template holds (rpLimits.h).
+  void HoldToLimits() const;
   // Appends the object's element of the XML template: "<", the element name
   // and its attributes (rpXmlAttribute), without the closing "/>". An object
   // that has no element appends nothing.

@@ -69,7 +69,7 @@ bool TrpFileSpooler::EndDocument() {
   open_ = false;
   // The file is replaced by what the documents so far make, so that it
   // holds the whole of each or, when it cannot be written, stays as it was.
-  if (WriteFileDurably(fileName_, written_ + data_, TFileMode::AsReplaced) != 0) return false;
+  if (!StandsDone(WriteFileDurably(fileName_, written_ + data_, TFileMode::AsReplaced))) return false;
   written_ += data_;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpTextAdvExport.h"
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -266,8 +267,11 @@ void TrpTEXTExprSet::RefreshPreview() {
   TrpReport& report = rpActiveReport();
   const bool showProgress = report.ShowProgress, terminated = report.Terminated;
   report.ShowProgress = false;
-  // The run ends after its one page, so the file itself is never kept.
-  report.ExportToFile(&preview, QDir::temp().filePath(QStringLiteral("vimek-nahlad.prn")));
+  // The run ends after its one page, so the file itself is never kept; its
+  // name is in a folder of the user's alone, since a fixed name in the
+  // system's temporary folder may be anything another user put there.
+  const QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("vimek-nahlad-XXXXXX")));
+  report.ExportToFile(&preview, scratch.isValid() ? scratch.filePath(QStringLiteral("nahlad.prn")) : QString());
   report.ShowProgress = showProgress;
   report.Terminated = terminated;
   PreviewMemo->setPlainText(preview.OEMCodepage ? Cp852::Decode(preview.PreviewText)

@@ -78,7 +78,7 @@ TDataSet* TrpCrossView::FindCrossDataSet(const QString& name) const {
   QObject* owner = Report ? Report->Owner() : nullptr;
   QObject* component = nullptr;
   try {
-    if (owner) component = rpFindComponent(owner, Report->Dictionary.DataSetOfAlias(name.trimmed()));
+    if (owner) component = rpFindComponent(owner, Report->Dictionary.DataSetOfAlias(name.trimmed()), Report);
   } catch (const Exception&) {
     component = nullptr;
   }

@@ -1,5 +1,5 @@
 #include "reports/objects/rpGradient.h"
-#include "reports/engine/rpPage.h"
+#include "reports/engine/rpLimits.h"
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ void Fill(QPainter& p, int left, int top, int right, int bottom, const QColor& c
 // What the painter can show, in its own coordinates: the device (a recording
 // device without a size: the largest page) within the clip.
 QRect VisibleArea(const QPainter& p) {
-  const int longest = rpLongestPageSide();
+  const int longest = kLongestPageSide;
   QRect area(-longest, -longest, 3 * longest, 3 * longest);
   if (const QPaintDevice* device = p.device(); device && device->width() > 0 && device->height() > 0)
     area = p.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));

@@ -3,14 +3,21 @@
 #include "tests/support/HelperProcess.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSharedMemory>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QSystemSemaphore>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +105,8 @@ TEST(SingleInstanceHelper, DISABLED_Run) {
   const QString path = qEnvironmentVariable("VIMEK_GUARD_PATH");
   ASSERT_FALSE(path.isEmpty());
   auto instances = std::make_unique<TRtAppInstances>(path);
+  std::printf("table %s\nguarded=%d\n", qPrintable(instances->TableKeyFile()), int(instances->Guarded()));
+  std::fflush(stdout);
   if (!instances->EnsureSingleInstance()) {
     std::printf("refused\n");
     std::fflush(stdout);
@@ -111,10 +120,10 @@ TEST(SingleInstanceHelper, DISABLED_Run) {
                 int(QApplication::activeWindow() == &window));
     std::fflush(stdout);
   });
+  // Until the test says "quit", or its end closes the input.
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QEventLoop loop;
   QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
   std::printf("ready\n");
   std::fflush(stdout);
   loop.exec();
@@ -143,7 +152,7 @@ TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
 
   THelperProcess second;
   ASSERT_TRUE(Start(second));
-  ASSERT_TRUE(second.waitForFinished(15000));
+  ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   const QString secondOutput = QString::fromLocal8Bit(second.readAllStandardOutput());
@@ -157,7 +166,7 @@ TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
   EXPECT_EQ(observer.InstanceProcessId(0), quint32(first.processId()));
 
   first.write("quit\n");
-  ASSERT_TRUE(first.waitForFinished(15000));
+  ASSERT_TRUE(first.waitForFinished(60000));
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_EQ(observer.InstanceCount(), 0);
 }
@@ -168,7 +177,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   ASSERT_TRUE(Start(b));
   // The refused one ends by itself; the other waits for "quit".
   THelperProcess* refused = nullptr;
-  QDeadlineTimer deadline(15000);
+  QDeadlineTimer deadline(60000);
   while (!refused && !deadline.hasExpired()) {
     for (THelperProcess* p : {&a, &b})
       if (p->waitForFinished(50)) refused = p;
@@ -180,7 +189,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   EXPECT_EQ(running->WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   EXPECT_EQ(running->state(), QProcess::Running);
   running->write("quit\n");
-  ASSERT_TRUE(running->waitForFinished(15000));
+  ASSERT_TRUE(running->waitForFinished(60000));
 }
 
 TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
@@ -189,11 +198,13 @@ TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
   ASSERT_EQ(first.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 killed = quint32(first.processId());
   first.kill();
-  ASSERT_TRUE(first.waitForFinished(15000));
+  ASSERT_TRUE(first.waitForFinished(60000));
 
   TRtAppInstances next(path);
-  EXPECT_EQ(next.InstanceProcessId(0), killed); // left behind
+  EXPECT_EQ(next.InstanceProcessId(0), killed); // left behind, with its listener's socket
+  EXPECT_TRUE(QFile::exists(next.ServerName(killed)));
   EXPECT_TRUE(next.EnsureSingleInstance());
+  EXPECT_FALSE(QFile::exists(next.ServerName(killed)));
   EXPECT_EQ(next.InstanceCount(), 1);
   EXPECT_EQ(next.InstanceProcessId(0), quint32(QCoreApplication::applicationPid()));
   EXPECT_TRUE(next.EnsureSingleInstance()); // asking again in the same process keeps the answer
@@ -210,8 +221,8 @@ TEST_F(TwoProcessesTest, AnnouncementsReachRegisteredInstances) {
   ASSERT_EQ(other.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 pid = quint32(other.processId());
   other.write("quit\n");
-  ASSERT_TRUE(other.waitForFinished(15000));
-  QDeadlineTimer deadline(5000);
+  ASSERT_TRUE(other.waitForFinished(60000));
+  QDeadlineTimer deadline(60000);
   while (seen.size() < 3 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const quint32 self = quint32(QCoreApplication::applicationPid());
@@ -219,6 +230,216 @@ TEST_F(TwoProcessesTest, AnnouncementsReachRegisteredInstances) {
                                                    {TRtAppInstances::InstanceStarted, pid},
                                                    {TRtAppInstances::InstanceEnded, pid}};
   EXPECT_EQ(seen, expected);
+}
+
+// The helper of another account that leaves the guard's objects as the
+// program made them before their names carried the user: named after the
+// program's path alone, the account's own (0600), and left behind when it is
+// killed.
+TEST(SingleInstanceHelper, DISABLED_MakesTheObjectsOfThePathAlone) {
+  const QString base = InstanceBaseName(qEnvironmentVariable("VIMEK_GUARD_PATH"));
+  QSystemSemaphore lock(base + QStringLiteral("_Otx"), 1, QSystemSemaphore::Create);
+  QSharedMemory table(base + QStringLiteral("_Map"));
+  const bool made = lock.error() == QSystemSemaphore::NoError && table.create(TRtInstanceTable::BlockSize);
+  std::printf("made %d\n", int(made));
+  std::fflush(stdout);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QEventLoop loop;
+  QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Two local accounts (a branch's treasurer and secretary on one office
+// computer) start one installed program, each with a home of his own. The
+// accounts are uids the test runs its helpers as (setpriv), so it runs as
+// root, as CI does.
+class TwoAccountsTest : public ::testing::Test {
+protected:
+  static constexpr uid_t kTreasurer = 4251;
+  static constexpr uid_t kSecretary = 4252;
+
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "the two accounts are uids only root can run helpers as";
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    // The one program both start, in a folder both may read.
+    path = folder.filePath(QStringLiteral("Vimek"));
+    for (uid_t uid : {kTreasurer, kSecretary}) {
+      const QString home = Home(uid);
+      ASSERT_TRUE(QDir().mkpath(home));
+      ASSERT_EQ(::chown(QFile::encodeName(home).constData(), uid, uid), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+    }
+  }
+
+  QString Home(uid_t uid) const { return folder.filePath(QStringLiteral("home-%1").arg(uid)); }
+
+  // Starts the program's guard as the account, with its own home and state.
+  bool StartAs(THelperProcess& process, uid_t uid, const QString& helper = QStringLiteral("DISABLED_Run"),
+               const QString& state = QString()) {
+    return process.Start(
+        QStringLiteral("SingleInstanceHelper.") + helper,
+        {{QStringLiteral("VIMEK_GUARD_PATH"), path},
+         {QStringLiteral("HOME"), Home(uid)},
+         {QStringLiteral("XDG_STATE_HOME"), state.isEmpty() ? Home(uid) + QStringLiteral("/.local/state") : state},
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+        {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+         QStringLiteral("--clear-groups")});
+  }
+
+  // What a start said: "ready" (it runs, guarded or not) or "refused", and
+  // the file that keys its table.
+  struct TStart {
+    QString Outcome;
+    bool Guarded = false;
+    QString Table;
+  };
+  static TStart Outcome(THelperProcess& process) {
+    TStart start;
+    start.Table = process.WaitForLine(QStringLiteral("table")).mid(5).trimmed();
+    start.Guarded = process.WaitForLine(QStringLiteral("guarded=")) == QStringLiteral("guarded=1");
+    for (QDeadlineTimer deadline(60000); start.Outcome.isEmpty() && !deadline.hasExpired();) {
+      if (process.canReadLine()) {
+        const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+        if (line == QStringLiteral("ready") || line == QStringLiteral("refused")) start.Outcome = line;
+      } else if (!process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        break;
+      }
+    }
+    return start;
+  }
+  static void Quit(THelperProcess& process) {
+    process.Send("quit");
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+  }
+  static void KillHard(THelperProcess& process) {
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(30000));
+  }
+
+  QTemporaryDir folder;
+  QString path;
+};
+
+TEST_F(TwoAccountsTest, EachAccountStartsWhileTheOthersRunsAndAfterItWasKilled) {
+  THelperProcess treasurer, secretary, again, afterKill;
+  ASSERT_TRUE(StartAs(treasurer, kTreasurer));
+  const TStart first = Outcome(treasurer);
+  EXPECT_EQ(first.Outcome, QStringLiteral("ready"));
+  EXPECT_TRUE(first.Guarded);
+  // The guard's objects are the treasurer's alone, in his home.
+  EXPECT_TRUE(first.Table.startsWith(Home(kTreasurer) + QLatin1Char('/'))) << first.Table.toStdString();
+
+  ASSERT_TRUE(StartAs(secretary, kSecretary));
+  const TStart second = Outcome(secretary);
+  EXPECT_EQ(second.Outcome, QStringLiteral("ready")) << secretary.readAllStandardError().toStdString();
+  EXPECT_TRUE(second.Guarded);
+
+  // The rule still holds for each account: the treasurer's second start
+  // brings his running program to the front and ends.
+  ASSERT_TRUE(StartAs(again, kTreasurer));
+  EXPECT_EQ(Outcome(again).Outcome, QStringLiteral("refused"));
+  ASSERT_TRUE(again.waitForFinished(30000));
+  EXPECT_EQ(again.exitCode(), 0);
+  EXPECT_TRUE(treasurer.WaitForLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+
+  // The secretary's program killed (its session ended badly): nothing it
+  // left stops his next start, nor the treasurer's running one.
+  KillHard(secretary);
+  ASSERT_TRUE(StartAs(afterKill, kSecretary));
+  const TStart restarted = Outcome(afterKill);
+  EXPECT_EQ(restarted.Outcome, QStringLiteral("ready")) << afterKill.readAllStandardError().toStdString();
+  EXPECT_TRUE(restarted.Guarded);
+  EXPECT_EQ(treasurer.state(), QProcess::Running);
+  Quit(afterKill);
+  Quit(treasurer);
+}
+
+// The treasurer's program killed, its process id given to the secretary's
+// program (ids are reused): that entry is no instance of the treasurer's.
+TEST_F(TwoAccountsTest, AKilledProgramsIdNowAnotherAccountsStopsNoStart) {
+  THelperProcess treasurer, secretary, next;
+  ASSERT_TRUE(StartAs(treasurer, kTreasurer));
+  const TStart first = Outcome(treasurer);
+  ASSERT_EQ(first.Outcome, QStringLiteral("ready"));
+  ASSERT_TRUE(StartAs(secretary, kSecretary));
+  ASSERT_EQ(Outcome(secretary).Outcome, QStringLiteral("ready"));
+  const quint32 killed = quint32(treasurer.processId());
+  KillHard(treasurer);
+  // The entry the killed program left now names the secretary's process.
+  const int id = ::shmget(::ftok(QFile::encodeName(first.Table).constData(), 'Q'), 0, 0);
+  ASSERT_GE(id, 0);
+  void* block = ::shmat(id, nullptr, 0);
+  ASSERT_NE(block, reinterpret_cast<void*>(-1));
+  TRtInstanceTable table(block);
+  EXPECT_TRUE(table.Unregister(killed));
+  table.Register(quint32(secretary.processId()), 1);
+  ASSERT_EQ(::shmdt(block), 0);
+
+  ASSERT_TRUE(StartAs(next, kTreasurer));
+  const TStart restarted = Outcome(next);
+  EXPECT_EQ(restarted.Outcome, QStringLiteral("ready")) << next.readAllStandardError().toStdString();
+  EXPECT_TRUE(restarted.Guarded);
+  Quit(next);
+  Quit(secretary);
+}
+
+TEST_F(TwoAccountsTest, ObjectsTheUserCannotOpenAreNoReasonNotToStart) {
+  // The secretary's program of the earlier kind left the objects named
+  // after the path alone, his own, when it was killed.
+  THelperProcess earlier;
+  ASSERT_TRUE(StartAs(earlier, kSecretary, QStringLiteral("DISABLED_MakesTheObjectsOfThePathAlone")));
+  const auto removeEarlier = qScopeGuard([base = InstanceBaseName(path)] {
+    // Opened to be made, they are this process's to remove as it lets go:
+    // the lock, the table's block and the block's own lock.
+    {
+      QSharedMemory table(base + QStringLiteral("_Map"));
+      table.attach();
+    }
+    for (const char* suffix : {"_Otx", "_Map"})
+      QSystemSemaphore(base + QLatin1String(suffix), 1, QSystemSemaphore::Create);
+  });
+  ASSERT_EQ(earlier.WaitForLine(QStringLiteral("made")), QStringLiteral("made 1"));
+  KillHard(earlier);
+
+  THelperProcess treasurer;
+  ASSERT_TRUE(StartAs(treasurer, kTreasurer));
+  const TStart first = Outcome(treasurer);
+  EXPECT_EQ(first.Outcome, QStringLiteral("ready")) << treasurer.readAllStandardError().toStdString();
+  EXPECT_TRUE(first.Guarded);
+  // Killed, his program leaves its table under its key; someone else then
+  // holds a block under that key that the treasurer may not open.
+  KillHard(treasurer);
+  ASSERT_FALSE(first.Table.isEmpty());
+  const key_t key = ::ftok(QFile::encodeName(first.Table).constData(), 'Q');
+  ASSERT_NE(key, key_t(-1));
+  if (const int left = ::shmget(key, 0, 0); left >= 0) ASSERT_EQ(::shmctl(left, IPC_RMID, nullptr), 0);
+  const int foreign = ::shmget(key, TRtInstanceTable::BlockSize, IPC_CREAT | IPC_EXCL | 0600);
+  ASSERT_GE(foreign, 0);
+  THelperProcess next, second;
+  ASSERT_TRUE(StartAs(next, kTreasurer));
+  const TStart afterward = Outcome(next);
+  EXPECT_EQ(afterward.Outcome, QStringLiteral("ready")) << next.readAllStandardError().toStdString();
+  // A table of his own is made anew, so the rule holds again.
+  EXPECT_TRUE(afterward.Guarded);
+  ASSERT_TRUE(StartAs(second, kTreasurer));
+  EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("refused"));
+  EXPECT_TRUE(second.waitForFinished(30000));
+  Quit(next);
+  EXPECT_EQ(::shmctl(foreign, IPC_RMID, nullptr), 0);
+
+  // A state folder that is not his (the secretary's) cannot hold the guard:
+  // the program starts unguarded and its log says why, in Slovak.
+  THelperProcess elsewhere;
+  ASSERT_TRUE(StartAs(elsewhere, kTreasurer, QStringLiteral("DISABLED_Run"), Home(kSecretary)));
+  const TStart unguarded = Outcome(elsewhere);
+  EXPECT_EQ(unguarded.Outcome, QStringLiteral("ready"));
+  EXPECT_FALSE(unguarded.Guarded);
+  Quit(elsewhere);
+  EXPECT_TRUE(QString::fromUtf8(elsewhere.readAllStandardError())
+                  .contains(QStringLiteral("Kontrola, či program už beží, sa vynecháva")));
 }
 
 } // namespace

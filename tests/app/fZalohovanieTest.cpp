@@ -25,6 +25,7 @@
 #include "util/IniFiles.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -1756,8 +1757,6 @@ TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing)
   services.SetPassword(server->Password);
   TDatabaseRestore restore(services, name, branch.ServerFile({}), server->User, server->Password, IniSettings.Backups);
   restore.MonitoringWaitMs = 1000;
-  QElapsedTimer took;
-  took.start();
   try {
     restore.FinishInterrupted();
     ADD_FAILURE() << "the start acted on a state it could not read";
@@ -1771,7 +1770,7 @@ TEST(ZalohovanieServerTest, AStartThatCannotReadTheDatabasesStateChangesNothing)
                                "pripojení čaká na iné pripojenie, ktoré server zamestnáva."));
     }
   }
-  EXPECT_LT(took.elapsed(), 20000) << "the start waited for the compile";
+  EXPECT_TRUE(compile.HoldsTheMonitoringTables()) << "the start waited for the compile";
   EXPECT_EQ(FileBytes(note), noteText);
   EXPECT_EQ(FileBytes(safety), safetyBytes);
   EXPECT_EQ(Differences(Checksums(branch.Database), before), QStringList());
@@ -1974,13 +1973,14 @@ TEST(ZalohovanieServerTest, AStartOnAServerThatAnswersNothingShowsItsWindowInTim
     ResetTerminationRequest();
     ASSERT_TRUE(server.Pause());
     {
-      // Resumed at the end, and after 45 s should the start wait for it.
-      std::atomic<bool> done = false;
+      // Resumed once the start has given up on it, or, should the start wait
+      // for the server, after a while far beyond the start's own wait.
+      std::atomic<bool> done = false, resumedFirst = false;
       TProgramThread resumer("test-resume", [&] {
-        QElapsedTimer paused;
-        paused.start();
-        while (!done && !paused.hasExpired(45000))
+        const QDeadlineTimer paused(kStartWaitMs * 24);
+        while (!done && !paused.hasExpired())
           QThread::msleep(50);
+        resumedFirst = !done;
         server.Resume();
       });
       const auto resume = qScopeGuard([&] {
@@ -1988,12 +1988,9 @@ TEST(ZalohovanieServerTest, AStartOnAServerThatAnswersNothingShowsItsWindowInTim
         resumer.Join();
       });
       const qsizetype shown = dialogs.Requests().size();
-      QElapsedTimer took;
-      took.start();
       TStartOnly window;
       window.FormCreate();
-      const qint64 elapsed = took.elapsed();
-      EXPECT_LT(elapsed, kStartWaitMs + 2000) << "no window for " << elapsed << " ms";
+      EXPECT_FALSE(resumedFirst) << "the start waited for the paused server";
       EXPECT_FALSE(window.IBD->Connected());
       ASSERT_EQ(dialogs.Requests().size(), shown + 1);
       EXPECT_TRUE(dialogs.Requests().last().Text.contains(QString::fromUtf8(c.says)))

@@ -108,14 +108,20 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
            "create procedure zz_p returns (r int) as begin select c from zz_t into :r; suspend; end",
            "create procedure zz_hidden returns (r int) as begin select y from zz_v into :r; suspend; end",
            "create function zz_f returns int as begin return 1; end",
-           "create package zz_pk as begin function g returns int; end",
-           "create package body zz_pk as begin function g returns int as begin return zz_f(); end end",
+           "create package zz_pk as begin function g returns int; procedure q (x int); end",
+           "create package body zz_pk as begin function g returns int as begin return zz_f(); end "
+           "procedure q (x int) as begin x = g(); end end",
+           "create function zz_w returns int as begin return zz_pk.g(); end",
+           "create package zz_pk_hidden as begin function h returns int; end",
+           "create package body zz_pk_hidden as begin function h returns int as begin return 1; end end",
+           "update rdb$packages set rdb$package_body_source = null where rdb$package_name = 'ZZ_PK_HIDDEN'",
            "create trigger zz_t_bu for zz_t before update as begin new.b = 1; end",
            "create trigger zz_t_aiud for zz_t after insert or update or delete as begin end",
            "create trigger zz_child_ad for zz_child after delete as begin end",
            "create procedure zz_typed (x zz_positive) as begin end",
            "create trigger zz_off for zz_t inactive before insert as begin new.b = 2; end",
            "create trigger zz_connect on connect as begin end",
+           "create trigger zz_commit on transaction commit as begin end",
            "create trigger zz_ddl after create table as begin end",
            "update rdb$procedures set rdb$procedure_source = null where rdb$procedure_name = 'ZZ_HIDDEN'",
        })
@@ -172,9 +178,9 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_EQ(
       triggers,
       QStringList({QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 1"), QStringLiteral("kontrola tabuľky ZZ_T 0 ZZ_T 2"),
-                   QStringLiteral("trigger ZZ_CHILD_AD 0 ZZ_CHILD 4"), QStringLiteral("trigger ZZ_CONNECT 1  7"),
-                   QStringLiteral("trigger ZZ_DDL 2  7"), QStringLiteral("trigger ZZ_T_AIUD 0 ZZ_T 7"),
-                   QStringLiteral("trigger ZZ_T_BU 0 ZZ_T 2")}));
+                   QStringLiteral("trigger ZZ_CHILD_AD 0 ZZ_CHILD 4"), QStringLiteral("trigger ZZ_COMMIT 2  7"),
+                   QStringLiteral("trigger ZZ_CONNECT 1  7"), QStringLiteral("trigger ZZ_DDL 3  7"),
+                   QStringLiteral("trigger ZZ_T_AIUD 0 ZZ_T 7"), QStringLiteral("trigger ZZ_T_BU 0 ZZ_T 2")}));
 
   const auto routine = [&](const char* name) {
     const std::vector<TStoredCode> routines = stored.Routines.value(QString::fromUtf8(name));
@@ -182,10 +188,20 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   };
   EXPECT_EQ(routine("ZZ_P").Label, QStringLiteral("procedúra ZZ_P"));
   EXPECT_EQ(routine("ZZ_F").Label, QStringLiteral("funkcia ZZ_F"));
-  EXPECT_EQ(routine("ZZ_PK").Label, QStringLiteral("balík ZZ_PK"));
-  EXPECT_TRUE(routine("ZZ_PK").Source.contains(QStringLiteral("zz_f()"))) << routine("ZZ_PK").Source.toStdString();
-  // The package's function is compiled from the body, not on its own.
-  EXPECT_FALSE(stored.Routines.contains(QStringLiteral("G")));
+  // A package's routines are told apart in its body, each calling the
+  // package's own first; a body without its source is the whole package's.
+  EXPECT_EQ(routine("ZZ_PK.G").Label, QStringLiteral("funkcia ZZ_PK.G"));
+  EXPECT_EQ(routine("ZZ_PK.G").Package, QStringLiteral("ZZ_PK"));
+  EXPECT_TRUE(routine("ZZ_PK.G").Source.contains(QStringLiteral("zz_f()"))) << routine("ZZ_PK.G").Source.toStdString();
+  EXPECT_EQ(routine("ZZ_PK.Q").Label, QStringLiteral("procedúra ZZ_PK.Q"));
+  for (const char* notOne : {"G", "Q", "ZZ_PK"})
+    EXPECT_FALSE(stored.Routines.contains(QString::fromUtf8(notOne))) << notOne;
+  EXPECT_EQ(stored.PackageRoutines.value(QStringLiteral("ZZ_PK")).size(), 2);
+  EXPECT_TRUE(routine("ZZ_PK_HIDDEN").SourceMissing);
+  EXPECT_FALSE(routine("ZZ_PK_HIDDEN").CallsUnresolved);
+  // A routine depends on the package's routine it calls, not the package's body on it.
+  EXPECT_TRUE(routine("ZZ_W").DependsOn.contains(QStringLiteral("ZZ_PK.G")))
+      << routine("ZZ_W").DependsOn.join(u',').toStdString();
   const TStoredCode hidden = routine("ZZ_HIDDEN");
   EXPECT_TRUE(hidden.SourceMissing);
   EXPECT_TRUE(hidden.DependsOn.contains(QStringLiteral("ZZ_V"))) << hidden.DependsOn.join(u',').toStdString();
@@ -197,6 +213,9 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   // What the check makes of it: a procedure without its source is named.
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select r from zz_hidden"), stored).WithoutSource,
             QStringList{QStringLiteral("procedúra ZZ_HIDDEN")});
+  EXPECT_EQ(MeasureStatementReach(QStringLiteral("select zz_pk_hidden.h() from rdb$database"), stored).WithoutSource,
+            QStringList{QStringLiteral("balík ZZ_PK_HIDDEN")});
+  EXPECT_EQ(MeasureStatementReach(QStringLiteral("execute procedure zz_pk.q(1)"), stored).CallRings, QStringList());
 }
 
 // The catalogue's stamp changes with every committed change the stored
@@ -276,6 +295,8 @@ TEST_F(CatalogueQueriesTest, TheBranchsOwnStoredCodeIsWithinTheLimitsAndAsksNoth
     EXPECT_TRUE(reach.BuildingSql.isEmpty() && reach.WithoutSource.isEmpty()) << statement.toStdString();
     EXPECT_EQ(reach.CallRings, QStringList()) << statement.toStdString();
     EXPECT_EQ(reach.DomainChecks, QStringList()) << statement.toStdString();
+    EXPECT_EQ(reach.Unresolved, QStringList()) << statement.toStdString();
+    EXPECT_LE(reach.Runs, kRunDepthLimit) << statement.toStdString();
   }
 }
 

@@ -1,8 +1,11 @@
 #include "console/fServis.h"
+#include "tests/console/ServerTrace.h"
 #include "tests/console/ServisOwnDatabase.h"
 #include "tests/console/ServisTestSupport.h"
 #include "tests/support/QStringPrinter.h"
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 // What the console's check cannot bound is asked about before it is sent to
 // a server, "Nie" first, naming it: stored code that calls itself over
@@ -26,12 +29,17 @@ std::string MakerName(const ::testing::TestParamInfo<TMaker>& info) {
 
 const QString notSent = QStringLiteral("SQL príkaz sa neposlal: ");
 
-class ServisSqlConsoleUnboundedTest : public TServisOwnDatabaseTest, public ::testing::WithParamInterface<TMaker> {
+// The console's check on a database of the test's own: what it asks about,
+// and what the server was sent, read on the server (a trace session of the
+// test's database, read up to a marker the test's own connection runs).
+class TConsoleCheckTest : public TServisOwnDatabaseTest {
 protected:
+  // Who makes the test's definitions.
+  virtual TMaker Maker() const { return TMaker::Isql; }
   // Makes the definitions as the test's maker does: the console runs each
   // without a question, isql runs them as one script.
   void Make(const QStringList& statements) {
-    if (GetParam() == TMaker::Isql) {
+    if (Maker() == TMaker::Isql) {
       ASSERT_EQ(Isql(statements.join(QStringLiteral("^\n")) + QStringLiteral("^")), QString());
       return;
     }
@@ -43,11 +51,13 @@ protected:
   }
   // A statement the console asks about: the question is a warning with "Nie"
   // first, naming `named`; "Nie" sends nothing (`state` reads the same after
-  // it), and the server answers a second connection.
+  // it, and a trace, when the test runs one, shows nothing of it), and the
+  // server answers a second connection.
   void ExpectAskedAndNotSent(const QString& statement, const QStringList& named,
                              const std::function<QString()>& state) {
     SCOPED_TRACE(statement.toStdString());
     const QString before = state();
+    if (trace_) Traced();
     const qsizetype messages = Messages().size();
     dialogs->Queue(mrNo);
     const QString status = Run(statement);
@@ -60,6 +70,7 @@ protected:
       EXPECT_TRUE(question.Text.contains(text)) << question.Text.toStdString();
     EXPECT_TRUE(status.startsWith(notSent)) << status.toStdString();
     EXPECT_EQ(state(), before);
+    if (trace_) ExpectNothingArrived(statement);
     ExpectTheServerAnswers();
   }
   // A statement that runs without a question.
@@ -69,7 +80,34 @@ protected:
     EXPECT_EQ(Messages().size(), messages) << statement.toStdString();
   }
   QString Text(const QString& sql) { return Scalar(sql).toString(); }
+  void StartTrace() {
+    trace_.emplace(server_, database_);
+    ASSERT_TRUE(trace_->Started()) << "no trace session on the test server";
+  }
+  // What the server traced since the last call.
+  QString Traced() {
+    const QString traced = trace_->Until([this](const QString& marker) { Scalar(marker); });
+    EXPECT_FALSE(traced.isEmpty()) << "the trace's marker did not come through";
+    return traced;
+  }
+  // Nothing of `statement` reached the server since the last trace read: no
+  // statement of its text, no connection.
+  void ExpectNothingArrived(const QString& statement) {
+    const QString traced = Traced();
+    EXPECT_FALSE(traced.contains(statement, Qt::CaseInsensitive)) << traced.toStdString();
+    EXPECT_FALSE(traced.contains(QStringLiteral("ATTACH_DATABASE"))) << traced.toStdString();
+  }
+  std::optional<TServerTrace> trace_;
 };
+
+class ServisSqlConsoleUnboundedTest : public TConsoleCheckTest, public ::testing::WithParamInterface<TMaker> {
+protected:
+  TMaker Maker() const override { return GetParam(); }
+};
+
+// Shapes only isql can make: the console asks about every statement once
+// the first of them is there, or refuses it.
+class ServisSqlConsoleMadeByIsqlTest : public TConsoleCheckTest {};
 
 class ServisSqlConsoleOwnDatabaseChangesTest : public TServisOwnDatabaseTest {};
 
@@ -173,6 +211,149 @@ TEST_P(ServisSqlConsoleUnboundedTest, CallRingsAndDomainsThatReadTablesAreAskedA
                                 "insert into kp values (3)", "alter procedure pc5_4 (n int) as begin end"})
     ExpectRunWithoutAQuestion(QString::fromUtf8(statement));
   ExpectTheServerAnswers();
+}
+
+// A package's routines calling each other by their bare names, as the
+// server resolves them (the package's own first): a ring of 4 functions, of
+// 5 procedures, and a function calling itself inside 60 parentheses, each
+// took the test server down when the console sent it unasked. Each is asked
+// about now, "Nie" sends nothing (the server's trace shows neither the
+// statement nor a connection for it), and a package whose calls are all
+// bounded runs without a question.
+TEST_P(ServisSqlConsoleUnboundedTest, RingsInsideAPackageAreAskedAboutAndNieSendsNothing) {
+  // `members` routines, `header` with %1 as k, `body` with %1 as the next one's k.
+  const auto package = [](const char* name, int members, const QString& header, const QString& body) {
+    QStringList declared, defined;
+    for (int k = 0; k < members; ++k) {
+      declared << QString(header).replace(QStringLiteral("%1"), QString::number(k));
+      defined << declared.last() + QStringLiteral(" as begin ") +
+                     QString(body).replace(QStringLiteral("%1"), QString::number((k + 1) % members)) +
+                     QStringLiteral(" end");
+    }
+    return QStringList{
+        QStringLiteral("create package %1 as begin %2; end").arg(QString::fromUtf8(name), declared.join(u';')),
+        QStringLiteral("create package body %1 as begin %2 end").arg(QString::fromUtf8(name), defined.join(u' '))};
+  };
+  const QString nest =
+      QStringLiteral("(").repeated(60) + QStringLiteral("fnest(n - 1)") + QStringLiteral(")").repeated(60);
+  Make(
+      QStringList{QStringLiteral("create table t_calls (what varchar(30))")} +
+      package("pkr4u", 4, QStringLiteral("function fr%1 (n int) returns int"),
+              QStringLiteral("insert into t_calls values ('fr'); if (n <= 0) then return 0; return 1 + fr%1(n - 1);")) +
+      package("pkp5u", 5, QStringLiteral("procedure pc%1 (n int)"),
+              QStringLiteral("insert into t_calls values ('pc'); if (n > 0) then execute procedure pc%1(n - 1);")) +
+      package("pkn", 1, QStringLiteral("function fnest (n int) returns int"),
+              QStringLiteral("insert into t_calls values ('fnest'); if (n <= 0) then return 0; return ") + nest +
+                  QStringLiteral(";")) +
+      // Bounded: F calls the package's own G, not the function G outside,
+      // which calls F back.
+      QStringList{
+          QStringLiteral("create package pkb as begin function f (n int) returns int; end"),
+          QStringLiteral("create function g (n int) returns int as begin return 100 + pkb.f(n); end"),
+          QStringLiteral("create package body pkb as begin function g (n int) returns int as begin insert into "
+                         "t_calls values ('pkb'); return n; end function f (n int) returns int as begin return g(n) "
+                         "+ 1; end end")});
+  const auto calls = [this] { return Text(QStringLiteral("select count(*) from t_calls")); };
+  StartTrace();
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* statement;
+    const char* named;
+  } asked[] = {
+      {"select pkr4u.fr0(10) from rdb$database", "funkcia PKR4U.FR0 → funkcia PKR4U.FR1"},
+      {"execute procedure pkp5u.pc0(10)", "procedúra PKP5U.PC0 → procedúra PKP5U.PC1"},
+      {"select pkn.fnest(5) from rdb$database", "funkcia PKN.FNEST → funkcia PKN.FNEST"},
+  };
+  for (const auto& statement : asked)
+    ExpectAskedAndNotSent(QString::fromUtf8(statement.statement), {QString::fromUtf8(statement.named)}, calls);
+  ExpectRunWithoutAQuestion(QStringLiteral("select pkb.f(3) from rdb$database"));
+  EXPECT_EQ(FirstCell(), QStringLiteral("4"));
+  // The trace sees what the console sends.
+  EXPECT_TRUE(Traced().contains(QStringLiteral("select pkb.f(3) from rdb$database")));
+  // "Áno" sends it.
+  const int before = calls().toInt();
+  dialogs->Queue(mrYes);
+  EXPECT_EQ(Run(QStringLiteral("select pkr4u.fr0(3) from rdb$database")), consoleStatementDone);
+  EXPECT_EQ(FirstCell(), QStringLiteral("3"));
+  EXPECT_EQ(calls().toInt(), before + 4);
+  ExpectTheServerAnswers();
+}
+
+// 8 triggers on a transaction's start that take turns starting an
+// autonomous transaction fire one another with no table and no routine
+// between: the test server died under "select 1 from rdb$database" (every
+// console statement starts a transaction). Bounded here by a context
+// variable; the console asks, "Nie" sends nothing.
+TEST_F(ServisSqlConsoleMadeByIsqlTest, TriggersOfATransactionStartingTheirOwnAreAskedAbout) {
+  QString script = QStringLiteral("create table t_starts (d int)^\n");
+  for (int k = 0; k < 8; ++k)
+    script += QStringLiteral("create trigger tts_%1 on transaction start as declare d int; declare r varchar(255); "
+                             "begin d = coalesce(rdb$get_context('USER_SESSION', 'TTS'), 0); if (d < 16 and mod(d, "
+                             "8) = %1) then begin r = rdb$set_context('USER_SESSION', 'TTS', d + 1); in autonomous "
+                             "transaction do insert into t_starts values (:d); r = rdb$set_context('USER_SESSION', "
+                             "'TTS', d); end end^\n")
+                  .arg(k);
+  ASSERT_EQ(Isql(script), QString());
+  StartTrace();
+  if (HasFatalFailure()) return;
+  const QString statement = QStringLiteral("select 1 from rdb$database");
+  const qsizetype messages = Messages().size();
+  dialogs->Queue(mrNo);
+  EXPECT_TRUE(Run(statement).startsWith(notSent));
+  ASSERT_EQ(Messages().size(), messages + 1);
+  for (const char* named : {"trigger TTS_", "nová transakcia", "všetky pracovné stanice"})
+    EXPECT_TRUE(Messages().last().contains(QString::fromUtf8(named))) << Messages().last().toStdString();
+  ExpectNothingArrived(statement);
+  ExpectTheServerAnswers();
+  // "Áno" sends it: the console's own connection arrives with it.
+  dialogs->Queue(mrYes);
+  EXPECT_EQ(Run(statement), consoleStatementDone);
+  const QString traced = Traced();
+  EXPECT_TRUE(traced.contains(QStringLiteral("ATTACH_DATABASE")) && traced.contains(statement)) << traced.toStdString();
+}
+
+// 7,000 tables, each with a trigger updating the next: the check walked the
+// chain on the window thread's stack and the program ended in the crash
+// dialog; sent, the update took the test server down. The console refuses it
+// before anything is sent, and a chain of 50 runs.
+TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAndAShortOneRuns) {
+  constexpr int tables = 7000, batch = 500, chain = 50;
+  // Made in loops on the server, a batch at a time: a statement each took
+  // minutes more, all in one went past isql's bound on a loaded machine.
+  // Only the short chain's tables hold a row.
+  const QString loop =
+      QStringLiteral("execute block as declare k int = %1; begin while (k < %2) do begin execute statement %3; k = k "
+                     "+ 1; end end^");
+  for (int from = 0; from < tables; from += batch)
+    ASSERT_EQ(Isql(QString(loop)
+                       .arg(from)
+                       .arg(from + batch)
+                       .arg(QStringLiteral("'create table ttc_' || k || ' (id int, v int)'"))),
+              QString());
+  for (int from = 0; from < tables; from += batch)
+    ASSERT_EQ(Isql(QString(loop)
+                       .arg(from)
+                       .arg(std::min(from + batch, tables - 1))
+                       .arg(QStringLiteral("'create trigger ttc_' || k || '_au for ttc_' || k || ' after update as "
+                                           "begin update ttc_' || (k + 1) || ' set v = new.v; end'"))),
+              QString());
+  ASSERT_EQ(Isql(QString(loop)
+                     .arg(tables - chain)
+                     .arg(tables)
+                     .arg(QStringLiteral("'insert into ttc_' || k || ' values (1, 0)'"))),
+            QString());
+  StartTrace();
+  if (HasFatalFailure()) return;
+  const QString deep = QStringLiteral("update ttc_0 set v = 1");
+  const QString status = Run(deep);
+  EXPECT_TRUE(status.startsWith(consoleStatementFailed)) << status.toStdString();
+  for (const char* named : {"vnára hlbšie", "trigger TTC_0_AU → trigger TTC_1_AU", "neposlal"})
+    EXPECT_TRUE(Messages().value(Messages().size() - 1).contains(QString::fromUtf8(named)))
+        << Messages().join(u'\n').toStdString();
+  ExpectNothingArrived(deep);
+  ExpectTheServerAnswers();
+  ExpectRunWithoutAQuestion(QStringLiteral("update ttc_%1 set v = 2").arg(tables - chain));
+  EXPECT_EQ(Scalar(QStringLiteral("select v from ttc_%1").arg(tables - 1)).toInt(), 2);
 }
 
 // The console reads the catalogue once and keeps it while nothing changes:

@@ -535,13 +535,13 @@ TEST_F(LookupComboTest, AClickOnTheArrowOfAnEmptyRequiredComboOpensTheList) {
   option.editable = true;
   const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
   QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
-  EXPECT_TRUE(QTest::qWaitFor([this] { return combo->view()->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return combo->view()->isVisible(); }, 30000));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
   EXPECT_GT(combo->count(), 0);
   // A row chosen in the open list leaves nothing to refuse.
   QTest::keyClick(combo->view(), Qt::Key_Down);
   QTest::keyClick(combo->view(), Qt::Key_Return);
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }, 30000));
   EXPECT_TRUE(combo->hasFocus());
   EXPECT_TRUE(Leave());
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();

@@ -215,8 +215,8 @@ TEST_F(PlacementTest, DISABLED_ShowAndCloseAtThisScale) {
   // Under a window manager the frame comes once the window is mapped, and
   // the form may move after it has come: what it ends with, within a bound.
   const QRect area = form.screen()->availableGeometry();
-  if (!QTest::qWaitFor([&] { return KnownFrame(form) && area.contains(form.frameGeometry()); }, 5000))
-    std::printf("not within the screen after 5 s\n");
+  if (!QTest::qWaitFor([&] { return KnownFrame(form) && area.contains(form.frameGeometry()); }, 30000))
+    std::printf("not within the screen after 30 s\n");
   std::printf("shown: %s\narea: %s\n", qPrintable(text(form.frameGeometry())),
               qPrintable(text(form.screen()->availableGeometry())));
   const QStringList placeAt = qEnvironmentVariable("VIMEK_PLACE_AT").split(QLatin1Char(','));

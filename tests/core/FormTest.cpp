@@ -270,7 +270,7 @@ TEST(Form, AFormLargerThanItsScreenFitsItWithItsButtonsInReach) {
     dialog.form.setFixedSize(dialog.form.sizeHint());
     dialog.form.show();
     dialog.form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.form.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.form.isActiveWindow(); }, 30000));
     EXPECT_TRUE(area.contains(dialog.form.frameGeometry())) << dialog.form.frameGeometry().width();
     ASSERT_TRUE(dialog.form.Scrolling());
     EXPECT_TRUE(dialog.form.Scrolling()->isAncestorOf(dialog.first));

@@ -8,6 +8,7 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,6 +93,33 @@ TEST_F(MailTest, SendsOneRecipientWithTheBodyAndTheAttachment) {
   EXPECT_TRUE(named.contains(QStringLiteral("recipient=1|Podpora|SMTP:a@example.org\n")));
   EXPECT_TRUE(named.contains(QStringLiteral("body=hotové\r\n\n"))); // not a second CR LF
   EXPECT_FALSE(named.contains(QStringLiteral("file=")));
+}
+
+// An HTML body goes as a file from a folder of the user's alone: whatever
+// another user put under a name in the system's temporary folder does not
+// stop the mail, and nothing of it stays.
+TEST_F(MailTest, AnHtmlBodyTravelsFromAFolderOfTheUsersAlone) {
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  for (const char* name : {"RtMapi.htm", "RtMapiTemp1.htm"})
+    ASSERT_TRUE(QDir(shared.path()).mkdir(QLatin1String(name)));
+  const QStringList before = QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const TScopedEnvironment temporary("TMPDIR", shared.path());
+  TRtEmail mail;
+  mail.AddRecipient(QStringLiteral("a@example.org"));
+  mail.BodyIsHtml = true;
+  mail.SetBody(QStringLiteral("<p>Chybové hlásenie</p>"));
+  ASSERT_TRUE(mail.Send(false));
+  const QString sent = ReadText(RecordFile());
+  const qsizetype at = sent.indexOf(QStringLiteral("file=4294967295|"));
+  ASSERT_GE(at, 0) << sent.toStdString();
+  const QString html = sent.mid(at + 16, sent.indexOf(QLatin1Char('\n'), at) - at - 16);
+  EXPECT_EQ(QFileInfo(QFileInfo(html).absolutePath()).absolutePath(), QFileInfo(shared.path()).absoluteFilePath())
+      << html.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(html));
+  EXPECT_TRUE(mail.Attachments.isEmpty());
+  EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(MailTest, BodyGetsOneClosingLineBreak) {

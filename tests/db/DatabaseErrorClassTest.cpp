@@ -11,6 +11,7 @@
 #include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <algorithm>
@@ -182,10 +183,22 @@ TEST_F(DatabaseErrorClassServerTest, EachErrorFirebirdSendsIsToldByItsClass) {
          RunIn(holder, "update c_clenov set meno = 'Ostriež' where jedin = 1");
          TIBTransaction waiting(mine.get(), TIBTransactionKind::Snapshot);
          waiting.StartTransaction();
-         // Committed while the writer waits, or before it asks: a change
-         // after its snapshot began either way.
+         // Committed once the server shows the writer's statement running,
+         // waiting for the row.
+         const qint64 writer = mine->ConnectionId();
          TProgramThread commit("test-commit", [&] {
-           QThread::msleep(300);
+           const auto watcher = Open();
+           const QDeadlineTimer deadline(120000);
+           while (SelectRows(*watcher, QStringLiteral("select 1 from mon$statements where mon$attachment_id = %1 "
+                                                      "and mon$state = 1")
+                                           .arg(writer))
+                      .isEmpty()) {
+             if (deadline.hasExpired()) {
+               ADD_FAILURE() << "the writer's statement never ran";
+               break;
+             }
+             QThread::msleep(20);
+           }
            holder.Commit();
          });
          const auto join = qScopeGuard([&] { commit.Join(); });

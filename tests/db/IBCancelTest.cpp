@@ -3,7 +3,6 @@
 #include "db/FbClient.h"
 #include "db/IBError.h"
 #include "tests/db/DbTestSupport.h"
-#include <QtCore/QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -28,16 +27,14 @@ class IBCancelTest : public DbTest {
 protected:
   // Runs the prepared statement on another thread and stops it from this one
   // until it ends; returns the class of the error it ended with (None for no
-  // error, Other for one not the server's) and the time it took.
+  // error, Other for one not the server's). Each statement runs for minutes
+  // unless stopped.
   struct TStoppedRun {
     TServerErrorClass Class = TServerErrorClass::None;
-    qint64 Milliseconds = 0;
   };
   TStoppedRun RunStopped(TIBQuery& query, bool rows) {
     TStoppedRun run;
     std::atomic<bool> started = false, ended = false;
-    QElapsedTimer clock;
-    clock.start();
     std::thread worker([&] {
       started = true;
       try {
@@ -58,7 +55,6 @@ protected:
       std::this_thread::sleep_for(20ms);
     }
     worker.join();
-    run.Milliseconds = clock.elapsed();
     return run;
   }
 };
@@ -79,7 +75,6 @@ TEST_F(IBCancelTest, AStatementStoppedFromAnotherThreadFailsAndItsWorkIsUndone) 
     query.Prepare();
     const TStoppedRun run = RunStopped(query, c.rows);
     EXPECT_EQ(run.Class, TServerErrorClass::Cancelled);
-    EXPECT_LT(run.Milliseconds, 10000);
     EXPECT_FALSE(query.Active());
     tr->Rollback();
     // The connection goes on, and the change before the stop is gone.

@@ -6,10 +6,11 @@
 #include "tests/db/DbTestSupport.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
 
@@ -114,10 +115,16 @@ TEST(EmbeddedAttachTest, WaitsOutAMomentaryHolderOfTheFilesLock) {
   const int held = ::open(path.constData(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  // Held for a tenth of the time the attach keeps trying, so that a slow machine still lets go in time.
-  std::thread release([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Let go as soon as the engine has met the lock: its refused attempt
+  // closes its descriptor of the file again.
+  const int closes = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(closes, 0);
+  ASSERT_GE(::inotify_add_watch(closes, path.constData(), IN_CLOSE), 0);
+  std::thread release([held, closes] {
+    pollfd closed{closes, POLLIN, 0};
+    EXPECT_EQ(::poll(&closed, 1, 120000), 1) << "the engine never opened the file";
     ::close(held);
+    ::close(closes);
   });
   TIBDatabase momentary;
   momentary.SetDatabaseName(fresh.Path());

@@ -187,6 +187,33 @@ TEST_F(IBDataSetTest, LookupFieldTakesTheResultOfTheRowWhoseKeysMatch) {
   EXPECT_THROW(ponds->Open(), EIBError);
 }
 
+// Lookup fields whose results are one another's (a data set's lookup into
+// itself giving the field itself, or two data sets' lookups giving each
+// other) read one another without end: such a field has no value, and the
+// other fields read as they are.
+TEST_F(IBDataSetTest, LookupFieldsReadingOneAnotherAreNull) {
+  auto towns = Query(S("SELECT ID, NAZOV FROM MESTA ORDER BY ID"));
+  auto ponds = Query(S("SELECT ID, MESTO_ID, NAZOV FROM VODY ORDER BY ID"));
+  ponds->AddPersistentField({S("ID"), TIBFieldType::ftInteger, 0});
+  ponds->AddPersistentField({S("MESTO_ID"), TIBFieldType::ftInteger, 0});
+  ponds->AddPersistentField({S("NAZOV"), TIBFieldType::ftString, 40});
+  ponds->AddPersistentField({S("SAM"), TIBFieldType::ftString, 40, true, S("ID"), ponds.get(), S("ID"), S("SAM")});
+  ponds->AddPersistentField(
+      {S("MESTO"), TIBFieldType::ftString, 40, true, S("MESTO_ID"), towns.get(), S("ID"), S("VODA")});
+  towns->AddPersistentField({S("ID"), TIBFieldType::ftInteger, 0});
+  towns->AddPersistentField({S("NAZOV"), TIBFieldType::ftString, 40});
+  towns->AddPersistentField(
+      {S("VODA"), TIBFieldType::ftString, 40, true, S("ID"), ponds.get(), S("MESTO_ID"), S("MESTO")});
+  towns->Open();
+  ponds->Open();
+  const QStringList none{QString(), QString(), QString(), QString()};
+  EXPECT_EQ(Column(*ponds, S("SAM")), none);
+  EXPECT_EQ(Column(*ponds, S("MESTO")), none);
+  EXPECT_EQ(Column(*towns, S("VODA")), (QStringList{QString(), QString(), QString()}));
+  EXPECT_EQ(Column(*ponds, S("NAZOV")),
+            (QStringList{S("Slnečné jazerá"), S("Martinský les"), S("Kučišdorf"), S("Štrkovisko")}));
+}
+
 TEST_F(IBDataSetTest, TableReadsInIndexOrderWithFilterAndStoredNames) {
   auto ponds = Table(S("vody"));
   ponds->SetIndexName(S("ix_vody_ha"));

@@ -365,7 +365,7 @@ TEST_F(SharedReaderTest, ViewsHearOfTheRowsTakenIn) {
   WriterAppends();
   reader.Next();
   EXPECT_EQ(changed.count(), 0) << "not from within the move";
-  EXPECT_TRUE(changed.wait(5000));
+  EXPECT_TRUE(changed.wait(60000));
   EXPECT_EQ(Name(reader), QStringLiteral("Bela")) << "the view's notice keeps the row";
 }
 

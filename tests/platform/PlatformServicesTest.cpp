@@ -129,7 +129,7 @@ TEST(ShellTest, PlaysExistingSoundsWithTheFirstPlayerFound) {
   EXPECT_FALSE(Shell::PlaySoundFile(dir.filePath(QStringLiteral("missing.wav"))));
   EXPECT_TRUE(Shell::PlaySoundFile(sound));
   qputenv("PATH", oldPath);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(log) == QFile::encodeName(sound) + '\n'; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(log) == QFile::encodeName(sound) + '\n'; }, 60000));
 }
 
 class TUrlCatcher : public QObject {

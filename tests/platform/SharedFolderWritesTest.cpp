@@ -2,6 +2,7 @@
 #include "platform/base/FolderAccess.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -101,13 +102,15 @@ const struct {
      }},
 };
 
-// A link in a folder others may write is followed only where the kernel's
-// guard for sticky folders would follow it (the link is the user's or the
-// folder owner's), in a folder without the sticky bit too; elsewhere the
-// write stops with its reason and nothing is written, the file the link
-// leads to (the user's own, outside the folder) byte for byte as it was.
-// A link among the folders of the path is held to the same rule.
-TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+// A link in a folder others may write (open to all, to a group not the
+// user's, or another user's own) is followed only when it is the user's,
+// sticky bit or not: the folder's owner, whom the kernel's guard for sticky
+// folders trusts, could otherwise lead the user's write into any of the
+// user's files. Elsewhere the write stops with its reason and nothing is
+// written, the file the link leads to (the user's own, outside the folder)
+// byte for byte as it was. A link among the folders of the path is held to
+// the same rule.
+TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "the links are given to another user, which only root can do";
   const uid_t user = ::geteuid();
   const struct {
@@ -119,6 +122,7 @@ TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
       {"shared, sticky", 01777, user, 0},
       {"shared, plain", 0777, user, 0},
       {"the colleague's, open to all", 0777, kColleague, kColleague},
+      {"the colleague's own", 0755, kColleague, kColleague},
       {"writable by a group that is not the user's", 0775, user, 4242},
       {"the user's own", 0755, user, 0},
   };
@@ -145,8 +149,8 @@ TEST(SharedFolderWritesTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
           const QStringList before = EntriesAsTheyStand(shared.path()), ownBefore = EntriesAsTheyStand(own.path());
 
           const int error = writer.Write(chosen, "nove");
-          const bool othersWrite = (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid());
-          if (!othersWrite || linkOwner == user || linkOwner == f.owner) {
+          const bool othersWrite = (f.mode & 0002) || ((f.mode & 0020) && f.group != ::getegid()) || f.owner != user;
+          if (!othersWrite || linkOwner == user) {
             EXPECT_EQ(error, 0);
             EXPECT_TRUE(BytesOf(precious).endsWith("nove"));
           } else {
@@ -191,10 +195,9 @@ TEST(SharedFolderWritesTest, WhatKilledWritersLeftGoesAndWhatOthersLeftStays) {
   const QStringList staying{SF("kolegova.rpf.zapisuje-sa"), SF("rura.zapisuje-sa"), SF("zostava.rpf.zapisuje-sa"),
                             QFileInfo(live.AsidePath()).fileName()};
 
-  QElapsedTimer took;
-  took.start();
+  const TLockWaits waits;
   ASSERT_EQ(WriteFileDurably(folder.filePath(SF("zostava.rpf")), "nova"), 0);
-  EXPECT_LT(took.elapsed(), kLockWaitMilliseconds);
+  EXPECT_EQ(waits.Count(), 0) << "the write waited for a lock";
   QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
   QStringList expected = staying + QStringList{SF("zostava.rpf")};
@@ -260,10 +263,9 @@ TEST(SharedFolderWritesTest, AGivenNameTakenByAnotherOrByAFifoIsRefusedAtOnce) {
       }
       ASSERT_TRUE(Chown(taken, kColleague));
       const QStringList before = EntriesAsTheyStand(shared.path());
-      QElapsedTimer took;
-      took.start();
+      const TLockWaits waits;
       EXPECT_EQ(user.Use(shared.path(), taken), kind.error);
-      EXPECT_LT(took.elapsed(), 2000);
+      EXPECT_EQ(waits.Count(), 0) << "waited for a lock";
       EXPECT_EQ(EntriesAsTheyStand(shared.path()), before);
     }
 }
@@ -281,11 +283,12 @@ TEST(SharedFolderWritesTest, ALockIsWaitedForAFewSecondsAndNamesItsHolder) {
     QElapsedTimer took;
     took.start();
     bool told = false;
+    const TLockWaits waits;
     const TFileLock second(
         lockFile, [&] { told = true; }, 300);
-    EXPECT_GE(took.elapsed(), 300);
-    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_GE(took.elapsed(), 300) << "gave up before its wait was over";
     EXPECT_TRUE(told);
+    EXPECT_EQ(waits.Count(), 1);
     EXPECT_EQ(second.Error(), kNameHeldError);
     EXPECT_EQ(second.Holder(), UserNameOf(::geteuid()));
     EXPECT_EQ(second.Failure(SF("/a/zostava.pdf")),

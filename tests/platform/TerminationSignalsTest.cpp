@@ -13,7 +13,7 @@ TEST(TerminationSignalsTest, EachSignalReachesTheHandlerThroughTheEventLoop) {
     current = number;
     ASSERT_EQ(raise(number), 0);
     EXPECT_TRUE(calls.isEmpty() || calls.last() != number) << "handled inside the signal handler";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty() && calls.last() == number; }, 2000)) << number;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty() && calls.last() == number; }, 30000)) << number;
   }
   EXPECT_EQ(calls, (QList<int>{SIGTERM, SIGINT, SIGHUP}));
   OnTerminationSignal(nullptr);

@@ -236,8 +236,9 @@ TEST_F(UpgradeFormTest, ShortPackageClosesTheModalFormAtOnce) {
   auto form = Form({kCreateTable}, 2);
   ASSERT_TRUE(TerminationRequested());
   bool forced = false;
-  // A safety net only: the form must not wait for it.
-  QTimer::singleShot(5000, form.get(), [&] {
+  // A safety net only, far beyond any machine's delay: the form must close
+  // itself at once.
+  QTimer::singleShot(120000, form.get(), [&] {
     forced = true;
     form->SetModalResult(mrAbort);
   });

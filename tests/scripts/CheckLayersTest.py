@@ -50,6 +50,13 @@ TEST_OF_LOW = {
     "tests/Test.cpp": "int main() {}\n",
 }
 
+# A library of high that links nothing of low.
+HIGH_ALONE = {
+    "high/CMakeLists.txt": "add_subdirectory(tool)\nvimek_add_library(vimek_high DEPS vimek_low)\n"
+    "add_library(high_alone STATIC Alone.cpp)\n",
+    "high/Alone.cpp": "int Alone() { return 1; }\n",
+}
+
 # Three folders, each above the one before it: low, high, high/tool (a
 # library made with plain add_library, as a build tool's is); cmake/, docs/,
 # scripts/ and tests/ lie outside the layers. Four configurations: the plain
@@ -270,6 +277,19 @@ CASES = [
     ("an upper library raw in the link libraries",
      {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\ntarget_link_libraries(vimek_low PRIVATE -lvimek_high)\n"},
      "low/CMakeLists.txt:2: low may not use high (vimek_low depends on vimek_high by -lvimek_high)"),
+    # An upper library's file handed on among the link libraries inside a
+    # linker option (a library of high that does not link low, else CMake
+    # finds the loop), to a test outside the table.
+    ("an upper library's file a library hands on inside -Wl, among its link libraries",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "target_link_libraries(vimek_low INTERFACE \"-Wl,$<TARGET_FILE:high_alone>\")\n", **HIGH_ALONE, **TEST_OF_LOW},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low depends on high_alone by -Wl,<build>/high/libhigh_alone.a)"),
+    ("an upper library's file inside -Wl, in the property of the link libraries handed on",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\nset_property(TARGET vimek_low APPEND PROPERTY\n"
+      "  INTERFACE_LINK_LIBRARIES \"-Wl,--whole-archive,$<TARGET_FILE:high_alone>,--no-whole-archive\")\n",
+      **HIGH_ALONE, **TEST_OF_LOW},
+     "low/CMakeLists.txt:2: low may not use high (vimek_low depends on high_alone by "
+     "-Wl,--whole-archive,<build>/high/libhigh_alone.a,--no-whole-archive)"),
 ]
 
 # What the built tree shows: the symbols each library takes, the sources the
@@ -361,12 +381,6 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout, "")
 
-    def test_each_planted_dependency_is_reported_with_its_file_and_line(self):
-        for what, planted, breach in CASES:
-            with self.subTest(what):
-                make_tree(self.tree, {**BASE, **planted})
-                self.assertBreaches(run_check(self.tree, self.build), breach)
-
     def test_every_file_that_includes_an_upper_header_is_named(self):
         # The preprocessor opens a header once a run; the second file's include
         # of it must be named all the same, not only once the first is mended.
@@ -378,28 +392,56 @@ class CheckLayersTest(unittest.TestCase):
                          ['low/Low.cpp:2: low may not use high (#include "../high/High.h")',
                           'low/Low.hpp:2: low may not use high (#include "high/High.h")'])
 
-    def test_the_built_tree_is_checked_for_what_only_it_shows(self):
+    def test_the_built_base_tree_passes(self):
         built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
         make_tree(self.tree, BASE)
         build_tree(self.tree, built)
         result = run_check(self.tree, self.build, "--built", str(built))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        for what, planted, breach in BUILT_CASES:
-            with self.subTest(what):
-                shutil.rmtree(built)
-                make_tree(self.tree, {**BASE, **planted})
-                build_tree(self.tree, built)
-                self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
+
+
+def planted_case(planted, breach):
+    """A test: the planted dependency is reported with its file and line."""
+
+    def test(self):
+        make_tree(self.tree, {**BASE, **planted})
+        self.assertBreaches(run_check(self.tree, self.build), breach)
+
+    return test
+
+
+def built_case(planted, breach):
+    """A test: what only the built tree shows is reported with its file and
+    line."""
+
+    def test(self):
+        built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
+        make_tree(self.tree, {**BASE, **planted})
+        build_tree(self.tree, built)
+        self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)), breach)
+
+    return test
+
+
+# One test of each case, so that the entries of CTest share them out.
+for what, planted, breach in CASES:
+    setattr(CheckLayersTest, f"test_planted {what}", planted_case(planted, breach))
+for what, planted, breach in BUILT_CASES:
+    setattr(CheckLayersTest, f"test_built {what}", built_case(planted, breach))
 
 
 def load_tests(loader, tests, pattern):
-    """The cases of this entry: all of them, or every n-th when CTest runs
+    """The tests of this entry: all of them, or every n-th when CTest runs
     them as n entries side by side (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX,
     as for the test executables)."""
     total = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
     index = int(os.environ.get("GTEST_SHARD_INDEX", "0"))
     cases = [case for group in tests for case in group]
-    return unittest.TestSuite(case for n, case in enumerate(sorted(cases, key=str)) if n % total == index)
+    # The tests that build a tree first, so that each entry gets its share of them.
+    cases.sort(key=lambda case: ("built" not in case.id(), str(case)))
+    return unittest.TestSuite(case for n, case in enumerate(cases) if n % total == index)
 
 
 if __name__ == "__main__":

@@ -3,10 +3,12 @@
 over a small tree of its own (tests/scripts/own-includes), configured here
 with clang, whose precompiled prelude the program's build uses: every line of
 it that the check must name ends in "// found", and the check must name
-exactly those files and lines. Configured without them, the tree passes.
+exactly those files and lines. Configured without them, the tree passes; a
+source given a definition of its own is compiled without the prelude.
 
   CheckOwnIncludesTest.py <repository root> [<folder for the trees>]
 """
+import json
 import pathlib
 import re
 import shutil
@@ -66,10 +68,13 @@ class CheckOwnIncludesTest(unittest.TestCase):
         self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
         for line in result.stdout.splitlines():
             self.assertRegex(line, r"^[^:]+:\d+: (compiles only with its target's precompiled prelude \(\S+: .+\)|"
-                             r"#(define|undef) \w+ before an include; the precompiled prelude comes before it)$")
-        # Apart.cpp, Leaning.cpp, LeaningHeader.cpp and MacroFirst.cpp lack
-        # some of the prelude and are compiled without it.
-        self.assertIn("5 sources with a prelude, 4 of them compiled without it", result.stderr)
+                             r"#(define|undef) \w+ before the source has included the prelude's <\w+>, which reads"
+                             r" it; the precompiled prelude comes before it)$")
+        # Apart.cpp, Leaning.cpp and LeaningHeader.cpp lack some of the
+        # prelude, OwnHeaderFirst.cpp's header does not compile alone: the
+        # four are compiled without it. Guarded.h has code before the whole
+        # prelude and compiles alone, as OwnHeaderFirst.h does not.
+        self.assertIn("8 sources with a prelude, 4 of them compiled without it (2 headers alone)", result.stderr)
 
     def test_sources_that_include_the_prelude_or_need_none_of_it_pass(self):
         folder = self.trees / "clean"
@@ -77,7 +82,14 @@ class CheckOwnIncludesTest(unittest.TestCase):
         result = check(folder)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout, "")
-        self.assertIn("2 sources with a prelude, 1 of them compiled without it", result.stderr)
+        # PerSource.cpp, given a definition of its own, is built without the
+        # prelude; of the other three, Apart.cpp lacks it and is compiled
+        # without it, and Guarded.h, whose code Whole.cpp reads before the
+        # whole prelude, compiles alone.
+        commands = json.loads((folder / "compile_commands.json").read_text(encoding="utf-8"))
+        prelude = {pathlib.Path(c["file"]).name: "-include-pch" in c["command"] for c in commands}
+        self.assertEqual((prelude["PerSource.cpp"], prelude["Whole.cpp"]), (False, True), prelude)
+        self.assertIn("3 sources with a prelude, 1 of them compiled without it (1 headers alone)", result.stderr)
 
     def test_a_tree_without_compile_commands_stops_the_check(self):
         result = check(self.trees)

@@ -2,6 +2,7 @@
 #include "core/DataSource.h"
 #include "core/ui/Form.h"
 #include "reports/engine/rpDataset.h"
+#include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/objects/dialog/rpDBUtils.h"
@@ -11,13 +12,15 @@ TrpDBLookupControl::TrpDBLookupControl() : TrpStdControl(new TrpLookupComboBox) 
   SetKind(10, QStringLiteral("DBLookupComboBox"), QStringLiteral("TrpDBLookupControl"));
   SetColor(clWindow);
   SetBounds(Left, Top, 145, 21);
+  // Made while a template loads or a designer inserts it.
+  report_ = rpRun().CurrentReport;
   QObject::connect(Box(), &QComboBox::activated, Box(), [this] { ControlClick(); });
 }
 
 TrpLookupComboBox* TrpDBLookupControl::Box() const { return static_cast<TrpLookupComboBox*>(Control()); }
 
 void TrpDBLookupControl::BindListSource(const QString& name) {
-  QObject* found = name.isEmpty() ? nullptr : rpFindComponent(rpDialogForm(), name);
+  QObject* found = name.isEmpty() ? nullptr : rpFindComponent(rpDialogForm(), name, report_);
   auto* dataSet = qobject_cast<TDataSet*>(found);
   if (found && !dataSet) throw Exception(QStringLiteral("Komponent %1 nie je dataset.").arg(name));
   Box()->SetListSource(rpFindDataSource(rpDialogForm(), dataSet));
@@ -57,7 +60,7 @@ void TrpDBLookupControl::ListProperties() {
   const QVariant values = QVariantList(fields.begin(), fields.end());
   AddEnumPropertyRec(QStringLiteral("KeyField"), fields.join(QLatin1Char(';')), values);
   AddEnumPropertyRec(QStringLiteral("ListField"), fields.join(QLatin1Char(';')), values);
-  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject);
+  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, report_);
   AddEnumPropertyRec(QStringLiteral("ListSource"), sets.join(QLatin1Char(';')), QVariantList(sets.begin(), sets.end()));
   AddPropertyRec(QStringLiteral("Text"), 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "reports/engine/rpReportBase.h"
 #include "reports/objects/dialog/rpStdControl.h"
+#include <QtCore/QPointer>
 
 class TrpLookupComboBox;
 
@@ -27,4 +29,7 @@ protected:
 
 private:
   void BindListSource(const QString& name);
+
+  // The report it belongs to, whose data sets alone its list source names.
+  QPointer<TrpReportBase> report_;
 };

@@ -67,13 +67,15 @@ TrpDBLookupFieldForm::TrpDBLookupFieldForm(TIBQuery& dataSet, QWidget* parent) :
   for (const TFieldDef& def : dataSet.FieldDefinitions())
     fields.append(def.Name);
   KeyFieldBox->addItems(fields);
-  DataSetBox->addItems(rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, &dataSet));
+  DataSetBox->addItems(
+      rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, rpComponentReport(&dataSet), &dataSet));
   DataSetBox->setCurrentIndex(-1);
   connect(DataSetBox, &QComboBox::currentIndexChanged, this, &TrpDBLookupFieldForm::DataSetChosen);
 }
 
 void TrpDBLookupFieldForm::DataSetChosen() {
-  auto* lookup = qobject_cast<TDataSet*>(rpFindComponent(rpDialogForm(), DataSetBox->currentText()));
+  auto* lookup =
+      qobject_cast<TDataSet*>(rpFindComponent(rpDialogForm(), DataSetBox->currentText(), rpComponentReport(&dataSet_)));
   QStringList fields;
   if (lookup) rpGetFieldNames(lookup, fields);
   for (QComboBox* box : {LookupKeyBox, ResultBox}) {
@@ -99,7 +101,8 @@ void TrpDBLookupFieldForm::Confirm() {
   field.Lookup = true;
   field.FieldName = NameEdit->text().trimmed();
   field.KeyFields = KeyFieldBox->currentText();
-  field.LookupDataSet = qobject_cast<TDataSet*>(rpFindComponent(rpDialogForm(), DataSetBox->currentText()));
+  field.LookupDataSet =
+      qobject_cast<TDataSet*>(rpFindComponent(rpDialogForm(), DataSetBox->currentText(), rpComponentReport(&dataSet_)));
   field.LookupKeyFields = LookupKeyBox->currentText();
   field.LookupResultField = ResultBox->currentText();
   dataSet_.AddPersistentField(field);

@@ -29,19 +29,21 @@ TDataSource* rpFindDataSource(const QObject* owner, const TDataSet* dataSet) {
   if (!dataSet) return nullptr;
   QList<TrpComponentEntry> sources;
   rpGetComponents(owner, TDataSource::staticMetaObject, sources);
+  // By the component itself: a name may be another report's as well.
   for (const TrpComponentEntry& entry : sources) {
-    auto* source = qobject_cast<TDataSource*>(rpFindComponent(owner, entry.Name));
+    auto* source = qobject_cast<TDataSource*>(entry.Component);
     if (source && source->DataSet() == dataSet) return source;
   }
   return nullptr;
 }
 
-QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentClass, const QObject* skip) {
+QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentClass, const TrpReportBase* report,
+                             const QObject* skip) {
   QList<TrpComponentEntry> entries;
   rpGetComponents(owner, componentClass, entries, skip);
   QStringList names;
   for (const TrpComponentEntry& entry : entries)
-    names.append(entry.Name);
+    if (rpIsComponentOf(entry.Component, report)) names.append(entry.Name);
   names.sort(Qt::CaseInsensitive);
   return names;
 }

@@ -6,6 +6,7 @@
 class QObject;
 class TDataSource;
 class TIBDatabase;
+class TrpReportBase;
 
 // Names by which the report's data components and the lookup control refer
 // to data sets, data sources and connections of any open form.
@@ -21,8 +22,10 @@ TDataSource* rpFindDataSource(const QObject* owner, const TDataSet* dataSet);
 QString rpDatabaseNameOf(const QObject* owner, const TIBDatabase* database);
 // The name of a component as seen from `owner` (owner name + "." when it belongs elsewhere).
 QString rpComponentNameOf(const QObject* owner, const QObject* component);
-// The sorted names `rpGetComponents` lists for the class from `owner`, without `skip`.
-QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentClass, const QObject* skip = nullptr);
+// The sorted names `rpGetComponents` lists for the class from `owner` that
+// `report` may use (rpIsComponentOf), without `skip`.
+QStringList rpComponentNames(const QObject* owner, const QMetaObject& componentClass, const TrpReportBase* report,
+                             const QObject* skip = nullptr);
 
 // A report database that cannot be connected, in the user's words: the
 // database named, then what the program's one classification of database

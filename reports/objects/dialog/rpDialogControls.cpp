@@ -344,7 +344,7 @@ void TrpButtonControl::LoadFromStream(TBinaryReader& stream) {
 void TrpButtonControl::SaveToStream(TBinaryWriter& stream) {
   TrpStdControl::SaveToStream(stream);
   rpWriteString(stream, Button()->text());
-  rpWriteWord(stream, quint16(ModalResult));
+  rpWriteSignedWord(stream, ModalResult, QStringLiteral("ModalResult tlačidla „%1“").arg(Name));
 }
 
 void TrpButtonControl::WriteXmlElement(QString& element) {
@@ -599,7 +599,7 @@ void TrpComboBoxControl::SaveToStream(TBinaryWriter& stream) {
   RecordSubVersion = 1;
   TrpStdControl::SaveToStream(stream);
   rpWriteMemo(stream, rpItemsOf(*Box()));
-  rpWriteByte(stream, quint8(Style));
+  rpWriteCheckedByte(stream, int(Style), QStringLiteral("Style zoznamu „%1“").arg(Name));
 }
 
 void TrpComboBoxControl::WriteXmlElement(QString& element) {

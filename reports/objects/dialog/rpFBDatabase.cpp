@@ -23,6 +23,9 @@ TrpFBDatabase::TrpFBDatabase() {
   connection_->SetLoginPrompt(true);
   transaction_ = new TIBTransaction(connection_, TIBTransactionKind::ReadCommitted, rpDialogForm());
   connection_->SetDefaultTransaction(transaction_);
+  // The report's data sets alone find it by its name.
+  rpSetComponentReport(connection_, report_);
+  rpSetComponentReport(transaction_, report_);
 }
 
 TrpFBDatabase::~TrpFBDatabase() {
@@ -59,7 +62,9 @@ QString TrpFBDatabase::TemplateName() const { return report_ ? report_->Template
 
 bool TrpFBDatabase::ConnectAgreed() {
   if (connection_->Connected()) return true;
-  if (!Consents().Agreed(TemplateName(), connection_->DatabaseName(), connection_->LoginUserName())) return false;
+  if (!Consents().Agreed(TemplateName(), connection_->DatabaseName(), connection_->LoginUserName(),
+                         connection_->Params()))
+    return false;
   try {
     ConnectWithTransaction(*connection_, *transaction_);
   } catch (const Exception& error) {

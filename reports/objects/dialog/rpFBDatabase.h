@@ -51,8 +51,9 @@ public:
   // the connection stays closed. A database that cannot be connected raises
   // its refusal in the user's words (rpDatabaseRefusalText).
   void SetConnected(bool connected);
-  // Connects when the user agrees, asked once per report, database and user;
-  // true when connected. A database that cannot be connected raises as SetConnected.
+  // Connects when the user agrees, asked once per template as loaded,
+  // database and login (user, password, role: the parameter lines); true
+  // when connected. A database that cannot be connected raises as SetConnected.
   bool ConnectAgreed();
   int SQLDialect = 3;
   // Connected as the template asks: what it stores and what the designer

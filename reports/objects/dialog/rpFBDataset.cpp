@@ -5,6 +5,7 @@
 #include "db/IBQuery.h"
 #include "reports/engine/rpDBDataSet.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
@@ -45,6 +46,8 @@ private:
 
 TrpFBDataset::TrpFBDataset(TIBQuery* dataSet) : dataSet_(dataSet) {
   Flags |= 0x4000;
+  // Made while a template loads or a designer inserts it: the report it belongs to.
+  report_ = rpRun().CurrentReport;
   dataSet_->setParent(rpDialogForm());
   dataSet_->BeforeOpen = [this] {
     if (!DatabaseAgreed())
@@ -56,6 +59,9 @@ TrpFBDataset::TrpFBDataset(TIBQuery* dataSet) : dataSet_(dataSet) {
   linkSource_->SetDataSet(dataSet_);
   reportDataSet_ = new TrpFBReportDataSet(rpDialogForm());
   reportDataSet_->SetDataSource(linkSource_);
+  for (QObject* component :
+       {static_cast<QObject*>(dataSet_), static_cast<QObject*>(linkSource_), static_cast<QObject*>(reportDataSet_)})
+    rpSetComponentReport(component, report_);
 }
 
 TrpFBDataset::~TrpFBDataset() {
@@ -72,13 +78,22 @@ void TrpFBDataset::ComponentRenamed() {
   reportDataSet_->setObjectName(QLatin1Char('_') + Name);
 }
 
-TDataSet* TrpFBDataset::DataSetNamed(const QString& name) {
+TDataSet* TrpFBDataset::DataSetNamed(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  QObject* found = rpFindComponent(rpDialogForm(), name);
+  QObject* found = rpFindComponent(rpDialogForm(), name, report_);
   if (!found) return nullptr;
   auto* dataSet = qobject_cast<TDataSet*>(found);
   if (!dataSet) throw Exception(QStringLiteral("Komponent %1 nie je dataset.").arg(name));
   return dataSet;
+}
+
+TIBDatabase* TrpFBDataset::DatabaseNamed(const QString& name) const {
+  // Another report's component of the name is never found: its connection
+  // is the one that report's template was allowed, not this one's.
+  QObject* found = name.isEmpty() ? nullptr : rpFindComponent(rpDialogForm(), name, report_);
+  auto* database = qobject_cast<TIBDatabase*>(found);
+  if (found && !database) throw Exception(QStringLiteral("Komponent %1 nie je databáza.").arg(name));
+  return database;
 }
 
 void TrpFBDataset::WriteProperty(const QString& name, const QVariant& value) {
@@ -91,10 +106,7 @@ void TrpFBDataset::WriteProperty(const QString& name, const QVariant& value) {
     else
       dataSet_->Close();
   } else if (n == QLatin1String("DATABASE")) {
-    const QString databaseName = rpValueToText(value);
-    QObject* found = databaseName.isEmpty() ? nullptr : rpFindComponent(rpDialogForm(), databaseName);
-    auto* database = qobject_cast<TIBDatabase*>(found);
-    if (found && !database) throw Exception(QStringLiteral("Komponent %1 nie je databáza.").arg(databaseName));
+    TIBDatabase* database = DatabaseNamed(rpValueToText(value));
     dataSet_->Close();
     dataSet_->SetDatabase(database);
   } else if (n == QLatin1String("FILTER")) {
@@ -146,7 +158,7 @@ QVariant TrpFBDataset::CallMethod(TrpRunContext& run, const QString& name, const
 void TrpFBDataset::ListProperties() {
   TrpNonVisualControl::ListProperties();
   AddPropertyRec(QStringLiteral("Active"), ptBoolean);
-  const QStringList databases = rpComponentNames(rpDialogForm(), TIBDatabase::staticMetaObject);
+  const QStringList databases = rpComponentNames(rpDialogForm(), TIBDatabase::staticMetaObject, report_);
   AddEnumPropertyRec(QStringLiteral("Database"), databases.join(QLatin1Char(';')),
                      QVariant(QVariantList(databases.begin(), databases.end())));
   AddPropertyRec(QStringLiteral("Fields"), ptEditor | ptSingleOnly, [this] { EditFields(); });
@@ -245,12 +257,12 @@ void TrpFBDataset::EditFields() {
 void TrpFBDataset::WriteFields(TBinaryWriter& stream) {
   // Written as they are: closing and opening again would run the statement at every save.
   const QList<TIBPersistentField>& fields = dataSet_->PersistentFields();
-  rpWriteWord(stream, quint16(fields.size()));
+  rpWriteCheckedWord(stream, fields.size(), QStringLiteral("Počet polí"));
   for (const TIBPersistentField& field : fields) {
-    rpWriteByte(stream, quint8(field.DataType));
+    rpWriteCheckedByte(stream, int(field.DataType), QStringLiteral("Typ poľa „%1“").arg(field.FieldName));
     rpWriteString(stream, field.FieldName);
     rpWriteBoolean(stream, field.Lookup);
-    rpWriteWord(stream, quint16(field.Size));
+    rpWriteCheckedWord(stream, field.Size, QStringLiteral("Dĺžka poľa „%1“").arg(field.FieldName));
     if (!field.Lookup) continue;
     rpWriteString(stream, field.KeyFields);
     rpWriteString(stream, rpComponentNameOf(dataSet_->parent(), field.LookupDataSet));

@@ -3,6 +3,7 @@
 #include "db/IBQuery.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpDBDataSet.h"
+#include "reports/engine/rpReportBase.h"
 #include <QtCore/QPointer>
 
 // The open of a data set on a template's own connection that the user did
@@ -33,6 +34,10 @@ public:
   void OpenEditor() override { EditFields(); }
   QObject* WrappedComponent() const override;
 
+  // The report the component belongs to (made while it loaded or designed);
+  // the names its template gives are looked up among that report's
+  // components alone (rpFindComponent).
+  const TrpReportBase* Report() const { return report_; }
   TIBQuery* WrappedDataSet() const { return dataSet_; }
   TDataSource* LinkSource() const { return linkSource_; }
   TrpDBDataSet* ReportDataSet() const { return reportDataSet_; }
@@ -58,7 +63,7 @@ protected:
   explicit TrpFBDataset(TIBQuery* dataSet);
   void ComponentRenamed() override;
   // Finds a data set by name from the host form (null when none); another kind of component is an error.
-  static TDataSet* DataSetNamed(const QString& name);
+  TDataSet* DataSetNamed(const QString& name) const;
   // Applies the stored value of `name` as that property, when one was stored.
   void ApplyStored(const QString& name);
   // Runs before every open of the data set, once its database is agreed.
@@ -74,7 +79,11 @@ protected:
 private:
   // Opens the data set; one whose database the user did not let connect stays closed.
   void OpenAgreed();
+  // The connection a name gives: the report's own database component's, or a
+  // program's form's ("Form.Name"); null when none. Another kind of component is an error.
+  TIBDatabase* DatabaseNamed(const QString& name) const;
 
+  QPointer<TrpReportBase> report_;
   QPointer<TIBQuery> dataSet_;
   QPointer<TDataSource> linkSource_;
   QPointer<TrpDBDataSet> reportDataSet_;

@@ -178,7 +178,7 @@ QVariant TrpFBQuery::CallMethod(TrpRunContext& run, const QString& name, const Q
 
 void TrpFBQuery::ListProperties() {
   TrpFBDataset::ListProperties();
-  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, WrappedDataSet());
+  const QStringList sets = rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, Report(), WrappedDataSet());
   AddEnumPropertyRec(QStringLiteral("DataSource"), sets.join(QLatin1Char(';')),
                      QVariant(QVariantList(sets.begin(), sets.end())));
   AddPropertyRec(QStringLiteral("Params"), ptEditor, [this] { EditParams(); });
@@ -215,9 +215,9 @@ void TrpFBQuery::SaveToStream(TBinaryWriter& stream) {
 }
 
 void TrpFBQuery::WriteParams(TBinaryWriter& stream) {
-  rpWriteWord(stream, quint16(ParamCount()));
+  rpWriteCheckedWord(stream, ParamCount(), QStringLiteral("Počet parametrov dotazu „%1“").arg(Name));
   for (int i = 0; i < ParamCount(); ++i) {
-    rpWriteWord(stream, quint16(rpParamTypeIndex(Param(i).DataType())));
+    rpWriteCheckedWord(stream, rpParamTypeIndex(Param(i).DataType()), QStringLiteral("Typ parametra"));
     rpWriteWord(stream, IsExpressionParam(i) ? 1 : 0);
     rpWriteString(stream, GetParamExpression(i));
   }

@@ -71,7 +71,7 @@ void TrpFBTable::ListProperties() {
   AddNameChoice(*this, QStringLiteral("IndexFieldNames"), indexFields);
   AddPropertyRec(QStringLiteral("MasterFields"), ptEditor | ptSingleOnly, [this] { EditMasterFields(); });
   AddNameChoice(*this, QStringLiteral("MasterSource"),
-                rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, &table));
+                rpComponentNames(rpDialogForm(), TDataSet::staticMetaObject, Report(), &table));
   if (TIBDatabase* database = table.Database()) tables = TableChoices(*database);
   AddNameChoice(*this, QStringLiteral("TableName"), tables);
 }

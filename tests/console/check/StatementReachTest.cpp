@@ -577,4 +577,218 @@ TEST(StatementReachTest, StoredCodeWithoutItsSourceIsNamedAndItsDependenciesCoun
   EXPECT_FALSE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
 }
 
+// A package's body holds its routines; a call inside it without the
+// package's name calls the package's own routine first, as the server
+// resolves it. Rings of a package's routines calling each other so, and a
+// package's function calling itself inside 60 parentheses, each took the
+// test server down unasked; a body the check cannot tell apart into its
+// routines cannot be bounded and is named.
+TEST(StatementReachTest, APackagesRoutinesCallTheirOwnFirst) {
+  const auto body = [](const char* package, int members, const QString& routine) {
+    QStringList routines;
+    for (int k = 0; k < members; ++k)
+      routines << QString(routine).arg(k).arg((k + 1) % members);
+    return QStringLiteral("create package body %1 as begin %2 end")
+        .arg(QString::fromUtf8(package), routines.join(u' '));
+  };
+  const QString nest =
+      QStringLiteral("(").repeated(60) + QStringLiteral("fnest(n - 1)") + QStringLiteral(")").repeated(60);
+  TStoredDefinitions definitions = Defined({
+      body("pkr4u", 4,
+           QStringLiteral("function fr%1 (n int) returns int as begin if (n <= 0) then return 0; return 1 + "
+                          "fr%2(n - 1); end")),
+      body("pkp5u", 5,
+           QStringLiteral("procedure pc%1 (n int) as begin if (n > 0) then execute procedure pc%2(n - 1); end")),
+      QStringLiteral("create package body pkn as begin function fnest (n int) returns int as begin if (n <= 0) then "
+                     "return 0; return %1; end end")
+          .arg(nest),
+      // Bounded: a chain inside, a CASE, a sub-routine of its own, a forward
+      // declaration, a standalone G that would call back (the package's own
+      // G is called), and a standalone H called.
+      QStringLiteral("create function h (n int) returns int as begin return n; end"),
+      QStringLiteral("create function g (n int) returns int as begin return pkb.f(n); end"),
+      QStringLiteral("create package pkb as begin function f (n int) returns int; procedure p (n int); end"),
+      QStringLiteral("create package body pkb as begin "
+                     "function g (n int) returns int; "
+                     "function f (n int) returns int as declare x int = 0; "
+                     "declare function sub (y int) returns int as begin return y + 1; end "
+                     "begin x = case when n > 0 then 1 else 2 end; return g(x) + h(sub(n)); end "
+                     "procedure p (n int) as begin if (n > 0) then begin x: execute procedure pkb_q; end end "
+                     "function g (n int) returns int as begin return n; end end"),
+      QStringLiteral("create procedure pkb_q as begin end"),
+      // Its body defines fewer routines than its header declares; the next is no block of routines.
+      QStringLiteral("create package pkm as begin function a (n int) returns int; function b (n int) returns int; end"),
+      QStringLiteral("create package body pkm as begin function a (n int) returns int as begin return n; end end"),
+      QStringLiteral("create package body pkx as begin return 1; end"),
+  });
+  const struct {
+    const char* statement;
+    QStringList rings, unresolved;
+  } cases[] = {
+      {"select pkr4u.fr0(1000000) from rdb$database",
+       {QStringLiteral("funkcia PKR4U.FR0 → funkcia PKR4U.FR1 → funkcia PKR4U.FR2 → funkcia PKR4U.FR3 → funkcia "
+                       "PKR4U.FR0")}},
+      {"execute procedure pkp5u.pc0(4700)",
+       {QStringLiteral("procedúra PKP5U.PC0 → procedúra PKP5U.PC1 → procedúra PKP5U.PC2 → procedúra PKP5U.PC3 → "
+                       "procedúra PKP5U.PC4 → procedúra PKP5U.PC0")}},
+      {"select pkn.fnest(999) from rdb$database", {QStringLiteral("funkcia PKN.FNEST → funkcia PKN.FNEST")}},
+      {"select \"PKN\" . \"FNEST\"(999) from rdb$database", {QStringLiteral("funkcia PKN.FNEST → funkcia PKN.FNEST")}},
+      {"select pkb.f(1), g(1) from rdb$database", {}},
+      {"execute procedure pkb.p(1)", {}},
+      {"select pkm.a(1) from rdb$database", {}, {QStringLiteral("balík PKM")}},
+      {"select pkx.a(1) from rdb$database", {}, {QStringLiteral("balík PKX")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), definitions);
+    EXPECT_EQ(reach.CallRings, c.rings) << reach.CallRings.join(u';').toStdString();
+    EXPECT_EQ(reach.Unresolved, c.unresolved);
+    EXPECT_TRUE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+  }
+  // Each routine of a package is measured where it is called, no more.
+  const TStoredDefinitions heavy = Defined({QStringLiteral("create package body pkh as begin function light (n int) "
+                                                           "returns int as begin return n; end function heavy (n "
+                                                           "int) returns int as begin return n%1; end end")
+                                                .arg(Links(2000))});
+  EXPECT_TRUE(WithinSqlComplexityLimit(
+      MeasureStatementReach(QStringLiteral("select pkh.light(1) from rdb$database"), heavy).Compiled));
+  EXPECT_FALSE(WithinSqlComplexityLimit(
+      MeasureStatementReach(QStringLiteral("select pkh.heavy(1) from rdb$database"), heavy).Compiled));
+  // A body made again replaces its routines, and one dropped takes them.
+  TStoredDefinitions remade = definitions;
+  TakeDefinitions(QStringLiteral("recreate package body pkr4u as begin function fr0 (n int) returns int as begin "
+                                 "return n; end end"),
+                  remade);
+  EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkr4u.fr0(1) from rdb$database"), remade).CallRings,
+            QStringList());
+  EXPECT_FALSE(remade.Routines.contains(QStringLiteral("PKR4U.FR1")));
+  TakeDefinitions(QStringLiteral("drop package pkn"), remade);
+  EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkn.fnest(1) from rdb$database"), remade).CallRings,
+            QStringList());
+}
+
+// A connection's or a transaction's trigger that starts a transaction of
+// its own (IN AUTONOMOUS TRANSACTION) or a connection (EXECUTE STATEMENT …
+// ON EXTERNAL) fires such triggers again: 8 triggers on a transaction's
+// start taking turns so took the test server down under "select 1 from
+// rdb$database". Where nothing fired starts anything again, there is no ring.
+TEST(StatementReachTest, TriggersOfATransactionStartingOneOfTheirOwnAreARing) {
+  QStringList autonomous;
+  for (int k = 0; k < 8; ++k)
+    autonomous << QStringLiteral("create trigger tts_%1 on transaction start as declare d int; begin d = "
+                                 "coalesce(rdb$get_context('USER_SESSION', 'D'), 0); if (mod(d, 8) = %1) then in "
+                                 "autonomous transaction do rdb$set_context('USER_SESSION', 'D', d + 1); end")
+                      .arg(k);
+  const QString plain =
+      QStringLiteral("create trigger t_log on transaction commit as begin insert into t_log values (1); end");
+  const struct {
+    const char* name;
+    QStringList definitions;
+    QString ring;
+  } cases[] = {
+      {"8 autonomous", autonomous, QStringLiteral("trigger TTS_")},
+      {"with autonomous transaction",
+       {QStringLiteral("create trigger tc on transaction rollback as begin execute statement 'select 1 from "
+                       "rdb$database' with autonomous transaction; end")},
+       QStringLiteral("trigger TC → nová transakcia → trigger TC")},
+      {"a connection of its own",
+       {QStringLiteral("create trigger tc on connect as begin execute statement 'select 1 from rdb$database' on "
+                       "external 'localhost:x.fdb'; end")},
+       QStringLiteral("nové spojenie s databázou → trigger TC → nové spojenie s databázou")},
+      {"through a procedure",
+       {QStringLiteral("create procedure p_own as begin in autonomous transaction do insert into t_log values (1); "
+                       "end"),
+        QStringLiteral("create trigger tc on transaction start as begin execute procedure p_own; end")},
+       QStringLiteral("trigger TC → procedúra P_OWN → nová transakcia → trigger TC")},
+      // A connection's trigger starting a transaction whose triggers start nothing: no ring.
+      {"connect, then plain",
+       {plain, QStringLiteral("create trigger tc on connect as begin in autonomous transaction do insert into t_log "
+                              "values (2); end")},
+       QString()},
+      {"plain", {plain}, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TStoredDefinitions definitions = Defined(c.definitions);
+    for (const char* statement :
+         {"select 1 from rdb$database", "execute block as begin in autonomous transaction do insert into t_log values "
+                                        "(3); end"}) {
+      const QStringList rings = MeasureStatementReach(QString::fromUtf8(statement), definitions).CallRings;
+      if (c.ring.isEmpty())
+        EXPECT_EQ(rings, QStringList()) << statement;
+      else
+        EXPECT_TRUE(
+            std::any_of(rings.cbegin(), rings.cend(), [&c](const QString& ring) { return ring.startsWith(c.ring); }))
+            << statement << ": " << rings.join(u';').toStdString();
+    }
+  }
+}
+
+// Stored code running nested is as deep on the server's stack as its chain
+// is long: 7,000 tables each with a trigger updating the next took the test
+// server down (and the check itself, walking it on the call stack, the
+// program). The check walks any chain without a crash, counts how deep it
+// runs, and a chain of 50 runs.
+TEST(StatementReachTest, AChainOfStoredCodeDeeperThanTheServerRunsIsMeasuredWithoutACrash) {
+  // `link` for each k, %1 k and %2 k + 1, after `first`.
+  const auto chain = [](int links, const QString& first, const QString& link) {
+    QStringList statements{first};
+    for (int k = 0; k < links; ++k)
+      statements << QString(link).arg(k).arg(k + 1);
+    return Defined(statements);
+  };
+  const auto triggerChain = [&](int links) {
+    QStringList statements;
+    for (int k = 0; k < links; ++k)
+      statements << QStringLiteral("create table ttc_%1 (id int, v int)").arg(k)
+                 << QStringLiteral("create trigger ttc_%1_au for ttc_%1 after update as begin update ttc_%2 set v = "
+                                   "new.v; end")
+                        .arg(k)
+                        .arg(k + 1);
+    return Defined(statements);
+  };
+  const QString procedure =
+      QStringLiteral("create procedure pch_%1 (n int) as begin execute procedure pch_%2(n - 1); end");
+  const QString function = QStringLiteral("create function fch_%1 (n int) returns int as begin return fch_%2(n); end");
+  const QString view = QStringLiteral("create view vch_%2 (c) as select c from vch_%1");
+  TStoredDefinitions cascade;
+  for (int k = 0; k < 7000; ++k)
+    cascade.Relations[QStringLiteral("KCH_%1").arg(k)].KeyActions.push_back(
+        {QStringLiteral("KCH_%1").arg(k + 1), {QStringLiteral("ID")}, {QStringLiteral("ID")}, false, RowDelete});
+  const struct {
+    const char* name;
+    TStoredDefinitions definitions;
+    const char* statement;
+    // How the chain is told: too deep a run, or past the compile's limits.
+    bool runs;
+  } deep[] = {
+      {"triggers", triggerChain(7000), "update ttc_0 set v = 1", true},
+      {"procedures", chain(7000, QStringLiteral("create procedure pch_7000 (n int) as begin end"), procedure),
+       "execute procedure pch_0(1)", true},
+      {"functions",
+       chain(7000, QStringLiteral("create function fch_7000 (n int) returns int as begin return n; end"), function),
+       "select fch_0(1) from rdb$database", true},
+      {"views", chain(7000, QStringLiteral("create view vch_0 (c) as select 1 from rdb$database"), view),
+       "select c from vch_7000", false},
+      {"a cascade of keys", cascade, "delete from kch_0", true},
+  };
+  for (const auto& c : deep) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), c.definitions);
+    EXPECT_EQ(reach.CallRings, QStringList());
+    if (c.runs) {
+      EXPECT_GT(reach.Runs, kRunDepthLimit);
+      EXPECT_EQ(reach.RunsThrough.size(), kStoredChainShown + 1) << reach.RunsThrough.join(u',').toStdString();
+    } else {
+      EXPECT_FALSE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+    }
+  }
+  const TStatementReach fifty = MeasureStatementReach(QStringLiteral("update ttc_0 set v = 1"), triggerChain(50));
+  EXPECT_GE(fifty.Runs, 50);
+  EXPECT_LE(fifty.Runs, kRunDepthLimit);
+  EXPECT_EQ(fifty.RunsThrough.mid(0, 2),
+            (QStringList{QStringLiteral("trigger TTC_0_AU"), QStringLiteral("trigger TTC_1_AU")}));
+  EXPECT_TRUE(WithinSqlComplexityLimit(fifty.Compiled)) << Complexity(fifty).toStdString();
+}
+
 } // namespace

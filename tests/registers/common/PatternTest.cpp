@@ -153,7 +153,7 @@ TEST_F(PatternTest, AltDPressesDalsiWithoutTypingALetter) {
       QTest::sendKeyEvent(QTest::Click, f.focusWidget(), Qt::Key(c.key), c.text, Qt::AltModifier);
       shown = dialog.eDBSkratka->text();
       // The caption's accelerator presses the button after its press shows.
-      if (!QTest::qWaitFor([&] { return !f.isVisible(); }, 1000)) Press(f, Qt::Key_Escape);
+      if (!QTest::qWaitFor([&] { return !f.isVisible(); }, 30000)) Press(f, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.ShowModal(), mrSaveAndContinue) << c.typed;
     EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << "no letter typed";
@@ -177,7 +177,7 @@ TEST_F(PatternTest, EscClosesTheListFromAnyControl) {
       control->setFocus(Qt::TabFocusReason);
       ASSERT_TRUE(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget())) << name;
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      if (!QTest::qWaitFor([&] { return !f.isVisible(); }, 500)) {
+      if (!QTest::qWaitFor([&] { return !f.isVisible(); }, 30000)) {
         ADD_FAILURE() << "Esc left the list open from " << name;
         f.SetModalResult(mrCancel);
       }

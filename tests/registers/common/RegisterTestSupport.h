@@ -14,12 +14,14 @@
 #include "tests/db/DbTestSupport.h"
 #include "tests/support/DialogLayoutCheck.h"
 #include "tests/support/FreshDatabase.h"
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -59,6 +61,18 @@ private:
   std::deque<std::function<void(TForm&)>> actions_;
   int unexpected_ = 0;
 };
+
+// For a modal form that must close itself: one still open after a bound far
+// beyond any machine's delay fails the test and is cancelled, so that a
+// failing test does not hang; a form that closes passes however long it took.
+inline void ExpectClosesItself(TForm& form) {
+  QPointer<TForm> guard(&form);
+  QTimer::singleShot(std::chrono::minutes(2), &form, [guard] {
+    if (!guard || !guard->isVisible()) return;
+    ADD_FAILURE() << "the form " << guard->objectName().toStdString() << " stayed open";
+    guard->SetModalResult(mrCancel);
+  });
+}
 
 // Sends a key to the widget that has the focus in the form (the form itself
 // when none has), as the user's keyboard would.

@@ -13,14 +13,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <list>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kWriters = 8;
-constexpr int kLoadMs = 8000;
 // The member whose VSTUP_JUX every writer raises by one per cycle.
 constexpr int kCounterKey = 1;
 constexpr quint16 kYear = 2026;
@@ -157,9 +157,17 @@ const char* const kLoadUser = "VIMEK_LOAD_USER";
 const char* const kLoadPassword = "VIMEK_LOAD_PASSWORD";
 const char* const kLoadWriter = "VIMEK_LOAD_WRITER";
 
+// Whether a line (or the end) has come on the standard input, without
+// waiting for one.
+bool InputCame() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0;
+}
+
 // One writer of the load test in a process of its own: cycles of a member,
-// its cash-book row and a raise of the shared counter, until its time is up
-// (a cycle once begun is finished); then its counts on one line.
+// its cash-book row and a raise of the shared counter, each told by a line
+// "cycle", until a line comes on its input or the input ends (a cycle once
+// begun is finished); then its counts on one line.
 TEST(SaveUnderLoadHelper, DISABLED_Writer) {
   TIBDatabase database;
   database.SetDatabaseName(qEnvironmentVariable(kLoadDatabase));
@@ -174,10 +182,11 @@ TEST(SaveUnderLoadHelper, DISABLED_Writer) {
   const QString name = QStringLiteral("W") + qEnvironmentVariable(kLoadWriter);
   std::printf("ready\n");
   std::fflush(stdout);
-  QElapsedTimer running;
-  running.start();
-  for (int n = 1; !running.hasExpired(kLoadMs); ++n)
+  for (int n = 1; !InputCame(); ++n) {
     writer.Cycle(name, n);
+    std::printf("cycle %d\n", n);
+    std::fflush(stdout);
+  }
   const TWriterCounts& c = writer.counts;
   std::printf("counts:%d;%d;%d;%d;%d\n", c.members, c.cash, c.increments, c.refusals, c.unexpected);
   std::fflush(stdout);
@@ -235,8 +244,11 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   QElapsedTimer load;
   load.start();
 
-  // The ninth: a backup streamed here while the writers save.
-  QThread::msleep(kLoadMs / 4);
+  // The ninth: a backup streamed here while the writers save, once each has
+  // saved.
+  for (THelperProcess& writer : writers)
+    ASSERT_FALSE(writer.WaitForLine(QStringLiteral("cycle"), 120000).isEmpty())
+        << writer.readAllStandardError().toStdString();
   QTemporaryDir folder;
   QFile backup(folder.filePath(QStringLiteral("pod-zatazou.fbk")));
   ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
@@ -251,7 +263,13 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   services.BackupTo(onServer, backup);
   const qint64 backupMs = backupTook.elapsed();
   backup.close();
-  const bool backupDuringLoad = !load.hasExpired(kLoadMs);
+  // Each writer saves once more after the backup, then stops.
+  for (THelperProcess& writer : writers) {
+    writer.readAllStandardOutput();
+    EXPECT_FALSE(writer.WaitForLine(QStringLiteral("cycle"), 120000).isEmpty())
+        << writer.readAllStandardError().toStdString();
+    writer.Send("stop");
+  }
 
   QMap<QString, TWriterCounts> reported;
   QMap<QString, QString> errorOutput;
@@ -323,7 +341,6 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   EXPECT_LE(moment.counter, momentCash);
   EXPECT_GE(moment.counter, momentCash - kWriters);
   // Taken while the writers saved: some of their rows, not all.
-  EXPECT_TRUE(backupDuringLoad) << "the backup ended after the writers' time";
   EXPECT_GT(momentMembers, 0);
   EXPECT_LT(momentMembers, increments);
   std::printf("Under load: %d writers for %lld ms committed %d saves (%d members, %d counter raises), %d saves "

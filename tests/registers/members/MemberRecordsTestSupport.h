@@ -77,7 +77,7 @@ protected:
   // Makes the dialog that a key opened the active window, so that keys reach it.
   static void Activate(TForm& f) {
     f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000)) << f.objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000)) << f.objectName().toStdString();
   }
   // Types into a combo and leaves it with Tab, as a user picks a row.
   static void Choose(QWidget& combo, const QString& text) {

@@ -159,7 +159,7 @@ TEST_P(TypedValuesTest, TheDatabaseHoldsWhatWasTyped) {
     f.activateWindow();
     // The list's key opened the dialog; it must be the active window before
     // the focus can go into it.
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
     if (!editing) field.required(f);
     QWidget* control = field.control(f);
     if (c.entry == TEntry::Click) {

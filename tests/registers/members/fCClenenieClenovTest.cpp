@@ -165,13 +165,9 @@ TEST_F(MemberGroupsTest, EditOfARowDeletedMeanwhileShows1012AndEndsTheLoop) {
   Insert(QStringLiteral("Preč"));
   Open();
   Exec(QStringLiteral("delete from c_clenenie_clenov"));
-  bool closedItself = false;
-  script.Then([&](TForm& f) {
-    // The dialog posted its own close: let it run.
-    QTimer::singleShot(50, &f, [&closedItself, &f] { closedItself = !f.isVisible(); });
-  });
+  // The dialog posted its own close: it ends the modal loop by itself.
+  script.Then([](TForm& f) { ExpectClosesItself(f); });
   Key(Qt::Key_O);
-  QTest::qWait(80);
   EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("#1012")));
   EXPECT_TRUE(Listed().isEmpty());
 }

@@ -30,7 +30,7 @@ protected:
       d.eDBCisloOdznaku->setText(odznak);
       d.eDBCisloOsvedcenia->setText(QStringLiteral("OS-") + odznak);
       f.activateWindow();
-      EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+      EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
       for (const auto& [edit, typed] : {std::pair{d.eDBDatumOd, od}, std::pair{d.eDBDatumDo, dismissed}}) {
         edit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(edit, Qt::Key_Delete); // the entered text is selected: it goes

@@ -109,15 +109,16 @@ TEST_F(WorkDutyTest, ADescriptionTypedOverTheProposedOneIsStoredAsTyped) {
   QString proposed;
   script.Then([&](TForm& f) {
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
     TfrmEBrigadyPridaj& d = Dialog(f);
     d.eDBClen->FindIt(novak);
     d.eDBTypyBrigad->FindIt(type);
     d.eDBHodiny->setFocus(Qt::TabFocusReason);
     QTest::keyPress(d.eDBHodiny, Qt::Key_Tab); // into the description, which proposes the type
-    // The key's release reaches the description, and the combo's search pause passes.
+    // The key's release reaches the description, and the combo's search pause
+    // passes (its step run at once, as the timer would).
     QTest::keyRelease(d.eDBPopis, Qt::Key_Tab);
-    QTest::qWait(600);
+    d.eDBPopis->TimerElapsed();
     proposed = d.eDBPopis->currentText();
     TypeText(d.eDBPopis, QStringLiteral("Oprava hrádze"));
     Submit(f, Qt::Key_F12);

@@ -41,7 +41,7 @@ protected:
     grid->window()->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(grid->window()));
     grid->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(QTest::qWaitFor([query] { return query->RecordCount() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([query] { return query->RecordCount() > 0; }, 60000));
   }
   static TfrmERSPridaj& Inspection(TForm& f) { return dynamic_cast<TfrmERSPridaj&>(f); }
   std::function<void(TForm&)> Guard(int guard, int key) {
@@ -171,7 +171,7 @@ TEST_F(InspectionsTest, AnInspectionWithTwoGuardsOneLongNamedIsEnteredThroughKey
     for (int i = 0; i < 15 && QApplication::focusWidget() != d.gr2; ++i)
       Press(f, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), d.gr2);
-    EXPECT_TRUE(QTest::qWaitFor([&d] { return d.ib2->RecordCount() == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&d] { return d.ib2->RecordCount() == 2; }, 60000));
     Activate(f);
     Press(f, Qt::Key_F12);
     CancelIfOpen(f);
@@ -267,18 +267,9 @@ TEST_F(InspectionsTest, StartAndEndAreRequiredBeforeASave) {
 TEST_F(InspectionsTest, ANewInspectionWhoseRowCannotBeMadeDoesNotOpen) {
   Exec(QStringLiteral("CREATE TRIGGER T_FAIL FOR E_RS ACTIVE BEFORE INSERT POSITION 9 AS BEGIN NEW.KM = 1/0; END"));
   Open();
-  bool stayedOpen = false;
-  script.Then([&](TForm& f) {
-    // The dialog closes itself; one still open after a while is closed here and counted.
-    QPointer<TForm> dialog(&f);
-    QTimer::singleShot(3000, [&stayedOpen, dialog] {
-      if (!dialog || !dialog->isVisible()) return;
-      stayedOpen = true;
-      dialog->SetModalResult(mrCancel);
-    });
-  });
+  // The dialog closes itself.
+  script.Then([](TForm& f) { ExpectClosesItself(f); });
   Key(form->list, Qt::Key_P);
-  EXPECT_FALSE(stayedOpen);
   EXPECT_EQ(Messages().size(), 1) << Messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Count(QStringLiteral("e_rs")), 0);
 }

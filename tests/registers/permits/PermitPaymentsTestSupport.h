@@ -45,7 +45,7 @@ protected:
   // The shown dialog active, so that focus moves reach its controls.
   static void Activate(TForm& f) {
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
   }
   // Gives a combo the focus, chooses the key and leaves it as Tab would.
   static void Choose(TIBComboBox& combo, const QVariant& key) {

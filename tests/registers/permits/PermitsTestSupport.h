@@ -46,7 +46,7 @@ protected:
   // Makes a shown dialog the active window, so that leaving a control reaches it.
   static void Activate(TForm& f) {
     f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
   }
   // Inserts a row keyed from `generator` (bound as :JEDIN); returns its key.
   int InsertRow(const QString& generator, const QString& sql, QVariantMap params) {

@@ -17,6 +17,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QScrollArea>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -35,10 +36,12 @@ protected:
     return w.isVisible() && area.contains(QRect(w.mapToGlobal(QPoint(0, 0)), w.size())) &&
            w.visibleRegion().boundingRect() == w.rect();
   }
-  // Shown as the user sees it: mapped, framed and painted.
-  static void Settle(QWidget& window) {
+  // Shown as the user sees it: mapped, and placed as `placed` wants it once
+  // the form has placed itself after it first showed (within a bound far
+  // beyond any machine's delay; the checks after it say what is wrong).
+  static void Settle(QWidget& window, const std::function<bool()>& placed) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
+    static_cast<void>(QTest::qWaitFor(placed, 30000));
   }
   static void SaveScreen(const QWidget& window, const QString& name) {
     const QPixmap screen = window.screen()->grabWindow(0);
@@ -55,7 +58,7 @@ TEST_F(ScaledScreenTest, DISABLED_TheLargestDialogsAndAListAt150) {
   {
     TfrmEBrigady list(nullptr, 2026);
     list.show();
-    Settle(list);
+    Settle(list, [&] { return area.contains(list.frameGeometry()); });
     std::printf("list TfrmEBrigady: %s\n", qPrintable(Text(list.frameGeometry())));
     EXPECT_TRUE(area.contains(list.frameGeometry())) << Text(list.frameGeometry()).toStdString();
     SaveScreen(list, QStringLiteral("TfrmEBrigady"));
@@ -71,13 +74,16 @@ TEST_F(ScaledScreenTest, DISABLED_TheLargestDialogsAndAListAt150) {
                                                       {"TfrmERSPridaj", &inspections}};
   for (const auto& [name, list] : lists) {
     SCOPED_TRACE(name);
-    list->show();
-    Settle(*list);
+    TListForm* shown = list;
+    shown->show();
+    Settle(*shown, [&] { return area.contains(shown->frameGeometry()); });
     const std::unique_ptr<TForm> dialog = list->list.CreateDialog();
     TDialogPattern& dlg = *TDialogPattern::Of(dialog.get());
     dlg.Rok = 2026;
     ShowAsAdded(*dialog);
-    Settle(*dialog);
+    Settle(*dialog, [&] {
+      return area.contains(dialog->frameGeometry()) && InReach(*dlg.btnZapis, area) && InReach(*dlg.btnNezapis, area);
+    });
     const QScrollArea* scrolling = dialog->Scrolling();
     std::printf("dialog %s: %s, controls %s\n", name, qPrintable(Text(dialog->frameGeometry())),
                 scrolling ? qPrintable(QStringLiteral("scrolled, %1x%2 whole")

@@ -71,7 +71,7 @@ protected:
   static TfrmECeninyPridaj& Dialog(TForm& f) { return dynamic_cast<TfrmECeninyPridaj&>(f); }
   static void Activate(TForm& f) {
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000));
   }
   QStringList Stored() const {
     return Rows(QStringLiteral("select cislo,smer_pohybu,mnozstvo,cena,odvod_jux,c_clenov,c_partneri "

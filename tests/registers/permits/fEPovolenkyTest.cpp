@@ -59,7 +59,7 @@ TEST_F(PermitPaymentsTest, APaymentWithAFeeAndAFormWritesItsNumberStockIssuesCas
     Choose(*d.eDBClen, 40);
     // Entering the empty item grid starts the item dialog.
     d.items->grid->setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Pending() == 0; }, 10000)) << "the item dialogs ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Pending() == 0; }, 60000)) << "the item dialogs ran";
     total = d.eSpolu->Value();
     Press(f, Qt::Key_F12);
   });

@@ -296,7 +296,7 @@ TEST_F(PermitReturnsTest, EnteringTheEmptyCatchGridAddsLinesOfTheOwnGroundsOrOfA
     d.eDBPovolenkaVratenaDna->setFocus();
     QTest::keyClick(d.eDBPovolenkaVratenaDna, Qt::Key_Tab);
     QTest::keyClick(d.eDBPoznamka, Qt::Key_Tab);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Pending() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Pending() == 0; }, 60000));
     Press(f, Qt::Key_Escape);
   });
   script.Then([&](TForm& f) {

@@ -8,7 +8,9 @@
 #include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpDesignerUndo.h"
 #include "reports/designer/rpInsertDefaults.h"
+#include "reports/engine/rpBand.h"
 #include "reports/engine/rpBandView.h"
+#include "reports/engine/rpChildBands.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "tests/support/QStringPrinter.h"
@@ -493,6 +495,57 @@ TEST_F(EditingFixture, ACopyPastesIntoAnotherReportLater) {
   EXPECT_EQ(pasted.at(0)->Name, S("Phone"));
   EXPECT_EQ(pasted.at(0)->Memo, QStringList{S("[Master.\"TELEFON\"]")});
   EXPECT_EQ(Bounds(pasted.at(0)), QRect(32, 40, 60, 20));
+}
+
+// A band pasted from another template keeps its name where it is free; where
+// a band of the page names that name as its child and the copy's own child
+// band leads back there, the copy comes without its child band: a build would
+// print the circle without end. A deleted band is unlinked from every band
+// naming it, whatever its type and the case of the name.
+TEST_F(EditingFixture, APastedBandClosesNoCircleOfChildBandsAndADeletedOneIsUnlinked) {
+  const auto selectOnly = [](TrpPage& on, TrpView* object) {
+    for (int i = 0; i < on.Count(); ++i)
+      on.GetObject(i)->IsSelected = on.GetObject(i) == object;
+  };
+  const auto childOf = [](const TrpView* band) { return static_cast<const TrpBandView*>(band)->ChildBand; };
+  AddBand(page, btMasterData, S("MasterData1"), 100, 20);
+  auto* note = static_cast<TrpBandView*>(AddBand(page, btChild, S("Poznamka"), 140, 20));
+  note->ChildBand = S("MasterData1");
+  selectOnly(*page, note);
+  rpObjectClipboard().Copy(*page);
+
+  TrpReport later(&owner);
+  TrpPage* laterPage = later.Pages.Add();
+  // Names no band of the page bears yet, as a template from elsewhere may hold.
+  auto* master = static_cast<TrpBandView*>(AddBand(laterPage, btMasterData, S("MasterData1"), 100, 20));
+  master->ChildBand = S("poznamka");
+  auto* footer = static_cast<TrpBandView*>(AddBand(laterPage, btMasterFooter, S("MasterFooter1"), 200, 20));
+  footer->ChildBand = S("Poznamka");
+  rpRun().CurrentReport = &later;
+  const QList<TrpView*> pasted = rpObjectClipboard().Paste(later, *laterPage, QPoint(0, 0), 8);
+  rpRun().CurrentReport = report;
+  ASSERT_EQ(pasted.size(), 1);
+  TrpView* copy = pasted.at(0);
+  EXPECT_EQ(copy->Name, S("Poznamka"));
+  EXPECT_EQ(childOf(copy), QString()) << "it would lead back to MasterData1";
+  EXPECT_EQ(TrpChildBandLinks(*laterPage).Circle(), QStringList());
+
+  TrpReport plain(&owner);
+  TrpPage* plainPage = plain.Pages.Add();
+  AddBand(plainPage, btMasterData, S("MasterData1"), 100, 20);
+  rpRun().CurrentReport = &plain;
+  const QList<TrpView*> kept = rpObjectClipboard().Paste(plain, *plainPage, QPoint(0, 0), 8);
+  rpRun().CurrentReport = report;
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(childOf(kept.at(0)), S("MasterData1")) << "a chain that ends keeps its link";
+
+  selectOnly(*laterPage, master);
+  rpDeleteSelection(*laterPage);
+  EXPECT_EQ(childOf(footer), S("Poznamka"));
+  static_cast<TrpBandView*>(copy)->ChildBand = S("MASTERFOOTER1");
+  selectOnly(*laterPage, footer);
+  rpDeleteSelection(*laterPage);
+  EXPECT_EQ(childOf(copy), QString()) << "a footer named as the child is unlinked as a child band is";
 }
 
 // --- alignment, grid and keys

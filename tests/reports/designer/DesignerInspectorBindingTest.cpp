@@ -57,6 +57,11 @@ protected:
     inspector->SetItemIndex(index);
     inspector->ApplyEditText(text);
   }
+  // The values the row's list offers.
+  static QStringList Offered(TrpDesignerForm& form, const QString& row) {
+    const int index = form.Inspector()->Props().IndexOf(row);
+    return index < 0 ? QStringList{INB("(missing)")} : form.Inspector()->Props().Row(index).ValueList();
+  }
   static QString Shown(TrpDesignerForm& form, const QString& row) {
     const int index = form.Inspector()->Props().IndexOf(row);
     return index < 0 ? INB("(missing)") : form.Inspector()->Props().Row(index).Text;
@@ -260,6 +265,68 @@ TEST_F(DesignerInspectorBinding, ADuplicateNameIsRefusedAndARenamedChildBandIsFo
   form->SelectObject(first);
   Type(*form, INB("Name"), INB("Iné"));
   EXPECT_EQ(first->Name, INB("Priezvisko")) << "may not be modified";
+}
+
+// A child band is chosen in the inspector among the page's child bands, all
+// but those whose chain of child bands leads back to the band; a typed name
+// that would close a circle (a band naming itself, two naming each other) or
+// names no band of the page is refused with a message and changes nothing,
+// for several selected bands too. Before, two picks made a circle that the
+// preview, the print and every export printed until the program ran out of
+// stack. So is a new name that a band names as its child already.
+TEST_F(DesignerInspectorBinding, NoChildBandOfferedOrTypedClosesACircle) {
+  TrpView* child2 = AddBand(page, btChild, INB("Child2"), 180, 20);
+  TrpView* child3 = AddBand(page, btChild, INB("Child3"), 220, 20);
+  const auto childOf = [](const TrpView* band) { return static_cast<const TrpBandView*>(band)->ChildBand; };
+  auto form = Open();
+  form->SelectObject(child);
+  EXPECT_EQ(Offered(*form, INB("ChildBand")), (QStringList{INB("Child2"), INB("Child3")}));
+  Type(*form, INB("ChildBand"), INB("Child2"));
+  ASSERT_EQ(childOf(child), INB("Child2"));
+  form->SelectObject(child2);
+  EXPECT_EQ(Offered(*form, INB("ChildBand")), QStringList{INB("Child3")}) << "Child1 leads back to it";
+
+  const QString circle = INB("podriadené pásky by tvorili kruh %1 a zostava by nemala koniec.");
+  const struct {
+    const char* typed;
+    QString error;
+  } refused[] = {
+      {"Child2",
+       INB("Chyba: Pás „Child2“ nemôže mať podriadenú pásku „Child2“: ") + circle.arg(INB("„Child2“ → „Child2“"))},
+      {"child1", INB("Chyba: Pás „Child2“ nemôže mať podriadenú pásku „child1“: ") +
+                     circle.arg(INB("„Child1“ → „Child2“ → „Child1“"))},
+      {"Nikto", INB("Chyba: Pás „Child2“ nemôže mať podriadenú pásku „Nikto“: na jeho strane taký pás nie je.")},
+      {"Nadpis", INB("Chyba: Pás „Child2“ nemôže mať podriadenú pásku „Nadpis“: na jeho strane taký pás nie je.")},
+  };
+  const int steps = form->UndoBuffers().UndoCount();
+  for (const auto& c : refused) {
+    errors.clear();
+    Type(*form, INB("ChildBand"), QString::fromUtf8(c.typed));
+    EXPECT_EQ(errors, QStringList{c.error}) << c.typed;
+    EXPECT_EQ(childOf(child2), QString()) << c.typed;
+    EXPECT_EQ(Shown(*form, INB("ChildBand")), QString()) << c.typed;
+  }
+  EXPECT_EQ(form->UndoBuffers().UndoCount(), steps);
+
+  errors.clear();
+  form->Selection().SetSelected(child3, true);
+  form->RefreshInspector();
+  Type(*form, INB("ChildBand"), INB("Child1"));
+  EXPECT_EQ(errors.size(), 1) << "Child1 leads to Child2";
+  EXPECT_EQ(childOf(child2), QString());
+  EXPECT_EQ(childOf(child3), QString());
+  form->SelectObject(child2);
+  Type(*form, INB("ChildBand"), INB("Child3"));
+  EXPECT_EQ(childOf(child2), INB("Child3")) << "a chain that ends is taken";
+  EXPECT_EQ(errors.size(), 1);
+
+  static_cast<TrpBandView*>(child3)->ChildBand = INB("Duch"); // a name no object bears, as a template may hold
+  form->SelectObject(child);
+  Type(*form, INB("Name"), INB("Duch"));
+  EXPECT_EQ(errors, (QStringList{errors.value(0), INB("Chyba: Objekt „Child1“ sa nedá premenovať na „Duch“: ") +
+                                                      circle.arg(INB("„Duch“ → „Child2“ → „Child3“ → „Duch“"))}));
+  EXPECT_EQ(child->Name, INB("Child1"));
+  EXPECT_EQ(Shown(*form, INB("Name")), INB("Child1"));
 }
 
 TEST_F(DesignerInspectorBinding, PositionAndSizeSkipTheObjectsThatMayNotBeMovedOrResized) {

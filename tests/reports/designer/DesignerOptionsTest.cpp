@@ -120,7 +120,7 @@ TEST_F(DesignerOptions, AnUnreadableFieldIsNamedAndNothingIsStoredUntilEveryFiel
     dialog->StretchCB->click();
     dialog->LandscapeRB->click();
     Retype(dialog->ColumnsE, OPT("1,5"));
-    Retype(dialog->RightE, OPT(""));
+    Retype(dialog->RightE, OPT("desať"));
     dialog->PaperCB->setCurrentIndex(dialog->PaperCB->count() - 1);
     EXPECT_TRUE(dialog->WidthE->isEnabled()) << "the custom size is typed";
     Retype(dialog->WidthE, OPT("široký"));
@@ -136,7 +136,7 @@ TEST_F(DesignerOptions, AnUnreadableFieldIsNamedAndNothingIsStoredUntilEveryFiel
 
     Retype(dialog->WidthE, OPT("200"));
     QTest::keyClick(dialog->WidthE, Qt::Key_Return);
-    EXPECT_EQ(errors.value(1), OPT("Chyba: Pravý,v mm: '' nie je platné číslo."));
+    EXPECT_EQ(errors.value(1), OPT("Chyba: Pravý,v mm: 'desať' nie je platné číslo."));
     EXPECT_EQ(dialog->PageControl->currentIndex(), 1) << "the margins' tab shows the field";
     EXPECT_EQ(dialog->focusWidget(), dialog->RightE);
 

@@ -77,7 +77,6 @@ TEST_F(PageOptions, ReadingRules) {
       {A4, TrpPageField::PaperWidth, "abc", -2, ""}, // not read for a listed paper
       {Custom, TrpPageField::PaperWidth, "210,5", 2105, ""},
       {Custom, TrpPageField::PaperHeight, "99.96", 1000, ""},
-      {A4, TrpPageField::LeftMargin, "", -1, "Ľavý,v mm: '' nie je platné číslo."},
       {A4, TrpPageField::BottomMargin, "1O", -1, "Dolný,v mm: '1O' nie je platné číslo."},
       {A4, TrpPageField::TopMargin, "inf", -1, "Horný,v mm: 'inf' nie je platné číslo."},
       {A4, TrpPageField::RightMargin, "1e12", -1, "Pravý,v mm: '1e12' nie je platné číslo."},
@@ -86,6 +85,17 @@ TEST_F(PageOptions, ReadingRules) {
       {A4, TrpPageField::Columns, "", -1, "Stĺpce: '' nie je platné celé číslo."},
       {Custom, TrpPageField::PaperWidth, "široký", -1, "Šírka, mm: 'široký' nie je platné číslo."},
       {Custom, TrpPageField::PaperHeight, "", -1, "Výška, mm: '' nie je platné číslo."},
+      // At and beyond what a template holds, as the loader reads it.
+      {A4, TrpPageField::LeftMargin, "5090,3", 18325, ""},
+      {A4, TrpPageField::LeftMargin, "5090,6", -1,
+       "Ľavý,v mm: okraj je 18326 (5090,6 mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm)."},
+      {A4, TrpPageField::ColumnGap, "-5090,3", -18325, ""},
+      {A4, TrpPageField::Columns, "758", 758, ""},
+      {A4, TrpPageField::Columns, "759", -1, "Stĺpce: počet stĺpcov je 759, musí byť od 0 do 758."},
+      {A4, TrpPageField::Columns, "-1", -1, "Stĺpce: počet stĺpcov je -1, musí byť od 0 do 758."},
+      {Custom, TrpPageField::PaperWidth, "5080", 50800, ""},
+      {Custom, TrpPageField::PaperHeight, "5080,1", -1,
+       "Výška, mm: výška papiera je 50801 (5080,1 mm), musí byť od 0 do 50800 (0 až 5080 mm)."},
   };
   for (const auto& c : cases) {
     const QString typed = QString::fromUtf8(c.typed);
@@ -128,9 +138,35 @@ TEST_F(PageOptions, TheFirstUnreadableFieldInDialogOrderIsNamed) {
   TrpPageOptionsFields fields = A4Fields();
   fields.ColumnGap = S("?");
   fields.Columns = S("1,5");
-  fields.RightMargin = S("");
+  fields.RightMargin = S("x");
   const TrpPageOptionsReading reading = rpReadPageOptions(fields, rpPrinter());
   EXPECT_EQ(reading.Failed, TrpPageField::RightMargin);
+}
+
+// Any margin or the gap left empty makes the four margins and the gap 0 (the
+// printer's own margins); a field that holds no number stays refused.
+TEST_F(PageOptions, AnEmptiedMarginOrGapMakesTheMarginsAndTheGapZero) {
+  for (QString TrpPageOptionsFields::*emptied :
+       {&TrpPageOptionsFields::LeftMargin, &TrpPageOptionsFields::TopMargin, &TrpPageOptionsFields::RightMargin,
+        &TrpPageOptionsFields::BottomMargin, &TrpPageOptionsFields::ColumnGap}) {
+    TrpPageOptionsFields fields = A4Fields();
+    fields.TopMargin = S("15");
+    fields.ColumnGap = S("5");
+    fields.Columns = S("2");
+    fields.*emptied = S(" ");
+    const TrpPageOptionsReading reading = rpReadPageOptions(fields, rpPrinter());
+    ASSERT_TRUE(reading.Options) << reading.Error.toStdString();
+    const TrpPageOptions& read = *reading.Options;
+    EXPECT_EQ((QList<int>{read.LeftMargin, read.TopMargin, read.RightMargin, read.BottomMargin, read.ColumnGap}),
+              (QList<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(read.Columns, 2);
+  }
+  TrpPageOptionsFields fields = A4Fields();
+  fields.LeftMargin = S("");
+  fields.BottomMargin = S("1O");
+  const TrpPageOptionsReading reading = rpReadPageOptions(fields, rpPrinter());
+  EXPECT_FALSE(reading.Options);
+  EXPECT_EQ(reading.Error, S("Dolný,v mm: '1O' nie je platné číslo."));
 }
 
 TEST_F(PageOptions, ReadOptionsGoIntoThePageWithThePaperThroughThePrinter) {

@@ -418,6 +418,73 @@ TEST_F(BandEngine, PendingBandsBeyondTheLimitStopTheBuildWithAMessage) {
   EXPECT_EQ(report.EMFPages.Count(), 0);
 }
 
+// A page that cannot hold a band would have each band open a page after
+// page, every one of them as empty as the first: the build stops once, with
+// one message, and leaves no pages.
+struct NoRoomCase {
+  const char* name;
+  std::function<void(TrpPage&)> shape; // the paper, margins or bands that leave no room
+  QString says;
+};
+
+class PagesWithoutRoom : public BandEngine, public ::testing::WithParamInterface<NoRoomCase> {};
+
+TEST_P(PagesWithoutRoom, AreRefusedOnceInsteadOfAddingPagesWithoutEnd) {
+  AddMembers(120);
+  page->Name = F("Page1");
+  AddBand(btMasterData, 100, 20, 0, F("Members"));
+  AddText(0, 100, 100, 20, F("[Members.\"NAME\"]"));
+  GetParam().shape(*page);
+  EXPECT_FALSE(report.BuildPreparedPages());
+  ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(messages[0].contains(GetParam().says)) << messages[0].toStdString();
+  EXPECT_EQ(report.EMFPages.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BandEngine, PagesWithoutRoom,
+    ::testing::Values(NoRoomCase{"paperOfNoSize", [](TrpPage& p) { p.ApplyPaper(256, 0, 0, -1, 0); },
+                                 F("nemá medzi okrajmi miesto na pásy")},
+                      NoRoomCase{"paperLowerThanItsBand", [](TrpPage& p) { p.ApplyPaper(256, 2100, 100, -1, 0); },
+                                 F("nepojme najmenší pás „Band1“ (5,6 mm)")},
+                      NoRoomCase{"marginsMeetingInTheMiddle",
+                                 [](TrpPage& p) {
+                                   p.TopMargin = 600;
+                                   p.BottomMargin = 600;
+                                 },
+                                 F("nepojme najmenší pás „Band1“")},
+                      NoRoomCase{"headerAndFooterFillingThePage",
+                                 [](TrpPage& p) {
+                                   auto header = std::make_unique<TrpBandView>();
+                                   header->SetBandType(btPageHeader);
+                                   header->SetBounds(0, 0, 700, 600);
+                                   header->Name = F("Hlavicka");
+                                   p.Add(std::move(header));
+                                   auto footer = std::make_unique<TrpBandView>();
+                                   footer->SetBandType(btPageFooter);
+                                   footer->SetBounds(0, 700, 700, 430);
+                                   footer->Name = F("Paticka");
+                                   p.Add(std::move(footer));
+                                 },
+                                 F("nepojme najmenší pás „Band1“")},
+                      // A header that grows with its text past the page once the list needs a second page.
+                      NoRoomCase{"headerGrowingPastThePage",
+                                 [](TrpPage& p) {
+                                   auto header = std::make_unique<TrpBandView>();
+                                   header->SetBandType(btPageHeader);
+                                   header->SetBounds(0, 0, 700, 20);
+                                   header->Flags = bfStretched;
+                                   header->Name = F("Hlavicka");
+                                   p.Add(std::move(header));
+                                   auto text = std::make_unique<TrpMemoView>();
+                                   text->SetBounds(0, 0, 100, 20);
+                                   text->Memo = QStringList(200, F("riadok"));
+                                   text->Name = F("Dlhy");
+                                   p.Add(std::move(text));
+                                 },
+                                 F("Hlavička strany „Page1“ sa nezmestí na novú stranu")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BandEngine, PreparedFileOfABuiltReportLoadsTheSamePages) {
   AddMembers(60);
   AddBand(btMasterData, 100, 20, 0, F("Members"));
@@ -1104,6 +1171,18 @@ TEST_F(CrossBands, WidthSetWhileAColumnPrintsStaysForTheFollowingCells) {
   EXPECT_EQ(rows, 2);
 }
 
+// A total that follows a bracketed name in its expression is totalled: its
+// call was not registered before the build, and the text printed empty.
+TEST_F(BandEngine, ATotalAfterABracketedNameIsTotalled) {
+  AddMembers(3);
+  AddBand(btMasterData, 100, 20, 0, F("Members"));
+  AddBand(btReportSummary, 200, 60);
+  AddText(10, 200, 300, 20, F("[[PAGE#] + SUM([Members.\"FEE\"])]"));
+  AddText(10, 230, 300, 20, F("[MAX([Members.\"FEE\"]) / [PAGE#] + COUNT(Band1)]"));
+  ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Prepared(), (QList<QStringList>{{F("10,78:7"), F("10,108:6")}}));
+}
+
 // Subreports whose pages show one another (or a page that shows itself)
 // replayed each other without end: nothing was built and nothing said
 // (pages 1 and 2 showing each other) or the program died of it (a circle
@@ -1143,6 +1222,148 @@ TEST_F(BandEngine, SubreportsShowingOneAnotherAreRefusedNamingThem) {
     EXPECT_EQ(messages, QStringList{F("Chyba: Podzostavy sa zobrazujú navzájom (") + c.circle +
                                     F("): zostava by nemala koniec, preto sa nepripraví. Podzostavu odstráňte alebo ju "
                                       "nasmerujte na inú stranu.")});
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A master band over two members, then a chain of child bands below it; each
+// band holds one text, the master band the member's name, the child bands
+// "c1", "c2" and so on. Bands are named Band1 (the master band), Band2, ...
+class ChildBands : public BandEngine {
+protected:
+  QList<TrpBandView*> AddChain(int children) {
+    AddMembers(2);
+    QList<TrpBandView*> chain{AddBand(btMasterData, 20, 8, 0, F("Members"))};
+    AddText(10, 20, 200, 8, F("[Members.\"NAME\"]"));
+    for (int i = 1; i <= children; ++i) {
+      const int top = 20 + 10 * i;
+      chain.append(AddBand(btChild, top, 8));
+      AddText(10, top, 100, 8, F("c%1").arg(i));
+      chain[i - 1]->ChildBand = chain[i]->Name;
+    }
+    return chain;
+  }
+  // The texts of every prepared page, in print order.
+  QStringList Texts() {
+    QStringList texts;
+    for (const QStringList& objects : Prepared())
+      for (const QString& object : objects)
+        texts.append(object.section(QLatin1Char(':'), 1));
+    return texts;
+  }
+  static QStringList PerMember(const QStringList& after) {
+    return QStringList{F("Člen 1")} + after + QStringList{F("Člen 2")} + after;
+  }
+};
+
+// The child bands printed after each print of their band: every band of a
+// long chain once (the chain was walked on the call stack, a band printing
+// its child), and each band once where a script closed the chain into a
+// circle while the report builds or a band's script shows the band itself:
+// before, those printed one another until the stack ran out.
+TEST_F(ChildBands, EachBandOfTheChainPrintsOnceForEachPrintOfItsBand) {
+  QStringList fifty;
+  for (int i = 1; i <= 50; ++i)
+    fifty.append(F("c%1").arg(i));
+  const struct {
+    const char* name;
+    int children;
+    std::function<void(QList<TrpBandView*>&)> change;
+    QStringList printed; // after each member's name
+  } cases[] = {
+      {"a chain of fifty", 50, [](QList<TrpBandView*>&) {}, fifty},
+      {"a hidden band without its child", 2, [](QList<TrpBandView*>& chain) { chain[1]->Visible = false; }, {}},
+      {"a hidden band printing its child",
+       2,
+       [](QList<TrpBandView*>& chain) {
+         chain[1]->Visible = false;
+         chain[1]->Flags |= bfPrintChildIfInvisible;
+       },
+       {F("c2")}},
+      {"a script naming the band itself",
+       2,
+       [](QList<TrpBandView*>& chain) { chain[0]->Script = {F("begin Band2.ChildBand := 'Band2'; end")}; },
+       {F("c1")}},
+      {"a script making two bands name each other",
+       2,
+       [](QList<TrpBandView*>& chain) { chain[0]->Script = {F("begin Band3.ChildBand := 'band2'; end")}; },
+       {F("c1"), F("c2")}},
+      {"a script showing its own band",
+       1,
+       [](QList<TrpBandView*>& chain) { chain[0]->Script = {F("begin SHOWBAND(Band1); end")}; },
+       {F("c1")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report.ClearTemplate();
+    data.Close();
+    data.Open();
+    page = report.Pages.Add();
+    bands = texts = 0;
+    QList<TrpBandView*> chain = AddChain(c.children);
+    c.change(chain);
+    messages.clear();
+    ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Texts(), PerMember(c.printed));
+    EXPECT_EQ(report.EMFPages.Count(), 1);
+  }
+}
+
+// Child bands of a template that name one another (or a band itself) would
+// print one another without end: the build is refused naming them and the
+// template stays as it was.
+TEST_F(ChildBands, ATemplateWhoseChildBandsFormACircleIsNotBuilt) {
+  const struct {
+    const char* name;
+    int band, child; // the band of the chain (0 the master band) made to name another
+    QString circle;
+  } cases[] = {
+      {"a band naming itself", 1, 1, F("„Band2“ → „Band2“")},
+      {"two bands naming each other", 2, 1, F("„Band2“ → „Band3“ → „Band2“")},
+      {"a chain running into a circle", 3, 2, F("„Band3“ → „Band4“ → „Band3“")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report.ClearTemplate();
+    data.Close();
+    data.Open();
+    page = report.Pages.Add();
+    page->Name = F("Page1");
+    bands = texts = 0;
+    QList<TrpBandView*> chain = AddChain(3);
+    chain[c.band]->ChildBand = chain[c.child]->Name;
+    messages.clear();
+    EXPECT_FALSE(report.BuildPreparedPages());
+    EXPECT_EQ(report.EMFPages.Count(), 0);
+    EXPECT_EQ(messages, QStringList{F("Chyba: Podriadené pásky na strane „Page1“ tvoria kruh ") + c.circle +
+                                    F(": zostava by nemala koniec, preto sa nepripraví. Jednej z nich podriadenú "
+                                      "pásku zrušte.")});
+    const auto* named = dynamic_cast<TrpBandView*>(report.FindObject(chain[c.band]->Name));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->ChildBand, F("Band%1").arg(c.child + 1)) << "the template is kept";
+  }
+}
+
+// A page header's child band taller than a page starts a page, whose header
+// printed the child again, which started a page ... until the stack ran out.
+// The child is not printed again while its print is under way: the build
+// ends, every page under its header and the child at most once on a page.
+TEST_F(ChildBands, APageHeadersChildTallerThanAPageEndsTheBuild) {
+  AddMembers(2);
+  TrpBandView* header = AddBand(btPageHeader, 20, 20, bfOnFirstPage);
+  AddText(10, 20, 100, 20, F("Hlavička"));
+  header->ChildBand = AddBand(btChild, 50, 2000)->Name;
+  AddText(10, 50, 100, 20, F("Dlhá"));
+  AddBand(btMasterData, 2100, 20, 0, F("Members"));
+  AddText(10, 2100, 200, 20, F("[Members.\"NAME\"]"));
+  report.BuildPreparedPages();
+  const QList<QStringList> pages = Prepared();
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(!pages[p].isEmpty() && pages[p].first().endsWith(F(":Hlavička"))) << "page " << p + 1;
+    EXPECT_LE(pages[p].filter(F(":Dlhá")).size(), 1) << "page " << p + 1;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -350,6 +351,42 @@ TEST_F(EMFPagesTest, InsertPlacesEntriesAndExportHandsEveryObject) {
   EXPECT_FALSE(pages.GetPage(2).PageObject) << "the page object is freed after the export";
   pages.Delete(0);
   EXPECT_EQ(pages.GetPage(0).LeftMargin, 50);
+}
+
+// A prepared page from elsewhere with objects far beyond its paper: what
+// lies farther than the largest page's side (18325 pixels) around the largest
+// page is left out, what reaches out beyond it is cut there, so no export
+// sizes its rows by the distance; the page's objects keep their places.
+TEST_F(EMFPagesTest, ObjectsFarBeyondThePaperAreLeftOutOrCutWhenExported) {
+  pages.Add(templatePage);
+  auto page = std::make_unique<TrpPage>(nullptr, 9, 0, 0, 65535, 0);
+  const struct {
+    const char* name;
+    int left, top, width, height;
+  } objects[] = {{"Blizko", 30, 20, 200, 18},           {"Dole", 30, 1'000'000'000, 200, 18},
+                 {"Hore", 30, INT_MIN, 200, 18},        {"Dlha", 30, 20, 0, 1'000'000'000},
+                 {"Naopak", 30, 20, 0, -1'000'000'000}, {"Sirka", INT_MIN / 2, 40, INT_MAX, 18}};
+  for (const auto& o : objects) {
+    auto line = std::make_unique<TrpLineView>();
+    line->Name = QString::fromLatin1(o.name);
+    line->SetBounds(o.left, o.top, o.width, o.height);
+    page->Add(std::move(line));
+  }
+  pages.GetPage(0).PageObject = std::move(page);
+  pages.StorePageObjects(0);
+  pages.GetPage(0).PageObject.reset();
+  QStringList exported;
+  rpRun().ExportObject = [&](int, int, TrpView* v) {
+    exported.append(
+        QStringLiteral("%1:%2,%3,%4,%5").arg(v->Name).arg(v->Left).arg(v->Top).arg(v->Width).arg(v->Height));
+  };
+  pages.ExportPage(0);
+  EXPECT_EQ(exported,
+            (QStringList{QStringLiteral("Blizko:30,20,200,18"), QStringLiteral("Dlha:30,20,0,36630"),
+                         QStringLiteral("Naopak:30,20,0,-18345"), QStringLiteral("Sirka:-18325,40,54975,18")}));
+  const QStringList kept = Objects(pages, 0);
+  EXPECT_EQ(kept[1], QStringLiteral("4:30,1000000000,200,18:"));
+  EXPECT_EQ(kept[3], QStringLiteral("4:30,20,0,1000000000:"));
 }
 
 } // namespace

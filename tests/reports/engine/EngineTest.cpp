@@ -195,14 +195,14 @@ TEST_F(EngineTest, BlobsGoToStreamsListsAndPictures) {
 }
 
 TEST_F(EngineTest, FindsComponentsByDottedNames) {
-  EXPECT_EQ(rpFindComponent(&form, QStringLiteral("IB1")), members);
-  EXPECT_EQ(rpFindComponent(&form, QStringLiteral("nic")), nullptr);
-  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmTlac.ib1")), members);
-  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmTlac.Ramec.ib2")), detail);
-  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmInde.ib1")), nullptr);
+  EXPECT_EQ(rpFindComponent(&form, QStringLiteral("IB1"), nullptr), members);
+  EXPECT_EQ(rpFindComponent(&form, QStringLiteral("nic"), nullptr), nullptr);
+  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmTlac.ib1"), nullptr), members);
+  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmTlac.Ramec.ib2"), nullptr), detail);
+  EXPECT_EQ(rpFindComponent(nullptr, QStringLiteral("frmInde.ib1"), nullptr), nullptr);
   EXPECT_EQ(rpFindDataSet(rpRun().CurrentReport, QStringLiteral("MASTER")), master);
   try {
-    rpFindComponent(nullptr, QStringLiteral("ib1"));
+    rpFindComponent(nullptr, QStringLiteral("ib1"), nullptr);
     ADD_FAILURE();
   } catch (const ErpClassNotFound& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Missing ib1"));
@@ -312,6 +312,54 @@ TEST_F(EngineTest, BandDataSourceIsACountOrANamedWalker) {
   EXPECT_EQ(rpResolveBandDataSource(rpRun().CurrentReport, QStringLiteral("Nikto"), created), nullptr);
   EXPECT_THROW(rpResolveBandDataSource(rpRun().CurrentReport, QStringLiteral("ib1"), created), ErpInvalidType);
   EXPECT_THROW(rpResolveBandDataSource(rpRun().CurrentReport, QStringLiteral("5x"), created), ErpConversionError);
+}
+
+// Two reports alive at once keep their own components on one shared host
+// form, under the same names: each report's names find its own, a lookup for
+// no report finds only the program's, and neither finds the other's.
+TEST_F(EngineTest, EachReportFindsOnlyItsOwnComponentsOfOneName) {
+  QObject host;
+  host.setObjectName(QStringLiteral("DialogForm"));
+  rpAddGlobalComponent(&host);
+  FakeReport first(&form), second(&form);
+  struct TOwn {
+    RowsDataSet* query;
+    WrappingDataset* walker;
+  };
+  const auto make = [&](FakeReport* owner) {
+    auto* query = new RowsDataSet;
+    query->setParent(&host);
+    query->setObjectName(QStringLiteral("Query1"));
+    query->defs = {{QStringLiteral("NAZOV"), TFieldType::String, 20}};
+    auto* walker = new WrappingDataset(&host, query);
+    walker->setObjectName(QStringLiteral("_Query1"));
+    rpSetComponentReport(query, owner);
+    rpSetComponentReport(walker, owner);
+    return TOwn{query, walker};
+  };
+  const TOwn ofFirst = make(&first), ofSecond = make(&second);
+  auto* program = new RowsDataSet;
+  program->setParent(&host);
+  program->setObjectName(QStringLiteral("Program"));
+  const struct {
+    const FakeReport* report;
+    TOwn own;
+  } cases[] = {{&first, ofFirst}, {&second, ofSecond}, {nullptr, {nullptr, nullptr}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report == &first ? "first" : c.report == &second ? "second" : "none");
+    EXPECT_EQ(rpFindDataSet(c.report, QStringLiteral("DialogForm.Query1")), c.own.query);
+    EXPECT_EQ(rpFindComponent(&host, QStringLiteral("query1"), c.report), c.own.query);
+    bool created = false;
+    EXPECT_EQ(rpResolveBandDataSource(c.report, QStringLiteral("DialogForm._Query1"), created), c.own.walker);
+    TDataSet* dataSet = nullptr;
+    QString field;
+    rpGetDataSetAndField(c.report, QStringLiteral("DialogForm.Query1.NAZOV"), dataSet, field);
+    EXPECT_EQ(dataSet, c.own.query);
+    EXPECT_EQ(rpFindDataSet(c.report, QStringLiteral("DialogForm.Program")), program);
+  }
+  EXPECT_EQ(rpComponentReport(ofSecond.query), &second);
+  EXPECT_EQ(rpComponentReport(program), nullptr);
+  rpRemoveGlobalComponent(&host);
 }
 
 TEST(EngineText, ConversionsAndEncoders) {

@@ -248,6 +248,8 @@ TEST(Variables, SortedListKeepsTheLocaleOrder) {
                          QStringLiteral("delta"), QStringLiteral("omega"), QStringLiteral("zeta")}));
 }
 
+// Every call of a listed function is found, also after a bracketed name or
+// an array's index (the walk ended there, and such a total printed empty).
 TEST(FunctionSplitter, FindsTheCallsOfListedFunctions) {
   TrpVariables variables;
   variables.SetVariable(QStringLiteral("Suma"), QStringLiteral("SUM([Cena]) * 2"));
@@ -261,7 +263,13 @@ TEST(FunctionSplitter, FindsTheCallsOfListedFunctions) {
   } cases[] = {
       {"SUM([B]) / COUNT(x)", {QStringLiteral("SUM([B])"), QStringLiteral(" COUNT(x)")}},
       {"[SUM([B])]", {QStringLiteral("SUM([B])")}},
-      {"[A] + SUM([B])", {}},
+      {"SUM([B])/COUNT(x)", {QStringLiteral("SUM([B])"), QStringLiteral("COUNT(x)")}},
+      {"(SUM([B]) / -COUNT(x))", {QStringLiteral("SUM([B])"), QStringLiteral("COUNT(x)")}},
+      {"[A] + SUM([B])", {QStringLiteral(" SUM([B])")}},
+      {"SUM([B]) / [C] + COUNT(x)", {QStringLiteral("SUM([B])"), QStringLiteral(" COUNT(x)")}},
+      {"[[A] + COUNT(x)]", {QStringLiteral(" COUNT(x)")}},
+      {"Pole[2] * SUM(x)", {QStringLiteral(" SUM(x)")}},
+      {"[A] + 'SUM(x)'", {}},
       {"'SUM(x)'", {}},
       {"sum(count(y))", {QStringLiteral("count(y)"), QStringLiteral("sum(count(y))")}},
       {"Suma + 1", {QStringLiteral("SUM([Cena])")}},

@@ -6,11 +6,12 @@
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSubReportView.h"
+#include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QBuffer>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <climits>
 
 namespace {
 
@@ -531,10 +532,9 @@ TEST_P(TemplateCountsBeyondThePage, AreRefusedNamingTheObject) {
   const QByteArray damaged = report.SaveToStream();
   TrpReport loaded;
   loaded.FileName = report.FileName;
-  QElapsedTimer clock;
-  clock.start();
+  const auto before = ThreadCpuTime();
   loaded.LoadFromStream(damaged, true);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(ThreadCpuTime() - before, std::chrono::seconds(2));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Chyba: Šablóna „Zoznam.rpf“ je poškodená a nedá sa otvoriť.\n\n")))
       << messages[0].toStdString();
@@ -549,26 +549,31 @@ INSTANTIATE_TEST_SUITE_P(
     Report, TemplateCountsBeyondThePage,
     ::testing::Values(
         BeyondThePageCase{"bandColumns", [](TrpReport& r) { Band(r).Columns = 0x7FFFFFFF; },
-                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 2147483647, strana pojme najviac 758.")},
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 2147483647, musí byť od 0 do 758.")},
         BeyondThePageCase{"bandColumnsOfAWidePaper",
                           [](TrpReport& r) {
                             r.Pages.GetPage(0)->ApplyPaper(256, 50800, 2970, -1, 0);
                             Band(r).Columns = 20'000'000;
                           },
-                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 20000000, strana pojme najviac 18325.")},
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je 20000000, musí byť od 0 do 18325.")},
         BeyondThePageCase{"negativeBandColumns", [](TrpReport& r) { Band(r).Columns = -3; },
-                          QStringLiteral("pás „MasterData1“: počet stĺpcov je -3, nemôže byť záporný.")},
+                          QStringLiteral("pás „MasterData1“: počet stĺpcov je -3, musí byť od 0 do 758.")},
         BeyondThePageCase{"bandColumnWidth", [](TrpReport& r) { Band(r).ColumnWidth = -2'000'000'000; },
-                          QStringLiteral("pás „MasterData1“: šírka stĺpca je -2000000000, nemôže byť záporný.")},
+                          QStringLiteral("pás „MasterData1“: šírka stĺpca je -2000000000 (-555555555,6 mm), musí byť "
+                                         "od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
         BeyondThePageCase{
             "bandColumnGap", [](TrpReport& r) { Band(r).ColumnGap = 1'000'000; },
-            QStringLiteral("pás „MasterData1“: medzera medzi stĺpcami je 1000000, strana pojme najviac 18325.")},
+            QStringLiteral("pás „MasterData1“: medzera medzi stĺpcami je 1000000 (277777,8 mm), musí byť od "
+                           "-18325 do 18325 (-5090,3 až 5090,3 mm).")},
         BeyondThePageCase{"pageColumns", [](TrpReport& r) { r.Pages.GetPage(0)->ColumnCount = 0x7FFFFFFF; },
-                          QStringLiteral("strana „Page1“: počet stĺpcov je 2147483647, strana pojme najviac 758.")},
-        BeyondThePageCase{"pageColumnGap", [](TrpReport& r) { r.Pages.GetPage(0)->ColumnGap = -0x7FFFFFFF; },
-                          QStringLiteral("strana „Page1“: medzera medzi stĺpcami je -2147483647, nemôže byť záporný.")},
+                          QStringLiteral("strana „Page1“: počet stĺpcov je 2147483647, musí byť od 0 do 758.")},
+        BeyondThePageCase{
+            "pageColumnGap", [](TrpReport& r) { r.Pages.GetPage(0)->ColumnGap = -0x7FFFFFFF; },
+            QStringLiteral("strana „Page1“: medzera medzi stĺpcami je -2147483647 (-596523235,3 mm), musí "
+                           "byť od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
         BeyondThePageCase{"pageMargin", [](TrpReport& r) { r.Pages.GetPage(0)->LeftMargin = 40'000; },
-                          QStringLiteral("strana „Page1“: okraj je 40000, strana pojme najviac 18325.")},
+                          QStringLiteral("strana „Page1“: okraj je 40000 (11111,1 mm), musí byť od -18325 do 18325 "
+                                         "(-5090,3 až 5090,3 mm).")},
         BeyondThePageCase{
             "paperWidth",
             [](TrpReport& r) {
@@ -576,8 +581,140 @@ INSTANTIATE_TEST_SUITE_P(
               page.PaperSize = 256;
               page.PaperWidth = 0x7FFFFFFF;
             },
-            QStringLiteral("strana „Page1“: šírka papiera (0,1 mm) je 2147483647, strana pojme najviac 50800.")}),
+            QStringLiteral("strana „Page1“: šírka papiera je 2147483647 (214748364,7 mm), musí byť od 0 do 50800 "
+                           "(0 až 5080 mm).")},
+        BeyondThePageCase{"negativePaperHeight",
+                          [](TrpReport& r) {
+                            TrpPage& page = *r.Pages.GetPage(0);
+                            page.PaperSize = 256;
+                            page.PaperHeight = -50;
+                          },
+                          QStringLiteral("strana „Page1“: výška papiera je -50 (-5 mm), musí byť od 0 do 50800 (0 až "
+                                         "5080 mm).")},
+        BeyondThePageCase{"textFarDown",
+                          [](TrpReport& r) { r.FindObject(QStringLiteral("Memo2"))->Top = 1'000'000'000; },
+                          QStringLiteral("objekt „Memo2“: horný okraj objektu je 1000000000 (277777777,8 mm), musí byť "
+                                         "od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
+        BeyondThePageCase{"textFarLeft", [](TrpReport& r) { r.FindObject(QStringLiteral("Memo2"))->Left = INT_MIN; },
+                          QStringLiteral("objekt „Memo2“: ľavý okraj objektu je -2147483648 (-596523235,6 mm), musí "
+                                         "byť od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
+        BeyondThePageCase{"lineOfAPageAndAPixel",
+                          [](TrpReport& r) { r.FindObject(QStringLiteral("Line1"))->Height = 18326; },
+                          QStringLiteral("objekt „Line1“: výška objektu je 18326 (5090,6 mm), musí byť od -18325 do "
+                                         "18325 (-5090,3 až 5090,3 mm).")},
+        BeyondThePageCase{"pictureOfMostWidth",
+                          [](TrpReport& r) { r.FindObject(QStringLiteral("Logo"))->Width = INT_MAX; },
+                          QStringLiteral("objekt „Logo“: šírka objektu je 2147483647 (596523235,3 mm), musí byť od "
+                                         "-18325 do 18325 (-5090,3 až 5090,3 mm).")},
+        BeyondThePageCase{"longText",
+                          [](TrpReport& r) {
+                            r.FindObject(QStringLiteral("Memo3"))->Memo = {QString(40000, QLatin1Char('x')),
+                                                                           QString(25535, QLatin1Char('y'))};
+                          },
+                          QStringLiteral("objekt „Memo3“: dĺžka textu (znaky) je 65536, musí byť od 0 do 65535.")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Child bands that name one another, or a band naming itself, would print
+// one another without end: a template file holding such a circle is refused
+// naming it, as a build follows the names (the first object bearing one,
+// without regard to case); chains that end are read as they are.
+TEST_F(ReportFiles, ChildBandsInACircleAreRefusedNamingThem) {
+  const struct {
+    const char* name;
+    QList<std::pair<const char*, const char*>> links; // a band and the child band it names
+    QString circle;                                   // empty: the template opens
+  } cases[] = {
+      {"a band naming itself", {{"Child1", "Child1"}}, QStringLiteral("„Child1“ → „Child1“")},
+      {"two naming each other",
+       {{"Child1", "Child2"}, {"Child2", "Child1"}},
+       QStringLiteral("„Child1“ → „Child2“ → „Child1“")},
+      {"a chain running into a circle, in another case",
+       {{"MasterData1", "child1"}, {"Child1", "CHILD2"}, {"Child2", "Child3"}, {"Child3", "child2"}},
+       QStringLiteral("„Child2“ → „Child3“ → „Child2“")},
+      {"a chain that ends", {{"MasterData1", "Child1"}, {"Child1", "Child2"}, {"Child2", "Child3"}}, {}},
+      {"a name no band bears ends the chain", {{"Child1", "Memo1"}, {"Child2", "Child1"}, {"Child3", "Nikto"}}, {}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrpReport planted;
+    Fill(planted);
+    TrpPage* page = planted.Pages.GetPage(0);
+    for (int i = 1; i <= 3; ++i) {
+      auto child = std::make_unique<TrpBandView>();
+      child->Name = QStringLiteral("Child%1").arg(i);
+      child->SetBandType(21);
+      child->SetBounds(0, 200 + 30 * i, 700, 20);
+      page->Add(std::move(child));
+    }
+    for (const auto& [band, child] : c.links)
+      dynamic_cast<TrpBandView&>(*page->FindObject(QString::fromUtf8(band))).ChildBand = QString::fromUtf8(child);
+    const QString file = dir.filePath(QStringLiteral("Zoznam.rpf"));
+    planted.SaveToFile(file);
+    messages.clear();
+    TrpReport loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(file));
+    if (c.circle.isEmpty()) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+      for (const auto& [band, child] : c.links)
+        EXPECT_EQ(dynamic_cast<TrpBandView&>(*loaded.FindObject(QString::fromUtf8(band))).ChildBand,
+                  QString::fromUtf8(child));
+      continue;
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chyba: Šablóna „Zoznam.rpf“ je poškodená a nedá sa otvoriť.\n\n"
+                                                   "strana „Page1“: podriadené pásky tvoria kruh ") +
+                                    c.circle + QStringLiteral(", tlač by nemala koniec.")});
+    ASSERT_EQ(loaded.Pages.Count(), 1);
+    EXPECT_EQ(loaded.Pages.GetPage(0)->Count(), 0);
+  }
+}
+
+// An object record names its page in one byte: a template of 256 pages comes
+// back page for page, one of 257 is refused by the saver before a byte is
+// written and by the loader, instead of its last objects landing on page 1.
+TEST_F(ReportFiles, TheFileHoldsAsManyPagesAsAnObjectRecordCanName) {
+  TrpReport many;
+  while (many.Pages.Count() < 256)
+    many.Pages.Add();
+  for (int p = 0; p < many.Pages.Count(); ++p) {
+    auto memo = std::make_unique<TrpMemoView>();
+    memo->Name = QStringLiteral("OnPage%1").arg(p + 1);
+    many.Pages.GetPage(p)->Add(std::move(memo));
+  }
+  TrpReport loaded;
+  loaded.LoadFromStream(many.SaveToStream(), true);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(loaded.Pages.Count(), 256);
+  for (int p = 0; p < 256; ++p) {
+    ASSERT_EQ(loaded.Pages.GetPage(p)->Count(), 1) << p;
+    EXPECT_EQ(loaded.Pages.GetPage(p)->GetObject(0)->Name, QStringLiteral("OnPage%1").arg(p + 1));
+  }
+
+  many.Pages.Add();
+  EXPECT_THROW(many.SaveToStream(), EStreamError);
+  EXPECT_FALSE(many.BuildPreparedPages());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], QStringLiteral("Chyba: počet strán je 257, musí byť od 1 do 256."));
+
+  // A file of 257 page records, as another program might write it: each page record is alike here.
+  messages.clear();
+  TrpReport pages;
+  while (pages.Pages.Count() < 256)
+    pages.Pages.Add();
+  const QByteArray all = pages.SaveToStream();
+  pages.Pages.Delete(0);
+  const qsizetype record = all.size() - pages.SaveToStream().size();
+  constexpr qsizetype kFirstPage = 9; // version, two flags and the virtual printer's name
+  ASSERT_EQ(quint8(all[kFirstPage]), 255);
+  const QByteArray planted = all.left(kFirstPage) + all.mid(kFirstPage, record) + all.mid(kFirstPage);
+  TrpReport refused;
+  refused.FileName = QStringLiteral("/zostavy/Strany.rpf");
+  refused.LoadFromStream(planted, true);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].endsWith(QStringLiteral("zostava: počet strán je 257, musí byť od 1 do 256.")))
+      << messages[0].toStdString();
+  EXPECT_EQ(refused.Pages.Count(), 1);
+}
 
 TEST_F(ReportFiles, NewerVersionIsRefusedAndThePagesStay) {
   QByteArray bytes = report.SaveToStream();

@@ -82,6 +82,23 @@ TEST_F(ReportValues, ANameThatLeadsBackToItselfIsUndefined) {
   rpRun().EvaluatingName.clear();
 }
 
+// Dictionary variables whose expressions name one another (or themselves)
+// are evaluated through one another: the evaluation stops with a message at
+// a bounded depth instead of running the program out of stack.
+TEST_F(ReportValues, VariablesNamingOneAnotherEndInAMessage) {
+  report.Dictionary.Variables.SetVariable(QStringLiteral("Sam"), QStringLiteral("[Sam]"));
+  report.Dictionary.Variables.SetVariable(QStringLiteral("Prvy"), QStringLiteral("[Druhy] + 1"));
+  report.Dictionary.Variables.SetVariable(QStringLiteral("Druhy"), QStringLiteral("[Prvy] + 1"));
+  for (const char* name : {"Sam", "Prvy"}) {
+    try {
+      Resolve(QString::fromUtf8(name));
+      ADD_FAILURE() << name << ": no error";
+    } catch (const ErpParserError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Výraz je vnorený príliš hlboko.")) << name;
+    }
+  }
+}
+
 TEST_F(ReportValues, FormattedValuesFollowSuffixObjectFormatAndHideZeros) {
   rpRun().CurrentObject = memo;
   memo->DisplayFormatCode = rpMakeFormatCode(1, 1, 2, ',');

@@ -17,9 +17,12 @@
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "util/UxMemDS.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -28,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <sys/stat.h>
 
 namespace {
 
@@ -521,6 +525,25 @@ TEST_F(DotMatrixDialogTest, PreviewShowsOnePageWithoutTouchingTheExport) {
   EXPECT_FALSE(report.Terminated);
   form.SetPreviewFontSize(40);
   EXPECT_EQ(form.PreviewFontSize(), 30);
+}
+
+// The system's temporary folder is everyone's: what another user put there
+// under any name does not stop the preview, and the preview leaves nothing.
+TEST_F(DotMatrixDialogTest, PreviewIsNotStoppedByWhatOthersPutInTheTemporaryFolder) {
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  // A folder under the name the preview once wrote to: no file can take it.
+  ASSERT_TRUE(QDir(shared.path()).mkdir(QStringLiteral("vimek-nahlad.prn")));
+  const QStringList before = QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const TScopedEnvironment temporary("TMPDIR", shared.path());
+  TrpTextAdvExport filter;
+  TrpTEXTExprSet form(filter);
+  form.SetPreviewShown(true);
+  EXPECT_TRUE(form.PreviewMemo->toPlainText().contains(QStringLiteral("Ďurčo Ľudovít")))
+      << form.PreviewMemo->toPlainText().toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 // --- printing after the export

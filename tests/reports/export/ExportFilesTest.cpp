@@ -12,6 +12,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <functional>
@@ -250,11 +251,47 @@ qint64 EndedProcess() {
   return child;
 }
 
+// A child process that lives until the object goes.
+class TLivingProcess {
+public:
+  TLivingProcess() {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[1]);
+      char byte;
+      ::_exit(::read(ends[0], &byte, 1) < 0 ? 1 : 0); // until the parent closes its end
+    }
+    ::close(ends[0]);
+    end_ = ends[1];
+  }
+  ~TLivingProcess() {
+    ::close(end_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  // When it started, as its /proc/<pid>/stat says (the 22nd field).
+  QByteArray Start() const {
+    QFile stat(EF("/proc/%1/stat").arg(pid_));
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+  }
+  pid_t Pid() const { return pid_; }
+
+private:
+  pid_t pid_ = -1;
+  int end_ = -1;
+};
+
 // What the user's runs left goes with the user's next export only when they
 // are dead: a run of a process of this machine's present boot that has
 // ended, or of an earlier boot, or one killed as its journal was made (an
-// empty journal). A run of another machine (which may be exporting into a
-// shared folder), of a process that lives, or whose journal is locked stays.
+// empty journal), or a run of this very program whose journal no live run
+// holds (it ended). A run of another machine (which may be exporting into a
+// shared folder), of another process that lives, or whose journal is locked
+// stays.
 TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   AddPages(1);
   const QString folder = Path(EF("zdielany"));
@@ -274,11 +311,16 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   ASSERT_EQ(parts.size(), 4);
   const QByteArray machine = parts[0], boot = parts[1];
   const QByteArray ended = QByteArray::number(EndedProcess());
+  const TLivingProcess living;
+  ASSERT_GT(living.Pid(), 0);
 
   LeaveRun(folder, EF("0000000a"), machine + ' ' + boot + ' ' + ended + " 12345");
   LeaveRun(folder, EF("0000000b"), machine + " 00000000-0000-0000-0000-000000000000 " + ended + " 12345");
   LeaveRun(folder, EF("0000000c"), QByteArray("0123456789abcdef").toHex() + ' ' + boot + ' ' + ended + " 12345");
-  LeaveRun(folder, EF("0000000d"), ourselves); // not locked, but its process lives
+  // Not locked, but its process lives.
+  LeaveRun(folder, EF("0000000d"),
+           machine + ' ' + boot + ' ' + QByteArray::number(living.Pid()) + ' ' + living.Start());
+  LeaveRun(folder, EF("0000000g"), ourselves); // an ended run of this very process
   LeaveRun(folder, EF("0000000e"), machine + ' ' + boot + ' ' + ended + " 12345");
   LeaveRun(folder, EF("0000000f"), {});
   QFile locked(journals.filePath(EF("0000000e.vimek-export")));
@@ -288,7 +330,7 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   TVezoPDFExport pdf;
   ASSERT_TRUE(ExportTo(pdf, QDir(folder).filePath(EF("zostava.pdf"))));
   const QStringList left = Entries(folder), journalsLeft = journals.entryList(QDir::Files);
-  for (const char* run : {"0000000a", "0000000b"}) {
+  for (const char* run : {"0000000a", "0000000b", "0000000g"}) {
     for (const QString& entry : left)
       EXPECT_FALSE(entry.contains(QLatin1String(run))) << run << ": " << entry.toStdString();
     EXPECT_FALSE(journalsLeft.contains(QLatin1String(run) + EF(".vimek-export"))) << run;
@@ -303,6 +345,42 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   }
   EXPECT_TRUE(left.contains(EF("zostava.pdf")));
   live.Discard();
+}
+
+// Someone made files under hidden names a run was about to take (for its
+// new files and for the earlier files' second names): the run passes each
+// over for another name and exports whole over the earlier export, and the
+// files under the taken names stay byte for byte.
+TEST_F(ExportFilesTest, ATakenHiddenNameIsPassedOver) {
+  const QString folder = Path(EF("obsadene"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  AddPages(3);
+  TVezoEMFExport emf;
+  ASSERT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  const QStringList pages = Files(folder);
+  ASSERT_EQ(pages.size(), 3);
+  const QString taken = EF("0123456789abcdef");
+  QStringList planted;
+  for (const QString& page : pages)
+    for (const QString& name : {EF(".%1.%2").arg(page, taken), EF(".%1.%2.predosly").arg(page, taken)}) {
+      QFile file(QDir(folder).filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("niekoho iného");
+      planted.append(name);
+    }
+  // Every other name the run tries is the taken one.
+  int names = 0;
+  TExportFiles::NameTag = [&] { return names++ % 2 == 0 ? taken : EF("%1").arg(names, 16, 10, QLatin1Char('0')); };
+  const auto restore = qScopeGuard([] { TExportFiles::NameTag = nullptr; });
+  report.EMFPages.Clear();
+  AddPages(3);
+  EXPECT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  EXPECT_GE(names, 12);
+  QStringList expected = pages + planted;
+  expected.sort();
+  EXPECT_EQ(Files(folder), expected);
+  for (const QString& name : planted)
+    EXPECT_EQ(ReadFile(QDir(folder).filePath(name)), QByteArray("niekoho iného")) << name.toStdString();
 }
 
 } // namespace

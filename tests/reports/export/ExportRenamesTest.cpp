@@ -9,6 +9,7 @@
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -86,10 +87,10 @@ QStringList PageMarks(const QString& folder, const TPageFilesExport& kind) {
 
 class ExportRenamesTest : public ExportFixture {
 protected:
-  // Seven pages, each with a title that carries the run's mark, and a picture on the second.
-  void AddMarkedPages(const QString& mark) {
+  // Pages, each with a title that carries the run's mark, and a picture on the second.
+  void AddMarkedPages(const QString& mark, int pages = kPages) {
     report.EMFPages.Clear();
-    for (int page = 1; page <= kPages; ++page) {
+    for (int page = 1; page <= pages; ++page) {
       QList<TTestObject> objects{{36, 36, 500, 24, ER("BEH_%1_STRANA_%2").arg(mark).arg(page), 15}};
       if (page == 2) {
         TTestObject picture{400, 80, 40, 30, {}};
@@ -263,7 +264,8 @@ TEST_F(ExportRenamesTest, AnExportWaitsForAnotherOneRenamingTheSameName) {
   ASSERT_TRUE(StartExporter(first, k, folder, ER("A"), {{ER("VIMEK_STOP_AFTER_RENAME"), ER("3")}}));
   ASSERT_TRUE(StartExporter(second, k, folder, ER("B"), {{ER("VIMEK_TELL_WAIT"), ER("1")}}));
   first.Send("go");
-  ASSERT_EQ(first.WaitForLine(ER("renamed:")), ER("renamed: 3")) << first.readAllStandardError().toStdString();
+  ASSERT_TRUE(first.WaitForLine(ER("renamed:")).startsWith(ER("renamed: 3 of ")))
+      << first.readAllStandardError().toStdString();
   second.Send("go");
   EXPECT_EQ(second.WaitForLine(ER("waiting:")), ER("waiting: lock"));
   first.Send("on");
@@ -327,7 +329,8 @@ TEST_F(ExportRenamesTest, AKilledFirstExportLeavesNothingOnceTheNextOneRan) {
       StartExporter(killed, 3, folder, ER("A"),
                     {{ER("VIMEK_STOP_AFTER_RENAME"), ER("1")}, {ER("VIMEK_EXPORT_STEM"), ER("ročná zostava")}}));
   killed.Send("go");
-  ASSERT_EQ(killed.WaitForLine(ER("renamed:")), ER("renamed: 1")) << killed.readAllStandardError().toStdString();
+  ASSERT_TRUE(killed.WaitForLine(ER("renamed:")).startsWith(ER("renamed: 1 of ")))
+      << killed.readAllStandardError().toStdString();
   killed.kill();
   ASSERT_TRUE(killed.waitForFinished(30000));
   ASSERT_TRUE(QFileInfo(QDir(folder).filePath(ER("ročná zostava.files"))).isDir());
@@ -395,32 +398,58 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
   EXPECT_EQ(synced, expected);
 }
 
-// The export of seven marked pages each time a line "go" comes (marks:
-// VIMEK_EXPORT_RUNS and the count of the run); stopped after the rename
-// VIMEK_STOP_AFTER_RENAME ("last": the last one) until a line comes, and
-// telling when it waits for another run's renames (VIMEK_TELL_WAIT).
+// The export of marked pages each time a line "go" comes (marks:
+// VIMEK_EXPORT_RUNS and the count of the run; seven pages, or
+// VIMEK_EXPORT_PAGES; VIMEK_EXPORT_KIND "pdf": a PDF iny.pdf; into
+// VIMEK_EXPORT_FOLDER, or the folder a line "go <folder>" names); stopped after
+// the change VIMEK_STOP_AFTER_RENAME of its first run's renames ("last": when every new
+// file has its name) until a line comes, and telling when it waits for
+// another run's renames (VIMEK_TELL_WAIT); after each export, how many
+// times it waited for a lock.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
-  const TPageFilesExport& kind = kKinds[qEnvironmentVariableIntValue("VIMEK_EXPORT_KIND")];
+  const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
   const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
   const QString stop = qEnvironmentVariable("VIMEK_STOP_AFTER_RENAME");
+  const int pages =
+      qEnvironmentVariableIsSet("VIMEK_EXPORT_PAGES") ? qEnvironmentVariableIntValue("VIMEK_EXPORT_PAGES") : kPages;
   const auto say = [](const QByteArray& line) {
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
   };
   const auto waitForLine = [] {
-    char line[16] = {};
+    char line[4096] = {};
     if (!std::fgets(line, sizeof line, stdin)) return QByteArray("end");
     return QByteArray(line).trimmed();
   };
-  TExportFiles::AfterRename = [&](int renamed, int steps) {
-    if (stop.isEmpty() || (stop == ER("last") ? renamed != steps : renamed != stop.toInt())) return;
-    say("renamed: " + QByteArray::number(renamed) + '\n');
+  // "go <folder>" exports into that folder.
+  QString into = folder;
+  const auto go = [&](const QByteArray& line) {
+    if (line.startsWith("go ")) into = QString::fromUtf8(line.mid(3));
+    return line.startsWith("go");
+  };
+  bool stopped = false;
+  TExportFiles::AfterRename = [&](int done, int all, bool kept) {
+    if (stopped || stop.isEmpty() || (stop == ER("last") ? !kept : done != stop.toInt())) return;
+    stopped = true;
+    say("renamed: " + QByteArray::number(done) + " of " + QByteArray::number(all) + '\n');
     waitForLine();
   };
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
-  for (int run = 1; waitForLine() == "go"; ++run) {
+  for (int run = 1; go(waitForLine()); ++run) {
     messages.clear();
-    const bool written = Export(kind, folder, runs + QString::number(run));
+    const TLockWaits waits;
+    bool written = false;
+    if (kindName == ER("pdf")) {
+      AddMarkedPages(runs + QString::number(run), 1);
+      TVezoPDFExport pdf;
+      pdf.ShowDialog = false;
+      written = report.ExportToFile(&pdf, QDir(into).filePath(ER("iny.pdf")));
+    } else {
+      AddMarkedPages(runs + QString::number(run), pages);
+      const std::unique_ptr<TrpExportFilter> filter = kKinds[kindName.toInt()].Make();
+      written = report.ExportToFile(filter.get(), Target(into, kKinds[kindName.toInt()]));
+    }
+    say("waits: " + QByteArray::number(waits.Count()) + '\n');
     say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
   }
   TExportFiles::AfterRename = nullptr;

@@ -2,12 +2,13 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/LockWaits.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
@@ -142,7 +143,7 @@ private:
 // What the user's helper said of each of its three writes.
 struct TOutcome {
   QString Export, Template, Prepared;
-  qint64 LongestMs = -1;
+  int MostWaits = -1; // for a lock, of one write
   bool Ended = false; // on its own, with exit code 0
   QString Output;
 };
@@ -179,7 +180,8 @@ protected:
     outcome.Export = user.WaitForLine(SH("export:")).mid(8);
     outcome.Template = user.WaitForLine(SH("template:")).mid(10);
     outcome.Prepared = user.WaitForLine(SH("prepared:")).mid(10);
-    outcome.LongestMs = user.WaitForLine(SH("longest:")).mid(9).toLongLong();
+    const QString waits = user.WaitForLine(SH("waits:"));
+    outcome.MostWaits = waits.isEmpty() ? -1 : waits.mid(7).toInt();
     outcome.Ended = user.waitForFinished(30000) && user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0;
     outcome.Output = QString::fromUtf8(user.readAllStandardError());
     return outcome;
@@ -308,8 +310,9 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
 
       const TOutcome outcome = UserWrites(setup);
       EXPECT_TRUE(outcome.Ended) << outcome.Output.toStdString();
-      EXPECT_GE(outcome.LongestMs, 0);
-      EXPECT_LT(outcome.LongestMs, kLockWaitMilliseconds + 3000);
+      // A lock the colleague holds is waited for once, for its while.
+      EXPECT_GE(outcome.MostWaits, 0);
+      EXPECT_LE(outcome.MostWaits, 1);
       const auto says = [&](const std::function<QString(const TSetup&, mode_t)>& expected) {
         return expected ? expected(setup, sharedMode) : written;
       };
@@ -334,6 +337,156 @@ TEST_F(SharedFolderTest, NothingAColleagueLeavesHarmsOrStopsTheUsersWrites) {
     }
 }
 
+// A share another account made for the office (0777, his own): his links
+// under the names the user writes there, to the user's private file and
+// folder in the user's 0700 home, are not followed, though he owns the
+// folder (the kernel's guard for sticky folders would follow them): each
+// write is refused with its reason, and the user's home is byte for byte
+// as it was.
+TEST_F(SharedFolderTest, TheSharesOwnersLinksAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the two accounts are uids only root can run helpers as";
+  ASSERT_TRUE(OpenToAll());
+  const TSetup setup = Folders(SH("vlastnik"), 0777);
+  ASSERT_TRUE(GiveTo(setup.Shared, kColleague));
+  const QString pictures = QDir(setup.Home).filePath(SH("obrazky"));
+  ASSERT_TRUE(QDir().mkpath(pictures));
+  ASSERT_TRUE(GiveTo(pictures, kUser));
+  ASSERT_TRUE(SetMode(pictures, 0700));
+  PutAs(QDir(pictures).filePath(SH("1.html")), "moja stránka", kUser, 0600);
+  for (const char* name : {"zoznam.pdf", "sablona.rpf", "zostava.rpp"}) {
+    ASSERT_TRUE(QFile::link(setup.Precious(), setup.InShared(QLatin1String(name))));
+    ASSERT_TRUE(GiveTo(setup.InShared(QLatin1String(name)), kColleague));
+  }
+  ASSERT_TRUE(QFile::link(pictures, setup.InShared(SH("zostava.files"))));
+  ASSERT_TRUE(GiveTo(setup.InShared(SH("zostava.files")), kColleague));
+  const QStringList homeBefore = Snapshot(setup.Home), sharedBefore = Snapshot(setup.Shared);
+
+  const TOutcome outcome = UserWrites(setup);
+  EXPECT_TRUE(outcome.Ended) << outcome.Output.toStdString();
+  EXPECT_EQ(outcome.Export, FileWriteFailure(setup.InShared(SH("zoznam.pdf")), kForeignLinkError));
+  EXPECT_EQ(outcome.Template, FileWriteFailure(setup.InShared(SH("sablona.rpf")), kForeignLinkError));
+  EXPECT_EQ(outcome.Prepared, FileWriteFailure(setup.InShared(SH("zostava.rpp")), kForeignLinkError));
+  // An HTML table whose page files go into zostava.files.
+  THelperProcess table;
+  ASSERT_TRUE(table.Start(SH("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                          ForAccount({{SH("VIMEK_EXPORT_KIND"), SH("3")},
+                                      {SH("VIMEK_EXPORT_FOLDER"), setup.Shared},
+                                      {SH("VIMEK_EXPORT_RUNS"), SH("A")},
+                                      {SH("XDG_STATE_HOME"), setup.State}}),
+                          AsAccount(kUser)));
+  table.Send("go");
+  const QString said = table.WaitForLine(SH("export:"));
+  EXPECT_TRUE(said.startsWith(SH("export: failed ")) && said.contains(FileErrorReason(kForeignLinkError)))
+      << said.toStdString();
+  table.Send("end");
+  EXPECT_TRUE(table.waitForFinished(30000));
+  EXPECT_EQ(Snapshot(setup.Home), homeBefore);
+  EXPECT_EQ(Snapshot(setup.Shared), sharedBefore);
+}
+
+// Two accounts export a document of one name into a plain 0777 share at the
+// same moment, thirty times (the document removed before each round): one
+// is told it is written, and the other is refused, as it is a moment later
+// when the first one's file (0644) stands there; never both told it is
+// written while the later silently replaced the first.
+TEST_F(SharedFolderTest, TwoAccountsExportingOneNameAtOnceAreNeverBothToldItIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the two accounts are uids only root can run helpers as";
+  ASSERT_TRUE(OpenToAll());
+  const QString folder = Path(SH("naraz"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(SetMode(folder, 0777));
+  THelperProcess helpers[2];
+  const uid_t uids[2] = {kUser, kSecondUser};
+  for (int i = 0; i < 2; ++i) {
+    const QString state = Path(SH("stav%1").arg(i));
+    ASSERT_TRUE(QDir().mkpath(state));
+    ASSERT_TRUE(GiveTo(state, uids[i]));
+    ASSERT_TRUE(helpers[i].Start(SH("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                                 ForAccount({{SH("VIMEK_EXPORT_KIND"), SH("pdf")},
+                                             {SH("VIMEK_EXPORT_FOLDER"), folder},
+                                             {SH("VIMEK_EXPORT_RUNS"), SH("AB").mid(i, 1)},
+                                             {SH("XDG_STATE_HOME"), state}}),
+                                 AsAccount(uids[i])));
+  }
+  const QString document = QDir(folder).filePath(SH("iny.pdf"));
+  for (int round = 1; round <= 30; ++round) {
+    SCOPED_TRACE(round);
+    QFile::remove(document);
+    helpers[0].Send("go");
+    helpers[1].Send("go");
+    const QString said[2] = {helpers[0].WaitForLine(SH("export:")), helpers[1].WaitForLine(SH("export:"))};
+    const int written = int(said[0] == SH("export: written")) + int(said[1] == SH("export: written"));
+    EXPECT_EQ(written, 1) << said[0].toStdString() << " / " << said[1].toStdString();
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(document).constData(), &file), 0);
+    EXPECT_EQ(file.st_uid, uids[said[0] == SH("export: written") ? 0 : 1]);
+    for (const QString& line : said)
+      if (line != SH("export: written")) EXPECT_EQ(line, SH("export: failed ") + FileWriteFailure(document, EACCES));
+  }
+  for (THelperProcess& helper : helpers) {
+    helper.Send("end");
+    EXPECT_TRUE(helper.waitForFinished(30000));
+  }
+}
+
+// An export, a template and a prepared report are written, but the system
+// cannot put their folder on the disk (EIO): each says it is saved and that
+// the system did not confirm it, the folder holds each whole and nothing of
+// the writes besides.
+TEST_F(SharedFolderTest, ASavedFileWhoseFolderSyncFailsIsToldAsSavedButUnconfirmed) {
+  const QString folder = Path(SH("nepotvrdene"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QMap<QString, QString> environment = FileSystemShimEnvironment(QString(), QString());
+  environment.insert(SH("VIMEK_SHIM_FAIL_SYNC"), QFileInfo(folder).canonicalFilePath());
+  environment.insert(SH("VIMEK_SHARED_FOLDER"), folder);
+  THelperProcess user;
+  ASSERT_TRUE(user.Start(SH("SharedFolderTest.DISABLED_ExportsAndSaves"), environment));
+  const QString reason = FileErrorReason(EIO);
+  EXPECT_EQ(user.WaitForLine(SH("export:")).mid(8),
+            SH("Súbor %1 je uložený, ale systém nepotvrdil jeho zápis na disk (%2).")
+                .arg(QDir(folder).filePath(SH("zoznam.pdf")), reason));
+  EXPECT_EQ(user.WaitForLine(SH("template:")).mid(10),
+            SH("Súbor %1 je uložený, ale systém nepotvrdil jeho zápis na disk (%2).")
+                .arg(QDir(folder).filePath(SH("sablona.rpf")), reason));
+  EXPECT_TRUE(user.waitForFinished(30000));
+  QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{SH("sablona.rpf"), SH("zostava.rpp"), SH("zoznam.pdf")}));
+  EXPECT_TRUE(ReadFile(QDir(folder).filePath(SH("zoznam.pdf"))).startsWith("%PDF"));
+}
+
+// A user without a home the program knows (neither HOME nor XDG_STATE_HOME,
+// an account the system does not name) is told why no export can be kept,
+// naming no empty folder; the user's own link ~/.local/state/Vimek, in the
+// user's own folder, leads the state to the folder it names.
+TEST_F(SharedFolderTest, TheStateFolderFromTheHomeAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the user is a uid only root can run helpers as";
+  ASSERT_TRUE(OpenToAll());
+  const TSetup setup = Folders(SH("domovy"), 0777);
+  const auto exportAs = [&](const QString& home) {
+    THelperProcess user;
+    if (!user.Start(SH("SharedFolderTest.DISABLED_ExportsAndSaves"),
+                    ForAccount({{SH("VIMEK_SHARED_FOLDER"), setup.Shared}, {SH("VIMEK_HOME_ONLY"), home}}),
+                    AsAccount(kUser)))
+      return SH("not started");
+    const QString said = user.WaitForLine(SH("export:")).mid(8);
+    user.waitForFinished(30000);
+    return said;
+  };
+  EXPECT_EQ(exportAs(SH("none")), SH("Súbor %1 sa nedá zapísať: záznam exportu sa nedá založiť, lebo %2.")
+                                      .arg(setup.InShared(SH("zoznam.pdf")), FileErrorReason(kNoHomeError)));
+  const QString state = QDir(setup.Home).filePath(SH(".local/state")), kept = QDir(setup.Home).filePath(SH("stav"));
+  for (const QString& folder : {QDir(setup.Home).filePath(SH(".local")), state, kept}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(GiveTo(folder, kUser));
+  }
+  ASSERT_TRUE(QFile::link(kept, state + SH("/Vimek")));
+  ASSERT_TRUE(GiveTo(state + SH("/Vimek"), kUser));
+  EXPECT_EQ(exportAs(setup.Home), SH("written"));
+  EXPECT_TRUE(QFileInfo(kept + SH("/exporty")).isDir());
+  EXPECT_TRUE(QFileInfo(state + SH("/Vimek")).isSymLink());
+}
+
 // The colleague's process: holds a lock on VIMEK_LOCK_FILE until a line comes.
 TEST_F(SharedFolderTest, DISABLED_HoldsALock) {
   const QByteArray file = QFile::encodeName(qEnvironmentVariable("VIMEK_LOCK_FILE"));
@@ -347,17 +500,26 @@ TEST_F(SharedFolderTest, DISABLED_HoldsALock) {
 
 // The user's process: a PDF of the report from the preview into
 // VIMEK_SHARED_FOLDER, the template and the prepared report saved there;
-// what each said ("written" or the message), and the longest one took.
+// what each said ("written" or the message), and the most times one of them
+// waited for a lock.
+// With VIMEK_HOME_ONLY its state folder is found from HOME alone (HOME the
+// variable's value; "none": no HOME either).
 TEST_F(SharedFolderTest, DISABLED_ExportsAndSaves) {
   const QDir shared(qEnvironmentVariable("VIMEK_SHARED_FOLDER"));
+  if (qEnvironmentVariableIsSet("VIMEK_HOME_ONLY")) {
+    qunsetenv("XDG_STATE_HOME");
+    if (qEnvironmentVariable("VIMEK_HOME_ONLY") == SH("none"))
+      qunsetenv("HOME");
+    else
+      qputenv("HOME", qgetenv("VIMEK_HOME_ONLY"));
+  }
   AddPage({{36, 36, 400, 24, SH("Zoznam členov"), 15}});
-  qint64 longest = 0;
+  int mostWaits = 0;
   const auto run = [&](const char* what, const std::function<bool()>& write) {
     messages.clear();
-    QElapsedTimer took;
-    took.start();
+    const TLockWaits waits;
     const bool done = write();
-    longest = qMax(longest, took.elapsed());
+    mostWaits = qMax(mostWaits, waits.Count());
     std::printf("%s: %s\n", what,
                 (done && messages.isEmpty() ? SH("written") : messages.join(QLatin1Char('|'))).toUtf8().constData());
     std::fflush(stdout);
@@ -377,7 +539,7 @@ TEST_F(SharedFolderTest, DISABLED_ExportsAndSaves) {
     }
   });
   run("prepared", [&] { return report.ExportToFile(nullptr, shared.filePath(SH("zostava.rpp"))); });
-  std::printf("longest: %lld\n", static_cast<long long>(longest));
+  std::printf("waits: %d\n", mostWaits);
   std::fflush(stdout);
 }
 
@@ -419,7 +581,8 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
     THelperProcess first;
     ASSERT_TRUE(exporter(first, firstState, kUser, SH("A"), SH("3")));
     first.Send("go");
-    ASSERT_EQ(first.WaitForLine(SH("renamed:")), SH("renamed: 3")) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.WaitForLine(SH("renamed:")).startsWith(SH("renamed: 3 of ")))
+        << first.readAllStandardError().toStdString();
     first.kill();
     ASSERT_TRUE(first.waitForFinished(30000));
   }
@@ -427,12 +590,13 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
   {
     THelperProcess second;
     ASSERT_TRUE(exporter(second, secondState, kSecondUser, SH("B"), {}));
-    QElapsedTimer took;
-    took.start();
     second.Send("go");
+    // What the killed run left is waited for once at most.
+    const QString waits = second.WaitForLine(SH("waits:"));
+    ASSERT_FALSE(waits.isEmpty()) << second.readAllStandardError().toStdString();
+    EXPECT_LE(waits.mid(7).toInt(), 1);
     EXPECT_EQ(second.WaitForLine(SH("export:")), SH("export: written"))
         << killedLeft.join(QLatin1Char('\n')).toStdString();
-    EXPECT_LT(took.elapsed(), kLockWaitMilliseconds + 10000);
     second.Send("end");
     EXPECT_TRUE(second.waitForFinished(30000));
   }

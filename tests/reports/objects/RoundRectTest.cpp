@@ -6,7 +6,7 @@
 #include "reports/objects/rpRoundRectView.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
-#include <QtCore/QElapsedTimer>
+#include "tests/support/ThreadCpuTime.h"
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -141,14 +141,13 @@ TEST_F(RoundRect, ACentredGradientOfABillionLinesDrawsWhatShowsAtOnce) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    QElapsedTimer clock;
-    clock.start();
+    const auto before = ThreadCpuTime();
     // The object starts 20 lines above (left of) the image and ends far beyond it.
     const bool vertical = style == gsVertCenter;
     rpGradientFill(&painter, vertical ? 0 : -20, vertical ? -20 : 0, vertical ? 10 : huge - 20,
                    vertical ? huge - 20 : 10, red, blue, style);
     painter.end();
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(ThreadCpuTime() - before, std::chrono::seconds(2));
     for (int line : {0, 5, 39}) {
       const QPoint at = vertical ? QPoint(3, line) : QPoint(line, 3);
       EXPECT_EQ(QColor(image.pixel(at)), rpGradientStep(red, blue, line + 20, m)) << line;

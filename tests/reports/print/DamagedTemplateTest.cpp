@@ -3,8 +3,9 @@
 // message naming the band, instead of drawing or placing billions of columns.
 #include "reports/designer/RegisterReportDesigner.h"
 #include "tests/reports/print/PrintFormFixture.h"
-#include <QtCore/QElapsedTimer>
+#include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QtEndian>
+#include <utility>
 
 namespace {
 
@@ -48,36 +49,39 @@ protected:
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(copy.write(bytes), bytes.size());
   }
-  // How long, in ms, the print form takes to load the template, build it,
-  // open the designer (which paints its page once) and preview it.
+  // The processor time, in ms, the print form takes to load the template,
+  // build it, open the designer (which paints its page once) and preview it.
   struct TSteps {
     qint64 Load, Build, Designer, Preview;
   };
   TSteps RunThePrintForm(TfrmTlac& form) {
     form.SetTemplateName(S("Zaryb01.rpf"));
-    QElapsedTimer clock;
-    clock.start();
+    auto last = ThreadCpuTime();
+    const auto step = [&last] {
+      const auto now = ThreadCpuTime();
+      return qint64((now - std::exchange(last, now)).count());
+    };
     form.LoadReport();
-    TSteps steps{clock.restart(), 0, 0, 0};
+    TSteps steps{step(), 0, 0, 0};
     form.rp1->BuildPreparedPages();
-    steps.Build = clock.restart();
+    steps.Build = step();
     script.Then([](TForm& designer) {
       designer.grab();
       designer.SetModalResult(mrCancel);
     });
     form.btnEdit->click();
-    steps.Designer = clock.restart();
+    steps.Designer = step();
     form.btnPreview->click();
-    steps.Preview = clock.restart();
+    steps.Preview = step();
     return steps;
   }
 
   QStringList errors;
 };
 
-// Each step within twice what the undamaged template takes for it, and 2 s
-// (the designer alone takes a second or two on a loaded machine, four under
-// the sanitizers); before, the designer's first paint never ended and a build
+// Each step within twice the processor time the undamaged template takes
+// for it, and 2 s (the designer alone takes a second or two, four under the
+// sanitizers); before, the designer's first paint never ended and a build
 // ran past 20 s.
 TEST_F(DamagedTemplateTest, ABandOfBillionsOfColumnsIsRefusedNamingItAndNothingWaits) {
   RegisterReportDesigner([] { return S("Vimek"); });
@@ -100,7 +104,7 @@ TEST_F(DamagedTemplateTest, ABandOfBillionsOfColumnsIsRefusedNamingItAndNothingW
     EXPECT_LT(damaged.Preview, 2 * good.Preview + 2000);
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors[0].startsWith(S("Šablóna „Zaryb01.rpf“ je poškodená"))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(S("počet stĺpcov je %1, strana pojme najviac ").arg(columns)))
+    EXPECT_TRUE(errors[0].contains(S("počet stĺpcov je %1, musí byť od 0 do ").arg(columns)))
         << errors[0].toStdString();
     EXPECT_EQ(form.rp1->Pages.Count(), 1);
     EXPECT_EQ(form.rp1->Pages.GetPage(0)->Count(), 0);

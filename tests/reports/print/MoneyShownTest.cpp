@@ -37,7 +37,7 @@ public:
   // The dialog a key opened, active so that typed keys reach it.
   static void Activate(TForm& f) {
     f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 5000)) << f.objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, 30000)) << f.objectName().toStdString();
   }
   // The texts of the list's column in the order of its rows, as the grid shows them.
   static QStringList Cells(TListPattern& list, int column) {

@@ -1,6 +1,9 @@
-// A macro meant for a header of the prelude, which the prelude has read
-// before it.
-#define OWN_INCLUDES_WIDE 1 // found
+// A macro meant for a header of the prelude, in the shape of an include
+// guard: the prelude has read that header before it.
+#ifndef _GLIBCXX_ASSERTIONS
+#define _GLIBCXX_ASSERTIONS 1 // found
+#endif
 #include <string>
+#include <vector>
 
-std::string Wide() { return "wide"; }
+std::string Wide() { return std::vector<std::string>{"wide"}.at(0); }

@@ -12,8 +12,8 @@
 #include "tests/support/HelperProcess.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -348,10 +348,9 @@ TEST_F(Preview, APageCountThatDisagreesWithTheFileIsRefusedAndTheFileNeverWritte
       ASSERT_EQ(file.write(c.bytes), c.bytes.size());
     }
     errors.clear();
-    QElapsedTimer clock;
-    clock.start();
+    const auto before = ThreadCpuTime();
     form.LoadFile(path);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(ThreadCpuTime() - before, std::chrono::seconds(2));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("počet strán"))) << errors[0].toStdString();
     EXPECT_EQ(form.PageCount(), 3) << "the shown pages stay";

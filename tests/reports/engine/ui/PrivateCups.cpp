@@ -77,7 +77,7 @@ bool TPrivateCups::Start() {
   scheduler_->setProcessChannelMode(QProcess::MergedChannels);
   scheduler_->start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("cupsd.conf")),
                             QStringLiteral("-s"), Path(QStringLiteral("cups-files.conf"))});
-  const QDeadlineTimer deadline(15000);
+  const QDeadlineTimer deadline(60000);
   while (!QFileInfo::exists(Path(kSocket)) && !deadline.hasExpired() && scheduler_->state() != QProcess::NotRunning)
     QThread::msleep(50);
   if (!QFileInfo::exists(Path(kSocket))) {

@@ -40,7 +40,7 @@ TEST_F(DataComponentsTest, NameGivesTheDataSourceAndReportDataSetAndFollowsARena
   EXPECT_EQ(table->WrappedDataSet()->objectName(), S("Orders"));
   EXPECT_EQ(table->LinkSource()->objectName(), S("SOrders"));
   EXPECT_EQ(table->ReportDataSet()->objectName(), S("_Orders"));
-  EXPECT_EQ(rpFindComponent(nullptr, S("DialogForm._Orders")), table->ReportDataSet());
+  EXPECT_EQ(rpFindComponent(nullptr, S("DialogForm._Orders"), table->Report()), table->ReportDataSet());
   table->WriteProperty(S("NAME"), S("Sales"));
   EXPECT_EQ(table->WrappedDataSet()->objectName(), S("Sales"));
   EXPECT_EQ(table->LinkSource()->objectName(), S("SSales"));

@@ -2,8 +2,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
+
+// A database library's opens, declared as its header declares them.
+extern "C" {
+struct sqlite3;
+int sqlite3_open(const char* name, sqlite3** database);
+int sqlite3_open16(const void* name, sqlite3** database);
+int sqlite3_open_v2(const char* name, sqlite3** database, int flags, const char* vfs);
+}
 
 void PutC(const char* path) {
   FILE* added = fopen(path, "ab");          // found
@@ -56,3 +65,25 @@ int Relink(const char* from, const char* to, int folder, int in, int out) {
 
 // A call the syntax tree does not show as one: only the object takes it.
 void CommitUnseen() { asm volatile("call _ZN9QSaveFile6commitEv"); } // found
+
+// The system's calls by number, past the C library's names.
+long PutRaw(const char* path, long number) {
+  long done = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT, 0644); // found
+  done += syscall(SYS_open, path, O_RDWR);                                   // found
+  done += syscall(SYS_renameat2, AT_FDCWD, path, AT_FDCWD, "b", 0);          // found
+  done += syscall(number, path, O_RDONLY);                                   // found
+  done += syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
+  done += syscall(SYS_getpid);
+  return done;
+}
+
+// A database file opened by its name.
+int OpenDatabase(const char* path, int flags) {
+  sqlite3* database = nullptr;
+  int done = sqlite3_open(path, &database);                     // found
+  done += sqlite3_open16(path, &database);                      // found
+  done += sqlite3_open_v2(path, &database, 0x2 | 0x4, nullptr); // found
+  done += sqlite3_open_v2(path, &database, flags, nullptr);     // found
+  done += sqlite3_open_v2(path, &database, 0x1, nullptr);
+  return done;
+}

@@ -1,0 +1,237 @@
+#include "tests/support/Stick.h"
+#include "tests/support/FileSystemShim.h"
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a mount or an unmount may take on a loaded machine.
+constexpr int kMountMilliseconds = 60000;
+
+QString Program(const QString& name) {
+  return QStandardPaths::findExecutable(
+      name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+}
+
+// Whether a file system is mounted at the folder, as the kernel's table says.
+bool IsMounted(const QString& at) {
+  QFile table(QStringLiteral("/proc/self/mountinfo"));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QByteArray wanted = QFile::encodeName(QFileInfo(at).absoluteFilePath());
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    // Blanks in a mount point are written as \040.
+    if (fields.size() > 4 && QByteArray(fields[4]).replace("\\040", " ") == wanted) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TStick::TStick(TStickKind kind, const QString& folder)
+    : kind_(kind), folder_(folder), image_(QDir(folder).filePath(QStringLiteral("stick.img"))) {}
+
+TStick::~TStick() {
+  Unmount();
+  Detach();
+}
+
+const char* TStick::Name(TStickKind kind) {
+  switch (kind) {
+  case TStickKind::Fat:
+    return "FAT through FUSE";
+  case TStickKind::Exfat:
+    return "exFAT through FUSE";
+  case TStickKind::Seam:
+    return "FAT as the shim makes it";
+  }
+  return "";
+}
+
+QString TStick::Unusable(TStickKind kind) {
+  if (kind == TStickKind::Seam) return {};
+  if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) return QStringLiteral("no /dev/fuse");
+  if (::geteuid() != 0) return QStringLiteral("only root mounts a stick's image here");
+  const QStringList programs =
+      kind == TStickKind::Fat
+          ? QStringList{QStringLiteral("fusefat"), QStringLiteral("mkfs.vfat"), QStringLiteral("fusermount")}
+          : QStringList{QStringLiteral("mount.exfat-fuse"), QStringLiteral("mkfs.exfat"), QStringLiteral("losetup"),
+                        QStringLiteral("fusermount")};
+  for (const QString& program : programs)
+    if (Program(program).isEmpty()) return program + QStringLiteral(" is not installed");
+  return {};
+}
+
+bool TStick::Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(Program(program), arguments);
+  const bool done = process.waitForFinished(kMountMilliseconds) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+  if (!done)
+    failure_ = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+               QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
+  if (done && program == QStringLiteral("losetup"))
+    loop_ = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+  return done;
+}
+
+bool TStick::Format() {
+  if (!QDir().mkpath(folder_)) return false;
+  switch (kind_) {
+  case TStickKind::Seam:
+    at_ = QDir(folder_).filePath(QStringLiteral("stick"));
+    return QDir().mkpath(at_);
+  case TStickKind::Fat:
+  case TStickKind::Exfat: {
+    QFile image(image_);
+    if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(16 * 1024 * 1024)) return false;
+    image.close();
+    return kind_ == TStickKind::Fat ? Run(QStringLiteral("mkfs.vfat"), {image_})
+                                    : Run(QStringLiteral("mkfs.exfat"), {image_});
+  }
+  }
+  return false;
+}
+
+bool TStick::WaitForMount(bool mounted) {
+  const QDeadlineTimer deadline(kMountMilliseconds);
+  while (IsMounted(at_) != mounted) {
+    if (deadline.hasExpired() || (mounted && driver_ && driver_->state() == QProcess::NotRunning)) {
+      failure_ = QStringLiteral("%1 did not %2: %3")
+                     .arg(at_, mounted ? QStringLiteral("mount") : QStringLiteral("unmount"),
+                          driver_ ? QString::fromLocal8Bit(driver_->readAllStandardError()) : QString());
+      return false;
+    }
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+bool TStick::Mount(const QString& at) {
+  Unmount();
+  ++mounts_;
+  if (kind_ == TStickKind::Seam) {
+    // The stick's contents move to the new place; the shim's table of
+    // numbers starts anew, as a new mount's.
+    QFile::remove(QDir(folder_).filePath(QStringLiteral("gone")));
+    if (at != at_ && (!QDir().mkpath(QFileInfo(at).path()) || !QDir().rename(at_, at))) return false;
+    at_ = at;
+    return true;
+  }
+  at_ = at;
+  if (!QDir().mkpath(at)) return false;
+  driver_ = std::make_unique<QProcess>();
+  driver_->setStandardOutputFile(QProcess::nullDevice());
+  if (kind_ == TStickKind::Fat) {
+    driver_->start(Program(QStringLiteral("fusefat")),
+                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image_, at});
+  } else {
+    // exfat-fuse takes a block device: the image through a loop device. Its
+    // debugging keeps it in the foreground, so that it is this process's to
+    // end; what it prints is not read.
+    if (!Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_})) return false;
+    driver_->setStandardErrorFile(QProcess::nullDevice());
+    driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
+  }
+  return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
+}
+
+bool TStick::Unmount() {
+  if (kind_ == TStickKind::Seam || !driver_) return Detach();
+  // A stick pulled out leaves a mount whose driver is gone: taken away lazily.
+  const bool alive = driver_->state() != QProcess::NotRunning;
+  bool done = !IsMounted(at_) ||
+              Run(QStringLiteral("fusermount"), alive ? QStringList{QStringLiteral("-u"), at_}
+                                                      : QStringList{QStringLiteral("-u"), QStringLiteral("-z"), at_});
+  done = done && WaitForMount(false);
+  if (alive) done = driver_->waitForFinished(kMountMilliseconds) && done;
+  driver_.reset();
+  return Detach() && done;
+}
+
+// Copies the folder's tree into `to`, which must not be there.
+static bool CopyTree(const QString& from, const QString& to) {
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry :
+       QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    if (entry.isDir() ? !CopyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
+  }
+  return true;
+}
+
+bool TStick::Save(const QString& name) {
+  const QString kept = QDir(folder_).filePath(QStringLiteral("kept-") + name);
+  if (!Unmount()) return false;
+  if (kind_ == TStickKind::Seam) return QDir(kept).removeRecursively() && CopyTree(at_, kept);
+  QFile::remove(kept);
+  return QFile::copy(image_, kept);
+}
+
+bool TStick::Restore(const QString& name) {
+  const QString kept = QDir(folder_).filePath(QStringLiteral("kept-") + name);
+  if (!Unmount()) return false;
+  if (kind_ == TStickKind::Seam) return QDir(at_).removeRecursively() && CopyTree(kept, at_);
+  return QFile::remove(image_) && QFile::copy(kept, image_);
+}
+
+bool TStick::HandNumberTo(const QString& path, quint64 number) {
+  struct stat file {};
+  if (kind_ == TStickKind::Seam) {
+    // The new mount's table: other files' numbers first, then this one's.
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0) return false;
+    QFile table(Environment().value(QStringLiteral("VIMEK_SHIM_STICK_NUMBERS")));
+    if (table.exists() || !table.open(QIODevice::WriteOnly)) return false;
+    for (quint64 other = 2; other < number; ++other) {
+      const quint64 record[2] = {0, other};
+      table.write(reinterpret_cast<const char*>(record), sizeof record);
+    }
+    const quint64 record[2] = {quint64(file.st_dev), quint64(file.st_ino)};
+    return table.write(reinterpret_cast<const char*>(record), sizeof record) == qint64(sizeof record);
+  }
+  // The driver numbers files as they are first looked at, one after
+  // another: the folders on the way, then new files until the next number is
+  // the one wanted.
+  if (::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &file) != 0) return false;
+  for (int filler = 0; quint64(file.st_ino) + 1 < number; ++filler) {
+    const QString name = QDir(at_).filePath(QStringLiteral("vypln%1").arg(filler));
+    QFile made(name);
+    if (!made.open(QIODevice::WriteOnly) || made.write("x") != 1) return false;
+    made.close();
+    if (::stat(QFile::encodeName(name).constData(), &file) != 0) return false;
+  }
+  return quint64(file.st_ino) + 1 == number && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+         quint64(file.st_ino) == number;
+}
+
+bool TStick::Detach() {
+  if (loop_.isEmpty()) return true;
+  const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+  loop_.clear();
+  return done;
+}
+
+bool TStick::PullOut() {
+  if (kind_ == TStickKind::Seam) {
+    QFile gone(QDir(folder_).filePath(QStringLiteral("gone")));
+    return gone.open(QIODevice::WriteOnly);
+  }
+  if (!driver_) return false;
+  driver_->kill();
+  return driver_->waitForFinished(kMountMilliseconds);
+}
+
+QMap<QString, QString> TStick::Environment() const {
+  if (kind_ != TStickKind::Seam) return {};
+  QMap<QString, QString> environment = FileSystemShimEnvironment(at_, QStringLiteral("EPERM"));
+  environment.insert(QStringLiteral("VIMEK_SHIM_STICK_NUMBERS"),
+                     QDir(folder_).filePath(QStringLiteral("numbers-%1").arg(mounts_)));
+  environment.insert(QStringLiteral("VIMEK_SHIM_STICK_GONE"), QDir(folder_).filePath(QStringLiteral("gone")));
+  return environment;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <memory>
+
+// A USB stick for tests, in the test's temporary folder: a FAT or an exFAT
+// file system in an image file mounted through FUSE (fusefat; exfat-fuse on
+// a loop device), which numbers its files afresh at each mount and makes no
+// hard links, or, where a machine has no FUSE, a folder that the preloaded
+// file-system shim makes such a stick of (TStickKind::Seam: its helpers get
+// Environment()). It can be unmounted and mounted again, at another place
+// too, and pulled out while a program uses it (its FUSE driver killed; the
+// seam then fails every call with ENOTCONN, as the driver's end does).
+enum class TStickKind { Fat, Exfat, Seam };
+
+class TStick {
+public:
+  TStick(TStickKind kind, const QString& folder);
+  ~TStick();
+  TStick(const TStick&) = delete;
+  TStick& operator=(const TStick&) = delete;
+
+  // Why this machine cannot mount the kind (no /dev/fuse, not root, a
+  // program missing); empty when it can.
+  static QString Unusable(TStickKind kind);
+  static const char* Name(TStickKind kind);
+
+  // Makes the file system (an empty stick); false when it could not.
+  bool Format();
+  // Mounts the stick at `at` (made where missing); false when it did not
+  // mount. A stick pulled out is unmounted first.
+  bool Mount(const QString& at);
+  bool Unmount();
+  // The stick goes away under the programs that use it.
+  bool PullOut();
+  // The folder it is mounted at.
+  const QString& MountPoint() const { return at_; }
+  // Keeps what the stick holds as `name` (the stick unmounted), and puts it
+  // back (to be mounted again); false when that could not be done.
+  bool Save(const QString& name);
+  bool Restore(const QString& name);
+  // Right after a mount: the file `path` on the stick gets the number
+  // `number` as the mount numbers files (other files are looked at first);
+  // false when the mount's numbers are past it.
+  bool HandNumberTo(const QString& path, quint64 number);
+  // What a helper process that uses it needs in its environment.
+  QMap<QString, QString> Environment() const;
+  // The last failure, for the test's message.
+  const QString& Failure() const { return failure_; }
+
+private:
+  bool Run(const QString& program, const QStringList& arguments);
+  bool WaitForMount(bool mounted);
+  bool Detach();
+
+  TStickKind kind_;
+  QString folder_, image_, at_, loop_, failure_;
+  int mounts_ = 0;
+  std::unique_ptr<QProcess> driver_;
+};
