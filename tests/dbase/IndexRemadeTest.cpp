@@ -83,8 +83,16 @@ TEST(IndexRemadeTest, AListingWhileAnotherProcessMakesTheIndexAnewReadsOnlyWhatI
   ASSERT_TRUE(
       other.Start(QStringLiteral("IndexRemadeHelper.DISABLED_Run"), {{kTableVariable, path}, {kIndexVariable, ndx}}));
   other.Send("remake 20\n");
+  // Its test runner's lines come first; its answer ends the listings.
+  bool remade = false;
+  auto answered = [&] {
+    other.waitForReadyRead(0);
+    while (!remade && other.canReadLine())
+      remade = other.readLine().startsWith("remade");
+    return remade || other.state() != QProcess::Running;
+  };
   int listings = 0, cutShort = 0, errors = 0;
-  while (!other.canReadLine() && other.state() == QProcess::Running) {
+  while (!answered()) {
     try {
       const std::vector<int> records = index->RecordsInOrder();
       ++listings;
@@ -94,9 +102,8 @@ TEST(IndexRemadeTest, AListingWhileAnotherProcessMakesTheIndexAnewReadsOnlyWhatI
     } catch (const EXbError&) {
       ++errors;
     }
-    other.waitForReadyRead(0);
   }
-  ASSERT_EQ(other.WaitForLine(QStringLiteral("remade"), 300000), QStringLiteral("remade"));
+  ASSERT_TRUE(remade) << "the other process ended without making the index anew";
   std::printf("%d listings beside the remaking, %d of them short, %d an error of the index\n", listings, cutShort,
               errors);
   // Made anew, the index lists every record again in its order.
