@@ -4,6 +4,7 @@
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
@@ -183,6 +184,16 @@ QPoint TrpTextEditorBase::ErrorPosition(const QString& error) {
 }
 
 void TrpTextEditorBase::OkBtnClick() {
+  // What the loader would refuse is not taken: the template would not open again.
+  const qint64 length = rpTextLength(TextLines());
+  if (hasTextPart_ && !rpWithinLimit(TrpLimit::TextLength, length)) {
+    if (rpGlobals().ErrorBox)
+      rpGlobals().ErrorBox(QStringLiteral("objekt „%1“: ").arg(object_->Name) +
+                               rpLimitRefusal(TrpLimit::TextLength, length),
+                           rpLoadStr(55206));
+    TextMemo->setFocus();
+    return;
+  }
   QStringList code, errors;
   if (rpEngineStarted()) rpRun().Interpreter->PrepareScript(Script(), code, errors);
   if (!errors.isEmpty()) {
@@ -201,13 +212,17 @@ void TrpTextEditorBase::StoreEdits() {
   if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->BeforeChange();
   // Without wrapping, wrapped lines are not split into lines of their own.
   TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  const QString text = TextMemo->toPlainText();
-  object_->Memo = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  object_->Memo = TextLines();
   const QStringList script = Script();
   if (IsEmptyScript(script))
     object_->Script.clear();
   else
     object_->Script = script;
+}
+
+QStringList TrpTextEditorBase::TextLines() const {
+  const QString text = TextMemo->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 void TrpTextEditorBase::InsertText(const QString& text) {

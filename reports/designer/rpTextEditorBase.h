@@ -70,6 +70,8 @@ private:
   void ApplyFonts();
   void ApplyLayout();
   void StoreEdits();
+  // The text part as an object's lines.
+  QStringList TextLines() const;
   void ShowScriptPart(bool show);
 
   TrpView* object_ = nullptr;

@@ -1476,10 +1476,14 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
       EXPECT_TRUE(FinishInterruptedRestore(name, server->User, server->Password, IniSettings.Backups));
       if (!text) {
         EXPECT_EQ(dialogs.Requests().size(), shown) << "nothing to finish without a note";
+        // Online only when the server itself finished the replacement: then
+        // it is the backup, whole, as the server brings a restore online.
         try {
           OpenWhenFree(branch.Database);
           RefuseUnlessOnline(branch.Database);
-          ADD_FAILURE() << "a database was brought online without a note";
+          finishedOnTheServer = true;
+          EXPECT_EQ(step.phase, TRestoreNote::TPhase::Replacing) << "a database was brought online without a note";
+          EXPECT_EQ(Differences(Checksums(branch.Database), backedUp), QStringList());
         } catch (const std::exception&) {
         }
         // The note back, the next start finishes the restore.

@@ -8,6 +8,7 @@
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
@@ -47,6 +48,7 @@ protected:
     designer.Page = page;
     rpSetCurrentDesigner(&designer);
     title = static_cast<TrpMemoView*>(page->Add(std::make_unique<TrpMemoView>()));
+    title->Name = F("Nadpis");
     title->Memo = {F("Zoznam členov")};
   }
   ~TextEditors() override { rpSetCurrentDesigner(nullptr); }
@@ -137,6 +139,44 @@ TEST_F(TextEditors, PlainEditorShowsTheErrorsAndPutsTheCaretThere) {
   });
   EXPECT_EQ(editor.ShowEditor(title), mrOk);
   EXPECT_EQ(title->Script, (QStringList{F("begin"), F("  x := 1;"), F("end")}));
+}
+
+// A text longer than the loader reads is refused with the limit's message and
+// the editor stays open; at the limit it is taken. Both editors alike.
+TEST_F(TextEditors, ATextTheLoaderWouldRefuseIsNotTaken) {
+  QStringList told;
+  rpGlobals().ErrorBox = [&told](const QString& text, const QString&) { told << text; };
+  const auto edit = [&](auto& editor, const QString& text) {
+    using TForm = std::remove_reference_t<decltype(editor)>;
+    WhenModal<TForm>([&text](TForm* shown) {
+      shown->TextMemo->setPlainText(text);
+      shown->OkBtn->click();
+      if (!shown->isVisible()) return;
+      EXPECT_EQ(shown->focusWidget(), shown->TextMemo);
+      QTest::keyClick(shown->TextMemo, Qt::Key_Escape);
+    });
+    return editor.ShowEditor(title);
+  };
+  const QString atTheLimit =
+      QString(40000, QLatin1Char('a')) + QLatin1Char('\n') + QString(kLongestText - 40001, QLatin1Char('b'));
+  for (const QString& text : {QString(atTheLimit + QLatin1Char('c')), atTheLimit}) {
+    const bool beyond = text.size() > kLongestText;
+    SCOPED_TRACE(beyond ? "one beyond the limit" : "at the limit");
+    TrpEditorForm editor;
+    TrpEditorForm1 plain;
+    const auto expectTakenOrNot = [&](int result) {
+      EXPECT_EQ(result, beyond ? mrCancel : mrOk);
+      EXPECT_TRUE(title->Memo.join(QLatin1Char('\n')) == (beyond ? F("Zoznam členov") : text));
+      title->Memo = {F("Zoznam členov")};
+    };
+    expectTakenOrNot(edit(editor, text));
+    expectTakenOrNot(edit(plain, text));
+    ASSERT_EQ(told.size(), beyond ? 2 : 0);
+    for (const QString& message : told)
+      EXPECT_TRUE(message.startsWith(F("objekt „Nadpis“: dĺžka textu (znaky) je 65536"))) << message.toStdString();
+    told.clear();
+  }
+  rpGlobals().ErrorBox = {};
 }
 
 TEST_F(TextEditors, MemoRestrictionMakesOnlyTheTextReadOnly) {

@@ -13,8 +13,11 @@
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpRegistries.h"
+#include "reports/engine/ui/rpQtPrinter.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <climits>
 #include <functional>
 
@@ -51,7 +54,26 @@ protected:
       RecordProperty(QString(what + QLatin1Char(' ') + kind.Extension).toStdString(),
                      QStringLiteral("%1 ms, peak %2 MiB").arg(clock.elapsed()).arg(PeakMiB()).toStdString());
     }
+    PrintToPdf(what);
     EXPECT_LT(PeakMiB(), before + kPeakGrowthMiB) << what.toStdString();
+  }
+
+  // The prepared pages printed on the virtual printer into a PDF file: the
+  // print draws each object as the preview does, so a far one must not
+  // size its strokes either.
+  void PrintToPdf(const QString& what) {
+    TrpGlobals& g = rpGlobals();
+    auto restore = qScopeGuard([&g] { g.OpenPrintDevice = {}; });
+    g.OpenPrintDevice = [](const QString& fileName) -> std::unique_ptr<TrpPrintDevice> {
+      return std::make_unique<TrpPdfPrintDevice>(fileName);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    report.PrintFileName = Path(S("tlac.pdf"));
+    EXPECT_TRUE(report.PrintPages(QString(), 1, true, 0)) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(QFileInfo(report.PrintFileName).size(), 0);
+    RecordProperty(QString(what + QStringLiteral(" print")).toStdString(),
+                   QStringLiteral("%1 ms, peak %2 MiB").arg(clock.elapsed()).arg(PeakMiB()).toStdString());
   }
 };
 
