@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -1051,7 +1052,10 @@ std::vector<int> TIndexFile::RecordsInOrder() {
       tag.Where = where;
     } else {
       FlushNodes();
-      TNodeSource source{QByteArray(kWalkWindow, '\0'), 0, 0, QByteArray(nodeSize_ * (kMaxDepth + 1), '\0'), {}};
+      // A small file takes a window of its own size: fresh memory costs a fault a page.
+      const qint64 window = std::clamp<qint64>(StreamSize(), nodeSize_, kWalkWindow);
+      TNodeSource source{
+          QByteArray(window, Qt::Uninitialized), 0, 0, QByteArray(nodeSize_ * (kMaxDepth + 1), '\0'), {}};
       CollectRecords(tag.RootPage(), 0, source, records);
     }
   } catch (...) {
