@@ -68,28 +68,29 @@ TChild Run(const QStringList& command, const QString& outputFile) {
   return child;
 }
 
-// Where the innermost frames differ: how many eu-addr2line names without
-// the routine's scopes (its lookup found none, the routine lying inside a
-// namespace entry) while ours are the DWARF data's frames; the others are
-// printed.
+// Where the innermost frames differ: at how many ours are the DWARF data's
+// frames, and of those how many eu-addr2line names without the routine's
+// scopes (its lookup found none, the routine lying inside a namespace
+// entry); the others are printed.
 void ReportInnermostDifferences(const QString& program, const std::vector<quint64>& addresses,
                                 const QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>>& frames) {
   const QList<QList<TCodeFrame>> inData = DwarfFrames(program, addresses);
   const QList<TToolScopes> scopes = ToolScopes(program, addresses);
-  int unscoped = 0, shown = 0;
+  int asData = 0, unscoped = 0, shown = 0;
   for (qsizetype i = 0; i < frames.size(); ++i) {
     const auto& [own, tool] = frames[i];
-    if (!scopes[i].Found && scopes[i].RoutineInNamespace && SameFramesAsDwarf(own, inData[i])) {
-      ++unscoped;
+    if (SameFramesAsDwarf(own, inData[i])) {
+      ++asData;
+      unscoped += !scopes[i].Found && scopes[i].RoutineInNamespace;
     } else if (shown++ < 8) {
       std::printf("  innermost differs at 0x%llx:\n    ours          %s\n    eu-addr2line  %s\n    DWARF data    %s\n",
                   addresses[size_t(i)], qPrintable(FramesText(own)), qPrintable(FramesText(tool)),
                   qPrintable(FramesText(inData[i])));
     }
   }
-  std::printf("innermost frame differs at %lld: eu-addr2line found no scope there, the routine lying in a namespace "
-              "entry, and ours are the DWARF data's frames at %d\n",
-              static_cast<long long>(frames.size()), unscoped);
+  std::printf("innermost frame differs at %lld: ours are the DWARF data's frames at %d, of them %d where "
+              "eu-addr2line found no scope, the routine lying in a namespace entry\n",
+              static_cast<long long>(frames.size()), asData, unscoped);
 }
 
 } // namespace
