@@ -19,17 +19,6 @@ QString TSingleByteCodePage::Decode(QByteArrayView bytes) const {
   return text;
 }
 
-void TSingleByteCodePage::DecodeInto(QByteArrayView bytes, QString& text) const {
-  // Texts read in a loop are mostly of one length: no call to make it so.
-  if (text.size() != bytes.size()) text.resize(bytes.size());
-  DecodeTo(bytes, text.data());
-}
-
-void TSingleByteCodePage::DecodeTo(QByteArrayView bytes, QChar* out) const {
-  for (qsizetype i = 0; i < bytes.size(); ++i)
-    out[i] = QChar(ToUnicode(static_cast<unsigned char>(bytes[i])));
-}
-
 qsizetype TSingleByteCodePage::FirstUnencodable(QStringView text) const {
   for (qsizetype i = 0; i < text.size(); ++i)
     if (FromUnicode(text[i].unicode()) < 0) return i;

@@ -23,8 +23,14 @@ public:
   }
 
   QString Decode(QByteArrayView bytes) const;
-  // Decodes into `text`, whose storage is kept for the next call: for comparisons in a loop.
-  void DecodeInto(QByteArrayView bytes, QString& text) const;
+  // Decodes into `text`, whose storage is kept for the next call: for
+  // comparisons and readers in a loop. Inline, as such a loop calls it for
+  // every text; texts read in a loop are mostly of one length, so there is
+  // mostly no call to make it so.
+  Q_ALWAYS_INLINE void DecodeInto(QByteArrayView bytes, QString& text) const {
+    if (text.size() != bytes.size()) text.resize(bytes.size());
+    DecodeTo(bytes, text.data());
+  }
   // Throws ECodePageError naming the first character the code page lacks.
   QByteArray Encode(QStringView text) const;
   // Puts `replacement` for every character the code page lacks; `lossless`
@@ -46,7 +52,10 @@ public:
 
 private:
   // bytes.size() characters into `out`.
-  void DecodeTo(QByteArrayView bytes, QChar* out) const;
+  Q_ALWAYS_INLINE void DecodeTo(QByteArrayView bytes, QChar* out) const {
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      out[i] = QChar(ToUnicode(static_cast<unsigned char>(bytes[i])));
+  }
 
   int number_;
   // Every byte's character: one load a byte, without a test.

@@ -236,16 +236,6 @@ bool PutWholeAsFixed(char* field, int size, int decimals, qint64 value) {
   throw EXbError(XbMessages::ValueTooWide().arg(value.toString(), field.FieldName).arg(field.Size()));
 }
 
-// Length of a text field's bytes without trailing blanks (and zero bytes some writers pad with).
-int TrimmedLength(const char* bytes, int size) {
-  // Texts mostly end in a run of blanks: eight at a time first.
-  while (size >= 8 && std::memcmp(bytes + size - 8, "        ", 8) == 0)
-    size -= 8;
-  while (size > 0 && (bytes[size - 1] == kBlank || bytes[size - 1] == 0))
-    --size;
-  return size;
-}
-
 quint32 EncodeSortableInt(qint32 value) { return quint32(value) ^ 0x80000000u; }
 
 constexpr quint64 kSignBit = 0x8000000000000000ull;
@@ -377,7 +367,7 @@ double ReadDateText(const char* bytes) {
 // Every text type: trailing blanks never count; leading blanks count for strings only.
 bool GetText(const char* bytes, int size, TXbFieldType type, QVariant* destination) {
   int begin = 0;
-  const int end = TrimmedLength(bytes, size);
+  const int end = TrimmedTextLength(bytes, size);
   if (type != ftString)
     while (begin < end && bytes[begin] == kBlank)
       ++begin;
@@ -1455,7 +1445,7 @@ QByteArrayView NumberText(const TXbTypedSlot& slot, const char* record) {
   const char* bytes = record + slot.offset;
   // Numbers stand at the right of their field: mostly nothing to trim there.
   const char last = slot.size > 0 ? bytes[slot.size - 1] : kBlank;
-  const char* end = bytes + (last != kBlank && last != 0 ? slot.size : TrimmedLength(bytes, slot.size));
+  const char* end = bytes + (last != kBlank && last != 0 ? slot.size : TrimmedTextLength(bytes, slot.size));
   // Four of the blanks before them at a time first.
   while (end - bytes >= 4 && std::memcmp(bytes, "    ", 4) == 0)
     bytes += 4;
@@ -1529,14 +1519,10 @@ QDate TXbFile::ConvertedDate(const TXbTypedSlot& slot, const char* record) {
   return DateOf(slot, record + slot.offset);
 }
 
-QByteArrayView TXbFile::SlotText(const TXbTypedSlot& slot, const char* record) {
-  return QByteArrayView(record + slot.offset, TrimmedLength(record + slot.offset, slot.size));
-}
-
 QByteArrayView TXbFile::TextValue(const TXbFieldDef& field, const char* record) const {
   if (NullFlagsField && field.NullPosition >= 0 && NullBitSet(field, record)) return {};
   const char* bytes = record + field.Offset;
-  return QByteArrayView(bytes, TrimmedLength(bytes, field.Size()));
+  return QByteArrayView(bytes, TrimmedTextLength(bytes, field.Size()));
 }
 
 void TXbFile::InitRecord(char* record) const {

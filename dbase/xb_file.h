@@ -180,20 +180,32 @@ public:
   // invalid when the field is blank. Not for text fields or slots of type ftUnknown.
   static QVariant TypedValue(const TXbTypedSlot& slot, const char* record);
   // The same for the typed readers: a number (0 when blank or not a number
-  // field), a date (invalid when blank or not a date field). Inline for the
-  // form writers give numbers and dates: a table's reader asks for one for
-  // every field of every record.
+  // field), a date (invalid when blank or not a date field).
   static double NumberValue(const TXbTypedSlot& slot, const char* record) {
-    XbNumberText::TPlainNumber plain;
-    if (!UsualNumber(slot, record, plain)) return ConvertedNumber(slot, record);
-    return IsWholeNumber(slot.type) ? double(WholeValue(plain)) : XbNumberText::PlainValue(plain);
+    double value;
+    return UsualNumberValue(slot, record, value) ? value : ConvertedNumber(slot, record);
   }
   static QDate DateValue(const TXbTypedSlot& slot, const char* record) {
     QDate date;
     return UsualDate(slot, record, date) ? date : ConvertedDate(slot, record);
   }
+  // A number or date field in the form writers give it (XbNumberText), read
+  // as NumberValue and DateValue read it; false when the general conversion
+  // decides. Inline: a table's reader asks for one for every field of every
+  // record, and the value stays in registers.
+  Q_ALWAYS_INLINE static bool UsualNumberValue(const TXbTypedSlot& slot, const char* record, double& value) {
+    XbNumberText::TPlainNumber plain;
+    if (!UsualNumber(slot, record, plain)) return false;
+    value = IsWholeNumber(slot.type) ? double(WholeValue(plain)) : XbNumberText::PlainValue(plain);
+    return true;
+  }
+  Q_ALWAYS_INLINE static bool UsualDate(const TXbTypedSlot& slot, const char* record, QDate& date) {
+    return slot.type == ftDate && slot.size >= 8 && XbNumberText::ReadPlainDate(record + slot.offset, &date);
+  }
   // A text field's bytes by its slot without the trailing blanks (and zeros).
-  static QByteArrayView SlotText(const TXbTypedSlot& slot, const char* record);
+  Q_ALWAYS_INLINE static QByteArrayView SlotText(const TXbTypedSlot& slot, const char* record) {
+    return QByteArrayView(record + slot.offset, TrimmedTextLength(record + slot.offset, slot.size));
+  }
   void InitRecord(char* record) const;
   // The stored bytes of a text field without trailing blanks; empty when it holds no value.
   QByteArrayView TextValue(const TXbFieldDef& field, const char* record) const;
@@ -220,7 +232,8 @@ private:
   static bool IsWholeNumber(TXbFieldType type) { return type == ftSmallint || type == ftInteger; }
   // A number field in the form numbers are written (ReadFieldNumber), read
   // as the general conversions read it; false when they must decide.
-  static bool UsualNumber(const TXbTypedSlot& slot, const char* record, XbNumberText::TPlainNumber& plain) {
+  Q_ALWAYS_INLINE static bool UsualNumber(const TXbTypedSlot& slot, const char* record,
+                                          XbNumberText::TPlainNumber& plain) {
     const bool whole = IsWholeNumber(slot.type);
     if (!whole && slot.type != ftFloat && slot.type != ftCurrency) return false;
     if (!XbNumberText::ReadFieldNumber(record + slot.offset, slot.size, plain)) return false;
@@ -228,10 +241,6 @@ private:
   }
   static qint32 WholeValue(const XbNumberText::TPlainNumber& plain) {
     return qint32(plain.negative ? -plain.mantissa : plain.mantissa);
-  }
-  // A date field of the usual eight digits; false when the conversion must decide.
-  static bool UsualDate(const TXbTypedSlot& slot, const char* record, QDate& date) {
-    return slot.type == ftDate && slot.size >= 8 && XbNumberText::ReadPlainDate(record + slot.offset, &date);
   }
   // NumberValue of a field that UsualNumber turns down.
   static double ConvertedNumber(const TXbTypedSlot& slot, const char* record);

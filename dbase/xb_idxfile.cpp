@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -1051,19 +1052,10 @@ std::vector<int> TIndexFile::RecordsInOrder() {
       tag.Where = where;
     } else {
       FlushNodes();
-      // The whole file mapped, or in one read when it is in memory and not
-      // large (as reading it node by node would take about as many bytes),
-      // else node by node.
-      const qint64 size = StreamSize();
-      const TMappedBytes mapped = MapForReading(0, size);
-      QByteArray image;
-      QByteArrayView whole = mapped.Bytes();
-      if (whole.isNull() && size <= kWholeFileRead) {
-        image.resize(size);
-        image.resize(ReadAt(0, image.data(), size));
-        whole = QByteArrayView(image.constData(), image.size());
-      }
-      TNodeSource source{whole, QByteArray(nodeSize_ * (kMaxDepth + 1), '\0'), {}};
+      // A small file takes a window of its own size: fresh memory costs a fault a page.
+      const qint64 window = std::clamp<qint64>(StreamSize(), nodeSize_, kWalkWindow);
+      TNodeSource source{
+          QByteArray(window, Qt::Uninitialized), 0, 0, QByteArray(nodeSize_ * (kMaxDepth + 1), '\0'), {}};
       CollectRecords(tag.RootPage(), 0, source, records);
     }
   } catch (...) {
@@ -1074,24 +1066,34 @@ std::vector<int> TIndexFile::RecordsInOrder() {
   return records;
 }
 
+// The node's bytes in the window, read anew from the node on when it lies
+// outside; none for a page in the header or past the end of the file.
+const char* TIndexFile::WalkNode(int page, TNodeSource& source) {
+  const qint64 at = qint64(page) * kPageSize;
+  if (page < (mdx_ ? 4 : 1)) return nullptr;
+  if (at < source.WindowStart || at + nodeSize_ > source.WindowStart + source.WindowLength) {
+    source.WindowStart = at;
+    source.WindowLength = ReadAt(at, source.Window.data(), source.Window.size());
+    if (source.WindowLength < nodeSize_) return nullptr;
+  }
+  return source.Window.constData() + (at - source.WindowStart);
+}
+
 void TIndexFile::CollectRecords(int page, int depth, TNodeSource& source, std::vector<int>& records) {
   if (depth > kMaxDepth) throw EXbError(XbMessages::InvalidIndexFile().arg(FileName()));
-  const char* buffer = nullptr;
-  if (!source.Image.isNull()) {
-    const qint64 at = qint64(page) * kPageSize;
-    if (page < (mdx_ ? 4 : 1) || at + nodeSize_ > source.Image.size()) return;
-    buffer = source.Image.data() + at;
-  } else {
-    char* own = source.Buffers.data() + qsizetype(depth) * nodeSize_;
-    if (!ReadNodeBuffer(page, own)) return;
-    buffer = own;
-  }
+  const char* buffer = WalkNode(page, source);
+  if (!buffer) return;
   std::unordered_set<int>& innerPages = source.InnerPages;
   const TTag& tag = Tag();
   bool inner = false;
   const int entries = NodeEntries(buffer, tag, &inner);
   // An inner node reached twice means nodes that point in a circle.
   if (inner && !innerPages.insert(page).second) throw EXbError(XbMessages::InvalidIndexFile().arg(FileName()));
+  if (inner) {
+    char* own = source.Buffers.data() + qsizetype(depth) * nodeSize_;
+    std::memcpy(own, buffer, size_t(nodeSize_));
+    buffer = own;
+  }
   for (int i = 0; i < entries; ++i) {
     const char* entry = buffer + nodeHeader_ + i * tag.EntryLen;
     if (inner) {

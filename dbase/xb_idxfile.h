@@ -228,14 +228,20 @@ private:
   void InsertPendingKeys();
   void InsertBatch(TTag& tag, const QByteArray& keys, const std::vector<quint32>& recs);
   std::vector<int> BatchOrder(const TTag& tag, const QByteArray& keys, int count) const;
-  // Where a one-pass walk takes its nodes: the file read whole, or a read
-  // buffer per level; and the inner nodes it has been through.
+  // Where a one-pass walk takes its nodes: a window of the file read in one
+  // piece (`Window`, the bytes from `WindowStart` on), refilled from the node
+  // asked for when that lies outside; an inner node is copied into its
+  // level's buffer, as the window moves while its children are read. The
+  // file is read, never mapped: another workstation may shorten it, and a
+  // short read only leaves nodes out. Also the inner nodes walked through.
   struct TNodeSource {
-    QByteArrayView Image; // null when the nodes are read one by one
+    QByteArray Window;
+    qint64 WindowStart = 0, WindowLength = 0;
     QByteArray Buffers;
     std::unordered_set<int> InnerPages;
   };
-  static constexpr qint64 kWholeFileRead = 64 << 20;
+  static constexpr qint64 kWalkWindow = 256 << 10;
+  const char* WalkNode(int page, TNodeSource& source);
   void CollectRecords(int page, int depth, TNodeSource& source, std::vector<int>& records);
   int Capacity(const TNode& node, const TTag& tag) const;
 

@@ -21,7 +21,7 @@ struct TPlainNumber {
 };
 
 // The text [p, end) in the plain form; false for anything else.
-inline bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
+Q_ALWAYS_INLINE bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
   // Locals, not the result's members: a store through `n` could change the text.
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
@@ -46,7 +46,7 @@ inline bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
 // A number field of `size` bytes in the form numbers are written: blanks,
 // then the plain number up to the field's end. False for anything else (a
 // blank field, blanks after the number).
-inline bool ReadFieldNumber(const char* field, int size, TPlainNumber& n) {
+Q_ALWAYS_INLINE bool ReadFieldNumber(const char* field, int size, TPlainNumber& n) {
   const char* end = field + size;
   while (end - field >= 4 && field[0] == ' ' && field[1] == ' ' && field[2] == ' ' && field[3] == ' ')
     field += 4;
@@ -93,7 +93,7 @@ inline Word DigitPairs(Word word) {
 
 // The day of yyyyMMdd text of a valid date of the years 1-9999; false for
 // anything else (blanks, a two-digit year, no such day).
-inline bool ReadPlainDate(const char* bytes, QDate* date) {
+Q_ALWAYS_INLINE bool ReadPlainDate(const char* bytes, QDate* date) {
   const Detail::Word word = Detail::LoadWord(bytes);
   if (Detail::NonDigits(word) != 0) return false;
   // The four pairs yy yy MM dd.

@@ -614,12 +614,9 @@ QString TXbTable::DecodeText(QByteArrayView bytes) const {
   return Cp1250::Decode(QByteArrayView(translated.constData(), std::min<qsizetype>(length, bytes.size())));
 }
 
-const TSingleByteCodePage* TXbTable::TextCodePage() const {
-  if (file_->UseCodePage != codePageNumber_) {
-    codePage_ = XbCodePages::Find(file_->UseCodePage);
-    codePageNumber_ = file_->UseCodePage;
-  }
-  return codePage_;
+void TXbTable::FindTextCodePage() const {
+  codePage_ = XbCodePages::Find(file_->UseCodePage);
+  codePageNumber_ = file_->UseCodePage;
 }
 
 QByteArrayView TXbTable::StoredText(int field, const char* record) const {
@@ -1091,27 +1088,24 @@ const char* TXbTable::CurrentRecord() const {
   return Active() && row >= 0 && row < int(rows_.size()) ? RecordOf(row) : nullptr;
 }
 
-void TXbTable::FieldTextInto(int row, int field, QString& text) const {
+void TXbTable::ConvertedFieldText(int row, int field, QString& text) const {
   const char* record = BrowsedRecord(row, field);
   if (!record || file_->TypedSlot(field).type != ftString || OnTranslate) {
     text = ValueAt(row, field).toString();
     return;
   }
-  const QByteArrayView bytes = StoredText(field, record);
-  if (const TSingleByteCodePage* page = TextCodePage())
-    page->DecodeInto(bytes, text);
-  else
-    XbCodePages::DecodeInto(codePageNumber_, bytes, text);
+  // A code page without a table of ours.
+  XbCodePages::DecodeInto(file_->UseCodePage, StoredText(field, record), text);
 }
 
-double TXbTable::FieldNumber(int row, int field) const {
+double TXbTable::ConvertedFieldNumber(int row, int field) const {
   const char* record = BrowsedRecord(row, field);
   const TXbFieldType type = record ? file_->TypedSlot(field).type : ftUnknown;
   if (type == ftUnknown || type == ftString || type == ftDate) return ValueAt(row, field).toDouble();
   return TXbFile::NumberValue(file_->TypedSlot(field), record);
 }
 
-QDate TXbTable::FieldDate(int row, int field) const {
+QDate TXbTable::ConvertedFieldDate(int row, int field) const {
   const char* record = BrowsedRecord(row, field);
   if (!record || file_->TypedSlot(field).type != ftDate) return ValueAt(row, field).toDate();
   return TXbFile::DateValue(file_->TypedSlot(field), record);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DataSet.h"
+#include "core/SingleByteCodePage.h"
 #include "dbase/xb_file.h"
 #include "dbase/xb_filter.h"
 #include "dbase/xb_idxfile.h"
@@ -8,8 +9,6 @@
 #include <QtCore/QBuffer>
 #include <functional>
 #include <memory>
-
-class TSingleByteCodePage;
 
 enum class TXbOpenMode { omNormal, omAutoCreate, omTemporary };
 enum class TXbStorage { stoFile, stoMemory };
@@ -194,9 +193,29 @@ public:
   // many records. A blank field gives an empty text, 0 or an invalid date;
   // a field of another kind gives its value converted. The text is decoded
   // into `text`, whose storage serves the next call.
-  void FieldTextInto(int row, int field, QString& text) const;
-  double FieldNumber(int row, int field) const;
-  QDate FieldDate(int row, int field) const;
+  // Inline for the usual values (text in a code page of ours, numbers and
+  // dates as writers give them): a reader calls them for every field of
+  // every record.
+  Q_ALWAYS_INLINE void FieldTextInto(int row, int field, QString& text) const {
+    const char* record = BrowsedRecord(row, field);
+    const TSingleByteCodePage* page = record && !OnTranslate ? TextCodePage() : nullptr;
+    if (page && file_->TypedSlot(field).type == ftString)
+      page->DecodeInto(TXbFile::SlotText(file_->TypedSlot(field), record), text);
+    else
+      ConvertedFieldText(row, field, text);
+  }
+  Q_ALWAYS_INLINE double FieldNumber(int row, int field) const {
+    const char* record = BrowsedRecord(row, field);
+    double value;
+    return record && TXbFile::UsualNumberValue(file_->TypedSlot(field), record, value)
+               ? value
+               : ConvertedFieldNumber(row, field);
+  }
+  Q_ALWAYS_INLINE QDate FieldDate(int row, int field) const {
+    const char* record = BrowsedRecord(row, field);
+    QDate date;
+    return record && TXbFile::UsualDate(file_->TypedSlot(field), record, date) ? date : ConvertedFieldDate(row, field);
+  }
 
   // Field definitions used by CreateTable when no dBASE definitions are given.
   QList<TFieldDef> FieldDefs;
@@ -294,7 +313,15 @@ private:
   int RowOfRecord(int recNo) const;
   QString DecodeText(QByteArrayView bytes) const;
   // The file's code page for text, found again when the file's choice changes; null when it is none of ours.
-  const TSingleByteCodePage* TextCodePage() const;
+  const TSingleByteCodePage* TextCodePage() const {
+    if (file_->UseCodePage != codePageNumber_) FindTextCodePage();
+    return codePage_;
+  }
+  void FindTextCodePage() const;
+  // The typed readers' values that are not of the usual form or kind.
+  void ConvertedFieldText(int row, int field, QString& text) const;
+  double ConvertedFieldNumber(int row, int field) const;
+  QDate ConvertedFieldDate(int row, int field) const;
   // A text field's stored bytes without trailing blanks (and zero bytes some writers pad with).
   QByteArrayView StoredText(int field, const char* record) const;
   // The text field decoded from the file's code page; invalid when blank.
@@ -317,7 +344,7 @@ private:
   // The record of a shown row for the typed readers; null when the data set
   // holds the row's values elsewhere (an edit) or there is no such row or
   // field. Inline: the typed readers ask for it once a value.
-  const char* BrowsedRecord(int row, int field) const {
+  Q_ALWAYS_INLINE const char* BrowsedRecord(int row, int field) const {
     if (!file_ || State() != TDataSetState::Browse || row < 0 || row >= int(rows_.size()) || field < 0 ||
         field >= file_->FieldDefs().Count())
       return nullptr;

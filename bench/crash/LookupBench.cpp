@@ -1,10 +1,14 @@
 // Names 1,000 code addresses of the program (default: Vimek; any ELF program
-// as the first argument) through its binary debug file, as a crash log does,
-// with the chains of inlined calls, against eu-addr2line -a -f -i naming the
-// same addresses of the same file in one run. Then the 50 lines of a crash
-// log's stack, from cold. Prints times, peak memory (ours: this process; the
+// as the argument) through its binary debug file, as a crash log does, with
+// the chains of inlined calls, against eu-addr2line -a -f -i naming the same
+// addresses of the same file in one run. Then the 50 lines of a crash log's
+// stack, from cold. Prints times, peak memory (ours: this process; the
 // baseline: its own process), the debug file's size and how many addresses
-// both name alike, frame by frame.
+// both name alike: every frame, and the innermost one (its routine, file and
+// line: a crash log's first line). Where they differ, the DWARF data read
+// directly tells which is right, and eu-addr2line's own lookup of the
+// scopes shows why it differs.
+//   bench_crash_lookup [--seed N] [program]     (--seed draws other addresses)
 #include "bench/support/BenchSides.h"
 #include "crash/RtDebug.h"
 #include "crash/debuginfo/RtModules.h"
@@ -64,13 +68,45 @@ TChild Run(const QStringList& command, const QString& outputFile) {
   return child;
 }
 
+// Where the innermost frames differ: at how many ours are the DWARF data's
+// frames, and of those how many eu-addr2line names without the routine's
+// scopes (its lookup found none, the routine lying inside a namespace
+// entry); the others are printed.
+void ReportInnermostDifferences(const QString& program, const std::vector<quint64>& addresses,
+                                const QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>>& frames) {
+  const QList<QList<TCodeFrame>> inData = DwarfFrames(program, addresses);
+  const QList<TToolScopes> scopes = ToolScopes(program, addresses);
+  int asData = 0, unscoped = 0, shown = 0;
+  for (qsizetype i = 0; i < frames.size(); ++i) {
+    const auto& [own, tool] = frames[i];
+    if (SameFramesAsDwarf(own, inData[i])) {
+      ++asData;
+      unscoped += !scopes[i].Found && scopes[i].RoutineInNamespace;
+    } else if (shown++ < 8) {
+      std::printf("  innermost differs at 0x%llx:\n    ours          %s\n    eu-addr2line  %s\n    DWARF data    %s\n",
+                  addresses[size_t(i)], qPrintable(FramesText(own)), qPrintable(FramesText(tool)),
+                  qPrintable(FramesText(inData[i])));
+    }
+  }
+  std::printf("innermost frame differs at %lld: ours are the DWARF data's frames at %d, of them %d where "
+              "eu-addr2line found no scope, the routine lying in a namespace entry\n",
+              static_cast<long long>(frames.size()), asData, unscoped);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  const QString program =
-      QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VIMEK_PROGRAM)).absoluteFilePath();
-  const std::optional<TSampledProgram> sampled = SampleCodeAddresses(program, kAddresses);
+  quint64 seed = 0;
+  QString given;
+  for (int i = 1; i < argc; ++i) {
+    if (qstrcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+      seed = QByteArray(argv[++i]).toULongLong();
+    else
+      given = QString::fromLocal8Bit(argv[i]);
+  }
+  const QString program = QFileInfo(given.isEmpty() ? QStringLiteral(VIMEK_PROGRAM) : given).absoluteFilePath();
+  const std::optional<TSampledProgram> sampled = SampleCodeAddresses(program, kAddresses, seed);
   if (!sampled) {
     std::fprintf(stderr, "no ELF program with function symbols: %s\n", qPrintable(program));
     return 1;
@@ -135,13 +171,20 @@ int main(int argc, char* argv[]) {
   QFile baselineFile(baselineOutput);
   const QList<QList<TCodeFrame>> named =
       ParseToolFrames(baselineFile.open(QIODevice::ReadOnly) ? baselineFile.readAll() : QByteArray());
-  int alike = 0, withInlines = 0, frames = 0;
-  std::vector<quint64> otherwise;
-  QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>> otherwiseFrames; // ours, eu-addr2line's
+  int alike = 0, withInlines = 0, frames = 0, innermostAlike = 0, placeAlike = 0;
+  std::vector<quint64> otherwise, otherInnermost;
+  QList<std::pair<QList<TCodeFrame>, QList<TCodeFrame>>> otherwiseFrames, otherInnermostFrames; // ours, eu-addr2line's
   for (qsizetype i = 0; i < named.size() && size_t(i) < ours.size(); ++i) {
     const QList<TCodeFrame> own = LocationFrames(ours[size_t(i)]);
     frames += int(own.size());
     if (own.size() > 1) ++withInlines;
+    placeAlike += SameInnermostPlace(own, named[i]);
+    if (SameInnermostFrame(own, named[i])) {
+      ++innermostAlike;
+    } else {
+      otherInnermost.push_back(addresses[size_t(i)]);
+      otherInnermostFrames.append({own, named[i]});
+    }
     if (SameFrames(own, named[i])) {
       ++alike;
     } else {
@@ -175,5 +218,8 @@ int main(int argc, char* argv[]) {
   std::printf("addresses named alike in every frame: %d of %lld (ours: %d with inlined calls, %d frames)\n", alike,
               static_cast<long long>(named.size()), withInlines, frames);
   std::printf("where eu-addr2line reads the DWARF data otherwise, named as the data has it: %d\n", asInData);
+  std::printf("innermost frame (routine, file and line) alike: %d of %lld; its file and line alike: %d\n",
+              innermostAlike, static_cast<long long>(named.size()), placeAlike);
+  ReportInnermostDifferences(program, otherInnermost, otherInnermostFrames);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
+#include <cstdlib>
 #include <dwarf.h>
 #include <elfutils/libdw.h>
 #include <fcntl.h>
@@ -159,6 +160,16 @@ void ReadInnermostLine(Dwarf_Die& unit, Dwarf_Addr address, TCodeFrame& frame) {
   frame.SourceFile = file ? QFileInfo(QFile::decodeName(file)).fileName() : QString();
 }
 
+// A routine's name as the DWARF data gives it; a routine with a linkage
+// name alone (the thunk clang writes for a virtual routine of a second base,
+// with the routine's code inlined in it) is named by the routine it enters.
+QString RoutineName(Dwarf_Die& routine) {
+  if (const char* name = dwarf_diename(&routine)) return QString::fromUtf8(name);
+  Dwarf_Attribute attribute;
+  const char* linkage = dwarf_formstring(dwarf_attr_integrate(&routine, DW_AT_linkage_name, &attribute));
+  return linkage ? RoutineText(QString::fromUtf8(linkage)) : QStringLiteral("??");
+}
+
 QList<TCodeFrame> DwarfFramesAt(QList<Dwarf_Die>& units, Dwarf_Addr address) {
   // The code is the first routine's that holds it, with the lines of that
   // routine's unit, as in the debug file: the linker keeps one copy of a
@@ -178,8 +189,7 @@ QList<TCodeFrame> DwarfFramesAt(QList<Dwarf_Die>& units, Dwarf_Addr address) {
   QList<TCodeFrame> frames;
   for (qsizetype i = chain.size() - 1; i >= 0; --i) {
     TCodeFrame frame;
-    const char* name = dwarf_diename(&chain[i]);
-    frame.Procedure = QString::fromUtf8(name ? name : "??");
+    frame.Procedure = RoutineName(chain[i]);
     if (i + 1 < chain.size()) {
       Dwarf_Attribute attribute;
       Dwarf_Word value = 0;
@@ -210,12 +220,12 @@ QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<q
   return frames;
 }
 
-std::optional<TSampledProgram> SampleCodeAddresses(const QString& program, int count) {
+std::optional<TSampledProgram> SampleCodeAddresses(const QString& program, int count, quint64 seed) {
   TSampledProgram sampled;
   std::vector<TRoutine> routines;
   if (!ReadRoutines(program, sampled.LinkBase, routines)) return std::nullopt;
   sampled.Routines = qsizetype(routines.size());
-  quint64 state = 0x9E3779B97F4A7C15ull;
+  quint64 state = 0x9E3779B97F4A7C15ull + seed * 0xD1B54A32D192ED03ull;
   auto next = [&state] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return state >> 33;
@@ -262,6 +272,53 @@ QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output) {
     }
   }
   return frames;
+}
+
+namespace {
+
+// Whether the first routine entry under `parent` whose code holds the
+// address (outside code, in any scope a routine may lie in) lies inside a
+// namespace entry; false also when there is none.
+bool RoutineInNamespace(Dwarf_Die& parent, Dwarf_Addr address, bool inNamespace, bool& found) {
+  Dwarf_Die child;
+  if (dwarf_child(&parent, &child) != 0) return false;
+  do {
+    const int tag = dwarf_tag(&child);
+    if (tag == DW_TAG_subprogram && dwarf_haspc(&child, address) == 1) {
+      found = true;
+      return inNamespace;
+    }
+    const bool scope = tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type ||
+                       tag == DW_TAG_subprogram || tag == DW_TAG_lexical_block;
+    if (scope) {
+      const bool inside = RoutineInNamespace(child, address, inNamespace || tag == DW_TAG_namespace, found);
+      if (found) return inside;
+    }
+  } while (dwarf_siblingof(&child, &child) == 0);
+  return false;
+}
+
+} // namespace
+
+QList<TToolScopes> ToolScopes(const QString& program, const std::vector<quint64>& addresses) {
+  QList<TToolScopes> checks;
+  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY);
+  Dwarf* dwarf = fd >= 0 ? dwarf_begin(fd, DWARF_C_READ) : nullptr;
+  for (quint64 address : addresses) {
+    TToolScopes check;
+    Dwarf_Die unit;
+    if (dwarf && dwarf_addrdie(dwarf, address, &unit)) {
+      Dwarf_Die* scopes = nullptr;
+      check.Found = dwarf_getscopes(&unit, address, &scopes) > 0;
+      free(scopes);
+      bool found = false;
+      check.RoutineInNamespace = RoutineInNamespace(unit, address, false, found);
+    }
+    checks.append(check);
+  }
+  if (dwarf) dwarf_end(dwarf);
+  if (fd >= 0) close(fd);
+  return checks;
 }
 
 QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location) {
@@ -315,6 +372,16 @@ bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {
     if (tool[i].Line > 0 && ours[i].SourceFile != tool[i].SourceFile) return false;
   }
   return true;
+}
+
+bool SameInnermostPlace(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {
+  if (ours.isEmpty() || tool.isEmpty()) return false;
+  const TCodeFrame &own = ours.front(), &named = tool.front();
+  return own.Line == named.Line && (named.Line <= 0 || own.SourceFile == named.SourceFile);
+}
+
+bool SameInnermostFrame(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool) {
+  return SameInnermostPlace(ours, tool) && SameRoutine(ours.front().Procedure, tool.front().Procedure);
 }
 
 bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf) {

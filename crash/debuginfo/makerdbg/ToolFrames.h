@@ -25,8 +25,9 @@ struct TSampledProgram {
 };
 
 // `count` addresses inside the program's function symbols, spread by a fixed
-// sequence; none when the file is no ELF program with function symbols.
-std::optional<TSampledProgram> SampleCodeAddresses(const QString& program, int count);
+// sequence that `seed` chooses; none when the file is no ELF program with
+// function symbols.
+std::optional<TSampledProgram> SampleCodeAddresses(const QString& program, int count, quint64 seed = 0);
 
 // The command naming the addresses, each with its frames innermost first.
 QStringList ToolCommand(const QString& program, const std::vector<quint64>& addresses);
@@ -43,6 +44,18 @@ QList<QList<TCodeFrame>> ParseToolFrames(const QByteArray& output);
 // Empty where no routine holds the address.
 QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<quint64>& addresses);
 
+// What eu-addr2line's lookup of the scopes at each address (libdw's scopes
+// of the unit that holds it, which -i takes its inlined calls from) finds,
+// beside where the DWARF data puts the routine whose code holds it. The
+// lookup does not look into namespace entries, where clang writes a routine
+// defined in a namespace that no earlier declaration names (GCC writes it
+// at the unit's level): it then finds no scope, not even the routine.
+struct TToolScopes {
+  bool Found = false;              // the lookup found any scope
+  bool RoutineInNamespace = false; // the routine's entry lies inside a namespace entry
+};
+QList<TToolScopes> ToolScopes(const QString& program, const std::vector<quint64>& addresses);
+
 // The frames of a location, innermost first.
 QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location);
 // One routine: the own names agree and, where the tool names a scope (from
@@ -52,6 +65,11 @@ QList<TCodeFrame> LocationFrames(const TRtLocationInfo& location);
 bool SameRoutine(const QString& ours, const QString& tool);
 // The same frames, level by level: routine, and file and line where the tool knows the line.
 bool SameFrames(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool);
+// The same innermost frame (what a crash log's first line names): routine,
+// and file and line where the tool knows the line.
+bool SameInnermostFrame(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool);
+// The same file and line of the innermost frame.
+bool SameInnermostPlace(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& tool);
 // The same frames as the DWARF data's, level by level: routine, line and file.
 bool SameFramesAsDwarf(const QList<TCodeFrame>& ours, const QList<TCodeFrame>& dwarf);
 // "routine file:line <- routine file:line ..." for a report.

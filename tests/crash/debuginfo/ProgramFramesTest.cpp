@@ -133,6 +133,30 @@ TEST(ProgramFramesTest, NameEverySampledAddressAsEuAddr2line) {
   EXPECT_LT(comparison.ToolMisreads * 10, qsizetype(sampled->Addresses.size()));
 }
 
+// 1,000 addresses spread over the code of the program's thunks (what
+// adjusts `this` before a virtual routine of a second base): clang names a
+// thunk by its linkage name alone and may inline the routine into it, so
+// its frames are the routine's inlined call in the routine. The sample
+// above reaches them seldom, and where a thunk's code lies outside the
+// inlined call's ranges eu-addr2line still names the call.
+TEST(ProgramFramesTest, NameTheProgramsThunksAsEuAddr2lineOrTheDwarfData) {
+  const QString program = QStringLiteral(VIMEK_PROGRAM);
+  TElfDebugFacts facts;
+  QString error;
+  ASSERT_TRUE(ReadElfDebugFacts(program, facts, error)) << error.toStdString();
+  std::vector<quint64> addresses;
+  for (const TElfDebugFacts::TSymbol& routine : facts.Symbols)
+    if (routine.Name.contains(QLatin1String("thunk to ")))
+      for (quint64 address = routine.Start; address < routine.Start + routine.Size; ++address)
+        addresses.push_back(address);
+  ASSERT_FALSE(addresses.empty()) << "no thunk in " << program.toStdString();
+  std::vector<quint64> spread;
+  const std::size_t step = (addresses.size() + 999) / 1000;
+  for (std::size_t i = 0; i < addresses.size(); i += step)
+    spread.push_back(addresses[i]);
+  ExpectFramesAsToolOrDwarfData(program, spread, facts.LinkBase);
+}
+
 // The fixture's rows of line 0 (no source line) and its routines that two
 // units claim (tests/fixtures/crash/lines.s), every address of its code
 // compared as the program's are: a row of line 0 gives its frame no line,
