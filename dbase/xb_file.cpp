@@ -6,6 +6,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QtEndian>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -877,71 +879,107 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
   for (const auto& attached : indexFiles_)
     if (attached->FileName().compare(fileName, Qt::CaseInsensitive) == 0)
       index = dynamic_cast<TIndexFile*>(attached.get());
-  const bool exists = index || QFileInfo::exists(fileName);
-  const bool attached = index;
-  // A file not attached that an index is created in is made anew: what it
-  // held belongs to another table (a table made again under its old name).
-  const bool fresh = !attached && create && !expression.isEmpty();
-  if (!index) {
-    if (!exists && !create) return nullptr;
-    if (tag && exists && !fresh && RefusesForeignIndex(fileName)) return nullptr;
-    const TXbIndexFactory factory = XbIndexFactory();
-    std::unique_ptr<TXbIndexFile> opened;
-    try {
-      opened = factory ? factory(*this, fileName, fresh || !exists) : nullptr;
-    } catch (...) {
-      if (fresh || !exists) QFile::remove(fileName); // made, then not opened
-      throw;
-    }
-    index = dynamic_cast<TIndexFile*>(opened.get());
-    if (!index) return nullptr;
-    indexFiles_.push_back(std::move(opened));
-    if (fresh || !exists) madeIndexFiles_ << fileName;
-    if (tag) {
-      productionIndex_ = index;
-      Header()[28] = 1;
-      // An index made links itself at once; one only opened to be read writes
-      // nothing, its link reaching the file with the next header written.
-      if (create) WriteHeader();
-    }
-  }
   const QString tagName = tag ? name.trimmed().toUpper() : QString();
-  const bool missing = tag ? index->TagIndexOf(tagName) < 0 : index->TagCount() == 0;
-  if (missing && create && !expression.isEmpty()) {
-    CreateIndex(*index, tagName, expression, options, fresh || !exists);
-    if (tag) indexNames_ << index->TagNames().last();
-  } else if (!attached && !exists) {
-    DropIndex(*index, QString(), true); // nothing to create in the new file
-    return nullptr;
+  const bool making =
+      create && !expression.isEmpty() && (!index || (tag ? index->TagIndexOf(tagName) < 0 : index->TagCount() == 0));
+  if (!making) {
+    const bool attached = index;
+    index = OpenIndexFile(index, fileName, tag, false, create);
+    // An index file of its own is listed by the name it was opened with.
+    if (index && !tag && !attached) indexNames_ << name;
+    return index;
   }
-  // An index file of its own is listed by the name it was opened with.
-  if (!tag && !attached) indexNames_ << name;
+  // Made with the table used exclusively, before any file is touched: a
+  // file another workstation has open is never cut.
+  const bool shared = IsShared(Mode());
+  if (shared) AttemptExclusive();
+  if (IsShared(Mode())) throw EXbError(XbTexts::IndexNeedsExclusiveTable().arg(fileName, FileName()));
+  try {
+    const bool attached = index;
+    // A file not attached that an index is created in is made anew: what it
+    // held belongs to another table (a table made again under its old name).
+    // Its bytes are kept to be put back should the creation fail.
+    const std::optional<QByteArray> before =
+        !attached && QFileInfo::exists(fileName) ? std::optional(ReadWholeFile(fileName)) : std::nullopt;
+    index = OpenIndexFile(index, fileName, tag, true, create);
+    CreateIndex(*index, tagName, expression, options, attached ? TIndexOrigin::Attached : TIndexOrigin::NewFile,
+                before);
+    if (tag) indexNames_ << index->TagNames().last();
+    if (!tag && !attached) indexNames_ << name;
+  } catch (...) {
+    if (shared) LeaveExclusive();
+    throw;
+  }
+  if (shared) LeaveExclusive();
   return index;
 }
 
-// A shared table is used exclusively while the index is made. On failure
-// the index is as before the call and the error passes on.
+// Attaches the index file unless it is: made anew when `fresh`, else opened
+// as it is (a new one made when missing and `create`). Null when there is none.
+TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag, bool fresh, bool create) {
+  if (attached) return attached;
+  const bool exists = QFileInfo::exists(fileName);
+  if (!exists && !create) return nullptr;
+  if (tag && exists && !fresh && RefusesForeignIndex(fileName)) return nullptr;
+  const TXbIndexFactory factory = XbIndexFactory();
+  std::unique_ptr<TXbIndexFile> opened;
+  try {
+    opened = factory ? factory(*this, fileName, fresh || !exists) : nullptr;
+  } catch (...) {
+    if (!exists) DeleteMadeFile(fileName); // made, then not opened
+    throw;
+  }
+  auto* index = dynamic_cast<TIndexFile*>(opened.get());
+  if (!index) return nullptr;
+  indexFiles_.push_back(std::move(opened));
+  if (!exists) madeIndexFiles_ << fileName;
+  if (tag) {
+    productionIndex_ = index;
+    Header()[28] = 1;
+    // An index made links itself at once; one only opened to be read writes
+    // nothing, its link reaching the file with the next header written.
+    if (create) WriteHeader();
+  }
+  if (!exists && !fresh) {
+    DropIndex(*index, QString(), TIndexOrigin::NewFile, std::nullopt); // nothing to create in the new file
+    return nullptr;
+  }
+  return index;
+}
+
+QByteArray TXbFile::ReadWholeFile(const QString& fileName) {
+  QFile file(fileName);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw EXbError(XbTexts::FileNotRead().arg(fileName, file.errorString()));
+  return bytes;
+}
+
+// Makes the tag (the table is used exclusively). On failure the index is as
+// before the call and the error passes on.
 void TXbFile::CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options,
-                          bool newFile) {
-  const bool shared = IsShared(Mode());
-  if (shared) AttemptExclusive();
+                          TIndexOrigin origin, const std::optional<QByteArray>& before) {
   const int tags = index.TagCount();
   try {
     index.CreateTag(expression, tagName, options);
     const int slot = index.SelectedTag();
     RebuildIndex(index, index.SelectedIndexName());
     index.SelectTag(slot);
-  } catch (...) {
-    DropIndex(index, index.TagCount() > tags ? index.TagNames().value(tags) : QString(), newFile);
-    if (shared) LeaveExclusive();
+  } catch (const std::exception& error) {
+    try {
+      DropIndex(index, index.TagCount() > tags ? index.TagNames().value(tags) : QString(), origin, before);
+    } catch (const Exception& undone) {
+      throw EXbWriteError(QString::fromUtf8(error.what()) + QLatin1Char('\n') + undone.Message());
+    }
     throw;
   }
-  if (shared) LeaveExclusive();
 }
 
-// Takes back what a failed creation added: the tag, or the whole file made for it.
-void TXbFile::DropIndex(TIndexFile& index, const QString& tagName, bool newFile) {
-  if (!newFile) {
+// Takes back what a failed creation added: the tag, or the file it made (a
+// file that was there before gets its earlier bytes back).
+void TXbFile::DropIndex(TIndexFile& index, const QString& tagName, TIndexOrigin origin,
+                        const std::optional<QByteArray>& before) {
+  if (origin == TIndexOrigin::Attached) {
     if (!tagName.isEmpty()) index.DeleteTag(tagName);
     return;
   }
@@ -952,8 +990,32 @@ void TXbFile::DropIndex(TIndexFile& index, const QString& tagName, bool newFile)
     WriteHeader();
   }
   std::erase_if(indexFiles_, [&](const auto& item) { return item.get() == &index; });
+  if (before) {
+    RestoreFile(fileName, *before);
+    return;
+  }
   madeIndexFiles_.removeAll(fileName);
-  QFile::remove(fileName);
+  DeleteMadeFile(fileName);
+}
+
+void TXbFile::RestoreFile(const QString& fileName, const QByteArray& bytes) {
+  TPagedFile file;
+  file.SetFileName(fileName);
+  file.SetMode(PagedFileMode::ExclusiveExisting);
+  try {
+    file.Open();
+    file.ReplaceContent(bytes);
+    file.Close();
+  } catch (const Exception&) {
+    throw EXbWriteError(XbTexts::IndexFileNotRestored().arg(fileName));
+  }
+  if (file.WriteFailed()) throw EXbWriteError(XbTexts::IndexFileNotRestored().arg(fileName));
+}
+
+void TXbFile::DeleteMadeFile(const QString& fileName) {
+  TPagedFile file;
+  file.SetFileName(fileName);
+  file.DeleteFromDisk();
 }
 
 void TXbFile::RebuildIndex() {
@@ -1165,7 +1227,12 @@ void TXbFile::AttemptExclusive() {
   if (IsShared(Mode())) return;
   for (const auto& index : indexFiles_)
     index->AttemptExclusive();
-  if (memo_) memo_->AttemptExclusive();
+  // A memo file that is missing has nothing to open.
+  if (memo_ && memo_->Active()) memo_->AttemptExclusive();
+  // All or nothing: an index file that another handle holds keeps the whole table shared.
+  if (std::any_of(indexFiles_.cbegin(), indexFiles_.cend(),
+                  [](const auto& index) { return !index->UsedExclusively(); }))
+    LeaveExclusive();
 }
 
 void TXbFile::LeaveExclusive() {

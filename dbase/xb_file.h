@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 // How dBASE 7 timestamps are read: milliseconds since 0001-01-01, or the date-time value itself.
 enum class TDateTimeHandling { dtDateTime, dtMsecTimeStamp };
@@ -259,8 +260,17 @@ private:
   QString ProductionIndexFileName() const;
   // True, and the file listed in RefusedIndexes, when the index file's header names another table.
   bool RefusesForeignIndex(const QString& fileName);
-  void CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options, bool newFile);
-  void DropIndex(TIndexFile& index, const QString& tagName, bool newFile);
+  // What an index is created in: an index file attached before, or a file
+  // opened as new (made, or one that was there made anew).
+  enum class TIndexOrigin { Attached, NewFile };
+  TIndexFile* OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag, bool fresh, bool create);
+  void CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options,
+                   TIndexOrigin origin, const std::optional<QByteArray>& before);
+  void DropIndex(TIndexFile& index, const QString& tagName, TIndexOrigin origin,
+                 const std::optional<QByteArray>& before);
+  static QByteArray ReadWholeFile(const QString& fileName);
+  static void RestoreFile(const QString& fileName, const QByteArray& bytes);
+  static void DeleteMadeFile(const QString& fileName);
   void AssignAutoIncrements(char* record);
   [[noreturn]] void UndoIndexInserts(int count, int n, const char* record);
   void CheckWriteFailed();

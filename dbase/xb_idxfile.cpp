@@ -1741,6 +1741,10 @@ std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fil
                         : (mode == PagedFileMode::ExclusiveNew ? PagedFileMode::ExclusiveExisting
                            : mode == PagedFileMode::SharedNew  ? PagedFileMode::SharedExisting
                                                                : mode));
+  // Made while a shared table is used exclusively, it is shared again with the table.
+  if (table.TemporaryMode() != PagedFileMode::NotOpen)
+    index->SetTemporaryMode(table.TemporaryMode() == PagedFileMode::ReadOnlyShared ? PagedFileMode::ReadOnlyShared
+                                                                                   : PagedFileMode::SharedExisting);
   index->OpenIndexFile();
   return index;
 }

@@ -137,6 +137,7 @@ public:
   void ClearWriteFailed() override { TPagedFile::ClearWriteFailed(); }
   void AttemptExclusive() override { TPagedFile::AttemptExclusive(); }
   void LeaveExclusive() override { TPagedFile::LeaveExclusive(); }
+  bool UsedExclusively() const override { return !IsShared(Mode()); }
   std::unique_ptr<TVirtualCursor> CreateCursor(const QString& tagName) override;
 
 private:

@@ -34,6 +34,7 @@ public:
   // Follow the table file into and out of exclusive use.
   virtual void AttemptExclusive() = 0;
   virtual void LeaveExclusive() = 0;
+  virtual bool UsedExclusively() const = 0;
   // A cursor over the named tag in key order, for the record set.
   virtual std::unique_ptr<TVirtualCursor> CreateCursor(const QString& tagName) = 0;
 };

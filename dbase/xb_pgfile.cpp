@@ -29,9 +29,10 @@ bool OfdLock(int fd, short type, qint64 start, qint64 length, bool* violation) {
   return false;
 }
 
-// A writable handle holds a shared lock on this byte beyond any data; an
-// exclusive handle holds it exclusively, so writers exclude each other as
-// deny-write sharing does, while read-only handles stay possible.
+// Every handle of a shared file, a read-only one too, holds a shared lock
+// on this byte beyond any data; an exclusive handle holds it exclusively.
+// So a file is had exclusively (and only then made anew) while no other
+// handle has it open, and nobody remakes a file under its readers.
 constexpr qint64 kWriterByte = 0xF0000001LL;
 
 } // namespace
@@ -136,6 +137,7 @@ void TPagedFile::OpenMemory() {
 }
 
 void TPagedFile::OpenDisk() {
+  madeOnDisk_ = false;
   if (!QFileInfo::exists(fileName_)) {
     if (createIfMissing_) {
       if (mode_ == PagedFileMode::ExclusiveExisting) mode_ = PagedFileMode::ExclusiveNew;
@@ -146,8 +148,11 @@ void TPagedFile::OpenDisk() {
       mode_ = userMode_;
       throw Exception(XbMessages::FileNotFound().arg(fileName_));
     }
+    // Never over a file another program made meanwhile: that one is opened
+    // below and made anew only under the exclusive lock.
     QFile created(fileName_);
-    if (!created.open(QIODevice::WriteOnly)) {
+    madeOnDisk_ = created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!madeOnDisk_ && !QFileInfo::exists(fileName_)) {
       mode_ = userMode_;
       throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, created.errorString()));
     }
@@ -162,20 +167,29 @@ void TPagedFile::OpenDisk() {
   stream_ = file_.get();
   try {
     TakeSharingLocks();
+    if (IsCreating(mode_)) MakeEmpty();
   } catch (...) {
     file_.reset();
     stream_ = nullptr;
     mode_ = userMode_;
     throw;
   }
-  if (IsCreating(mode_)) file_->resize(0);
 }
 
 void TPagedFile::TakeSharingLocks() {
-  if (mode_ == PagedFileMode::ReadOnlyShared) return;
-  const bool exclusive = !IsShared(mode_);
+  // A file opened as new is cut, which no other handle may see: its lock is
+  // had exclusively for the cut, whatever the mode.
+  const bool exclusive = !IsShared(mode_) || IsCreating(mode_);
   if (!OfdLock(file_->handle(), exclusive ? F_WRLCK : F_RDLCK, kWriterByte, 1, nullptr))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The file is in use.").arg(fileName_));
+}
+
+void TPagedFile::MakeEmpty() {
+  if (!file_->resize(0))
+    throw EXbWriteError(QStringLiteral("Cannot empty file \"%1\". %2").arg(fileName_, file_->errorString()));
+  // A shared handle shares the file again once it is empty.
+  if (IsShared(mode_) && !OfdLock(file_->handle(), F_RDLCK, kWriterByte, 1, nullptr))
+    throw EFOpenError(QStringLiteral("Cannot share file \"%1\".").arg(fileName_));
 }
 
 void TPagedFile::Close() {
@@ -194,7 +208,17 @@ void TPagedFile::Close() {
 }
 
 void TPagedFile::DeleteFromDisk() {
-  if (!active_ && !fileName_.isEmpty()) QFile::remove(fileName_);
+  if (active_ || fileName_.isEmpty()) return;
+  QFile file(fileName_);
+  if (!file.remove() && file.exists())
+    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, file.errorString()));
+}
+
+void TPagedFile::ReplaceContent(const QByteArray& content) {
+  RequireExclusive();
+  if (WriteAt(0, content.constData(), content.size()) != content.size()) MarkWriteFailed();
+  SetStreamSize(content.size());
+  countStale_ = true;
 }
 
 void TPagedFile::RequireExclusive() const {
@@ -233,9 +257,9 @@ qint64 TPagedFile::StreamSize() const {
 
 void TPagedFile::SetStreamSize(qint64 size) {
   FlushPending();
-  if (file_)
-    file_->resize(size);
-  else if (memory_)
+  if (file_) {
+    if (!file_->resize(size)) MarkWriteFailed();
+  } else if (memory_)
     memory_->buffer().resize(size);
 }
 

@@ -75,6 +75,20 @@ inline QString IndexKeyMissing() { return QStringLiteral("Index \"%1\" has no ke
 inline QString LocaleNotAvailable() { return QStringLiteral("Locale %1 chosen for index \"%2\" is not available."); }
 } // namespace XbMessages
 
+// The program's own messages of the dBASE files, for its users.
+namespace XbTexts {
+inline QString FileNotRemoved() { return QStringLiteral("Súbor „%1“ sa nepodarilo odstrániť: %2."); }
+inline QString FileNotRead() { return QStringLiteral("Súbor „%1“ sa nepodarilo prečítať: %2."); }
+// An index is made anew only while no other workstation or program has its table open.
+inline QString IndexNeedsExclusiveTable() {
+  return QStringLiteral("Index „%1“ nemožno vytvoriť: tabuľku „%2“ má otvorenú iná stanica alebo iný program. "
+                        "Index sa vytvára, len keď tabuľku nepoužíva nikto iný.");
+}
+inline QString IndexFileNotRestored() {
+  return QStringLiteral("Index „%1“ sa nepodarilo vytvoriť a jeho pôvodný súbor sa nepodarilo obnoviť.");
+}
+} // namespace XbTexts
+
 enum class PagedFileMode {
   NotOpen,
   MemoryNew,
@@ -130,10 +144,16 @@ public:
   void SetTemporaryMode(PagedFileMode mode) { temporaryMode_ = mode; }
   bool NeedsLocks() const { return needsLocks_; }
   bool Active() const { return active_; }
+  // Whether the last open made the file on disk (none was there).
+  bool MadeOnDisk() const { return madeOnDisk_; }
 
   virtual void Open();
   virtual void Close();
+  // Removes the closed file; a removal that fails is an error.
   void DeleteFromDisk();
+  // Writes `content` as the whole file in place (an exclusive handle); a
+  // failed write is in WriteFailed.
+  void ReplaceContent(const QByteArray& content);
   void RequireExclusive() const;
   virtual void AttemptExclusive();
   virtual void LeaveExclusive();
@@ -180,6 +200,8 @@ private:
   void OpenDisk();
   void OpenMemory();
   void TakeSharingLocks();
+  // Cuts a file opened as new to nothing, under the exclusive lock.
+  void MakeEmpty();
   bool PageLockRange(int page, quint32* offset, quint32* length) const;
   // Takes a write ending at `offset`: the file's size, and its count of pages.
   void NoteOffset(qint64 offset);
@@ -206,6 +228,7 @@ private:
   PagedFileMode temporaryMode_ = PagedFileMode::NotOpen;
   PagedFileMode userMode_ = PagedFileMode::ReadOnlyShared;
   bool createIfMissing_ = false;
+  bool madeOnDisk_ = false;
   bool needsLocks_ = false;
   bool pageNumberLocks_ = true;
   QString fileName_;

@@ -235,14 +235,23 @@ void TXbTable::CreateTableWith(const TXbFieldDefs* defs) {
     file->CloseTable();
     if (file->WriteFailed()) throw EXbWriteError(XbMessages::WriteError());
     if (Storage == TXbStorage::stoMemory && !memoryStream_) ownStream_ = file->TakeOwnMemoryStream();
-  } catch (...) {
+  } catch (const std::exception& error) {
     if (Storage == TXbStorage::stoFile) {
-      // The new table's own files go with it.
-      QStringList names = QStringList{file->FileName()} + file->MadeIndexFiles();
-      if (file->MemoFile()) names << file->MemoFile()->FileName();
+      // The files this creation made go with it; one that was there before
+      // (another workstation's, in use) stays.
+      QStringList names = file->MadeIndexFiles();
+      if (file->MadeOnDisk()) names << file->FileName();
+      if (file->MemoFile() && file->MemoFile()->MadeOnDisk()) names << file->MemoFile()->FileName();
       file.reset();
-      for (const QString& name : names)
-        QFile::remove(name);
+      try {
+        for (const QString& name : names) {
+          TPagedFile made;
+          made.SetFileName(name);
+          made.DeleteFromDisk();
+        }
+      } catch (const Exception& removal) {
+        throw EXbWriteError(QString::fromUtf8(error.what()) + QLatin1Char('\n') + removal.Message());
+      }
     }
     throw;
   }

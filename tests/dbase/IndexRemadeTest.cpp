@@ -3,16 +3,18 @@
 #include "tests/support/HelperProcess.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
 
 // A program lists a tag's records in one pass over the index file while a
-// second process makes that index anew over the same file: the file is cut
-// to nothing and grows again as the keys go in. The listing reads what is
-// there at each moment (fewer records, or an error of the index), never
-// past the end of a mapping, which would end the program.
+// second program, one that ignores this one's locks, makes that index anew
+// over the same file: the file is cut to nothing and grows again as the
+// keys go in. The listing reads what is there at each moment (fewer
+// records, or an error of the index), never past the end of a mapping,
+// which would end the program.
 
 namespace {
 
@@ -27,19 +29,22 @@ void Say(const char* line) {
 
 QString Name(int record) { return QStringLiteral("M%1").arg((record * 7919) % kRecords, 6, 10, QLatin1Char('0')); }
 
-// The second process: told "remake N" on its input, opens the table
-// exclusively and makes the index anew N times, then answers "remade".
+// The second process: told "remake N" on its input, cuts the index file to
+// nothing and writes it again node by node N times, taking no lock, then
+// answers "remade".
 TEST(IndexRemadeHelper, DISABLED_Run) {
+  QFile index(qEnvironmentVariable("VIMEK_REMADE_NDX"));
+  ASSERT_TRUE(index.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+  const QByteArray bytes = index.readAll();
+  ASSERT_FALSE(bytes.isEmpty());
   for (std::string line; std::getline(std::cin, line);) {
     if (line.rfind("remake ", 0) != 0) continue;
     for (int i = std::stoi(line.substr(7)); i > 0; --i) {
-      TXbTable table;
-      table.SetTableName(qEnvironmentVariable("VIMEK_REMADE_DBF"));
-      table.Exclusive = true;
-      table.Open();
-      ASSERT_NE(table.DbfFile()->OpenIndex(qEnvironmentVariable("VIMEK_REMADE_NDX"), QStringLiteral("MENO"), 0, true),
-                nullptr);
-      table.Close();
+      ASSERT_TRUE(index.resize(0));
+      ASSERT_TRUE(index.seek(0));
+      for (qsizetype at = 0; at < bytes.size(); at += 512)
+        ASSERT_EQ(index.write(bytes.constData() + at, std::min<qsizetype>(512, bytes.size() - at)),
+                  std::min<qsizetype>(512, bytes.size() - at));
     }
     Say("remade");
     return;
@@ -71,8 +76,6 @@ TEST(IndexRemadeTest, AListingWhileAnotherProcessMakesTheIndexAnewReadsOnlyWhatI
   ASSERT_EQ(inOrder.size(), std::size_t(kRecords));
   ASSERT_GT(QFile(ndx).size(), 512 << 10) << "an index of several read windows";
 
-  // Opened to be read only, the table lets the other process open it
-  // exclusively, as a program that ignores this one would.
   TXbTable table;
   table.SetTableName(path);
   table.ReadOnly = true;

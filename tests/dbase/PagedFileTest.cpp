@@ -234,7 +234,7 @@ TEST_F(PagedFileTest, PageLocksExcludeOtherHandles) {
   EXPECT_TRUE(exclusive.LockPage(1, false)) << "without sharing no lock is taken";
 }
 
-TEST_F(PagedFileTest, ExclusiveSwitchNeedsTheOnlyWriter) {
+TEST_F(PagedFileTest, ExclusiveSwitchNeedsTheOnlyHandle) {
   const QString path = MakeFile("share.bin", QByteArray(8, ' '));
   TPagedFile a, other;
   for (TPagedFile* f : {&a, &other}) {
@@ -255,10 +255,19 @@ TEST_F(PagedFileTest, ExclusiveSwitchNeedsTheOnlyWriter) {
   TPagedFile reader;
   reader.SetFileName(path);
   reader.SetMode(PagedFileMode::ReadOnlyShared);
-  EXPECT_NO_THROW(reader.Open()) << "readers may still open the file";
+  EXPECT_THROW(reader.Open(), EFOpenError) << "an exclusive handle keeps readers out too";
   a.LeaveExclusive();
   EXPECT_EQ(a.Mode(), PagedFileMode::SharedExisting);
   EXPECT_NO_THROW(other.Open());
+  EXPECT_NO_THROW(reader.Open());
+  a.AttemptExclusive();
+  EXPECT_EQ(a.Mode(), PagedFileMode::SharedExisting) << "a reader keeps the file shared";
+  other.Close();
+  a.AttemptExclusive();
+  EXPECT_EQ(a.Mode(), PagedFileMode::SharedExisting) << "the reader alone keeps it shared";
+  reader.Close();
+  a.AttemptExclusive();
+  EXPECT_EQ(a.Mode(), PagedFileMode::ExclusiveExisting);
 }
 
 TEST_F(PagedFileTest, MemoryStreamSurvivesClose) {

@@ -351,7 +351,7 @@ TEST_F(RecordSetIndexTest, FailedIndexCreationIsTakenBack) {
   other.SetTableName(members.TableFileName());
   other.Open();
   const QString idNdx = dir.filePath(QStringLiteral("id.ndx"));
-  EXPECT_EQ(refusal(idNdx, QStringLiteral("ID")), QStringLiteral("Exclusive access is required for this operation."))
+  EXPECT_EQ(refusal(idNdx, QStringLiteral("ID")), XbTexts::IndexNeedsExclusiveTable().arg(idNdx, file.FileName()))
       << "another handle holds the table";
   EXPECT_FALSE(QFile::exists(idNdx));
   other.Close();

@@ -186,8 +186,8 @@ TEST_F(TableCreateTest, TableMadeAgainStartsItsIndexesAfresh) {
   }
 }
 
-// A create that fails as a whole takes back every file it made, the index
-// files it made anew included, and leaves the other files alone.
+// A create that fails as a whole takes back every file it made and leaves
+// the files that were there before, those it made anew included.
 TEST_F(TableCreateTest, FailedCreateLeavesNoFileOfItsOwn) {
   const QString foreign = dir.filePath(QStringLiteral("OLD.NDX"));
   {
@@ -227,13 +227,12 @@ TEST_F(TableCreateTest, FailedCreateLeavesNoFileOfItsOwn) {
     Declare("TBAD", "UPPER(BORN)");
     Declare("TNAME", "NAME");
     Declare("FULL.NDX", "NAME");
-    // What an earlier table of the name left: made anew by the create, so taken back with it.
+    // What an earlier table of the name left: made anew by the create, but not its own to remove.
     for (const char* stale : {"clenovia.dbf", "clenovia.mdx", "CITY.NDX"})
       QFile(dir.filePath(QLatin1String(stale))).open(QIODevice::WriteOnly);
     EXPECT_THROW(table.CreateTable(), EXbError);
-    // A field refused before any index is made leaves the old index files as they were.
-    QStringList left = {QStringLiteral("OLD.NDX")};
-    if (c.tooWideField) left << QStringLiteral("CITY.NDX") << QStringLiteral("clenovia.mdx");
+    QStringList left = {QStringLiteral("OLD.NDX"), QStringLiteral("CITY.NDX"), QStringLiteral("clenovia.mdx"),
+                        QStringLiteral("clenovia.dbf")};
     left.sort();
     EXPECT_EQ(Files(), left);
     QFile f(foreign);
