@@ -4,6 +4,7 @@
 #include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QTimer>
+#include <QtCore/QtGlobal>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 
@@ -35,7 +36,11 @@ void TServisTargetTest::TearDown() {
 
 void TServisTargetTest::ConnectToServer() {
   VIMEK_REQUIRE_SERVER(server);
-  const QString name = server->Database;
+  // A database of this entry's own: the entries of one run go side by side,
+  // and one's emptied members, running statements or page buffers are no
+  // other's. Kept from run to run, as the server's own database was.
+  const QString name = server->DatabaseNamed(
+      QStringLiteral("console-servis-%1.fdb").arg(qEnvironmentVariableIntValue("GTEST_SHARD_INDEX")));
   // The client library logs in with these wherever no login is given.
   user_.emplace("ISC_USER", server->User);
   password_.emplace("ISC_PASSWORD", server->Password);

@@ -34,10 +34,11 @@ private:
   IMessageDialogService* previous_;
 };
 
-// The service form's tests on a fresh embedded database, or on the server
-// database that VIMEK_FB_DATABASE names (tests/support/TestServer.h). The
-// server's database is made from the schema when it cannot be opened, and
-// its selection sets and members are emptied before each test.
+// The service form's tests on a fresh embedded database, or on a database of
+// the test entry's own on the server that VIMEK_FB_DATABASE names
+// (tests/support/TestServer.h). The server's database is made from the
+// schema when it cannot be opened, and its selection sets and members are
+// emptied before each test.
 class TServisTargetTest : public AdminTest, public ::testing::WithParamInterface<TServisTarget> {
 protected:
   void SetUp() override;
