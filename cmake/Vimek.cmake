@@ -55,6 +55,42 @@ function(vimek_prelude_off_where_defined)
     endforeach()
   endforeach()
 endfunction()
+# moc reads every header a header includes, for its macros, and CMake hands
+# it the compiler's own include folders as well: it read the whole C++
+# library for every header, which took three quarters of its time and a
+# sixth of a cold build's CPU time. moc needs none of those headers (the
+# compiler's predefined macros reach it through moc_predefs.h); it keeps
+# reading ours and Qt's. Every target of the project that runs moc runs it
+# through a wrapper that leaves those folders out.
+function(vimek_moc_without_compiler_headers)
+  get_target_property(moc Qt6::moc LOCATION)
+  set(dropped "")
+  foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(APPEND dropped "\"-I${folder}\"")
+  endforeach()
+  if(NOT dropped)
+    return()
+  endif()
+  list(JOIN dropped "|" VIMEK_MOC_DROPPED)
+  set(VIMEK_MOC ${moc})
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-without-compiler-headers)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-compiler-headers.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+    get_directory_property(subfolders DIRECTORY ${folder} SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+  endwhile()
+endfunction()
+
 set(VIMEK_PRELUDE <QtCore/qstring.h>)
 set(VIMEK_TEST_PRELUDE ${VIMEK_PRELUDE} <gtest/gtest.h>)
 
