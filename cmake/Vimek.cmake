@@ -56,25 +56,20 @@ function(vimek_prelude_off_where_defined)
   endforeach()
 endfunction()
 # moc reads every header a header includes, for its macros, and CMake hands
-# it the compiler's own include folders as well: it read the whole C++
-# library for every header, which took three quarters of its time and a
-# sixth of a cold build's CPU time. moc needs none of those headers (the
-# compiler's predefined macros reach it through moc_predefs.h); it keeps
-# reading ours and Qt's. Every target of the project that runs moc runs it
-# through a wrapper that leaves those folders out.
-function(vimek_moc_without_compiler_headers)
-  get_target_property(moc Qt6::moc LOCATION)
-  set(dropped "")
-  foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
-    list(APPEND dropped "\"-I${folder}\"")
-  endforeach()
-  if(NOT dropped)
-    return()
-  endif()
-  list(JOIN dropped "|" VIMEK_MOC_DROPPED)
-  set(VIMEK_MOC ${moc})
-  set(wrapper ${CMAKE_BINARY_DIR}/moc-without-compiler-headers)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-compiler-headers.in ${wrapper} @ONLY
+# it every include folder of the target and the compiler's own: for each
+# header it read Qt's headers and the whole C++ library, which took nine
+# tenths of its time and a sixth of a cold build's CPU time. moc needs none
+# of them (Q_OBJECT, signals and properties are its own words; the
+# compiler's predefined macros reach it through moc_predefs.h), and what it
+# writes is the same byte for byte. Every target of the project that runs
+# moc runs it through a wrapper that keeps the folders of the source and
+# build trees only.
+function(vimek_moc_own_includes)
+  get_target_property(VIMEK_MOC Qt6::moc LOCATION)
+  set(VIMEK_SOURCE ${CMAKE_SOURCE_DIR})
+  set(VIMEK_BINARY ${CMAKE_BINARY_DIR})
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-own-includes)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-own-includes.in ${wrapper} @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(folders ${CMAKE_SOURCE_DIR})
   while(folders)
@@ -90,7 +85,6 @@ function(vimek_moc_without_compiler_headers)
     list(APPEND folders ${subfolders})
   endwhile()
 endfunction()
-
 set(VIMEK_PRELUDE <QtCore/qstring.h>)
 set(VIMEK_TEST_PRELUDE ${VIMEK_PRELUDE} <gtest/gtest.h>)
 
