@@ -19,6 +19,13 @@ public:
   int CountedRow(int recNo) const { return recNo >= 1 && recNo <= counted_ ? recNo - 1 : -1; }
   // Whether every row is counted: the rows are the records 1 to size().
   bool AllCounted() const { return listed_.empty(); }
+  // Calls take(row, recNo) for every row in turn.
+  template <typename Take> void ForEach(Take take) const {
+    for (int row = 0; row < counted_; ++row)
+      take(row, row + 1);
+    for (std::size_t i = 0; i < listed_.size(); ++i)
+      take(counted_ + int(i), listed_[i]);
+  }
   void push_back(int recNo) {
     if (listed_.empty() && recNo == counted_ + 1)
       ++counted_;

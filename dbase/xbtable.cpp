@@ -609,8 +609,9 @@ int TXbTable::RowOfRecord(int recNo) const {
   if (rows_.AllCounted()) return rows_.CountedRow(recNo);
   if (rowIndex_.empty()) {
     rowIndex_.assign(std::size_t(std::max(file_ ? file_->RecordCount() : 0, 0)) + 1, -1);
-    for (int row = 0; row < rows_.size(); ++row)
-      if (std::size_t(rows_[row]) < rowIndex_.size()) rowIndex_[std::size_t(rows_[row])] = row;
+    rows_.ForEach([this](int row, int recNo) {
+      if (std::size_t(recNo) < rowIndex_.size()) rowIndex_[std::size_t(recNo)] = row;
+    });
   }
   return recNo >= 0 && std::size_t(recNo) < rowIndex_.size() ? rowIndex_[std::size_t(recNo)] : -1;
 }

@@ -271,6 +271,12 @@ TEST(XbRowsTest, CountedAndListedRowsAreTheRecordsAppended) {
         const int counted = rows.CountedRow(expected[std::size_t(row)]);
         ASSERT_TRUE(counted == -1 || counted == row) << "trial " << trial << " step " << step << " row " << row;
       }
+      std::vector<int> visited;
+      rows.ForEach([&](int row, int recNo) {
+        ASSERT_EQ(row, int(visited.size()));
+        visited.push_back(recNo);
+      });
+      ASSERT_EQ(visited, expected) << "trial " << trial << " step " << step;
       if (rows.AllCounted()) {
         std::vector<int> identity(expected.size());
         std::iota(identity.begin(), identity.end(), 1);
