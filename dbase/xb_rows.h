@@ -32,6 +32,8 @@ public:
     else
       listed_.push_back(recNo);
   }
+  // Room for `rows` listed rows, taken only as they are listed.
+  void reserve(int rows) { listed_.reserve(std::size_t(std::max(rows, 0))); }
   void clear() {
     counted_ = 0;
     listed_.clear();

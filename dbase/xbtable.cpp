@@ -458,6 +458,7 @@ void TXbTable::AppendRows(int count) {
   const bool everyRecord = showDeleted_ && !filtering;
   const auto* indexCursor = dynamic_cast<const TIndexCursor*>(cursor_.get());
   if (!indexCursor) {
+    if (rows_.empty()) rows_.reserve(count - first + 1);
     if (everyRecord) {
       for (int recNo = first; recNo <= count; ++recNo)
         rows_.push_back(recNo);
