@@ -17,12 +17,11 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+constexpr TSingleByteCodePage kCodePage(1250, kUpperHalf);
+
 } // namespace
 
-const TSingleByteCodePage& CodePage() {
-  static const TSingleByteCodePage page(1250, kUpperHalf);
-  return page;
-}
+const TSingleByteCodePage& CodePage() { return kCodePage; }
 
 char16_t ToUnicode(unsigned char byte) { return CodePage().ToUnicode(byte); }
 int FromUnicode(char16_t ch) { return CodePage().FromUnicode(ch); }

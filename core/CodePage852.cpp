@@ -17,12 +17,11 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
+constexpr TSingleByteCodePage kCodePage(852, kUpperHalf);
+
 } // namespace
 
-const TSingleByteCodePage& CodePage() {
-  static const TSingleByteCodePage page(852, kUpperHalf);
-  return page;
-}
+const TSingleByteCodePage& CodePage() { return kCodePage; }
 
 char16_t ToUnicode(unsigned char byte) { return CodePage().ToUnicode(byte); }
 int FromUnicode(char16_t ch) { return CodePage().FromUnicode(ch); }

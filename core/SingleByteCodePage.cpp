@@ -3,15 +3,6 @@
 #include <QtCore/QList>
 #include <algorithm>
 
-TSingleByteCodePage::TSingleByteCodePage(int number, const UpperHalf& upper) : number_(number) {
-  for (int byte = 0; byte < 0x80; ++byte)
-    toUnicode_[std::size_t(byte)] = char16_t(byte);
-  std::copy(upper.begin(), upper.end(), toUnicode_.begin() + 0x80);
-  // The first byte of a character wins, as a search upward from 0x80 would find.
-  for (int i = 127; i >= 0; --i)
-    if (upper[i] != 0xFFFD && upper[i] >= 0x80) reverse_[upper[i]] = static_cast<unsigned char>(0x80 + i);
-}
-
 // A new text is filled as made, without the resize that DecodeInto needs.
 QString TSingleByteCodePage::Decode(QByteArrayView bytes) const {
   QString text(bytes.size(), Qt::Uninitialized);

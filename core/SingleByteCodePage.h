@@ -11,7 +11,18 @@ class TSingleByteCodePage {
 public:
   using UpperHalf = std::array<char16_t, 128>;
 
-  TSingleByteCodePage(int number, const UpperHalf& upper);
+  // Constant: the program's own code pages are made as it is built, so that
+  // no process pays for filling their tables (64 KiB of fresh memory each).
+  constexpr TSingleByteCodePage(int number, const UpperHalf& upper) : number_(number) {
+    for (int byte = 0; byte < 0x80; ++byte)
+      toUnicode_[std::size_t(byte)] = char16_t(byte);
+    for (int i = 0; i < 0x80; ++i)
+      toUnicode_[std::size_t(0x80 + i)] = upper[std::size_t(i)];
+    // The first byte of a character wins, as a search upward from 0x80 would find.
+    for (int i = 127; i >= 0; --i)
+      if (upper[std::size_t(i)] != 0xFFFD && upper[std::size_t(i)] >= 0x80)
+        reverse_[upper[std::size_t(i)]] = static_cast<unsigned char>(0x80 + i);
+  }
 
   int Number() const { return number_; }
   char16_t ToUnicode(unsigned char byte) const { return toUnicode_[byte]; }

@@ -126,20 +126,16 @@ template <int N> std::array<char, N> Padded(QByteArrayView key) {
   return out;
 }
 
-using TBcd = std::array<char, 12>;
-
-bool BcdIsZero(const TBcd& k) {
-  return (quint8(k[1]) & 0x7F) <= 1 || std::all_of(k.begin() + 2, k.begin() + 10, [](char c) { return c == 0; });
-}
+// A numeric key of 12 bytes: its sign in the top bit of byte 1, its digits in bytes 2 to 9.
+bool BcdIsZero(const char* k) { return (quint8(k[1]) & 0x7F) <= 1 || qFromUnaligned<quint64>(k + 2) == 0; }
 
 // Zero has its own place between the negative and the positive numbers.
-int CompareBcd(const TBcd& a, const TBcd& b) {
-  auto sign = [](const TBcd& k) { return BcdIsZero(k) ? 0 : (quint8(k[1]) & 0x80) ? -1 : 1; };
+int CompareBcd(const char* a, const char* b) {
+  auto sign = [](const char* k) { return BcdIsZero(k) ? 0 : (quint8(k[1]) & 0x80) ? -1 : 1; };
   const int sa = sign(a), sb = sign(b);
   if (sa != sb) return sa < sb ? -1 : 1;
   if (sa == 0) return 0;
-  int r = quint8(a[0]) != quint8(b[0]) ? (quint8(a[0]) < quint8(b[0]) ? -1 : 1)
-                                       : std::memcmp(a.data() + 2, b.data() + 2, 8);
+  int r = quint8(a[0]) != quint8(b[0]) ? (quint8(a[0]) < quint8(b[0]) ? -1 : 1) : std::memcmp(a + 2, b + 2, 8);
   r = r < 0 ? -1 : r > 0 ? 1 : 0;
   return sa < 0 ? -r : r;
 }
@@ -669,7 +665,9 @@ QByteArray TIndexFile::KeyToBuffer(const QVariant& value) const {
 
 int TIndexFile::CompareRaw(const TTag& tag, QByteArrayView a, QByteArrayView b) const {
   if (tag.KeyType != 'C') {
-    if (mdx_) return CompareBcd(Padded<12>(a), Padded<12>(b));
+    // Keys of the file and keys made for a search are whole: compared where they lie.
+    if (mdx_ && a.size() >= 12 && b.size() >= 12) return CompareBcd(a.data(), b.data());
+    if (mdx_) return CompareBcd(Padded<12>(a).data(), Padded<12>(b).data());
     const double x = qFromLittleEndian<double>(Padded<8>(a).data());
     const double y = qFromLittleEndian<double>(Padded<8>(b).data());
     return x < y ? -1 : x > y ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <QtCore/QtGlobal>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // The plain decimal text that writers give number and date fields, read
 // without the general conversions: those decide every text these readers
@@ -20,21 +21,35 @@ struct TPlainNumber {
   bool negative = false;
 };
 
+// The digits from `p` on (up to `end` or the first byte that is no digit)
+// appended to `mantissa`; `p` is left after them. Two at a time: half the
+// chain of multiplications, and half the tests for the end.
+Q_ALWAYS_INLINE qint64 AppendDigits(const char*& p, const char* end, qint64 mantissa) {
+  for (; end - p >= 2; p += 2) {
+    const unsigned first = unsigned(p[0]) - '0', second = unsigned(p[1]) - '0';
+    if (first > 9) return mantissa;
+    if (second > 9) {
+      ++p;
+      return mantissa * 10 + first;
+    }
+    mantissa = mantissa * 100 + (first * 10 + second);
+  }
+  if (p < end && unsigned(*p) - '0' <= 9) mantissa = mantissa * 10 + (*p++ - '0');
+  return mantissa;
+}
+
 // The text [p, end) in the plain form; false for anything else.
 Q_ALWAYS_INLINE bool ReadPlainNumber(const char* p, const char* end, TPlainNumber& n) {
   // Locals, not the result's members: a store through `n` could change the text.
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   if (end - p > 16) return false; // more than 15 digits and a point: no overflow below
-  qint64 mantissa = 0;
   const char* digitsStart = p;
-  for (; p < end && unsigned(*p) - '0' <= 9; ++p)
-    mantissa = mantissa * 10 + (*p - '0');
+  qint64 mantissa = AppendDigits(p, end, 0);
   int digits = int(p - digitsStart), decimals = -1;
   if (p < end && *p == '.') {
     const char* fraction = ++p;
-    for (; p < end && unsigned(*p) - '0' <= 9; ++p)
-      mantissa = mantissa * 10 + (*p - '0');
+    mantissa = AppendDigits(p, end, mantissa);
     decimals = int(p - fraction);
     digits += decimals;
   }
@@ -48,7 +63,7 @@ Q_ALWAYS_INLINE bool ReadPlainNumber(const char* p, const char* end, TPlainNumbe
 // blank field, blanks after the number).
 Q_ALWAYS_INLINE bool ReadFieldNumber(const char* field, int size, TPlainNumber& n) {
   const char* end = field + size;
-  while (end - field >= 4 && field[0] == ' ' && field[1] == ' ' && field[2] == ' ' && field[3] == ' ')
+  while (end - field >= 4 && std::memcmp(field, "    ", 4) == 0)
     field += 4;
   while (field < end && *field == ' ')
     ++field;

@@ -1,5 +1,7 @@
 #include "dbase/xb_recordcache.h"
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -92,4 +94,51 @@ void TRecordCache::ReadRest(const TReader& read) {
     if (got < records) return;
     block = end;
   }
+}
+
+TWindowMemory& TWindowMemory::operator=(TWindowMemory&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    mappingBytes_ = std::exchange(other.mappingBytes_, 0);
+  }
+  return *this;
+}
+
+void TWindowMemory::Release() {
+  if (mapping_)
+    ::munmap(mapping_, mappingBytes_);
+  else
+    std::free(data_);
+  data_ = nullptr;
+  mapping_ = nullptr;
+  size_ = capacity_ = mappingBytes_ = 0;
+}
+
+// A small window takes the heap's memory. A large one takes whole large
+// pages, at an address a large page may start at: the mapping is one large
+// page longer, and the window starts at its first such address.
+void TWindowMemory::Grow(std::size_t bytes) {
+  constexpr std::size_t kLargeFrom = std::size_t(128) << 10, kLargePage = std::size_t(2) << 20;
+  Release();
+  if (bytes < kLargeFrom) {
+    data_ = static_cast<char*>(std::malloc(bytes));
+    if (!data_) throw std::bad_alloc();
+    capacity_ = bytes;
+    return;
+  }
+  const std::size_t capacity = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* mapping = ::mmap(nullptr, capacity + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  mapping_ = mapping;
+  mappingBytes_ = capacity + kLargePage;
+  const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+  data_ = reinterpret_cast<char*>((address + kLargePage - 1) / kLargePage * kLargePage);
+  capacity_ = capacity;
+#ifdef MADV_HUGEPAGE
+  ::madvise(data_, capacity_, MADV_HUGEPAGE); // a hint: without large pages it works the same
+#endif
 }

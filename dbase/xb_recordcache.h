@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The records of a table read at random (in an index order, after a seek),
@@ -56,4 +57,37 @@ private:
   std::vector<TBlock> blocks_;
   std::vector<char> single_; // a record read alone
   std::size_t keptBytes_ = 0;
+};
+
+// The memory a window of records is read into; a large window (128 KiB or
+// more) in a region that the system may back with a single large page.
+// Fresh memory costs a page fault for each 4 KiB touched first (on some
+// machines 10 us and more each: the 64 of a window of 256 KiB took longer
+// than reading the window), a large page one for all; without large pages
+// it is the same as any memory. Its bytes are not kept when it grows.
+class TWindowMemory {
+public:
+  TWindowMemory() = default;
+  ~TWindowMemory() { Release(); }
+  TWindowMemory(TWindowMemory&& other) noexcept { *this = std::move(other); }
+  TWindowMemory& operator=(TWindowMemory&& other) noexcept;
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // `bytes` of memory, which holds what it held when it does not grow.
+  void SetSize(std::size_t bytes) {
+    if (bytes > capacity_) Grow(bytes);
+    size_ = bytes;
+  }
+  // No bytes; the memory stays for the next window.
+  void clear() { size_ = 0; }
+
+private:
+  void Grow(std::size_t bytes);
+  void Release();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0, capacity_ = 0;
+  void* mapping_ = nullptr;
+  std::size_t mappingBytes_ = 0;
 };

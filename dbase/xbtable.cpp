@@ -422,8 +422,8 @@ template <typename Take> void TXbTable::VisitShownRecords(int first, int last, b
   const int size = std::max(file_->RecordSize(), 1);
   const int chunk = std::min(last - first + 1, WindowRecords(size));
   if (chunk <= 0) return;
-  std::vector<char> buffer = std::move(window_);
-  buffer.resize(std::size_t(chunk) * std::size_t(size));
+  TWindowMemory buffer = std::move(window_);
+  buffer.SetSize(std::size_t(chunk) * std::size_t(size));
   for (int from = first; from <= last; from += chunk) {
     const int read = file_->ReadRecords(from, std::min(chunk, last - from + 1), buffer.data()) / size;
     for (int i = 0; i < read; ++i) {
@@ -436,7 +436,7 @@ template <typename Take> void TXbTable::VisitShownRecords(int first, int last, b
   window_ = std::move(buffer);
   // A filter that read records meanwhile read them into a window now gone.
   windowFirst_ = windowCount_ = 0;
-  lastRecNo_ = -1;
+  lastRecNo_ = lastRow_ = -1;
 }
 
 // The rows in the cursor's order: an index gives its records in one walk,
@@ -458,7 +458,7 @@ void TXbTable::AppendRows(int count) {
   const bool everyRecord = showDeleted_ && !filtering;
   const auto* indexCursor = dynamic_cast<const TIndexCursor*>(cursor_.get());
   if (!indexCursor) {
-    if (rows_.empty()) rows_.reserve(std::size_t(count - first + 1));
+    if (rows_.empty()) rows_.reserve(count - first + 1);
     if (everyRecord) {
       for (int recNo = first; recNo <= count; ++recNo)
         rows_.push_back(recNo);
@@ -497,7 +497,7 @@ void TXbTable::TakeAppended() {
   if (!file_ || !cursor_ || !file_->NeedsLocks() || State() != TDataSetState::Browse) return;
   const int count = file_->RecordCount();
   if (count <= rowsUpTo_) return;
-  const std::size_t before = rows_.size();
+  const int before = rows_.size();
   {
     const QScopedValueRollback<bool> taking(takingAppended_, true);
     AppendRows(count);
@@ -520,13 +520,13 @@ void TXbTable::Refresh() {
 
 int TXbTable::PhysicalRecNo() const {
   const int row = RecNo() - 1;
-  return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)] : -1;
+  return row >= 0 && row < rows_.size() ? rows_[row] : -1;
 }
 
 const char* TXbTable::RecordOf(int row) const {
   // Each field of a row asks for the same record: the last one is at hand
   // without a call.
-  const int recNo = rows_[std::size_t(row)];
+  const int recNo = rows_[row];
   return recNo == lastRecNo_ ? lastRecord_ : BufferedRecord(recNo);
 }
 
@@ -557,7 +557,7 @@ const char* TXbTable::BufferedRecord(int recNo) const {
     DropBuffer();
     cachedCount_ = count;
   }
-  lastRecNo_ = -1; // the window or a block it points into may give way
+  lastRecNo_ = lastRow_ = -1; // the window or a block it points into may give way
   const char* record = nullptr;
   if (recNo == nextRecNo_) {
     ReadWindow(recNo, size, count);
@@ -578,19 +578,27 @@ const char* TXbTable::BufferedRecord(int recNo) const {
 const char* TXbTable::KeepLast(int recNo, const char* record) const {
   lastRecNo_ = recNo;
   lastRecord_ = record;
+  lastRow_ = -1;
+  return record;
+}
+
+const char* TXbTable::RecordOfRow(int row) const {
+  if (row < 0 || row >= rows_.size()) return nullptr;
+  const char* record = RecordOf(row);
+  lastRow_ = row;
   return record;
 }
 
 void TXbTable::ReadWindow(int first, int size, int count) const {
   const int records = std::min(WindowRecords(size), count - first + 1);
-  window_.resize(std::size_t(records) * std::size_t(size));
+  window_.SetSize(std::size_t(records) * std::size_t(size));
   windowFirst_ = first;
   windowCount_ = file_->ReadRecords(first, records, window_.data()) / size;
   nextRecNo_ = first + windowCount_;
 }
 
 void TXbTable::DropBuffer() const {
-  lastRecNo_ = -1;
+  lastRecNo_ = lastRow_ = -1;
   window_.clear();
   windowFirst_ = windowCount_ = 0;
   nextRecNo_ = 1;
@@ -599,16 +607,18 @@ void TXbTable::DropBuffer() const {
 }
 
 int TXbTable::RowOfRecord(int recNo) const {
+  if (rows_.AllCounted()) return rows_.CountedRow(recNo);
   if (rowIndex_.empty()) {
     rowIndex_.assign(std::size_t(std::max(file_ ? file_->RecordCount() : 0, 0)) + 1, -1);
-    for (std::size_t row = 0; row < rows_.size(); ++row)
-      if (std::size_t(rows_[row]) < rowIndex_.size()) rowIndex_[std::size_t(rows_[row])] = int(row);
+    rows_.ForEach([this](int row, int recNo) {
+      if (std::size_t(recNo) < rowIndex_.size()) rowIndex_[std::size_t(recNo)] = row;
+    });
   }
   return recNo >= 0 && std::size_t(recNo) < rowIndex_.size() ? rowIndex_[std::size_t(recNo)] : -1;
 }
 
 QVariant TXbTable::DoValue(int row, int fieldIndex) const {
-  if (!file_ || row < 0 || row >= int(rows_.size())) return {};
+  if (!file_ || row < 0 || row >= rows_.size()) return {};
   return ValueOf(RecordOf(row), fieldIndex);
 }
 
@@ -782,7 +792,7 @@ void TXbTable::DoEdit(int row) {
     std::memcpy(editRecord_.data(), blankRecord_.constData(), size_t(blankRecord_.size()));
     return;
   }
-  const int recNo = rows_[std::size_t(row)];
+  const int recNo = rows_[row];
   editRecord_ = QByteArray(file_->RecordSize(), '\0');
   file_->LockRecord(recNo, editRecord_.data());
   editingRecNo_ = recNo;
@@ -813,7 +823,7 @@ int TXbTable::DoPost(int row, const QVariantList& values) {
     if (recNo - 1 > rowsUpTo_) AppendRows(recNo - 1);
     rows_.push_back(recNo);
     rowsUpTo_ = recNo;
-    return int(rows_.size()) - 1;
+    return rows_.size() - 1;
   }
   for (int i = 0; i < count; ++i)
     if (at(values, i) != at(editOriginal_, i)) StoreField(editRecord_.data(), i, at(values, i), at(editOriginal_, i));
@@ -824,14 +834,14 @@ int TXbTable::DoPost(int row, const QVariantList& values) {
 }
 
 void TXbTable::DoDelete(int row) {
-  const int recNo = rows_[std::size_t(row)];
+  const int recNo = rows_[row];
   QByteArray record(file_->RecordSize(), '\0');
   file_->LockRecord(recNo, record.data());
   record[0] = '*';
   file_->NotifyDeleted(recNo, record.constData());
   file_->UnlockRecord(recNo, record.constData());
   DropBuffer();
-  if (!showDeleted_) rows_.erase(rows_.begin() + row);
+  if (!showDeleted_) rows_.erase(row);
 }
 
 bool TXbTable::IsDeleted() const {
@@ -845,7 +855,7 @@ void TXbTable::Recall() {
   if (!CanModify()) throw EDataSetError(QStringLiteral("Dátový zdroj je len na čítanie."));
   const int row = RecNo() - 1;
   if (row < 0 || !IsDeleted()) return;
-  const int recNo = rows_[std::size_t(row)];
+  const int recNo = rows_[row];
   QByteArray record(file_->RecordSize(), '\0');
   file_->LockRecord(recNo, record.data());
   DropBuffer();
@@ -1064,7 +1074,7 @@ bool TXbTable::LocateRecord(const QString& keyFields, const QVariantList& keyVal
     fields << &FieldByName(name.trimmed());
   // One value per field, or nothing is found.
   if (fields.isEmpty() || keyValues.size() != fields.size()) return false;
-  for (int row = 0; row < int(rows_.size()); ++row) {
+  for (int row = 0; row < rows_.size(); ++row) {
     bool match = true;
     for (int i = 0; match && i < fields.size(); ++i)
       match = LocateMatchField(*fields[i], row, keyValues[i], i == fields.size() - 1, options);
@@ -1094,7 +1104,7 @@ bool TXbTable::LocateMatchField(const TField& field, int row, const QVariant& va
 
 const char* TXbTable::CurrentRecord() const {
   const int row = RecNo() - 1;
-  return Active() && row >= 0 && row < int(rows_.size()) ? RecordOf(row) : nullptr;
+  return Active() && row >= 0 && row < rows_.size() ? RecordOf(row) : nullptr;
 }
 
 void TXbTable::ConvertedFieldText(int row, int field, QString& text) const {
@@ -1124,7 +1134,7 @@ bool TXbTable::FindRecord(bool restart, bool forward) {
   if (!Active()) return false;
   if (State() != TDataSetState::Browse) Post();
   TakeAppended(); // a search covers the whole table
-  const int count = int(rows_.size());
+  const int count = rows_.size();
   const int step = forward ? 1 : -1;
   int row = restart ? (forward ? 0 : count - 1) : RecNo() - 1 + step;
   for (; row >= 0 && row < count; row += step) {

@@ -6,6 +6,7 @@
 #include "dbase/xb_idxfile.h"
 #include "dbase/xb_parser.h"
 #include "dbase/xb_recordcache.h"
+#include "dbase/xb_rows.h"
 #include <QtCore/QBuffer>
 #include <functional>
 #include <memory>
@@ -276,8 +277,8 @@ protected:
   // that other handles and programs have appended (LookForAppends). Inline:
   // every value read by row asks the count.
   int DoRecordCount() const override {
-    if (CurrentRow() + 1 >= int(rows_.size())) LookForAppends();
-    return int(rows_.size());
+    if (CurrentRow() + 1 >= rows_.size()) LookForAppends();
+    return rows_.size();
   }
   QVariant DoValue(int row, int fieldIndex) const override;
   int DoPost(int row, const QVariantList& values) override;
@@ -345,12 +346,11 @@ private:
   // holds the row's values elsewhere (an edit) or there is no such row or
   // field. Inline: the typed readers ask for it once a value.
   Q_ALWAYS_INLINE const char* BrowsedRecord(int row, int field) const {
-    if (!file_ || State() != TDataSetState::Browse || row < 0 || row >= int(rows_.size()) || field < 0 ||
-        field >= file_->FieldDefs().Count())
-      return nullptr;
-    const int recNo = rows_[std::size_t(row)];
-    return recNo == lastRecNo_ ? lastRecord_ : BufferedRecord(recNo);
+    if (!file_ || State() != TDataSetState::Browse || field < 0 || field >= file_->FieldDefs().Count()) return nullptr;
+    return row == lastRow_ && row >= 0 ? lastRecord_ : RecordOfRow(row);
   }
+  // BrowsedRecord's record of another row than the last; null when there is no such row.
+  const char* RecordOfRow(int row) const;
   // A typed value that the record buffer does not take directly, stored as the data set's value.
   void StoreConverted(int field, const QVariant& value);
   void StoreField(char* record, int index, const QVariant& value, const QVariant& previous);
@@ -380,17 +380,20 @@ private:
   std::unique_ptr<TVirtualCursor> cursor_;
   std::unique_ptr<TXbFilter> filterParser_;
   TTranslationMode translation_ = TTranslationMode::NoCodePage;
-  std::vector<int> rows_;
+  TXbRows rows_;
   // The records 1 to this number are those the rows were made from.
   int rowsUpTo_ = 0;
   bool takingAppended_ = false;
   mutable TRecordCache recordCache_;
-  mutable std::vector<char> window_;
+  mutable TWindowMemory window_;
   mutable int windowFirst_ = 0, windowCount_ = 0;
   // The record after the last one read: asked for next, it starts a window.
   mutable int nextRecNo_ = 1;
   mutable int lastRecNo_ = -1;
   mutable const char* lastRecord_ = nullptr;
+  // The row whose record lastRecord_ is, -1 when not known: a reader asks
+  // for the fields of one row in turn.
+  mutable int lastRow_ = -1;
   mutable int cachedCount_ = -1;
   mutable std::vector<int> rowIndex_;
   QByteArray editRecord_;

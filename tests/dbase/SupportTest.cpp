@@ -2,10 +2,15 @@
 #include "dbase/xb_language.h"
 #include "dbase/xb_numbertext.h"
 #include "dbase/xb_pgfile.h"
+#include "dbase/xb_rows.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -231,6 +236,56 @@ TEST(XbLanguageTest, EveryBuiltNameReadsBack) {
       EXPECT_EQ(XbLanguage::LanguageDriver(back).LocaleCode, XbLanguage::LanguageDriver(expected).LocaleCode)
           << name.toStdString();
     }
+  }
+}
+
+// The rows as records counted from the first and the rest listed, against
+// a plain list given the same appends and removals: appends in record order
+// (counted), past a gap or out of order (listed), removals anywhere, the
+// counted rows after a removed one listed from then on.
+TEST(XbRowsTest, CountedAndListedRowsAreTheRecordsAppended) {
+  std::mt19937 random(126);
+  for (int trial = 0; trial < 200; ++trial) {
+    TXbRows rows;
+    std::vector<int> expected;
+    int next = 1;
+    for (int step = 0; step < 60; ++step) {
+      const unsigned what = random() % 10;
+      if (what < 6 || expected.empty()) {
+        // Mostly the next record; now and then a gap, or one not yet shown
+        // anywhere, as an index order gives. A record is shown once.
+        int recNo = what == 0 ? next + int(random() % 3) : what == 1 ? 1 + int(random() % 50) : next;
+        while (std::find(expected.begin(), expected.end(), recNo) != expected.end())
+          ++recNo;
+        rows.push_back(recNo);
+        expected.push_back(recNo);
+        next = std::max(next, recNo + 1);
+      } else {
+        const int row = int(random() % expected.size());
+        rows.erase(row);
+        expected.erase(expected.begin() + row);
+      }
+      ASSERT_EQ(rows.size(), int(expected.size())) << "trial " << trial << " step " << step;
+      for (int row = 0; row < rows.size(); ++row) {
+        ASSERT_EQ(rows[row], expected[std::size_t(row)]) << "trial " << trial << " step " << step << " row " << row;
+        const int counted = rows.CountedRow(expected[std::size_t(row)]);
+        ASSERT_TRUE(counted == -1 || counted == row) << "trial " << trial << " step " << step << " row " << row;
+      }
+      std::vector<int> visited;
+      rows.ForEach([&](int row, int recNo) {
+        ASSERT_EQ(row, int(visited.size()));
+        visited.push_back(recNo);
+      });
+      ASSERT_EQ(visited, expected) << "trial " << trial << " step " << step;
+      if (rows.AllCounted()) {
+        std::vector<int> identity(expected.size());
+        std::iota(identity.begin(), identity.end(), 1);
+        ASSERT_EQ(expected, identity) << "trial " << trial << " step " << step;
+      }
+    }
+    rows.clear();
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(rows.AllCounted());
   }
 }
 
