@@ -5,6 +5,21 @@
 #include <new>
 #include <sys/mman.h>
 
+namespace {
+
+// Anonymous memory of `bytes` that the system may back with large pages;
+// throws when there is none.
+char* MapLargePages(std::size_t bytes, int flags) {
+  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, bytes, MADV_HUGEPAGE); // a hint: without large pages it works the same
+#endif
+  return static_cast<char*>(memory);
+}
+
+} // namespace
+
 TRecordCache::~TRecordCache() { Clear(); }
 
 void TRecordCache::Forget() {
@@ -20,16 +35,9 @@ void TRecordCache::Forget() {
 // Address space for every record; only the blocks read take memory.
 void TRecordCache::SetUp(int count, int size) {
   Clear();
-  copyBytes_ = std::size_t(count) * std::size_t(size);
-  void* copy = ::mmap(nullptr, copyBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (copy == MAP_FAILED) {
-    copyBytes_ = 0;
-    throw std::bad_alloc();
-  }
-  copy_ = static_cast<char*>(copy);
-#ifdef MADV_HUGEPAGE
-  ::madvise(copy_, copyBytes_, MADV_HUGEPAGE); // a hint: without large pages it works the same
-#endif
+  const std::size_t bytes = std::size_t(count) * std::size_t(size);
+  copy_ = MapLargePages(bytes, MAP_NORESERVE);
+  copyBytes_ = bytes;
   count_ = count;
   size_ = std::size_t(size);
   blockRecords_ = std::max(1, 4096 / size);
@@ -131,14 +139,9 @@ void TWindowMemory::Grow(std::size_t bytes) {
     return;
   }
   const std::size_t capacity = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-  void* mapping = ::mmap(nullptr, capacity + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) throw std::bad_alloc();
-  mapping_ = mapping;
+  mapping_ = MapLargePages(capacity + kLargePage, 0);
   mappingBytes_ = capacity + kLargePage;
-  const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+  const auto address = reinterpret_cast<std::uintptr_t>(mapping_);
   data_ = reinterpret_cast<char*>((address + kLargePage - 1) / kLargePage * kLargePage);
   capacity_ = capacity;
-#ifdef MADV_HUGEPAGE
-  ::madvise(data_, capacity_, MADV_HUGEPAGE); // a hint: without large pages it works the same
-#endif
 }
