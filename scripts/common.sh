@@ -113,9 +113,17 @@ configuration_args() {
 
 # VIMEK_JOBS limits the parallel compile and test jobs (default: one per core).
 # The generator and build type are those scripts/check-layers configures with.
-build() {
+configure_build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+compile_build() {
   cmake --build "$BUILD_DIR" ${VIMEK_JOBS:+-j "$VIMEK_JOBS"}
+}
+
+build() {
+  configure_build "$@"
+  compile_build
 }
 
 # The formatter the sources are checked with: one pinned version, as another
