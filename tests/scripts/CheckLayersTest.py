@@ -119,6 +119,22 @@ CASES = [
      "low/Low.hpp:2: low may not use high"),
     ("an include of a folder outside the layers", {"low/Low.cpp": '#include "tests/Support.h"\n'},
      "low/Low.cpp:1: low may not use tests"),
+    # Spellings the quick scan of the plain files must read as the compiler does.
+    ("an upward include with comments around its word",
+     {"low/Low.cpp": '#include "low/Low.h"\n/* first */ #/* between */include "high/High.h"\n'},
+     'low/Low.cpp:2: low may not use high (/* first */ #/* between */include "high/High.h")'),
+    ("an upward include found through an include folder of the target",
+     {"low/CMakeLists.txt": BASE["low/CMakeLists.txt"] +
+      "target_include_directories(vimek_low PRIVATE ${PROJECT_SOURCE_DIR}/high)\n",
+      "low/Low.cpp": '#include "low/Low.h"\n#include "High.h"\n'},
+     'low/Low.cpp:2: low may not use high (#include "High.h")'),
+    ("an upward include of a name that a header of the folder has too",
+     {"low/CMakeLists.txt": BASE["low/CMakeLists.txt"] +
+      "target_include_directories(vimek_low PRIVATE ${PROJECT_SOURCE_DIR}/high)\n",
+      "low/Name.h": "#pragma once\nint LowName();\n", "high/Name.h": "#pragma once\nint HighName();\n",
+      "low/Low.cpp": '#include "low/Low.h"\n#include "Name.h"\n#include "low/Other.h"\n',
+      "low/Other.h": '#pragma once\n#include <Name.h>\n'},
+     'low/Other.h:2: low may not use high (#include <Name.h>)'),
     # Links and build order, as CMake's model has them.
     ("a link to a library made with plain add_library",
      {"high/CMakeLists.txt": "add_subdirectory(tool)\nvimek_add_library(vimek_high DEPS vimek_low)\n"
