@@ -9,7 +9,9 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +128,84 @@ TEST(XbNumbersTest, DateTextOfEveryDayAndNoOtherText) {
       QByteArray bytes = valid;
       bytes[place] = char(byte);
       ASSERT_FALSE(XbNumberText::ReadPlainDate(bytes.constData(), &read)) << "byte " << byte << " at " << place;
+    }
+}
+
+// A number field's text by the plain form's rules, one byte at a time: the
+// reference the field reader must agree with, whatever its way of reading.
+std::optional<XbNumberText::TPlainNumber> ReferenceFieldNumber(const std::vector<char>& field) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ')
+    ++i;
+  XbNumberText::TPlainNumber n;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) n.negative = field[i++] == '-';
+  if (field.size() - i > 16) return std::nullopt;
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') {
+      n.mantissa = n.mantissa * 10 + (c - '0');
+      ++n.digits;
+      if (n.decimals >= 0) ++n.decimals;
+    } else if (c == '.' && n.decimals < 0) {
+      n.decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (n.digits == 0 || n.digits > 15) return std::nullopt;
+  return n;
+}
+
+// Number fields of every width up to 20 holding texts of every length, with
+// every byte at every place of the field: the reader takes what the plain
+// form's rules take and gives the same digits, reading no byte outside the
+// field (each lies in a buffer of its own size, for the sanitizer build to
+// see one).
+TEST(XbNumbersTest, FieldNumberOfEveryWidthAndEveryByteAtEveryPlace) {
+  const char* texts[] = {"0",
+                         "7",
+                         "42",
+                         "-42",
+                         "+42",
+                         "123456",
+                         "1234567",
+                         "12345678",
+                         "123456789",
+                         "1234.56",
+                         "-0.25",
+                         ".5",
+                         "5.",
+                         "-",
+                         ".",
+                         "",
+                         "99999999.99",
+                         "987654321098765",
+                         "98765432.1098765",
+                         "-9876543210987.65",
+                         "1234567890123456"};
+  for (int width = 1; width <= 20; ++width)
+    for (const std::string text : texts) {
+      if (int(text.size()) > width) continue;
+      std::vector<char> field(std::size_t(width), ' ');
+      std::copy(text.begin(), text.end(), field.end() - std::ptrdiff_t(text.size()));
+      for (int place = -1; place < width; ++place)
+        for (int byte = 0; byte < (place < 0 ? 1 : 256); ++byte) {
+          std::vector<char> bytes = field;
+          if (place >= 0) bytes[std::size_t(place)] = char(byte);
+          XbNumberText::TPlainNumber read;
+          const bool taken = XbNumberText::ReadFieldNumber(bytes.data(), width, read);
+          const auto expected = ReferenceFieldNumber(bytes);
+          const auto what = [&] {
+            return "'" + std::string(bytes.begin(), bytes.end()) + "' byte " + std::to_string(byte) + " at " +
+                   std::to_string(place);
+          };
+          ASSERT_EQ(taken, expected.has_value()) << what();
+          if (!taken) continue;
+          ASSERT_EQ(read.mantissa, expected->mantissa) << what();
+          ASSERT_EQ(read.digits, expected->digits) << what();
+          ASSERT_EQ(read.decimals, expected->decimals) << what();
+          ASSERT_EQ(read.negative, expected->negative) << what();
+        }
     }
 }
 
