@@ -2,6 +2,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <array>
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // A single-byte code page: the bytes 0-127 stand for themselves and the upper
 // half maps through a table (U+FFFD marks an unassigned byte). Every code page
@@ -62,10 +66,28 @@ public:
   static QString CharacterName(QStringView text, qsizetype index);
 
 private:
-  // bytes.size() characters into `out`.
+  // bytes.size() characters into `out`. Eight bytes of the lower half at a
+  // time are widened, not looked up: most of a stored text is plain letters
+  // and digits. Elsewhere a byte at a time, up to the first of the upper half.
   Q_ALWAYS_INLINE void DecodeTo(QByteArrayView bytes, QChar* out) const {
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-      out[i] = QChar(ToUnicode(static_cast<unsigned char>(bytes[i])));
+    const char* in = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    while (size - i >= 8) {
+      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+      const unsigned upper = unsigned(_mm_movemask_epi8(eight)); // a bit for each byte of the upper half
+      if (upper == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+        i += 8;
+        continue;
+      }
+      for (const qsizetype through = i + std::countr_zero(upper); i <= through; ++i)
+        out[i] = QChar(ToUnicode(static_cast<unsigned char>(in[i])));
+    }
+#endif
+    for (; i < size; ++i)
+      out[i] = QChar(ToUnicode(static_cast<unsigned char>(in[i])));
   }
 
   int number_;

@@ -3,8 +3,8 @@
 #include <QtCore/QtEndian>
 #include <QtCore/QtGlobal>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 // The plain decimal text that writers give number and date fields, read
 // without the general conversions: those decide every text these readers
@@ -63,8 +63,10 @@ Q_ALWAYS_INLINE bool ReadPlainNumber(const char* p, const char* end, TPlainNumbe
 // blank field, blanks after the number).
 Q_ALWAYS_INLINE bool ReadFieldNumber(const char* field, int size, TPlainNumber& n) {
   const char* end = field + size;
-  while (end - field >= 4 && std::memcmp(field, "    ", 4) == 0)
-    field += 4;
+  // Eight blanks at a time; the first other byte of eight found by its place.
+  for (; end - field >= 8; field += 8)
+    if (const std::uint64_t other = qFromLittleEndian<std::uint64_t>(field) ^ 0x2020202020202020ull; other != 0)
+      return ReadPlainNumber(field + std::countr_zero(other) / 8, end, n);
   while (field < end && *field == ' ')
     ++field;
   return ReadPlainNumber(field, end, n);

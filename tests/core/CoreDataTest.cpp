@@ -66,6 +66,30 @@ TEST(CodePage1250, UnencodableTextIsRefusedOrReplaced) {
   EXPECT_EQ(Cp1250::Decode(QByteArray("\x81")), QString(QChar(0xFFFD)));
 }
 
+// Decoding gives each byte's character wherever the bytes of the upper half
+// lie: texts of every length up to 24 of plain letters, with every byte at
+// every place, and a second byte of the upper half further on.
+TEST(CodePages, EveryByteDecodesAsItselfAtEveryPlace) {
+  for (const TSingleByteCodePage* page : {&Cp1250::CodePage(), &Cp852::CodePage()})
+    for (int length = 1; length <= 24; ++length)
+      for (int place = 0; place < length; ++place)
+        for (int byte = 0; byte < 256; ++byte) {
+          QByteArray bytes(length, 'a');
+          for (int i = 0; i < length; ++i)
+            bytes[i] = char('a' + i % 26);
+          bytes[place] = char(byte);
+          if ((place + 9) % length != place) bytes[(place + 9) % length] = '\xE8';
+          QString text = QStringLiteral("left from before");
+          page->DecodeInto(bytes, text);
+          ASSERT_EQ(text.size(), length);
+          for (int i = 0; i < length; ++i)
+            ASSERT_EQ(text[i].unicode(), page->ToUnicode(static_cast<unsigned char>(bytes[i])))
+                << "code page " << page->Number() << ", byte " << byte << " at " << place << " of " << length
+                << ": character " << i;
+          ASSERT_EQ(page->Decode(bytes), text);
+        }
+}
+
 TEST(CodePages, MissingCharactersBecomeTheirNearestPlainOnes) {
   struct Case {
     const TSingleByteCodePage& page;
