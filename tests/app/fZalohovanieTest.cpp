@@ -29,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtGui/QTextBlock>
@@ -1821,13 +1822,40 @@ private:
 std::unique_ptr<TIsqlConnection> AttachIsql(const QString& database, const TTestServer& server, const char* mode) {
   QElapsedTimer waited;
   waited.start();
+  QString found;
   do {
     auto isql = std::make_unique<TIsqlConnection>(database, server.User, server.Password);
-    if (isql->ShutdownMode() == QLatin1String(mode)) return isql;
+    found = isql->ShutdownMode();
+    if (found == QLatin1String(mode)) return isql;
     QThread::msleep(500);
   } while (!waited.hasExpired(120000));
-  ADD_FAILURE() << "isql found the database in no shutdown mode " << mode;
+  ADD_FAILURE() << "isql found the database in no shutdown mode " << mode << " (last: \"" << found.toStdString()
+                << "\", empty when not attached)";
   return nullptr;
+}
+
+// The server goes on with a killed program's restore until it notices the
+// program gone; when it had the whole backup by then, it brings the
+// restored database online itself, and the single-user shutdown the killed
+// step leaves is not there. That state is then made as the step leaves
+// it, with gfix, the note and the safety backup being the program's.
+void LeaveInSingleUserShutdown(const QString& database, const TTestServer& server) {
+  QElapsedTimer waited;
+  waited.start();
+  QString mode;
+  while (mode.isEmpty() && !waited.hasExpired(120000)) {
+    mode = TIsqlConnection(database, server.User, server.Password).ShutdownMode();
+    if (mode.isEmpty()) QThread::msleep(500);
+  }
+  ASSERT_FALSE(mode.isEmpty()) << "the server held the database past two minutes after the kill";
+  if (mode != QLatin1String("0")) return;
+  QProcess gfix;
+  gfix.setProcessChannelMode(QProcess::MergedChannels);
+  gfix.start(QStringLiteral("gfix"),
+             {QStringLiteral("-shut"), QStringLiteral("single"), QStringLiteral("-force"), QStringLiteral("0"),
+              QStringLiteral("-user"), server.User, QStringLiteral("-password"), server.Password, database});
+  ASSERT_TRUE(gfix.waitForFinished(60000)) << "gfix did not end";
+  ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAll().toStdString();
 }
 
 // A restore killed while the backup replaces the database leaves it shut in
@@ -1876,6 +1904,7 @@ TEST(ZalohovanieServerTest, AStartWithAnotherConnectionToTheShutDatabaseNamesItN
     if (c.killed) {
       ASSERT_TRUE(
           KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), "replacing"));
+      ASSERT_NO_FATAL_FAILURE(LeaveInSingleUserShutdown(name, *server));
     } else {
       WriteBackupFile(services, branch.ServerFile({}), safety);
       services.ShutDown(branch.ServerFile({}));
@@ -2174,6 +2203,7 @@ TEST(ZalohovanieServerTest, AnInterruptedRestoreWithoutItsNoteNamesTheSafetyBack
   const QString name = branch.Database.DatabaseName(), note = NoteFile(name);
   branch.Database.Close();
   ASSERT_TRUE(KillMidway("restore", branch.Database, IniSettings.Backups, QStringLiteral("zaloha.fbk"), "replacing"));
+  ASSERT_NO_FATAL_FAILURE(LeaveInSingleUserShutdown(name, *server));
   const QByteArray kept = FileBytes(note);
   ASSERT_FALSE(kept.isEmpty());
   ASSERT_TRUE(QFile::remove(note));
