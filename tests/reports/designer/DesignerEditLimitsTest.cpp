@@ -3,8 +3,10 @@
 // with the table's words and the template stays as it was; either way the
 // template then previews, prints to PDF, saves, reopens and prints again.
 #include "DesignerFixture.h"
+#include "platform/base/Registry.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerPage.h"
+#include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpPgoptForm.h"
 #include "reports/engine/rpBand.h"
@@ -12,6 +14,7 @@
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPrinter.h"
+#include "reports/engine/ui/rpDock.h"
 #include "reports/engine/ui/rpPreview.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "tests/reports/engine/ui/OnVirtualPrinter.h"
@@ -47,6 +50,8 @@ int PaperWidth(int paper, int orientation) {
 class DesignerEditLimits : public DesignerFixture {
 public:
   DesignerEditLimits() {
+    // The designer's settings as a new user has them (pixels, undo on).
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
     TrpPage* page = report->Pages.GetPage(0);
     page->Name = S("Page1");
     page->ApplyPaper(kA4, 0, 0, -1, 0);
@@ -76,6 +81,7 @@ public:
     };
   }
   ~DesignerEditLimits() override {
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
     rpGlobals().OpenPrintDevice = {};
     rpGlobals().PreviewWindow = {};
   }
@@ -210,6 +216,25 @@ public:
   bool printedFromPreview = false;
   std::optional<QPageLayout> pageSetup; // the preview's page setup to apply, once
 };
+
+// With undo off the designer keeps no step to undo, yet a change the table
+// refuses is taken back all the same.
+TEST_F(DesignerEditLimits, WithUndoOffARefusedChangeIsStillTakenBack) {
+  rpRegistryWriteBool(rpDesignerFormKey(S("TrpDesignerForm")), S("DisableUndo"), true);
+  ASSERT_TRUE(report->LoadFromFile(fileName));
+  auto form = Open();
+  const qint64 most = rpLimitMost(TrpLimit::ObjectLeft);
+  Edit(*form, Object("Meno"), [most](TrpView& o) { o.Left = int(most); });
+  ASSERT_EQ(Object("Meno").Left, most);
+  form->SelectObject(&Object("Meno"));
+  Key(*form, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(Object("Meno").Left, most);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(rpLimitRefusal(TrpLimit::ObjectLeft, most + 1))) << errors[0].toStdString();
+  EXPECT_FALSE(form->MenuItem(S("N46"))->isEnabled());
+  EXPECT_FALSE(form->MenuItem(S("N48"))->isEnabled());
+  EXPECT_TRUE(form->GetModified());
+}
 
 // One route that changes a template, to a value at a limit or one past it.
 struct TRouteCase {

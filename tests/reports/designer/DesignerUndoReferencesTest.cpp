@@ -3,6 +3,7 @@
 // adds a band or says why not.
 #include "DesignerData.h"
 #include "DesignerFixture.h"
+#include "platform/base/Registry.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpInspForm.h"
 #include "reports/engine/rpBand.h"
@@ -11,6 +12,7 @@
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/engine/ui/rpDock.h"
 #include "reports/objects/RegisterReportObjects.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/QStringPrinter.h"
@@ -30,6 +32,8 @@ namespace {
 class DesignerUndoReferences : public DesignerFixture {
 protected:
   DesignerUndoReferences() : towns(&MakeTownsDatabase) {
+    // The designer's settings as a new user has them (pixels, undo on).
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
     RegisterReportObjects();
     TrpPage* page = report->Pages.GetPage(0);
     page->Name = S("Page1");
@@ -70,7 +74,10 @@ protected:
     report->SaveToFile(fileName);
     rpGlobals().PreviewWindow = [this](TrpReport& built, const QString&) { printed = PrintedTexts(built); };
   }
-  ~DesignerUndoReferences() override { rpGlobals().PreviewWindow = {}; }
+  ~DesignerUndoReferences() override {
+    TRegistry::Root().DeleteKey(rpRegistryRoot());
+    rpGlobals().PreviewWindow = {};
+  }
 
   TrpBandView* Band(TrpPage* page, int type, const QString& name, int top, const QString& child = {}) {
     auto* band = static_cast<TrpBandView*>(AddBand(page, type, name, top, 30));
