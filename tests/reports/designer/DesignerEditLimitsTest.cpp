@@ -112,14 +112,20 @@ public:
     QTest::keyClick(form.Workspace(), Qt::Key(key), modifiers);
   }
 
-  static void TypeIntoInspector(TrpDesignerForm& form, TrpView& object, const QString& row, qint64 value) {
-    form.SelectObject(&object);
+  // Types into the inspector's row of the object, or of the page without one.
+  static void TypeIntoInspector(TrpDesignerForm& form, TrpView* object, const QString& row, const QString& typed) {
+    if (object) {
+      form.SelectObject(object);
+    } else {
+      form.Selection().Clear();
+      form.RefreshInspector();
+    }
     TrpInspForm* inspector = form.Inspector();
     inspector->ShowInspector();
     inspector->SetItemIndex(inspector->Props().IndexOf(row));
     inspector->Edit1->setFocus();
     inspector->Edit1->selectAll();
-    QTest::keyClicks(inspector->Edit1, QString::number(value));
+    QTest::keyClicks(inspector->Edit1, typed);
     QTest::keyClick(inspector->Edit1, Qt::Key_Return);
     form.activateWindow();
   }
@@ -299,7 +305,7 @@ public:
                         1,
                         {},
                         [object, row](Self& t, Form& form, qint64 target) {
-                          TypeIntoInspector(form, t.Object(object), QString::fromLatin1(row), target);
+                          TypeIntoInspector(form, &t.Object(object), QString::fromLatin1(row), QString::number(target));
                         },
                         [object, field](const Self& t) { return qint64(t.Object(object).*field); },
                         {},
@@ -312,7 +318,7 @@ public:
                         1,
                         {},
                         [row](Self& t, Form& form, qint64 target) {
-                          TypeIntoInspector(form, t.Band(), QString::fromLatin1(row), target);
+                          TypeIntoInspector(form, &t.Band(), QString::fromLatin1(row), QString::number(target));
                         },
                         [field](const Self& t) { return qint64(t.Band().*field); },
                         {},
@@ -367,8 +373,9 @@ public:
                           portraitA4};
     const auto pageWidthNow = [](const Self& t) { return qint64(rpMostColumns(&t.Page())); };
     // Columns that fit the page now; the page options or the preview's page setup narrow it.
+    enum class TNarrowedBy { PageOptions, Inspector, PageSetup };
     const auto narrowing = [pageWidthNow](const char* route, int from, int fromOrientation, int to, int toOrientation,
-                                          bool inPreview) {
+                                          TNarrowedBy by) {
       const auto narrower = [to, toOrientation] { return PaperWidth(to, toOrientation); };
       return TRouteCase{
           route,
@@ -379,8 +386,11 @@ public:
             ChoosePaper(form, from, fromOrientation);
             Edit(form, t.Band(), [target](TrpView& o) { static_cast<TrpBandView&>(o).Columns = qint32(target); });
           },
-          [to, toOrientation, inPreview](Self& t, Form& form, qint64) {
-            if (!inPreview) return ChoosePaper(form, to, toOrientation);
+          [to, toOrientation, by](Self& t, Form& form, qint64) {
+            if (by == TNarrowedBy::PageOptions) return ChoosePaper(form, to, toOrientation);
+            if (by == TNarrowedBy::Inspector)
+              return TypeIntoInspector(form, nullptr, S("Orientation"),
+                                       toOrientation == 1 ? S("poLandscape") : S("poPortrait"));
             t.pageSetup = QPageLayout(QPageSize(rpPageSizeIdOf(to)),
                                       toOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
             form.Preview();
@@ -446,9 +456,10 @@ public:
         paste(false),
         undo,
         redo,
-        narrowing("page options: paper", kA4, 0, kA5, 0, false),
-        narrowing("page options: orientation", kA4, 1, kA4, 0, false),
-        narrowing("preview's page setup", kA4, 0, kA5, 0, true),
+        narrowing("page options: paper", kA4, 0, kA5, 0, TNarrowedBy::PageOptions),
+        narrowing("page options: orientation", kA4, 1, kA4, 0, TNarrowedBy::PageOptions),
+        narrowing("inspector: orientation", kA4, 1, kA4, 0, TNarrowedBy::Inspector),
+        narrowing("preview's page setup", kA4, 0, kA5, 0, TNarrowedBy::PageSetup),
         customPaper(TrpLimit::PaperWidth),
         customPaper(TrpLimit::PaperHeight),
     };
