@@ -276,10 +276,16 @@ void TrpDesignerForm::InsertDBFields() {
     return QFontMetrics(font).horizontalAdvance(text);
   };
   selection_.Clear();
+  // A field's display width sizes its text: a long one may not fit the table.
+  BeginChange();
   rpInsertFieldObjects(*Page, choice, settings_.GridSize, defaults, textWidth);
+  RecordStep(TrpUndoAction::Insert);
+  if (!KeepWithinLimits()) {
+    AfterWithdrawal();
+    return;
+  }
   selection_.SetSingleSelected(selection_.Count() == 1 ? selection_.LastSelected() : nullptr);
   selection_.ComputeMultipleSelection();
   FollowSelection();
   RedrawPage();
-  RecordStep(TrpUndoAction::Insert);
 }

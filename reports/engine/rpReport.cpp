@@ -317,12 +317,7 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
 QString TrpReport::LimitRefusal() const {
   if (!rpWithinLimit(TrpLimit::Pages, Pages.Count())) return rpLimitRefusal(TrpLimit::Pages, Pages.Count());
   for (int p = 0; p < Pages.Count(); ++p)
-    for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
-      try {
-        Pages.GetPage(p)->GetObject(i)->HoldToLimits();
-      } catch (const ErpDamagedRecord& refused) {
-        return refused.Message();
-      }
+    if (QString refusal = Pages.GetPage(p)->LimitRefusal(); !refusal.isEmpty()) return refusal;
   return {};
 }
 

@@ -60,9 +60,10 @@ public:
   // memory around a build, which never ask for the password.
   void LoadFromStream(const QByteArray& data, bool fromFile);
   QByteArray SaveToStream();
-  // Why the loader would refuse the template (an object's place, size or
-  // text beyond the table of limits, rpLimits.h, or too many pages); empty
-  // when it would read it back. The designer saves only such a template.
+  // Why the loader would refuse the template (a page's paper, margins or
+  // columns, an object's place, size, text or columns beyond the table of
+  // limits, rpLimits.h, or too many pages); empty when it would read it
+  // back. The designer saves only such a template.
   QString LimitRefusal() const;
   // False when the file does not exist; remembers the name in FileName.
   bool LoadFromFile(const QString& fileName);

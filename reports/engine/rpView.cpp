@@ -369,6 +369,15 @@ void TrpView::HoldToLimits() const {
   rpHoldToLimit(TrpLimit::TextLength, rpTextLength(Memo), object);
 }
 
+QString TrpView::LimitRefusal() const {
+  try {
+    HoldToLimits();
+  } catch (const ErpDamagedRecord& refused) {
+    return refused.Message();
+  }
+  return {};
+}
+
 void TrpView::ToDeviceCoords(bool designing) {
   saved_ = {Left, Top, Width, Height, GapX, GapY, FrameWidth};
   if (designing) {

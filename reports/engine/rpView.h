@@ -132,8 +132,11 @@ public:
   virtual void LoadFromStream(TBinaryReader& stream);
   virtual void SaveToStream(TBinaryWriter& stream);
   // Raises ErpDamagedRecord, naming the object, when its place, size or text
-  // lies beyond what a template holds (rpLimits.h).
-  void HoldToLimits() const;
+  // (a band: its columns, against its page's width) lies beyond what a
+  // template holds (rpLimits.h).
+  virtual void HoldToLimits() const;
+  // The loader's refusal of the object as it is now; empty when it would be read back.
+  QString LimitRefusal() const;
   // Appends the object's element of the XML template: "<", the element name
   // and its attributes (rpXmlAttribute), without the closing "/>". An object
   // that has no element appends nothing.

@@ -516,7 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A count or length beyond what a page holds would size a loop of billions
 // (a frame per column in the designer, a column per record in a build): the
-// template is refused with one message naming the object, at once.
+// template is refused with one message naming the object, at once, and the
+// designer refuses to save it in the same words.
 struct BeyondThePageCase {
   const char* name;
   std::function<void(TrpReport&)> damage;
@@ -528,6 +529,8 @@ class TemplateCountsBeyondThePage : public ReportFiles, public ::testing::WithPa
 TEST_P(TemplateCountsBeyondThePage, AreRefusedNamingTheObject) {
   const BeyondThePageCase& c = GetParam();
   c.damage(report);
+  // What the designer holds every edit and Save to names it the same way.
+  EXPECT_EQ(report.LimitRefusal(), c.says);
   report.FileName = QStringLiteral("/zostavy/Zoznam.rpf");
   const QByteArray damaged = report.SaveToStream();
   TrpReport loaded;
