@@ -880,7 +880,14 @@ void TXbTable::CheckBrowseMode() {
 
 void TXbTable::PackTable() {
   if (!file_) throw EDataSetError(QStringLiteral("Operáciu nemožno vykonať nad zatvoreným dátovým zdrojom."));
-  file_->Pack();
+  try {
+    file_->Pack();
+  } catch (const Exception&) {
+    // Packed, with an index that could not be made again: the table is
+    // closed, and its next open makes the index again or refuses it.
+    if (file_->ForceClose) Close();
+    throw;
+  }
   BuildRows();
   RecordsReplaced();
 }

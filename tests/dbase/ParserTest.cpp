@@ -112,7 +112,7 @@ const Case kConstantCases[] = {
     {"LOWER('AbC')", "S:abc"},
     {"lowercase('X')", "S:x"},
     {"UPPER('ab') + 'c'", "S:ABc"},
-    {"a", "E:Index based on unknown field \"a\"."},
+    {"a", "E:Index je založený na neznámom poli „a“."},
 };
 
 // Every message the compiler gives, as the library words it.
@@ -330,16 +330,16 @@ TEST_F(FieldExpressionTest, FieldsBindByType) {
       {"ACTIVE = 'T'", true, "B:1/1"},
       {"UPPER(CITY)", true, "S:NITRA /6"},
       {"STR(AGE, 5) + NAME", true, "S:   42ABC       /15"},
-      {"NOTE", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
-      {"NOTE + NAME", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
-      {"NOSUCH", true, "E:Index based on unknown field \"NOSUCH\"."},
+      {"NOTE", true, "E:Na poli „NOTE“ nemožno založiť index: má nevhodný typ."},
+      {"NOTE + NAME", true, "E:Na poli „NOTE“ nemožno založiť index: má nevhodný typ."},
+      {"NOSUCH", true, "E:Index je založený na neznámom poli „NOSUCH“."},
       {"NAME CITY", true, "E:Missing operator between 'NAME' and 'CITY'"},
       {"NAME 'x'", true, "E:Missing operator between 'NAME' and ''x''"},
-      {"#", true, "E:Index based on unknown field \"#\"."},
+      {"#", true, "E:Index je založený na neznámom poli „#“."},
       {"ACTIVE AND 1 = 1", true, "E:Argument type mismatch"},
       {"BORN = BORN", true, "E:Argument type mismatch"},
-      {"WIDE", false, "E:Index result for \"WIDE\" too long, >100 characters (120)."},
-      {"NAME + WIDE", true, "E:Index result for \"NAME + WIDE\" too long, >100 characters (130)."},
+      {"WIDE", false, "E:Kľúč indexu „WIDE“ je dlhší ako 100 znakov (120)."},
+      {"NAME + WIDE", true, "E:Kľúč indexu „NAME + WIDE“ je dlhší ako 100 znakov (130)."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Eval(c.text, c.raw).toStdString(), c.expected) << c.text << " raw " << c.raw;

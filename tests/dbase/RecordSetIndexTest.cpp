@@ -90,7 +90,7 @@ TEST_F(RecordSetIndexTest, DistinctTagRefusesATakenKey) {
     FAIL() << "a second member 2 was accepted";
   } catch (const EXbError& e) {
     EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("Key violation. (Key already present in file).\r\nIndex: ID\r\nRecord=3")))
+        XbMessages::KeyViolation().arg(QStringLiteral("ID")).arg(3).section(QStringLiteral(" Kľúč"), 0, 0)))
         << e.Message().toStdString();
   }
 }
@@ -193,8 +193,9 @@ TEST_F(RecordSetIndexTest, RecallRestoresTheKeyUnlessTaken) {
     FAIL() << "Bela recalled onto the ID that Dano holds";
   } catch (const EXbError& e) {
     // The numeric key of 2 in its decimal form: exponent 0x35, one digit, 2.
-    EXPECT_EQ(e.Message(), QStringLiteral("Key violation. (Key already present in file).\r\nIndex: ID\r\nRecord=5 "
-                                          "Key='350920000000000000000000'."));
+    EXPECT_EQ(
+        e.Message(),
+        XbMessages::KeyViolation().arg(QStringLiteral("ID")).arg(5).arg(QStringLiteral("350920000000000000000000")));
   }
   EXPECT_TRUE(members.IsDeleted()) << "a refused recall leaves the record deleted";
   EXPECT_EQ(members.IndexName(), QStringLiteral("MENO"));
@@ -337,7 +338,7 @@ TEST_F(RecordSetIndexTest, FailedIndexCreationIsTakenBack) {
     }
     return QString();
   };
-  const QString invalidType = QStringLiteral("Invalid index type: can only be string or float.");
+  const QString invalidType = XbMessages::InvalidIndexType();
   EXPECT_EQ(refusal(QStringLiteral("BAD"), logical), invalidType);
   EXPECT_EQ(file.IndexNames(), QStringList({QStringLiteral("MENO"), QStringLiteral("ID")}));
   const QString badNdx = dir.filePath(QStringLiteral("bad.ndx"));
