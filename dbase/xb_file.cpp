@@ -939,6 +939,9 @@ TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName
   if (!QFileInfo::exists(fileName)) return nullptr;
   if (tag && RefusesForeignIndex(fileName)) return nullptr;
   if (BehindPack(fileName)) throw EXbError(XbTexts::IndexBehindPack().arg(fileName, FileName()));
+  // What a creation of it that ended before its rename left goes (a read changes nothing).
+  if (Mode() != PagedFileMode::ReadOnlyShared && !IsMemoryMode(Mode()))
+    XbReplace::RemoveLeftover(XbReplace::AsideName(fileName));
   const TXbIndexFactory factory = XbIndexFactory();
   std::unique_ptr<TXbIndexFile> opened = factory ? factory(*this, fileName, false, QString()) : nullptr;
   auto* index = dynamic_cast<TIndexFile*>(opened.get());
@@ -1501,8 +1504,16 @@ void TXbFile::SettleUnfinishedPack() {
   if (IsMemoryMode(Mode())) return;
   bool torn = false;
   const std::optional<XbReplace::TPackNote> note = XbReplace::ReadPackNote(FileName(), &torn);
-  if (!note && !torn) return;
   const bool writable = Mode() != PagedFileMode::ReadOnlyShared;
+  if (!note && !torn) {
+    // A pack or an index creation that ended before its rename left its
+    // new file, unfinished, under its hidden name: it goes (a read changes nothing).
+    if (writable) {
+      XbReplace::RemoveLeftover(XbReplace::AsideName(FileName()));
+      if (productionIndex_) XbReplace::RemoveLeftover(XbReplace::AsideName(productionIndex_->FileName()));
+    }
+    return;
+  }
   const QString aside = XbReplace::AsideName(FileName());
   if (torn || XbReplace::FileIs(aside, note->TableSize, note->TableDigest)) {
     // The pack ended before the table was replaced: the table and its

@@ -168,17 +168,19 @@ void TPagedFile::OpenDisk() {
     // Never over a file another program made meanwhile: that one is opened
     // below and made anew only under the exclusive lock.
     QFile created(path);
+    errno = 0;
     madeOnDisk_ = created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!madeOnDisk_ && !QFileInfo::exists(path)) {
       mode_ = userMode_;
-      throw EFOpenError(XbTexts::FileNotCreated().arg(fileName_, created.errorString()));
+      throw EFOpenError(XbTexts::FileNotCreated().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
     }
   }
   const bool writable = mode_ != PagedFileMode::ReadOnlyShared;
   auto file = std::make_unique<QFile>(path);
+  errno = 0;
   if (!file->open((writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered)) {
     mode_ = userMode_;
-    throw EFOpenError(XbTexts::FileNotOpened().arg(fileName_, file->errorString()));
+    throw EFOpenError(XbTexts::FileNotOpened().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
   }
   file_ = std::move(file);
   stream_ = file_.get();
@@ -202,7 +204,9 @@ void TPagedFile::TakeSharingLocks() {
 }
 
 void TPagedFile::MakeEmpty() {
-  if (!file_->resize(0)) throw EXbWriteError(XbTexts::FileNotEmptied().arg(fileName_, file_->errorString()));
+  errno = 0;
+  if (!file_->resize(0))
+    throw EXbWriteError(XbTexts::FileNotEmptied().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
   // A shared handle shares the file again once it is empty.
   if (IsShared(mode_) && !OfdLock(file_->handle(), F_RDLCK, kWriterByte, 1, nullptr))
     throw EFOpenError(XbTexts::FileInUse().arg(fileName_));
@@ -225,9 +229,8 @@ void TPagedFile::Close() {
 
 void TPagedFile::DeleteFromDisk() {
   if (active_ || fileName_.isEmpty()) return;
-  QFile file(fileName_);
-  if (!file.remove() && file.exists())
-    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, file.errorString()));
+  if (::unlink(QFile::encodeName(fileName_).constData()) != 0 && errno != ENOENT)
+    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, XbReplace::ErrorReason(errno)));
 }
 
 int TPagedFile::SyncToDisk() {

@@ -122,13 +122,15 @@ TAsideFile::~TAsideFile() {
 
 int TAsideFile::Create() {
   if (const int error = RemoveLeftover(aside_)) return error_ = error;
-  struct stat replaced {};
-  const mode_t mode = ::stat(Native(fileName_).constData(), &replaced) == 0 ? (replaced.st_mode & 07777) : 0600;
-  descriptor_ = ::open(Native(aside_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A new file gets what the system gives every new file of the program
+  // (0666 less the umask); one that replaces a file gets that file's permissions.
+  descriptor_ = ::open(Native(aside_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor_ < 0) return error_ = errno;
   created_ = true;
-  // The permissions of the file it replaces; where the file system keeps none, it is let be.
-  if (::fchmod(descriptor_, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+  struct stat replaced {};
+  if (::stat(Native(fileName_).constData(), &replaced) != 0) return 0;
+  // Where the file system keeps no permissions, they are let be.
+  if (::fchmod(descriptor_, replaced.st_mode & 07777) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
     return error_ = errno;
   return 0;
 }

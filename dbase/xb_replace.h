@@ -39,8 +39,8 @@ public:
   TAsideFile& operator=(const TAsideFile&) = delete;
 
   // Makes the aside file, its permissions those of the file it replaces (or
-  // its owner's read and write when there is none yet). Returns 0 or the
-  // system's error number.
+  // those of every new file of the program when there is none yet). Returns
+  // 0 or the system's error number.
   int Create();
   // Appends the bytes; the first failure is kept (Error()) and later writes do nothing.
   void Write(const char* bytes, qint64 length);
