@@ -400,7 +400,7 @@ void TXbTable::ParseFilter(const QString& text) {
   }
   if (!file_) return;
   const TXbFilterFactory factory = XbFilterFactory();
-  if (!factory) throw EXbError(QStringLiteral("Filter expressions are not available."));
+  if (!factory) throw EXbError(QStringLiteral("Výrazy filtra nie sú k dispozícii."));
   std::unique_ptr<TXbFilter> parser = factory(*file_);
   parser->SetPartialMatch(!(FilterOptions & foNoPartialCompare));
   parser->SetCaseInsensitive(FilterOptions & foCaseInsensitive);
@@ -1162,7 +1162,7 @@ TXbMasterLink::~TXbMasterLink() {
 
 void TXbMasterLink::SetDataSource(TXbTable* master) {
   for (TXbTable* m = master; m; m = m->MasterSource())
-    if (m == &detail_) throw EDataSetError(QStringLiteral("Circular datalinks are not allowed"));
+    if (m == &detail_) throw EDataSetError(QStringLiteral("Kruhové prepojenie dátových zdrojov nie je dovolené"));
   for (const auto& connection : connections_)
     QObject::disconnect(connection);
   connections_.clear();

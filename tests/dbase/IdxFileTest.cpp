@@ -532,7 +532,7 @@ TEST_F(ForeignIndexTest, DamagedIndexFiles) {
       {"nodes in a circle", circular, "Neplatný indexový súbor", 0},
       {"key length 500", keyTooLong, "", -1},
       {"key count too large", countTooLarge, "", -1},
-      {"expression cut", badExpression, "Argument type mismatch", 0},
+      {"expression cut", badExpression, "Nezhodný typ argumentu", 0},
       {"unknown field", unknownField, "Index je založený na neznámom poli „NOPE“.", 0},
       {"uneven depth", uneven, "", 12},
   };

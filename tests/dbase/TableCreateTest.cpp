@@ -91,11 +91,11 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
   };
   const Case cases[] = {
       {"date field", "TBORN", "BORN", "Neplatný typ indexu", nullptr},
-      {"text function of a date", "TUPBORN", "UPPER(BORN)", "Argument type mismatch", nullptr},
-      {"date plus text", "TBORNNAME", "BORN+NAME", "Argument type mismatch", nullptr},
-      {"substring of a date", "TSUB", "SUBSTR(BORN,1,2)", "Argument type mismatch", nullptr},
-      {"date key in an NDX", "BORN.NDX", "UPPER(BORN)", "Argument type mismatch", nullptr},
-      {"text plus number", "TMIX", "NAME+AGE", "Argument type mismatch", nullptr},
+      {"text function of a date", "TUPBORN", "UPPER(BORN)", "Nezhodný typ argumentu", nullptr},
+      {"date plus text", "TBORNNAME", "BORN+NAME", "Nezhodný typ argumentu", nullptr},
+      {"substring of a date", "TSUB", "SUBSTR(BORN,1,2)", "Nezhodný typ argumentu", nullptr},
+      {"date key in an NDX", "BORN.NDX", "UPPER(BORN)", "Nezhodný typ argumentu", nullptr},
+      {"text plus number", "TMIX", "NAME+AGE", "Nezhodný typ argumentu", nullptr},
       {"comparison", "TCMP", "NAME = 'X'", "Neplatný typ indexu", nullptr},
       {"unknown field", "TNONE", "NOFIELD", "Index je založený na neznámom poli „NOFIELD“", nullptr},
       {"unknown field in an NDX", "NONE.NDX", "UPPER(NOFIELD)", "NOFIELD", nullptr},
