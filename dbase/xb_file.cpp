@@ -1013,6 +1013,14 @@ TIndexFile* TXbFile::MakeIndexFile(const QString& fileName, bool tag, const std:
 
 void TXbFile::RemakeIndexFile(TIndexFile& index, const std::function<void(TIndexFile&)>& change) {
   const QString fileName = index.FileName();
+  // The record set's order stays the tag it chose, opened again.
+  const int selected = index.SelectedTag();
+  const TIndexUpdateMode updateMode = index.UpdateMode();
+  const auto reopen = [&] {
+    index.OpenIndexFile();
+    index.SelectTag(selected);
+    index.SetUpdateMode(updateMode);
+  };
   // What the index holds in memory goes to its file first, so that the copy is whole.
   index.CloseIndexFile();
   int error = index.WriteError();
@@ -1025,7 +1033,7 @@ void TXbFile::RemakeIndexFile(TIndexFile& index, const std::function<void(TIndex
   try {
     if (error != 0) RaiseIndexNotCreated(fileName, error);
     index.SetStoragePath(aside.Path());
-    index.OpenIndexFile();
+    reopen();
     change(index);
     PutIndexInPlace(index, aside);
   } catch (...) {
@@ -1033,7 +1041,7 @@ void TXbFile::RemakeIndexFile(TIndexFile& index, const std::function<void(TIndex
     index.CloseIndexFile();
     index.ClearWriteFailed();
     index.SetStoragePath(QString());
-    index.OpenIndexFile();
+    reopen();
     throw;
   }
 }

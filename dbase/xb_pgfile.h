@@ -95,9 +95,9 @@ inline QString IndexNeedsExclusiveTable() {
   return QStringLiteral("Index „%1“ nemožno vytvoriť: tabuľku „%2“ má otvorenú iná stanica alebo iný program. "
                         "Index sa vytvára, len keď tabuľku nepoužíva nikto iný.");
 }
-// An index whose creation failed; the earlier index file, if any, stays as it was.
+// An index whose creation failed; its file stays as it was (or absent).
 inline QString IndexNotCreated() {
-  return QStringLiteral("Index „%1“ sa nepodarilo vytvoriť: %2. Pôvodný indexový súbor zostal nezmenený.");
+  return QStringLiteral("Index „%1“ sa nepodarilo vytvoriť: %2. Indexový súbor zostal taký, aký bol.");
 }
 // A pack that failed before the table was replaced: the table stays as it was.
 inline QString TableNotPacked() {

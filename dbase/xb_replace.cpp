@@ -65,29 +65,34 @@ constexpr char kNoteFirstLine[] = "vimek-zhustenie 1";
 
 QString AsideName(const QString& fileName) { return HiddenBeside(fileName, kAsideEnding); }
 
+// In the words of the program's durable writer for the same errors.
 QString ErrorReason(int error) {
   switch (error) {
   case ENOSPC:
-  case EDQUOT:
-  case EFBIG:
     return QStringLiteral("na disku nie je voľné miesto");
-  case EROFS:
-    return QStringLiteral("disk je chránený proti zápisu");
+  case EDQUOT:
+    return QStringLiteral("na disku je vyčerpaná kvóta užívateľa");
+  case EFBIG:
+    return QStringLiteral("súbor prekročil najväčšiu dovolenú veľkosť");
   case EACCES:
   case EPERM:
-    return QStringLiteral("prístup bol odmietnutý");
+    return QStringLiteral("chýba oprávnenie k súboru alebo priečinku");
+  case EROFS:
+    return QStringLiteral("disk je určený len na čítanie");
   case ENOENT:
-    return QStringLiteral("súbor alebo priečinok neexistuje");
+  case ENOTDIR:
+    return QStringLiteral("priečinok alebo súbor neexistuje");
   case EEXIST:
-    return QStringLiteral("pod jeho pomocným menom je súbor iného používateľa");
+    return QStringLiteral("na jeho mieste je súbor iného užívateľa");
   case EIO:
+    return QStringLiteral("chyba zariadenia pri čítaní alebo zápise");
   case ENODEV:
   case ENXIO:
   case ENOTCONN:
   case ECONNABORTED:
   case ESHUTDOWN:
   case ESTALE:
-    return QStringLiteral("médium nie je dostupné (bolo odpojené?)");
+    return QStringLiteral("priečinok už nie je dostupný (médium bolo odpojené?)");
   default:
     return QStringLiteral("systémová chyba %1").arg(error);
   }

@@ -1,4 +1,5 @@
 #include "dbase/xbtable.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +80,29 @@ TEST_F(RecordSetIndexTest, IndexOrderByNameAndExpression) {
             QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
   members.Close();
   EXPECT_EQ(members.IndexDefs.Count(), 0) << "declarations taken from the index file go when the record set closes";
+}
+
+// A pack makes the production index again in a new file: the record set
+// keeps the order it chose, and the new numbers are found by their keys.
+TEST_F(RecordSetIndexTest, PackKeepsTheChosenOrderAndFindsTheNewNumbers) {
+  members.Close();
+  members.Exclusive = true;
+  members.Open();
+  members.SetIndexName(QStringLiteral("ID"));
+  members.First();
+  members.Delete(); // ID 1, record 2
+  members.PackTable();
+  EXPECT_EQ(members.IndexName(), QStringLiteral("ID"));
+  EXPECT_EQ(Column(members, "ID"), QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+  EXPECT_EQ(members.DbfFile()->RecordCount(), 3);
+  for (const int id : {2, 3, 4}) {
+    ASSERT_TRUE(members.FindKey(id)) << id;
+    EXPECT_EQ(members.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+  }
+  members.SetIndexName(QStringLiteral("MENO"));
+  EXPECT_EQ(Column(members, "MENO"), QStringList({QStringLiteral("Adam"), QStringLiteral("Bela"), QStringLiteral("Cyril")}));
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+      << "nothing left beside the table";
 }
 
 TEST_F(RecordSetIndexTest, DistinctTagRefusesATakenKey) {
