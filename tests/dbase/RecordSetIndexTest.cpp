@@ -100,7 +100,8 @@ TEST_F(RecordSetIndexTest, PackKeepsTheChosenOrderAndFindsTheNewNumbers) {
     EXPECT_EQ(members.FieldByName(QStringLiteral("ID")).AsInteger(), id);
   }
   members.SetIndexName(QStringLiteral("MENO"));
-  EXPECT_EQ(Column(members, "MENO"), QStringList({QStringLiteral("Adam"), QStringLiteral("Bela"), QStringLiteral("Cyril")}));
+  EXPECT_EQ(Column(members, "MENO"),
+            QStringList({QStringLiteral("Adam"), QStringLiteral("Bela"), QStringLiteral("Cyril")}));
   EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
       << "nothing left beside the table";
 }
