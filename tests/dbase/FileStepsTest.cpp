@@ -287,7 +287,10 @@ TEST_P(FileStepsTest, KilledAtRandomStepsLeavesTheFilesAsTheyWereOrAsFinished) {
   for (int kill = 0; kill < kKills; ++kill) {
     const int tableLevel = kill % 2 == 0 ? 3 : 25;
     if (level != tableLevel || kill == 0) MakeOriginal(tableLevel);
-    if (!stepsOf.count(tableLevel)) stepsOf[tableLevel] = CountSteps().first;
+    if (!stepsOf.count(tableLevel)) {
+      stepsOf[tableLevel] = CountSteps().first;
+      std::printf("%s of level %d: %d steps\n", GetParam(), tableLevel, stepsOf[tableLevel]);
+    }
     const int steps = stepsOf[tableLevel];
     ASSERT_GT(steps, 5);
     const int at = std::uniform_int_distribution<int>(1, steps)(random);
@@ -305,6 +308,7 @@ TEST_P(FileStepsTest, DiskFullAtEachWriteLeavesTheFilesAsTheyWereAndSaysSoInSlov
     MakeOriginal(tableLevel);
     const int writes = CountSteps().second;
     ASSERT_GT(writes, 2);
+    std::printf("%s of level %d: %d writes\n", GetParam(), tableLevel, writes);
     for (int full = 1; full <= writes; ++full) {
       FreshWork();
       const QString answer = RunHelper({{QStringLiteral("VIMEK_SHIM_FULL_AT"), QString::number(full)}});
