@@ -311,30 +311,53 @@ QString UserNameOf(uid_t uid) {
   return QStringLiteral("s číslom %1").arg(uid);
 }
 
-bool IsLockHeld(const struct stat& file, QString* holder) {
+namespace {
+
+// The processes that hold a lock on the file, as /proc/locks names them (a
+// waiter is none).
+QList<qint64> LockHolders(const struct stat& file) {
   QFile locks(QStringLiteral("/proc/locks"));
-  if (!locks.open(QIODevice::ReadOnly)) return false;
+  if (!locks.open(QIODevice::ReadOnly)) return {};
   // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's line has "->" after the number.
   const QByteArray named = QStringLiteral("%1:%2:%3")
                                .arg(major(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(minor(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(quint64(file.st_ino))
                                .toLatin1();
-  bool held = false;
+  QList<qint64> holders;
   for (const QByteArray& line : locks.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 6 || fields[1] == "->" || fields[5] != named) continue;
-    held = true;
-    QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(fields[4])));
-    if (!holder || !status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& entry : status.readAll().split('\n'))
-      if (entry.startsWith("Uid:")) {
-        const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
-        if (ids.size() > 1) *holder = UserNameOf(uid_t(ids[1].toUInt()));
-      }
-    if (!holder->isEmpty()) break;
+    holders.append(fields[4].toLongLong());
   }
-  return held;
+  return holders;
+}
+
+// The user of the process, as /proc tells it; empty when it does not.
+QString UserOfProcess(qint64 processId) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+  if (!status.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& entry : status.readAll().split('\n'))
+    if (entry.startsWith("Uid:")) {
+      const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
+      if (ids.size() > 1) return UserNameOf(uid_t(ids[1].toUInt()));
+    }
+  return {};
+}
+
+} // namespace
+
+bool IsLockHeld(const struct stat& file, QString* holder) {
+  const QList<qint64> holders = LockHolders(file);
+  if (holder)
+    for (qint64 processId : holders)
+      if (!(*holder = UserOfProcess(processId)).isEmpty()) break;
+  return !holders.isEmpty();
+}
+
+qint64 LockHolderProcess(const struct stat& file) {
+  const QList<qint64> holders = LockHolders(file);
+  return holders.isEmpty() ? 0 : holders.first();
 }
 
 QString LockHolderOf(int descriptor) {

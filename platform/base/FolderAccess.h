@@ -128,6 +128,10 @@ QString UserNameOf(uid_t uid);
 // Whether a process holds a lock on the file, as the system tells it; the
 // holding process's user in `holder` where the system names it.
 bool IsLockHeld(const struct stat& file, QString* holder = nullptr);
+// The process that holds a lock on the file as the system tells it (its id
+// as this process sees it; -1 for a lock of an open file rather than of a
+// process); 0 when none holds one.
+qint64 LockHolderProcess(const struct stat& file);
 // Who holds a lock on the open file (the holding process's user); empty
 // when the system does not tell.
 QString LockHolderOf(int descriptor);
