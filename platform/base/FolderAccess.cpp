@@ -2,6 +2,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -38,7 +39,8 @@ QByteArray CutAtCharacter(const QByteArray& text, qsizetype bytes) {
 
 // Makes the folder its owner's only where it is missing, or opens it
 // through the user's own link; refuses another user's folder and makes one
-// open to others private. Returns 0 or the error.
+// open to others private (a file system that keeps no modes, FAT, is let
+// be). Returns 0 or the error.
 int MakePrivateFolder(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   // A link of the name, even one that leads nowhere, makes mkdir say EEXIST.
@@ -50,9 +52,21 @@ int MakePrivateFolder(const QString& path) {
   if ((status.st_mode & 077) == 0) return 0;
   const int readable = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (readable < 0) return errno;
-  const int error = ::fchmod(readable, 0700) == 0 ? 0 : errno;
+  const int error = ::fchmod(readable, 0700) == 0 || IsModeRefusal(errno) ? 0 : errno;
   ::close(readable);
   return error;
+}
+
+// Makes the folders of the path that are missing, each its owner's only
+// (0700, whatever the umask), and leaves those that stand as they are.
+// Returns 0 or the error.
+int MakeMissingFolders(const QString& path) {
+  if (QFileInfo(path).isDir()) return 0;
+  const QString parent = ParentPath(path);
+  if (parent != path)
+    if (const int error = MakeMissingFolders(parent)) return error;
+  if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
 }
 
 // The user's home: HOME, else the one the user's account names; empty when
@@ -282,6 +296,11 @@ QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
   return QFile::decodeName("." + beginning + "~" + digest) + suffix;
 }
 
+int PrivateFolder(const QString& path) {
+  if (const int error = MakeMissingFolders(ParentPath(path))) return error;
+  return MakePrivateFolder(path);
+}
+
 int PrivateStateFolder(QString& path, const QString& sub) {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
   if (!QDir::isAbsolutePath(base)) {
@@ -291,10 +310,11 @@ int PrivateStateFolder(QString& path, const QString& sub) {
     base = home + QStringLiteral("/.local/state");
   }
   path = base + QStringLiteral("/Vimek");
-  // The folders above are the user's; the program's own is made private.
-  if (!QDir().mkpath(base)) {
+  // The folders above are the user's (those the program makes, his alone);
+  // the program's own is made private.
+  if (const int error = MakeMissingFolders(base)) {
     path = base;
-    return EACCES;
+    return error;
   }
   if (const int error = MakePrivateFolder(path)) return error;
   if (sub.isEmpty()) return 0;

@@ -114,6 +114,12 @@ QString RandomNameTag(int hexDigits = 16);
 // names, and one name gives the same hidden name every time.
 QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
 
+// The folder `path` made the user's alone: the folders of the path that are
+// missing are made his only (0700), and the folder itself, made private
+// where it is open to others, as PrivateStateFolder makes its own. Returns 0
+// or the error (kForeignFileError for another user's folder).
+int PrivateFolder(const QString& path);
+
 // The user's private folder of the program's state, made 0700 where missing
 // ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek, the home as HOME or
 // the user's account names it), with its subfolder `sub` when given. The

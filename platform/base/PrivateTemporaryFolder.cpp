@@ -78,11 +78,11 @@ void RemoveLeftovers(const TFolder& parent) {
     const int folder = OpenFolderIn(parent.Descriptor(), name);
     if (folder < 0) continue;
     const bool left = ::flock(folder, LOCK_EX | LOCK_NB) == 0 && StillNamed(parent.Descriptor(), name, folder);
-    const bool removed =
-        left && RemoveEntries(folder) == 0 && ::unlinkat(parent.Descriptor(), Encoded(name).constData(), AT_REMOVEDIR) == 0;
+    const bool removed = left && RemoveEntries(folder) == 0 &&
+                         ::unlinkat(parent.Descriptor(), Encoded(name).constData(), AT_REMOVEDIR) == 0;
     if (left && !removed)
-      qWarning("%s", qUtf8Printable(QStringLiteral("Dočasný priečinok %1 sa nepodarilo odstrániť.")
-                                        .arg(parent.FilePath(name))));
+      qWarning("%s", qUtf8Printable(
+                         QStringLiteral("Dočasný priečinok %1 sa nepodarilo odstrániť.").arg(parent.FilePath(name))));
     ::close(folder);
   }
 }
@@ -98,8 +98,10 @@ TPrivateTemporaryFolder::~TPrivateTemporaryFolder() { Discard(); }
 
 void TPrivateTemporaryFolder::Discard() {
   if (const int error = Remove(); error != 0)
-    qWarning("%s", qUtf8Printable(QStringLiteral("Dočasný priečinok %1 sa nepodarilo odstrániť: %2.")
-                                      .arg(path_, FileErrorReason(error))));
+    qWarning(
+        "%s",
+        qUtf8Printable(
+            QStringLiteral("Dočasný priečinok %1 sa nepodarilo odstrániť: %2.").arg(path_, FileErrorReason(error))));
 }
 
 int TPrivateTemporaryFolder::Root(QString& path) { return PrivateStateFolder(path, QStringLiteral("docasne")); }
