@@ -104,16 +104,16 @@ bool TLinkSwapper::Start(const QString& parent) {
     QFile file(QDir(own_).filePath(it.key()));
     if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return false;
   }
-  const bool started = process_.Start(
-      QStringLiteral("LinkSwapperHelper.DISABLED_Swap"),
-      {{QStringLiteral("VIMEK_SWAP_FOLDER"), temporary_},
-       {QStringLiteral("VIMEK_SWAP_TARGET"), own_},
-       // Its own temporary files go to a folder of its own, not to the one it
-       // watches, and its screen is its own (the test's is in a folder of root's).
-       {QStringLiteral("TMPDIR"), QStringLiteral("/tmp")},
-       {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
-      {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtherAccount),
-       QStringLiteral("--regid=%1").arg(kOtherAccount), QStringLiteral("--clear-groups")});
+  const bool started =
+      process_.Start(QStringLiteral("LinkSwapperHelper.DISABLED_Swap"),
+                     {{QStringLiteral("VIMEK_SWAP_FOLDER"), temporary_},
+                      {QStringLiteral("VIMEK_SWAP_TARGET"), own_},
+                      // Its own temporary files go to a folder of its own, not to the one it
+                      // watches, and its screen is its own (the test's is in a folder of root's).
+                      {QStringLiteral("TMPDIR"), QStringLiteral("/tmp")},
+                      {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+                     {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtherAccount),
+                      QStringLiteral("--regid=%1").arg(kOtherAccount), QStringLiteral("--clear-groups")});
   if (!started || process_.WaitForLine(QStringLiteral("watching")) != QStringLiteral("watching")) return false;
   variable_.emplace("TMPDIR", temporary_);
   return true;
@@ -143,7 +143,8 @@ QStringList TLinkSwapper::UsersFilesTouched() const {
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != it.value()) touched.append(it.key());
   }
   // Nor is anything put among them.
-  for (const QString& name : QDir(own_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+  for (const QString& name :
+       QDir(own_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     if (!files_.contains(name)) touched.append(name);
   return touched;
 }
