@@ -2,6 +2,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -38,7 +39,8 @@ QByteArray CutAtCharacter(const QByteArray& text, qsizetype bytes) {
 
 // Makes the folder its owner's only where it is missing, or opens it
 // through the user's own link; refuses another user's folder and makes one
-// open to others private. Returns 0 or the error.
+// open to others private (a file system that keeps no modes, FAT, is let
+// be). Returns 0 or the error.
 int MakePrivateFolder(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   // A link of the name, even one that leads nowhere, makes mkdir say EEXIST.
@@ -50,9 +52,21 @@ int MakePrivateFolder(const QString& path) {
   if ((status.st_mode & 077) == 0) return 0;
   const int readable = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (readable < 0) return errno;
-  const int error = ::fchmod(readable, 0700) == 0 ? 0 : errno;
+  const int error = ::fchmod(readable, 0700) == 0 || IsModeRefusal(errno) ? 0 : errno;
   ::close(readable);
   return error;
+}
+
+// Makes the folders of the path that are missing, each its owner's only
+// (0700, whatever the umask), and leaves those that stand as they are.
+// Returns 0 or the error.
+int MakeMissingFolders(const QString& path) {
+  if (QFileInfo(path).isDir()) return 0;
+  const QString parent = ParentPath(path);
+  if (parent != path)
+    if (const int error = MakeMissingFolders(parent)) return error;
+  if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
 }
 
 // The user's home: HOME, else the one the user's account names; empty when
@@ -282,6 +296,11 @@ QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
   return QFile::decodeName("." + beginning + "~" + digest) + suffix;
 }
 
+int PrivateFolder(const QString& path) {
+  if (const int error = MakeMissingFolders(ParentPath(path))) return error;
+  return MakePrivateFolder(path);
+}
+
 int PrivateStateFolder(QString& path, const QString& sub) {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
   if (!QDir::isAbsolutePath(base)) {
@@ -291,10 +310,11 @@ int PrivateStateFolder(QString& path, const QString& sub) {
     base = home + QStringLiteral("/.local/state");
   }
   path = base + QStringLiteral("/Vimek");
-  // The folders above are the user's; the program's own is made private.
-  if (!QDir().mkpath(base)) {
+  // The folders above are the user's (those the program makes, his alone);
+  // the program's own is made private.
+  if (const int error = MakeMissingFolders(base)) {
     path = base;
-    return EACCES;
+    return error;
   }
   if (const int error = MakePrivateFolder(path)) return error;
   if (sub.isEmpty()) return 0;
@@ -311,30 +331,53 @@ QString UserNameOf(uid_t uid) {
   return QStringLiteral("s číslom %1").arg(uid);
 }
 
-bool IsLockHeld(const struct stat& file, QString* holder) {
+namespace {
+
+// The processes that hold a lock on the file, as /proc/locks names them (a
+// waiter is none).
+QList<qint64> LockHolders(const struct stat& file) {
   QFile locks(QStringLiteral("/proc/locks"));
-  if (!locks.open(QIODevice::ReadOnly)) return false;
+  if (!locks.open(QIODevice::ReadOnly)) return {};
   // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's line has "->" after the number.
   const QByteArray named = QStringLiteral("%1:%2:%3")
                                .arg(major(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(minor(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(quint64(file.st_ino))
                                .toLatin1();
-  bool held = false;
+  QList<qint64> holders;
   for (const QByteArray& line : locks.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 6 || fields[1] == "->" || fields[5] != named) continue;
-    held = true;
-    QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(fields[4])));
-    if (!holder || !status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& entry : status.readAll().split('\n'))
-      if (entry.startsWith("Uid:")) {
-        const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
-        if (ids.size() > 1) *holder = UserNameOf(uid_t(ids[1].toUInt()));
-      }
-    if (!holder->isEmpty()) break;
+    holders.append(fields[4].toLongLong());
   }
-  return held;
+  return holders;
+}
+
+// The user of the process, as /proc tells it; empty when it does not.
+QString UserOfProcess(qint64 processId) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+  if (!status.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& entry : status.readAll().split('\n'))
+    if (entry.startsWith("Uid:")) {
+      const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
+      if (ids.size() > 1) return UserNameOf(uid_t(ids[1].toUInt()));
+    }
+  return {};
+}
+
+} // namespace
+
+bool IsLockHeld(const struct stat& file, QString* holder) {
+  const QList<qint64> holders = LockHolders(file);
+  if (holder)
+    for (qint64 processId : holders)
+      if (!(*holder = UserOfProcess(processId)).isEmpty()) break;
+  return !holders.isEmpty();
+}
+
+qint64 LockHolderProcess(const struct stat& file) {
+  const QList<qint64> holders = LockHolders(file);
+  return holders.isEmpty() ? 0 : holders.first();
 }
 
 QString LockHolderOf(int descriptor) {

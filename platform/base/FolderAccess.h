@@ -114,6 +114,12 @@ QString RandomNameTag(int hexDigits = 16);
 // names, and one name gives the same hidden name every time.
 QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
 
+// The folder `path` made the user's alone: the folders of the path that are
+// missing are made his only (0700), and the folder itself, made private
+// where it is open to others, as PrivateStateFolder makes its own. Returns 0
+// or the error (kForeignFileError for another user's folder).
+int PrivateFolder(const QString& path);
+
 // The user's private folder of the program's state, made 0700 where missing
 // ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek, the home as HOME or
 // the user's account names it), with its subfolder `sub` when given. The
@@ -128,6 +134,10 @@ QString UserNameOf(uid_t uid);
 // Whether a process holds a lock on the file, as the system tells it; the
 // holding process's user in `holder` where the system names it.
 bool IsLockHeld(const struct stat& file, QString* holder = nullptr);
+// The process that holds a lock on the file as the system tells it (its id
+// as this process sees it; -1 for a lock of an open file rather than of a
+// process); 0 when none holds one.
+qint64 LockHolderProcess(const struct stat& file);
 // Who holds a lock on the open file (the holding process's user); empty
 // when the system does not tell.
 QString LockHolderOf(int descriptor);

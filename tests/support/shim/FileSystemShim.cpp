@@ -17,8 +17,10 @@
 // a cut, a sync, a rename, a removal, a creation) is counted: each is noted
 // in the file VIMEK_SHIM_STEP_LOG names, the process kills itself (SIGKILL)
 // just before step VIMEK_SHIM_KILL_AT, and from write VIMEK_SHIM_FULL_AT on
-// every write fails with ENOSPC, as on a full disk. Only the calls of the
-// process itself pass through it. Its entry
+// every write fails with ENOSPC, as on a full disk. Below the folder
+// VIMEK_SHIM_SLOW every call on a file (looking, opening, naming, syncing,
+// locking) first waits VIMEK_SHIM_SLOW_MS milliseconds, as on slow storage.
+// Only the calls of the process itself pass through it. Its entry
 // points are weak definitions: they stand in for the C library's in the
 // process that preloads it (the first definition the loader finds is taken,
 // weak or not), and for nothing the project links.
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -90,6 +93,26 @@ bool StickOf(int descriptor) {
 // The stick is a FAT file system through FUSE.
 bool Fat() { return std::getenv("VIMEK_SHIM_STICK_NUMBERS") != nullptr; }
 
+// Each call on a file below VIMEK_SHIM_SLOW waits first, as slow storage does.
+void Wait() {
+  const char* milliseconds = std::getenv("VIMEK_SHIM_SLOW_MS");
+  const long wait = milliseconds ? std::atol(milliseconds) : 0;
+  if (wait <= 0) return;
+  timespec left{wait / 1000, (wait % 1000) * 1000000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void SlowAt(int at, const char* name) {
+  char path[4096];
+  if (std::getenv("VIMEK_SHIM_SLOW") && PathAt(at, name, path) && Below("VIMEK_SHIM_SLOW", path)) Wait();
+}
+
+void SlowOf(int descriptor) {
+  char path[4096];
+  if (std::getenv("VIMEK_SHIM_SLOW") && PathOf(descriptor, path) && Below("VIMEK_SHIM_SLOW", path)) Wait();
+}
+
 // The stick was pulled out.
 bool Gone() {
   const char* marker = std::getenv("VIMEK_SHIM_STICK_GONE");
@@ -97,9 +120,16 @@ bool Gone() {
   return marker && Next<int (*)(const char*, struct stat*)>("stat")(marker, &status) == 0;
 }
 
-// The error a call on the path meets when the stick is gone.
-bool GoneAt(int at, const char* name) { return Gone() && StickAt(at, name); }
-bool GoneOf(int descriptor) { return Gone() && StickOf(descriptor); }
+// The error a call on the path meets when the stick is gone; every call on
+// a file asks it first, so it is where a slow one waits too.
+bool GoneAt(int at, const char* name) {
+  SlowAt(at, name);
+  return Gone() && StickAt(at, name);
+}
+bool GoneOf(int descriptor) {
+  SlowOf(descriptor);
+  return Gone() && StickOf(descriptor);
+}
 
 int Refuse(int error) {
   errno = error;
@@ -444,3 +474,28 @@ SHIM int fallocate(int descriptor, int mode, off_t offset, off_t length) {
   if (DiskFullFor(descriptor, "fallocate")) return Refuse(ENOSPC);
   return Next<int (*)(int, int, off_t, off_t)>("fallocate")(descriptor, mode, offset, length);
 }
+
+// ---------------------------------------------------------------- locks
+
+SHIM int flock(int descriptor, int operation) {
+  if (GoneOf(descriptor)) return Refuse(ENOTCONN);
+  return Next<int (*)(int, int)>("flock")(descriptor, operation);
+}
+
+// A lock's commands pass through the slow storage too; the others go on at once.
+static bool LockCommand(int command) {
+  return command == F_SETLK || command == F_SETLKW || command == F_GETLK || command == F_OFD_SETLK ||
+         command == F_OFD_SETLKW || command == F_OFD_GETLK;
+}
+
+#define FCNTL(name)                                                                                                    \
+  SHIM int name(int descriptor, int command, ...) {                                                                    \
+    va_list more;                                                                                                      \
+    va_start(more, command);                                                                                           \
+    void* argument = va_arg(more, void*);                                                                              \
+    va_end(more);                                                                                                      \
+    if (LockCommand(command) && GoneOf(descriptor)) return Refuse(ENOTCONN);                                           \
+    return Next<int (*)(int, int, ...)>(#name)(descriptor, command, argument);                                         \
+  }
+FCNTL(fcntl)
+FCNTL(fcntl64)
