@@ -50,19 +50,29 @@ const char* TStick::Name(TStickKind kind) {
     return "exFAT through FUSE";
   case TStickKind::Seam:
     return "FAT as the shim makes it";
+  case TStickKind::Ext4:
+    return "ext4 on a loop device";
   }
   return "";
 }
 
 QString TStick::Unusable(TStickKind kind) {
   if (kind == TStickKind::Seam) return {};
-  if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) return QStringLiteral("no /dev/fuse");
+  if (kind != TStickKind::Ext4 && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+    return QStringLiteral("no /dev/fuse");
+  if (!QFileInfo::exists(QStringLiteral("/dev/loop-control"))) return QStringLiteral("no loop devices");
   if (::geteuid() != 0) return QStringLiteral("only root mounts a stick's image here");
-  const QStringList programs =
-      kind == TStickKind::Fat
-          ? QStringList{QStringLiteral("fusefat"), QStringLiteral("mkfs.vfat"), QStringLiteral("fusermount")}
-          : QStringList{QStringLiteral("mount.exfat-fuse"), QStringLiteral("mkfs.exfat"), QStringLiteral("losetup"),
-                        QStringLiteral("fusermount")};
+  QStringList programs{QStringLiteral("losetup")};
+  switch (kind) {
+  case TStickKind::Fat:
+    programs << QStringLiteral("fusefat") << QStringLiteral("mkfs.vfat") << QStringLiteral("fusermount");
+    break;
+  case TStickKind::Exfat:
+    programs << QStringLiteral("mount.exfat-fuse") << QStringLiteral("mkfs.exfat") << QStringLiteral("fusermount");
+    break;
+  default:
+    programs << QStringLiteral("mkfs.ext4") << QStringLiteral("mount") << QStringLiteral("umount");
+  }
   for (const QString& program : programs)
     if (Program(program).isEmpty()) return program + QStringLiteral(" is not installed");
   return {};
@@ -88,12 +98,14 @@ bool TStick::Format() {
     at_ = QDir(folder_).filePath(QStringLiteral("stick"));
     return QDir().mkpath(at_);
   case TStickKind::Fat:
-  case TStickKind::Exfat: {
+  case TStickKind::Exfat:
+  case TStickKind::Ext4: {
     QFile image(image_);
     if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(16 * 1024 * 1024)) return false;
     image.close();
-    return kind_ == TStickKind::Fat ? Run(QStringLiteral("mkfs.vfat"), {image_})
-                                    : Run(QStringLiteral("mkfs.exfat"), {image_});
+    if (kind_ == TStickKind::Fat) return Run(QStringLiteral("mkfs.vfat"), {image_});
+    if (kind_ == TStickKind::Exfat) return Run(QStringLiteral("mkfs.exfat"), {image_});
+    return Run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image_});
   }
   }
   return false;
@@ -113,7 +125,7 @@ bool TStick::WaitForMount(bool mounted) {
   return true;
 }
 
-bool TStick::Mount(const QString& at) {
+bool TStick::Mount(const QString& at, bool anotherDevice) {
   Unmount();
   ++mounts_;
   if (kind_ == TStickKind::Seam) {
@@ -125,24 +137,40 @@ bool TStick::Mount(const QString& at) {
     return true;
   }
   at_ = at;
-  if (!QDir().mkpath(at)) return false;
+  if (!QDir().mkpath(at) || !Attach(anotherDevice ? lastLoop_ : QString())) return false;
+  lastLoop_ = loop_;
+  if (kind_ == TStickKind::Ext4)
+    return Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("ext4"), loop_, at}) &&
+           WaitForMount(true);
   driver_ = std::make_unique<QProcess>();
   driver_->setStandardOutputFile(QProcess::nullDevice());
-  if (kind_ == TStickKind::Fat) {
+  driver_->setStandardErrorFile(QProcess::nullDevice());
+  // Both drivers stay in the foreground, so that they are this process's to
+  // end; what they print is not read.
+  if (kind_ == TStickKind::Fat)
     driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image_, at});
-  } else {
-    // exfat-fuse takes a block device: the image through a loop device. Its
-    // debugging keeps it in the foreground, so that it is this process's to
-    // end; what it prints is not read.
-    if (!Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_})) return false;
-    driver_->setStandardErrorFile(QProcess::nullDevice());
+                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,fsname=") + loop_, loop_, at});
+  else
     driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
-  }
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
 }
 
+bool TStick::Attach(const QString& notThis) {
+  if (!Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_})) return false;
+  if (notThis.isEmpty() || loop_ != notThis) return true;
+  // The same device again: a second one, while the first is still taken.
+  const QString first = loop_;
+  const bool second = Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_});
+  const QString other = loop_;
+  loop_ = first;
+  const bool detached = Detach();
+  loop_ = second ? other : QString();
+  return second && detached;
+}
+
 bool TStick::Unmount() {
+  if (kind_ == TStickKind::Ext4 && IsMounted(at_))
+    return Run(QStringLiteral("umount"), {at_}) && WaitForMount(false) && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
   // A stick pulled out leaves a mount whose driver is gone: taken away lazily.
   const bool alive = driver_->state() != QProcess::NotRunning;

@@ -5,14 +5,18 @@
 #include <memory>
 
 // A USB stick for tests, in the test's temporary folder: a FAT or an exFAT
-// file system in an image file mounted through FUSE (fusefat; exfat-fuse on
-// a loop device), which numbers its files afresh at each mount and makes no
-// hard links, or, where a machine has no FUSE, a folder that the preloaded
+// file system in an image file on a loop device mounted through FUSE
+// (fusefat, exfat-fuse; each names the device as its source, as a FUSE
+// driver of a block device does), which numbers its files afresh at each
+// mount and makes no hard links; an ext4 file system on a loop device,
+// mounted by the kernel, which keeps its numbers and hands freed ones out
+// again; or, where a machine has no FUSE, a folder that the preloaded
 // file-system shim makes such a stick of (TStickKind::Seam: its helpers get
 // Environment()). It can be unmounted and mounted again, at another place
-// too, and pulled out while a program uses it (its FUSE driver killed; the
-// seam then fails every call with ENOTCONN, as the driver's end does).
-enum class TStickKind { Fat, Exfat, Seam };
+// too and under another device number, and pulled out while a program uses
+// it (its FUSE driver killed; the seam then fails every call with ENOTCONN,
+// as the driver's end does).
+enum class TStickKind { Fat, Exfat, Seam, Ext4 };
 
 class TStick {
 public:
@@ -29,8 +33,9 @@ public:
   // Makes the file system (an empty stick); false when it could not.
   bool Format();
   // Mounts the stick at `at` (made where missing); false when it did not
-  // mount. A stick pulled out is unmounted first.
-  bool Mount(const QString& at);
+  // mount. A stick pulled out is unmounted first. With `anotherDevice` a
+  // stick on a loop device gets another device than at its last mount.
+  bool Mount(const QString& at, bool anotherDevice = false);
   bool Unmount();
   // The stick goes away under the programs that use it.
   bool PullOut();
@@ -52,10 +57,12 @@ public:
 private:
   bool Run(const QString& program, const QStringList& arguments);
   bool WaitForMount(bool mounted);
+  // Puts the image on a loop device (loop_), one other than `not` where given.
+  bool Attach(const QString& notThis);
   bool Detach();
 
   TStickKind kind_;
-  QString folder_, image_, at_, loop_, failure_;
+  QString folder_, image_, at_, loop_, lastLoop_, failure_;
   int mounts_ = 0;
   std::unique_ptr<QProcess> driver_;
 };
