@@ -434,13 +434,19 @@ void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}); }
 void TExportFiles::ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates) {
   QString folder;
   if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return;
-  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
-    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, false);
+  QStringList lockOnly;
+  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System)) {
+    TLockSearch search;
+    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
+    if (search.Wanted) lockOnly.append(name);
+  }
   // Runs of which only a lock may be left, once every other run had its
   // own left-overs settled (the lock of another run beside a copy of the
   // same document is then gone).
-  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
-    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, true);
+  for (const QString& name : lockOnly) {
+    TLockSearch search{true};
+    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
+  }
 }
 
 namespace {
@@ -478,7 +484,7 @@ QString MovedPath(const QString& path, const QString& top, const QString& to) {
 } // namespace
 
 std::shared_ptr<TFolder> TExportFiles::FindOnVolume(const TJournal& seen, size_t folder, const QString& tag,
-                                                    bool byLock, bool& searchedWhole) {
+                                                    TLockSearch& lockSearch, bool& searchedWhole) {
   const TJournal::TFolderNote& note = seen.Folders[folder];
   std::shared_ptr<TFolder> found;
   int budget = kSearchedEntries;
@@ -507,7 +513,8 @@ std::shared_ptr<TFolder> TExportFiles::FindOnVolume(const TJournal& seen, size_t
   // lock, whose lock goes as the run is settled (a copy of the document
   // elsewhere with another dead run's lock loses nothing by it either).
   if (found || !searchedWhole || !seen.Kept || int(folder) != seen.TargetFolder) return found;
-  if (!byLock) {
+  if (!lockSearch.Allowed) {
+    lockSearch.Wanted = true;
     searchedWhole = false; // not yet known to be gone
     return found;
   }
@@ -535,7 +542,7 @@ bool TExportFiles::IsTheRuns(const TJournal& seen, size_t folder, const QString&
 // nothing left to settle. Else it is away: nothing of the run is done, and
 // its journal stays for later.
 bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
-                         const std::vector<std::shared_ptr<TFolder>>& candidates, bool byLock,
+                         const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch,
                          std::vector<TPlace>& places) {
   places.assign(seen.Folders.size(), TPlace{});
   std::vector<size_t> pending;
@@ -564,9 +571,11 @@ bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
       if (elsewhere != candidates.end()) found = *elsewhere;
     }
     const bool known = note.Placed && !note.Place.Volume.isEmpty();
-    if (!found && known && seen.Acts(i)) {
+    // Looked for on its volume only where no folder is at its path there
+    // (renamed, or gone).
+    if (!found && !onVolume && known && seen.Acts(i)) {
       bool whole = false;
-      found = FindOnVolume(seen, i, tag, byLock, whole);
+      found = FindOnVolume(seen, i, tag, lockSearch, whole);
       searchedWhole[i] = whole;
     }
     TVolumePlace now;
@@ -610,7 +619,7 @@ bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
 }
 
 void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
-                                const std::vector<std::shared_ptr<TFolder>>& candidates, bool byLock) {
+                                const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch) {
   int descriptor = -1;
   QByteArray text;
   if (!ReadJournal(path, descriptor, text)) return;
@@ -621,7 +630,7 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
   const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   std::vector<TPlace> places;
-  if (!Reach(seen, tag, candidates, byLock, places)) return;
+  if (!Reach(seen, tag, candidates, lockSearch, places)) return;
   // Renames cut short are settled under their target's lock, so that no
   // export of the target renames meanwhile; a run holding another target's
   // lock leaves them for later, and so does one that finds the lock taken.

@@ -132,22 +132,27 @@ private:
   // run.
   static void ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates);
   // The same for one journal, when its run is dead.
-  // `byLock`: a run of which only its target's lock may be left is looked for by it.
+  // A run of which only its target's lock may be left is looked for by it
+  // where that is `Allowed`; else it is `Wanted`, and the run left for later.
+  struct TLockSearch {
+    bool Allowed = false;
+    bool Wanted = false;
+  };
   static void ClearDeadRun(const QString& journal, const QString& heldTarget,
-                           const std::vector<std::shared_ptr<TFolder>>& candidates, bool byLock);
+                           const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch);
   // Finds the folders of a dead run's journal (`places`, by number; none
   // for one not reached); false when one where the run has anything to
   // settle is away.
   static bool Reach(const TJournal& seen, const QString& tag, const std::vector<std::shared_ptr<TFolder>>& candidates,
-                    bool byLock, std::vector<TPlace>& places);
+                    TLockSearch& lockSearch, std::vector<TPlace>& places);
   // The folder holds the run's hidden names there, or its new document once every rename was done.
   static bool IsTheRuns(const TJournal& seen, size_t folder, const QString& tag, const TFolder& opened);
   // Searches the folder's volume, wherever it is mounted, for the folder
-  // holding the run's names (`byLock`: or, once they are all gone, its
-  // target's lock beside the new document); `searchedWhole` tells whether
-  // every folder of it was looked at and nothing of the run can be left.
-  static std::shared_ptr<TFolder> FindOnVolume(const TJournal& seen, size_t folder, const QString& tag, bool byLock,
-                                               bool& searchedWhole);
+  // holding the run's names (or, once they are all gone, its target's lock
+  // beside the new document); `searchedWhole` tells whether every folder of
+  // it was looked at and nothing of the run can be left.
+  static std::shared_ptr<TFolder> FindOnVolume(const TJournal& seen, size_t folder, const QString& tag,
+                                               TLockSearch& lockSearch, bool& searchedWhole);
   // Brings the names a plan of renames touched to one whole document: the
   // new one (`forward`) or the earlier one. `renamedHere`: this very run
   // has just given every new file its name.

@@ -80,6 +80,10 @@ QString TStick::Unusable(TStickKind kind) {
 
 bool TStick::Run(const QString& program, const QStringList& arguments) {
   QProcess process;
+  // The FAT fusefat writes starts with bytes of its own, which mtools would refuse.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("MTOOLS_SKIP_CHECK"), QStringLiteral("1"));
+  process.setProcessEnvironment(environment);
   process.start(Program(program), arguments);
   const bool done = process.waitForFinished(kMountMilliseconds) && process.exitStatus() == QProcess::NormalExit &&
                     process.exitCode() == 0;
@@ -236,6 +240,38 @@ bool TStick::HandNumberTo(const QString& path, quint64 number) {
   }
   return quint64(file.st_ino) + 1 == number && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
          quint64(file.st_ino) == number;
+}
+
+bool TStick::RenameFolders(const QList<QPair<QString, QString>>& renames) {
+  if (kind_ != TStickKind::Fat) {
+    for (const auto& [from, to] : renames)
+      if (!QDir(at_).rename(from, to)) {
+        failure_ = from + QStringLiteral(" was not renamed");
+        return false;
+      }
+    return true;
+  }
+  const QString at = at_;
+  if (!Unmount()) return false;
+  for (const auto& [from, to] : renames)
+    if (!Run(QStringLiteral("mmove"),
+             {QStringLiteral("-i"), image_, QStringLiteral("::/") + from, QStringLiteral("::/") + to}))
+      return false;
+  return Mount(at);
+}
+
+quint64 TStick::NumberOf(const QString& path) const {
+  struct stat file {};
+  if (::stat(QFile::encodeName(path).constData(), &file) != 0) return 0;
+  if (kind_ != TStickKind::Seam) return file.st_ino;
+  // The shim's table of this mount: a file's number is its place in it, from 2 on.
+  QFile table(Environment().value(QStringLiteral("VIMEK_SHIM_STICK_NUMBERS")));
+  if (!table.open(QIODevice::ReadOnly)) return 0;
+  quint64 record[2] = {};
+  for (quint64 number = 2; table.read(reinterpret_cast<char*>(record), sizeof record) == qint64(sizeof record);
+       ++number)
+    if (record[0] == quint64(file.st_dev) && record[1] == quint64(file.st_ino)) return number;
+  return 0;
 }
 
 bool TStick::Detach() {

@@ -41,6 +41,11 @@ public:
   bool PullOut();
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
+  // Renames folders of the stick (`renames`: each path within it, and the
+  // new one), as the user would: through its mount, or for FAT, whose FUSE
+  // driver loses the entries of a folder it renames, on the unmounted
+  // stick as another computer would (mtools), mounted again where it was.
+  bool RenameFolders(const QList<QPair<QString, QString>>& renames);
   // Keeps what the stick holds as `name` (the stick unmounted), and puts it
   // back (to be mounted again); false when that could not be done.
   bool Save(const QString& name);
@@ -49,6 +54,9 @@ public:
   // `number` as the mount numbers files (other files are looked at first);
   // false when the mount's numbers are past it.
   bool HandNumberTo(const QString& path, quint64 number);
+  // The number the mount gives the file `path` on the stick, as a program
+  // that uses the stick sees it; 0 when it has none.
+  quint64 NumberOf(const QString& path) const;
   // What a helper process that uses it needs in its environment.
   QMap<QString, QString> Environment() const;
   // The last failure, for the test's message.

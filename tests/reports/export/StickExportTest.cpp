@@ -311,12 +311,17 @@ void StickExportTest::KillTable(TStickKind kind) {
       break;
     }
     const QString now = after.What == TAfterKill::OtherPlace ? elsewhere : place;
+    if (after.What == TAfterKill::FolderRenamed) {
+      QList<QPair<QString, QString>> renames;
+      for (auto& [within, d] : folders) {
+        renames.append({within, within + SE(" (stary)")});
+        within += SE(" (stary)");
+      }
+      ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
+    }
     for (auto& [within, d] : folders) {
       const QString folder = QDir(now).filePath(within);
-      if (after.What == TAfterKill::FolderRenamed) {
-        ASSERT_TRUE(QDir().rename(folder, folder + SE(" (stary)")));
-        within += SE(" (stary)");
-      } else if (after.What == TAfterKill::FolderMadeAgain) {
+      if (after.What == TAfterKill::FolderMadeAgain) {
         // Made again at once, as the numbers of the removed folder and its
         // files are free; files elsewhere take the rest of them, so that the
         // next folder's own number is again the first free one.
@@ -497,13 +502,10 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
     killed.kill();
     ASSERT_TRUE(killed.waitForFinished(30000));
   }
-  // The number the run noted for its first page.
+  // The number the run's first page has.
   ASSERT_EQ(Journals(state).size(), 1);
-  const QByteArray journal = ReadFile(state + SE("/Vimek/exporty/") + Journals(state).first());
-  const QRegularExpression planned(SE("^P \\d+ zostava\\.emf \\S+ \\S+ 0 (\\d+) "),
-                                   QRegularExpression::MultilineOption);
-  const quint64 number = planned.match(QString::fromUtf8(journal)).captured(1).toULongLong();
-  ASSERT_GT(number, 0u) << journal.toStdString();
+  const quint64 number = stick.NumberOf(QDir(own).filePath(PageFile(1)));
+  ASSERT_GT(number, 0u);
   // The folder removed and made again, with another's file under the run's
   // first name, which the next mount gives the freed number.
   ASSERT_TRUE(QDir(own).removeRecursively());
@@ -526,8 +528,8 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(ExportOnce(stick, folder, SE("pdf"), SE("C"), 1, state), SE("export: written"));
   EXPECT_EQ(ReadFile(his), QByteArray("jeho vlastný súbor"));
   EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{PageFile(1)});
-  // Not the run's folder: its journal stays.
-  EXPECT_EQ(Journals(state).size(), 1);
+  // The run's folder went with all of the run in it: nothing is left to settle.
+  EXPECT_EQ(Journals(state), QStringList());
 }
 
 // Where the machine cannot mount the kind, the test says why and is skipped,
