@@ -548,6 +548,52 @@ TEST_F(StickExportTest, AKillAtEveryChangeOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   KillsAtEveryChange(TStickKind::Exfat);
 }
+// The HTML table into a new folder, killed after each of its renames, and
+// the folder renamed: its folder of pages, which holds no name of the run
+// once its new pages have their names, moved with it, and is settled there
+// too: no page of the new document is left without the rest.
+TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
+  SKIP_WITHOUT(TStickKind::Ext4);
+  TStick stick(TStickKind::Ext4, Path(SE("obraz")));
+  const QString place = Path(SE("mnt/usb"));
+  ASSERT_TRUE(stick.Format() && stick.Mount(place)) << stick.Failure().toStdString();
+  const TDocumentKind& table = kDocuments[2];
+  const QString whole = QDir(place).filePath(SE("cely"));
+  ASSERT_TRUE(QDir().mkpath(whole));
+  ASSERT_EQ(ExportDocument(table, whole, SE("B"), kNewPages, Path(SE("stav"))), SE("export: written"));
+  const QStringList fresh = Marks(Tree(whole));
+  const QString state = Path(SE("stav-mrtve"));
+  ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+  QList<QPair<QString, QString>> renames;
+  int all = 0;
+  for (int stop = 1; all == 0 || stop <= all; ++stop) {
+    const QString within = SE("nove-%1").arg(stop);
+    ASSERT_TRUE(QDir().mkpath(QDir(place).filePath(within)));
+    const QString own = Path(SE("stav-%1").arg(stop));
+    const QString said =
+        ExportDocument(table, QDir(place).filePath(within), SE("B"), kNewPages, own, QString::number(stop));
+    ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
+    all = said.section(QLatin1Char(' '), 3).toInt();
+    ASSERT_EQ(Journals(own).size(), 1);
+    ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
+                              state + SE("/Vimek/exporty/") + Journals(own).first()));
+    renames.append({within, within + SE(" (stary)")});
+  }
+  ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
+  THelperProcess program;
+  ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                            {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}}));
+  EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(program.waitForFinished(30000));
+  for (const auto& [before, after] : renames) {
+    SCOPED_TRACE(after.toStdString());
+    const QStringList marks = Marks(Tree(QDir(place).filePath(after)));
+    // Nothing of the export (its folder of pages, made by it, goes too), or all of it.
+    EXPECT_TRUE(marks.isEmpty() || marks == fresh) << marks.join(SE(", ")).toStdString();
+  }
+  EXPECT_EQ(Journals(state), QStringList());
+}
+
 TEST_F(StickExportTest, TheKillTableOnExt4) {
   SKIP_WITHOUT(TStickKind::Ext4);
   KillTable(TStickKind::Ext4);
