@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -99,10 +98,6 @@ bool OthersMayWrite(const struct stat& folder) {
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
   return !OthersMayWrite(folder) || link.st_uid == ::geteuid();
 }
-
-// File systems that number files afresh at each mount (statfs's f_type).
-constexpr quint64 kMsdosMagic = 0x4d44, kExfatMagic = 0x2011bab0, kFuseMagic = 0x65735546, kCifsMagic = 0xff534d42,
-                  kSmb2Magic = 0xfe534d42, kSmbMagic = 0x517b;
 
 } // namespace
 
@@ -206,17 +201,6 @@ QString TFolder::FilePath(const QString& name) const { return JoinPath(path_, na
 
 bool TFolder::RefusesForeignRenames() const {
   return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && status_.st_uid != ::geteuid();
-}
-
-quint64 TFolder::FileSystemKind() const {
-  struct statfs system {};
-  return ::fstatfs(descriptor_, &system) == 0 ? quint64(system.f_type) : 0;
-}
-
-bool TFolder::KeepsFileNumbers() const {
-  const quint64 kind = FileSystemKind();
-  return kind != 0 && kind != kMsdosMagic && kind != kExfatMagic && kind != kFuseMagic && kind != kCifsMagic &&
-         kind != kSmb2Magic && kind != kSmbMagic;
 }
 
 bool TFolder::Stat(const QString& name, struct stat& status) const {
@@ -394,8 +378,32 @@ bool IsUnconfirmedWrite(int error) { return error > kUnconfirmedError && error <
 int SyncErrorOf(int unconfirmedError) { return unconfirmedError - kUnconfirmedError; }
 
 bool IsFolderGone(int systemError) {
-  return systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO || systemError == ESTALE ||
-         systemError == ENOMEDIUM;
+  switch (systemError) {
+  case ENOTCONN:     // a FUSE driver gone
+  case ECONNABORTED: // a FUSE driver ending while a call waits on it
+  case ESHUTDOWN:
+  case ENODEV:
+  case ENXIO:
+  case ENOMEDIUM:
+  case ESTALE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+int ErrorAt(const QString& path, int systemError) {
+  if (systemError != EIO) return systemError;
+  struct stat folder {};
+  if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+    return IsFolderGone(errno) || errno == ENOENT || errno == ENOTDIR ? ENODEV : systemError;
+  // A drive pulled out leaves its mount behind until it is let go, but its
+  // device is no longer among the system's.
+  const QDir devices(QStringLiteral("/sys/dev/block"));
+  if (major(folder.st_dev) != 0 && devices.exists() &&
+      !devices.exists(QStringLiteral("%1:%2").arg(major(folder.st_dev)).arg(minor(folder.st_dev))))
+    return ENODEV;
+  return systemError;
 }
 
 bool IsModeRefusal(int systemError) {

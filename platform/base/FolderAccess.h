@@ -33,8 +33,13 @@ inline bool StandsDone(int error) { return error == 0 || IsUnconfirmedWrite(erro
 int SyncErrorOf(int unconfirmedError);
 
 // A folder that went away while the program used it: a stick pulled out, a
-// file system whose driver ended, a network folder gone.
+// file system whose driver ended (ENOTCONN, or ECONNABORTED while it ends),
+// a network folder gone.
 bool IsFolderGone(int systemError);
+// The error a step on the file `path` answered, as the program tells it: an
+// input/output error where the file's folder cannot be reached any more, or
+// its drive has left the system, is the folder gone (ENODEV).
+int ErrorAt(const QString& path, int systemError);
 
 // A folder opened once, so that every name the program takes in it stays in
 // that folder.
@@ -65,12 +70,6 @@ public:
   bool RefusesForeignRenames() const;
   // The folder as it was opened (its device and inode).
   const struct stat& Status() const { return status_; }
-  // The kind of its file system (statfs's f_type); 0 when unknown.
-  quint64 FileSystemKind() const;
-  // Whether its file system keeps a file's inode number for good: not FAT,
-  // exFAT, a FUSE mount or a Windows share, which number files afresh at
-  // each mount (or as their driver forgets them).
-  bool KeepsFileNumbers() const;
 
   // The entry `name` as it stands (a link is not followed); false when there
   // is none.
