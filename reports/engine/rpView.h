@@ -134,6 +134,10 @@ public:
   // Raises ErpDamagedRecord, naming the object, when its place, size or text
   // lies beyond what a template holds (rpLimits.h).
   void HoldToLimits() const;
+  // Cuts a text longer than a template holds to its first characters within
+  // the limit (the line breaks counted); what it was, naming the object, as
+  // the refusal says it, or empty when the text was within.
+  QString HoldTextToLimit();
   // Appends the object's element of the XML template: "<", the element name
   // and its attributes (rpXmlAttribute), without the closing "/>". An object
   // that has no element appends nothing.
