@@ -18,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -164,7 +165,7 @@ QString TrpReport::TemplateName() const {
 
 // --- reading
 
-void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
+bool TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   // A template from a file is another template; a stream of this one is not.
   if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
@@ -172,25 +173,26 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
     ReadStream(data);
   } catch (const ENewerVersion&) {
     g.ErrorBox(UnsupportedText(), rpLoadStr(55206));
-    return;
+    return false;
   } catch (const EMissingClasses& e) {
+    // The pages read so far stay: the template is read without those objects.
     EnsureOnePage();
     g.ErrorBox(e.Message(), rpLoadStr(55206));
-    return;
+    return true;
   } catch (const ErpDamagedRecord& e) {
     ResetToEmptyPage();
     g.ErrorBox(QStringLiteral("Šablóna „%1“ je poškodená a nedá sa otvoriť.\n\n%2").arg(TemplateName(), e.Message()),
                rpLoadStr(55206));
-    return;
+    return false;
   } catch (const Exception&) {
     FailUnsupported();
-    return;
+    return false;
   }
   if (Info.AskPassword && fromFile && !PasswordAccepted()) {
     ClearReportInfo();
     FileName = kUntitled;
     ResetToEmptyPage();
-    return;
+    return false;
   }
   EnsureOnePage();
   TellHeldTexts(QStringLiteral("Šablóna „%1“ má text dlhší, než program drží, a otvára sa s ním skráteným na prvých "
@@ -198,6 +200,7 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
                                "skrátený.")
                     .arg(TemplateName())
                     .arg(kLongestText));
+  return true;
 }
 
 void TrpReport::ReadStream(const QByteArray& data) {
@@ -422,6 +425,20 @@ bool TrpReport::LoadFromFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   FileName = fileName;
   LoadFromStream(file.readAll(), true);
+  return true;
+}
+
+bool TrpReport::LoadFileInPlace(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = file.readAll();
+  TemplateAside aside(*this);
+  const QString keptFileName = std::exchange(FileName, fileName);
+  if (!LoadFromStream(data, true)) {
+    FileName = keptFileName;
+    return false;
+  }
+  aside.Drop();
   return true;
 }
 
@@ -836,7 +853,9 @@ bool TrpReport::RefuseBuild(const QString& refusal) {
 
 QString TrpReport::CopyTemplatesForBuild(std::deque<TemplateAside>& aside) {
   for (TrpReport* report : TemplateReports()) {
-    const QString refused = QStringLiteral("Zostavu „%1“ nie je možné pripraviť.\n\n").arg(report->TemplateName());
+    const QString refused = QStringLiteral("Šablóna „%1“ má hodnotu, ktorú program neprijme, preto sa z nej zostava "
+                                           "nepripraví; šablóna zostáva, ako bola.\n\n")
+                                .arg(report->TemplateName());
     QByteArray stream;
     try {
       stream = report->TemplateStream();
@@ -890,7 +909,18 @@ void TrpReport::TemplateAside::ShowPagesOfCopyAsHeld() const {
     report_.Pages.GetPage(p)->Visible = pages_[size_t(p)]->Visible;
 }
 
+void TrpReport::TemplateAside::Drop() {
+  // A designer showing a page of the template lets go of it first.
+  if (TrpReportDesigner* designer = rpCurrentDesigner();
+      designer && designer->Page &&
+      std::any_of(pages_.begin(), pages_.end(), [designer](const auto& page) { return page.get() == designer->Page; }))
+    designer->ReleasePages();
+  pages_.clear();
+  dropped_ = true;
+}
+
 TrpReport::TemplateAside::~TemplateAside() {
+  if (dropped_) return;
   report_.TrpReport::EndBuild(rpRun());
   report_.ForgetCurrentObjects();
   report_.Pages.ReturnPages(std::move(pages_));

@@ -61,7 +61,9 @@ public:
   // file of its own, which never asks for the password. A text longer than
   // the table of limits holds (rpLimits.h), as an earlier version could
   // write, is held to it and told: the template opens, the file stays.
-  void LoadFromStream(const QByteArray& data, bool fromFile);
+  // False when the stream was refused (told as the loader says) or its
+  // password not given.
+  bool LoadFromStream(const QByteArray& data, bool fromFile);
   QByteArray SaveToStream();
   // Reads a template stream in place of the copy a build works on (a
   // composite report starts each record of its data set from its members'
@@ -74,6 +76,13 @@ public:
   QString LimitRefusal() const;
   // False when the file does not exist; remembers the name in FileName.
   bool LoadFromFile(const QString& fileName);
+  // Reads the file in place of the template as LoadFromFile does, except
+  // that a file the loader refuses (told as it says) or whose password is
+  // not given leaves the template the report held as it was, its file name
+  // too: the designer's open, whose Save would otherwise write the empty
+  // page of a refusal over that file. False then, and when the file cannot
+  // be read.
+  bool LoadFileInPlace(const QString& fileName);
   // Raises Exception when the file cannot be written.
   void SaveToFile(const QString& fileName);
   // Writes the XML form of the template into the file name with the extension
@@ -309,6 +318,9 @@ private:
     // The copy read in the template's place takes what the stream does not
     // hold: which pages show (a page's Visible, set in code or the inspector).
     void ShowPagesOfCopyAsHeld() const;
+    // What stands in the template's place stays: the template is freed
+    // instead of coming back.
+    void Drop();
 
   private:
     TrpReport& report_;
@@ -317,6 +329,7 @@ private:
     bool useCurrentPrinter_, doublePassReport_;
     TrpReportInfo info_;
     int templateCopy_;
+    bool dropped_ = false;
   };
 
   bool BuildPreparedPagesNow();

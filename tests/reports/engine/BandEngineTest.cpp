@@ -575,12 +575,21 @@ TEST_F(BandEngine, ABuildLeavesTheTemplateItHoldsAsItWas) {
       {"the copy is refused whole",
        [] {},
        RefusedOnReadView::Refusal::Damaged,
-       F("Chyba: Zostavu „Posta.rpf“ nie je možné pripraviť.\n\nobjekt „Refused1“: hodnota mimo rozsahu."),
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Refused1“: hodnota mimo rozsahu."),
        {}},
       {"an object of the copy cannot be read",
        [] {},
        RefusedOnReadView::Refusal::Broken,
-       F("Chyba: Zostavu „Posta.rpf“ nie je možné pripraviť.\n\nobjekt „Refused1“: záznam je prerušený."),
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Refused1“: záznam je prerušený."),
+       {}},
+      {"a place one past the table, as an edit around it left it",
+       [&] { page->FindObject(F("Text1"))->Left = 18326; },
+       RefusedOnReadView::Refusal::None,
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Text1“: ľavý okraj objektu je 18326 (5090,6 "
+         "mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm)."),
        {}},
   };
   for (const auto& c : cases) {
@@ -618,10 +627,12 @@ TEST_F(BandEngine, ABuildLeavesTheTemplateItHoldsAsItWas) {
     EXPECT_EQ(report.Dictionary.Variables.GetVariable(F("Rok")), QVariant(F("2026")));
     EXPECT_EQ(TemplateBytes(report), before);
     if (!built) EXPECT_EQ(report.EMFPages.Count(), 0);
-    // The template stayed whole: once the loader takes it, it builds.
+    // The template stayed whole: the next build finds all of it, and what
+    // the loader refused only while `refusing` said so builds.
     messages.clear();
-    EXPECT_TRUE(report.BuildPreparedPages());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    const bool refusedByTheTemplate = !c.told.isEmpty() && c.refusal == RefusedOnReadView::Refusal::None;
+    EXPECT_EQ(report.BuildPreparedPages(), !refusedByTheTemplate);
+    EXPECT_EQ(messages, refusedByTheTemplate ? QStringList{c.told} : QStringList());
     EXPECT_EQ(TemplateBytes(report), before);
   }
   rpRemoveObjectClass(F("TrpRefusedOnReadView"));
