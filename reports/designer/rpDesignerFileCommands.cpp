@@ -161,7 +161,8 @@ void TrpDesignerForm::OpenReport() {
 
 bool TrpDesignerForm::OpenFile(const QString& file, bool dictionary) {
   try {
-    if (!dictionary) return report_.LoadFromFile(file);
+    // A file the loader refuses leaves the template shown, so its Save never writes an empty page over that file.
+    if (!dictionary) return report_.LoadFileInPlace(file);
     report_.Dictionary.LoadFromFile(file);
   } catch (const Exception& error) {
     rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));

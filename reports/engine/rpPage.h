@@ -3,6 +3,7 @@
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpView.h"
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TrpPages;
@@ -118,6 +119,14 @@ public:
   void Delete(int index);
   void Clear() { pages_.clear(); }
   void Move(int from, int to);
+  // The pages taken out whole, the list left empty; ReturnPages frees the
+  // pages listed then and puts those back. Each page keeps this list as its
+  // owner, so pages go back only to the list they were taken from.
+  std::vector<std::unique_ptr<TrpPage>> TakePages() { return std::exchange(pages_, {}); }
+  void ReturnPages(std::vector<std::unique_ptr<TrpPage>> pages) {
+    pages_.clear();
+    pages_ = std::move(pages);
+  }
   // Draws every object aligned to its band once on an off-screen canvas, each
   // page current in the run in turn, so aligned positions and widths are settled before
   // the first band prints (printing aligns against these neighbours).

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -376,6 +377,20 @@ QString TrpView::LimitRefusal() const {
     return refused.Message();
   }
   return {};
+}
+
+QString TrpView::HoldTextToLimit() {
+  const qint64 length = rpTextLength(Memo);
+  if (rpWithinLimit(TrpLimit::TextLength, length)) return {};
+  qint64 room = rpLimitMost(TrpLimit::TextLength);
+  QStringList held;
+  for (const QString& line : std::as_const(Memo)) {
+    if (!held.isEmpty() && room-- == 0) break; // the line break before this line
+    held.append(line.left(room));
+    room -= held.last().size();
+  }
+  Memo = held;
+  return QStringLiteral("objekt „%1“: %2").arg(Name, rpLimitRefusal(TrpLimit::TextLength, length));
 }
 
 void TrpView::ToDeviceCoords(bool designing) {

@@ -137,6 +137,10 @@ public:
   virtual void HoldToLimits() const;
   // The loader's refusal of the object as it is now; empty when it would be read back.
   QString LimitRefusal() const;
+  // Cuts a text longer than a template holds to its first characters within
+  // the limit (the line breaks counted); what it was, naming the object, as
+  // the refusal says it, or empty when the text was within.
+  QString HoldTextToLimit();
   // Appends the object's element of the XML template: "<", the element name
   // and its attributes (rpXmlAttribute), without the closing "/>". An object
   // that has no element appends nothing.

@@ -81,7 +81,8 @@ protected:
 struct TLimitCase {
   const char* name;
   std::function<void(TrpPage&, TrpView& text, TrpView& line)> change;
-  bool refused; // the loader refuses it
+  bool refused;      // the loader refuses it
+  bool held = false; // the loader holds a text to the table, with a word, and opens it
 };
 
 class TemplatesAtTheLimits : public FarObjects, public ::testing::WithParamInterface<TLimitCase> {
@@ -122,6 +123,14 @@ TEST_P(TemplatesAtTheLimits, AreRefusedOnLoadOrOpenBuildAndExportInEveryKind) {
     EXPECT_EQ(report.Pages.GetPage(0)->Count(), 0);
     return;
   }
+  if (c.held) {
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(S("objekt „Meno“: dĺžka textu (znaky) je 65536, musí byť od 0 do 65535.")))
+        << messages[0].toStdString();
+    EXPECT_EQ(rpTextLength(page.FindObject(S("Meno"))->Memo), kLongestText + 1) << "the template made";
+    EXPECT_EQ(rpTextLength(report.FindObject(S("Meno"))->Memo), kLongestText) << "the template opened";
+    messages.clear();
+  }
   ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
   ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
   ASSERT_GE(report.EMFPages.Count(), 1);
@@ -152,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TrpPage&, TrpView& t, TrpView&) {
                      t.Memo = {QString(40000, QLatin1Char('a')), QString(kLongestText - 40000, QLatin1Char('b'))};
                    },
-                   true},
+                   false, true},
         TLimitCase{"largestPaper", [](TrpPage& p, TrpView&, TrpView&) { p.ApplyPaper(256, 50800, 50800, -1, 0); },
                    false},
         TLimitCase{"paperOneTenthLarger",
