@@ -416,6 +416,38 @@ class CheckLayersTest(unittest.TestCase):
         result = run_check(self.tree, self.build, "--built", str(built))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def test_built_only_the_objects_the_build_makes_are_read(self):
+        # Two sources move from low up into high in an incremental build; their
+        # old objects stay in low's build folder. The one low still calls
+        # (Shared.cpp) is now a breach, which the stale copy must not hide;
+        # the one that called high (Upward.cpp) now keeps to the table, and
+        # its stale object must not fail the tree.
+        built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
+        uses = '#include "low/Low.h"\nint SharedValue();\nint LowValue() {\n  return SharedValue();\n}\n'
+        shared = "int SharedValue() { return 3; }\n"
+        upward = '#include "high/High.h"\nint Upward() { return HighValue(); }\n'
+        make_tree(self.tree, {**BASE, "low/Low.cpp": uses, "low/Shared.cpp": shared, "low/Upward.cpp": upward})
+        build_tree(self.tree, built)
+        (self.tree / "low/Shared.cpp").rename(self.tree / "high/Shared.cpp")
+        (self.tree / "low/Upward.cpp").rename(self.tree / "high/Upward.cpp")
+        build_tree(self.tree, built)
+        stale = built / "low/CMakeFiles/vimek_low.dir"
+        self.assertTrue((stale / "Shared.cpp.o").is_file() and (stale / "Upward.cpp.o").is_file(),
+                        sorted(p.name for p in stale.iterdir()))
+        self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)),
+                            "low/Low.cpp:4: low may not use high (vimek_low takes SharedValue() from vimek_high)")
+
+    def test_built_an_object_the_build_makes_that_is_missing_stops_the_check(self):
+        built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
+        make_tree(self.tree, BASE)
+        build_tree(self.tree, built)
+        (built / "low/CMakeFiles/vimek_low.dir/Low.cpp.o").unlink()
+        result = run_check(self.tree, self.build, "--built", str(built))
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("objects of the build are not built", result.stderr)
+
 
 def planted_case(planted, breach):
     """A test: the planted dependency is reported with its file and line."""
