@@ -12,33 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-// Runs `then` once, after the window it watches is next on the screen.
-class TFirstExposure : public QObject {
-public:
-  TFirstExposure(QWindow& window, QObject& context, std::function<void()> then)
-      : QObject(&context), then_(std::move(then)) {
-    window.installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      // After the expose has been handled, and not at all when the form has gone meanwhile.
-      QMetaObject::invokeMethod(parent(), then_, Qt::QueuedConnection);
-      deleteLater();
-    }
-    return false;
-  }
-
-private:
-  std::function<void()> then_;
-};
-
-} // namespace
-
 TForm::TForm(QWidget* parent) : QDialog(parent) {
   // A form is a plain top-level window with its own title-bar buttons, not a
   // dialog with a help button.
@@ -101,7 +74,7 @@ void TForm::showEvent(QShowEvent* event) {
   KeepOnScreen();
   if (QWindow* window = windowHandle()) {
     delete exposure_;
-    exposure_ = new TFirstExposure(*window, *this, [this] { KeepFrameOnScreen(); });
+    exposure_ = AfterNextExposure(*window, *this, [this] { KeepFrameOnScreen(); });
   }
   RunGuarded([this] { FormShow(); });
 }

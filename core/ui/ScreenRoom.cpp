@@ -1,8 +1,36 @@
 #include "core/ui/ScreenRoom.h"
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+
+namespace {
+
+// Runs its task once, after the window it watches is next on the screen.
+class TNextExposure : public QObject {
+public:
+  TNextExposure(QWindow& window, QObject& context, std::function<void()> then)
+      : QObject(&context), then_(std::move(then)) {
+    window.installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      // After the expose has been handled, and not at all when the context has gone meanwhile.
+      QMetaObject::invokeMethod(parent(), then_, Qt::QueuedConnection);
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> then_;
+};
+
+} // namespace
 
 std::optional<QMargins> KnownFrame(const QWidget& window) {
   const QRect frame = window.frameGeometry();
@@ -49,4 +77,24 @@ QRect KeptWithin(QRect client, const QMargins& frame, const QRect& area, bool si
   outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
   outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
   return outer.marginsRemoved(frame);
+}
+
+QObject* AfterNextExposure(QWindow& window, QObject& context, std::function<void()> then) {
+  return new TNextExposure(window, context, std::move(then));
+}
+
+void PlaceClientAt(QWidget& window, QPoint at) {
+  const QMargins expected = ExpectedFrame(window);
+  const QRect client(at, window.size());
+  const QPoint centre = client.marginsAdded(expected).center();
+  window.setGeometry(KeptWithin(client, expected, AvailableArea(window, &centre), false, QSize()));
+  QWindow* handle = window.windowHandle();
+  if (!handle) return;
+  AfterNextExposure(*handle, window, [&window] {
+    // Qt learns the frame once the window is mapped, and not always then.
+    const std::optional<QMargins> frame = KnownFrame(window);
+    if (!frame || !window.isVisible() || window.isMaximized() || window.isMinimized() || window.isFullScreen()) return;
+    const QRect kept = KeptWithin(window.geometry(), *frame, AvailableArea(window), false, QSize());
+    if (kept != window.geometry()) window.setGeometry(kept);
+  });
 }
