@@ -4,6 +4,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +31,21 @@ private:
   std::function<void()> then_;
 };
 
+// The window's frame as Qt tells it: its own, else that of the window it is
+// opened from, else a usual one.
+QMargins FrameTold(const QWidget& window) {
+  if (const std::optional<QMargins> own = KnownFrame(window)) return *own;
+  // Not framed before its first showing: the window it is opened from tells.
+  for (const QWidget* opener = window.parentWidget(); opener; opener = opener->parentWidget()) {
+    const QWidget* outer = opener->window();
+    const std::optional<QMargins> frame = outer->isVisible() ? KnownFrame(*outer) : std::nullopt;
+    if (frame) return *frame;
+    opener = outer;
+  }
+  // Else the frame window managers commonly draw: a title bar over thin borders.
+  return {4, 28, 4, 4};
+}
+
 } // namespace
 
 std::optional<QMargins> KnownFrame(const QWidget& window) {
@@ -51,16 +67,13 @@ QRect AvailableArea(const QWidget& window, const QPoint* at) {
 }
 
 QMargins ExpectedFrame(const QWidget& window) {
-  if (const std::optional<QMargins> own = KnownFrame(window)) return *own;
-  // Not framed before its first showing: the window it is opened from tells.
-  for (const QWidget* opener = window.parentWidget(); opener; opener = opener->parentWidget()) {
-    const QWidget* outer = opener->window();
-    const std::optional<QMargins> frame = outer->isVisible() ? KnownFrame(*outer) : std::nullopt;
-    if (frame) return *frame;
-    opener = outer;
-  }
-  // Else the frame window managers commonly draw: a title bar over thin borders.
-  return {4, 28, 4, 4};
+  QMargins frame = FrameTold(window);
+  // At a scale of a fraction, borders told in whole pixels may be short of
+  // the screen's pixels they cover (a border of two pixels at 150 % is told
+  // as one).
+  const qreal ratio = window.devicePixelRatioF();
+  if (ratio != std::round(ratio)) frame += QMargins(1, 1, 1, 1);
+  return frame;
 }
 
 QSize ClientRoom(const QWidget& window) {
@@ -90,11 +103,11 @@ void PlaceClientAt(QWidget& window, QPoint at) {
   window.setGeometry(KeptWithin(client, expected, AvailableArea(window, &centre), false, QSize()));
   QWindow* handle = window.windowHandle();
   if (!handle) return;
+  // Once on the screen, again by the frame it got where Qt has learnt it
+  // (only once the window is mapped, and not always then).
   AfterNextExposure(*handle, window, [&window] {
-    // Qt learns the frame once the window is mapped, and not always then.
-    const std::optional<QMargins> frame = KnownFrame(window);
-    if (!frame || !window.isVisible() || window.isMaximized() || window.isMinimized() || window.isFullScreen()) return;
-    const QRect kept = KeptWithin(window.geometry(), *frame, AvailableArea(window), false, QSize());
+    if (!window.isVisible() || window.isMaximized() || window.isMinimized() || window.isFullScreen()) return;
+    const QRect kept = KeptWithin(window.geometry(), ExpectedFrame(window), AvailableArea(window), false, QSize());
     if (kept != window.geometry()) window.setGeometry(kept);
   });
 }

@@ -22,9 +22,10 @@ QRect AvailableArea(const QWidget& window, const QPoint* at = nullptr);
 // The frame the window manager put around the window; none before it did
 // (a window not yet mapped, or just mapped on X11).
 std::optional<QMargins> KnownFrame(const QWidget& window);
-// The window's frame: its own once it is framed, else that of the window it
+// The window's frame: its own once Qt knows it, else that of the window it
 // is opened from (one window manager frames both alike), else a title bar of
-// 28 pixels over borders of 4.
+// 28 pixels over borders of 4; at a scale of a fraction a pixel more on each
+// side, which the borders' whole logical pixels fall short of.
 QMargins ExpectedFrame(const QWidget& window);
 // The room the window's client area has on its screen, its frame left out.
 QSize ClientRoom(const QWidget& window);
