@@ -270,6 +270,16 @@ CASES = [
       "add_executable(low_tool Low.cpp)\ntarget_link_libraries(low_tool PRIVATE vimek_low)\n"},
      "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
      "$<TARGET_FILE:vimek_high>)"),
+    # Handed on through a library between: the program of high that gets
+    # it through vimek_high is no second breach of its own.
+    ("a link option handed on to a program that links the library through another",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "target_link_options(vimek_low INTERFACE $<TARGET_FILE:tool_maker>)\n",
+      "high/CMakeLists.txt": BASE["high/CMakeLists.txt"] + "add_executable(high_run Run.cpp)\n"
+      "target_link_libraries(high_run PRIVATE vimek_high)\n",
+      "high/Run.cpp": "int main() {}\n"},
+     "low/CMakeLists.txt:2: low may not use high/tool (vimek_low hands tool_maker to what links it by the option "
+     "$<TARGET_FILE:tool_maker>)"),
     ("a link option handed on, written in the top CMakeLists.txt",
      {"CMakeLists.txt": top("add_subdirectory(tests)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"),
       "tests/CMakeLists.txt": TEST_OF_LOW["tests/CMakeLists.txt"], "tests/Test.cpp": TEST_OF_LOW["tests/Test.cpp"]},
