@@ -81,16 +81,13 @@ class CheckOwnIncludesTest(unittest.TestCase):
         self.assertIn("9 sources with a prelude, 5 of them compiled without it (2 headers alone)", result.stderr)
 
     def test_each_shape_the_check_cannot_see_is_listed_in_its_header(self):
+        # Planted beside the others, such a shape passes unnamed (the test
+        # above names every line it names that is not marked found).
         unseen = marked_lines(UNSEEN)
         self.assertEqual(sorted(line.split(":")[0] for line in unseen), sorted(LIMITS))
         header = " ".join(CHECK.read_text(encoding="utf-8").split('"""')[1].split())
         for name, limit in LIMITS.items():
             self.assertIn(limit, header, name)
-        # Planted, the shapes pass unnamed (the other test names the rest).
-        folder = self.trees / "planted-unseen"
-        configure(folder, "-DOWN_INCLUDES_PLANTED=ON")
-        named = {line.split(": ")[0] for line in check(folder).stdout.splitlines()}
-        self.assertEqual(sorted(unseen & named), [], "named: the check sees it now; move it to the found shapes")
 
     def test_sources_that_include_the_prelude_or_need_none_of_it_pass(self):
         folder = self.trees / "clean"
