@@ -3,6 +3,7 @@
 #include "dbase/xb_idxfile.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_numbertext.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -940,8 +941,7 @@ TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName
   if (tag && RefusesForeignIndex(fileName)) return nullptr;
   if (BehindPack(fileName)) throw EXbError(XbTexts::IndexBehindPack().arg(fileName, FileName()));
   // What a creation of it that ended before its rename left goes (a read changes nothing).
-  if (Mode() != PagedFileMode::ReadOnlyShared && !IsMemoryMode(Mode()))
-    XbReplace::RemoveLeftover(XbReplace::AsideName(fileName));
+  if (Mode() != PagedFileMode::ReadOnlyShared && !IsMemoryMode(Mode())) XbReplace::RemoveLeftover(fileName);
   const TXbIndexFactory factory = XbIndexFactory();
   std::unique_ptr<TXbIndexFile> opened = factory ? factory(*this, fileName, false, QString()) : nullptr;
   auto* index = dynamic_cast<TIndexFile*>(opened.get());
@@ -964,7 +964,7 @@ void TXbFile::CreateTagIn(TIndexFile& index, const QString& tagName, const QStri
 
 namespace {
 [[noreturn]] void RaiseIndexNotCreated(const QString& fileName, int error) {
-  throw EXbWriteError(XbTexts::IndexNotCreated().arg(fileName, XbReplace::ErrorReason(error)));
+  throw EXbWriteError(XbTexts::IndexNotCreated().arg(fileName, FileErrorReason(error)));
 }
 
 // Copies the file's bytes after what the aside file holds; 0 or the system's error number.
@@ -985,7 +985,7 @@ int CopyInto(const QString& fileName, XbReplace::TAsideFile& aside) {
 void TXbFile::PutIndexInPlace(TIndexFile& index, XbReplace::TAsideFile& aside) {
   if (const int error = index.SyncToDisk()) RaiseIndexNotCreated(index.FileName(), error);
   // A rename that stands is done, even when its folder could not be put on the disk.
-  if (const int error = aside.Commit(); error != 0 && !aside.Committed()) RaiseIndexNotCreated(index.FileName(), error);
+  if (const int error = aside.Commit(); !StandsDone(error)) RaiseIndexNotCreated(index.FileName(), error);
   index.SetStoragePath(QString());
 }
 
@@ -1425,7 +1425,7 @@ void TXbFile::Pack() {
   RequireExclusive();
   if (IsMemoryMode(Mode())) return PackInPlace();
   const auto notPacked = [&](int error) {
-    return EXbWriteError(XbTexts::TableNotPacked().arg(FileName(), XbReplace::ErrorReason(error)));
+    return EXbWriteError(XbTexts::TableNotPacked().arg(FileName(), FileErrorReason(error)));
   };
   XbReplace::TAsideFile packed(FileName());
   if (const int error = packed.Create()) throw notPacked(error);
@@ -1470,17 +1470,16 @@ void TXbFile::Pack() {
   if (note.TableDigest.isEmpty()) throw notPacked(EIO);
   if (!indexes.isEmpty())
     if (const int error = XbReplace::WritePackNote(FileName(), note)) throw notPacked(error);
-  if (const int error = TakeNewVersion(packed.ReleaseDescriptor(), packed.Path())) {
+  if (const int error = TakeNewVersion(packed)) {
     if (!indexes.isEmpty()) XbReplace::RemovePackNote(FileName());
     throw notPacked(error);
   }
-  packed.MarkCommitted();
   std::memcpy(Header() + 1, header.constData() + 1, 7);
   headerDue_ = endBytePending_ = false;
   changed_ = true;
   RebuildIndexesAfterPack(indexes);
   // A note that could not be removed makes the next open make the indexes again: no harm.
-  XbReplace::RemovePackNote(FileName());
+  if (!indexes.isEmpty()) XbReplace::RemovePackNote(FileName());
 }
 
 void TXbFile::RebuildIndexesAfterPack(const QStringList& fileNames) {
@@ -1517,16 +1516,15 @@ void TXbFile::SettleUnfinishedPack() {
     // A pack or an index creation that ended before its rename left its
     // new file, unfinished, under its hidden name: it goes (a read changes nothing).
     if (writable) {
-      XbReplace::RemoveLeftover(XbReplace::AsideName(FileName()));
-      if (productionIndex_) XbReplace::RemoveLeftover(XbReplace::AsideName(productionIndex_->FileName()));
+      XbReplace::RemoveLeftover(FileName());
+      if (productionIndex_) XbReplace::RemoveLeftover(productionIndex_->FileName());
     }
     return;
   }
-  const QString aside = XbReplace::AsideName(FileName());
-  if (torn || XbReplace::FileIs(aside, note->TableSize, note->TableDigest)) {
+  if (torn || XbReplace::AsideFileIs(FileName(), note->TableSize, note->TableDigest)) {
     // The pack ended before the table was replaced: the table and its
     // indexes are as they were. What it left goes (a read changes nothing).
-    if (writable && XbReplace::RemoveLeftover(aside) == 0) XbReplace::RemovePackNote(FileName());
+    if (writable && XbReplace::RemoveLeftover(FileName()) == 0) XbReplace::RemovePackNote(FileName());
     return;
   }
   // The table was replaced: the indexes listed still count the records as they were.

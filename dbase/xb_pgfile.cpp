@@ -1,6 +1,7 @@
 #include "dbase/xb_pgfile.h"
 #include "dbase/xb_codepages.h"
 #include "dbase/xb_replace.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -172,7 +173,7 @@ void TPagedFile::OpenDisk() {
     madeOnDisk_ = created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!madeOnDisk_ && !QFileInfo::exists(path)) {
       mode_ = userMode_;
-      throw EFOpenError(XbTexts::FileNotCreated().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
+      throw EFOpenError(XbTexts::FileNotCreated().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
     }
   }
   const bool writable = mode_ != PagedFileMode::ReadOnlyShared;
@@ -180,7 +181,7 @@ void TPagedFile::OpenDisk() {
   errno = 0;
   if (!file->open((writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered)) {
     mode_ = userMode_;
-    throw EFOpenError(XbTexts::FileNotOpened().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
+    throw EFOpenError(XbTexts::FileNotOpened().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
   }
   file_ = std::move(file);
   stream_ = file_.get();
@@ -206,7 +207,7 @@ void TPagedFile::TakeSharingLocks() {
 void TPagedFile::MakeEmpty() {
   errno = 0;
   if (!file_->resize(0))
-    throw EXbWriteError(XbTexts::FileNotEmptied().arg(fileName_, XbReplace::ErrorReason(errno != 0 ? errno : EIO)));
+    throw EXbWriteError(XbTexts::FileNotEmptied().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
   // A shared handle shares the file again once it is empty.
   if (IsShared(mode_) && !OfdLock(file_->handle(), F_RDLCK, kWriterByte, 1, nullptr))
     throw EFOpenError(XbTexts::FileInUse().arg(fileName_));
@@ -230,7 +231,7 @@ void TPagedFile::Close() {
 void TPagedFile::DeleteFromDisk() {
   if (active_ || fileName_.isEmpty()) return;
   if (::unlink(QFile::encodeName(fileName_).constData()) != 0 && errno != ENOENT)
-    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, XbReplace::ErrorReason(errno)));
+    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, FileErrorReason(errno)));
 }
 
 int TPagedFile::SyncToDisk() {
@@ -242,7 +243,8 @@ int TPagedFile::SyncToDisk() {
   return 0;
 }
 
-int TPagedFile::TakeNewVersion(int descriptor, const QString& aside) {
+int TPagedFile::TakeNewVersion(XbReplace::TAsideFile& aside) {
+  const int descriptor = aside.ReleaseDescriptor();
   // Only an exclusive handle of a disk file: no other handle may hold the earlier version.
   if (!file_ || IsShared(mode_)) {
     ::close(descriptor);
@@ -258,7 +260,8 @@ int TPagedFile::TakeNewVersion(int descriptor, const QString& aside) {
     ::close(descriptor);
     return EBADF;
   }
-  if (const int error = XbReplace::PutInPlace(aside, fileName_); error != 0 && QFileInfo::exists(aside))
+  // A rename that stands is done, even when its folder could not be put on the disk.
+  if (const int error = aside.Commit(); !StandsDone(error))
     return error; // the rename did not happen: this handle stays on the file as it was
   // The earlier version is left with its name: nothing this handle held goes to it any more.
   pendingLength_ = 0;

@@ -12,6 +12,9 @@
 class QIODevice;
 class QBuffer;
 class QFile;
+namespace XbReplace {
+class TAsideFile;
+}
 
 // The dBASE library's error; its message is one of the texts of XbMessages or XbTexts.
 class EXbError : public EDataSetError {
@@ -83,7 +86,6 @@ inline QString LocaleNotAvailable() {
 // The program's own messages of the dBASE files, for its users.
 namespace XbTexts {
 inline QString FileNotRemoved() { return QStringLiteral("Súbor „%1“ sa nepodarilo odstrániť: %2."); }
-inline QString FileNotRead() { return QStringLiteral("Súbor „%1“ sa nepodarilo prečítať: %2."); }
 inline QString FileNotCreated() { return QStringLiteral("Súbor „%1“ sa nepodarilo vytvoriť: %2."); }
 inline QString FileNotOpened() { return QStringLiteral("Súbor „%1“ sa nepodarilo otvoriť: %2."); }
 inline QString FileNotEmptied() { return QStringLiteral("Súbor „%1“ sa nepodarilo vyprázdniť: %2."); }
@@ -189,11 +191,13 @@ public:
   // ClearWriteFailed, or of the sync.
   int SyncToDisk();
   // The open file (an exclusive handle) is replaced by its new version made
-  // aside, open through `descriptor`, which this file takes over: the new
-  // version is locked as this handle's before it takes the file's name by a
-  // rename, so no other handle opens either in between. Returns 0 or the
-  // system's error number, with the file then as it was and `descriptor` closed.
-  int TakeNewVersion(int descriptor, const QString& aside);
+  // aside, whose open descriptor this file takes over: the new version is
+  // locked as this handle's before it takes the file's name
+  // (TAsideFile::Commit), so no other handle opens either in between.
+  // Returns 0 once the new version has the name (also when its folder could
+  // not be put on the disk), else the error, with the file then as it was
+  // and the descriptor closed.
+  int TakeNewVersion(XbReplace::TAsideFile& aside);
   void RequireExclusive() const;
   virtual void AttemptExclusive();
   virtual void LeaveExclusive();

@@ -1,7 +1,6 @@
 #include "dbase/xb_replace.h"
-#include <QtCore/QDir>
+#include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,133 +11,101 @@ namespace XbReplace {
 
 namespace {
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+const QString kAsideSuffix = QStringLiteral(".vytvara-sa");
+const QString kNoteSuffix = QStringLiteral(".zhustuje-sa");
+constexpr char kNoteFirstLine[] = "vimek-zhustenie 1";
+// More than any note holds.
+constexpr qint64 kNoteMaxSize = 1 << 20;
 
-QString HiddenBeside(const QString& fileName, const char* ending) {
-  const QFileInfo info(fileName);
-  return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1String(ending);
-}
-
-int SyncFolder(const QString& path) {
-  const int folder = ::open(Native(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return errno;
-  const int result = ::fsync(folder) == 0 ? 0 : errno;
-  ::close(folder);
-  return result;
-}
-
-// Writes every byte at the descriptor's position; 0 or the system's error number.
-int WriteAll(int descriptor, const char* bytes, qint64 length) {
-  while (length > 0) {
-    const ssize_t n = ::write(descriptor, bytes, size_t(length));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    bytes += n;
-    length -= n;
-  }
+// Opens the folder `fileName`'s links lead to, as the durable writer
+// follows them, and names the hidden file `suffix` of it there. Returns 0
+// or the error.
+int OpenHidden(const QString& fileName, const QString& suffix, TFolder& folder, QString* leaf, QString& hidden) {
+  QString name;
+  if (const int error = folder.ResolveFile(fileName, name)) return error;
+  if (leaf) *leaf = name;
+  hidden = HiddenNameFor(name, suffix, folder.NameMax());
   return 0;
 }
 
-// Reads the whole small file; none when it cannot be read.
-std::optional<QByteArray> ReadSmallFile(const QString& path) {
-  const int descriptor = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  QByteArray bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, n);
-    if (bytes.size() > (1 << 20)) break; // no note is that long
-  }
-  ::close(descriptor);
-  return bytes;
+// Removes the hidden file `name` of the folder when it is this user's own
+// regular file; 0 also when there is none.
+int RemoveLeftoverIn(const TFolder& folder, const QString& name) {
+  struct stat status {};
+  if (!folder.Stat(name, status)) return errno == ENOENT ? 0 : errno;
+  // Only this user's own file of that name is taken for a leftover of an earlier run.
+  if (!S_ISREG(status.st_mode)) return kNotRegularFileError;
+  if (status.st_uid != ::geteuid()) return kForeignFileError;
+  const int error = RemoveFileDurably(folder.FilePath(name));
+  return StandsDone(error) ? 0 : error;
 }
 
-constexpr char kAsideEnding[] = ".vytvara-sa";
-constexpr char kNoteEnding[] = ".zhustuje-sa";
-constexpr char kNoteFirstLine[] = "vimek-zhustenie 1";
+// Opens the regular file `name` of the folder for reading in `file`.
+bool OpenForReading(const TFolder& folder, const QString& name, QFile& file) {
+  const int descriptor = folder.OpenFile(name, O_RDONLY);
+  if (descriptor < 0) return false;
+  if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(descriptor);
+  return false;
+}
 
 } // namespace
 
-QString AsideName(const QString& fileName) { return HiddenBeside(fileName, kAsideEnding); }
-
-// In the words of the program's durable writer for the same errors.
-QString ErrorReason(int error) {
-  switch (error) {
-  case ENOSPC:
-    return QStringLiteral("na disku nie je voľné miesto");
-  case EDQUOT:
-    return QStringLiteral("na disku je vyčerpaná kvóta užívateľa");
-  case EFBIG:
-    return QStringLiteral("súbor prekročil najväčšiu dovolenú veľkosť");
-  case EACCES:
-  case EPERM:
-    return QStringLiteral("chýba oprávnenie k súboru alebo priečinku");
-  case EROFS:
-    return QStringLiteral("disk je určený len na čítanie");
-  case ENOENT:
-  case ENOTDIR:
-    return QStringLiteral("priečinok alebo súbor neexistuje");
-  case EEXIST:
-    return QStringLiteral("na jeho mieste je súbor iného užívateľa");
-  case EIO:
-    return QStringLiteral("chyba zariadenia pri čítaní alebo zápise");
-  case ENODEV:
-  case ENXIO:
-  case ENOTCONN:
-  case ECONNABORTED:
-  case ESHUTDOWN:
-  case ESTALE:
-    return QStringLiteral("priečinok už nie je dostupný (médium bolo odpojené?)");
-  default:
-    return QStringLiteral("systémová chyba %1").arg(error);
-  }
+int RemoveLeftover(const QString& fileName) {
+  TFolder folder;
+  QString aside;
+  if (const int error = OpenHidden(fileName, kAsideSuffix, folder, nullptr, aside)) return error;
+  return RemoveLeftoverIn(folder, aside);
 }
 
-int RemoveLeftover(const QString& aside) {
-  struct stat status {};
-  if (::lstat(Native(aside).constData(), &status) != 0) return errno == ENOENT ? 0 : errno;
-  // Only this user's own file of that name is taken for a leftover of an earlier run.
-  if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return EEXIST;
-  if (::unlink(Native(aside).constData()) != 0 && errno != ENOENT) return errno;
-  return SyncFolder(aside);
-}
-
-int PutInPlace(const QString& aside, const QString& fileName) {
-  if (::rename(Native(aside).constData(), Native(fileName).constData()) != 0) return errno;
-  return SyncFolder(fileName);
+bool AsideFileIs(const QString& fileName, qint64 size, const QByteArray& digest) {
+  TFolder folder;
+  QString aside;
+  if (OpenHidden(fileName, kAsideSuffix, folder, nullptr, aside) != 0) return false;
+  QFile file;
+  if (!OpenForReading(folder, aside, file)) return false;
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  return file.size() == size && hash.addData(&file) && hash.result() == digest;
 }
 
 // ---- the aside file ------------------------------------------------------------------------------
 
-TAsideFile::TAsideFile(const QString& fileName) : fileName_(fileName), aside_(AsideName(fileName)) {}
+TAsideFile::TAsideFile(const QString& fileName) : fileName_(fileName) {}
 
 TAsideFile::~TAsideFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
-  // A file made and not put in place goes; one that stays is a leftover the next run removes.
-  if (!committed_ && !aside_.isEmpty() && created_) {
-    if (::unlink(Native(aside_).constData()) != 0 && errno != ENOENT)
-      std::fprintf(stderr, "the aside file %s stays\n", Native(aside_).constData());
+  // A file made and not put in place goes; one that stays is a leftover the next open removes.
+  if (created_ && !committed_) {
+    if (const int error = RemoveFileDurably(aside_); !StandsDone(error))
+      std::fprintf(stderr, "the aside file %s stays\n", QFile::encodeName(aside_).constData());
   }
 }
 
 int TAsideFile::Create() {
-  if (const int error = RemoveLeftover(aside_)) return error_ = error;
-  // A new file gets what the system gives every new file of the program
-  // (0666 less the umask); one that replaces a file gets that file's permissions.
-  descriptor_ = ::open(Native(aside_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (const int error = OpenHidden(fileName_, kAsideSuffix, folder_, &leaf_, asideLeaf_)) return error_ = error;
+  aside_ = folder_.FilePath(asideLeaf_);
+  if (const int error = RemoveLeftoverIn(folder_, asideLeaf_)) return error_ = error;
+  // Its owner's only until it takes its name, whatever the file it replaces allows.
+  descriptor_ = folder_.OpenFile(asideLeaf_, O_RDWR | O_CREAT | O_EXCL, 0600);
   if (descriptor_ < 0) return error_ = errno;
   created_ = true;
-  struct stat replaced {};
-  if (::stat(Native(fileName_).constData(), &replaced) != 0) return 0;
-  // Where the file system keeps no permissions, they are let be.
-  if (::fchmod(descriptor_, replaced.st_mode & 07777) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-    return error_ = errno;
   return 0;
 }
+
+namespace {
+// Writes every byte at `offset` (at the descriptor's position when negative); 0 or the system's error number.
+int WriteAll(int descriptor, const char* bytes, qint64 length, qint64 offset = -1) {
+  for (qint64 done = 0; done < length;) {
+    const ssize_t n = offset < 0 ? ::write(descriptor, bytes + done, size_t(length - done))
+                                 : ::pwrite(descriptor, bytes + done, size_t(length - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += n;
+  }
+  return 0;
+}
+} // namespace
 
 void TAsideFile::Write(const char* bytes, qint64 length) {
   if (error_ != 0 || length <= 0) return;
@@ -155,15 +122,7 @@ void TAsideFile::Write(const char* bytes, qint64 length) {
 void TAsideFile::Overwrite(qint64 offset, const char* bytes, qint64 length) {
   if (error_ != 0 || length <= 0) return;
   overwritten_ = true;
-  for (qint64 done = 0; done < length;) {
-    const ssize_t n = ::pwrite(descriptor_, bytes + done, size_t(length - done), off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : ENOSPC;
-      return;
-    }
-    done += n;
-  }
+  error_ = descriptor_ < 0 ? EBADF : WriteAll(descriptor_, bytes, length, offset);
 }
 
 QByteArray TAsideFile::Digest() const {
@@ -189,13 +148,12 @@ int TAsideFile::Finish() {
 
 int TAsideFile::Commit() {
   if (error_ != 0) return error_;
-  if (const int error = PutInPlace(aside_, fileName_)) {
-    // The rename stands even when only putting the folder on the disk failed.
-    committed_ = !QFileInfo::exists(aside_);
-    return error_ = error;
-  }
+  if (!created_) return error_ = EBADF;
+  if (const int error = TakeOutputFileMode(folder_, asideLeaf_, leaf_)) return error_ = error;
+  const TRenameResult renamed = RenameFileDurably(aside_, folder_.FilePath(leaf_), TRenameMode::Replace);
+  if (renamed.Error != 0) return error_ = renamed.Error;
   committed_ = true;
-  return 0;
+  return renamed.SyncError == 0 ? 0 : UnconfirmedWrite(renamed.SyncError);
 }
 
 int TAsideFile::ReleaseDescriptor() {
@@ -205,8 +163,6 @@ int TAsideFile::ReleaseDescriptor() {
 }
 
 // ---- the pack's note ------------------------------------------------------------------------------
-
-QString PackNoteName(const QString& tableFile) { return HiddenBeside(tableFile, kNoteEnding); }
 
 namespace {
 QByteArray NoteBody(const TPackNote& note) {
@@ -223,34 +179,36 @@ QByteArray NoteSeal(const QByteArray& body) {
 } // namespace
 
 int WritePackNote(const QString& tableFile, const TPackNote& note) {
-  const QString path = PackNoteName(tableFile);
-  if (const int error = RemoveLeftover(path)) return error;
-  const int descriptor = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return errno;
+  TFolder folder;
+  QString name;
+  if (const int error = OpenHidden(tableFile, kNoteSuffix, folder, nullptr, name)) return error;
   const QByteArray body = NoteBody(note);
-  const QByteArray whole = body + NoteSeal(body);
-  int error = WriteAll(descriptor, whole.constData(), whole.size());
-  if (error == 0 && ::fsync(descriptor) != 0) error = errno;
-  ::close(descriptor);
-  if (error == 0) error = SyncFolder(path);
-  if (error != 0 && ::unlink(Native(path).constData()) != 0 && errno != ENOENT)
-    std::fprintf(stderr, "the pack note %s stays\n", Native(path).constData());
+  const int error = WriteFileDurably(folder.FilePath(name), body + NoteSeal(body), TFileMode::Private);
+  // One that stays makes the next open only make the indexes again.
+  if (IsUnconfirmedWrite(error) && !StandsDone(RemoveFileDurably(folder.FilePath(name))))
+    std::fprintf(stderr, "the pack note beside %s stays\n", QFile::encodeName(tableFile).constData());
   return error;
 }
 
 std::optional<TPackNote> ReadPackNote(const QString& tableFile, bool* torn) {
   *torn = false;
-  const QString path = PackNoteName(tableFile);
+  TFolder folder;
+  QString name;
   struct stat status {};
-  if (::lstat(Native(path).constData(), &status) != 0) return std::nullopt;
-  const std::optional<QByteArray> bytes = ReadSmallFile(path);
-  const qsizetype sealAt = bytes ? bytes->lastIndexOf("koniec ") : -1;
-  if (sealAt <= 0 || bytes->mid(sealAt) != NoteSeal(bytes->left(sealAt))) {
+  // Read where the durable writer wrote it, through a link of its name;
+  // anything but a regular file there (a FIFO) is no note of a pack.
+  if (OpenHidden(tableFile, kNoteSuffix, folder, nullptr, name) != 0 ||
+      folder.ResolveFile(folder.FilePath(name), name) != 0 || !folder.Stat(name, status) || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  QFile file;
+  const QByteArray bytes = OpenForReading(folder, name, file) ? file.read(kNoteMaxSize) : QByteArray();
+  const qsizetype sealAt = bytes.lastIndexOf("koniec ");
+  if (sealAt <= 0 || bytes.mid(sealAt) != NoteSeal(bytes.left(sealAt))) {
     *torn = true;
     return std::nullopt;
   }
   TPackNote note;
-  const QList<QByteArray> lines = bytes->left(sealAt).split('\n');
+  const QList<QByteArray> lines = bytes.left(sealAt).split('\n');
   bool table = false;
   for (const QByteArray& line : lines) {
     if (line.startsWith("tabulka ")) {
@@ -270,16 +228,10 @@ std::optional<TPackNote> ReadPackNote(const QString& tableFile, bool* torn) {
 }
 
 int RemovePackNote(const QString& tableFile) {
-  const QString path = PackNoteName(tableFile);
-  if (::unlink(Native(path).constData()) != 0) return errno == ENOENT ? 0 : errno;
-  return SyncFolder(path);
-}
-
-bool FileIs(const QString& path, qint64 size, const QByteArray& digest) {
-  QFile file(path);
-  if (file.size() != size || !file.open(QIODevice::ReadOnly)) return false;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  return hash.addData(&file) && hash.result() == digest;
+  TFolder folder;
+  QString name;
+  if (const int error = OpenHidden(tableFile, kNoteSuffix, folder, nullptr, name)) return error;
+  return RemoveFileDurably(folder.FilePath(name));
 }
 
 } // namespace XbReplace

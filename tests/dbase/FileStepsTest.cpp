@@ -274,8 +274,10 @@ protected:
     for (const auto& attached : writer.DbfFile()->IndexFiles())
       if (auto* index = dynamic_cast<TIndexFile*>(attached.get())) ExpectWholeIndex(*index, *writer.DbfFile(), where);
     writer.Close();
-    const QStringList hidden = QDir(work).entryList({QStringLiteral(".*.zhustuje-sa")}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(hidden.isEmpty()) << where << ": the pack's note stays";
+    // Neither the pack's note stays nor what its writer left unfinished.
+    const QStringList hidden = QDir(work).entryList(
+        {QStringLiteral(".*.zhustuje-sa"), QStringLiteral(".*.zapisuje-sa")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(hidden.isEmpty()) << where << ": " << hidden.join(QLatin1Char(' ')).toStdString() << " stays";
   }
 };
 
