@@ -24,10 +24,12 @@
 #include "reports/export/rpIEMatrix.h"
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzPDFExport.h"
+#include "reports/export/vzRTFExport.h"
 #include "reports/objects/rpBarCodeView.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -243,11 +245,12 @@ public:
   QList<qint64> Pictures;
 
 protected:
-  void AfterExport(const QString& fileName) override {
-    matrix_->ForEachObject([this](const TrpIEMObject& object) {
-      if (!object.Image.isNull()) Pictures.append(qint64(object.Image.width()) * object.Image.height());
-    });
-    TrpHTMLTableExport::AfterExport(fileName);
+  // The grid holds the page's objects until the page break.
+  void PageInRangeEnded() override {
+    for (int i = 0; i < matrix_->ObjectCount(); ++i)
+      if (const QImage& image = matrix_->ObjectByIndex(i)->Image; !image.isNull())
+        Pictures.append(qint64(image.width()) * image.height());
+    TrpHTMLTableExport::PageInRangeEnded();
   }
 };
 
@@ -315,6 +318,27 @@ protected:
     return std::min(qint64(paper.Width + 1) * (paper.Height + 1), kMostPicturePixels);
   }
 
+  // A picture of more pixels than a picture holds is drawn with fewer and
+  // shown at its size: the HTML table's pictures (in the companion folder of
+  // `name`.html) are given a width and height beyond their pixels, the
+  // page-exact RTF's a goal size.
+  void ExpectFewerPixelsShownAtTheirSize(const QString& name) {
+    const QString page = QString::fromUtf8(ReadFile(Path(name + S(".html"))));
+    static const QRegularExpression picture(S("<img src=\"[^\"]*/([^\"/]+)\" width=\"(\\d+)\" height=\"(\\d+)\""));
+    int shown = 0;
+    for (auto match = picture.globalMatch(page); match.hasNext(); ++shown) {
+      const QRegularExpressionMatch m = match.next();
+      const QSize pixels = QImageReader(Path(name + S(".files/") + m.captured(1))).size();
+      ASSERT_TRUE(pixels.isValid()) << m.captured(1).toStdString();
+      EXPECT_LE(qint64(pixels.width()) * pixels.height(), kMostPicturePixels);
+      EXPECT_GT(m.captured(2).toInt(), pixels.width());
+      EXPECT_GT(m.captured(3).toInt(), pixels.height());
+    }
+    EXPECT_GT(shown, 0) << page.toStdString();
+    TVezoRTFExport rtf;
+    EXPECT_TRUE(Export(rtf, name + S(".rtf")).contains("\\picwgoal"));
+  }
+
   // The export's file for the template, loaded and built anew.
   QByteArray ExportOf(const QByteArray& made, TrpExportFilter& filter, const QString& name) {
     report.LoadFromStream(made, true);
@@ -348,6 +372,7 @@ TEST_P(LineAndBarCodeAtTheLimits, ExportAndPrintWhatThePageShows) {
     if (!c.onPaper) EXPECT_TRUE(pictures->isEmpty());
   }
   if (c.onPaper) EXPECT_FALSE(table.Pictures.isEmpty()) << "the part on the page is a picture of the grid";
+  if (c.largestPaper) ExpectFewerPixelsShownAtTheirSize(S("pocitane"));
 
   // A metafile holds a record a stroke: a frame wider than the page is drawn
   // as far as the page shows it, a few thousand strokes (each 2 million wide
