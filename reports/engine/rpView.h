@@ -310,6 +310,13 @@ void rpReadReportMemo(TBinaryReader& stream, QStringList& lines);
 // the refusal in the user's words, naming the object; empty when it drew.
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas);
 
+// What the painter can show, in its own coordinates: its device within its
+// clip. A recording has no size of its own: its clip, or without one the
+// largest page's size around the largest page. Drawing that repeats a step
+// across an object (a gradient's lines, a wide frame's) stays within it, so
+// an object many pages long costs what a page shows of it.
+QRect rpVisibleArea(const QPainter& p);
+
 // The error text of an object that failed while printing goes to the run's
 // LoadErrorText (with LoadErrorFlag), and the running build is asked to stop.
 void rpReportObjectError(TrpRunContext& run, const Exception& error);
