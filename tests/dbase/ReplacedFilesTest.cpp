@@ -143,8 +143,8 @@ protected:
 
   // No hidden file is left in the folder.
   void ExpectNoHiddenFiles(const QString& folder) {
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                  QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList())
         << folder.toStdString();
   }
@@ -152,9 +152,7 @@ protected:
 
 TEST_F(ReplacedFilesTest, PackAndIndexCreationKeepThePermissionsOfTheFilesTheyReplace) {
   MakeTable();
-  const struct {
-    int table, index;
-  } cases[] = {{0640, 0604}, {0604, 0660}};
+  const struct { int table, index; } cases[] = {{0640, 0604}, {0604, 0660}};
   for (const auto& modes : cases) {
     ASSERT_EQ(::chmod(Native(table).constData(), mode_t(modes.table)), 0);
     ASSERT_EQ(::chmod(Native(index).constData(), mode_t(modes.index)), 0);
@@ -203,11 +201,10 @@ TEST_F(ReplacedFilesTest, WhatIsNoFileUnderAHiddenNameIsRefusedAndStays) {
     const bool pack = QLatin1String(planted.work) == QLatin1String("pack");
     const QString hidden = Hidden(pack ? table : index, ".vytvara-sa");
     const std::string where = std::string(planted.work) + (planted.fifo ? " with a FIFO" : " with a folder");
-    ASSERT_EQ(planted.fifo ? ::mkfifo(Native(hidden).constData(), 0600) : ::mkdir(Native(hidden).constData(), 0700),
-              0);
+    ASSERT_EQ(planted.fifo ? ::mkfifo(Native(hidden).constData(), 0600) : ::mkdir(Native(hidden).constData(), 0700), 0);
     const QString message = pack ? Pack() : MakeIndex();
-    EXPECT_TRUE(message.contains(QStringLiteral("na jeho mieste nie je obyčajný súbor"))) << where << ": "
-                                                                                         << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("na jeho mieste nie je obyčajný súbor")))
+        << where << ": " << message.toStdString();
     EXPECT_TRUE(message.startsWith(pack ? QStringLiteral("Tabuľku „") : QStringLiteral("Index „"))) << where;
     EXPECT_EQ(Bytes(table), tableBefore) << where;
     EXPECT_EQ(Bytes(index), indexBefore) << where;
