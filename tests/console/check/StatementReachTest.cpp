@@ -124,7 +124,7 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
        {QStringLiteral("create view \"Pohľad\" (c) as select 0%1 from rdb$database").arg(Links(600))},
        QStringLiteral("select c%1 from \"Pohľad\"").arg(Links(500)),
        true,
-       "pohľad Pohľad"},
+       "pohľad \"Pohľad\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -575,6 +575,15 @@ TEST(StatementReachTest, StoredCodeWithoutItsSourceIsNamedAndItsDependenciesCoun
   const TStatementReach reach = MeasureStatementReach(QStringLiteral("execute procedure p_hidden"), definitions);
   EXPECT_EQ(reach.WithoutSource, QStringList{QStringLiteral("procedúra P_HIDDEN")});
   EXPECT_FALSE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+  // A package's routine depended on may have nothing to compile yet (its
+  // package has no body): it adds nothing (the check took the console down
+  // when it looked it up).
+  TStoredCode g{QStringLiteral("funkcia G"), QStringLiteral("begin return pkb.f(n); end")};
+  g.DependsOnPackaged << TPackagedName{QStringLiteral("PKB"), QStringLiteral("F")};
+  definitions.Routines[QStringLiteral("G")].push_back(g);
+  const TStatementReach early = MeasureStatementReach(QStringLiteral("select g(1) from rdb$database"), definitions);
+  EXPECT_TRUE(WithinSqlComplexityLimit(early.Compiled)) << Complexity(early).toStdString();
+  EXPECT_EQ(early.CallRings + early.Unresolved + early.WithoutSource, QStringList());
 }
 
 // A package's body holds its routines; a call inside it without the
@@ -661,10 +670,85 @@ TEST(StatementReachTest, APackagesRoutinesCallTheirOwnFirst) {
                   remade);
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkr4u.fr0(1) from rdb$database"), remade).CallRings,
             QStringList());
-  EXPECT_FALSE(remade.Routines.contains(QStringLiteral("PKR4U.FR1")));
+  EXPECT_FALSE(remade.PackagedRoutines.contains({QStringLiteral("PKR4U"), QStringLiteral("FR1")}));
   TakeDefinitions(QStringLiteral("drop package pkn"), remade);
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkn.fnest(1) from rdb$database"), remade).CallRings,
             QStringList());
+}
+
+// Stored code is known by its whole name, never by names joined into one
+// text: a standalone function "PK.G" calling itself took the test server
+// down unasked once package PK's body was read after it (its routines were
+// kept as "PK.G" too, and reading the body took out every name starting
+// "PK."). A check constraint's name is no trigger's, and two computed
+// columns whose table and column names join alike are two.
+TEST(StatementReachTest, NamesThatReadAlikeWhenJoinedStayApart) {
+  const QString ring = QStringLiteral("as begin if (n <= 0) then return 0; return 1 + (((%1(n - 1)))); end");
+  const QString plain = QStringLiteral("as begin return n; end");
+  const QString header = QStringLiteral("create package pk as begin function g (n int) returns int; end");
+  const QString heavy = QStringLiteral("create view vh (c) as select 0%1 from rdb$database").arg(Links(1200));
+  const struct {
+    const char* name;
+    QStringList definitions;
+    const char* statement;
+    QStringList rings;
+    bool past = false;
+  } cases[] = {
+      {"a standalone \"PK.G\" calling itself, the body read after it",
+       {header, QStringLiteral("create function \"PK.G\" (n int) returns int ") + ring.arg(QStringLiteral("\"PK.G\"")),
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end").arg(plain)},
+       "select \"PK.G\"(999) from rdb$database",
+       {QStringLiteral("funkcia \"PK.G\" → funkcia \"PK.G\"")}},
+      {"the package's G beside it",
+       {header, QStringLiteral("create function \"PK.G\" (n int) returns int ") + ring.arg(QStringLiteral("\"PK.G\"")),
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end").arg(plain)},
+       "select pk.g(999) from rdb$database",
+       {}},
+      {"the package's G calling itself, a standalone \"PK.G\" beside it",
+       {header,
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("g"))),
+        QStringLiteral("create function \"PK.G\" (n int) returns int ") + plain},
+       "select \"PK.G\"(999), \"PK\".\"G\"(1) from rdb$database",
+       {QStringLiteral("funkcia PK.G → funkcia PK.G")}},
+      {"quoted names with blanks and lower case",
+       {QStringLiteral("create package \"my pk\" as begin function \"g g\" (n int) returns int; end"),
+        QStringLiteral("create package body \"my pk\" as begin function \"g g\" (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("\"g g\"")))},
+       "select \"my pk\" . \"g g\"(999) from rdb$database",
+       {QStringLiteral("funkcia \"my pk\".\"g g\" → funkcia \"my pk\".\"g g\"")}},
+      {"a package's routine named like a built-in",
+       {QStringLiteral("create package pb as begin function abs (n int) returns int; end"),
+        QStringLiteral("create package body pb as begin function abs (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("abs")))},
+       "select pb.abs(999) from rdb$database",
+       {QStringLiteral("funkcia PB.ABS → funkcia PB.ABS")}},
+      {"a check named like a trigger of another table",
+       {heavy, QStringLiteral("create table t1 (a int, constraint tx check (a < (select c from vh)))"),
+        QStringLiteral("create table t2 (a int)"),
+        QStringLiteral("create trigger tx for t2 before insert as begin new.a = 1; end")},
+       "insert into t1 values (1)",
+       {},
+       true},
+      {"a check without a name and a trigger named as one was",
+       {heavy, QStringLiteral("create table t1 (a int check (a < (select c from vh)))"),
+        QStringLiteral("create trigger \"T1 CHECK 1\" for t1 before insert as begin new.a = 1; end")},
+       "insert into t1 values (1)",
+       {},
+       true},
+      {"computed columns whose names join alike",
+       {heavy, QStringLiteral("create table \"A.B\" (x int, c computed by (1))"),
+        QStringLiteral("create table a (x int, \"B.C\" computed by ((select c from vh)))")},
+       "select p.c, q.\"B.C\" from \"A.B\" p cross join a q",
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), Defined(c.definitions));
+    EXPECT_EQ(reach.CallRings, c.rings);
+    EXPECT_EQ(!WithinSqlComplexityLimit(reach.Compiled), c.past) << Complexity(reach).toStdString();
+  }
 }
 
 // A connection's or a transaction's trigger that starts a transaction of
