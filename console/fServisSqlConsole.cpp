@@ -164,8 +164,9 @@ void RefuseRunningTooDeep(const TStatementReach& reach) {
   if (reach.Runs <= kRunDepthLimit) return;
   QStringList chain = reach.RunsThrough.mid(0, kStoredChainShown);
   if (reach.RunsThrough.size() > kStoredChainShown) chain << QStringLiteral("…");
-  throw EIBStatementTooComplex(
-      storedCodeRunsTooDeep.arg(chain.join(QStringLiteral(" → "))).arg(reach.Runs).arg(kRunDepthLimit));
+  throw EIBStatementTooComplex(storedCodeRunsTooDeep.arg(chain.join(QStringLiteral(" → ")))
+                                   .arg(RunCalls(reach.Runs))
+                                   .arg(RunCalls(kRunDepthLimit)));
 }
 
 // What `more` names that `less` does not: what the statement reaches beyond

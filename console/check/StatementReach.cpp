@@ -79,9 +79,9 @@ struct TCost {
     Runs = runs;
     RunsThrough = other.RunsThrough;
   }
-  // A routine's or a trigger's run, or a foreign key's action: a level.
-  void RunAsLevel(const QString& label) {
-    Runs = Sum(Runs, 1);
+  // A routine's or a trigger's run, or a foreign key's action: a call.
+  void RunAsCall(const QString& label) {
+    Runs = Sum(Runs, kRunCall);
     RunsThrough.prepend(label);
     if (RunsThrough.size() > kStoredChainShown + 1) RunsThrough.removeLast();
   }
@@ -678,7 +678,7 @@ TCost TReachMeter::CodeCost(TFrame& frame) {
   }
   if (code.SourceMissing) Append(cost.WithoutSource, {code.Label});
   if (code.CallsUnresolved) Append(cost.Unresolved, {code.Label});
-  if (frame.Node.Body) cost.RunAsLevel(code.Label);
+  if (frame.Node.Body) cost.RunAsCall(code.Label);
   return cost;
 }
 
@@ -845,7 +845,7 @@ TCost TReachMeter::ChangeCost(TFrame& frame) {
     for (auto name = base.Named.cbegin(); name != base.Named.cend(); ++name)
       if (name.key() != node.Relation) changeOther(name.key(), node.Changes, std::nullopt, false);
   }
-  if (node.Named) cost.RunAsLevel(node.Label);
+  if (node.Named) cost.RunAsCall(node.Label);
   return cost;
 }
 

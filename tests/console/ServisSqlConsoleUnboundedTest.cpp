@@ -350,12 +350,14 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, TriggersOfATransactionStartingTheirOwnAre
 // 7,000 tables, each with a trigger updating the next: the check walked the
 // chain on the window thread's stack and the program ended in the crash
 // dialog; sent, the update took the test server down. The console refuses it
-// before anything is sent, and a chain of 50 runs.
-TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAndAShortOneRuns) {
-  constexpr int tables = 7000, batch = 500, chain = 50;
+// before anything is sent. Chains of the lengths a branch's database holds
+// run, and the server's trace shows each sent: before, a trigger counted as
+// 6 calls, and a chain of 200, which the server runs, was refused.
+TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAndShorterOnesRun) {
+  constexpr int tables = 7000, batch = 500, longestRun = 500;
   // Made in loops on the server, a batch at a time: a statement each took
   // minutes more, all in one went past isql's bound on a loaded machine.
-  // Only the short chain's tables hold a row.
+  // Only the tables of the chains that run hold a row.
   const QString loop =
       QStringLiteral("execute block as declare k int = %1; begin while (k < %2) do begin execute statement %3; k = k "
                      "+ 1; end end^");
@@ -373,7 +375,7 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAnd
                                            "begin update ttc_' || (k + 1) || ' set v = new.v; end'"))),
               QString());
   ASSERT_EQ(Isql(QString(loop)
-                     .arg(tables - chain)
+                     .arg(tables - longestRun)
                      .arg(tables)
                      .arg(QStringLiteral("'insert into ttc_' || k || ' values (1, 0)'"))),
             QString());
@@ -382,13 +384,20 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAnd
   const QString deep = QStringLiteral("update ttc_0 set v = 1");
   const QString status = Run(deep);
   EXPECT_TRUE(status.startsWith(consoleStatementFailed)) << status.toStdString();
-  for (const char* named : {"vnára hlbšie", "trigger TTC_0_AU → trigger TTC_1_AU", "neposlal"})
+  for (const char* named : {"vnára hlbšie", "trigger TTC_0_AU → trigger TTC_1_AU", "neposlal", "najviac 800"})
     EXPECT_TRUE(Messages().value(Messages().size() - 1).contains(QString::fromUtf8(named)))
         << Messages().join(u'\n').toStdString();
   ExpectNothingArrived(deep);
   ExpectTheServerAnswers();
-  ExpectRunWithoutAQuestion(QStringLiteral("update ttc_%1 set v = 2").arg(tables - chain));
-  EXPECT_EQ(Scalar(QStringLiteral("select v from ttc_%1").arg(tables - 1)).toInt(), 2);
+  for (const int links : {10, 50, 200, longestRun}) {
+    SCOPED_TRACE(links);
+    const QString statement = QStringLiteral("update ttc_%1 set v = %2").arg(tables - links).arg(links);
+    ExpectRunWithoutAQuestion(statement);
+    EXPECT_TRUE(Traced().contains(statement));
+    // The chain's last table took the value.
+    EXPECT_EQ(Scalar(QStringLiteral("select v from ttc_%1").arg(tables - 1)).toInt(), links);
+  }
+  ExpectTheServerAnswers();
 }
 
 // The console reads the catalogue once and keeps it while nothing changes:

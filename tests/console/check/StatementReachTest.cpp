@@ -868,11 +868,87 @@ TEST(StatementReachTest, AChainOfStoredCodeDeeperThanTheServerRunsIsMeasuredWith
     }
   }
   const TStatementReach fifty = MeasureStatementReach(QStringLiteral("update ttc_0 set v = 1"), triggerChain(50));
-  EXPECT_GE(fifty.Runs, 50);
+  EXPECT_GE(RunCalls(fifty.Runs), 50);
   EXPECT_LE(fifty.Runs, kRunDepthLimit);
   EXPECT_EQ(fifty.RunsThrough.mid(0, 2),
             (QStringList{QStringLiteral("trigger TTC_0_AU"), QStringLiteral("trigger TTC_1_AU")}));
   EXPECT_TRUE(WithinSqlComplexityLimit(fifty.Compiled)) << Complexity(fifty).toStdString();
+}
+
+// The depth bound counts as the server's stack takes nested stored code:
+// each chain below took the test server down at the length given, the
+// shortest that did so (a call nests 1.3 to 2.3 KB, a level of the
+// expression around it 128 bytes more, parentheses and statements around
+// it nothing). Each counts well past the bound, and chains of the lengths a
+// branch's database holds stay within it: before, a trigger counted 6
+// calls, and a chain of 200 tables whose triggers update the next, which
+// the server runs, was refused.
+TEST(StatementReachTest, TheDepthBoundCountsAsTheServersStackTakesIt) {
+  // `links` links, %1 the link's number and %2 the next one's, the last one `last`.
+  const auto chain = [](int links, const QString& link, const QString& last) {
+    QStringList statements{QString(last).arg(links)};
+    for (int k = links - 1; k >= 0; --k)
+      statements << QString(link).arg(k).arg(k + 1);
+    return Defined(statements);
+  };
+  const auto triggers = [](int links) {
+    QStringList statements;
+    for (int k = 0; k < links; ++k)
+      statements << QStringLiteral("create table tt_%1 (id int, v int)").arg(k)
+                 << QStringLiteral("create trigger tt_%1_au for tt_%1 after update as begin update tt_%2 set v = "
+                                   "new.v; end")
+                        .arg(k)
+                        .arg(k + 1);
+    return Defined(statements);
+  };
+  const auto functions = [&](int links, int additions) {
+    return chain(links,
+                 QStringLiteral("create function ff_%1 returns int as begin return ") +
+                     QStringLiteral("1 + (").repeated(additions) + QStringLiteral("ff_%2()") +
+                     QStringLiteral(")").repeated(additions) + QStringLiteral("; end"),
+                 QStringLiteral("create function ff_%1 returns int as begin return 0; end"));
+  };
+  const auto cascade = [](int links) {
+    QStringList statements{QStringLiteral("create table tc_0 (id int not null primary key)")};
+    TStoredDefinitions definitions = Defined(statements);
+    for (int k = 1; k < links; ++k)
+      definitions.Relations[QStringLiteral("TC_%1").arg(k - 1)].KeyActions.push_back(
+          {QStringLiteral("TC_%1").arg(k), {QStringLiteral("ID")}, {QStringLiteral("P")}, false, RowDelete});
+    return definitions;
+  };
+  const struct {
+    const char* name;
+    TStoredDefinitions definitions;
+    const char* statement;
+  } killed[] = {
+      {"triggers each updating the next table", triggers(5937), "update tt_0 set v = 1"},
+      {"procedures each executing the next",
+       chain(4593, QStringLiteral("create procedure pp_%1 as begin execute procedure pp_%2; end"),
+             QStringLiteral("create procedure pp_%1 as begin end")),
+       "execute procedure pp_0"},
+      {"functions each returning the next", functions(3687, 0), "select ff_0() from rdb$database"},
+      {"selectable procedures each selecting from the next",
+       chain(6562,
+             QStringLiteral("create procedure ss_%1 returns (r int) as begin for select r from ss_%2 into :r do "
+                            "suspend; end"),
+             QStringLiteral("create procedure ss_%1 returns (r int) as begin r = 0; suspend; end")),
+       "select r from ss_0"},
+      {"functions called inside 50 additions", functions(968, 50), "select ff_0() from rdb$database"},
+      {"functions called inside 200 additions", functions(303, 200), "select ff_0() from rdb$database"},
+      {"a cascade of foreign keys", cascade(6000), "delete from tc_0"},
+  };
+  for (const auto& c : killed) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), c.definitions);
+    EXPECT_EQ(reach.CallRings, QStringList());
+    EXPECT_GE(double(reach.Runs) / double(kRunDepthLimit), 5.0) << RunCalls(reach.Runs);
+  }
+  for (const int links : {10, 50, 200, 500}) {
+    SCOPED_TRACE(links);
+    const TStatementReach reach = MeasureStatementReach(QStringLiteral("update tt_0 set v = 1"), triggers(links));
+    EXPECT_GE(RunCalls(reach.Runs), links);
+    EXPECT_LE(reach.Runs, kRunDepthLimit) << RunCalls(reach.Runs);
+  }
 }
 
 } // namespace
