@@ -4,16 +4,18 @@
 #include "platform/base/FolderAccess.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QDir>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSysInfo>
+#include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -21,12 +23,14 @@
 
 namespace {
 
-// How long one announcement or activation may take; the lock is held meanwhile.
+// How long one announcement or activation may take.
 constexpr int SendTimeoutMs = 250;
 constexpr int SendAttempts = 3;
-// How long a start waits for the user's other instances to let go of the
-// table: longer than the announcements to a few instances take.
-constexpr int LockWaitMs = 10000;
+// How long one holder may keep the lock, or a mark a start needs, before
+// the start stops waiting for it (a stopped process): a burst of starts
+// waits for as long as the lock passes from one to the next.
+constexpr int LockStallMs = 10000;
+constexpr int LockPollMs = 5;
 // Keys of its own a start tries while a block it may not open holds the key.
 constexpr int TableKeyAttempts = 3;
 
@@ -35,14 +39,8 @@ void LogPassedOver(const QString& reason) {
   qWarning("%s", qUtf8Printable(QStringLiteral("Kontrola, či program už beží, sa vynecháva: %1").arg(reason)));
 }
 
-// The entry's process has ended, or its id now names another user's process
-// (ids are reused): either way it is no instance of this user's.
-bool ProcessGone(quint32 processId) {
-  if (processId == 0) return false;
-  if (::kill(pid_t(processId), 0) != 0 && errno == ESRCH) return true;
-  struct stat process {};
-  const QByteArray entry = "/proc/" + QByteArray::number(processId);
-  return ::stat(entry.constData(), &process) == 0 && process.st_uid != ::geteuid();
+QString SystemError(int error) {
+  return QStringLiteral("systémová chyba %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The key of the user's objects of one program: the base name, the user and
@@ -50,6 +48,41 @@ bool ProcessGone(quint32 processId) {
 QString InstanceKey(const QString& baseName) {
   const QString identity = QStringLiteral("%1\n%2\n%3").arg(baseName).arg(::geteuid()).arg(QSysInfo::machineHostName());
   return QString::fromLatin1(QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Tries `attempt` (0, or an error that someone else holds what it wants:
+// EAGAIN, EACCES, EWOULDBLOCK) until it succeeds, fails otherwise, or one
+// holder, as `holder` names it, keeps it for LockStallMs.
+int WaitWhilePassed(const std::function<int()>& attempt, const std::function<qint64()>& holder) {
+  QDeadlineTimer stall(LockStallMs);
+  qint64 lastHolder = 0;
+  for (;;) {
+    const int error = attempt();
+    if (error == EINTR) continue;
+    if (error != EAGAIN && error != EACCES && error != EWOULDBLOCK) return error;
+    if (const qint64 now = holder(); now != lastHolder) {
+      lastHolder = now;
+      stall.setRemainingTime(LockStallMs);
+    }
+    if (stall.hasExpired()) return error;
+    QThread::msleep(LockPollMs);
+  }
+}
+
+// The lock on the byte of a process id in the instances file (a lock of the
+// open file, so that two controllers of one process are two holders).
+struct flock MarkOf(quint32 processId, short type) {
+  struct flock mark {};
+  mark.l_type = type;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = off_t(processId);
+  mark.l_len = 1;
+  return mark;
+}
+
+int SetMark(int marks, quint32 processId, short type) {
+  struct flock mark = MarkOf(processId, type);
+  return ::fcntl(marks, F_OFD_SETLK, &mark) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -159,82 +192,154 @@ QString InstanceBaseName(const QString& executablePath) {
 }
 
 TRtAppInstances::TRtAppInstances(const QString& executablePath, QObject* parent)
-    : QObject(parent), processId_(quint32(QCoreApplication::applicationPid())) {
+    : QObject(parent), folder_(std::make_unique<TFolder>()), processId_(quint32(QCoreApplication::applicationPid())) {
   baseName_ = InstanceBaseName(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
   key_ = InstanceKey(baseName_);
-  if (const int error = PrivateStateFolder(folder_, QStringLiteral("instances")); error != 0) {
-    const QString folder = folder_.isEmpty() ? QString() : folder_ + QLatin1Char(' ');
+  QString folder;
+  int error = PrivateStateFolder(folder, QStringLiteral("instances"));
+  if (error == 0) error = folder_->Open(folder);
+  if (error != 0) {
+    const QString named = folder.isEmpty() ? QString() : folder + QLatin1Char(' ');
     LogPassedOver(
-        QStringLiteral("súkromný priečinok programu %1sa nedá použiť: %2.").arg(folder, FileErrorReason(error)));
-    folder_.clear();
+        QStringLiteral("súkromný priečinok programu %1sa nedá použiť: %2.").arg(named, FileErrorReason(error)));
+    folder_ = std::make_unique<TFolder>();
     return;
   }
-  OpenTable();
-  Listen();
+  lockFile_ = OpenGuardFile(QStringLiteral(".lock"), O_RDONLY);
+  if (lockFile_ >= 0) marks_ = OpenGuardFile(QStringLiteral(".instances"), O_RDWR);
+  if (marks_ >= 0) OpenTable();
+}
+
+int TRtAppInstances::OpenGuardFile(const QString& suffix, int flags) {
+  // It stays from start to start; a start makes it where it is missing.
+  const int descriptor = folder_->OpenFile(FileName(suffix), flags | O_CREAT, 0600);
+  if (descriptor < 0) {
+    const int error = errno;
+    LogPassedOver(FileWriteFailure(folder_->FilePath(FileName(suffix)), error));
+  }
+  return descriptor;
 }
 
 TRtAppInstances::~TRtAppInstances() {
   if (registered_) UnregisterInstance();
+  // The listener's socket goes while the folder it is named through is open.
+  delete server_;
+  server_ = nullptr;
   // The last one to let go removes the block, which no one else may do meanwhile.
   if (table_) Locked([this](TRtInstanceTable&) { table_.reset(); });
+  for (int descriptor : {marks_, lockFile_})
+    if (descriptor >= 0) ::close(descriptor);
 }
+
+QString TRtAppInstances::FileName(const QString& suffix) const { return key_ + suffix; }
 
 QString TRtAppInstances::TableKeyFile() const {
-  return folder_.isEmpty() ? QString() : QDir(folder_).filePath(key_ + QStringLiteral(".table"));
+  return folder_->IsOpen() ? folder_->FilePath(FileName(QStringLiteral(".table"))) : QString();
 }
 
-QString TRtAppInstances::LockFile() const { return QDir(folder_).filePath(key_ + QStringLiteral(".lock")); }
-
 void TRtAppInstances::OpenTable() {
-  const TFileLock lock(LockFile(), {}, LockWaitMs);
-  if (lock.Error() != 0) return LogPassedOver(lock.Failure(LockFile()));
-  // The key file stays from start to start; a start makes it where it is missing.
-  if (!QFile::exists(TableKeyFile()))
-    if (const int error = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(error))
-      return LogPassedOver(FileWriteFailure(TableKeyFile(), error));
-  int error = 0;
-  for (int attempt = 0; attempt < TableKeyAttempts; ++attempt) {
-    auto table = std::make_unique<TRtSharedBlock>();
-    error = table->Open(TableKeyFile(), TRtInstanceTable::BlockSize);
-    if (error == 0) {
-      table_ = std::move(table);
-      return;
+  WithLock([this] {
+    // The key file stays from start to start; a start makes it where it is missing.
+    if (!QFile::exists(TableKeyFile()))
+      if (const int error = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(error))
+        return LogPassedOver(FileWriteFailure(TableKeyFile(), error));
+    int error = 0;
+    for (int attempt = 0; attempt < TableKeyAttempts; ++attempt) {
+      auto table = std::make_unique<TRtSharedBlock>();
+      error = table->Open(TableKeyFile(), TRtInstanceTable::BlockSize);
+      if (error == 0) {
+        table_ = std::move(table);
+        return;
+      }
+      if (error != EACCES) break;
+      // A block under the key that is not the user's alone is no table of his
+      // instances: the key file is made anew aside and put in place, so it is
+      // another file and gives another key.
+      if (const int written = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(written))
+        return LogPassedOver(FileWriteFailure(TableKeyFile(), written));
     }
-    if (error != EACCES) break;
-    // A block under the key that is not the user's alone is no table of his
-    // instances: the key file is made anew aside and put in place, so it is
-    // another file and gives another key.
-    if (const int written = WriteFileDurably(TableKeyFile(), QByteArray()); !StandsDone(written))
-      return LogPassedOver(FileWriteFailure(TableKeyFile(), written));
+    LogPassedOver(QStringLiteral("zdieľaná pamäť programu sa nedá otvoriť (%1).").arg(SystemError(error)));
+  });
+}
+
+bool TRtAppInstances::WithLock(const std::function<void()>& action) {
+  if (lockFile_ < 0) return false;
+  struct stat lockFile {};
+  if (::fstat(lockFile_, &lockFile) != 0) {
+    LogPassedOver(SystemError(errno));
+    return false;
   }
-  LogPassedOver(QStringLiteral("zdieľaná pamäť programu sa nedá otvoriť (systémová chyba %1: %2).")
-                    .arg(error)
-                    .arg(QString::fromLocal8Bit(std::strerror(error))));
+  const int error = WaitWhilePassed([this] { return ::flock(lockFile_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; },
+                                    [&] { return LockHolderProcess(lockFile); });
+  if (error != 0) {
+    LogPassedOver(error == EWOULDBLOCK ? QStringLiteral("zámok programu %1 drží iný proces dlhšie ako %2 s.")
+                                             .arg(folder_->FilePath(FileName(QStringLiteral(".lock"))))
+                                             .arg(LockStallMs / 1000)
+                                       : SystemError(error));
+    return false;
+  }
+  action();
+  ::flock(lockFile_, LOCK_UN);
+  return true;
 }
 
 bool TRtAppInstances::Locked(const std::function<void(TRtInstanceTable& table)>& action) {
   if (!table_) return false;
-  const TFileLock lock(LockFile(), {}, LockWaitMs);
-  if (lock.Error() != 0) {
-    LogPassedOver(lock.Failure(LockFile()));
-    return false;
-  }
-  TRtInstanceTable table(table_->Data());
-  action(table);
-  return true;
+  return WithLock([&] {
+    TRtInstanceTable table(table_->Data());
+    action(table);
+  });
 }
 
 QString TRtAppInstances::ServerName(quint32 processId) const {
   // In the user's private folder, where no one else can listen under the name.
-  return folder_.isEmpty() ? QString() : QDir(folder_).filePath(QStringLiteral("%1-%2").arg(key_).arg(processId));
+  if (!folder_->IsOpen()) return {};
+  return QStringLiteral("/proc/self/fd/%1/%2-%3").arg(folder_->Descriptor()).arg(key_).arg(processId);
+}
+
+bool TRtAppInstances::MarkRunning() {
+  // A start clearing an ended entry of this id holds the mark for a moment.
+  const int error = WaitWhilePassed([this] { return SetMark(marks_, processId_, F_WRLCK); }, [] { return 0; });
+  if (error != 0) {
+    LogPassedOver(QStringLiteral("značka bežiaceho programu sa nedá zapísať (%1).").arg(SystemError(error)));
+    return false;
+  }
+  Listen();
+  return true;
 }
 
 void TRtAppInstances::Listen() {
   server_ = new QLocalServer(this);
   const QString name = ServerName(processId_);
-  QLocalServer::removeServer(name);   // left behind by a killed process that had this id
-  if (!server_->listen(name)) return; // without a listener this instance cannot be activated; it still runs
+  const QString socket = FileName(QStringLiteral("-%1").arg(processId_));
+  // Left behind by an ended process that had this id.
+  if (::unlinkat(folder_->Descriptor(), QFile::encodeName(socket).constData(), 0) != 0 && errno != ENOENT)
+    qWarning("%s", qUtf8Printable(FileWriteFailure(folder_->FilePath(socket), errno)));
+  if (!server_->listen(name)) {
+    // Without a listener this instance cannot be brought to the front; it still runs.
+    qWarning("%s", qUtf8Printable(QStringLiteral("Okno programu sa nebude dať privolať pri ďalšom spustení: %1")
+                                      .arg(server_->errorString())));
+    return;
+  }
+  // The user's alone, as the folder it lies in.
+  if (::fchmodat(folder_->Descriptor(), QFile::encodeName(socket).constData(), 0600, 0) != 0)
+    qWarning("%s", qUtf8Printable(FileWriteFailure(folder_->FilePath(socket), errno)));
   connect(server_, &QLocalServer::newConnection, this, &TRtAppInstances::ReadRequest);
+}
+
+bool TRtAppInstances::IsRunningInstance(quint32 processId) const {
+  struct flock mark = MarkOf(processId, F_WRLCK);
+  // A mark that cannot be read counts as held: the entry stays.
+  return ::fcntl(marks_, F_OFD_GETLK, &mark) != 0 || mark.l_type != F_UNLCK;
+}
+
+bool TRtAppInstances::ClearEnded(quint32 processId) {
+  if (SetMark(marks_, processId, F_WRLCK) != 0) return false;
+  const QString socket = FileName(QStringLiteral("-%1").arg(processId));
+  if (::unlinkat(folder_->Descriptor(), QFile::encodeName(socket).constData(), 0) != 0 && errno != ENOENT)
+    qWarning("%s", qUtf8Printable(FileWriteFailure(folder_->FilePath(socket), errno)));
+  SetMark(marks_, processId, F_UNLCK);
+  return true;
 }
 
 void TRtAppInstances::ReadRequest() {
@@ -255,12 +360,11 @@ void TRtAppInstances::ReadRequest() {
 }
 
 bool TRtAppInstances::Send(quint32 processId, const QByteArray& request) {
-  // A bounded number of attempts: the lock may be held meanwhile.
   for (int attempt = 0; attempt < SendAttempts; ++attempt) {
     QLocalSocket socket;
     socket.connectToServer(ServerName(processId));
     if (!socket.waitForConnected(SendTimeoutMs)) {
-      if (ProcessGone(processId)) return false;
+      if (!IsRunningInstance(processId)) return false;
       continue;
     }
     socket.write(request);
@@ -274,25 +378,28 @@ bool TRtAppInstances::Send(quint32 processId, const QByteArray& request) {
 bool TRtAppInstances::EnforceInstanceLimit(quint16 limit) {
   if (registered_) return withinLimit_;
   if (RegisterInstance(limit)) return true;
-  ActivateInstance(0);
-  return false;
+  if (ActivateRunning()) return false;
+  // The instances in the table ended meanwhile, or none can be reached: a
+  // start that ended here would show nothing at all.
+  qWarning("%s", qUtf8Printable(QStringLiteral("Program už beží, ale jeho okno sa nepodarilo privolať; spúšťa sa "
+                                               "ďalší.")));
+  withinLimit_ = true;
+  return true;
 }
 
 bool TRtAppInstances::RegisterInstance(quint16 limit) {
   if (registered_) return withinLimit_;
+  registered_ = true;
   // Unguarded, the start goes on.
   withinLimit_ = true;
+  if (!table_ || !MarkRunning()) return true;
   Locked([&](TRtInstanceTable& table) {
-    // Entries of killed instances would block every later start; their
-    // listeners' sockets stay in the folder until they go with them.
-    table.DropEntries([this](quint32 processId) {
-      if (!ProcessGone(processId)) return false;
-      QLocalServer::removeServer(ServerName(processId));
-      return true;
-    });
+    // Entries of ended instances would block every later start: an entry
+    // counts only while its process holds its mark. One of this process's
+    // own id was left by an ended one.
+    table.DropEntries([this](quint32 processId) { return processId == processId_ || ClearEnded(processId); });
     withinLimit_ = table.Register(processId_, limit);
   });
-  registered_ = true;
   if (withinLimit_) NotifyInstances(InstanceStarted, processId_);
   return withinLimit_;
 }
@@ -316,6 +423,15 @@ int TRtAppInstances::InstanceCount() {
   return count;
 }
 
+QList<quint32> TRtAppInstances::Entries() {
+  QList<quint32> entries;
+  Locked([&](TRtInstanceTable& table) {
+    for (int i = 0; i < table.Count(); ++i)
+      entries.append(table.ProcessId(i));
+  });
+  return entries;
+}
+
 bool TRtAppInstances::ActivateInstance(int index) {
   const quint32 processId = InstanceProcessId(index);
   if (processId == 0) return false;
@@ -326,21 +442,24 @@ bool TRtAppInstances::ActivateInstance(int index) {
   return Send(processId, QByteArrayLiteral("activate\n"));
 }
 
+bool TRtAppInstances::ActivateRunning() {
+  for (const quint32 processId : Entries())
+    if (processId != processId_ && Send(processId, QByteArrayLiteral("activate\n"))) return true;
+  return false;
+}
+
 void TRtAppInstances::NotifyInstances(int kind, quint32 value) {
   const QByteArray request =
       QByteArrayLiteral("notify ") + QByteArray::number(kind) + ' ' + QByteArray::number(value) + '\n';
-  Locked([&](TRtInstanceTable& table) {
-    for (int i = 0; i < table.Count(); ++i) {
-      const quint32 processId = table.ProcessId(i);
-      if (processId == processId_) {
-        // Our own listener would answer only once the lock is free again.
-        QMetaObject::invokeMethod(
-            this, [this, kind, value] { emit Notified(kind, value); }, Qt::QueuedConnection);
-        continue;
-      }
-      Send(processId, request);
+  // Sent without the lock, which no start should wait for while others answer.
+  for (const quint32 processId : Entries()) {
+    if (processId == processId_) {
+      QMetaObject::invokeMethod(
+          this, [this, kind, value] { emit Notified(kind, value); }, Qt::QueuedConnection);
+      continue;
     }
-  });
+    Send(processId, request);
+  }
 }
 
 void BringWindowToFront(QWidget* window) {

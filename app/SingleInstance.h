@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <functional>
@@ -6,6 +7,7 @@
 
 class QLocalServer;
 class QWidget;
+class TFolder;
 class TRtSharedBlock;
 
 // The process table of the running instances over a 1,032-byte block
@@ -57,9 +59,13 @@ QString InstanceBaseName(const QString& executablePath);
 // every object lives in the user's private state folder under a key of the
 // base name, the user and the machine, so another account's program is
 // never this user's instance, and nobody else can make or hold an object
-// under the key. Whatever of it cannot be made or opened (no private folder,
-// a block the user may not open) is passed over with a line in the log: the
-// program then starts unguarded rather than not at all.
+// under the key. An entry counts only while its process is a running
+// instance: each one holds, from before it enters the table until it ends,
+// a lock on the byte of its process id in the key's instances file, which
+// the system lets go when the process ends, whoever gets its id next.
+// Whatever of it cannot be made or opened (no private folder, a block the
+// user may not open) is passed over with a line in the log: the program
+// then starts unguarded rather than not at all.
 class TRtAppInstances : public QObject {
   Q_OBJECT
 public:
@@ -73,10 +79,11 @@ public:
 
   // EnforceInstanceLimit(1).
   bool EnsureSingleInstance() { return EnforceInstanceLimit(1); }
-  // Registers this process; beyond the limit activates the oldest instance
-  // and returns false: the caller then ends with exit code 0. Registering
-  // twice in one process gives the first answer again. An unguarded
-  // process is always within the limit.
+  // Registers this process; beyond the limit brings the oldest running
+  // instance it reaches to the front and returns false: the caller then ends
+  // with exit code 0. When it reaches none, the start goes on, and the log
+  // says why. Registering twice in one process gives the first answer again.
+  // An unguarded process is always within the limit.
   bool EnforceInstanceLimit(quint16 limit);
   bool RegisterInstance(quint16 limit);
   void UnregisterInstance();
@@ -94,7 +101,10 @@ public:
   bool Guarded() const { return table_ != nullptr; }
   // The file whose identity keys the process table's shared block.
   QString TableKeyFile() const;
-  // The local socket of an instance's listener; empty without a private folder.
+  // The local socket of an instance's listener: its name in the private
+  // folder, reached through this process's handle of the folder, so that it
+  // fits a socket's address whatever the folder's path; empty without a
+  // private folder.
   QString ServerName(quint32 processId) const;
 
 signals:
@@ -104,20 +114,42 @@ signals:
   void ActivationRequested();
 
 private:
-  // The lock file every access to the table holds.
-  QString LockFile() const;
+  QString FileName(const QString& suffix) const;
+  // Opens one of the guard's files, made where it is missing; -1 (logged)
+  // when it cannot.
+  int OpenGuardFile(const QString& suffix, int flags);
   void OpenTable();
+  // Runs `action` while holding the lock; false (nothing run) when the lock
+  // could not be taken (logged).
+  bool WithLock(const std::function<void()>& action);
   // Runs `action` on the table while holding the lock; false (nothing run)
-  // when the guard was passed over or the lock could not be taken in time.
+  // when the guard was passed over or the lock could not be taken.
   bool Locked(const std::function<void(TRtInstanceTable& table)>& action);
+  // Takes this process's mark in the instances file and listens; false
+  // (logged) when the mark cannot be taken.
+  bool MarkRunning();
   void Listen();
+  // Whether the process of an entry is a running instance: it holds its mark.
+  bool IsRunningInstance(quint32 processId) const;
+  // For an entry whose process is no running instance: takes its mark for a
+  // moment, so that no start of that id takes it meanwhile, and removes its
+  // listener's socket. False when it is a running instance.
+  bool ClearEnded(quint32 processId);
+  // The process ids of the table, oldest first.
+  QList<quint32> Entries();
+  // Brings the oldest running instance it reaches to the front, this one
+  // aside; false when it reaches none.
+  bool ActivateRunning();
   void ReadRequest();
   bool Send(quint32 processId, const QByteArray& request);
 
   QString baseName_;
-  // The user's private folder of the guard and the key of this program's
-  // objects in it; the folder is empty when there is none.
-  QString folder_, key_;
+  // The user's private folder of the guard, open for the names in it, and
+  // the key of this program's objects there; not open when there is none.
+  std::unique_ptr<TFolder> folder_;
+  QString key_;
+  // The lock file and the instances file, open while the guard is.
+  int lockFile_ = -1, marks_ = -1;
   quint32 processId_;
   std::unique_ptr<TRtSharedBlock> table_;
   QLocalServer* server_ = nullptr;

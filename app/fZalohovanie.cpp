@@ -14,7 +14,7 @@
 #include "forms/Messages.h"
 #include "forms/ServiceFailure.h"
 #include "platform/base/DurableFile.h"
-#include "util/RtErrors.h"
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -108,9 +108,10 @@ void TfrmZalohovanie::RemoveUnfinishedBackup() {
   const QString unfinished = UnfinishedFileName();
   if (!QFileInfo::exists(unfinished)) return;
   const int error = RemoveFileDurably(unfinished);
-  const QString removal = StandsDone(error) ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
-                                            : QStringLiteral("Jeho nedokončený súbor %1 sa nepodarilo odstrániť (%2)")
-                                                  .arg(QDir::toNativeSeparators(unfinished), SystemErrorMessage(error));
+  const QString removal =
+      StandsDone(error) ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
+                        : QStringLiteral("Jeho nedokončený súbor %1 sa nepodarilo odstrániť (%2)")
+                              .arg(QDir::toNativeSeparators(unfinished), FileErrorReason(ErrorAt(unfinished, error)));
   GrayMessageDlg(QStringLiteral("Predchádzajúce zálohovanie do súboru %1 nebolo dokončené (program bol prerušený). "
                                 "%2; záložný súbor %1, ak existuje, zostal taký, aký bol pred ním.")
                      .arg(eSubor->text(), removal),

@@ -24,6 +24,7 @@
 #include "forms/ToolBar.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/FolderAccess.h"
 #include "platform/base/Registry.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QDir>
@@ -89,7 +90,7 @@ bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
   const QByteArray bytes = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0
                                ? Cp1250::Encode(text)
                                : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-  return QDir().mkpath(QFileInfo(path).path()) && StandsDone(WriteFileDurably(path, bytes));
+  return PrivateFolder(QFileInfo(path).path()) == 0 && StandsDone(WriteFileDurably(path, bytes));
 }
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");

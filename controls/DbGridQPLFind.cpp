@@ -1,6 +1,7 @@
 #include "controls/DbGridQPLFind.h"
 #include "controls/DbGridQPL.h"
 #include "core/gui/ColorConvert.h"
+#include "core/ui/ScreenRoom.h"
 #include "platform/Shell.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QCoreApplication>
@@ -94,12 +95,15 @@ void TfrmDBGridQPLFind::FormShow() {
   LastSearchText().clear();
   TRegistry& registry = TRegistry::Root();
   if (!registry.KeyExists(RegistryKey())) registry.WriteValue(RegistryKey(), QString(), TRegValue::String({}), true);
-  auto read = [&](const char* name, int current) {
+  auto read = [&](const char* name) -> std::optional<int> {
     const std::optional<TRegValue> value = registry.ReadValue(RegistryKey(), QLatin1String(name));
-    return value && value->Type == TRegValueType::Dword ? int(qint32(value->Dword)) : current;
+    if (!value || value->Type != TRegValueType::Dword) return std::nullopt;
+    return int(qint32(value->Dword));
   };
-  move(read("Left", x()), read("Top", y()));
-  resize(width(), read("Height", height()));
+  resize(width(), read("Height").value_or(height()));
+  // Left and Top are where its client area was when it closed; without them it keeps its place.
+  const std::optional<int> left = read("Left"), top = read("Top");
+  if (left && top) PlaceClientAt(*this, QPoint(*left, *top));
 }
 
 void TfrmDBGridQPLFind::FormClose(TCloseAction&) {
@@ -108,8 +112,9 @@ void TfrmDBGridQPLFind::FormClose(TCloseAction&) {
   closed_ = true;
   grid_->SetColorSelectedRow(false);
   TRegistry& registry = TRegistry::Root();
-  registry.WriteValue(RegistryKey(), QStringLiteral("Left"), TRegValue::FromDword(quint32(x())), true);
-  registry.WriteValue(RegistryKey(), QStringLiteral("Top"), TRegValue::FromDword(quint32(y())), true);
+  const QPoint at = geometry().topLeft();
+  registry.WriteValue(RegistryKey(), QStringLiteral("Left"), TRegValue::FromDword(quint32(at.x())), true);
+  registry.WriteValue(RegistryKey(), QStringLiteral("Top"), TRegValue::FromDword(quint32(at.y())), true);
   registry.WriteValue(RegistryKey(), QStringLiteral("Height"), TRegValue::FromDword(quint32(height())), true);
 }
 

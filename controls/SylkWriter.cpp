@@ -2,7 +2,6 @@
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
 #include "platform/base/DurableFile.h"
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <cerrno>
 #include <langinfo.h>
@@ -173,13 +172,12 @@ QByteArray TSylkWriter::Encode(const QString& text) const {
 }
 
 TSylkWriter::TSylkWriter(const QString& fileName, TTextEncoding encoding)
-    : fileName_(fileName), encoding_(encoding),
-      workFolder_(QDir(QDir::tempPath()).filePath(QStringLiteral("vimek-sylk-XXXXXX"))),
-      workFile_(workFolder_.filePath(WorkFileNameOf(fileName))),
+    : fileName_(fileName), encoding_(encoding), workFolder_(QStringLiteral("vimek-sylk")),
+      workFile_(workFolder_.FilePath(WorkFileNameOf(fileName))),
       target_(std::make_unique<TDurableFile>(fileName, TFileMode::AsReplaced)) {
   if (!target_->Open())
     Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", fileName_, FileErrorReason(target_->Error()));
-  const int error = workFolder_.isValid() ? OpenScratchFile(workFile_) : EACCES;
+  const int error = workFolder_.IsValid() ? OpenScratchFile(workFile_) : workFolder_.Error();
   if (error != 0) {
     target_->Discard();
     Fail("Soubor \"%1\" nelze vytvořit - chyba:\r\n%2", workFile_.fileName(), FileErrorReason(error));
@@ -261,7 +259,7 @@ void TSylkWriter::Close() {
 void TSylkWriter::RemoveWorkFile() {
   // Closed first: a file whose buffer the disk refused will not be removed while open.
   workFile_.close();
-  QFile::remove(workFile_.fileName());
+  workFolder_.Discard();
 }
 
 void TSylkWriter::Assemble() {

@@ -1,17 +1,18 @@
 #pragma once
+#include "platform/base/PrivateTemporaryFolder.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtCore/QTemporaryDir>
 #include <memory>
 
 class TDurableFile;
 
 // Writes text cells into a SYLK spreadsheet (the ".xls" member lists). Cells
 // go to a work file named like the target (extension ".$$$") as they come,
-// in a temporary folder only the user may enter (never beside the target,
-// where another user of a shared folder could take its name first); the
+// in a temporary folder of the user's alone (TPrivateTemporaryFolder: never
+// beside the target, where another user of a shared folder could take its
+// name first, nor in the system's temporary folder); the
 // target, opened aside through the durable writer at once, is assembled
 // only by Close() (or the destructor), because the font table that precedes
 // the cells is complete only then. Text is stored in the
@@ -65,7 +66,7 @@ private:
 
   QString fileName_;
   TTextEncoding encoding_;
-  QTemporaryDir workFolder_;
+  TPrivateTemporaryFolder workFolder_;
   QFile workFile_;
   std::unique_ptr<TDurableFile> target_;
   bool closed_ = false;

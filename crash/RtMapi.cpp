@@ -3,13 +3,12 @@
 #include "forms/AppContext.h"
 #include "platform/SysInfo.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/PrivateTemporaryFolder.h"
 #include "util/RtErrors.h"
 #include "util/RtRegistry.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
 #include <dlfcn.h>
 #include <optional>
@@ -196,9 +195,9 @@ bool TRtEmail::Send(bool showDialog) {
   if (!AnyClientInstalled)
     throw ERtMapiError(QStringLiteral("No Simple MAPI client installed, cannot send the message"));
   // The HTML body travels as the first attachment, from a folder of the
-  // user's alone (a name of the system's temporary folder may be anything
-  // another user put there); the folder goes whatever happens.
-  std::optional<QTemporaryDir> htmlFolder;
+  // user's alone (in the system's temporary folder a name, or the folder
+  // that holds it, may be another user's); the folder goes whatever happens.
+  std::optional<TPrivateTemporaryFolder> htmlFolder;
   QString htmlFile;
   struct TDropHtml {
     TRtEmail& mail;
@@ -208,9 +207,9 @@ bool TRtEmail::Send(bool showDialog) {
     }
   } dropHtml{*this, htmlFile};
   if (BodyIsHtml) {
-    htmlFolder.emplace(QDir(TempFolderPath()).filePath(QStringLiteral("vimek-mapi-XXXXXX")));
-    if (!htmlFolder->isValid()) CheckResult(int(RtMapi::kAttachmentNotFound), false);
-    htmlFile = htmlFolder->filePath(QStringLiteral("RtMapi.htm"));
+    htmlFolder.emplace(QStringLiteral("vimek-mapi"));
+    if (!htmlFolder->IsValid()) CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    htmlFile = htmlFolder->FilePath(QStringLiteral("RtMapi.htm"));
     if (!StandsDone(WriteFileDurably(htmlFile, body_.toUtf8()))) CheckResult(int(RtMapi::kAttachmentNotFound), false);
     Attachments.prepend(htmlFile);
   }

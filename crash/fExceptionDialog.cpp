@@ -131,8 +131,10 @@ QString TSimpleExceptionLog::DefaultLogFileName() {
                        ? S_ISREG(log.st_mode) && log.st_uid == ::geteuid()
                        : errno == ENOENT;
   if (own && QFileInfo(program.absolutePath()).isWritable()) return beside;
+  // The log holds what the user saw and did: its folder is his alone too. A
+  // folder that cannot be made is told by the log's own open.
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(folder);
+  PrivateFolder(folder);
   return folder + QLatin1Char('/') + name;
 }
 

@@ -74,7 +74,8 @@ QString FormatMessage(const intptr_t* vector) {
 int SystemErrorOfText(const char* text) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
   if (!cLocale) return 0;
-  for (const int number : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EFBIG, EIO})
+  for (const int number : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EFBIG, EIO, ENOTCONN, ECONNABORTED,
+                           ESHUTDOWN, ENODEV, ENXIO, ENOMEDIUM, ESTALE})
     if (std::strcmp(text, strerror_l(number, cLocale)) == 0) return number;
   return 0;
 }

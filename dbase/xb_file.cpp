@@ -3,6 +3,7 @@
 #include "dbase/xb_idxfile.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_numbertext.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -38,6 +39,20 @@ bool AllZero(const char* bytes, int count) {
 // A date-time from a day number (epoch 30.12.1899) and a fraction of a day.
 TDateTime ComposeDateTime(double day, double fraction) { return day >= 0 ? day + fraction : day - fraction; }
 
+// Where from_chars is to start reading the number [begin, end): after a '+'
+// (from_chars takes a '-' itself, but no '+'), when one sign at most is
+// followed by a digit, or for a decimal number by a point; null otherwise.
+// So "+-5" is no number, and neither are "nan" and "inf", which from_chars
+// would read but no writer of a number field gives.
+const char* NumberStart(const char* begin, const char* end, bool decimal) {
+  const bool hasSign = begin < end && (*begin == '+' || *begin == '-');
+  const char* first = hasSign ? begin + 1 : begin;
+  if (first == end) return nullptr;
+  const bool digit = *first >= '0' && *first <= '9';
+  if (!digit && !(decimal && *first == '.')) return nullptr;
+  return *begin == '+' ? first : begin;
+}
+
 // Reads a decimal integer from a fixed-length text; `fallback` when unreadable.
 template <typename T> T TextToIntOr(const char* text, int length, T fallback) {
   const char* begin = text;
@@ -46,10 +61,11 @@ template <typename T> T TextToIntOr(const char* text, int length, T fallback) {
     ++begin;
   while (end > begin && end[-1] == kBlank)
     --end;
-  if (begin < end && *begin == '+') ++begin;
+  begin = NumberStart(begin, end, false);
+  if (!begin) return fallback;
   T value{};
   const auto [ptr, ec] = std::from_chars(begin, end, value);
-  return ec == std::errc() && ptr == end && begin < end ? value : fallback;
+  return ec == std::errc() && ptr == end ? value : fallback;
 }
 
 // Reads a decimal number with "." as the separator; 0 when unreadable.
@@ -64,7 +80,8 @@ double TextToXbFloat(const char* text, int length) {
   // division by an exact power of ten rounds it correctly: the common case.
   TPlainNumber plain;
   if (ReadPlainNumber(begin, end, plain)) return PlainValue(plain);
-  if (begin < end && *begin == '+') ++begin;
+  begin = NumberStart(begin, end, true);
+  if (!begin) return 0.0;
   double value = 0;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
   return ec == std::errc() && ptr == end ? value : 0.0;
@@ -635,6 +652,7 @@ void TXbFile::OpenTable() {
     }
     for (const auto& index : indexFiles_)
       index->OpenIndex();
+    if (!IsCreating(Mode())) SettleUnfinishedPack();
   } catch (...) {
     CloseTable();
     throw;
@@ -865,7 +883,7 @@ void TXbFile::AttachProductionIndex() {
   }
   // Without index support the link stays as it is and the table is read without its index.
   const TXbIndexFactory factory = XbIndexFactory();
-  std::unique_ptr<TXbIndexFile> index = factory ? factory(*this, name, false) : nullptr;
+  std::unique_ptr<TXbIndexFile> index = factory ? factory(*this, name, false, QString()) : nullptr;
   if (!index) return;
   productionIndex_ = index.get();
   indexNames_ << index->TagNames();
@@ -884,28 +902,29 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
       create && !expression.isEmpty() && (!index || (tag ? index->TagIndexOf(tagName) < 0 : index->TagCount() == 0));
   if (!making) {
     const bool attached = index;
-    index = OpenIndexFile(index, fileName, tag, false, create);
+    index = OpenIndexFile(index, fileName, tag);
     // An index file of its own is listed by the name it was opened with.
     if (index && !tag && !attached) indexNames_ << name;
     return index;
   }
+  if (IsMemoryMode(Mode())) return nullptr; // a table in memory has no index files
   // Made with the table used exclusively, before any file is touched: a
-  // file another workstation has open is never cut.
+  // file another workstation has open is never replaced under it.
   const bool shared = IsShared(Mode());
   if (shared) AttemptExclusive();
   if (IsShared(Mode())) throw EXbError(XbTexts::IndexNeedsExclusiveTable().arg(fileName, FileName()));
   try {
-    const bool attached = index;
-    // A file not attached that an index is created in is made anew: what it
-    // held belongs to another table (a table made again under its old name).
-    // Its bytes are kept to be put back should the creation fail.
-    const std::optional<QByteArray> before =
-        !attached && QFileInfo::exists(fileName) ? std::optional(ReadWholeFile(fileName)) : std::nullopt;
-    index = OpenIndexFile(index, fileName, tag, true, create);
-    CreateIndex(*index, tagName, expression, options, attached ? TIndexOrigin::Attached : TIndexOrigin::NewFile,
-                before);
-    if (tag) indexNames_ << index->TagNames().last();
-    if (!tag && !attached) indexNames_ << name;
+    const auto createTag = [&](TIndexFile& made) { CreateTagIn(made, tagName, expression, options); };
+    if (index) {
+      RemakeIndexFile(*index, createTag);
+    } else {
+      // A file not attached that an index is created in is made anew: what
+      // it held belongs to another table (a table made again under its old
+      // name). It stays as it was until the new one takes its name.
+      index = MakeIndexFile(fileName, tag, createTag);
+      if (index && !tag) indexNames_ << name;
+    }
+    if (index && tag) indexNames_ << index->TagNames().last();
   } catch (...) {
     if (shared) LeaveExclusive();
     throw;
@@ -914,108 +933,117 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
   return index;
 }
 
-// Attaches the index file unless it is: made anew when `fresh`, else opened
-// as it is (a new one made when missing and `create`). Null when there is none.
-TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag, bool fresh, bool create) {
+// Attaches the index file as it is. Null when there is none, or when it is
+// not this table's (a production index made for another table).
+TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag) {
   if (attached) return attached;
-  const bool exists = QFileInfo::exists(fileName);
-  if (!exists && !create) return nullptr;
-  if (tag && exists && !fresh && RefusesForeignIndex(fileName)) return nullptr;
+  if (!QFileInfo::exists(fileName)) return nullptr;
+  if (tag && RefusesForeignIndex(fileName)) return nullptr;
+  if (BehindPack(fileName)) throw EXbError(XbTexts::IndexBehindPack().arg(fileName, FileName()));
+  // What a creation of it that ended before its rename left goes (a read changes nothing).
+  if (Mode() != PagedFileMode::ReadOnlyShared && !IsMemoryMode(Mode())) XbReplace::RemoveLeftover(fileName);
   const TXbIndexFactory factory = XbIndexFactory();
-  std::unique_ptr<TXbIndexFile> opened;
-  try {
-    opened = factory ? factory(*this, fileName, fresh || !exists) : nullptr;
-  } catch (...) {
-    if (!exists) DeleteMadeFile(fileName); // made, then not opened
-    throw;
-  }
+  std::unique_ptr<TXbIndexFile> opened = factory ? factory(*this, fileName, false, QString()) : nullptr;
   auto* index = dynamic_cast<TIndexFile*>(opened.get());
   if (!index) return nullptr;
   indexFiles_.push_back(std::move(opened));
-  if (!exists) madeIndexFiles_ << fileName;
   if (tag) {
     productionIndex_ = index;
+    // One only opened to be read writes nothing: its link reaches the file with the next header written.
     Header()[28] = 1;
-    // An index made links itself at once; one only opened to be read writes
-    // nothing, its link reaching the file with the next header written.
-    if (create) WriteHeader();
-  }
-  if (!exists && !fresh) {
-    DropIndex(*index, QString(), TIndexOrigin::NewFile, std::nullopt); // nothing to create in the new file
-    return nullptr;
   }
   return index;
 }
 
-QByteArray TXbFile::ReadWholeFile(const QString& fileName) {
-  QFile file(fileName);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw EXbError(XbTexts::FileNotRead().arg(fileName, file.errorString()));
-  return bytes;
+void TXbFile::CreateTagIn(TIndexFile& index, const QString& tagName, const QString& expression, int options) {
+  index.CreateTag(expression, tagName, options);
+  const int slot = index.SelectedTag();
+  RebuildIndex(index, index.SelectedIndexName());
+  index.SelectTag(slot);
 }
 
-// Makes the tag (the table is used exclusively). On failure the index is as
-// before the call and the error passes on.
-void TXbFile::CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options,
-                          TIndexOrigin origin, const std::optional<QByteArray>& before) {
-  const int tags = index.TagCount();
+namespace {
+[[noreturn]] void RaiseIndexNotCreated(const QString& fileName, int error) {
+  throw EXbWriteError(XbTexts::IndexNotCreated().arg(fileName, FileErrorReason(error)));
+}
+
+// Copies the file's bytes after what the aside file holds; 0 or the system's error number.
+int CopyInto(const QString& fileName, XbReplace::TAsideFile& aside) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return file.error() == QFileDevice::OpenError ? EACCES : EIO;
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = file.read(chunk.data(), chunk.size());
+    if (n < 0) return EIO;
+    if (n == 0) break;
+    aside.Write(chunk.constData(), n);
+  }
+  return aside.Error();
+}
+} // namespace
+
+void TXbFile::PutIndexInPlace(TIndexFile& index, XbReplace::TAsideFile& aside) {
+  if (const int error = index.SyncToDisk()) RaiseIndexNotCreated(index.FileName(), error);
+  // A rename that stands is done, even when its folder could not be put on the disk.
+  if (const int error = aside.Commit(); !StandsDone(error)) RaiseIndexNotCreated(index.FileName(), error);
+  index.SetStoragePath(QString());
+}
+
+TIndexFile* TXbFile::MakeIndexFile(const QString& fileName, bool tag, const std::function<void(TIndexFile&)>& change) {
+  const TXbIndexFactory factory = XbIndexFactory();
+  if (!factory) return nullptr;
+  const bool existed = QFileInfo::exists(fileName);
+  XbReplace::TAsideFile aside(fileName);
+  if (const int error = aside.Create()) RaiseIndexNotCreated(fileName, error);
+  std::unique_ptr<TXbIndexFile> opened = factory(*this, fileName, true, aside.Path());
+  auto* index = dynamic_cast<TIndexFile*>(opened.get());
+  if (!index) return nullptr;
+  change(*index);
+  PutIndexInPlace(*index, aside);
+  indexFiles_.push_back(std::move(opened));
+  behindPack_.removeAll(fileName);
+  if (!existed) madeIndexFiles_ << fileName;
+  if (tag) {
+    productionIndex_ = index;
+    Header()[28] = 1;
+    WriteHeader(); // an index made links itself at once
+  }
+  return index;
+}
+
+void TXbFile::RemakeIndexFile(TIndexFile& index, const std::function<void(TIndexFile&)>& change) {
+  const QString fileName = index.FileName();
+  // The record set's order stays the tag it chose, opened again.
+  const int selected = index.SelectedTag();
+  const TIndexUpdateMode updateMode = index.UpdateMode();
+  const auto reopen = [&] {
+    index.OpenIndexFile();
+    index.SelectTag(selected);
+    index.SetUpdateMode(updateMode);
+  };
+  // What the index holds in memory goes to its file first, so that the copy is whole.
+  index.CloseIndexFile();
+  int error = index.WriteError();
+  index.ClearWriteFailed();
+  // A file this handle made is opened again as it stands, never emptied.
+  index.SetMode(ExistingModeOf(index.Mode()));
+  XbReplace::TAsideFile aside(fileName);
+  if (error == 0) error = aside.Create();
+  if (error == 0) error = CopyInto(fileName, aside);
   try {
-    index.CreateTag(expression, tagName, options);
-    const int slot = index.SelectedTag();
-    RebuildIndex(index, index.SelectedIndexName());
-    index.SelectTag(slot);
-  } catch (const std::exception& error) {
-    try {
-      DropIndex(index, index.TagCount() > tags ? index.TagNames().value(tags) : QString(), origin, before);
-    } catch (const Exception& undone) {
-      throw EXbWriteError(QString::fromUtf8(error.what()) + QLatin1Char('\n') + undone.Message());
-    }
+    if (error != 0) RaiseIndexNotCreated(fileName, error);
+    index.SetStoragePath(aside.Path());
+    reopen();
+    change(index);
+    PutIndexInPlace(index, aside);
+  } catch (...) {
+    // The aside file goes with `aside`; the index is attached again as it was.
+    index.CloseIndexFile();
+    index.ClearWriteFailed();
+    index.SetStoragePath(QString());
+    reopen();
     throw;
   }
-}
-
-// Takes back what a failed creation added: the tag, or the file it made (a
-// file that was there before gets its earlier bytes back).
-void TXbFile::DropIndex(TIndexFile& index, const QString& tagName, TIndexOrigin origin,
-                        const std::optional<QByteArray>& before) {
-  if (origin == TIndexOrigin::Attached) {
-    if (!tagName.isEmpty()) index.DeleteTag(tagName);
-    return;
-  }
-  const QString fileName = index.FileName();
-  if (productionIndex_ == &index) {
-    productionIndex_ = nullptr;
-    Header()[28] = 0;
-    WriteHeader();
-  }
-  std::erase_if(indexFiles_, [&](const auto& item) { return item.get() == &index; });
-  if (before) {
-    RestoreFile(fileName, *before);
-    return;
-  }
-  madeIndexFiles_.removeAll(fileName);
-  DeleteMadeFile(fileName);
-}
-
-void TXbFile::RestoreFile(const QString& fileName, const QByteArray& bytes) {
-  TPagedFile file;
-  file.SetFileName(fileName);
-  file.SetMode(PagedFileMode::ExclusiveExisting);
-  try {
-    file.Open();
-    file.ReplaceContent(bytes);
-    file.Close();
-  } catch (const Exception&) {
-    throw EXbWriteError(XbTexts::IndexFileNotRestored().arg(fileName));
-  }
-  if (file.WriteFailed()) throw EXbWriteError(XbTexts::IndexFileNotRestored().arg(fileName));
-}
-
-void TXbFile::DeleteMadeFile(const QString& fileName) {
-  TPagedFile file;
-  file.SetFileName(fileName);
-  file.DeleteFromDisk();
 }
 
 void TXbFile::RebuildIndex() {
@@ -1037,10 +1065,18 @@ TIndexFile* TXbFile::IndexByName(const QString& name) const {
   return nullptr;
 }
 
+TXbIndexFile* TXbFile::IndexByFileName(const QString& fileName) const {
+  for (const auto& attached : indexFiles_)
+    if (attached->FileName().compare(fileName, Qt::CaseInsensitive) == 0) return attached.get();
+  return nullptr;
+}
+
 void TXbFile::CloseTable() {
   // An index writes its changed nodes as it closes; a failure there is the table's.
   for (const auto& index : indexFiles_) {
     index->CloseIndex();
+    // An index file this handle made opens again as it stands, never emptied.
+    if (auto* file = dynamic_cast<TIndexFile*>(index.get())) file->SetMode(ExistingModeOf(file->Mode()));
     if (index->WriteFailed()) {
       index->ClearWriteFailed();
       MarkWriteFailed();
@@ -1369,8 +1405,7 @@ void TXbFile::NotifyRecalled(int n, const char* record) {
     index->RecordRecalled(n, record);
 }
 
-void TXbFile::Pack() {
-  RequireExclusive();
+void TXbFile::PackInPlace() {
   QByteArray record(RecordSize(), '\0');
   const int count = RecordCount();
   int kept = 0;
@@ -1384,6 +1419,163 @@ void TXbFile::Pack() {
   // The records have new numbers: every key is made again.
   RebuildIndex();
   CheckWriteFailed();
+}
+
+void TXbFile::Pack() {
+  RequireExclusive();
+  if (IsMemoryMode(Mode())) return PackInPlace();
+  const auto notPacked = [&](int error) {
+    return EXbWriteError(XbTexts::TableNotPacked().arg(FileName(), FileErrorReason(error)));
+  };
+  XbReplace::TAsideFile packed(FileName());
+  if (const int error = packed.Create()) throw notPacked(error);
+  // The header with today's date and the count kept, then the records kept
+  // (those whole in the file and not marked deleted), then the end byte.
+  const int count = RecordCount(), size = RecordSize();
+  const int perWindow = std::max(1, (1 << 20) / std::max(size, 1));
+  QByteArray window(qsizetype(perWindow) * size, Qt::Uninitialized), kept;
+  kept.reserve(window.size());
+  QByteArray header(Header(), HeaderSize());
+  packed.Write(header.constData(), header.size()); // its count and date are written again below
+  int keptCount = 0;
+  for (int first = 1; first <= count; first += perWindow) {
+    const int asked = std::min(perWindow, count - first + 1);
+    const int whole = ReadRecords(first, asked, window.data()) / size;
+    kept.clear();
+    for (int i = 0; i < whole; ++i) {
+      const char* record = window.constData() + qsizetype(i) * size;
+      if (record[0] == '*') continue;
+      kept.append(record, size);
+      ++keptCount;
+    }
+    packed.Write(kept.constData(), kept.size());
+    if (whole < asked) break;
+  }
+  packed.Write("\x1A", 1);
+  qToLittleEndian<quint32>(quint32(keptCount), header.data() + 4);
+  const std::array<char, 3>& today = TodayStamp();
+  std::copy(today.begin(), today.end(), header.data() + 1);
+  packed.Overwrite(0, header.constData(), 8);
+  // The note lists the indexes, which count the records as they were until each is made again.
+  XbReplace::TPackNote note;
+  note.TableSize = packed.Size();
+  QStringList indexes;
+  const QDir folder = QFileInfo(FileName()).dir();
+  for (const auto& attached : indexFiles_) {
+    indexes << attached->FileName();
+    note.IndexFiles << folder.relativeFilePath(attached->FileName());
+  }
+  if (const int error = packed.Finish()) throw notPacked(error);
+  note.TableDigest = packed.Digest();
+  if (note.TableDigest.isEmpty()) throw notPacked(EIO);
+  if (!indexes.isEmpty())
+    if (const int error = XbReplace::WritePackNote(FileName(), note)) throw notPacked(error);
+  if (const int error = TakeNewVersion(packed)) {
+    if (!indexes.isEmpty()) XbReplace::RemovePackNote(FileName());
+    throw notPacked(error);
+  }
+  std::memcpy(Header() + 1, header.constData() + 1, 7);
+  headerDue_ = endBytePending_ = false;
+  changed_ = true;
+  RebuildIndexesAfterPack(indexes);
+  // A note that could not be removed makes the next open make the indexes again: no harm.
+  if (!indexes.isEmpty()) XbReplace::RemovePackNote(FileName());
+}
+
+void TXbFile::RebuildIndexesAfterPack(const QStringList& fileNames) {
+  for (const QString& fileName : fileNames) {
+    auto* index = dynamic_cast<TIndexFile*>(IndexByFileName(fileName));
+    try {
+      if (!index || !index->TagsRead()) throw EXbError(XbMessages::InvalidIndexFile().arg(fileName));
+      RemakeIndexFile(*index, [](TIndexFile& made) {
+        made.ClearIndexFile();
+        made.RebuildTags();
+      });
+    } catch (const Exception& error) {
+      // The table is packed; this index is not, and must not be used.
+      ForceClose = true;
+      throw EXbWriteError(XbTexts::PackIndexNotRebuilt().arg(FileName(), fileName, error.Message()));
+    }
+  }
+}
+
+// ---- table file: a pack that did not end ---------------------------------------------------
+
+bool TXbFile::BehindPack(const QString& fileName) const {
+  return std::any_of(behindPack_.cbegin(), behindPack_.cend(),
+                     [&](const QString& behind) { return behind.compare(fileName, Qt::CaseInsensitive) == 0; });
+}
+
+void TXbFile::SettleUnfinishedPack() {
+  behindPack_.clear();
+  if (IsMemoryMode(Mode())) return;
+  bool torn = false;
+  const std::optional<XbReplace::TPackNote> note = XbReplace::ReadPackNote(FileName(), &torn);
+  const bool writable = Mode() != PagedFileMode::ReadOnlyShared;
+  if (!note && !torn) {
+    // A pack or an index creation that ended before its rename left its
+    // new file, unfinished, under its hidden name: it goes (a read changes nothing).
+    if (writable) {
+      XbReplace::RemoveLeftover(FileName());
+      if (productionIndex_) XbReplace::RemoveLeftover(productionIndex_->FileName());
+    }
+    return;
+  }
+  if (torn || XbReplace::AsideFileIs(FileName(), note->TableSize, note->TableDigest)) {
+    // The pack ended before the table was replaced: the table and its
+    // indexes are as they were. What it left goes (a read changes nothing).
+    if (writable && XbReplace::RemoveLeftover(FileName()) == 0) XbReplace::RemovePackNote(FileName());
+    return;
+  }
+  // The table was replaced: the indexes listed still count the records as they were.
+  const QDir folder = QFileInfo(FileName()).dir();
+  for (const QString& index : note->IndexFiles)
+    behindPack_ << QDir::cleanPath(folder.absoluteFilePath(index));
+  if (writable) {
+    const bool shared = IsShared(Mode());
+    if (shared) AttemptExclusive();
+    if (!IsShared(Mode())) {
+      try {
+        for (const QString& fileName : QStringList(behindPack_)) {
+          auto* attached = dynamic_cast<TIndexFile*>(IndexByFileName(fileName));
+          const auto remake = [](TIndexFile& made) {
+            made.ClearIndexFile();
+            made.RebuildTags();
+          };
+          if (attached) {
+            RemakeIndexFile(*attached, remake);
+          } else if (QFileInfo::exists(fileName)) {
+            // An index file of its own, attached later by name: made again here.
+            const TXbIndexFactory factory = XbIndexFactory();
+            std::unique_ptr<TXbIndexFile> opened = factory ? factory(*this, fileName, false, QString()) : nullptr;
+            auto* index = dynamic_cast<TIndexFile*>(opened.get());
+            if (!index) continue;
+            RemakeIndexFile(*index, remake);
+            index->CloseIndexFile();
+          }
+          behindPack_.removeAll(fileName);
+        }
+      } catch (const Exception&) {
+        // Those not made again are refused below, and the next exclusive open tries again.
+      }
+      if (behindPack_.isEmpty()) XbReplace::RemovePackNote(FileName());
+      if (shared) LeaveExclusive();
+    }
+  }
+  RefuseIndexesBehindPack();
+}
+
+void TXbFile::RefuseIndexesBehindPack() {
+  for (const QString& fileName : behindPack_) {
+    TXbIndexFile* index = IndexByFileName(fileName);
+    if (!index) continue;
+    refusedIndexes_ << TXbRefusedIndex{fileName, XbTexts::IndexBehindPack().arg(fileName, FileName())};
+    index->CloseIndex();
+    for (const QString& tag : index->TagNames())
+      indexNames_.removeAll(tag);
+    if (productionIndex_ == index) productionIndex_ = nullptr;
+    std::erase_if(indexFiles_, [&](const auto& item) { return item.get() == index; });
+  }
 }
 
 // ---- table file: field values ------------------------------------------------------------

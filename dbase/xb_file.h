@@ -5,6 +5,7 @@
 #include "dbase/xb_memo.h"
 #include "dbase/xb_numbertext.h"
 #include "dbase/xb_pgfile.h"
+#include "dbase/xb_replace.h"
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <array>
@@ -138,6 +139,8 @@ public:
   void RebuildIndex(TIndexFile& index, const QString& tagName);
   // The attached index file that holds the named index; null when none does.
   TIndexFile* IndexByName(const QString& name) const;
+  // The attached index file of that file name (in any case); null when none is.
+  TXbIndexFile* IndexByFileName(const QString& fileName) const;
 
   TMemoFile* MemoFile() const { return memo_.get(); }
   TXbIndexFile* ProductionIndex() const { return productionIndex_; }
@@ -225,7 +228,12 @@ public:
   // distinct tags; every index refuses a key another record took before any
   // index changes.
   void NotifyRecalled(int n, const char* record);
-  // Removes the records marked deleted; needs exclusive access.
+  // Removes the records marked deleted; needs exclusive access. The packed
+  // table is made beside the table and takes its name by a rename; then
+  // each index is made again the same way. A pack killed or failing before
+  // the rename leaves the table and its indexes as they were; after it, its
+  // note tells the next open which indexes to make again (or, where that
+  // open may not, to refuse). A failure after the rename sets ForceClose.
   void Pack();
   void WriteLockStamp(char* record) const;
 
@@ -260,17 +268,31 @@ private:
   QString ProductionIndexFileName() const;
   // True, and the file listed in RefusedIndexes, when the index file's header names another table.
   bool RefusesForeignIndex(const QString& fileName);
-  // What an index is created in: an index file attached before, or a file
-  // opened as new (made, or one that was there made anew).
-  enum class TIndexOrigin { Attached, NewFile };
-  TIndexFile* OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag, bool fresh, bool create);
-  void CreateIndex(TIndexFile& index, const QString& tagName, const QString& expression, int options,
-                   TIndexOrigin origin, const std::optional<QByteArray>& before);
-  void DropIndex(TIndexFile& index, const QString& tagName, TIndexOrigin origin,
-                 const std::optional<QByteArray>& before);
-  static QByteArray ReadWholeFile(const QString& fileName);
-  static void RestoreFile(const QString& fileName, const QByteArray& bytes);
-  static void DeleteMadeFile(const QString& fileName);
+  // Attaches the index file as it is, or returns null when there is none.
+  TIndexFile* OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag);
+  // Makes the index file anew from nothing beside its name, runs `change`
+  // on it there and puts it in place by a rename; attaches it. Null for a
+  // table in memory, which has no index files.
+  TIndexFile* MakeIndexFile(const QString& fileName, bool tag, const std::function<void(TIndexFile&)>& change);
+  // The same from the attached index file's present bytes, which it keeps
+  // open; on failure the file is as it was, attached again, and the error
+  // (EXbWriteError for a failed write) says so.
+  void RemakeIndexFile(TIndexFile& index, const std::function<void(TIndexFile&)>& change);
+  // Creates the tag (every tag for an NDX file) and fills it from the records.
+  void CreateTagIn(TIndexFile& index, const QString& tagName, const QString& expression, int options);
+  // Puts the index made at its aside name on the disk and gives it its name.
+  static void PutIndexInPlace(TIndexFile& index, XbReplace::TAsideFile& aside);
+  // Packs a table in memory, where nothing outlasts the process: in place.
+  void PackInPlace();
+  // Each index file of the table made again from the records in their
+  // present numbering; true when each was.
+  void RebuildIndexesAfterPack(const QStringList& fileNames);
+  // Completes or takes back a pack that did not end (its note beside the
+  // table), or, where this handle may not change the files, refuses the
+  // indexes that still count the records as they were before it.
+  void SettleUnfinishedPack();
+  void RefuseIndexesBehindPack();
+  bool BehindPack(const QString& fileName) const;
   void AssignAutoIncrements(char* record);
   [[noreturn]] void UndoIndexInserts(int count, int n, const char* record);
   void CheckWriteFailed();
@@ -293,6 +315,9 @@ private:
   TXbIndexFile* productionIndex_ = nullptr;
   QStringList indexNames_;
   QStringList madeIndexFiles_;
+  // The index files an unfinished pack left counting the records as they
+  // were before it, which this handle could not make again: refused.
+  QStringList behindPack_;
   QList<TXbRefusedIndex> refusedIndexes_;
   QByteArray oldRecordImage_;
   int lockUserNameLength_ = 0;

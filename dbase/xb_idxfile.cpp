@@ -1730,10 +1730,12 @@ std::unique_ptr<TVirtualCursor> TIndexFile::CreateCursor(const QString& tagName)
   return std::make_unique<TIndexCursor>(this);
 }
 
-std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fileName, bool create) {
+std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fileName, bool create,
+                                              const QString& storagePath) {
   if (IsMemoryMode(table.Mode())) return nullptr;
   auto index = std::make_unique<TIndexFile>(table);
   index->SetFileName(fileName);
+  index->SetStoragePath(storagePath);
   const PagedFileMode mode = table.Mode();
   index->SetMode(create ? (IsShared(mode) ? PagedFileMode::SharedNew : PagedFileMode::ExclusiveNew)
                         : (mode == PagedFileMode::ExclusiveNew ? PagedFileMode::ExclusiveExisting

@@ -346,7 +346,8 @@ private:
 };
 
 // The factory the table file opens its index files through.
-std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fileName, bool create);
+std::unique_ptr<TXbIndexFile> CreateIndexFile(TXbFile& table, const QString& fileName, bool create,
+                                              const QString& storagePath = QString());
 
 // The table name an MDX file's header holds (the 16 bytes at offset 4, up to
 // the first zero byte); empty when the file has none or cannot be read.

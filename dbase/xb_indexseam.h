@@ -39,8 +39,11 @@ public:
   virtual std::unique_ptr<TVirtualCursor> CreateCursor(const QString& tagName) = 0;
 };
 
-// Opens the index file of the given name for a table; CreateIndexFile is the
-// default. Returns null when the index cannot be had (memory tables).
-using TXbIndexFactory = std::unique_ptr<TXbIndexFile> (*)(TXbFile& table, const QString& fileName, bool create);
+// Opens the index file of the given name for a table, its bytes at
+// `storagePath` when not empty (the aside file a new index is made in);
+// CreateIndexFile is the default. Returns null when the index cannot be had
+// (memory tables).
+using TXbIndexFactory = std::unique_ptr<TXbIndexFile> (*)(TXbFile& table, const QString& fileName, bool create,
+                                                          const QString& storagePath);
 void SetXbIndexFactory(TXbIndexFactory factory);
 TXbIndexFactory XbIndexFactory();

@@ -13,7 +13,7 @@ namespace {
 
 // ---- arithmetic ---------------------------------------------------------------------------------
 
-[[noreturn]] void Fail(const char* message) { throw EParserException(QString::fromLatin1(message)); }
+[[noreturn]] void Fail(const char* message) { throw EParserException(QString::fromUtf8(message)); }
 
 double AsDouble(const TExprValue& v) {
   return v.Type == etFloat ? v.Float : v.Type == etLargeInt ? double(v.Large) : double(v.Int);
@@ -22,7 +22,8 @@ qint64 AsLarge(const TExprValue& v) { return v.Type == etLargeInt ? v.Large : v.
 
 template <char Op> double FloatOp(double x, double y) {
   if (Op == '/') {
-    if (y == 0) Fail(x == 0 || std::isnan(x) ? "Invalid floating point operation" : "Floating point division by zero");
+    if (y == 0)
+      Fail(x == 0 || std::isnan(x) ? "Neplatná operácia s desatinným číslom" : "Delenie desatinného čísla nulou");
     return x / y;
   }
   return Op == '+' ? x + y : Op == '-' ? x - y : x * y;
@@ -42,11 +43,11 @@ template <char Op, typename T> T IntegerOp(T x, T y) {
     overflow = __builtin_mul_overflow(x, y, &r);
     break;
   default:
-    if (y == 0) Fail("Division by zero");
-    if (x == std::numeric_limits<T>::min() && y == -1) Fail("Integer overflow");
+    if (y == 0) Fail("Delenie nulou");
+    if (x == std::numeric_limits<T>::min() && y == -1) Fail("Pretečenie celého čísla");
     r = x / y;
   }
-  if (overflow) Fail("Integer overflow");
+  if (overflow) Fail("Pretečenie celého čísla");
   return r;
 }
 
@@ -55,8 +56,8 @@ template <char Op, typename T> T IntegerOp(T x, T y) {
 template <char Op> void Arithmetic(const TEvalContext&, const TExprValue* a, int, TExprValue& r) {
   if (a[0].Type == etFloat || a[1].Type == etFloat) {
     const double value = FloatOp<Op>(AsDouble(a[0]), AsDouble(a[1]));
-    if (std::isinf(value)) Fail("Floating point overflow");
-    if (std::isnan(value)) Fail("Invalid floating point operation");
+    if (std::isinf(value)) Fail("Pretečenie desatinného čísla");
+    if (std::isnan(value)) Fail("Neplatná operácia s desatinným číslom");
     r.Type = etFloat;
     r.Float = value;
   } else if (a[0].Type == etLargeInt || a[1].Type == etLargeInt) {

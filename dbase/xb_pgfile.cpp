@@ -1,5 +1,7 @@
 #include "dbase/xb_pgfile.h"
 #include "dbase/xb_codepages.h"
+#include "dbase/xb_replace.h"
+#include "platform/base/DurableFile.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -41,6 +43,19 @@ bool IsCreating(PagedFileMode mode) {
   return mode == PagedFileMode::MemoryNew || mode == PagedFileMode::ExclusiveNew || mode == PagedFileMode::SharedNew;
 }
 
+PagedFileMode ExistingModeOf(PagedFileMode mode) {
+  switch (mode) {
+  case PagedFileMode::MemoryNew:
+    return PagedFileMode::MemoryExisting;
+  case PagedFileMode::ExclusiveNew:
+    return PagedFileMode::ExclusiveExisting;
+  case PagedFileMode::SharedNew:
+    return PagedFileMode::SharedExisting;
+  default:
+    return mode;
+  }
+}
+
 bool IsShared(PagedFileMode mode) {
   return mode == PagedFileMode::SharedNew || mode == PagedFileMode::SharedExisting ||
          mode == PagedFileMode::ReadOnlyShared;
@@ -65,6 +80,8 @@ TPagedFile::~TPagedFile() {
 void TPagedFile::SetFileName(const QString& name) {
   if (!active_) fileName_ = name;
 }
+
+void TPagedFile::SetStoragePath(const QString& path) { storagePath_ = path; }
 
 void TPagedFile::AttachStream(QBuffer* stream) {
   if (active_) return;
@@ -138,7 +155,8 @@ void TPagedFile::OpenMemory() {
 
 void TPagedFile::OpenDisk() {
   madeOnDisk_ = false;
-  if (!QFileInfo::exists(fileName_)) {
+  const QString& path = storagePath_.isEmpty() ? fileName_ : storagePath_;
+  if (!QFileInfo::exists(path)) {
     if (createIfMissing_) {
       if (mode_ == PagedFileMode::ExclusiveExisting) mode_ = PagedFileMode::ExclusiveNew;
       if (mode_ == PagedFileMode::SharedExisting || mode_ == PagedFileMode::ReadOnlyShared)
@@ -150,18 +168,20 @@ void TPagedFile::OpenDisk() {
     }
     // Never over a file another program made meanwhile: that one is opened
     // below and made anew only under the exclusive lock.
-    QFile created(fileName_);
+    QFile created(path);
+    errno = 0;
     madeOnDisk_ = created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!madeOnDisk_ && !QFileInfo::exists(fileName_)) {
+    if (!madeOnDisk_ && !QFileInfo::exists(path)) {
       mode_ = userMode_;
-      throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, created.errorString()));
+      throw EFOpenError(XbTexts::FileNotCreated().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
     }
   }
   const bool writable = mode_ != PagedFileMode::ReadOnlyShared;
-  auto file = std::make_unique<QFile>(fileName_);
+  auto file = std::make_unique<QFile>(path);
+  errno = 0;
   if (!file->open((writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered)) {
     mode_ = userMode_;
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName_, file->errorString()));
+    throw EFOpenError(XbTexts::FileNotOpened().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
   }
   file_ = std::move(file);
   stream_ = file_.get();
@@ -181,15 +201,16 @@ void TPagedFile::TakeSharingLocks() {
   // had exclusively for the cut, whatever the mode.
   const bool exclusive = !IsShared(mode_) || IsCreating(mode_);
   if (!OfdLock(file_->handle(), exclusive ? F_WRLCK : F_RDLCK, kWriterByte, 1, nullptr))
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The file is in use.").arg(fileName_));
+    throw EFOpenError(XbTexts::FileInUse().arg(fileName_));
 }
 
 void TPagedFile::MakeEmpty() {
+  errno = 0;
   if (!file_->resize(0))
-    throw EXbWriteError(QStringLiteral("Cannot empty file \"%1\". %2").arg(fileName_, file_->errorString()));
+    throw EXbWriteError(XbTexts::FileNotEmptied().arg(fileName_, FileErrorReason(errno != 0 ? errno : EIO)));
   // A shared handle shares the file again once it is empty.
   if (IsShared(mode_) && !OfdLock(file_->handle(), F_RDLCK, kWriterByte, 1, nullptr))
-    throw EFOpenError(QStringLiteral("Cannot share file \"%1\".").arg(fileName_));
+    throw EFOpenError(XbTexts::FileInUse().arg(fileName_));
 }
 
 void TPagedFile::Close() {
@@ -209,16 +230,48 @@ void TPagedFile::Close() {
 
 void TPagedFile::DeleteFromDisk() {
   if (active_ || fileName_.isEmpty()) return;
-  QFile file(fileName_);
-  if (!file.remove() && file.exists())
-    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, file.errorString()));
+  if (::unlink(QFile::encodeName(fileName_).constData()) != 0 && errno != ENOENT)
+    throw EXbWriteError(XbTexts::FileNotRemoved().arg(fileName_, FileErrorReason(errno)));
 }
 
-void TPagedFile::ReplaceContent(const QByteArray& content) {
-  RequireExclusive();
-  if (WriteAt(0, content.constData(), content.size()) != content.size()) MarkWriteFailed();
-  SetStreamSize(content.size());
+int TPagedFile::SyncToDisk() {
+  Flush();
+  FlushPending();
+  FlushHeader();
+  if (writeFailed_) return WriteError();
+  if (file_ && ::fsync(file_->handle()) != 0) return errno;
+  return 0;
+}
+
+int TPagedFile::TakeNewVersion(XbReplace::TAsideFile& aside) {
+  const int descriptor = aside.ReleaseDescriptor();
+  // Only an exclusive handle of a disk file: no other handle may hold the earlier version.
+  if (!file_ || IsShared(mode_)) {
+    ::close(descriptor);
+    return EBUSY;
+  }
+  if (!OfdLock(descriptor, F_WRLCK, kWriterByte, 1, nullptr)) {
+    const int error = errno;
+    ::close(descriptor);
+    return error;
+  }
+  auto file = std::make_unique<QFile>(fileName_);
+  if (!file->open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return EBADF;
+  }
+  // A rename that stands is done, even when its folder could not be put on the disk.
+  if (const int error = aside.Commit(); !StandsDone(error))
+    return error; // the rename did not happen: this handle stays on the file as it was
+  // The earlier version is left with its name: nothing this handle held goes to it any more.
+  pendingLength_ = 0;
+  headerModified_ = false;
+  file_ = std::move(file);
+  stream_ = file_.get();
+  cachedSize_ = StreamSize();
   countStale_ = true;
+  cachedRecordCount_ = 0;
+  return 0;
 }
 
 void TPagedFile::RequireExclusive() const {
@@ -258,7 +311,8 @@ qint64 TPagedFile::StreamSize() const {
 void TPagedFile::SetStreamSize(qint64 size) {
   FlushPending();
   if (file_) {
-    if (!file_->resize(size)) MarkWriteFailed();
+    errno = 0;
+    if (!file_->resize(size)) MarkWriteFailed(errno != 0 ? errno : EIO);
   } else if (memory_)
     memory_->buffer().resize(size);
 }
@@ -290,21 +344,27 @@ qint64 TPagedFile::WriteAt(qint64 offset, const char* buffer, qint64 length) {
   return RawWriteAt(offset, buffer, length);
 }
 
+// Every write that takes fewer bytes than given is a failure, its reason kept.
 qint64 TPagedFile::RawWriteAt(qint64 offset, const char* buffer, qint64 length) {
   if (file_) {
     qint64 done = 0;
     while (done < length) {
       const ssize_t n = ::pwrite(file_->handle(), buffer + done, size_t(length - done), off_t(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      if (n <= 0) {
+        MarkWriteFailed(n < 0 ? errno : ENOSPC);
+        break;
+      }
       done += n;
     }
     return done;
   }
-  if (!stream_) return 0;
-  if (offset > stream_->size() && memory_ && stream_ == memory_) memory_->buffer().resize(offset, '\0');
-  if (!stream_->seek(offset)) return 0;
-  const qint64 n = stream_->write(buffer, length);
+  qint64 n = -1;
+  if (stream_) {
+    if (offset > stream_->size() && memory_ && stream_ == memory_) memory_->buffer().resize(offset, '\0');
+    if (stream_->seek(offset)) n = stream_->write(buffer, length);
+  }
+  if (n != length) MarkWriteFailed(ENOSPC);
   return n < 0 ? 0 : n;
 }
 
@@ -332,7 +392,6 @@ void TPagedFile::ReloadHeader() {
 void TPagedFile::FlushHeader() {
   if (!headerModified_ || !active_) return;
   const qint64 written = WriteAt(headerOffset_, header_.constData(), headerSize_);
-  if (written <= 0 && headerSize_ > 0) writeFailed_ = true;
   NoteOffset(headerOffset_ + written);
   headerModified_ = false;
 }
@@ -394,7 +453,6 @@ void TPagedFile::WriteRecord(int number, const char* buffer) {
     return;
   }
   const qint64 written = WriteAt(offset, buffer, recordSize_);
-  if (written <= 0 && recordSize_ > 0) writeFailed_ = true;
   NoteOffset(offset + written);
 }
 
@@ -424,7 +482,7 @@ bool TPagedFile::KeepPending(qint64 offset, const char* buffer) {
 
 void TPagedFile::FlushPending() {
   if (pendingLength_ == 0) return;
-  if (RawWriteAt(pendingAt_, pending_.constData(), pendingLength_) != pendingLength_) writeFailed_ = true;
+  RawWriteAt(pendingAt_, pending_.constData(), pendingLength_);
   pendingLength_ = 0;
 }
 
@@ -435,7 +493,7 @@ int TPagedFile::ReadByte() {
 
 void TPagedFile::WriteByte(quint8 value) {
   const char byte = char(value);
-  if (!stream_ || stream_->write(&byte, 1) != 1) writeFailed_ = true;
+  if (!stream_ || stream_->write(&byte, 1) != 1) MarkWriteFailed(ENOSPC);
 }
 
 bool TPagedFile::PageLockRange(int page, quint32* offset, quint32* length) const {

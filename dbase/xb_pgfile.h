@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -11,8 +12,11 @@
 class QIODevice;
 class QBuffer;
 class QFile;
+namespace XbReplace {
+class TAsideFile;
+}
 
-// The dBASE library's error; its message is one of the fixed English texts of XbMessages.
+// The dBASE library's error; its message is one of the texts of XbMessages or XbTexts.
 class EXbError : public EDataSetError {
 public:
   using EDataSetError::EDataSetError;
@@ -30,62 +34,86 @@ public:
   using Exception::Exception;
 };
 
-// The fixed message texts of the dBASE library.
+// The message texts of the dBASE library, each the Slovak form of the
+// library's fixed text: they reach the branch's officers (an import's
+// refusal, an export's failure), who read Slovak.
 namespace XbMessages {
-inline QString FileNotFound() { return QStringLiteral("Open: file not found: \"%1\"."); }
-inline QString RecordLocked() { return QStringLiteral("Record locked."); }
-inline QString WriteError() { return QStringLiteral("Error while writing occurred. (Disk full?)"); }
+inline QString FileNotFound() { return QStringLiteral("Súbor „%1“ sa nenašiel."); }
+inline QString RecordLocked() { return QStringLiteral("Záznam je zamknutý: práve ho upravuje iný používateľ."); }
+inline QString WriteError() { return QStringLiteral("Zápis do súboru sa nepodaril (nie je disk plný?)."); }
 inline QString WriteErrorIndex() {
-  return QStringLiteral("Error while writing occurred; indexes probably corrupted. (Disk full?)");
+  return QStringLiteral("Zápis do súboru sa nepodaril (nie je disk plný?); indexy sú pravdepodobne poškodené.");
 }
 inline QString KeyViolation() {
-  return QStringLiteral("Key violation. (Key already present in file).\r\nIndex: %1\r\nRecord=%2 Key='%3'.");
+  return QStringLiteral("Porušenie jedinečnosti kľúča (kľúč už v súbore je).\r\nIndex: %1\r\nZáznam=%2 Kľúč='%3'.");
 }
-inline QString InvalidDbfFile() { return QStringLiteral("Invalid DBF file."); }
-inline QString InvalidFieldCount() { return QStringLiteral("Invalid field count: %1 (must be between 1 and 4095)."); }
+inline QString InvalidDbfFile() { return QStringLiteral("Súbor nie je platná tabuľka dBASE."); }
+inline QString InvalidFieldCount() { return QStringLiteral("Neplatný počet polí: %1 (musí byť od 1 do 4095)."); }
 inline QString FieldTypeNotSupported() {
-  return QStringLiteral("Cannot create field \"%1\", VCL field type %2 not supported by DBF.");
+  return QStringLiteral("Pole „%1“ nemožno vytvoriť: typ poľa %2 tabuľka dBASE nepozná.");
 }
-inline QString IndexUnknownField() { return QStringLiteral("Index based on unknown field \"%1\"."); }
+inline QString IndexUnknownField() { return QStringLiteral("Index je založený na neznámom poli „%1“."); }
 inline QString IndexInvalidFieldType() {
-  return QStringLiteral("Field \"%1\" is an invalid field type to base index on.");
+  return QStringLiteral("Na poli „%1“ nemožno založiť index: má nevhodný typ.");
 }
-inline QString IndexResultTooLong() {
-  return QStringLiteral("Index result for \"%1\" too long, >100 characters (%2).");
+inline QString IndexResultTooLong() { return QStringLiteral("Kľúč indexu „%1“ je dlhší ako 100 znakov (%2)."); }
+inline QString InvalidIndexType() { return QStringLiteral("Neplatný typ indexu: kľúč môže byť iba text alebo číslo."); }
+inline QString TooManyIndexes() {
+  return QStringLiteral("Index nemožno vytvoriť: indexový súbor už má najväčší možný počet indexov.");
 }
-inline QString InvalidIndexType() { return QStringLiteral("Invalid index type: can only be string or float."); }
-inline QString TooManyIndexes() { return QStringLiteral("Can not create index: too many indexes in file."); }
-inline QString IndexNotExist() { return QStringLiteral("Index \"%1\" does not exist."); }
-inline QString NeedExclusive() { return QStringLiteral("Exclusive access is required for this operation."); }
+inline QString IndexNotExist() { return QStringLiteral("Index „%1“ neexistuje."); }
+inline QString NeedExclusive() { return QStringLiteral("Táto operácia vyžaduje výhradný prístup k tabuľke."); }
 // A value that its field cannot hold is refused rather than cut.
-inline QString ValueTooWide() { return QStringLiteral("Value %1 does not fit into field \"%2\" of width %3."); }
-inline QString InvalidMemoBlock() { return QStringLiteral("Invalid memo block %1."); }
-inline QString MemoFileMissing() {
-  return QStringLiteral("Memo file \"%1\" is missing; memo values cannot be written.");
-}
+inline QString ValueTooWide() { return QStringLiteral("Hodnota %1 sa nezmestí do poľa „%2“ šírky %3."); }
+inline QString InvalidMemoBlock() { return QStringLiteral("Neplatný blok poznámky %1."); }
+inline QString MemoFileMissing() { return QStringLiteral("Súbor poznámok „%1“ chýba; poznámky nemožno zapísať."); }
 // A FoxPro memo file whose header gives blocks of length 0: nothing written there could be read.
 inline QString MemoWithoutBlockLength() {
-  return QStringLiteral("Memo file \"%1\" gives no block length; memo values cannot be written.");
+  return QStringLiteral("Súbor poznámok „%1“ neudáva dĺžku bloku; poznámky nemožno zapísať.");
 }
-inline QString InvalidIndexFile() { return QStringLiteral("Invalid index file: \"%1\"."); }
+inline QString InvalidIndexFile() { return QStringLiteral("Neplatný indexový súbor: „%1“."); }
 // A production index whose header names another table: it holds none of this table's keys.
-inline QString ForeignIndex() { return QStringLiteral("Index file \"%1\" was made for table \"%2\" and is not used."); }
+inline QString ForeignIndex() {
+  return QStringLiteral("Indexový súbor „%1“ bol vytvorený pre tabuľku „%2“ a nepoužije sa.");
+}
 // A key that the table says is there but its index lacks: the index is out of step.
-inline QString IndexKeyMissing() { return QStringLiteral("Index \"%1\" has no key for record %2; rebuild the index."); }
-inline QString LocaleNotAvailable() { return QStringLiteral("Locale %1 chosen for index \"%2\" is not available."); }
+inline QString IndexKeyMissing() { return QStringLiteral("Index „%1“ nemá kľúč záznamu %2; vytvorte index znova."); }
+inline QString LocaleNotAvailable() {
+  return QStringLiteral("Jazykové nastavenie %1 zvolené pre index „%2“ nie je k dispozícii.");
+}
 } // namespace XbMessages
 
 // The program's own messages of the dBASE files, for its users.
 namespace XbTexts {
 inline QString FileNotRemoved() { return QStringLiteral("Súbor „%1“ sa nepodarilo odstrániť: %2."); }
-inline QString FileNotRead() { return QStringLiteral("Súbor „%1“ sa nepodarilo prečítať: %2."); }
+inline QString FileNotCreated() { return QStringLiteral("Súbor „%1“ sa nepodarilo vytvoriť: %2."); }
+inline QString FileNotOpened() { return QStringLiteral("Súbor „%1“ sa nepodarilo otvoriť: %2."); }
+inline QString FileNotEmptied() { return QStringLiteral("Súbor „%1“ sa nepodarilo vyprázdniť: %2."); }
+inline QString FileInUse() {
+  return QStringLiteral("Súbor „%1“ teraz nemožno otvoriť: používa ho iná stanica alebo iný program.");
+}
 // An index is made anew only while no other workstation or program has its table open.
 inline QString IndexNeedsExclusiveTable() {
   return QStringLiteral("Index „%1“ nemožno vytvoriť: tabuľku „%2“ má otvorenú iná stanica alebo iný program. "
                         "Index sa vytvára, len keď tabuľku nepoužíva nikto iný.");
 }
-inline QString IndexFileNotRestored() {
-  return QStringLiteral("Index „%1“ sa nepodarilo vytvoriť a jeho pôvodný súbor sa nepodarilo obnoviť.");
+// An index whose creation failed; its file stays as it was (or absent).
+inline QString IndexNotCreated() {
+  return QStringLiteral("Index „%1“ sa nepodarilo vytvoriť: %2. Indexový súbor zostal taký, aký bol.");
+}
+// A pack that failed before the table was replaced: the table stays as it was.
+inline QString TableNotPacked() {
+  return QStringLiteral("Tabuľku „%1“ sa nepodarilo zhustiť: %2. Tabuľka zostala nezmenená.");
+}
+// A pack whose table was replaced but one of whose indexes could not be made again.
+inline QString PackIndexNotRebuilt() {
+  return QStringLiteral("Tabuľka „%1“ je zhustená, ale index „%2“ sa nepodarilo vytvoriť znova: %3. "
+                        "Index sa vytvorí znova pri najbližšom otvorení tabuľky na výhradné použitie.");
+}
+// An index that still numbers the records as they were before a pack that did not end.
+inline QString IndexBehindPack() {
+  return QStringLiteral("Index „%1“ nezodpovedá záznamom tabuľky „%2“, ktorej zhustenie sa nedokončilo; "
+                        "nepoužije sa. Vytvorí sa znova, keď tabuľku otvorí program na výhradné použitie.");
 }
 } // namespace XbTexts
 
@@ -101,6 +129,8 @@ enum class PagedFileMode {
 };
 
 bool IsCreating(PagedFileMode mode);
+// The mode that opens again what a creating mode made (ExclusiveNew: ExclusiveExisting); other modes as they are.
+PagedFileMode ExistingModeOf(PagedFileMode mode);
 bool IsShared(PagedFileMode mode);
 bool IsMemoryMode(PagedFileMode mode);
 
@@ -116,6 +146,11 @@ public:
 
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& name);
+  // Where the next open finds the file's bytes when not at its name: the
+  // aside file a new version of it is made in (XbReplace). The file is known
+  // by its name all the same. Empty: at its name. Cleared once the aside
+  // file took the name, while the file stays open.
+  void SetStoragePath(const QString& path);
   // A memory stream of the caller's (not owned), used in the memory modes.
   void AttachStream(QBuffer* stream);
   QBuffer* MemoryStream() const { return memory_; }
@@ -151,9 +186,18 @@ public:
   virtual void Close();
   // Removes the closed file; a removal that fails is an error.
   void DeleteFromDisk();
-  // Writes `content` as the whole file in place (an exclusive handle); a
-  // failed write is in WriteFailed.
-  void ReplaceContent(const QByteArray& content);
+  // Writes what is held in memory and puts the file on the disk. Returns 0
+  // or the system's error number of the first write that failed since
+  // ClearWriteFailed, or of the sync.
+  int SyncToDisk();
+  // The open file (an exclusive handle) is replaced by its new version made
+  // aside, whose open descriptor this file takes over: the new version is
+  // locked as this handle's before it takes the file's name
+  // (TAsideFile::Commit), so no other handle opens either in between.
+  // Returns 0 once the new version has the name (also when its folder could
+  // not be put on the disk), else the error, with the file then as it was
+  // and the descriptor closed.
+  int TakeNewVersion(XbReplace::TAsideFile& aside);
   void RequireExclusive() const;
   virtual void AttemptExclusive();
   virtual void LeaveExclusive();
@@ -182,7 +226,13 @@ public:
   virtual bool UnlockRange(quint32 offset, quint32 length);
 
   bool WriteFailed() const { return writeFailed_; }
-  void ClearWriteFailed() { writeFailed_ = false; }
+  void ClearWriteFailed() {
+    writeFailed_ = false;
+    writeError_ = 0;
+  }
+  // The system's error number of the first write that failed (ENOSPC for a
+  // write that took nothing), 0 while none did.
+  int WriteError() const { return writeFailed_ ? (writeError_ != 0 ? writeError_ : EIO) : 0; }
 
 protected:
   QIODevice* Stream() const { return stream_; }
@@ -190,7 +240,10 @@ protected:
   void SetStreamSize(qint64 size);
   qint64 ReadAt(qint64 offset, char* buffer, qint64 length);
   qint64 WriteAt(qint64 offset, const char* buffer, qint64 length);
-  void MarkWriteFailed() { writeFailed_ = true; }
+  void MarkWriteFailed(int error = 0) {
+    if (!writeFailed_ || writeError_ == 0) writeError_ = error;
+    writeFailed_ = true;
+  }
   // Writes the appended records still gathered in memory.
   void FlushPending();
 
@@ -232,7 +285,9 @@ private:
   bool needsLocks_ = false;
   bool pageNumberLocks_ = true;
   QString fileName_;
+  QString storagePath_;
   bool writeFailed_ = false;
+  int writeError_ = 0;
   static constexpr qsizetype kPendingBytes = 1024 * 1024;
   // The records gathered (the first pendingLength_ bytes) and where they go.
   QByteArray pending_;

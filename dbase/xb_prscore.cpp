@@ -80,7 +80,7 @@ private:
       if (auto operand = ParseExpression(binding)) node->Args.push_back(std::move(operand));
       return node;
     }
-    if (!(*word)->IsFunction()) throw EParserException(QStringLiteral("Operator/function missing"));
+    if (!(*word)->IsFunction()) throw EParserException(QStringLiteral("Chýba operátor alebo funkcia"));
     auto node = NewNode(*word);
     if (Peek() && IsWord(*Peek(), etLeftBracket)) ParseArguments(*node);
     return node;
@@ -90,13 +90,13 @@ private:
     ++pos_;
     while (true) {
       node.Args.push_back(ParseExpression(kLoosest));
-      if (node.Args.size() > 6) throw EParserException(QStringLiteral("Function or operand has too many arguments"));
+      if (node.Args.size() > 6) throw EParserException(QStringLiteral("Funkcia alebo operátor má priveľa argumentov"));
       const TWordPtr* next = Peek();
       if (!next) return;
       ++pos_;
       if (IsWord(*next, etComma)) continue;
       if (IsWord(*next, etRightBracket)) return;
-      throw EParserException(QStringLiteral("Operator/function missing"));
+      throw EParserException(QStringLiteral("Chýba operátor alebo funkcia"));
     }
   }
 
@@ -111,13 +111,13 @@ void TCustomExpressionParser::Compile(const QString& text) {
   CheckTokens(tokens);
   TTreeBuilder builder(tokens);
   std::unique_ptr<TExprNode> root = builder.Build();
-  if (!root) throw EParserException(QStringLiteral("Operator/function missing"));
+  if (!root) throw EParserException(QStringLiteral("Chýba operátor alebo funkcia"));
   // Text after a comma is not used when a function call forms the whole
   // expression before it; after anything else it is refused, not dropped.
   const bool wholeCall = root->Word == tokens.front().Word && root->Word->IsFunction() && !root->Word->IsOperator();
   ResolveArguments(*root);
   if (!builder.AtEnd() && !(builder.AtComma() && wholeCall))
-    throw EParserException(QStringLiteral("Operator/function missing"));
+    throw EParserException(QStringLiteral("Chýba operátor alebo funkcia"));
   if (FoldConstants) Fold(root);
   root_ = std::move(root);
 }
@@ -134,7 +134,7 @@ TExpressionType TCustomExpressionParser::ExpressionType() const {
 void TCustomExpressionParser::PutWord(const TWordPtr& word) { SetWord(word->WordName, word); }
 
 void TCustomExpressionParser::SetWord(const QString& name, const TWordPtr& word) {
-  if (!word && root_) throw Exception(QStringLiteral("Cannot undefine function/variable while expression present"));
+  if (!word && root_) throw Exception(QStringLiteral("Funkciu ani premennú nemožno odstrániť, kým je výraz preložený"));
   if (const TWordPtr old = words_.Find(name); old && word) SwapWord(old, word);
   words_.Remove(name);
   if (word) words_.Add(word);
@@ -142,7 +142,7 @@ void TCustomExpressionParser::SetWord(const QString& name, const TWordPtr& word)
 
 void TCustomExpressionParser::SwapWord(const TWordPtr& old, const TWordPtr& word) {
   if (old->MaxFunctionArg() != word->MaxFunctionArg())
-    throw Exception(QStringLiteral("Cannot replace variable/function MaxFunctionArg doesn't match"));
+    throw Exception(QStringLiteral("Premennú ani funkciu nemožno nahradiť: nezhoduje sa najväčší počet argumentov"));
   if (root_) ReplaceWord(*root_, old, word);
 }
 
@@ -168,7 +168,7 @@ std::vector<TCustomExpressionParser::TToken> TCustomExpressionParser::Tokenize(c
       ResolveUnknownName(token);
       word = words_.Find(token);
     }
-    if (!word) throw EParserException(QStringLiteral("Unknown variable '%1' found.").arg(token));
+    if (!word) throw EParserException(QStringLiteral("Neznáma premenná '%1'.").arg(token));
     tokens.push_back({word, token});
   }
   return tokens;
@@ -273,23 +273,22 @@ void TCustomExpressionParser::CheckTokens(const std::vector<TToken>& tokens) {
   int depth = 0;
   for (const TToken& token : tokens)
     depth += IsWord(token.Word, etLeftBracket) ? 1 : IsWord(token.Word, etRightBracket) ? -1 : 0;
-  if (depth != 0) throw EParserException(QStringLiteral("Unequal brackets"));
+  if (depth != 0) throw EParserException(QStringLiteral("Zátvorky nie sú v páre"));
   const std::size_t n = tokens.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TWordPtr& word = tokens[i].Word;
     const TWordPtr* next = i + 1 < n ? &tokens[i + 1].Word : nullptr;
     if (next && word->IsValueWord() && (*next)->IsValueWord())
       // Each name in quotes, a string literal's own quotes and all.
-      throw EParserException(
-          QStringLiteral("Missing operator between '%1' and '%2'").arg(word->WordName, (*next)->WordName));
+      throw EParserException(QStringLiteral("Chýba operátor medzi '%1' a '%2'").arg(word->WordName, (*next)->WordName));
     if (IsWord(word, etLeftBracket) && (!next || IsWord(*next, etRightBracket)))
-      throw EParserException(QStringLiteral("Empty brackets ()"));
+      throw EParserException(QStringLiteral("Prázdne zátvorky ()"));
     if (IsWord(word, etRightBracket) && next && IsWord(*next, etLeftBracket))
-      throw EParserException(QStringLiteral("Missing operator between )("));
+      throw EParserException(QStringLiteral("Chýba operátor medzi )("));
     if (IsWord(word, etRightBracket) && next && (*next)->IsValueWord())
-      throw EParserException(QStringLiteral("Missing operator between ) and constant/variable"));
+      throw EParserException(QStringLiteral("Chýba operátor medzi ) a konštantou alebo premennou"));
     if (IsWord(word, etLeftBracket) && i > 0 && tokens[i - 1].Word->IsValueWord())
-      throw EParserException(QStringLiteral("Missing operator between constant/variable and ("));
+      throw EParserException(QStringLiteral("Chýba operátor medzi konštantou alebo premennou a ("));
   }
 }
 
@@ -324,9 +323,9 @@ void TCustomExpressionParser::ResolveArguments(TExprNode& node) {
     if (fits || !countFitted) reported = error;
     countFitted = countFitted || fits;
   }
-  if (reported == TooFew) throw EParserException(QStringLiteral("Function or operand has too few arguments"));
-  if (reported == TooMany) throw EParserException(QStringLiteral("Function or operand has too many arguments"));
-  throw EParserException(QStringLiteral("Argument type mismatch"));
+  if (reported == TooFew) throw EParserException(QStringLiteral("Funkcia alebo operátor má primálo argumentov"));
+  if (reported == TooMany) throw EParserException(QStringLiteral("Funkcia alebo operátor má priveľa argumentov"));
+  throw EParserException(QStringLiteral("Nezhodný typ argumentu"));
 }
 
 bool TCustomExpressionParser::HasVariables(const TExprNode& node) {

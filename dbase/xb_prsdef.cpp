@@ -66,7 +66,7 @@ std::unique_ptr<TConstant> MakeStringConstant(const QString& literal, const QByt
 
 namespace {
 void CheckOperandCount(const QString& operandTypes) {
-  if (operandTypes.size() > 6) throw EParserException(QStringLiteral("Too many arguments"));
+  if (operandTypes.size() > 6) throw EParserException(QStringLiteral("Priveľa argumentov"));
 }
 } // namespace
 

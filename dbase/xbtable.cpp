@@ -400,7 +400,7 @@ void TXbTable::ParseFilter(const QString& text) {
   }
   if (!file_) return;
   const TXbFilterFactory factory = XbFilterFactory();
-  if (!factory) throw EXbError(QStringLiteral("Filter expressions are not available."));
+  if (!factory) throw EXbError(QStringLiteral("Výrazy filtra nie sú k dispozícii."));
   std::unique_ptr<TXbFilter> parser = factory(*file_);
   parser->SetPartialMatch(!(FilterOptions & foNoPartialCompare));
   parser->SetCaseInsensitive(FilterOptions & foCaseInsensitive);
@@ -880,7 +880,14 @@ void TXbTable::CheckBrowseMode() {
 
 void TXbTable::PackTable() {
   if (!file_) throw EDataSetError(QStringLiteral("Operáciu nemožno vykonať nad zatvoreným dátovým zdrojom."));
-  file_->Pack();
+  try {
+    file_->Pack();
+  } catch (const Exception&) {
+    // Packed, with an index that could not be made again: the table is
+    // closed, and its next open makes the index again or refuses it.
+    if (file_->ForceClose) Close();
+    throw;
+  }
   BuildRows();
   RecordsReplaced();
 }
@@ -1155,7 +1162,7 @@ TXbMasterLink::~TXbMasterLink() {
 
 void TXbMasterLink::SetDataSource(TXbTable* master) {
   for (TXbTable* m = master; m; m = m->MasterSource())
-    if (m == &detail_) throw EDataSetError(QStringLiteral("Circular datalinks are not allowed"));
+    if (m == &detail_) throw EDataSetError(QStringLiteral("Kruhové prepojenie dátových zdrojov nie je dovolené"));
   for (const auto& connection : connections_)
     QObject::disconnect(connection);
   connections_.clear();

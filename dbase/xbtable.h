@@ -243,7 +243,9 @@ public:
   // after an open, the production index it left alone as made for another
   // table (TXbFile::RefusedIndexes).
   const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
-  // Removes the deleted records; needs Exclusive.
+  // Removes the deleted records; needs Exclusive. A pack that replaced the
+  // table but could not make an index again closes the record set
+  // (TXbFile::Pack); its next open makes the index again or refuses it.
   void PackTable();
   // True when the current record is marked deleted (shown with ShowDeleted).
   bool IsDeleted() const;

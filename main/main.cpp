@@ -7,6 +7,7 @@
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
+#include "platform/base/ExportFiles.h"
 #include "platform/base/TerminationSignals.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "reports/designer/RegisterReportDesigner.h"
@@ -22,6 +23,9 @@ int Start(TApplication& application) {
   // A second start of the same program file by the same user brings the
   // running one to the front and ends.
   if (!AppInstances().EnsureSingleInstance()) return 0;
+  // An export killed or cut off by a stick pulled out is brought to one
+  // whole document, wherever its stick is mounted now.
+  TExportFiles::SettleDeadRuns();
   RegisterProgramForms();
   RegisterCatchSummaryExporter();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.

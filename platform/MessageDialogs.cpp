@@ -1,4 +1,5 @@
 #include "platform/MessageDialogs.h"
+#include "core/ui/ScreenRoom.h"
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -7,16 +8,20 @@
 namespace {
 
 // The standard dialog opens centred on the screen (not on its parent) unless
-// the caller gave it a place; the move happens before the window is mapped.
-class TCentredMessageBox : public QMessageBox {
+// the caller gave it a place, its client area's top left corner; it is
+// placed before the window is mapped.
+class TPlacedMessageBox : public QMessageBox {
 public:
-  TCentredMessageBox(Icon icon, const QString& caption, const QString& text, bool centre)
-      : QMessageBox(icon, caption, text, NoButton, QApplication::activeWindow()), centre_(centre) {}
+  TPlacedMessageBox(Icon icon, const QString& caption, const QString& text, std::optional<QPoint> at)
+      : QMessageBox(icon, caption, text, NoButton, QApplication::activeWindow()), at_(at) {}
 
 protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    if (!centre_) return;
+    if (at_) {
+      PlaceClientAt(*this, *at_);
+      return;
+    }
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     // The whole window, frame included, is centred, whatever the size of its text.
@@ -26,7 +31,7 @@ protected:
   }
 
 private:
-  bool centre_;
+  std::optional<QPoint> at_;
 };
 
 TStandardMessageDialogs& StandardService() {
@@ -147,8 +152,7 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, in
 }
 
 TMessageReply TStandardMessageDialogs::Show(const TMessageRequest& request) {
-  TCentredMessageBox box(IconOf(request.Type), MessageDialogCaption(request.Type), request.Text,
-                         !request.Position.has_value());
+  TPlacedMessageBox box(IconOf(request.Type), MessageDialogCaption(request.Type), request.Text, request.Position);
   ApplyColours(box, request);
   std::vector<std::pair<QAbstractButton*, int>> results;
   for (TMsgDlgBtn button : {mbYes, mbNo, mbOK, mbCancel}) {
@@ -162,9 +166,8 @@ TMessageReply TStandardMessageDialogs::Show(const TMessageRequest& request) {
     }
     if (result == EscapeResult(request.Buttons)) box.setEscapeButton(push);
   }
-  if (request.Position) box.move(*request.Position);
   box.exec();
-  TMessageReply reply{EscapeResult(request.Buttons), box.pos()};
+  TMessageReply reply{EscapeResult(request.Buttons), box.geometry().topLeft()};
   for (const auto& [button, result] : results)
     if (box.clickedButton() == button) reply.ModalResult = result;
   return reply;

@@ -19,8 +19,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
 // mrYes 6, mrNo 7), so that both headers can meet in one file.
 #include "core/ui/Form.h"
 
-// One message to show. Without a position the dialog is centred on the
-// screen; invalid colours keep the normal window colours.
+// One message to show. Its position is where the top left corner of its
+// client area goes (brought onto the screen, frame and all); without one the
+// dialog is centred on the screen. Invalid colours keep the normal window
+// colours.
 struct TMessageRequest {
   QString Text;
   TMsgDlgType Type = TMsgDlgType::Information;
@@ -33,8 +35,10 @@ struct TMessageRequest {
 
 struct TMessageReply {
   int ModalResult = mrNone;
-  // Where the dialog's top-left corner was when it closed (for dialogs that
-  // remember their position); empty when the dialog never showed.
+  // Where the top left corner of the dialog's client area was when it closed
+  // (for dialogs that remember their position: the position to ask for next
+  // time; the client's, as Qt knows the frame of a window only once it is
+  // mapped, and not always then); empty when the dialog never showed.
   std::optional<QPoint> ClosedAt;
 };
 

@@ -19,7 +19,8 @@ PACKAGES=(cmake ninja-build clang clang-tools-14 g++ lld ccache pkg-config qt6-b
 # recommended by its library), the mingw-w64 cross compiler that
 # builds the crash reporter's PE fixtures, a second font family set
 # (fonts-dejavu-core) for the font box's list, a small window manager (twm)
-# for the focus checks under one, the barcode decoder (zbar-tools) that reads
+# for the focus and placement checks under one, with xwininfo (x11-utils)
+# reading where the X server has a window and its frame, the barcode decoder (zbar-tools) that reads
 # the painted barcodes, a CUPS scheduler with its PDF-to-PostScript filters
 # for the paper-source tests' private printer, eu-addr2line (elfutils),
 # the crash reporter's lookup benchmark's baseline, the glibc charmaps
@@ -28,13 +29,17 @@ PACKAGES=(cmake ninja-build clang clang-tools-14 g++ lld ccache pkg-config qt6-b
 # python3-dbfread, Python's reader of the dBASE tables the program writes,
 # python3-openpyxl, which reads the cell types of the spreadsheet exports, and
 # python3-clang-14, clang's syntax tree for the check of the file writes,
-# and the FAT and exFAT sticks the exports are tried on (fusefat, exfat-fuse
-# with their mkfs tools in dosfstools and exfatprogs).
-TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm poppler-utils qpdf libxml2-utils
-  libreoffice-calc-nogui libreoffice-base-drivers desktop-file-utils tidy libreoffice-writer-nogui
+# and the FAT, exFAT and ext4 sticks the exports are tried on (fusefat,
+# exfat-fuse with their mkfs tools in dosfstools and exfatprogs, e2fsprogs,
+# losetup and blkid in mount and util-linux, and mtools, which renames a FAT
+# stick's folder as another computer would: fusefat loses the entries of a
+# folder it renames).
+TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm x11-utils poppler-utils qpdf
+  libxml2-utils libreoffice-calc-nogui libreoffice-base-drivers desktop-file-utils tidy libreoffice-writer-nogui
   libreoffice-draw-nogui libwmf-bin fonts-urw-base35 fonts-dejavu-core zbar-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
-  python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs)
+  python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs
+  e2fsprogs mount util-linux mtools)
 
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the

@@ -99,12 +99,13 @@ TBenchMemberList::TBenchMemberList(int rows) {
 
 TBenchMemberList::~TBenchMemberList() { rpEngineEnd(); }
 
-bool TBenchMemberList::Build() {
+bool TBenchMemberList::Build(const std::function<void(TrpReport&)>& change) {
   members_ = std::make_unique<TrpDBDataSet>(&owner_);
   members_->setObjectName(QStringLiteral("Clenovia"));
   members_->SetDataSet(&data_);
   report_ = std::make_unique<TrpReport>(&owner_);
   AddMemberListPage(*report_);
+  if (change) change(*report_);
   report_->ShowProgress = false;
   return report_->BuildPreparedPages();
 }

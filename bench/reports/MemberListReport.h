@@ -2,6 +2,7 @@
 #include "reports/engine/rpDBDataSet.h"
 #include "reports/engine/rpReport.h"
 #include "util/UxMemDS.h"
+#include <functional>
 #include <memory>
 
 // The benchmarks' member list: `rows` members in memory and a two-pass
@@ -26,7 +27,8 @@ public:
   TBenchMemberList(const TBenchMemberList&) = delete;
   TBenchMemberList& operator=(const TBenchMemberList&) = delete;
 
-  bool Build();
+  // `change` may alter the template before the pages are built.
+  bool Build(const std::function<void(TrpReport&)>& change = {});
   TUxMemoryData& Data() { return data_; }
   TrpReport& Report() { return *report_; }
 

@@ -10,34 +10,6 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
-#include <cmath>
-
-namespace {
-
-// Runs `then` once, after the window it watches is next on the screen.
-class TFirstExposure : public QObject {
-public:
-  TFirstExposure(QWindow& window, QObject& context, std::function<void()> then)
-      : QObject(&context), then_(std::move(then)) {
-    window.installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      // After the expose has been handled, and not at all when the form has gone meanwhile.
-      QMetaObject::invokeMethod(parent(), then_, Qt::QueuedConnection);
-      deleteLater();
-    }
-    return false;
-  }
-
-private:
-  std::function<void()> then_;
-};
-
-} // namespace
 
 TForm::TForm(QWidget* parent) : QDialog(parent) {
   // A form is a plain top-level window with its own title-bar buttons, not a
@@ -101,7 +73,7 @@ void TForm::showEvent(QShowEvent* event) {
   KeepOnScreen();
   if (QWindow* window = windowHandle()) {
     delete exposure_;
-    exposure_ = new TFirstExposure(*window, *this, [this] { KeepFrameOnScreen(); });
+    exposure_ = AfterNextExposure(*window, *this, [this] { KeepFrameOnScreen(); });
   }
   RunGuarded([this] { FormShow(); });
 }
@@ -115,16 +87,11 @@ void TForm::KeepOnScreen() {
 void TForm::KeepFrameOnScreen() {
   if (!isVisible() || isMaximized() || isMinimized() || isFullScreen()) return;
   const QRect area = AvailableArea(*this);
-  QMargins frame = KnownFrame(*this).value_or(QMargins());
-  // At a scale of a fraction, borders told in whole pixels may be short of
-  // the screen's pixels they cover.
-  const qreal ratio = devicePixelRatioF();
-  if (ratio != std::round(ratio)) frame += QMargins(1, 1, 1, 1);
+  // The frame it got where Qt has learnt it, which Qt does not always do.
+  const QMargins frame = ExpectedFrame(*this);
   if (area.isEmpty() || area.contains(geometry().marginsAdded(frame))) return;
-  const QRect client = KeptWithin(geometry(), frame, area, minimumSize() != maximumSize(), minimumSize());
-  if (client.size() != size()) resize(client.size());
-  // By the frame's corner: a window manager places a framed window so, whatever it does with a client's.
-  move(client.topLeft() - QPoint(frame.left(), frame.top()));
+  // By the client's place: a window manager puts a window where its client asks.
+  setGeometry(KeptWithin(geometry(), frame, area, minimumSize() != maximumSize(), minimumSize()));
 }
 
 void TForm::setVisible(bool visible) {

@@ -98,11 +98,11 @@ private:
   // Wherever the form was put (its stored placement, its dialog's centring),
   // its frame lies within the screen's available area.
   void KeepOnScreen();
-  // The same once the form is on the screen, with the frame it got: before,
-  // on X11, the frame is only expected (that of another window, or one
-  // recorded at another scale), and the window manager may place the window
-  // by its frame's corner. A form that may change its size gives way down
-  // to its minimum.
+  // The same once the form is on the screen, with the frame it got where Qt
+  // has learnt it (on X11 only once the window is mapped, and not always
+  // then; else the frame expected), a pixel more on each side at a scale of
+  // a fraction. A form that may change its size gives way down to its
+  // minimum.
   void KeepFrameOnScreen();
   QPointer<QWidget> scrollablePart_;
   QScrollArea* scrolling_ = nullptr;

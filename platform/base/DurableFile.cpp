@@ -214,7 +214,8 @@ QString FileErrorReason(int systemError) {
   }
 }
 
-QString FileWriteFailure(const QString& fileName, int systemError) {
+QString FileWriteFailure(const QString& fileName, int error) {
+  const int systemError = IsUnconfirmedWrite(error) ? error : ErrorAt(fileName, error);
   if (IsUnconfirmedWrite(systemError))
     return QStringLiteral("Súbor %1 je uložený, ale systém nepotvrdil jeho zápis na disk (%2).")
         .arg(fileName, FileErrorReason(SyncErrorOf(systemError)));
@@ -243,8 +244,9 @@ TDurableFile::~TDurableFile() {
 }
 
 bool TDurableFile::Failed(int systemError) {
-  if (error_ == 0) error_ = systemError;
-  setErrorString(FileErrorReason(systemError));
+  const int error = ErrorAt(target_, systemError);
+  if (error_ == 0) error_ = error;
+  setErrorString(FileErrorReason(error));
   return false;
 }
 

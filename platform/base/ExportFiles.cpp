@@ -2,6 +2,7 @@
 #include "core/Exception.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
+#include "platform/base/Volumes.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -14,6 +15,7 @@
 #include <QtCore/QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -33,24 +35,26 @@ struct TExportFiles::TStep {
   QString Temporary;    // the new file (a rename)
   QString Backup;       // the earlier file while the renames last
   bool HadEarlier = false;
-  quint64 NewFile = 0; // the inode of the new file, where the file system keeps inode numbers
-  quint64 Earlier = 0; // and of the earlier one
-  qint64 NewSize = -1; // the new file's size and digest, where it does not
+  qint64 NewSize = -1; // the new file's size and SHA-256, by which alone a file of the name is known as it
   QByteArray NewDigest;
 };
 
-// A folder of a run as it is settled: where it keeps inode numbers for
-// good and is the very folder the run noted, a file is known by its number,
-// else by its size and digest.
+// A folder of a run as it is settled. A file there is the run's by its
+// hidden name, or under the document's name by its size and digest, never
+// by its number: a stick mounted again numbers its files afresh, and a
+// folder made again may get the numbers of the one removed.
 struct TExportFiles::TPlace {
   std::shared_ptr<TFolder> Folder; // none: not reached
-  bool ByNumbers = false;
+  bool Gone = false;               // its volume is here and holds nothing of the run: nothing left to settle
 };
 
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".predosly");
 const QString kJournalSuffix = QStringLiteral(".vimek-export");
+const QString kLockSuffix = QStringLiteral(".vimek-lock");
+// Entries read at most in a search of a volume for a folder renamed since.
+constexpr int kSearchedEntries = 50000;
 // A journal longer than this is none the program wrote.
 constexpr qint64 kLongestJournal = 64 * 1024 * 1024;
 // Hidden names tried before a run gives up.
@@ -62,7 +66,7 @@ QString Unfield(const QByteArray& field) { return QUrl::fromPercentEncoding(fiel
 
 // The lock file beside a target, where runs exporting it wait for each other's renames.
 QString LockNameOf(const TFolder& folder, const QString& leaf) {
-  return HiddenNameFor(leaf, QStringLiteral(".vimek-lock"), folder.NameMax());
+  return HiddenNameFor(leaf, kLockSuffix, folder.NameMax());
 }
 
 // The names of the temporary files of a run of an earlier version, which
@@ -196,15 +200,19 @@ bool ReadJournal(const QString& path, int& descriptor, QByteArray& text) {
 
 } // namespace
 
-// What a journal says: who ran it, the folders it wrote into and made, the
-// hidden names it took, and its renames. A journal of an earlier version
-// notes no folder's identity and no hidden names (its temporary files are
-// named after its tag), nor sizes and digests.
+// What a journal says: who ran it, the folders it wrote into (each by its
+// path, and by its volume and its path within it) and made, the hidden
+// names it took, and its renames with each new file's size and digest.
+// Journals of earlier versions noted a folder by its device and inode
+// numbers, the first of them no hidden names (its temporary files are named
+// after its tag), and a new file by its inode; numbers are not taken for
+// anything now, so their folders are found by the run's names alone, and
+// such a file is known only where its size and digest were noted.
 struct TExportFiles::TJournal {
   struct TFolderNote {
     QString Path;
-    bool Identified = false; // device, inode and kind noted
-    quint64 Device = 0, Inode = 0, Kind = 0;
+    bool Placed = false; // its volume and the path within it noted
+    TVolumePlace Place;
     QStringList Names; // the hidden names the run took there
   };
   QByteArray Owner;
@@ -228,16 +236,27 @@ struct TExportFiles::TJournal {
       const bool known = folder >= 0 && size_t(folder) < Folders.size();
       if (kind == "R")
         Owner = line.mid(2);
-      else if (kind == "D" && (fields.size() == 3 || fields.size() == 6) && size_t(folder) == Folders.size())
-        AddFolder(fields);
-      else if (kind == "N" && fields.size() == 3 && known)
+      else if (kind == "V" && fields.size() == 6 && size_t(folder) == Folders.size())
+        Folders.push_back(
+            {Unfield(fields[2]), true,
+             TVolumePlace{fields[4] == "-" ? QByteArray() : fields[4], Unfield(fields[3]), Unfield(fields[5])}});
+      else if (kind == "D" && (fields.size() == 3 || fields.size() == 6) && size_t(folder) == Folders.size()) {
+        Folders.push_back({Unfield(fields[2])});
+        Earlier = Earlier || fields.size() == 3;
+      } else if (kind == "N" && fields.size() == 3 && known)
         Folders[size_t(folder)].Names.append(Unfield(fields[2]));
       else if (kind == "F" && fields.size() == 3 && known)
         Made.emplace_back(folder, Unfield(fields[2]));
       else if (kind == "T" && fields.size() == 3 && known) {
         TargetFolder = folder;
         TargetLeaf = Unfield(fields[2]);
-      } else if (kind == "P" && (fields.size() == 8 || fields.size() == 10) && known)
+      } else if (kind == "P" && (fields.size() == 8 || fields.size() == 10) && known) {
+        // "P folder name temporary backup had size digest"; of the earlier
+        // versions with the inodes of the new and earlier file, and the size
+        // and digest only where the file system numbered files afresh.
+        const bool numbered = !Folders[size_t(folder)].Placed;
+        const qsizetype size = numbered ? 8 : 6;
+        const bool noted = fields.size() > size + 1 && fields[size + 1] != "-";
         Steps.push_back({false,
                          {},
                          folder,
@@ -245,13 +264,10 @@ struct TExportFiles::TJournal {
                          Unfield(fields[3]),
                          Unfield(fields[4]),
                          fields[5] == "1",
-                         fields[6].toULongLong(),
-                         fields[7].toULongLong(),
-                         fields.size() == 10 ? fields[8].toLongLong() : -1,
-                         fields.size() == 10 && fields[9] != "-" ? fields[9] : QByteArray()});
-      else if (kind == "X" && fields.size() == 5 && known)
-        Steps.push_back(
-            {true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true, 0, fields[4].toULongLong()});
+                         noted ? fields[size].toLongLong() : -1,
+                         noted ? fields[size + 1] : QByteArray()});
+      } else if (kind == "X" && (fields.size() == 4 || fields.size() == 5) && known)
+        Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true});
       else if (kind == "S")
         Started = true;
       else if (kind == "K")
@@ -259,24 +275,19 @@ struct TExportFiles::TJournal {
     }
   }
 
-  void AddFolder(const QList<QByteArray>& fields) {
-    TFolderNote note{Unfield(fields[2])};
-    if (fields.size() == 6) {
-      note.Identified = true;
-      note.Device = fields[3].toULongLong();
-      note.Inode = fields[4].toULongLong();
-      note.Kind = fields[5].toULongLong();
-    } else {
-      Earlier = true;
-    }
-    Folders.push_back(note);
-  }
-
   // The names in the folder that only the run made: its temporary files and
   // the earlier files' second names (of an earlier version, those its tag
   // names, found in the folder).
   QStringList RunsNames(size_t folder, const TFolder& opened, const QString& tag) const {
     QStringList names = Temporaries(folder, opened, tag);
+    names << OwnNames(folder);
+    names.removeDuplicates();
+    return names;
+  }
+
+  // The hidden names the run noted in the folder.
+  QStringList OwnNames(size_t folder) const {
+    QStringList names = Folders[folder].Names;
     for (const TStep& step : Steps)
       if (size_t(step.Folder) == folder) names << step.Temporary << step.Backup;
     names.removeAll(QString());
@@ -316,21 +327,17 @@ bool HoldsOneOf(const TFolder& folder, const QStringList& names) {
 
 } // namespace
 
-// By its inode, or where numbers are not kept, its size and digest.
-bool TExportFiles::HoldsNewFile(const TPlace& place, const TStep& step, const struct stat& status) {
-  if (place.ByNumbers)
-    return step.NewFile != 0 && quint64(status.st_ino) == step.NewFile &&
-           (step.NewSize < 0 || status.st_size == step.NewSize);
+bool TExportFiles::HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status) {
   return step.NewSize >= 0 && status.st_size == step.NewSize && !step.NewDigest.isEmpty() &&
-         DigestOf(*place.Folder, step.Leaf) == step.NewDigest;
+         DigestOf(folder, step.Leaf) == step.NewDigest;
 }
 
-bool TExportFiles::HoldsNewDocument(const TPlace& place, const std::vector<TStep>& steps, int folder) {
+bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder) {
   bool any = false;
   for (const TStep& step : steps) {
     if (step.Folder != folder || step.Removal) continue;
     struct stat leaf {};
-    if (Look(*place.Folder, step.Leaf, leaf) != TSeen::Own || !HoldsNewFile(place, step, leaf)) return false;
+    if (Look(opened, step.Leaf, leaf) != TSeen::Own || !HoldsNewFile(opened, step, leaf)) return false;
     any = true;
   }
   return any;
@@ -364,11 +371,15 @@ bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<T
                           bool renamedHere, const std::function<void()>& removed) {
   bool settled = true;
   for (const TStep& step : steps) {
-    if (step.Folder < 0 || size_t(step.Folder) >= places.size() || !places[size_t(step.Folder)].Folder) {
-      settled = false; // not reached: settled later
+    if (step.Folder < 0 || size_t(step.Folder) >= places.size()) {
+      settled = false;
       continue;
     }
     const TPlace& place = places[size_t(step.Folder)];
+    if (!place.Folder) {
+      settled = settled && place.Gone; // else not reached: settled later
+      continue;
+    }
     const TFolder& folder = *place.Folder;
     struct stat leaf {};
     const TSeen temporary = step.Removal ? TSeen::None : Look(folder, step.Temporary);
@@ -385,7 +396,7 @@ bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<T
       }
       if (backup != TSeen::Own) continue;
       if (!holds && !step.Removal)
-        holds = Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(place, step, leaf);
+        holds = Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(folder, step, leaf);
       if (step.Removal || holds) {
         settled = RemoveEntry(folder, step.Backup) && settled;
         if (removed) removed();
@@ -403,7 +414,7 @@ bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<T
       continue;
     }
     const bool newFileThere =
-        !step.Removal && temporary == TSeen::None && named == TSeen::Own && HoldsNewFile(place, step, leaf);
+        !step.Removal && temporary == TSeen::None && named == TSeen::Own && HoldsNewFile(folder, step, leaf);
     if (backup == TSeen::Own)
       settled = PutBack(folder, step, newFileThere) && settled;
     else if (newFileThere && !step.HadEarlier)
@@ -418,61 +429,197 @@ QString TExportFiles::JournalFolder() {
   return folder;
 }
 
+void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}); }
+
 void TExportFiles::ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates) {
   QString folder;
   if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return;
-  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
-    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates);
+  QStringList lockOnly;
+  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System)) {
+    TLockSearch search;
+    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
+    if (search.Wanted) lockOnly.append(name);
+  }
+  // Runs of which only a lock may be left, once every other run had its
+  // own left-overs settled (the lock of another run beside a copy of the
+  // same document is then gone).
+  for (const QString& name : lockOnly) {
+    TLockSearch search{true};
+    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
+  }
 }
 
-// Each folder where the run has anything to settle must be its very
-// folder: else nothing is done, and the journal stays for later.
+namespace {
+
+// The folder shows the place: its volume (known) and its path within it.
+bool IsAt(const TFolder& folder, const TVolumePlace& place) {
+  TVolumePlace seen;
+  return !place.Volume.isEmpty() && VolumePlaceOf(folder, seen) && seen.Volume == place.Volume &&
+         seen.Within == place.Within;
+}
+
+QStringList Components(const QString& path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+// A folder found at another path within its volume than the one noted: the
+// folder it lies in, or one further up, was renamed or moved. Gives the
+// paths before and after of the outermost folder that changed, so that the
+// run's other folders below it are looked for there too.
+void MovedTops(const QString& noted, const QString& now, QString& before, QString& after) {
+  QStringList old = Components(noted), present = Components(now);
+  while (!old.isEmpty() && !present.isEmpty() && old.last() == present.last()) {
+    old.removeLast();
+    present.removeLast();
+  }
+  before = QLatin1Char('/') + old.join(QLatin1Char('/'));
+  after = QLatin1Char('/') + present.join(QLatin1Char('/'));
+}
+
+// `path` below `top` (both within one volume) moved below `to`; empty when it is not below.
+QString MovedPath(const QString& path, const QString& top, const QString& to) {
+  if (top == QLatin1String("/")) return QDir::cleanPath(to + path);
+  if (path != top && !path.startsWith(top + QLatin1Char('/'))) return {};
+  return QDir::cleanPath(to + path.mid(top.size()));
+}
+
+} // namespace
+
+std::shared_ptr<TFolder> TExportFiles::FindOnVolume(const TJournal& seen, size_t folder, const QString& tag,
+                                                    TLockSearch& lockSearch, bool& searchedWhole) {
+  const TJournal::TFolderNote& note = seen.Folders[folder];
+  std::shared_ptr<TFolder> found;
+  int budget = kSearchedEntries;
+  searchedWhole = true;
+  // The folder that holds one of the names, and of which `proves` holds.
+  const auto search = [&](const QStringList& names, const std::function<bool(const TFolder&)>& proves) {
+    for (const QString& top : MountPointsOf(note.Place)) {
+      searchedWhole = SearchFolders(top, budget,
+                                    [&](const QString& path, const QStringList& entries) {
+                                      if (std::none_of(names.begin(), names.end(),
+                                                       [&](const QString& name) { return entries.contains(name); }))
+                                        return false;
+                                      auto opened = std::make_shared<TFolder>();
+                                      if (opened->OpenExact(path) != 0 || !proves(*opened)) return false;
+                                      found = opened;
+                                      return true;
+                                    }) &&
+                      searchedWhole;
+      if (found) return;
+    }
+  };
+  search(seen.OwnNames(folder),
+         [&](const TFolder& opened) { return HoldsOneOf(opened, seen.RunsNames(folder, opened, tag)); });
+  // Once every rename was done and none of the run's names is left, the
+  // lock on its target may be: a folder with the new document and such a
+  // lock, whose lock goes as the run is settled (a copy of the document
+  // elsewhere with another dead run's lock loses nothing by it either).
+  if (found || !searchedWhole || !seen.Kept || int(folder) != seen.TargetFolder) return found;
+  if (!lockSearch.Allowed) {
+    lockSearch.Wanted = true;
+    searchedWhole = false; // not yet known to be gone
+    return found;
+  }
+  search({HiddenNameFor(seen.TargetLeaf, kLockSuffix, NAME_MAX)}, [&](const TFolder& opened) {
+    struct stat lock {};
+    return opened.Stat(LockNameOf(opened, seen.TargetLeaf), lock) && HoldsNewDocument(opened, seen.Steps, int(folder));
+  });
+  return found;
+}
+
+bool TExportFiles::IsTheRuns(const TJournal& seen, size_t folder, const QString& tag, const TFolder& opened) {
+  return HoldsOneOf(opened, seen.RunsNames(folder, opened, tag)) ||
+         (seen.Kept && HoldsNewDocument(opened, seen.Steps, int(folder)));
+}
+
+// Where the folders of a dead run are now. A folder is the run's where it
+// holds one of the run's hidden names (or, once every rename was done, the
+// new document): at its path, wherever its volume is mounted now at its
+// path within it, in a folder this run writes into, and else anywhere on
+// its volume (the folder renamed since, or a folder above it). Where none
+// holds them, the folder at its path within the volume, when the volume is
+// here, is taken as it is: there only the run's names and the new files'
+// digests decide what is done, so the user's own files in a folder made
+// again stay. A folder that is not on its volume, searched whole, has
+// nothing left to settle. Else it is away: nothing of the run is done, and
+// its journal stays for later.
 bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
-                         const std::vector<std::shared_ptr<TFolder>>& candidates, std::vector<TPlace>& places) {
+                         const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch,
+                         std::vector<TPlace>& places) {
   places.assign(seen.Folders.size(), TPlace{});
+  std::vector<size_t> pending;
+  std::vector<std::pair<QString, QString>> moved; // within the volume: a folder's path noted, and now
+  std::vector<char> searchedWhole(seen.Folders.size(), 0);
   for (size_t i = 0; i < seen.Folders.size(); ++i) {
     const TJournal::TFolderNote& note = seen.Folders[i];
-    auto folder = std::make_shared<TFolder>();
-    // Recorded as the run found it: no link is followed on the way.
-    const int error = folder->OpenExact(note.Path);
-    const bool acts = seen.Acts(i);
-    if (error == 0 && note.Identified && folder->KeepsFileNumbers() && note.Device == folder->Status().st_dev &&
-        note.Inode == folder->Status().st_ino && note.Kind == folder->FileSystemKind()) {
-      places[i] = {folder, true};
-      continue;
+    QStringList paths{note.Path};
+    if (note.Placed) paths.append(PathsOf(note.Place));
+    paths.removeDuplicates();
+    std::shared_ptr<TFolder> found, onVolume, atPath;
+    for (const QString& path : paths) {
+      // Recorded as the run found it: no link is followed on the way.
+      auto opened = std::make_shared<TFolder>();
+      if (opened->OpenExact(path) != 0) continue;
+      if (path == note.Path) atPath = opened;
+      if (IsTheRuns(seen, i, tag, *opened)) {
+        found = opened;
+        break;
+      }
+      if (!onVolume && note.Placed && IsAt(*opened, note.Place)) onVolume = opened;
     }
-    // Found by the run's own names, or, once every rename was done, by the
-    // new document it holds: numbers count only where the file system keeps
-    // them and the journal noted no other folder.
-    const auto isTheRuns = [&](const std::shared_ptr<TFolder>& opened) {
-      return HoldsOneOf(*opened, seen.RunsNames(i, *opened, tag)) ||
-             (seen.Kept &&
-              HoldsNewDocument({opened, opened->KeepsFileNumbers() && !note.Identified}, seen.Steps, int(i)));
-    };
-    if (error == 0 && isTheRuns(folder)) {
-      places[i] = {folder, folder->KeepsFileNumbers() && !note.Identified};
-      continue;
+    if (!found) {
+      const auto elsewhere = std::find_if(candidates.begin(), candidates.end(),
+                                          [&](const auto& candidate) { return IsTheRuns(seen, i, tag, *candidate); });
+      if (elsewhere != candidates.end()) found = *elsewhere;
     }
-    // Mounted elsewhere since: a folder this run writes into, of the same
-    // kind, that is the run's.
-    const auto elsewhere = std::find_if(candidates.begin(), candidates.end(), [&](const auto& candidate) {
-      return (!note.Identified || note.Kind == candidate->FileSystemKind()) && isTheRuns(candidate);
-    });
-    if (elsewhere != candidates.end()) {
-      places[i] = {*elsewhere, false};
-      continue;
+    const bool known = note.Placed && !note.Place.Volume.isEmpty();
+    // Looked for on its volume only where no folder is at its path there
+    // (renamed, or gone).
+    if (!found && !onVolume && known && seen.Acts(i)) {
+      bool whole = false;
+      found = FindOnVolume(seen, i, tag, lockSearch, whole);
+      searchedWhole[i] = whole;
     }
-    // Away, or not the same: settled when it is back. A folder an earlier
-    // version noted, which holds nothing of the run, has nothing left to settle.
-    if (acts && !(error == 0 && !note.Identified)) return false;
-    // Nothing of the run's to settle there; a folder it made in it still goes.
-    if (error == 0) places[i] = {folder, false};
+    TVolumePlace now;
+    if (found && known && VolumePlaceOf(*found, now) && now.Volume == note.Place.Volume &&
+        now.Within != note.Place.Within) {
+      moved.emplace_back();
+      MovedTops(note.Place.Within, now.Within, moved.back().first, moved.back().second);
+    }
+    if (found || onVolume) {
+      places[i].Folder = found ? found : onVolume;
+    } else if (!note.Placed && atPath) {
+      // Noted by an earlier version: taken at its path, where only the
+      // run's names and digests decide.
+      places[i].Folder = atPath;
+    } else {
+      pending.push_back(i);
+    }
+  }
+  for (const size_t i : pending) {
+    const TJournal::TFolderNote& note = seen.Folders[i];
+    // Below a folder found moved, moved with it.
+    for (const auto& [before, after] : moved) {
+      const QString within = MovedPath(note.Place.Within, before, after);
+      if (within.isEmpty() || places[i].Folder) continue;
+      for (const QString& path : PathsOf({note.Place.Volume, note.Place.Type, within})) {
+        auto opened = std::make_shared<TFolder>();
+        if (opened->OpenExact(path) == 0) {
+          places[i].Folder = opened;
+          break;
+        }
+      }
+    }
+    // Nothing of the run's to settle there (a folder it made in it stays
+    // while the folder is not found).
+    if (places[i].Folder || !seen.Acts(i)) continue;
+    // Its volume is here, searched whole: the folder and all of the run's in it went.
+    places[i].Gone = searchedWhole[i] && !MountPointsOf(note.Place).isEmpty();
+    if (!places[i].Gone) return false;
   }
   return true;
 }
 
 void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
-                                const std::vector<std::shared_ptr<TFolder>>& candidates) {
+                                const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch) {
   int descriptor = -1;
   QByteArray text;
   if (!ReadJournal(path, descriptor, text)) return;
@@ -483,15 +630,17 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
   const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   std::vector<TPlace> places;
-  if (!Reach(seen, tag, candidates, places)) return;
+  if (!Reach(seen, tag, candidates, lockSearch, places)) return;
   // Renames cut short are settled under their target's lock, so that no
   // export of the target renames meanwhile; a run holding another target's
   // lock leaves them for later, and so does one that finds the lock taken.
   std::optional<TFileLock> targetLock;
   if (seen.Started && seen.TargetFolder >= 0) {
-    const TFolder* at = places[size_t(seen.TargetFolder)].Folder.get();
-    if (!at) return;
-    if (at->FilePath(seen.TargetLeaf) != heldTarget) {
+    const TPlace& target = places[size_t(seen.TargetFolder)];
+    const TFolder* at = target.Folder.get();
+    if (!at && !target.Gone) return;
+    // A folder gone has no target to export meanwhile.
+    if (at && at->FilePath(seen.TargetLeaf) != heldTarget) {
       if (!heldTarget.isEmpty()) return;
       targetLock.emplace(at->FilePath(LockNameOf(*at, seen.TargetLeaf)), std::function<void()>(), 0);
       if (targetLock->Error() != 0) return;
@@ -575,11 +724,13 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
   for (size_t i = 0; i < folders_.size(); ++i)
     if (folders_[i]->Path() == folder->Path()) return int(i);
   const int number = int(folders_.size());
-  const struct stat& status = folder->Status();
-  if (const int error = journal_->Append("D " + QByteArray::number(number) + ' ' + Field(folder->Path()) + ' ' +
-                                         QByteArray::number(quint64(status.st_dev)) + ' ' +
-                                         QByteArray::number(quint64(status.st_ino)) + ' ' +
-                                         QByteArray::number(folder->FileSystemKind()) + '\n'))
+  // Found again by what it is: its volume and its path there, wherever the
+  // volume is mounted next.
+  TVolumePlace place;
+  VolumePlaceOf(*folder, place);
+  if (const int error = journal_->Append(
+          "V " + QByteArray::number(number) + ' ' + Field(folder->Path()) + ' ' + Field(place.Type) + ' ' +
+          (place.Volume.isEmpty() ? QByteArray("-") : place.Volume) + ' ' + Field(place.Within) + '\n'))
     Fail(fileName, error);
   folders_.push_back(folder);
   // What the user's dead runs left, here too where their folder was found
@@ -595,7 +746,8 @@ void TExportFiles::MakeFolder(const QString& path) {
     missing.prepend(folder);
   for (const QString& folder : missing) {
     const auto fail = [&folder](int error) {
-      throw Exception(QStringLiteral("Priečinok %1 sa nedá vytvoriť: %2.").arg(folder, FileErrorReason(error)));
+      throw Exception(
+          QStringLiteral("Priečinok %1 sa nedá vytvoriť: %2.").arg(folder, FileErrorReason(ErrorAt(folder, error))));
     };
     auto parent = std::make_shared<TFolder>();
     if (const int error = parent->Open(QFileInfo(folder).path())) fail(error);
@@ -645,10 +797,8 @@ std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
       if (file->Error() == EEXIST) continue; // taken meanwhile
       Fail(fileName, file->Error());
     }
-    struct stat made {};
-    if (!where.Stat(temporary, made)) Fail(fileName, errno); // the file goes with the object
-    file->KeepAsideFile();                                   // the run's to rename or remove
-    files_.push_back({fileName, in, leaf, temporary, quint64(made.st_ino)});
+    file->KeepAsideFile(); // the run's to rename or remove
+    files_.push_back({fileName, in, leaf, temporary});
     return file;
   }
   Fail(fileName, EEXIST);
@@ -687,7 +837,7 @@ QString TExportFiles::LockTarget() const {
 std::vector<TExportFiles::TPlace> TExportFiles::Places() const {
   std::vector<TPlace> places;
   for (const std::shared_ptr<TFolder>& folder : folders_)
-    places.push_back({folder, folder->KeepsFileNumbers()});
+    places.push_back({folder});
   return places;
 }
 
@@ -707,17 +857,13 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
     if (const int error = TakeOutputFileMode(folder, file.Temporary, file.Leaf)) Fail(file.Name, error);
     const QString backup = FreeHiddenName(folder, file.Leaf, kBackupSuffix);
     if (backup.isEmpty()) Fail(file.Name, EEXIST);
-    TStep step{false,     file.Name,      file.Folder,
-               file.Leaf, file.Temporary, backup,
-               had,       file.Inode,     had ? quint64(earlier.st_ino) : 0};
-    // Where inode numbers do not last, the new file is known by its contents.
-    if (!folder.KeepsFileNumbers()) {
-      struct stat made {};
-      if (!folder.Stat(file.Temporary, made)) Fail(file.Name, errno);
-      step.NewSize = made.st_size;
-      step.NewDigest = DigestOf(folder, file.Temporary);
-      if (step.NewDigest.isEmpty()) Fail(file.Name, EIO);
-    }
+    TStep step{false, file.Name, file.Folder, file.Leaf, file.Temporary, backup, had};
+    // The new file is known by its contents: numbers are handed out afresh.
+    struct stat made {};
+    if (!folder.Stat(file.Temporary, made)) Fail(file.Name, errno);
+    step.NewSize = made.st_size;
+    step.NewDigest = DigestOf(folder, file.Temporary);
+    if (step.NewDigest.isEmpty()) Fail(file.Name, EIO);
     steps.push_back(step);
   }
   for (const TStale& stale : stale_)
@@ -732,17 +878,21 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
       const int in = Enter(opened, name);
       const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);
       if (backup.isEmpty()) Fail(name, EEXIST);
-      steps.push_back({true, name, in, leaf, {}, backup, true, 0, quint64(status.st_ino)});
+      steps.push_back({true, name, in, leaf, {}, backup, true});
     }
   return steps;
 }
 
-// Second names, renames and the removals of the earlier files.
+// Second names, renames, the removals of the earlier files and the syncs
+// of the folders that hold them.
 int TExportFiles::ChangesOf(const std::vector<TStep>& steps) {
   int changes = 0;
-  for (const TStep& step : steps)
+  std::vector<int> folders;
+  for (const TStep& step : steps) {
     changes += step.Removal ? 2 : step.HadEarlier ? 3 : 1;
-  return changes;
+    if (std::find(folders.begin(), folders.end(), step.Folder) == folders.end()) folders.push_back(step.Folder);
+  }
+  return changes + int(folders.size());
 }
 
 int TExportFiles::Commit(std::vector<TStep>& steps) {
@@ -750,13 +900,11 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
   QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
   for (const TStep& step : steps)
     if (step.Removal)
-      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + ' ' +
-              QByteArray::number(step.Earlier) + '\n';
+      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + '\n';
     else
       plan += "P " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Temporary) + ' ' +
-              Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewFile) + ' ' +
-              QByteArray::number(step.Earlier) + ' ' + QByteArray::number(step.NewSize) + ' ' +
-              (step.NewDigest.isEmpty() ? QByteArray("-") : step.NewDigest) + '\n';
+              Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewSize) + ' ' +
+              step.NewDigest + '\n';
   // The plan on the disk before the first rename: a kill from here on is undone.
   if (const int error = journal_->Append(plan + "S\n")) Fail(steps.front().Name, error);
   const int all = ChangesOf(steps);
@@ -791,7 +939,7 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
       // Every earlier file back, every new one gone; a journal that could not
       // settle everything stays for a later run.
       if (!Settle(Places(), steps, false)) keepJournal_ = true;
-      if (step.Removal && !IsFolderGone(error))
+      if (step.Removal && !IsFolderGone(ErrorAt(step.Name, error)))
         throw Exception(QStringLiteral("Súbor %1 zo staršieho exportu sa nedá odstrániť: %2.")
                             .arg(step.Name, FileErrorReason(error)));
       Fail(step.Name, error);
@@ -807,6 +955,7 @@ void TExportFiles::Keep() {
   }
   std::vector<std::shared_ptr<TFolder>> renamedIn;
   bool earlierGone = true;
+  int done = 0, all = 0;
   try {
     const TFile& target = files_.front();
     const std::shared_ptr<TFolder>& folder = folders_[size_t(target.Folder)];
@@ -815,8 +964,8 @@ void TExportFiles::Keep() {
     // A run of the target killed in its renames is settled before these.
     ClearDeadRunsOf(LockTarget(), folders_);
     std::vector<TStep> steps = Plan();
-    int done = Commit(steps);
-    const int all = ChangesOf(steps);
+    done = Commit(steps);
+    all = ChangesOf(steps);
     earlierGone = Settle(Places(), steps, true, true, [&] {
       if (AfterRename) AfterRename(++done, all, true);
     });
@@ -831,10 +980,16 @@ void TExportFiles::Keep() {
   files_.clear();
   stale_.clear();
   made_.clear();
+  // The new names on the disk, in the folders that hold them, before the
+  // journal goes and anything relies on them.
+  int syncError = 0;
+  for (const std::shared_ptr<TFolder>& folder : renamedIn) {
+    const int error = folder->Sync();
+    if (syncError == 0) syncError = error;
+    if (AfterRename) AfterRename(++done, all, true);
+  }
   EndRun(earlierGone);
-  // The new names on the disk, in the folders that hold them, before anything relies on them.
-  for (const std::shared_ptr<TFolder>& folder : renamedIn)
-    if (const int error = folder->Sync()) Fail(first, UnconfirmedWrite(error));
+  if (syncError != 0) Fail(first, UnconfirmedWrite(syncError));
 }
 
 void TExportFiles::Discard() {

@@ -44,14 +44,14 @@ class TFolder;
 // clears what this user's dead runs left (ClearDeadRunsOf): their temporary
 // files and the folders they made, and a plan cut short in its renames is
 // undone, or finished when its last rename was done. A dead run's folder
-// is its own only when it is the very folder (device and inode) or, on a
-// file system that numbers files afresh at each mount (FAT, exFAT, FUSE),
-// when it holds the run's own unpredictable hidden names (at its path, or
-// in a folder this run writes into: a stick mounted at another place); a
-// file there is the run's only when it is the user's own and, where the
-// name is not the run's own, the very file (its inode, or on such a file
-// system its size and digest). While a folder of a run cannot be reached
-// or is not the same, nothing of that run is touched and its journal stays.
+// is known by what it is, never by a number, a mount point or a path
+// alone: its volume's identity and its path within the volume, wherever
+// the volume is mounted now (Volumes.h), or the run's own unpredictable
+// hidden names it holds (at its path, on its volume, or in a folder this
+// run writes into: a folder renamed). A file there is the run's only when
+// it is the user's own and, where the name is not the run's own, of the
+// size and digest of the new file the run wrote. While a folder of a run
+// is away, nothing of that run is touched and its journal stays.
 class TExportFiles {
 public:
   TExportFiles();
@@ -90,10 +90,13 @@ public:
 
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
+  // Settles what the user's dead runs left, wherever their volumes are
+  // mounted now (the program does it as it starts; each export does it too).
+  static void SettleDeadRuns();
 
   // Tests stop a run between its renames: called after each rename, second
-  // name and removal Keep makes, with the number done so far and the number
-  // of all; `kept` once every new file has its name.
+  // name, removal and folder sync Keep makes, with the number done so far
+  // and the number of all; `kept` once every new file has its name.
   static std::function<void(int done, int all, bool kept)> AfterRename;
   // Tests hear that Keep waits for another run's renames of its target.
   static std::function<void()> WaitsForLock;
@@ -106,7 +109,6 @@ private:
     int Folder = 0;    // in folders_
     QString Leaf;      // its name in the folder
     QString Temporary; // hidden beside it
-    quint64 Inode = 0; // of the temporary file
   };
   struct TStale {
     std::function<QString(int number)> NameOf;
@@ -130,25 +132,40 @@ private:
   // run.
   static void ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates);
   // The same for one journal, when its run is dead.
+  // A run of which only its target's lock may be left is looked for by it
+  // where that is `Allowed`; else it is `Wanted`, and the run left for later.
+  struct TLockSearch {
+    bool Allowed = false;
+    bool Wanted = false;
+  };
   static void ClearDeadRun(const QString& journal, const QString& heldTarget,
-                           const std::vector<std::shared_ptr<TFolder>>& candidates);
+                           const std::vector<std::shared_ptr<TFolder>>& candidates, TLockSearch& lockSearch);
   // Finds the folders of a dead run's journal (`places`, by number; none
   // for one not reached); false when one where the run has anything to
-  // settle is away or not the same.
+  // settle is away.
   static bool Reach(const TJournal& seen, const QString& tag, const std::vector<std::shared_ptr<TFolder>>& candidates,
-                    std::vector<TPlace>& places);
+                    TLockSearch& lockSearch, std::vector<TPlace>& places);
+  // The folder holds the run's hidden names there, or its new document once every rename was done.
+  static bool IsTheRuns(const TJournal& seen, size_t folder, const QString& tag, const TFolder& opened);
+  // Searches the folder's volume, wherever it is mounted, for the folder
+  // holding the run's names (or, once they are all gone, its target's lock
+  // beside the new document); `searchedWhole` tells whether every folder of
+  // it was looked at and nothing of the run can be left.
+  static std::shared_ptr<TFolder> FindOnVolume(const TJournal& seen, size_t folder, const QString& tag,
+                                               TLockSearch& lockSearch, bool& searchedWhole);
   // Brings the names a plan of renames touched to one whole document: the
   // new one (`forward`) or the earlier one. `renamedHere`: this very run
   // has just given every new file its name.
   static bool Settle(const std::vector<TPlace>& places, const std::vector<TStep>& steps, bool forward,
                      bool renamedHere = false, const std::function<void()>& removed = {});
-  // The file `status` of the step's name is the new file the run wrote.
-  static bool HoldsNewFile(const TPlace& place, const TStep& step, const struct stat& status);
-  // Every new file of the steps in the folder `folder` has its name there.
-  static bool HoldsNewDocument(const TPlace& place, const std::vector<TStep>& steps, int folder);
+  // The file `status` of the step's name in the folder is the new file the
+  // run wrote: of its size and SHA-256.
+  static bool HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status);
+  // Every new file of the steps in the run's folder `folder` has its name in `opened`.
+  static bool HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder);
   // Puts the earlier file of the step back under its name.
   static bool PutBack(const TFolder& folder, const TStep& step, bool newFileThere);
-  // The number of changes Keep makes for the steps.
+  // The number of changes Keep makes for the steps, the syncs of their folders included.
   static int ChangesOf(const std::vector<TStep>& steps);
   // The folders of this run as places to settle in.
   std::vector<TPlace> Places() const;

@@ -2,13 +2,13 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
@@ -38,7 +38,8 @@ QByteArray CutAtCharacter(const QByteArray& text, qsizetype bytes) {
 
 // Makes the folder its owner's only where it is missing, or opens it
 // through the user's own link; refuses another user's folder and makes one
-// open to others private. Returns 0 or the error.
+// open to others private (a file system that keeps no modes, FAT, is let
+// be). Returns 0 or the error.
 int MakePrivateFolder(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   // A link of the name, even one that leads nowhere, makes mkdir say EEXIST.
@@ -50,9 +51,21 @@ int MakePrivateFolder(const QString& path) {
   if ((status.st_mode & 077) == 0) return 0;
   const int readable = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (readable < 0) return errno;
-  const int error = ::fchmod(readable, 0700) == 0 ? 0 : errno;
+  const int error = ::fchmod(readable, 0700) == 0 || IsModeRefusal(errno) ? 0 : errno;
   ::close(readable);
   return error;
+}
+
+// Makes the folders of the path that are missing, each its owner's only
+// (0700, whatever the umask), and leaves those that stand as they are.
+// Returns 0 or the error.
+int MakeMissingFolders(const QString& path) {
+  if (QFileInfo(path).isDir()) return 0;
+  const QString parent = ParentPath(path);
+  if (parent != path)
+    if (const int error = MakeMissingFolders(parent)) return error;
+  if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
 }
 
 // The user's home: HOME, else the one the user's account names; empty when
@@ -85,10 +98,6 @@ bool OthersMayWrite(const struct stat& folder) {
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
   return !OthersMayWrite(folder) || link.st_uid == ::geteuid();
 }
-
-// File systems that number files afresh at each mount (statfs's f_type).
-constexpr quint64 kMsdosMagic = 0x4d44, kExfatMagic = 0x2011bab0, kFuseMagic = 0x65735546, kCifsMagic = 0xff534d42,
-                  kSmb2Magic = 0xfe534d42, kSmbMagic = 0x517b;
 
 } // namespace
 
@@ -194,17 +203,6 @@ bool TFolder::RefusesForeignRenames() const {
   return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && status_.st_uid != ::geteuid();
 }
 
-quint64 TFolder::FileSystemKind() const {
-  struct statfs system {};
-  return ::fstatfs(descriptor_, &system) == 0 ? quint64(system.f_type) : 0;
-}
-
-bool TFolder::KeepsFileNumbers() const {
-  const quint64 kind = FileSystemKind();
-  return kind != 0 && kind != kMsdosMagic && kind != kExfatMagic && kind != kFuseMagic && kind != kCifsMagic &&
-         kind != kSmb2Magic && kind != kSmbMagic;
-}
-
 bool TFolder::Stat(const QString& name, struct stat& status) const {
   return ::fstatat(descriptor_, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -282,6 +280,11 @@ QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax) {
   return QFile::decodeName("." + beginning + "~" + digest) + suffix;
 }
 
+int PrivateFolder(const QString& path) {
+  if (const int error = MakeMissingFolders(ParentPath(path))) return error;
+  return MakePrivateFolder(path);
+}
+
 int PrivateStateFolder(QString& path, const QString& sub) {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
   if (!QDir::isAbsolutePath(base)) {
@@ -291,10 +294,11 @@ int PrivateStateFolder(QString& path, const QString& sub) {
     base = home + QStringLiteral("/.local/state");
   }
   path = base + QStringLiteral("/Vimek");
-  // The folders above are the user's; the program's own is made private.
-  if (!QDir().mkpath(base)) {
+  // The folders above are the user's (those the program makes, his alone);
+  // the program's own is made private.
+  if (const int error = MakeMissingFolders(base)) {
     path = base;
-    return EACCES;
+    return error;
   }
   if (const int error = MakePrivateFolder(path)) return error;
   if (sub.isEmpty()) return 0;
@@ -311,30 +315,53 @@ QString UserNameOf(uid_t uid) {
   return QStringLiteral("s číslom %1").arg(uid);
 }
 
-bool IsLockHeld(const struct stat& file, QString* holder) {
+namespace {
+
+// The processes that hold a lock on the file, as /proc/locks names them (a
+// waiter is none).
+QList<qint64> LockHolders(const struct stat& file) {
   QFile locks(QStringLiteral("/proc/locks"));
-  if (!locks.open(QIODevice::ReadOnly)) return false;
+  if (!locks.open(QIODevice::ReadOnly)) return {};
   // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's line has "->" after the number.
   const QByteArray named = QStringLiteral("%1:%2:%3")
                                .arg(major(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(minor(file.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(quint64(file.st_ino))
                                .toLatin1();
-  bool held = false;
+  QList<qint64> holders;
   for (const QByteArray& line : locks.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 6 || fields[1] == "->" || fields[5] != named) continue;
-    held = true;
-    QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(fields[4])));
-    if (!holder || !status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& entry : status.readAll().split('\n'))
-      if (entry.startsWith("Uid:")) {
-        const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
-        if (ids.size() > 1) *holder = UserNameOf(uid_t(ids[1].toUInt()));
-      }
-    if (!holder->isEmpty()) break;
+    holders.append(fields[4].toLongLong());
   }
-  return held;
+  return holders;
+}
+
+// The user of the process, as /proc tells it; empty when it does not.
+QString UserOfProcess(qint64 processId) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+  if (!status.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& entry : status.readAll().split('\n'))
+    if (entry.startsWith("Uid:")) {
+      const QList<QByteArray> ids = entry.mid(4).simplified().split(' ');
+      if (ids.size() > 1) return UserNameOf(uid_t(ids[1].toUInt()));
+    }
+  return {};
+}
+
+} // namespace
+
+bool IsLockHeld(const struct stat& file, QString* holder) {
+  const QList<qint64> holders = LockHolders(file);
+  if (holder)
+    for (qint64 processId : holders)
+      if (!(*holder = UserOfProcess(processId)).isEmpty()) break;
+  return !holders.isEmpty();
+}
+
+qint64 LockHolderProcess(const struct stat& file) {
+  const QList<qint64> holders = LockHolders(file);
+  return holders.isEmpty() ? 0 : holders.first();
 }
 
 QString LockHolderOf(int descriptor) {
@@ -351,8 +378,32 @@ bool IsUnconfirmedWrite(int error) { return error > kUnconfirmedError && error <
 int SyncErrorOf(int unconfirmedError) { return unconfirmedError - kUnconfirmedError; }
 
 bool IsFolderGone(int systemError) {
-  return systemError == ENOTCONN || systemError == ENODEV || systemError == ENXIO || systemError == ESTALE ||
-         systemError == ENOMEDIUM;
+  switch (systemError) {
+  case ENOTCONN:     // a FUSE driver gone
+  case ECONNABORTED: // a FUSE driver ending while a call waits on it
+  case ESHUTDOWN:
+  case ENODEV:
+  case ENXIO:
+  case ENOMEDIUM:
+  case ESTALE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+int ErrorAt(const QString& path, int systemError) {
+  if (systemError != EIO) return systemError;
+  struct stat folder {};
+  if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+    return IsFolderGone(errno) || errno == ENOENT || errno == ENOTDIR ? ENODEV : systemError;
+  // A drive pulled out leaves its mount behind until it is let go, but its
+  // device is no longer among the system's.
+  const QDir devices(QStringLiteral("/sys/dev/block"));
+  if (major(folder.st_dev) != 0 && devices.exists() &&
+      !devices.exists(QStringLiteral("%1:%2").arg(major(folder.st_dev)).arg(minor(folder.st_dev))))
+    return ENODEV;
+  return systemError;
 }
 
 bool IsModeRefusal(int systemError) {

@@ -33,8 +33,13 @@ inline bool StandsDone(int error) { return error == 0 || IsUnconfirmedWrite(erro
 int SyncErrorOf(int unconfirmedError);
 
 // A folder that went away while the program used it: a stick pulled out, a
-// file system whose driver ended, a network folder gone.
+// file system whose driver ended (ENOTCONN, or ECONNABORTED while it ends),
+// a network folder gone.
 bool IsFolderGone(int systemError);
+// The error a step on the file `path` answered, as the program tells it: an
+// input/output error where the file's folder cannot be reached any more, or
+// its drive has left the system, is the folder gone (ENODEV).
+int ErrorAt(const QString& path, int systemError);
 
 // A folder opened once, so that every name the program takes in it stays in
 // that folder.
@@ -65,12 +70,6 @@ public:
   bool RefusesForeignRenames() const;
   // The folder as it was opened (its device and inode).
   const struct stat& Status() const { return status_; }
-  // The kind of its file system (statfs's f_type); 0 when unknown.
-  quint64 FileSystemKind() const;
-  // Whether its file system keeps a file's inode number for good: not FAT,
-  // exFAT, a FUSE mount or a Windows share, which number files afresh at
-  // each mount (or as their driver forgets them).
-  bool KeepsFileNumbers() const;
 
   // The entry `name` as it stands (a link is not followed); false when there
   // is none.
@@ -114,6 +113,12 @@ QString RandomNameTag(int hexDigits = 16);
 // names, and one name gives the same hidden name every time.
 QString HiddenNameFor(const QString& name, const QString& suffix, int nameMax);
 
+// The folder `path` made the user's alone: the folders of the path that are
+// missing are made his only (0700), and the folder itself, made private
+// where it is open to others, as PrivateStateFolder makes its own. Returns 0
+// or the error (kForeignFileError for another user's folder).
+int PrivateFolder(const QString& path);
+
 // The user's private folder of the program's state, made 0700 where missing
 // ($XDG_STATE_HOME/Vimek, else ~/.local/state/Vimek, the home as HOME or
 // the user's account names it), with its subfolder `sub` when given. The
@@ -128,6 +133,10 @@ QString UserNameOf(uid_t uid);
 // Whether a process holds a lock on the file, as the system tells it; the
 // holding process's user in `holder` where the system names it.
 bool IsLockHeld(const struct stat& file, QString* holder = nullptr);
+// The process that holds a lock on the file as the system tells it (its id
+// as this process sees it; -1 for a lock of an open file rather than of a
+// process); 0 when none holds one.
+qint64 LockHolderProcess(const struct stat& file);
 // Who holds a lock on the open file (the holding process's user); empty
 // when the system does not tell.
 QString LockHolderOf(int descriptor);

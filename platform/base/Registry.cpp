@@ -1,6 +1,6 @@
 #include "platform/base/Registry.h"
 #include "platform/base/DurableFile.h"
-#include <QtCore/QDir>
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -169,7 +169,8 @@ TRegistry::TNode* TRegistry::FindOrCreate(const QString& key) {
 // processes writing at once lose neither's values; saves when it changed anything.
 template <class Change> bool TRegistry::Modify(Change change) {
   QMutexLocker lock(&mutex_);
-  QDir().mkpath(QFileInfo(filePath_).absolutePath());
+  // What the user chose and typed is his alone, as the folder that holds it.
+  if (PrivateFolder(QFileInfo(filePath_).absolutePath()) != 0) return false;
   const TFileLock fileLock(filePath_ + QStringLiteral(".lock"));
   if (fileLock.Error() != 0) return false;
   loaded_ = false; // another process may have written since the last read
@@ -184,14 +185,13 @@ bool TRegistry::Save() {
   if (damaged_) {
     QFile damaged(filePath_);
     if (!damaged.open(QIODevice::ReadOnly) ||
-        WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll(), TFileMode::AsReplaced) != 0)
+        WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll()) != 0)
       return false;
     damaged_ = false;
   }
   const QJsonObject document{{QStringLiteral("format"), QStringLiteral("Vimek registry 1")},
                              {QStringLiteral("root"), ToJson(*root_)}};
-  if (!StandsDone(WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented),
-                                   TFileMode::AsReplaced))) {
+  if (!StandsDone(WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented)))) {
     loaded_ = false; // memory and file differ: read the file again next time
     return false;
   }

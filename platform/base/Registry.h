@@ -12,7 +12,9 @@
 // without regard to case, a leading backslash ignored. The value name "" is
 // the key's unnamed default value. Every change is written to disk at once,
 // through WriteFileDurably, so a crash or a full disk never leaves a
-// half-written file behind (a refused write answers false). A damaged
+// half-written file behind (a refused write answers false). It holds what
+// the user typed and chose, so the file is his alone (0600), in a folder of
+// his alone (0700), whatever mode an earlier file had. A damaged
 // file reads as far as it can; the first write keeps a copy of it beside the
 // file as "<file>.damaged".
 

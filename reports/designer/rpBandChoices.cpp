@@ -10,12 +10,6 @@
 
 namespace {
 
-// Band types a page may hold any number of.
-bool BandChoiceRepeats(int type) {
-  return (type >= btMasterHeader && type <= btSubDetailFooter) || type == btGroupHeader || type == btGroupFooter ||
-         type == btChild;
-}
-
 // Band types a page shown through a subreport cannot use.
 bool BandChoiceOutsideSubreports(int type) {
   return type <= btPageFooter || (type >= btColumnHeader && type <= btGroupFooter);
@@ -26,6 +20,11 @@ bool CrossDataTakesBand(int type) {
 }
 
 } // namespace
+
+bool rpBandTypeRepeats(int type) {
+  return (type >= btMasterHeader && type <= btSubDetailFooter) || type == btGroupHeader || type == btGroupFooter ||
+         type == btChild;
+}
 
 bool rpIsSubreportPage(const TrpReport& report, int pageIndex) {
   for (int p = 0; p < report.Pages.Count(); ++p) {
@@ -42,7 +41,7 @@ QList<bool> rpOfferedBandTypes(const TrpPage& page, bool subreportPage) {
   for (int i = 0; i < page.Count(); ++i)
     if (const auto* band = dynamic_cast<const TrpBandView*>(page.GetObject(i))) {
       const int type = band->GetBandType();
-      if (type < kBandTypeChoices && !BandChoiceRepeats(type)) offered[type] = false;
+      if (type < kBandTypeChoices && !rpBandTypeRepeats(type)) offered[type] = false;
     }
   if (subreportPage)
     for (int type = 0; type < kBandTypeChoices; ++type)

@@ -14,6 +14,9 @@ class TrpReport;
 
 constexpr int kBandTypeChoices = 22; // types 0 (report title) to 21 (child)
 
+// Whether a page may hold any number of bands of the type: the data, group
+// and child bands; of every other type one at most.
+bool rpBandTypeRepeats(int type);
 // True when a subreport object of the report shows the page.
 bool rpIsSubreportPage(const TrpReport& report, int pageIndex);
 // Per band type 0 to 21, whether a new band of it may go on the page: the

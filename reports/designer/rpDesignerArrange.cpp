@@ -44,14 +44,19 @@ void SpaceEvenly(QList<TrpView*> objects, int TrpView::*coordinate) {
     objects[i]->*coordinate = objects[i - 1]->*coordinate + step;
 }
 
-// Stacks the band's objects side by side from the printable left (or right).
-void StackInBand(TrpPage& page, const TrpView* band, bool fromRight) {
+// The objects lying inside the band from top to bottom, selected or not.
+QList<TrpView*> ObjectsInBand(const TrpPage& page, const TrpView* band) {
   QList<TrpView*> inBand;
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* o = page.GetObject(i);
     if (!IsBandView(o) && o->Top >= band->Top && BottomOf(o) <= BottomOf(band)) inBand << o;
   }
-  inBand = SortedBy(inBand, &TrpView::Left);
+  return inBand;
+}
+
+// Stacks the band's objects side by side from the printable left (or right).
+void StackInBand(TrpPage& page, const TrpView* band, bool fromRight) {
+  const QList<TrpView*> inBand = SortedBy(ObjectsInBand(page, band), &TrpView::Left);
   // The row's top: the top of the selected object at the edge the stacking starts from.
   const TrpView* edge = nullptr;
   for (const TrpView* o : SelectedObjects(page))
@@ -114,6 +119,12 @@ bool rpAlignmentApplies(const TrpDesignerSelection& selection, int button) {
   default:
     return false;
   }
+}
+
+QList<TrpView*> rpAlignmentMovesBeside(const TrpPage& page, int button) {
+  if (button != 1 && button != 5) return {};
+  const TrpView* band = FirstSelectedBand(page);
+  return band ? ObjectsInBand(page, band) : QList<TrpView*>();
 }
 
 void rpAlignSelection(TrpPage& page, const TrpDesignerSelection& selection, int button, QSize workspace) {
@@ -280,12 +291,23 @@ void rpDeleteSelection(TrpPage& page) {
   for (int i = page.Count() - 1; i >= 0; --i) {
     TrpView* o = page.GetObject(i);
     if (!o->IsSelected || (o->Restrictions & rrDelete)) continue;
-    // A build takes any band as a child, by its name without regard to case.
     if (dynamic_cast<const TrpBandView*>(o))
-      for (int j = 0; j < page.Count(); ++j)
-        if (auto* other = dynamic_cast<TrpBandView*>(page.GetObject(j));
-            other && other->ChildBand.compare(o->Name, Qt::CaseInsensitive) == 0)
-          other->ChildBand.clear();
+      for (TrpView* other : rpBandsNaming(page, {o}))
+        static_cast<TrpBandView*>(other)->ChildBand.clear();
     page.Delete(i);
   }
+}
+
+QList<TrpView*> rpBandsNaming(const TrpPage& page, const QList<TrpView*>& objects) {
+  QList<TrpView*> naming;
+  for (int i = 0; i < page.Count(); ++i) {
+    auto* band = dynamic_cast<TrpBandView*>(page.GetObject(i));
+    if (!band || band->ChildBand.isEmpty() || objects.contains(band)) continue;
+    for (const TrpView* object : objects)
+      if (band->ChildBand.compare(object->Name, Qt::CaseInsensitive) == 0) {
+        naming << band;
+        break;
+      }
+  }
+  return naming;
 }

@@ -15,6 +15,9 @@ bool rpAlignmentApplies(const TrpDesignerSelection& selection, int button);
 // Alignment button 1..10 (stacking inside the selected band for 1 and 5);
 // `workspace` is the size the group is centred in by 3 and 8.
 void rpAlignSelection(TrpPage& page, const TrpDesignerSelection& selection, int button, QSize workspace);
+// What the button moves beside the selection, for its undo step: the
+// objects inside the selected band that 1 and 5 stack, selected or not.
+QList<TrpView*> rpAlignmentMovesBeside(const TrpPage& page, int button);
 // The selected movable objects to the end (front) or the start (back) of
 // the page's list, keeping their order; bands stay first.
 void rpBringToFront(TrpPage& page);
@@ -33,3 +36,7 @@ void rpPlaceAgainst(TrpView& object, const TrpView& neighbour, int dx, int dy);
 QList<TrpView*> rpDeletableSelection(const TrpPage& page);
 // Deletes them (last to first); a deleted band is unlinked from the bands naming it as their child.
 void rpDeleteSelection(TrpPage& page);
+// The page's bands, other than the objects themselves, that name one of the
+// objects as their child band (by name, without regard to case, as a build
+// takes it): what a deletion or a renaming of the objects changes beside them.
+QList<TrpView*> rpBandsNaming(const TrpPage& page, const QList<TrpView*>& objects);

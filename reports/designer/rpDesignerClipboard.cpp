@@ -1,5 +1,6 @@
 #include "reports/designer/rpDesignerClipboard.h"
 #include "core/BinaryStream.h"
+#include "reports/designer/rpBandChoices.h"
 #include "reports/designer/rpDesignerPages.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpChildBands.h"
@@ -13,13 +14,43 @@ namespace {
 constexpr quint16 kOnePerPageFlag = 8192;
 constexpr int kClipboardRecordVersion = 25;
 
-bool BandTypeMayRepeat(int type) { return (type >= 4 && type <= 12) || type == 16 || type == 17; }
-
 bool PageHasBandType(const TrpPage& page, int type) {
   for (int i = 0; i < page.Count(); ++i)
     if (const auto* band = dynamic_cast<const TrpBandView*>(page.GetObject(i)); band && band->GetBandType() == type)
       return true;
   return false;
+}
+
+// Why the page takes no such object, or empty when it does.
+QString OnePerPageReason(const TrpPage& page, const TrpView& object) {
+  if (!rpOnePerPageTaken(page, object.ObjectKind, object.ClassName())) return {};
+  return QStringLiteral("Objekt „%1“ sa nevložil: strana môže mať len jeden objekt druhu %2 a už ho má.")
+      .arg(object.Name, object.ClassName());
+}
+
+// Why the page takes no second band of the object's type (`pasted`: the bands
+// this paste adds before it), or empty when it does.
+QString UniqueBandReason(const TrpPage& page, const QList<int>& pasted, const TrpView& object) {
+  const auto* band = dynamic_cast<const TrpBandView*>(&object);
+  if (!band || rpBandTypeRepeats(band->GetBandType())) return {};
+  if (!PageHasBandType(page, band->GetBandType()) && !pasted.contains(band->GetBandType())) return {};
+  return QStringLiteral("Páska „%1“ sa nevložila: strana už má pásku typu „%2“ a môže mať len jednu.")
+      .arg(object.Name, rpGlobals().BandNames.value(band->GetBandType()));
+}
+
+// The loader's refusal of the object once it lies on the page (a band's
+// columns count against the page's width); empty when it would be read back.
+QString RefusalOnPage(TrpView& object, TrpPage& page) {
+  object.Page = &page;
+  QString refusal = object.LimitRefusal();
+  object.Page = nullptr; // not the page's yet
+  return refusal;
+}
+
+TrpView* FirstSelectedBand(const TrpPage& page) {
+  for (int i = 0; i < page.Count(); ++i)
+    if (TrpView* object = page.GetObject(i); object->IsSelected && dynamic_cast<TrpBandView*>(object)) return object;
+  return nullptr;
 }
 
 // The object of one entry, read as the record version the clipboard writes;
@@ -90,41 +121,48 @@ void TrpObjectClipboard::Copy(const TrpPage& page) {
   g.StreamVersion = version;
 }
 
-QList<TrpView*> TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoint scrolled, int gridSize) const {
-  TrpView* targetBand = nullptr;
-  for (int i = 0; i < page.Count(); ++i) {
-    TrpView* object = page.GetObject(i);
-    if (!dynamic_cast<TrpBandView*>(object)) {
-      object->IsSelected = 0;
-    } else if (object->IsSelected) {
-      if (!targetBand) targetBand = object;
-      object->IsSelected = 0;
-    }
-  }
-  // The group keeps its shape: every object moves by the group's left-top.
-  std::vector<std::unique_ptr<TrpView>> accepted;
+TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoint scrolled, int gridSize) const {
+  TrpPasteResult result;
+  std::vector<std::unique_ptr<TrpView>> read;
   int minLeft = 32767, minTop = 32767;
   for (const QByteArray& entry : entries_) {
     std::unique_ptr<TrpView> object = ReadEntry(entry);
-    if (!object || rpOnePerPageTaken(page, object->ObjectKind, object->ClassName())) continue;
+    if (!object) continue;
+    if (const QString why = OnePerPageReason(page, *object); !why.isEmpty()) {
+      result.LeftOut << why;
+      continue;
+    }
     minLeft = qMin(minLeft, object->Left);
     minTop = qMin(minTop, object->Top);
-    accepted.push_back(std::move(object));
+    read.push_back(std::move(object));
   }
+  // The group keeps its shape: every object moves by the group's left-top.
+  const TrpView* targetBand = FirstSelectedBand(page);
   const int step = qMax(1, gridSize);
-  QList<TrpView*> pasted;
-  for (std::unique_ptr<TrpView>& object : accepted) {
-    if (const auto* band = dynamic_cast<const TrpBandView*>(object.get()))
-      if (!BandTypeMayRepeat(band->GetBandType()) && PageHasBandType(page, band->GetBandType())) continue;
-    if (report.FindObject(object->Name)) object->AssignFreeName();
-    object->WriteProperty(QStringLiteral("Name"), object->Name);
+  std::vector<std::unique_ptr<TrpView>> accepted;
+  QList<int> bandTypes;
+  for (std::unique_ptr<TrpView>& object : read) {
+    if (const QString why = UniqueBandReason(page, bandTypes, *object); !why.isEmpty()) {
+      result.LeftOut << why;
+      continue;
+    }
+    if (const auto* band = dynamic_cast<const TrpBandView*>(object.get())) bandTypes << band->GetBandType();
     object->Left = (scrolled.x() > 0 ? scrolled.x() / step * step : 0) + object->Left - minLeft;
     object->Top = (scrolled.y() > 0 ? scrolled.y() / step * step : 0) + object->Top - minTop;
     if (targetBand) object->Top = targetBand->Top;
-    object->IsSelected = 1;
-    pasted << page.Add(std::move(object));
+    if (result.Refusal.isEmpty()) result.Refusal = RefusalOnPage(*object, page);
+    accepted.push_back(std::move(object));
   }
-  UnlinkChildBandsInACircle(page, pasted);
+  if (!result.Refusal.isEmpty()) return result;
+  for (int i = 0; i < page.Count(); ++i)
+    page.GetObject(i)->IsSelected = 0;
+  for (std::unique_ptr<TrpView>& object : accepted) {
+    if (report.FindObject(object->Name)) object->AssignFreeName();
+    object->WriteProperty(QStringLiteral("Name"), object->Name);
+    object->IsSelected = 1;
+    result.Pasted << page.Add(std::move(object));
+  }
+  UnlinkChildBandsInACircle(page, result.Pasted);
   rpNormaliseObjectOrder(page);
-  return pasted;
+  return result;
 }

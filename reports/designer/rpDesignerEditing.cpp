@@ -13,6 +13,7 @@
 #include "reports/engine/rpCompositeReport.h"
 #include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
@@ -44,7 +45,11 @@ bool EditsText(const QWidget* focus) {
 void TrpDesignerForm::ConnectEditing() {
   workspace_->SetMouse(&mouseEditing_);
   mouseEditing_.Report = &report_;
+  mouseEditing_.ChangeBegins = [this] { BeginChange(); };
   mouseEditing_.RecordUndo = [this](TrpUndoAction action) { RecordStep(action); };
+  mouseEditing_.ChangeEnds = [this] {
+    if (!KeepWithinLimits()) AfterWithdrawal();
+  };
   mouseEditing_.SelectionChanged = [this] { FollowSelection(); };
   mouseEditing_.ObjectsChanged = [this] {
     UpdateStatus();
@@ -65,7 +70,9 @@ void TrpDesignerForm::ConnectEditing() {
   workspace_->AcceptsFieldDrag = [this](QObject* source) { return fieldsWindow_ && source == fieldsWindow_->FieldsLB; };
   workspace_->OnFieldDropped = [this](QPoint) {
     if (!fieldsWindow_ || fieldsWindow_->DBField().isEmpty()) return;
+    BeginChange();
     mouseEditing_.Drop(fieldsWindow_->DBField());
+    if (!KeepWithinLimits()) AfterWithdrawal();
     RedrawPage();
   };
   ConnectPalette();
@@ -90,8 +97,9 @@ void TrpDesignerForm::ConnectEditing() {
     if (!button) continue;
     connect(button, &TrpSpeedButton::clicked, this, [this, i] {
       if (!Page || !rpAlignmentApplies(selection_, i)) return;
-      ArrangeSelection(TrpUndoAction::Modify,
-                       [this, i] { rpAlignSelection(*Page, selection_, i, workspace_->size()); });
+      ArrangeSelection(
+          TrpUndoAction::Modify, [this, i] { rpAlignSelection(*Page, selection_, i, workspace_->size()); },
+          rpAlignmentMovesBeside(*Page, i));
     });
   }
 }
@@ -128,32 +136,76 @@ void TrpDesignerForm::SelectTool(int tool) {
 
 // --- undo
 
-void TrpDesignerForm::BeforeChange() { RecordStep(TrpUndoAction::Modify); }
+void TrpDesignerForm::BeforeChange() {
+  BeginChange();
+  RecordStep(TrpUndoAction::Modify);
+}
 
 void TrpDesignerForm::RecordStep(TrpUndoAction action) {
   if (!Page) return;
   RecordStep(action, TrpDesignerUndo::StepObjects(*Page, action));
 }
 
-void TrpDesignerForm::RecordStep(TrpUndoAction action, const QList<TrpView*>& objects) {
-  if (!settings_.DisableUndo) {
-    undo_.Record(action, currentPageIndex_, objects);
-    // A data set or database on a dialog page changes what the window of fields offers.
+void TrpDesignerForm::RecordStep(TrpUndoAction action, const QList<TrpView*>& objects, const QList<TrpView*>& linked) {
+  // With undo off only the step of the change in progress is kept, so that
+  // a change the table of limits refuses can still be taken back.
+  if (settings_.DisableUndo) undo_.Clear();
+  undo_.Record(action, currentPageIndex_, objects, linked);
+  // A data set or database on a dialog page changes what the window of fields offers.
+  if (!settings_.DisableUndo)
     for (const TrpView* object : objects)
       if (dynamic_cast<const TrpNonVisualControl*>(object) && fieldsWindow_) {
         fieldsWindow_->RefreshData();
         break;
       }
-  }
   SetModified(true);
 }
 
-void TrpDesignerForm::Undo() {
-  if (Page && undo_.Undo(*Page, currentPageIndex_)) AfterUndo();
+void TrpDesignerForm::BeginChange() {
+  if (!Page) return;
+  refusedBeforeChange_ = Page->LimitRefusals();
+  undo_.KeepLastStep(); // only the change's own step is taken back
 }
 
-void TrpDesignerForm::Redo() {
-  if (Page && undo_.Redo(*Page, currentPageIndex_)) AfterUndo();
+bool TrpDesignerForm::KeepWithinLimits() {
+  if (!Page || !refusedBeforeChange_) return true;
+  const QStringList before = *std::exchange(refusedBeforeChange_, std::nullopt);
+  const QString refusal = rpNewLimitRefusal(*Page, before);
+  if (refusal.isEmpty()) return true;
+  if (undo_.Withdraw(*Page)) {
+    rpGlobals().ErrorBox(rpEditRefusal(refusal), rpLoadStr(55206));
+    return false;
+  }
+  // A change that recorded no step cannot be taken back: the user learns now what Save will refuse.
+  rpGlobals().ErrorBox(QStringLiteral("Zostavu nebude možné uložiť, pri otvorení by bola odmietnutá: ") + refusal,
+                       rpLoadStr(55206));
+  return true;
+}
+
+void TrpDesignerForm::AfterWithdrawal() {
+  selection_.ForgetMissing();
+  selection_.ComputeMultipleSelection();
+  UpdateTabs();
+  FollowSelection();
+  RedrawPage();
+}
+
+void TrpDesignerForm::Undo() { TakeBackStep(&TrpDesignerUndo::Undo); }
+
+void TrpDesignerForm::Redo() { TakeBackStep(&TrpDesignerUndo::Redo); }
+
+void TrpDesignerForm::TakeBackStep(TrpTakeBack (TrpDesignerUndo::*takeBack)(TrpPage&, int,
+                                                                            const TrpDesignerUndo::Check&)) {
+  if (!Page) return;
+  // A step taken back onto a page that has changed since (a narrower paper)
+  // may not bring back what the page cannot hold now.
+  const QStringList before = Page->LimitRefusals();
+  QString refusal;
+  const TrpTakeBack done =
+      (undo_.*takeBack)(*Page, currentPageIndex_, [&] { return refusal = rpNewLimitRefusal(*Page, before); });
+  if (done == TrpTakeBack::Nothing) return;
+  if (done == TrpTakeBack::Refused) rpGlobals().ErrorBox(rpEditRefusal(refusal), rpLoadStr(55206));
+  AfterUndo();
 }
 
 void TrpDesignerForm::AfterUndo() {
@@ -176,10 +228,16 @@ void TrpDesignerForm::SelectAll() {
   RedrawPage();
 }
 
+void TrpDesignerForm::RecordDeletion() {
+  // Objects protected from deletion stay, so the step holds only the others,
+  // and the bands whose child band the deletion unlinks, to link them again.
+  const QList<TrpView*> deleted = rpDeletableSelection(*Page);
+  RecordStep(TrpUndoAction::Delete, deleted, rpBandsNaming(*Page, deleted));
+}
+
 void TrpDesignerForm::DeleteSelection() {
   if (!Page) return;
-  // Objects protected from deletion stay, so the step holds only the others.
-  RecordStep(TrpUndoAction::Delete, rpDeletableSelection(*Page));
+  RecordDeletion();
   rpDeleteSelection(*Page);
   selection_.Clear();
   UpdateTabs();
@@ -195,7 +253,7 @@ void TrpDesignerForm::CopySelection() {
 
 void TrpDesignerForm::CutSelection() {
   if (!Page) return;
-  RecordStep(TrpUndoAction::Delete, rpDeletableSelection(*Page));
+  RecordDeletion();
   rpObjectClipboard().Copy(*Page);
   rpDeleteSelection(*Page);
   selection_.Clear();
@@ -209,19 +267,31 @@ void TrpDesignerForm::PasteObjects() {
   // Pasted objects go to the visible part of a workspace scrolled away from its origin.
   const QPoint origin = workspace_->mapTo(scrollBox_->viewport(), QPoint(0, 0));
   const QPoint scrolled(qMax(0, -origin.x()), qMax(0, -origin.y()));
-  rpObjectClipboard().Paste(report_, *Page, scrolled, settings_.GridSize);
+  const TrpPasteResult pasted = rpObjectClipboard().Paste(report_, *Page, scrolled, settings_.GridSize);
+  if (!pasted.Refusal.isEmpty()) {
+    rpGlobals().ErrorBox(QStringLiteral("Objekty sa nevložili, šablóna by sa potom nedala otvoriť: ") + pasted.Refusal,
+                         rpLoadStr(55206));
+    return;
+  }
   selection_.SetSingleSelected(selection_.Count() == 1 ? selection_.LastSelected() : nullptr);
   selection_.ComputeMultipleSelection();
   UpdateTabs();
   FollowSelection();
   RedrawPage();
-  RecordStep(TrpUndoAction::Insert);
+  if (!pasted.Pasted.isEmpty()) RecordStep(TrpUndoAction::Insert, pasted.Pasted);
+  if (!pasted.LeftOut.isEmpty()) rpGlobals().ErrorBox(pasted.LeftOut.join(QLatin1Char('\n')), rpLoadStr(55206));
 }
 
-void TrpDesignerForm::ArrangeSelection(TrpUndoAction action, const std::function<void()>& change) {
+void TrpDesignerForm::ArrangeSelection(TrpUndoAction action, const std::function<void()>& change,
+                                       const QList<TrpView*>& linked) {
   if (!Page) return;
-  RecordStep(action);
+  BeginChange();
+  RecordStep(action, TrpDesignerUndo::StepObjects(*Page, action), linked);
   change();
+  if (!KeepWithinLimits()) {
+    AfterWithdrawal();
+    return;
+  }
   selection_.ComputeMultipleSelection();
   RefreshInspector();
   UpdateStatus();
@@ -290,12 +360,8 @@ bool TrpDesignerForm::EditingKey(QKeyEvent* event) {
 
 void TrpDesignerForm::ArrowKey(int dx, int dy, Qt::KeyboardModifiers modifiers) {
   if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
-    RecordStep(TrpUndoAction::Modify);
-    rpNudgeSelection(*Page, dx, dy, !(modifiers & Qt::ControlModifier));
-    UpdateStatus();
-    selection_.ComputeMultipleSelection();
-    RefreshInspector();
-    RedrawPage();
+    ArrangeSelection(TrpUndoAction::Modify,
+                     [&] { rpNudgeSelection(*Page, dx, dy, !(modifiers & Qt::ControlModifier)); });
     return;
   }
   if (selection_.Count() != 1) return;
@@ -304,11 +370,11 @@ void TrpDesignerForm::ArrowKey(int dx, int dy, Qt::KeyboardModifiers modifiers) 
   if (!neighbour) return;
   if (modifiers & Qt::AltModifier) {
     // Placing is a change like any other: it can be undone and closing asks to save it.
-    RecordStep(TrpUndoAction::Modify);
-    rpPlaceAgainst(*from, *neighbour, dx, dy);
-  } else {
-    selection_.SelectOnly(neighbour);
+    ArrangeSelection(TrpUndoAction::Modify, [&] { rpPlaceAgainst(*from, *neighbour, dx, dy); });
+    FollowSelection();
+    return;
   }
+  selection_.SelectOnly(neighbour);
   FollowSelection();
   RedrawPage();
 }

@@ -161,7 +161,8 @@ void TrpDesignerForm::OpenReport() {
 
 bool TrpDesignerForm::OpenFile(const QString& file, bool dictionary) {
   try {
-    if (!dictionary) return report_.LoadFromFile(file);
+    // A file the loader refuses leaves the template shown, so its Save never writes an empty page over that file.
+    if (!dictionary) return report_.LoadFileInPlace(file);
     report_.Dictionary.LoadFromFile(file);
   } catch (const Exception& error) {
     rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));
@@ -276,10 +277,16 @@ void TrpDesignerForm::InsertDBFields() {
     return QFontMetrics(font).horizontalAdvance(text);
   };
   selection_.Clear();
+  // A field's display width sizes its text: a long one may not fit the table.
+  BeginChange();
   rpInsertFieldObjects(*Page, choice, settings_.GridSize, defaults, textWidth);
+  RecordStep(TrpUndoAction::Insert);
+  if (!KeepWithinLimits()) {
+    AfterWithdrawal();
+    return;
+  }
   selection_.SetSingleSelected(selection_.Count() == 1 ? selection_.LastSelected() : nullptr);
   selection_.ComputeMultipleSelection();
   FollowSelection();
   RedrawPage();
-  RecordStep(TrpUndoAction::Insert);
 }

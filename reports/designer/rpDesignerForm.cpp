@@ -647,6 +647,8 @@ void TrpDesignerForm::SetModified(bool modified) {
 }
 
 void TrpDesignerForm::AfterChange() {
+  // An object's own editor may size or place it beyond the table.
+  if (!KeepWithinLimits()) AfterWithdrawal();
   RedrawPage();
   UpdateStatus();
   RefreshInspector();

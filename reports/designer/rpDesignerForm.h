@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -180,9 +181,18 @@ public:
   TrpDesignerMouse& Mouse() { return mouseEditing_; }
   TrpDesignerUndo& UndoBuffers() { return undo_; }
   // Records an undo step of the objects (the selection's step objects when
-  // none are given) and marks the report modified; only the latter with "DisableUndo".
+  // none are given; `linked`, what the change alters beside them) and marks
+  // the report modified. With "DisableUndo" the step is kept only until the
+  // next, to take a refused change back, and cannot be undone.
   void RecordStep(TrpUndoAction action);
-  void RecordStep(TrpUndoAction action, const QList<TrpView*>& objects);
+  void RecordStep(TrpUndoAction action, const QList<TrpView*>& objects, const QList<TrpView*>& linked = {});
+  // An edit of the current page in two halves: BeginChange notes what the
+  // page holds beyond the table of limits (rpLimits.h) before it; after the
+  // change and its RecordStep, KeepWithinLimits takes the step back (the
+  // page as it was) when the change brought a value the loader would refuse,
+  // tells the user once and answers false.
+  void BeginChange();
+  bool KeepWithinLimits();
   void Undo();
   void Redo();
   void SelectAll();
@@ -265,7 +275,15 @@ private:
   bool OpenTemplateFile(const QString& templateFile);
   void AfterReportReplaced();
   void ConnectPalette();
-  void ArrangeSelection(TrpUndoAction action, const std::function<void()>& change);
+  // One undo step for the change (`linked`: what it moves beside the
+  // selection), held to the table of limits.
+  void ArrangeSelection(TrpUndoAction action, const std::function<void()>& change, const QList<TrpView*>& linked = {});
+  // The selection and the window follow a change taken back.
+  void AfterWithdrawal();
+  // The delete step of the selection: the deleted objects and the bands naming them as their child.
+  void RecordDeletion();
+  // Undo or redo, refused with a message when the page cannot hold what it brings back.
+  void TakeBackStep(TrpTakeBack (TrpDesignerUndo::*takeBack)(TrpPage&, int, const TrpDesignerUndo::Check&));
   void AfterUndo();
   void ArrowKey(int dx, int dy, Qt::KeyboardModifiers modifiers);
   // The keys of editing on the page: Esc, Delete, Insert, arrows and the rest.
@@ -279,6 +297,8 @@ private:
   TrpDesignerSelection selection_;
   TrpDesignerMouse mouseEditing_{settings_, selection_};
   TrpDesignerUndo undo_;
+  // What the page held beyond the limits when the change in progress began.
+  std::optional<QStringList> refusedBeforeChange_;
   int currentPageIndex_ = -1;
   QString fileName_;
   bool firstShow_ = true;

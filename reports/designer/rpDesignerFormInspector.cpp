@@ -1,6 +1,7 @@
 // The designer window's object inspector: filled from what the selection
 // shares (or from the page), what is typed into it written back by the
 // inspector's rules, and its place beside the window of database fields.
+#include "reports/designer/rpDesignerArrange.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerStatus.h"
 #include "reports/designer/rpInsFieldsForm.h"
@@ -9,6 +10,7 @@
 #include "reports/designer/rpSelectionProperties.h"
 #include "reports/designer/rpToolWindowLayout.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReport.h"
@@ -17,7 +19,6 @@
 #include "reports/engine/ui/rpDock.h"
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QScrollArea>
-#include <tuple>
 
 namespace {
 
@@ -132,16 +133,19 @@ void TrpDesignerForm::WritePageProperty(const QString& name, const QVariant& val
     }
   }
   const bool hadRoom = rpPageRoomRefusal(*Page, *Page).isEmpty();
-  const TrpPage& page = *Page;
-  const auto paper = std::tuple(page.PaperSize, page.PaperWidth, page.PaperHeight, page.Bin, page.Orientation,
-                                page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin, page.UseMargins);
+  const QStringList refusedBefore = Page->LimitRefusals();
+  const TrpPageSetup setup(*Page);
   Page->WriteProperty(key, value);
   Page->ApplyPaper(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation);
-  if (const QString why = rpPageRoomRefusal(*Page, *Page); hadRoom && !why.isEmpty()) {
-    // A build of the page would add pages without end: the paper stays as it was.
-    std::tie(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation, Page->LeftMargin,
-             Page->TopMargin, Page->RightMargin, Page->BottomMargin, Page->UseMargins) = paper;
-    Page->ApplyPaper(Page->PaperSize, Page->PaperWidth, Page->PaperHeight, Page->Bin, Page->Orientation);
+  // A narrower paper holds fewer of its bands' columns; a page without room
+  // for its bands would make a build add pages without end: the paper stays.
+  QString why = rpNewLimitRefusal(*Page, refusedBefore);
+  if (!why.isEmpty())
+    why = rpEditRefusal(why);
+  else if (hadRoom)
+    why = rpPageRoomRefusal(*Page, *Page);
+  if (!why.isEmpty()) {
+    setup.RestoreTo(*Page);
     throw Exception(why);
   }
   SetModified(true);
@@ -156,20 +160,24 @@ void TrpDesignerForm::WriteObjectsProperty(const QString& name, const QVariant& 
   if (const QString refusal = rpInspectorRefusal(views, name, value); !refusal.isEmpty()) throw Exception(refusal);
   const QString key = name.toUpper();
   const bool hadRoom = rpPageRoomRefusal(*Page, *Page).isEmpty();
-  QList<std::pair<TrpView*, QVariant>> kept;
-  for (TrpView* view : std::as_const(views))
-    kept.append({view, view->ReadProperty(key)});
-  RecordStep(TrpUndoAction::Modify);
-  for (const auto& [view, old] : std::as_const(kept)) {
-    if (key == QLatin1String("NAME"))
+  // A new name goes to the child-band references too; undo takes them back with it.
+  const bool naming = key == QLatin1String("NAME");
+  BeginChange();
+  RecordStep(TrpUndoAction::Modify, TrpDesignerUndo::StepObjects(*Page, TrpUndoAction::Modify),
+             naming ? rpBandsNaming(*Page, views) : QList<TrpView*>());
+  for (TrpView* view : std::as_const(views)) {
+    if (naming)
       rpRenameObject(report_, *view, rpValueToText(value)); // a taken name is not applied
     else if (rpInspectorMayWrite(*view, key))
       view->WriteProperty(key, value);
   }
+  if (!KeepWithinLimits()) {
+    AfterWithdrawal();
+    return;
+  }
   if (const QString why = rpPageRoomRefusal(*Page, *Page); hadRoom && !why.isEmpty()) {
     // A band too high for its page would make a build add pages without end.
-    for (const auto& [view, old] : std::as_const(kept))
-      view->WriteProperty(key, old);
+    undo_.Withdraw(*Page);
     throw Exception(why);
   }
 }

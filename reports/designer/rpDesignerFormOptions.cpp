@@ -79,6 +79,8 @@ void TrpDesignerForm::DesignerOptions() {
   TrpDesignerSettings chosen = settings_;
   form.GetSettings(chosen);
   if (chosen.SyntaxHighlight != settings_.SyntaxHighlight) SetSyntaxHighlight(chosen.SyntaxHighlight);
+  // The one step kept while undo was off is no step to undo once it is on.
+  if (chosen.DisableUndo != settings_.DisableUndo) undo_.Clear();
   settings_ = chosen;
   ApplyGrayButtons();
   rpGlobals().ShowBandTitles = settings_.BandTitles;

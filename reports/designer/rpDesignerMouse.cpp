@@ -176,6 +176,7 @@ void TrpDesignerMouse::HoverSplit(QPoint point) {
 // --- pressing
 
 void TrpDesignerMouse::Press(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  if (ChangeBegins) ChangeBegins();
   ctrlAtDown_ = modifiers & Qt::ControlModifier;
   rubberBand_ = false;
   undoPending_ = false;
@@ -253,6 +254,8 @@ void TrpDesignerMouse::Drag(QPoint point, Qt::KeyboardModifiers modifiers) {
   const bool snapping = Snapping(modifiers);
   const QPoint delta = rpGridDelta(point - last_, settings_.GridSize, snapping);
   if (undoPending_ && !rubberBand_ && (!snapping || !delta.isNull())) {
+    // A band moved takes its contents along, so they belong to the step too.
+    if (cursor_ == TrpDesignerCursor::Arrow && selectMode_ && selection_.Count() >= 1) TakeBandContentsAlong(modifiers);
     if (RecordUndo) RecordUndo(TrpUndoAction::Modify);
     undoPending_ = false;
   }
@@ -278,7 +281,7 @@ void TrpDesignerMouse::Drag(QPoint point, Qt::KeyboardModifiers modifiers) {
   if (IsSizeCursor(cursor_) && count > 1) {
     ScaleSelection(delta);
   } else if (cursor_ == TrpDesignerCursor::Arrow && selectMode_ && count >= 1) {
-    MoveSelection(delta, modifiers);
+    MoveSelection(delta);
     mayAutoScroll_ = true;
   } else if (IsSizeCursor(cursor_) && count == 1) {
     ResizeSingle(delta);
@@ -290,22 +293,24 @@ void TrpDesignerMouse::Drag(QPoint point, Qt::KeyboardModifiers modifiers) {
   if (ObjectsChanged) ObjectsChanged();
 }
 
-void TrpDesignerMouse::MoveSelection(QPoint delta, Qt::KeyboardModifiers modifiers) {
+void TrpDesignerMouse::TakeBandContentsAlong(Qt::KeyboardModifiers modifiers) {
+  if (!firstMove_) return;
+  firstMove_ = false;
   TrpPage& page = *selection_.Page();
-  if (firstMove_ && !delta.isNull()) {
-    firstMove_ = false;
-    TrpView* band = selection_.Count() == 1 ? selection_.LastSelected() : nullptr;
-    // A band drags the objects lying wholly inside it, unless Alt holds them.
-    if (band && IsBandObject(band) && MayMove(band) && !(modifiers & Qt::AltModifier)) {
-      for (int i = 0; i < page.Count(); ++i) {
-        TrpView* o = page.GetObject(i);
-        if (!IsBandObject(o) && o->Left >= band->Left && o->Left + o->Width <= band->Left + band->Width &&
-            o->Top >= band->Top && o->Top + o->Height <= band->Top + band->Height)
-          o->IsSelected = 1;
-      }
-      ComputeMultipleSelection();
-    }
+  TrpView* band = selection_.Count() == 1 ? selection_.LastSelected() : nullptr;
+  // A band drags the objects lying wholly inside it, unless Alt holds them.
+  if (!band || !IsBandObject(band) || !MayMove(band) || (modifiers & Qt::AltModifier)) return;
+  for (int i = 0; i < page.Count(); ++i) {
+    TrpView* o = page.GetObject(i);
+    if (!IsBandObject(o) && o->Left >= band->Left && o->Left + o->Width <= band->Left + band->Width &&
+        o->Top >= band->Top && o->Top + o->Height <= band->Top + band->Height)
+      o->IsSelected = 1;
   }
+  ComputeMultipleSelection();
+}
+
+void TrpDesignerMouse::MoveSelection(QPoint delta) {
+  TrpPage& page = *selection_.Page();
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* o = page.GetObject(i);
     if (o->IsSelected && MayMove(o)) {
@@ -436,6 +441,7 @@ void TrpDesignerMouse::Release(QPoint) {
   resized_ = false;
   resizeMode_ = 0;
   gripTolerance_ = 2;
+  if (ChangeEnds) ChangeEnds();
 }
 
 void TrpDesignerMouse::ReleaseLine() {

@@ -41,6 +41,10 @@ public:
   bool DialogPage = false;
   int WorkspaceWidth = 0;
 
+  // A press begins what the mouse may change, its release ends it: the
+  // window holds the change to the table of limits between them.
+  std::function<void()> ChangeBegins;
+  std::function<void()> ChangeEnds;
   // Records an undo step for the selection (the window also marks the report modified).
   std::function<void(TrpUndoAction action)> RecordUndo;
   // The selection changed: the tool bars follow.
@@ -96,7 +100,9 @@ private:
   void HoverGrips(QPoint point);
   void HoverSplit(QPoint point);
   void PressSelect(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool& rubberBandStarted);
-  void MoveSelection(QPoint delta, Qt::KeyboardModifiers modifiers);
+  // The first move of a band selected alone selects the objects lying wholly inside it.
+  void TakeBandContentsAlong(Qt::KeyboardModifiers modifiers);
+  void MoveSelection(QPoint delta);
   void ResizeSingle(QPoint delta);
   void ScaleSelection(QPoint delta);
   void ReleaseLine();

@@ -41,6 +41,13 @@ void TrpDesignerSelection::SetSelected(TrpView* object, bool selected) {
   ComputeMultipleSelection();
 }
 
+void TrpDesignerSelection::ForgetMissing() {
+  bool onPage = false;
+  for (int i = 0; page_ && single_ && i < page_->Count(); ++i)
+    onPage = onPage || page_->GetObject(i) == single_;
+  if (!onPage) single_ = nullptr;
+}
+
 TrpView* TrpDesignerSelection::LastSelected() const {
   if (!page_) return nullptr;
   for (int i = page_->Count() - 1; i >= 0; --i)

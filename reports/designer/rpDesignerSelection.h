@@ -39,6 +39,9 @@ public:
   TrpView* LastSelected() const;
   TrpView* SingleSelected() const { return single_; }
   void SetSingleSelected(TrpView* object) { single_ = object; }
+  // Forgets the object selected alone when it is no longer on the page (a
+  // change taken back removed it).
+  void ForgetMissing();
   TrpSelectionKind Kind() const;
   TrpSelectionEnabling Enabling(bool clipboardHasEntries) const;
 

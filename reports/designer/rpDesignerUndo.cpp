@@ -22,6 +22,34 @@ TrpUndoItem ItemOf(TrpUndoAction action, TrpView& object, int index) {
   return item;
 }
 
+int IndexOnItsPage(const TrpView& object) {
+  const TrpPage* page = object.Page;
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (page->GetObject(i) == &object) return i;
+  return -1;
+}
+
+// The linked objects as they are now on the page, found by their IDs.
+std::vector<TrpUndoItem> LinkedNow(const std::vector<TrpUndoItem>& linked, TrpPage& page) {
+  std::vector<TrpUndoItem> now;
+  for (const TrpUndoItem& item : linked)
+    if (const int index = page.IndexOfObjectID(item.ObjectId); index >= 0)
+      now.push_back(ItemOf(TrpUndoAction::Modify, *page.GetObject(index), index));
+  return now;
+}
+
+// The object's name goes to the components it wraps (a dialog page's data
+// set, by which bands and texts find it), as the loader gives it.
+void NameComponents(TrpView& object) { object.WriteProperty(QStringLiteral("Name"), object.Name); }
+
+// Gives the object the copy's stored properties; it keeps its own ID.
+void TakeCopy(TrpView& object, TrpView& copy) {
+  const qint32 id = object.ObjectId;
+  object.Assign(copy);
+  object.ObjectId = id;
+  NameComponents(object);
+}
+
 TrpUndoAction InverseOf(TrpUndoAction action) {
   switch (action) {
   case TrpUndoAction::Insert:
@@ -61,6 +89,7 @@ TrpUndoRecord InverseRecord(TrpUndoRecord& record, TrpPage& page) {
       break;
     }
   }
+  inverse.Linked = LinkedNow(record.Linked, page);
   return inverse;
 }
 
@@ -72,17 +101,12 @@ void ApplyRecord(TrpUndoRecord& record, TrpPage& page) {
       break;
     case TrpUndoAction::Delete:
       if (item.Copy) {
-        page.Add(std::move(item.Copy));
+        NameComponents(*page.Add(std::move(item.Copy)));
         page.MoveObject(page.Count() - 1, qBound(0, item.Index, page.Count() - 1));
       }
       break;
     case TrpUndoAction::Modify:
-      if (item.Copy && item.Index >= 0 && item.Index < page.Count()) {
-        TrpView* object = page.GetObject(item.Index);
-        const qint32 id = object->ObjectId;
-        object->Assign(*item.Copy);
-        object->ObjectId = id;
-      }
+      if (item.Copy && item.Index >= 0 && item.Index < page.Count()) TakeCopy(*page.GetObject(item.Index), *item.Copy);
       break;
     case TrpUndoAction::Reorder: {
       const int index = page.IndexOfObjectID(item.ObjectId);
@@ -91,6 +115,9 @@ void ApplyRecord(TrpUndoRecord& record, TrpPage& page) {
     }
     }
   }
+  for (TrpUndoItem& item : record.Linked)
+    if (const int index = page.IndexOfObjectID(item.ObjectId); index >= 0 && item.Copy)
+      TakeCopy(*page.GetObject(index), *item.Copy);
 }
 
 } // namespace
@@ -105,21 +132,37 @@ QList<TrpView*> TrpDesignerUndo::StepObjects(const TrpPage& page, TrpUndoAction 
   return objects;
 }
 
-bool TrpDesignerUndo::Record(TrpUndoAction action, int pageIndex, const QList<TrpView*>& objects) {
+bool TrpDesignerUndo::Record(TrpUndoAction action, int pageIndex, const QList<TrpView*>& objects,
+                             const QList<TrpView*>& linked) {
   if (objects.isEmpty()) return false;
   TrpUndoRecord record;
   record.Action = action;
   record.PageIndex = pageIndex;
-  for (TrpView* object : objects) {
-    const TrpPage* page = object->Page;
-    int index = -1;
-    if (page)
-      for (int i = 0; i < page->Count(); ++i)
-        if (page->GetObject(i) == object) index = i;
-    record.Items.push_back(ItemOf(action, *object, index));
-  }
+  for (TrpView* object : objects)
+    record.Items.push_back(ItemOf(action, *object, IndexOnItsPage(*object)));
+  for (TrpView* object : linked)
+    if (!objects.contains(object))
+      record.Linked.push_back(ItemOf(TrpUndoAction::Modify, *object, IndexOnItsPage(*object)));
+  TDisplaced displaced;
+  displaced.Redo = std::move(redo_);
   redo_.clear();
-  Push(undo_, std::move(record));
+  if (int(undo_.size()) >= Capacity) {
+    displaced.Oldest = std::move(undo_.front());
+    undo_.pop_front();
+  }
+  undo_.push_back(std::move(record));
+  displaced_ = std::move(displaced);
+  return true;
+}
+
+bool TrpDesignerUndo::Withdraw(TrpPage& page) {
+  if (!displaced_ || undo_.empty()) return false;
+  TrpUndoRecord record = std::move(undo_.back());
+  undo_.pop_back();
+  ApplyRecord(record, page);
+  redo_ = std::move(displaced_->Redo);
+  if (displaced_->Oldest) undo_.push_front(std::move(*displaced_->Oldest));
+  displaced_.reset();
   return true;
 }
 
@@ -128,21 +171,40 @@ void TrpDesignerUndo::Push(Buffer& buffer, TrpUndoRecord record) {
   buffer.push_back(std::move(record));
 }
 
-bool TrpDesignerUndo::TakeBack(Buffer& from, Buffer& to, TrpPage& page, int pageIndex) {
-  if (from.empty() || from.back().PageIndex != pageIndex) return false;
+TrpTakeBack TrpDesignerUndo::TakeBack(Buffer& from, Buffer& to, TrpPage& page, int pageIndex, const Check& check) {
+  if (from.empty() || from.back().PageIndex != pageIndex) return TrpTakeBack::Nothing;
   TrpUndoRecord record = std::move(from.back());
   from.pop_back();
   TrpUndoRecord inverse = InverseRecord(record, page);
   ApplyRecord(record, page);
+  if (check && !check().isEmpty()) {
+    // The inverse puts the page back; its own inverse is the step as it was.
+    TrpUndoRecord again = InverseRecord(inverse, page);
+    ApplyRecord(inverse, page);
+    from.push_back(std::move(again));
+    return TrpTakeBack::Refused;
+  }
   if (!inverse.Items.empty()) Push(to, std::move(inverse));
-  return true;
+  return TrpTakeBack::Done;
 }
 
-bool TrpDesignerUndo::Undo(TrpPage& page, int pageIndex) { return TakeBack(undo_, redo_, page, pageIndex); }
+TrpTakeBack TrpDesignerUndo::Undo(TrpPage& page, int pageIndex, const Check& check) {
+  displaced_.reset();
+  return TakeBack(undo_, redo_, page, pageIndex, check);
+}
 
-bool TrpDesignerUndo::Redo(TrpPage& page, int pageIndex) { return TakeBack(redo_, undo_, page, pageIndex); }
+TrpTakeBack TrpDesignerUndo::Redo(TrpPage& page, int pageIndex, const Check& check) {
+  displaced_.reset();
+  return TakeBack(redo_, undo_, page, pageIndex, check);
+}
 
 void TrpDesignerUndo::Clear() {
   undo_.clear();
   redo_.clear();
+  displaced_.reset();
+}
+
+void TrpDesignerUndo::ClearRedo() {
+  redo_.clear();
+  displaced_.reset();
 }

@@ -17,6 +17,9 @@ constexpr int kDefaultBin = 65535; // the page's value for the printer's default
 QString PageFieldCaption(TrpPageField field) {
   int id = 0;
   switch (field) {
+  case TrpPageField::Paper:
+    id = 53391;
+    break;
   case TrpPageField::PaperWidth:
     id = 53396;
     break;
@@ -118,10 +121,21 @@ std::optional<TrpPageOptionsReading> BeyondTheTable(const TrpPageOptions& option
   return std::nullopt;
 }
 
+// What an object of the page would hold beyond the table once the page has
+// the options (a band's columns on a narrower paper) that it does not hold
+// now; the page is as it was afterwards.
+QString ObjectRefusalOnPaper(TrpPage& page, const TrpPageOptions& options) {
+  const TrpPageSetup setup(page);
+  const QStringList before = page.LimitRefusals();
+  rpApplyPageOptions(page, options);
+  const QString why = rpNewLimitRefusal(page, before);
+  setup.RestoreTo(page);
+  return why;
+}
+
 } // namespace
 
-TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer,
-                                        const TrpPage* page) {
+TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer, TrpPage* page) {
   TrpPageOptions options;
   options.PrintToPrevPage = fields.PrintToPrevPage;
   options.StretchToPrintable = fields.StretchToPrintable;
@@ -178,6 +192,8 @@ TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, cons
                             : (across ? TrpPageField::LeftMargin : TrpPageField::TopMargin),
                      why);
     }
+    if (const QString why = ObjectRefusalOnPaper(*page, options); !why.isEmpty())
+      return Refused(TrpPageField::Paper, why);
   }
   return {options, TrpPageField::None, QString()};
 }

@@ -16,7 +16,8 @@ enum class TrpPageField {
   RightMargin,
   BottomMargin,
   Columns,
-  ColumnGap
+  ColumnGap,
+  Paper, // the paper's size and orientation
 };
 
 // What the page options dialog shows of a page: the paper and bin as
@@ -62,8 +63,10 @@ TrpPageOptionsFields rpPageOptionsFields(const TrpPage& page, const TrpPrinter& 
 // gap makes the four margins and the gap 0. A value beyond what a template
 // holds (rpLimits.h) is refused naming its field and range, as the loader
 // would refuse it; with the page being edited, so is a paper and margins
-// that leave no room for the page's smallest band.
+// that leave no room for the page's smallest band, and a paper or
+// orientation on which an object of the page would hold such a value (a
+// band's columns on a narrower paper). The page is as it was afterwards.
 TrpPageOptionsReading rpReadPageOptions(const TrpPageOptionsFields& fields, const TrpPrinter& printer,
-                                        const TrpPage* page = nullptr);
+                                        TrpPage* page = nullptr);
 // Stores read options in the page, the paper last through the printer.
 void rpApplyPageOptions(TrpPage& page, const TrpPageOptions& options);

@@ -237,8 +237,10 @@ void TrpPgoptForm::StepColumns(int step) {
   ColumnsE->setText(QString::number(std::max(0, columns + step)));
 }
 
-QLineEdit* TrpPgoptForm::FieldEdit(TrpPageField field) const {
+QWidget* TrpPgoptForm::FieldControl(TrpPageField field) const {
   switch (field) {
+  case TrpPageField::Paper:
+    return PaperCB;
   case TrpPageField::PaperWidth:
     return WidthE;
   case TrpPageField::PaperHeight:
@@ -268,10 +270,10 @@ void TrpPgoptForm::FormCloseQuery(bool& canClose) {
   if (options_) return;
   canClose = false;
   rpGlobals().ErrorBox(reading.Error, rpLoadStr(55206));
-  if (QLineEdit* edit = FieldEdit(reading.Failed)) {
+  if (QWidget* control = FieldControl(reading.Failed)) {
     for (int i = 0; i < PageControl->count(); ++i)
-      if (PageControl->widget(i)->isAncestorOf(edit)) PageControl->setCurrentIndex(i);
-    edit->setFocus();
-    edit->selectAll();
+      if (PageControl->widget(i)->isAncestorOf(control)) PageControl->setCurrentIndex(i);
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
   }
 }

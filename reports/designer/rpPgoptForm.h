@@ -20,8 +20,9 @@ public:
 
   // The paper and bin lists are those of the engine's printer.
   void SetFields(const TrpPageOptionsFields& fields);
-  // The page the options are for: OK refuses a paper that leaves no room for its smallest band.
-  void SetEditedPage(const TrpPage* page) { page_ = page; }
+  // The page the options are for: OK refuses a paper that leaves no room
+  // for its smallest band or on which its bands hold too many columns.
+  void SetEditedPage(TrpPage* page) { page_ = page; }
   TrpPageOptionsFields Fields() const;
   // What OK read (empty until the dialog was confirmed).
   const std::optional<TrpPageOptions>& Options() const { return options_; }
@@ -60,8 +61,8 @@ private:
   // The orientation's picture and the custom size fields follow the choices.
   void ShowPaperChoice();
   void StepColumns(int step);
-  QLineEdit* FieldEdit(TrpPageField field) const;
+  QWidget* FieldControl(TrpPageField field) const;
 
   std::optional<TrpPageOptions> options_;
-  const TrpPage* page_ = nullptr;
+  TrpPage* page_ = nullptr;
 };

@@ -230,7 +230,17 @@ void TrpBandView::LoadFromStream(TBinaryReader& stream) {
   ColumnGap = rpReadInteger(stream);
   NewColumnAfter = rpReadInteger(stream);
   if (RecordVersionPair() > 20) Master = rpReadReportString(stream);
-  // The designer draws, and a build places, one frame per column.
+  // A prepared page's band is held here; a template's with the rest of the
+  // template once read (the loader), so a copy taken in the designer is not.
+  if (RecordMode == 1) HoldColumnsToLimits();
+}
+
+void TrpBandView::HoldToLimits() const {
+  TrpView::HoldToLimits();
+  HoldColumnsToLimits();
+}
+
+void TrpBandView::HoldColumnsToLimits() const {
   const QString band = QStringLiteral("pás „%1“").arg(Name);
   rpHoldToLimit(TrpLimit::Columns, Columns, band, rpMostColumns(Page));
   rpHoldToLimit(TrpLimit::ColumnWidth, ColumnWidth, band);

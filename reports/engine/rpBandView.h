@@ -21,6 +21,9 @@ public:
   void ListProperties() override;
   void LoadFromStream(TBinaryReader& stream) override;
   void SaveToStream(TBinaryWriter& stream) override;
+  // The designer draws, and a build places, one frame per column: no more
+  // columns than its page is pixels across.
+  void HoldToLimits() const override;
   // Bands write an element of their own per kind; cross bands none.
   void WriteXmlElement(QString& element) override;
 
@@ -57,6 +60,7 @@ public:
 
 private:
   void WriteRunBand(const QString& name, const QVariant& value);
+  void HoldColumnsToLimits() const;
 };
 
 // Flags bits of band objects.

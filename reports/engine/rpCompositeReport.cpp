@@ -48,7 +48,7 @@ void TrpCompositeReport::BuildPages(TrpRunContext& g) {
       member.Terminated = false;
       member.BuildPages(g);
       if (member.Terminated || g.BuildAborted) Terminated = true;
-      if (data) member.LoadFromStream(kept, false);
+      if (data) member.ReadBuildCopy(kept);
       g.AppendPage = g.AppendNextReport;
       g.AppendNextReport = false;
     }

@@ -10,8 +10,8 @@
 // naming the template, the database and the user. The answer holds for the
 // template it was given for, as it was loaded (its file and its bytes), and
 // for that database with those login parameters (user, password, role):
-// loading, designing, each build and the template's restore after a build
-// ask no more than once, and another template, database or login is asked
+// loading, designing and each build (on a copy of the template) ask no more
+// than once, and another template, database or login is asked
 // anew. Loading another template ends every answer.
 class TrpConnectionConsents {
 public:

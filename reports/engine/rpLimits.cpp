@@ -87,6 +87,10 @@ QString rpAnotherPageRefusal(int pages) {
   return QStringLiteral("Ďalšiu stranu nie je možné pridať: ") + rpLimitRefusal(TrpLimit::Pages, qint64(pages) + 1);
 }
 
+QString rpEditRefusal(const QString& refusal) {
+  return QStringLiteral("Zmena sa neurobila, šablóna by sa potom nedala otvoriť: ") + refusal;
+}
+
 qint64 rpTextLength(const QStringList& lines) {
   qint64 length = lines.isEmpty() ? 0 : lines.size() - 1;
   for (const QString& line : lines)

@@ -53,5 +53,8 @@ QString rpLimitRefusal(TrpLimit limit, qint64 value, int pageWidth = 0);
 void rpHoldToLimit(TrpLimit limit, qint64 value, const QString& object, int pageWidth = 0);
 // Why a template of `pages` pages cannot take another (empty when it can).
 QString rpAnotherPageRefusal(int pages);
+// The words an edit is refused with when it would leave a value the loader
+// refuses (`refusal`): the change is not made.
+QString rpEditRefusal(const QString& refusal);
 // The length `rpHoldToLimit` holds a text object's lines to.
 qint64 rpTextLength(const QStringList& lines);

@@ -126,6 +126,37 @@ int TrpPage::PrintableBottom() const {
   return BottomMargin != 0 ? PrnInfo.Height - BottomMargin : PrnInfo.OffsetY + PrnInfo.PrintableHeight;
 }
 
+TrpPageSetup::TrpPageSetup(const TrpPage& page)
+    : paperSize_(page.PaperSize), paperWidth_(page.PaperWidth), paperHeight_(page.PaperHeight), bin_(page.Bin),
+      orientation_(page.Orientation), leftMargin_(page.LeftMargin), topMargin_(page.TopMargin),
+      rightMargin_(page.RightMargin), bottomMargin_(page.BottomMargin), useMargins_(page.UseMargins),
+      printToPrevPage_(page.PrintToPrevPage), columnCount_(page.ColumnCount), columnGap_(page.ColumnGap),
+      prnInfo_(page.PrnInfo) {}
+
+void TrpPageSetup::RestoreTo(TrpPage& page) const {
+  page.ApplyPaper(paperSize_, paperWidth_, paperHeight_, bin_, orientation_); // the printer's paper too
+  page.PaperSize = paperSize_;
+  page.PaperWidth = paperWidth_;
+  page.PaperHeight = paperHeight_;
+  page.Bin = bin_;
+  page.Orientation = orientation_;
+  page.PrnInfo = prnInfo_;
+  page.LeftMargin = leftMargin_;
+  page.TopMargin = topMargin_;
+  page.RightMargin = rightMargin_;
+  page.BottomMargin = bottomMargin_;
+  page.UseMargins = useMargins_;
+  page.PrintToPrevPage = printToPrevPage_;
+  page.ColumnCount = columnCount_;
+  page.ColumnGap = columnGap_;
+}
+
+QString rpNewLimitRefusal(const TrpPage& page, const QStringList& before) {
+  for (const QString& refusal : page.LimitRefusals())
+    if (!before.contains(refusal)) return refusal;
+  return {};
+}
+
 int rpMostColumns(const TrpPage* page) {
   return page && page->PrnInfo.Width > 0 ? page->PrnInfo.Width : kLongestPageSide;
 }
@@ -165,14 +196,34 @@ void TrpPage::LoadFromStream(TBinaryReader& stream) {
     Position = rpReadByte(stream) != 0 ? 4 : 0;
     if (marked) rpReadReportMemo(stream, Script);
   }
+  // The printer is asked for no paper beyond the table.
   const QString page = QStringLiteral("strana „%1“").arg(Name);
   rpHoldToLimit(TrpLimit::PaperWidth, width, page);
   rpHoldToLimit(TrpLimit::PaperHeight, height, page);
   ApplyPaper(paperSize, width, height, bin, orientation);
+  HoldToLimits();
+}
+
+void TrpPage::HoldToLimits() const {
+  const QString page = QStringLiteral("strana „%1“").arg(Name);
+  rpHoldToLimit(TrpLimit::PaperWidth, PaperWidth, page);
+  rpHoldToLimit(TrpLimit::PaperHeight, PaperHeight, page);
   for (int margin : {LeftMargin, TopMargin, RightMargin, BottomMargin})
     rpHoldToLimit(TrpLimit::Margin, margin, page);
   rpHoldToLimit(TrpLimit::Columns, ColumnCount, page, rpMostColumns(this));
   rpHoldToLimit(TrpLimit::ColumnGap, ColumnGap, page);
+}
+
+QStringList TrpPage::LimitRefusals() const {
+  QStringList refusals;
+  try {
+    HoldToLimits();
+  } catch (const ErpDamagedRecord& refused) {
+    refusals << refused.Message();
+  }
+  for (const auto& object : objects_)
+    if (QString refusal = object->LimitRefusal(); !refusal.isEmpty()) refusals << refusal;
+  return refusals;
 }
 
 void TrpPage::SaveToStream(TBinaryWriter& stream) const {

@@ -3,6 +3,7 @@
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpView.h"
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TrpPages;
@@ -24,6 +25,14 @@ public:
   void ApplyPaper(int paperSize, int width, int height, int bin, int orientation);
   void LoadFromStream(TBinaryReader& stream);
   void SaveToStream(TBinaryWriter& stream) const;
+  // Raises ErpDamagedRecord, naming the page, when its paper, margins or
+  // columns lie beyond what a template holds (rpLimits.h).
+  void HoldToLimits() const;
+  // Why the loader would refuse the page as it is now: its own values, then
+  // each object's in page order (a band's columns against this paper), one
+  // reason each; empty when the page would be read back.
+  QStringList LimitRefusals() const;
+  QString LimitRefusal() const { return LimitRefusals().value(0); }
 
   int Count() const { return int(objects_.size()); }
   TrpView* GetObject(int index) const { return objects_.at(size_t(index)).get(); }
@@ -76,6 +85,29 @@ private:
 // longest page's when there is none).
 int rpMostColumns(const TrpPage* page);
 
+// A page's paper, orientation, bin, margins and columns as they were taken,
+// to put back when a change of them is refused.
+class TrpPageSetup {
+public:
+  explicit TrpPageSetup(const TrpPage& page);
+  // The page and the printer's paper as they were.
+  void RestoreTo(TrpPage& page) const;
+
+private:
+  int paperSize_, paperWidth_, paperHeight_, bin_;
+  quint8 orientation_;
+  int leftMargin_, topMargin_, rightMargin_, bottomMargin_;
+  bool useMargins_, printToPrevPage_;
+  int columnCount_, columnGap_;
+  TrpPrnInfo prnInfo_;
+};
+
+// The first reason the loader would refuse the page now that `before` (its
+// LimitRefusals before a change) did not hold; empty when the change brought
+// none. Every edit of a template is held to it, so a value an earlier version
+// stored does not block edits of the rest.
+QString rpNewLimitRefusal(const TrpPage& page, const QStringList& before);
+
 // The report's template pages, in order.
 class TrpPages {
 public:
@@ -87,6 +119,14 @@ public:
   void Delete(int index);
   void Clear() { pages_.clear(); }
   void Move(int from, int to);
+  // The pages taken out whole, the list left empty; ReturnPages frees the
+  // pages listed then and puts those back. Each page keeps this list as its
+  // owner, so pages go back only to the list they were taken from.
+  std::vector<std::unique_ptr<TrpPage>> TakePages() { return std::exchange(pages_, {}); }
+  void ReturnPages(std::vector<std::unique_ptr<TrpPage>> pages) {
+    pages_.clear();
+    pages_ = std::move(pages);
+  }
   // Draws every object aligned to its band once on an off-screen canvas, each
   // page current in the run in turn, so aligned positions and widths are settled before
   // the first band prints (printing aligns against these neighbours).

@@ -17,6 +17,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +65,19 @@ class EMissingClasses : public Exception {
 public:
   using Exception::Exception;
 };
+
+// A stream of a version above this program's; the pages are left untouched.
+class ENewerVersion : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Tells the copies of templates apart (TrpReportBase::TemplateCopy); the
+// template itself is copy 0.
+int NextTemplateCopy() {
+  static int last = 0;
+  return ++last;
+}
 
 QByteArray BitmapFile(const QImage& picture) {
   QByteArray bytes;
@@ -149,12 +165,49 @@ QString TrpReport::TemplateName() const {
 
 // --- reading
 
-void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
+bool TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
+  // A template from a file is another template; a stream of this one is not.
+  if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
+  try {
+    ReadStream(data);
+  } catch (const ENewerVersion&) {
+    g.ErrorBox(UnsupportedText(), rpLoadStr(55206));
+    return false;
+  } catch (const EMissingClasses& e) {
+    // The pages read so far stay: the template is read without those objects.
+    EnsureOnePage();
+    g.ErrorBox(e.Message(), rpLoadStr(55206));
+    return true;
+  } catch (const ErpDamagedRecord& e) {
+    ResetToEmptyPage();
+    g.ErrorBox(QStringLiteral("Šablóna „%1“ je poškodená a nedá sa otvoriť.\n\n%2").arg(TemplateName(), e.Message()),
+               rpLoadStr(55206));
+    return false;
+  } catch (const Exception&) {
+    FailUnsupported();
+    return false;
+  }
+  if (Info.AskPassword && fromFile && !PasswordAccepted()) {
+    ClearReportInfo();
+    FileName = kUntitled;
+    ResetToEmptyPage();
+    return false;
+  }
+  EnsureOnePage();
+  TellHeldTexts(QStringLiteral("Šablóna „%1“ má text dlhší, než program drží, a otvára sa s ním skráteným na prvých "
+                               "%2 znakov. Súbor šablóny zostáva, ako bol; až keď šablónu uložíte, uloží sa text "
+                               "skrátený.")
+                    .arg(TemplateName())
+                    .arg(kLongestText));
+  return true;
+}
+
+void TrpReport::ReadStream(const QByteArray& data) {
   TrpRunContext& run = rpRun();
   TrpReport::EndBuild(run); // page builds refer to the pages about to be replaced
-  // A template from a file is another template; a copy kept around a build is this one.
-  if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
+  heldTexts_.clear();
+  leftOut_.clear();
   run.CurrentReport = this;
   run.EngineMode = false;
   Dictionary.Clear();
@@ -168,36 +221,18 @@ void TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   }
   run.LoadErrorFlag = false;
   run.LoadErrorText.clear();
-  if (version > kStreamVersion) {
-    g.ErrorBox(UnsupportedText(), rpLoadStr(55206));
-    return;
-  }
+  if (version > kStreamVersion) throw ENewerVersion(UnsupportedText());
   run.StreamVersion = version;
-  try {
-    ReadPagesSection(stream);
-    if (stream.AtEnd())
-      ClearReportInfo();
-    else
-      ReadReportInfo(stream);
-  } catch (const EMissingClasses& e) {
-    EnsureOnePage();
-    g.ErrorBox(e.Message(), rpLoadStr(55206));
-    return;
-  } catch (const ErpDamagedRecord& e) {
-    ResetToEmptyPage();
-    g.ErrorBox(QStringLiteral("Šablóna „%1“ je poškodená a nedá sa otvoriť.\n\n%2").arg(TemplateName(), e.Message()),
-               rpLoadStr(55206));
-    return;
-  } catch (const Exception&) {
-    FailUnsupported();
-    return;
-  }
-  if (Info.AskPassword && fromFile && !PasswordAccepted()) {
+  ReadPagesSection(stream);
+  if (stream.AtEnd())
     ClearReportInfo();
-    FileName = kUntitled;
-    ResetToEmptyPage();
-  }
-  EnsureOnePage();
+  else
+    ReadReportInfo(stream);
+}
+
+void TrpReport::TellHeldTexts(const QString& lead) {
+  if (heldTexts_.isEmpty() || !rpGlobals().ErrorBox) return;
+  rpGlobals().ErrorBox(lead + QStringLiteral("\n\n") + heldTexts_.join(QLatin1Char('\n')), rpLoadStr(55206));
 }
 
 void TrpReport::EnsureOnePage() {
@@ -282,7 +317,9 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
       g.CurrentPage = page;
       placed = page->Add(std::move(view));
       placed->LoadFromStream(stream);
-      // A place, size or text beyond the largest page would size the designer's drawing and an export's rows.
+      // A longer text, as an earlier version wrote it, is held to the table; the template still opens.
+      if (const QString held = placed->HoldTextToLimit(); !held.isEmpty()) heldTexts_.append(held);
+      // A place or size beyond the largest page would size the designer's drawing and an export's rows.
       placed->HoldToLimits();
       placed->WriteProperty(QStringLiteral("Name"), placed->Name);
       if (framedMemo) stream.ReadBytes(8);
@@ -291,8 +328,10 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
   } catch (const ErpDamagedRecord&) {
     if (placed) page->Delete(page->Count() - 1);
     throw; // the whole template is refused, the object named
-  } catch (const Exception&) {
+  } catch (const Exception& error) {
     // A broken object is left out; from version 24 on the next record starts at its end.
+    const QString name = !placed ? className : placed->Name.isEmpty() ? placed->ClassName() : placed->Name;
+    leftOut_.append(QStringLiteral("objekt „%1“: %2").arg(name, error.Message()));
     if (placed) page->Delete(page->Count() - 1);
     if (end >= 0) stream.Seek(end);
   }
@@ -317,12 +356,7 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
 QString TrpReport::LimitRefusal() const {
   if (!rpWithinLimit(TrpLimit::Pages, Pages.Count())) return rpLimitRefusal(TrpLimit::Pages, Pages.Count());
   for (int p = 0; p < Pages.Count(); ++p)
-    for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
-      try {
-        Pages.GetPage(p)->GetObject(i)->HoldToLimits();
-      } catch (const ErpDamagedRecord& refused) {
-        return refused.Message();
-      }
+    if (QString refusal = Pages.GetPage(p)->LimitRefusal(); !refusal.isEmpty()) return refusal;
   return {};
 }
 
@@ -389,6 +423,20 @@ bool TrpReport::LoadFromFile(const QString& fileName) {
   return true;
 }
 
+bool TrpReport::LoadFileInPlace(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = file.readAll();
+  TemplateAside aside(*this);
+  const QString keptFileName = std::exchange(FileName, fileName);
+  if (!LoadFromStream(data, true)) {
+    FileName = keptFileName;
+    return false;
+  }
+  aside.Drop();
+  return true;
+}
+
 void TrpReport::SaveToFile(const QString& fileName) { WriteFile(fileName, SaveToStream()); }
 
 void TrpReport::SaveAsXmlFile(const QString& fileName) {
@@ -442,14 +490,21 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
   run.CurrentReport = this;
   run.LoadErrorFlag = false;
   run.LoadErrorText.clear();
+  heldTexts_.clear();
+  leftOut_.clear();
   try {
     ReadPagesSection(stream);
   } catch (const EMissingClasses& e) {
     g.ErrorBox(e.Message(), rpLoadStr(55206));
   } catch (const Exception&) {
     FailUnsupported();
+    return true;
   }
   EnsureOnePage();
+  TellHeldTexts(QStringLiteral("Šablóna „%1“ má text dlhší, než program drží, a otvára sa s ním skráteným na prvých "
+                               "%2 znakov.")
+                    .arg(QFileInfo(fileName).fileName())
+                    .arg(kLongestText));
   return true;
 }
 
@@ -738,18 +793,18 @@ bool TrpReport::BuildPreparedPages() {
 
 bool TrpReport::BuildPreparedPagesNow() {
   const TrpRunScope scope(runContext_);
-  TrpGlobals& g = rpGlobals();
   TrpRunContext& runContext = runContext_;
-  for (const TrpReport* report : TemplateReports())
-    if (const QString circle = BuildRefusal(*report); !circle.isEmpty()) {
-      EMFPages.Clear();
-      if (g.ErrorBox) g.ErrorBox(circle, rpLoadStr(55206));
-      return false;
-    }
+  const QList<TrpReport*> templates = TemplateReports();
+  for (const TrpReport* report : templates)
+    if (const QString circle = BuildRefusal(*report); !circle.isEmpty()) return RefuseBuild(circle);
+  // Scripts, the bands' links and the dialog pages change and free what they
+  // build: the build works on copies, the templates stay aside as they were.
+  std::deque<TemplateAside> aside;
+  if (const QString refusal = CopyTemplatesForBuild(aside); !refusal.isEmpty()) return RefuseBuild(refusal);
   runContext.EngineMode = true;
   runContext.RunDate = int(Now());
   runContext.RunTime = Now() - int(Now());
-  for (TrpReport* report : TemplateReports())
+  for (TrpReport* report : templates)
     report->Pages.PrepareAlignedObjects(runContext);
   runContext.CurrentPage = nullptr;
   runContext.CurrentBand = nullptr;
@@ -759,32 +814,22 @@ bool TrpReport::BuildPreparedPagesNow() {
   runContext.LoadErrorText.clear();
   runContext.BuildAborted = false;
   BindParser(runContext);
-  // Whatever scripts change in the templates during the run is forgotten afterwards.
-  const QList<TrpReport*> templates = TemplateReports();
-  QList<QByteArray> saved;
-  QList<TrpReportInfo> keptInfo;
-  for (TrpReport* report : templates) {
-    keptInfo.append(report->Info);
-    saved.append(report->SaveToStream());
+  for (TrpReport* report : templates)
     if (report != this && report->OnBeginDoc) report->OnBeginDoc();
-  }
   if (OnBeginDoc) OnBeginDoc();
   bool result = RunPreparePassesShown(runContext);
   if (OnEndDoc) OnEndDoc();
   const bool failed = runContext.LoadErrorFlag;
   const QString errorText = runContext.LoadErrorText;
-  for (qsizetype i = 0; i < templates.size(); ++i) {
-    TrpReport* report = templates[i];
+  for (TrpReport* report : templates)
     if (report != this && report->OnEndDoc) report->OnEndDoc();
-    report->LoadFromStream(saved[i], false);
-    report->Info = keptInfo[i];
-  }
+  aside.clear(); // the templates come back, the copies go
   runContext.CurrentReport = this;
   FinalPass = false;
   CanRebuild = true;
   if (runContext.BuildAborted) result = false;
   if (failed) {
-    if (g.ErrorBox) g.ErrorBox(errorText, QStringLiteral("Chyba"));
+    if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(errorText, QStringLiteral("Chyba"));
     EMFPages.Clear();
     result = false;
   } else if (runContext.BuildAborted) {
@@ -793,6 +838,95 @@ bool TrpReport::BuildPreparedPagesNow() {
   runContext.SuppressDrawing = false;
   runContext.CurrentBand = nullptr;
   return result;
+}
+
+bool TrpReport::RefuseBuild(const QString& refusal) {
+  EMFPages.Clear();
+  if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+  return false;
+}
+
+QString TrpReport::CopyTemplatesForBuild(std::deque<TemplateAside>& aside) {
+  for (TrpReport* report : TemplateReports()) {
+    const QString refused = QStringLiteral("Šablóna „%1“ má hodnotu, ktorú program neprijme, preto sa z nej zostava "
+                                           "nepripraví; šablóna zostáva, ako bola.\n\n")
+                                .arg(report->TemplateName());
+    QByteArray stream;
+    try {
+      stream = report->TemplateStream();
+    } catch (const Exception& error) {
+      return refused + error.Message();
+    }
+    aside.emplace_back(*report);
+    try {
+      report->ReadBuildCopy(stream);
+    } catch (const Exception& error) {
+      return refused + error.Message();
+    }
+    aside.back().ShowPagesOfCopyAsHeld();
+    report->TellHeldTexts(QStringLiteral("Zostava „%1“ má text dlhší, než program drží, a pripraví sa s ním "
+                                         "skráteným na prvých %2 znakov.")
+                              .arg(report->TemplateName())
+                              .arg(kLongestText));
+  }
+  return {};
+}
+
+void TrpReport::ReadBuildCopy(const QByteArray& data) {
+  ReadStream(data);
+  // Built without an object, the pages would lack it without a word.
+  if (!leftOut_.isEmpty()) throw Exception(leftOut_.join(QLatin1Char('\n')));
+  EnsureOnePage();
+}
+
+QByteArray TrpReport::TemplateStream() {
+  const TrpReportInfo info = Info;
+  const auto keepInfo = qScopeGuard([&] { Info = info; });
+  return SaveToStream();
+}
+
+TrpReport::TemplateAside::TemplateAside(TrpReport& report)
+    : report_(report), pages_(report.Pages.TakePages()), variables_(report.Dictionary.Variables),
+      fieldAliases_(report.Dictionary.FieldAliases), bandSourceAliases_(report.Dictionary.BandSourceAliases),
+      useCurrentPrinter_(report.UseCurrentPrinter), doublePassReport_(report.DoublePassReport), info_(report.Info),
+      templateCopy_(std::exchange(report.TemplateCopy, NextTemplateCopy())) {
+  // Nothing that runs from now on may reach into the pages set aside.
+  report.TrpReport::EndBuild(rpRun());
+  report.ForgetCurrentObjects();
+  report.Dictionary.Clear();
+  report.Dictionary.ClearCache();
+  report.DoublePassReport = false;
+  report.ClearReportInfo();
+}
+
+void TrpReport::TemplateAside::ShowPagesOfCopyAsHeld() const {
+  for (int p = 0; p < int(pages_.size()) && p < report_.Pages.Count(); ++p)
+    report_.Pages.GetPage(p)->Visible = pages_[size_t(p)]->Visible;
+}
+
+void TrpReport::TemplateAside::Drop() {
+  // A designer showing a page of the template lets go of it first.
+  if (TrpReportDesigner* designer = rpCurrentDesigner();
+      designer && designer->Page &&
+      std::any_of(pages_.begin(), pages_.end(), [designer](const auto& page) { return page.get() == designer->Page; }))
+    designer->ReleasePages();
+  pages_.clear();
+  dropped_ = true;
+}
+
+TrpReport::TemplateAside::~TemplateAside() {
+  if (dropped_) return;
+  report_.TrpReport::EndBuild(rpRun());
+  report_.ForgetCurrentObjects();
+  report_.Pages.ReturnPages(std::move(pages_));
+  report_.Dictionary.Variables = variables_;
+  report_.Dictionary.FieldAliases = fieldAliases_;
+  report_.Dictionary.BandSourceAliases = bandSourceAliases_;
+  report_.Dictionary.ClearCache();
+  report_.UseCurrentPrinter = useCurrentPrinter_;
+  report_.DoublePassReport = doublePassReport_;
+  report_.Info = info_;
+  report_.TemplateCopy = templateCopy_;
 }
 
 bool TrpReport::RunPreparePasses(TrpRunContext& g) {

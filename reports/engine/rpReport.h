@@ -9,6 +9,7 @@
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpRunContext.h"
 #include <QtCore/QPointer>
+#include <deque>
 #include <functional>
 
 // The report information stored after a template's pages.
@@ -56,16 +57,33 @@ public:
   int CurrentBandType() const override;
   TrpDataset* PageDataBandDataSet(int dataBandType) const override;
 
-  // Reads a template stream. `fromFile` is false for the copies kept in
-  // memory around a build, which never ask for the password.
-  void LoadFromStream(const QByteArray& data, bool fromFile);
+  // Reads a template stream. `fromFile` is false for a stream that is no
+  // file of its own, which never asks for the password. A text longer than
+  // the table of limits holds (rpLimits.h), as an earlier version could
+  // write, is held to it and told: the template opens, the file stays.
+  // False when the stream was refused (told as the loader says) or its
+  // password not given.
+  bool LoadFromStream(const QByteArray& data, bool fromFile);
   QByteArray SaveToStream();
-  // Why the loader would refuse the template (an object's place, size or
-  // text beyond the table of limits, rpLimits.h, or too many pages); empty
-  // when it would read it back. The designer saves only such a template.
+  // Reads a template stream in place of the copy a build works on (a
+  // composite report starts each record of its data set from its members'
+  // templates again); raises what refuses it, the build then stopped with
+  // its message.
+  void ReadBuildCopy(const QByteArray& data);
+  // Why the loader would refuse the template (a page's paper, margins or
+  // columns, an object's place, size, text or columns beyond the table of
+  // limits, rpLimits.h, or too many pages); empty when it would read it
+  // back. The designer saves only such a template.
   QString LimitRefusal() const;
   // False when the file does not exist; remembers the name in FileName.
   bool LoadFromFile(const QString& fileName);
+  // Reads the file in place of the template as LoadFromFile does, except
+  // that a file the loader refuses (told as it says) or whose password is
+  // not given leaves the template the report held as it was, its file name
+  // too: the designer's open, whose Save would otherwise write the empty
+  // page of a refusal over that file. False then, and when the file cannot
+  // be read.
+  bool LoadFileInPlace(const QString& fileName);
   // Raises Exception when the file cannot be written.
   void SaveToFile(const QString& fileName);
   // Writes the XML form of the template into the file name with the extension
@@ -118,9 +136,12 @@ public:
 
   // --- building prepared pages
   // Builds the template over its data sets into EMFPages (two passes with
-  // DoublePassReport, so TOTALPAGES is known); the template is restored
-  // afterwards. False when nothing was built or an error stopped the run
-  // (its text goes to the error box and the pages are cleared). The build
+  // DoublePassReport, so TOTALPAGES is known). The build works on a copy
+  // read from the template's stream while the template itself, with its
+  // pages and objects, stays aside untouched, so whoever holds it (the
+  // designer) finds it as it was; a copy the loader refuses is not built,
+  // its refusal told. False when nothing was built or an error stopped the
+  // run (its text goes to the error box and the pages are cleared). The build
   // runs in the report's own run context, so a report built meanwhile (from
   // an event of this one) leaves this run as it was.
   // With BuildFrame, the build runs inside it.
@@ -155,7 +176,7 @@ public:
   std::function<void()> OnBuildStart;
   // Raised once per build after the dialog pages, before the report pages
   // are linked and prepared: objects may still add bands and objects to
-  // their pages here (the template is restored after the build). An
+  // their pages here (to the build's copy of the template). An
   // exception stops the build with its message. `run` is the build's run.
   std::function<void(TrpRunContext& run)> OnBeforeBuild;
 
@@ -280,11 +301,49 @@ private:
   std::vector<std::unique_ptr<class TrpPageBuild>> builds_;
 
 protected:
-  // The reports whose templates a build keeps and restores: this one, or a composite's members.
+  // The reports whose templates a build sets aside and copies: this one, or a composite's members.
   virtual QList<TrpReport*> TemplateReports() { return {this}; }
 
 private:
+  // The template set aside whole while a build or the designer's edit of a
+  // prepared page works on a copy in its place: its pages with their
+  // objects (never written and read back), dictionary, flags and
+  // information; the report is left without them. It comes back as it was
+  // when this goes, whatever stands in its place freed.
+  class TemplateAside {
+  public:
+    explicit TemplateAside(TrpReport& report);
+    ~TemplateAside();
+    TemplateAside(const TemplateAside&) = delete;
+    TemplateAside& operator=(const TemplateAside&) = delete;
+    // The copy read in the template's place takes what the stream does not
+    // hold: which pages show (a page's Visible, set in code or the inspector).
+    void ShowPagesOfCopyAsHeld() const;
+    // What stands in the template's place stays: the template is freed
+    // instead of coming back.
+    void Drop();
+
+  private:
+    TrpReport& report_;
+    std::vector<std::unique_ptr<TrpPage>> pages_;
+    TrpVariables variables_, fieldAliases_, bandSourceAliases_;
+    bool useCurrentPrinter_, doublePassReport_;
+    TrpReportInfo info_;
+    int templateCopy_;
+    bool dropped_ = false;
+  };
+
   bool BuildPreparedPagesNow();
+  // Every template of the build set aside, a copy read in its place; why
+  // one cannot be built, in the user's words, empty when all can.
+  QString CopyTemplatesForBuild(std::deque<TemplateAside>& aside);
+  bool RefuseBuild(const QString& refusal);
+  // The template stream, the report information (its last change) left as it was.
+  QByteArray TemplateStream();
+  // Reads the stream into the report; raises what refuses it.
+  void ReadStream(const QByteArray& data);
+  // The texts the last read held to the table, told once after `lead`.
+  void TellHeldTexts(const QString& lead);
   void ReadPagesSection(TBinaryReader& stream);
   void WritePagesSection(TBinaryWriter& stream);
   void ReadObjectRecord(TBinaryReader& stream, quint8 kind);
@@ -293,13 +352,17 @@ private:
   bool PasswordAccepted();
   void FailUnsupported();
   void ResetToEmptyPage();
-  // ClearTemplate's emptying alone, for the template read or restored next.
+  // ClearTemplate's emptying alone, for the template read next.
   void ClearContent();
   void EnsureOnePage();
   void ForgetCurrentObjects();
   QVariant ReportInfoValue(const QString& name) const;
   void ArrayProcedure(TrpRunContext& run, bool set, const QString& array, const QString& index, const QString& value,
                       QVariant& val);
+
+  // Of the last read, one line an object: the texts held to the table and
+  // the objects left out, as their records could not be read.
+  QStringList heldTexts_, leftOut_;
 };
 
 // Splits "Object.Property" (or "PAGEn.Property", or a property of the run's

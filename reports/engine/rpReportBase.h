@@ -40,7 +40,12 @@ public:
   // The name the user knows the template by (its file's name), for questions about it.
   virtual QString TemplateName() const { return objectName(); }
   // The user's word on the template's own database connections, kept while
-  // the report holds the template it was given for (across its builds and
-  // the template's restore after each), ended by loading another.
+  // the report holds the template it was given for (across its builds, each
+  // on a copy of the template), ended by loading another.
   TrpConnectionConsents ConnectionConsents;
+  // Which copy of the template the report's components belong to: a build
+  // (and the designer's edit of a prepared page) works on a copy while the
+  // template stays aside, and a name the copy's objects give must find the
+  // copy's component, not the one of the same name set aside.
+  int TemplateCopy = 0;
 };

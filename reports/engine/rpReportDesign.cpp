@@ -60,16 +60,15 @@ bool TrpReport::EditPreparedPage(int index) {
     if (g.ErrorBox) g.ErrorBox(refusal + QStringLiteral(" Takú stranu nie je možné upravovať."), rpLoadStr(55206));
     return false;
   }
-  const QByteArray keptTemplate = SaveToStream();
+  // The template stays aside, as it was, while the designer works on the
+  // page; it comes back with its file name and the user's answers.
   const QString keptFileName = FileName;
   const bool keptModified = Modified;
+  const TemplateAside aside(*this);
   const auto restore = qScopeGuard([&] {
-    LoadFromStream(keptTemplate, false);
     FileName = keptFileName;
     Modified = keptModified;
   });
-  // The template comes back as it was, and with it the user's answers.
-  ClearContent();
   TrpPage* page = Pages.Add();
   const TrpEMFPage& entry = EMFPages.GetPage(index);
   TakePaperOfPreparedPage(entry, *page);

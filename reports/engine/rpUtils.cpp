@@ -21,6 +21,7 @@ QList<TGlobalComponent>& GlobalComponents() {
 
 const char* const kFrameProperty = "rpFrame";
 const char* const kReportProperty = "rpReport";
+const char* const kTemplateCopyProperty = "rpTemplateCopy";
 constexpr int kMaxNamePart = 255;
 
 QObject* ChildNamed(const QObject* owner, const QString& name, const TrpReportBase* report) {
@@ -75,7 +76,9 @@ void rpMarkAsFrame(QObject* component) { component->setProperty(kFrameProperty, 
 bool rpIsFrame(const QObject* component) { return component->property(kFrameProperty).toBool(); }
 
 void rpSetComponentReport(QObject* component, const TrpReportBase* report) {
-  if (report) component->setProperty(kReportProperty, QVariant::fromValue(quintptr(report)));
+  if (!report) return;
+  component->setProperty(kReportProperty, QVariant::fromValue(quintptr(report)));
+  component->setProperty(kTemplateCopyProperty, report->TemplateCopy);
 }
 
 const TrpReportBase* rpComponentReport(const QObject* component) {
@@ -84,7 +87,9 @@ const TrpReportBase* rpComponentReport(const QObject* component) {
 
 bool rpIsComponentOf(const QObject* component, const TrpReportBase* report) {
   const QVariant owner = component->property(kReportProperty);
-  return !owner.isValid() || owner.value<quintptr>() == quintptr(report);
+  if (!owner.isValid()) return true;
+  return owner.value<quintptr>() == quintptr(report) &&
+         component->property(kTemplateCopyProperty).toInt() == report->TemplateCopy;
 }
 
 QObject* rpFindComponent(const QObject* owner, const QString& name, const TrpReportBase* report) {

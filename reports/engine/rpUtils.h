@@ -33,9 +33,10 @@ bool rpIsFrame(const QObject* component);
 
 // The components a report's own objects keep on the engine's one shared host
 // form carry that report: a name one report's template gives finds that
-// report's component, never another report's of the same name. A component
-// that carries none (the program's own) is every report's. A null report
-// marks nothing.
+// report's component, never another report's of the same name, nor that
+// report's of a copy of its template other than the one it works on
+// (`TrpReportBase::TemplateCopy`). A component that carries none (the
+// program's own) is every report's. A null report marks nothing.
 void rpSetComponentReport(QObject* component, const TrpReportBase* report);
 // The report the component was marked with; null for one of no report.
 const TrpReportBase* rpComponentReport(const QObject* component);

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -369,6 +370,29 @@ void TrpView::HoldToLimits() const {
   rpHoldToLimit(TrpLimit::TextLength, rpTextLength(Memo), object);
 }
 
+QString TrpView::LimitRefusal() const {
+  try {
+    HoldToLimits();
+  } catch (const ErpDamagedRecord& refused) {
+    return refused.Message();
+  }
+  return {};
+}
+
+QString TrpView::HoldTextToLimit() {
+  const qint64 length = rpTextLength(Memo);
+  if (rpWithinLimit(TrpLimit::TextLength, length)) return {};
+  qint64 room = rpLimitMost(TrpLimit::TextLength);
+  QStringList held;
+  for (const QString& line : std::as_const(Memo)) {
+    if (!held.isEmpty() && room-- == 0) break; // the line break before this line
+    held.append(line.left(room));
+    room -= held.last().size();
+  }
+  Memo = held;
+  return QStringLiteral("objekt „%1“: %2").arg(Name, rpLimitRefusal(TrpLimit::TextLength, length));
+}
+
 void TrpView::ToDeviceCoords(bool designing) {
   saved_ = {Left, Top, Width, Height, GapX, GapY, FrameWidth};
   if (designing) {
@@ -601,6 +625,16 @@ void DrawShiftedLine(QPainter& p, QPoint a, QPoint b, int shift) {
   p.drawLine(a + d, b + d);
 }
 
+// The shifts from `first` to `last` of the lines parallel to a..b that the
+// painter can show, and a pixel more on either side.
+std::pair<qint64, qint64> ShownShifts(const QPainter& p, QPoint a, QPoint b, int first, int last) {
+  const QRect area = rpVisibleArea(p);
+  const bool upright = a.x() == b.x();
+  const qint64 at = upright ? a.x() : a.y();
+  const qint64 from = upright ? area.left() : area.top(), to = upright ? area.right() : area.bottom();
+  return {std::max<qint64>(first, from - 1 - at), std::min<qint64>(last, to + 1 - at)};
+}
+
 } // namespace
 
 void TrpView::PaintFrame(const TrpRunContext& run) {
@@ -625,8 +659,9 @@ void TrpView::PaintFrame(const TrpRunContext& run) {
       QPen pen(frameColor, 1, style);
       p.setBrush(fillColor);
       p.setPen(pen);
-      for (int shift = -(w / 2); shift <= w - 1 - (w / 2); ++shift)
-        DrawShiftedLine(p, a, b, shift);
+      const auto [first, last] = ShownShifts(p, a, b, -(w / 2), w - 1 - (w / 2));
+      for (qint64 shift = first; shift <= last; ++shift)
+        DrawShiftedLine(p, a, b, int(shift));
     } else if (FrameStyle == 5) {
       p.setPen(QPen(frameColor, w, Qt::SolidLine, Qt::FlatCap));
       DrawShiftedLine(p, a, b, -w);
@@ -731,6 +766,16 @@ void TrpView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
 
 void TrpView::SendToExport(TrpRunContext& run) {
   if (run.ExportObject) run.ExportObject(Left, Top, this);
+}
+
+QRect rpVisibleArea(const QPainter& p) {
+  const int longest = kLongestPageSide;
+  QRect area(-longest, -longest, 3 * longest, 3 * longest);
+  const QPaintDevice* device = p.device();
+  // A recording's width and height are the bounds of what it holds so far.
+  if (device && device->devType() != QInternal::Picture && device->width() > 0 && device->height() > 0)
+    area = p.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+  return p.hasClipping() ? area & p.clipBoundingRect().toAlignedRect() : area;
 }
 
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas) {

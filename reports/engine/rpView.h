@@ -132,8 +132,15 @@ public:
   virtual void LoadFromStream(TBinaryReader& stream);
   virtual void SaveToStream(TBinaryWriter& stream);
   // Raises ErpDamagedRecord, naming the object, when its place, size or text
-  // lies beyond what a template holds (rpLimits.h).
-  void HoldToLimits() const;
+  // (a band: its columns, against its page's width) lies beyond what a
+  // template holds (rpLimits.h).
+  virtual void HoldToLimits() const;
+  // The loader's refusal of the object as it is now; empty when it would be read back.
+  QString LimitRefusal() const;
+  // Cuts a text longer than a template holds to its first characters within
+  // the limit (the line breaks counted); what it was, naming the object, as
+  // the refusal says it, or empty when the text was within.
+  QString HoldTextToLimit();
   // Appends the object's element of the XML template: "<", the element name
   // and its attributes (rpXmlAttribute), without the closing "/>". An object
   // that has no element appends nothing.
@@ -302,6 +309,13 @@ void rpReadReportMemo(TBinaryReader& stream, QStringList& lines);
 // encode) stays blank, its geometry and the canvas as they were. Answers
 // the refusal in the user's words, naming the object; empty when it drew.
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas);
+
+// What the painter can show, in its own coordinates: its device within its
+// clip. A recording has no size of its own: its clip, or without one the
+// largest page's size around the largest page. Drawing that repeats a step
+// across an object (a gradient's lines, a wide frame's) stays within it, so
+// an object many pages long costs what a page shows of it.
+QRect rpVisibleArea(const QPainter& p);
 
 // The error text of an object that failed while printing goes to the run's
 // LoadErrorText (with LoadErrorFlag), and the running build is asked to stop.

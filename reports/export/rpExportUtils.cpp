@@ -7,6 +7,7 @@
 #include "platform/base/ExportFiles.h"
 #include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpPage.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <algorithm>
+#include <cmath>
 
 TrpReport& rpActiveReport() {
   auto* report = dynamic_cast<TrpReport*>(rpRun().CurrentReport);
@@ -77,15 +79,34 @@ QByteArray rpNum(qint64 value) { return QByteArray::number(value); }
 
 QString rpBareName(const QString& fileName) { return QFileInfo(fileName).completeBaseName(); }
 
+QRectF rpPaperOf(const TrpView& view) {
+  if (!view.Page || view.Page->PrnInfo.Width <= 0 || view.Page->PrnInfo.Height <= 0) return {};
+  return QRectF(0, 0, view.Page->PrnInfo.Width, view.Page->PrnInfo.Height);
+}
+
+QRectF rpShownOnPaper(const TrpView& view, const QRectF& area) {
+  const QRectF paper = rpPaperOf(view);
+  return paper.isEmpty() ? area : area & paper;
+}
+
+double rpPictureScale(const QSizeF& size) {
+  const double pixels = std::max(0.0, size.width()) * std::max(0.0, size.height());
+  return pixels <= kMostPicturePixels ? 1.0 : std::sqrt(kMostPicturePixels / pixels);
+}
+
 QImage rpGraphicAsImage(const TrpPictureView& picture) {
   const TrpGraphic& graphic = picture.Picture;
   if (graphic.IsEmpty()) return {};
   if (!graphic.Image.isNull()) return graphic.Image.convertToFormat(QImage::Format_RGB32);
   if (graphic.Recording.isNull()) return {};
+  // The recording's bounds are what its file says: a bitmap of them is held to the pictures' most pixels.
   const QRect bounds = graphic.Recording.boundingRect();
-  QImage image(bounds.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  const double scale = rpPictureScale(bounds.size());
+  QImage image(QSize(int(bounds.width() * scale), int(bounds.height() * scale)).expandedTo(QSize(1, 1)),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
+  painter.scale(scale, scale);
   painter.translate(-bounds.topLeft());
   QPicture recording = graphic.Recording; // playing needs a modifiable picture
   recording.play(&painter);

@@ -1,12 +1,14 @@
 #pragma once
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <functional>
 #include <utility>
 
 class QIODevice;
 class TrpReport;
+class TrpView;
 struct TrpEMFPage;
 
 // What the export filters share: the report being exported, the page range
@@ -68,3 +70,20 @@ class TrpPictureView;
 // The picture object's graphic as a bitmap (metafiles drawn at the object's
 // size); a null image when the object holds nothing that can be shown.
 class QImage rpGraphicAsImage(const TrpPictureView& picture);
+
+// The paper of the page of `view`, report pixels from its corner; empty for
+// an object on no page.
+QRectF rpPaperOf(const TrpView& view);
+// The part of `area` (report pixels, on the page of `view`) that the page
+// shows: what lies on its paper; the whole area for an object on no page.
+// An export draws pictures of this part only, so an object the template
+// allows far off the paper or many papers long costs what its page shows.
+QRectF rpShownOnPaper(const TrpView& view, const QRectF& area);
+
+// The most pixels of one picture an export draws: a whole A4 page at 300
+// dots an inch (36 MB at four bytes a pixel). A larger picture (on a paper
+// beyond A1 at a pixel a report pixel, or at a resolution asked for) is
+// drawn at a lower resolution and shown at its own size.
+constexpr qint64 kMostPicturePixels = 9'000'000;
+// The factor, at most 1, that brings a picture of `size` pixels within kMostPicturePixels.
+double rpPictureScale(const QSizeF& size);

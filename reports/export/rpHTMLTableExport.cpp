@@ -135,7 +135,13 @@ QString TrpHTMLTableExport::CellOf(TrpIEMObject& object, int index) {
     if (!object.Image.save(picture.get(), "JPG"))
       throw Exception(FileWriteFailure(picture->Name(), DurableErrorOf(*picture)));
     RunFiles().Finish(*picture);
-    cell += QStringLiteral("<img src=\"") + PictureReferencePrefix() + name + QStringLiteral("\" alt=\"\"/>");
+    // A picture drawn at a lower resolution is shown at its own size.
+    const QString size = object.Image.size() == object.ImageSize ? QString()
+                                                                 : QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                                                       .arg(object.ImageSize.width())
+                                                                       .arg(object.ImageSize.height());
+    cell += QStringLiteral("<img src=\"") + PictureReferencePrefix() + name + QStringLiteral("\"") + size +
+            QStringLiteral(" alt=\"\"/>");
     ++pictureCounter_;
   } else {
     QString content = text.toHtmlEscaped();

@@ -1,7 +1,9 @@
 #include "reports/export/rpIEMatrix.h"
+#include "core/Exception.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpView.h"
+#include "reports/export/rpExportUtils.h"
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpScratchFile.h"
 #include <QtCore/QDataStream>
@@ -58,7 +60,7 @@ QByteArray PackObjects(const std::vector<TrpIEMObjectList>& objects) {
   for (const TrpIEMObjectList& entry : objects) {
     const TrpIEMObject& o = *entry.Object;
     out << o.Memo << qint32(o.StyleIndex) << o.IsText << o.Left << o.Top << o.Width << o.Height << !o.Image.isNull();
-    if (!o.Image.isNull()) out << o.Image;
+    if (!o.Image.isNull()) out << o.Image << o.ImageSize;
   }
   return bytes;
 }
@@ -75,8 +77,11 @@ std::vector<TrpIEMObjectList> UnpackObjects(const QByteArray& bytes) {
     bool picture = false;
     in >> o.Memo >> style >> o.IsText >> o.Left >> o.Top >> o.Width >> o.Height >> picture;
     o.StyleIndex = style;
-    if (picture) in >> o.Image;
+    if (picture) in >> o.Image >> o.ImageSize;
   }
+  // A picture the image reader refuses would otherwise go missing without a word.
+  if (in.status() != QDataStream::Ok)
+    throw Exception(QStringLiteral("Objekty strany exportu sa nedajú načítať späť z jej dočasného uloženia."));
   return objects;
 }
 
@@ -117,6 +122,10 @@ void TrpIEMatrix::AddPos(QList<double>& list, double value) {
 void TrpIEMatrix::AddObject(TrpView* view) {
   TrpIEMStyle style;
   auto object = std::make_unique<TrpIEMObject>();
+  object->Left = view->Left;
+  object->Top = view->Top + deltaY_;
+  object->Width = view->Width;
+  object->Height = view->Height;
   if (auto* memo = dynamic_cast<TrpMemoView*>(view)) {
     style.Font = memo->Font;
     style.Alignment = memo->Alignment;
@@ -130,34 +139,9 @@ void TrpIEMatrix::AddObject(TrpView* view) {
   } else {
     style.FillColor = view->FillColor;
     style.Font = TrpFont();
+    if (!DrawPicture(*object, *view)) return;
   }
   object->StyleIndex = AddStyle(style);
-  object->Left = view->Left;
-  object->Top = view->Top + deltaY_;
-  object->Width = view->Width;
-  object->Height = view->Height;
-  if (!object->IsText) {
-    if (rpRoundEven(object->Width) == 0) object->Width = 1;
-    if (object->Width < 0) {
-      object->Width = -object->Width;
-      object->Left -= object->Width;
-    }
-    if (rpRoundEven(object->Height) == 0) object->Height = 1;
-    if (object->Height < 0) {
-      object->Height = -object->Height;
-      object->Top -= object->Height;
-    }
-    object->Image = QImage(rpRoundEven(object->Width) + 1, rpRoundEven(object->Height) + 1, QImage::Format_RGB32);
-    object->Image.fill(Qt::white);
-    view->Left = 0;
-    view->Top = 0;
-    {
-      QPainter painter(&object->Image);
-      view->Draw(rpRun(), &painter);
-    }
-    view->Left = rpRoundEven(object->Left);
-    view->Top = rpRoundEven(object->Top - deltaY_);
-  }
   maxHeight_ = std::max(maxHeight_, object->Top + object->Height);
   maxWidth_ = std::max(maxWidth_, object->Left + object->Width);
   AddPos(xs_, object->Left);
@@ -167,6 +151,46 @@ void TrpIEMatrix::AddObject(TrpView* view) {
   TrpIEMObjectList entry;
   entry.Object = std::move(object);
   objects_.push_back(std::move(entry));
+}
+
+bool TrpIEMatrix::DrawPicture(TrpIEMObject& object, TrpView& view) const {
+  if (rpRoundEven(object.Width) == 0) object.Width = 1;
+  if (object.Width < 0) {
+    object.Width = -object.Width;
+    object.Left -= object.Width;
+  }
+  if (rpRoundEven(object.Height) == 0) object.Height = 1;
+  if (object.Height < 0) {
+    object.Height = -object.Height;
+    object.Top -= object.Height;
+  }
+  // The picture and the object's block are what its page shows of it.
+  const QRectF whole(object.Left, object.Top - deltaY_, object.Width, object.Height);
+  const QRectF shown = rpShownOnPaper(view, whole);
+  if (shown.isEmpty()) return false;
+  object.Left = shown.left();
+  object.Top = shown.top() + deltaY_;
+  object.Width = shown.width();
+  object.Height = shown.height();
+  if (!DrawsPictures) return true;
+  object.ImageSize = QSize(rpRoundEven(object.Width) + 1, rpRoundEven(object.Height) + 1);
+  const double scale = rpPictureScale(object.ImageSize);
+  object.Image = QImage(std::max(1, int(object.ImageSize.width() * scale)),
+                        std::max(1, int(object.ImageSize.height() * scale)), QImage::Format_RGB32);
+  object.Image.fill(Qt::white);
+  // The object's corner lies where the whole of it begins, off the picture when the paper cuts it.
+  const int left = view.Left, top = view.Top;
+  view.Left = 0;
+  view.Top = 0;
+  {
+    QPainter painter(&object.Image);
+    painter.scale(scale, scale);
+    painter.translate(whole.topLeft() - shown.topLeft());
+    view.Draw(rpRun(), &painter);
+  }
+  view.Left = left;
+  view.Top = top;
+  return true;
 }
 
 void TrpIEMatrix::AddPageBreak() {
@@ -347,6 +371,7 @@ void TrpIEMatrix::CutBlock(int index, int column, int row, int width, int height
   piece->Height = YPos(row + height) - YPos(row);
   piece->Memo = parent.Memo;
   piece->Image = parent.Image;
+  piece->ImageSize = parent.ImageSize;
   piece->IsText = parent.IsText;
   piece->Parent = &parent;
   const bool bothText = parent.IsText;

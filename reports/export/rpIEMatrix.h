@@ -32,6 +32,7 @@ struct TrpIEMObject {
   bool IsText = false;
   double Left = 0, Top = 0, Width = 0, Height = 0;
   QImage Image;                         // pictures only
+  QSize ImageSize;                      // the pixels the picture is shown at (Image may hold fewer)
   const TrpIEMObject* Parent = nullptr; // the object this piece was cut from
   int Exported = 0;                     // set by a writer once the object is written
 };
@@ -99,6 +100,8 @@ public:
   double MaxCellHeight = 0; // rows taller than this are split; 0: no limit
   double Inaccuracy = 0;    // boundaries this close are merged
   bool DeleteDuplicateBorders = false;
+  // Pictures are drawn for a writer that shows them; without, their objects only take their blocks.
+  bool DrawsPictures = true;
   // The packed objects of finished pages kept in memory; beyond it they go to a temporary file.
   qint64 StoreMemoryLimit = qint64(1) << 20;
 
@@ -113,6 +116,9 @@ private:
   };
 
   static void AddPos(QList<double>& list, double value);
+  // Draws the part of a picture object that its page shows and makes that
+  // part the object's rectangle; false when the page shows nothing of it.
+  bool DrawPicture(TrpIEMObject& object, TrpView& view) const;
   void OrderColumns();
   // Orders, merges and splits the row boundaries page by page, each page's into the store.
   void OrderRows();

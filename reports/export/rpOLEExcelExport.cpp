@@ -102,7 +102,7 @@ void TrpOLEExcelExport::WriteObjects(TRpCellTexts& values) {
         if (t <= columns) texts[t - 1] = text;
       } else if (!object->Image.isNull()) {
         ++pictureCounter_;
-        excel_->PastePicture(object->Image, object->Image.width() / 1.33, object->Image.height() / 1.33);
+        excel_->PastePicture(object->Image, object->ImageSize.width() / 1.33, object->ImageSize.height() / 1.33);
       }
     }
     if (l < matrix_->Height()) values.AppendRow(texts);

@@ -1,11 +1,10 @@
 #include "reports/export/rpScratchFile.h"
 #include "core/Exception.h"
 #include "platform/base/DurableFile.h"
-#include <QtCore/QDir>
 
-TrpScratchFile::TrpScratchFile() : folder_(QDir::temp().filePath(QStringLiteral("VimekExportXXXXXX"))) {
-  if (!folder_.isValid()) Fail();
-  file_.setFileName(folder_.filePath(QStringLiteral("data")));
+TrpScratchFile::TrpScratchFile() : folder_(QStringLiteral("vimek-export")) {
+  if (!folder_.IsValid()) Fail();
+  file_.setFileName(folder_.FilePath(QStringLiteral("data")));
   if (OpenScratchFile(file_) != 0) Fail();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
+#include "platform/base/PrivateTemporaryFolder.h"
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 // A file in which an export keeps what it needs again at its end (a long
 // report's cells, pictures), so that they do not stay in memory. It lies in
-// a temporary folder of its own that only the user may enter (0700), is
+// a temporary folder of the user's alone (TPrivateTemporaryFolder, 0700), is
 // readable by the user only (0600), and goes with its folder when the object
 // goes, also when the export fails. Raises Exception when it cannot be made,
 // written or read.
@@ -24,7 +24,7 @@ public:
   [[noreturn]] static void Fail();
 
 private:
-  QTemporaryDir folder_;
+  TPrivateTemporaryFolder folder_;
   QFile file_;
   qint64 size_ = 0;
 };

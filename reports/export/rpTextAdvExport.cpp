@@ -226,6 +226,9 @@ void TrpTextAdvExport::ObjectData(int, int, TrpView* object) {
     cells_.push_back({memo->Left, memo->Top, width, height, text, memo->FrameTyp & 15, int(memo->Alignment), {}});
     collected_ = object;
   }
+  // An object the grid does not draw makes the page reach its corner, if that lies on its paper.
+  const QRectF paper = rpPaperOf(*object);
+  if (!collected_ && !paper.isEmpty() && !paper.contains(QPointF(object->Left, object->Top))) return;
   maxRight_ = std::max(maxRight_, object->Left + width);
   maxBottom_ = std::max(maxBottom_, object->Top + height);
 }

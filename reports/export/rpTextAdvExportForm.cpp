@@ -1,14 +1,13 @@
 #include "reports/export/rpTextAdvExportForm.h"
 #include "core/CodePage1250.h"
 #include "core/CodePage852.h"
+#include "platform/base/PrivateTemporaryFolder.h"
 #include "platform/base/Registry.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpView.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpTextAdvExport.h"
-#include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -268,10 +267,10 @@ void TrpTEXTExprSet::RefreshPreview() {
   const bool showProgress = report.ShowProgress, terminated = report.Terminated;
   report.ShowProgress = false;
   // The run ends after its one page, so the file itself is never kept; its
-  // name is in a folder of the user's alone, since a fixed name in the
-  // system's temporary folder may be anything another user put there.
-  const QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("vimek-nahlad-XXXXXX")));
-  report.ExportToFile(&preview, scratch.isValid() ? scratch.filePath(QStringLiteral("nahlad.prn")) : QString());
+  // name is in a folder of the user's alone, since in the system's temporary
+  // folder a name, or the folder that holds it, may be another user's.
+  const TPrivateTemporaryFolder scratch(QStringLiteral("vimek-nahlad"));
+  report.ExportToFile(&preview, scratch.IsValid() ? scratch.FilePath(QStringLiteral("nahlad.prn")) : QString());
   report.ShowProgress = showProgress;
   report.Terminated = terminated;
   PreviewMemo->setPlainText(preview.OEMCodepage ? Cp852::Decode(preview.PreviewText)

@@ -127,8 +127,8 @@ void TRpWorkbook::SetRowHeight(int row, double height) {
 void TRpWorkbook::AddPicture(int column, int row, const QImage& image, double width, double height) {
   QByteArray png;
   QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    throw Exception(QStringLiteral("Obrázok sa nedá uložiť do zošita."));
   pictures_.append({column, row, width, height, media_->Size(), png.size()});
   media_->Append(png);
 }

@@ -94,7 +94,11 @@ int TrpXMLExcelExport::OptionsDialog() {
 
 std::unique_ptr<TrpGridExportForm> TrpXMLExcelExport::CreateDialog() { return std::make_unique<TrpXMLExcelSet>(*this); }
 
-void TrpXMLExcelExport::BeginDocument() { StartDocument(false, 511.25, 0.5, false); }
+void TrpXMLExcelExport::BeginDocument() {
+  StartDocument(false, 511.25, 0.5, false);
+  // The sheet holds no pictures: their objects only take their cells.
+  matrix_->DrawsPictures = false;
+}
 
 QString TrpXMLExcelExport::StyleElement(int index, const QString& id, const QString& numberFormat) const {
   const TrpIEMStyle& s = matrix_->Style(index);

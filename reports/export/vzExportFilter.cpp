@@ -309,6 +309,9 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
   auto item = std::make_unique<TVezoDataRec>();
   const int width = view.Width, height = view.Height;
   if (width <= 0 || height <= 0) return nullptr;
+  // The picture holds what the page shows of the object.
+  const QRectF shown = rpShownOnPaper(view, QRectF(x, y, width, height)).translated(-x, -y);
+  if (shown.isEmpty()) return nullptr;
   // The object drawn alone at the origin, then put back where it was.
   QPicture drawing;
   {
@@ -316,11 +319,15 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
     view.SetBounds(0, 0, width, height);
     view.BandAlign = 0;
     QPainter painter(&drawing);
+    // A recording has no size: the clip tells the object how much of it can show.
+    painter.setClipRect(shown);
     view.Draw(rpRun(), &painter);
     painter.end();
+    // The bars the paper shows: a code drawn longer than the object's width keeps those beyond it.
     if (auto* barcode = dynamic_cast<TrpBarCodeView*>(&view))
       for (const TrpBarStroke& stroke : barcode->Strokes) {
-        const QRectF& r = stroke.Rect;
+        const QRectF r = rpShownOnPaper(view, stroke.Rect.translated(x, y)).translated(-x, -y);
+        if (r.isEmpty()) continue;
         item->Bars.append({QRectF(QPointF(vzToExportUnits(r.left()), vzToExportUnits(r.top())),
                                   QPointF(vzToExportUnits(r.right()), vzToExportUnits(r.bottom()))),
                            stroke.Color});
@@ -328,22 +335,28 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
     view.BandAlign = bandAlign;
     view.SetBounds(x, y, width, height);
   }
-  QSize size(width, height);
-  if (ImageDPI > 0) size = QSize(rpRoundEven(width / 96.0 * ImageDPI), rpRoundEven(height / 96.0 * ImageDPI));
-  if (size.isEmpty()) return nullptr;
-  QImage image(size, QImage::Format_RGB32);
+  QSize asked(rpRoundEven(shown.width()), rpRoundEven(shown.height()));
+  if (ImageDPI > 0)
+    asked = QSize(rpRoundEven(shown.width() / 96.0 * ImageDPI), rpRoundEven(shown.height() / 96.0 * ImageDPI));
+  if (asked.isEmpty()) return nullptr;
+  const double resolution = ImageDPI > 0 ? ImageDPI / 96.0 : 1.0;
+  item->PictureScale = rpPictureScale(asked);
+  QImage image(std::max(1, int(asked.width() * item->PictureScale)),
+               std::max(1, int(asked.height() * item->PictureScale)), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (ImageDPI > 0) painter.scale(ImageDPI / 96.0, ImageDPI / 96.0);
+    painter.scale(resolution * item->PictureScale, resolution * item->PictureScale);
+    painter.translate(-shown.topLeft());
     drawing.play(&painter);
   }
   item->Picture = ImagePixelFormat == pf32bit || ImagePixelFormat == pfDevice || ImagePixelFormat == pfCustom
                       ? image
                       : image.convertToFormat(ImageFormatOf(ImagePixelFormat));
-  item->PictureWidth = rpRoundEven(vzToExportUnits(width));
-  item->PictureHeight = rpRoundEven(vzToExportUnits(height));
+  item->PictureOffset = QPointF(vzToExportUnits(shown.left()), vzToExportUnits(shown.top()));
+  item->PictureWidth = rpRoundEven(vzToExportUnits(shown.width()));
+  item->PictureHeight = rpRoundEven(vzToExportUnits(shown.height()));
   if (item->PictureWidth == 0 || item->PictureHeight == 0) return nullptr;
   return item;
 }

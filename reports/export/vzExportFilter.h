@@ -3,6 +3,7 @@
 #include "reports/engine/rpExportFilter.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QPointF>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QStringList>
@@ -74,7 +75,14 @@ struct TVezoDataRec {
   QString ClassName;
   bool AutoWidth = false, WordWrap = false;
   QImage Picture;
+  // The part of the object its page shows, which the picture holds: its
+  // corner from the item's, and its size, export units.
+  QPointF PictureOffset;
   int PictureWidth = 0, PictureHeight = 0;
+  // Below 1 when the picture was drawn at a lower resolution than asked
+  // (rpPictureScale): the writers then give its size where the format would
+  // take it from the pixels.
+  double PictureScale = 1;
   // A barcode's bars and gaps, export units from the item's corner: written
   // as rectangles over its picture where the format draws vectors.
   QList<QPair<QRectF, QColor>> Bars;

@@ -412,10 +412,11 @@ void TVezoPDFExport::WriteItem(TVezoDataRec& item) {
     if (rich && !ExportRichText) return;
     const int index = ChooseImage(item);
     const double pw = ToPoints(item.PictureWidth), ph = ToPoints(item.PictureHeight);
+    const double px = ToPoints(item.Left + item.PictureOffset.x()), pt = FlipY(item.Top + item.PictureOffset.y());
     {
       TContent out(pageContent_, &lastColor_);
       out << "q\r" << pw << " 0 0 " << ph << ' ';
-      out.Point(x, yt - ph) << " cm\r/Img" << index << " Do\rQ\r\n";
+      out.Point(px, pt - ph) << " cm\r/Img" << index << " Do\rQ\r\n";
     }
     pageContent_ += BarRectangles(item);
     if (AfterSaveGraphic) AfterSaveGraphic(item.ViewName, index);

@@ -130,9 +130,13 @@ QByteArray TVezoRTFExport::FrameShape(const TVezoDataRec& item, bool filledBox) 
 
 QByteArray TVezoRTFExport::PictureElement(TVezoDataRec& item) {
   const bool jpeg = ExportImageFormat == ifJPG;
-  QByteArray element = "\\par\\pard\\pvpg\\phpg\\posx" + FormatTwips(item.Left) + "\\posy" + FormatTwips(item.Top) +
-                       "{\\pict" + (jpeg ? "\\jpegblip" : "\\wmetafile8") + "\\picscalex100\\picscaley100" +
-                       "\\picbmp\\picbpp4" + kRtfLineEnd;
+  QByteArray element = "\\par\\pard\\pvpg\\phpg\\posx" + FormatTwips(item.Left + item.PictureOffset.x()) + "\\posy" +
+                       FormatTwips(item.Top + item.PictureOffset.y()) + "{\\pict" +
+                       (jpeg ? "\\jpegblip" : "\\wmetafile8") + "\\picscalex100\\picscaley100";
+  // A picture of fewer pixels than asked is shown at its size all the same.
+  if (item.PictureScale < 1)
+    element += "\\picwgoal" + FormatTwips(item.PictureWidth) + "\\pichgoal" + FormatTwips(item.PictureHeight);
+  element += "\\picbmp\\picbpp4" + kRtfLineEnd;
   if (jpeg) {
     const QByteArray data = GraphicToJPEGStream(item.Picture, JPEGQuality);
     element += GraphicDataInBinary ? "\\bin" + rpNum(data.size()) + ' ' + data : data.toHex().toUpper();

@@ -35,7 +35,9 @@ void MoveTo(TrpDataset& data, int record) {
 // --- the build
 
 void TrpCrossView::BeforeBuild(TrpRunContext& run) {
-  RunBeforeBuild(run);
+  // The cross-tab of a template set aside while a copy of it builds stays as
+  // it is: the copy's own cross-tab builds.
+  if (OnPagesOfItsReport()) RunBeforeBuild(run);
   if (Saved.BeforeBuild) Saved.BeforeBuild(run);
 }
 
@@ -326,7 +328,7 @@ void TrpCrossView::FreeBuild() {
   RowHeights.clear();
   SpanBreaks.clear();
   ShortNames.clear();
-  // The generated objects stay on the page until the template is restored.
+  // The generated objects stay on the page: it is the build's copy, freed with them.
   Generated.clear();
   cells_.clear();
   headerColumns_.clear();

@@ -155,6 +155,8 @@ void TrpCrossView::CreateFormatMemos() {
   }
 }
 
+bool TrpCrossView::OnPagesOfItsReport() const { return Report && Page && Report->Pages.IndexOf(Page) >= 0; }
+
 TrpPage* TrpCrossView::HoldingPage() const {
   if (Page)
     for (int i = 0; i < Page->Count(); ++i)

@@ -112,6 +112,8 @@ private:
   QVariant GroupText(int row, int column) const;
   // The page of the report whose list holds this object; null when none does.
   TrpPage* HoldingPage() const;
+  // Whether the page it lies on is one of its report's (not of a template set aside).
+  bool OnPagesOfItsReport() const;
   // A format memo copies its look (not its frame lines, place or text) into a generated object.
   void CopyMemoFormat(const TrpRunContext& run, TrpMemoView& target, const char* prefix) const;
 

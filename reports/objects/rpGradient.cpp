@@ -1,5 +1,5 @@
 #include "reports/objects/rpGradient.h"
-#include "reports/engine/rpLimits.h"
+#include "reports/engine/rpView.h"
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
@@ -25,16 +25,6 @@ namespace {
 // Fills the area between the corners, right and bottom edges excluded.
 void Fill(QPainter& p, int left, int top, int right, int bottom, const QColor& color) {
   if (right > left && bottom > top) p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), color);
-}
-
-// What the painter can show, in its own coordinates: the device (a recording
-// device without a size: the largest page) within the clip.
-QRect VisibleArea(const QPainter& p) {
-  const int longest = kLongestPageSide;
-  QRect area(-longest, -longest, 3 * longest, 3 * longest);
-  if (const QPaintDevice* device = p.device(); device && device->width() > 0 && device->height() > 0)
-    area = p.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
-  return p.hasClipping() ? area & p.clipBoundingRect().toAlignedRect() : area;
 }
 
 // The step of a centred gradient's line at `offset` of `size` lines: its
@@ -93,14 +83,14 @@ void rpGradientFill(QPainter* painter, int x, int y, int x2, int y2, const QColo
   case gsVertCenter: {
     // One line per visible row only: an object may be far taller than what shows.
     const int m = h / 2;
-    const QRect visible = VisibleArea(p);
+    const QRect visible = rpVisibleArea(p);
     for (int row = std::max(y, visible.top()); m >= 1 && row <= std::min(y + h - 1, visible.bottom()); ++row)
       Fill(p, x, row, x2, row + 1, rpGradientStep(first, last, CentreStep(row - y, h, m), m));
     break;
   }
   case gsHorizCenter: {
     const int m = w / 2;
-    const QRect visible = VisibleArea(p);
+    const QRect visible = rpVisibleArea(p);
     for (int column = std::max(x, visible.left()); m >= 1 && column <= std::min(x + w - 1, visible.right()); ++column)
       Fill(p, column, y, column + 1, y2, rpGradientStep(first, last, CentreStep(column - x, w, m), m));
     break;

@@ -1,10 +1,14 @@
 #include "app/SingleInstance.h"
 #include "core/ui/Form.h"
+#include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSharedMemory>
@@ -15,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -95,8 +100,45 @@ TEST(SingleInstanceTest, BaseNameFromThePath) {
   // Another letter case names the same instance; another folder does not.
   TRtAppInstances a(QStringLiteral("/tmp/x/Vimek")), b(QStringLiteral("/TMP/X/vimek")),
       c(QStringLiteral("/tmp/y/Vimek"));
-  EXPECT_EQ(a.ServerName(1), b.ServerName(1));
-  EXPECT_NE(a.ServerName(1), c.ServerName(1));
+  EXPECT_EQ(a.TableKeyFile(), b.TableKeyFile());
+  EXPECT_NE(a.TableKeyFile(), c.TableKeyFile());
+  EXPECT_EQ(QFileInfo(a.ServerName(1)).fileName(), QFileInfo(b.ServerName(1)).fileName());
+  EXPECT_NE(QFileInfo(a.ServerName(1)).fileName(), QFileInfo(c.ServerName(1)).fileName());
+}
+
+// What a start said: "ready" (it runs, guarded or not) or "refused", and
+// the file that keys its table.
+struct TStart {
+  QString Outcome;
+  bool Guarded = false;
+  QString Table;
+};
+
+TStart Outcome(THelperProcess& process) {
+  TStart start;
+  start.Table = process.WaitForLine(QStringLiteral("table")).mid(5).trimmed();
+  start.Guarded = process.WaitForLine(QStringLiteral("guarded=")) == QStringLiteral("guarded=1");
+  for (QDeadlineTimer deadline(60000); start.Outcome.isEmpty() && !deadline.hasExpired();) {
+    if (process.canReadLine()) {
+      const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+      if (line == QStringLiteral("ready") || line == QStringLiteral("refused")) start.Outcome = line;
+    } else if (!process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+      break;
+    }
+  }
+  return start;
+}
+
+void Quit(THelperProcess& process) {
+  process.Send("quit");
+  EXPECT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+}
+
+void KillHard(THelperProcess& process) {
+  process.kill();
+  ASSERT_TRUE(process.waitForFinished(30000));
 }
 
 // The instance a helper process plays, started by the two-process test below
@@ -129,6 +171,48 @@ TEST(SingleInstanceHelper, DISABLED_Run) {
   loop.exec();
 }
 
+// A user's session played in a PID namespace of its own, of which the
+// helper is the first process: there the test can hand the id of a killed
+// program to another process of the user, which is no program, since the
+// namespace gives out the id after the last one given, and that can be set.
+// Then two more starts; the helper says what became of each.
+TEST(SingleInstanceHelper, DISABLED_IdOfAKilledProgramTakenByAnotherProcess) {
+  THelperProcess killedProgram;
+  ASSERT_TRUE(killedProgram.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run")));
+  ASSERT_EQ(killedProgram.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
+  const qint64 killed = killedProgram.processId();
+  KillHard(killedProgram);
+  // Another id may be given meanwhile (a thread's): aimed again.
+  QProcess other;
+  for (int attempt = 0; attempt < 20 && other.processId() != killed; ++attempt) {
+    if (other.state() != QProcess::NotRunning) {
+      other.kill();
+      other.waitForFinished(30000);
+    }
+    QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    ASSERT_TRUE(last.open(QIODevice::WriteOnly)) << last.errorString().toStdString();
+    ASSERT_GT(last.write(QByteArray::number(killed - 1)), 0);
+    last.close();
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted(30000));
+  }
+  std::printf("other %lld killed %lld\n", other.processId(), killed);
+  std::fflush(stdout);
+  THelperProcess next, again;
+  ASSERT_TRUE(next.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run")));
+  std::printf("next %s\n", qPrintable(Outcome(next).Outcome));
+  std::fflush(stdout);
+  ASSERT_TRUE(again.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run")));
+  std::printf("again %s\n", qPrintable(Outcome(again).Outcome));
+  std::fflush(stdout);
+  EXPECT_TRUE(again.waitForFinished(60000));
+  std::printf("next %s\n", qPrintable(next.WaitForLine(QStringLiteral("activated"))));
+  std::fflush(stdout);
+  Quit(next);
+  other.kill();
+  other.waitForFinished(30000);
+}
+
 class TwoProcessesTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -136,16 +220,41 @@ protected:
     path = folder.filePath(QStringLiteral("Vimek"));
   }
 
-  bool Start(THelperProcess& process) {
-    return process.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run"),
-                         {{QStringLiteral("VIMEK_GUARD_PATH"), path}});
+  bool Start(THelperProcess& process, const QMap<QString, QString>& environment = {}) {
+    QMap<QString, QString> guarded = environment;
+    guarded.insert(QStringLiteral("VIMEK_GUARD_PATH"), path);
+    return process.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run"), guarded);
   }
 
   QTemporaryDir folder;
   QString path;
 };
 
-TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
+// The user's state folder: the test's own, or one whose path has 200 bytes,
+// so that a socket named by its path would pass the 107 bytes of a socket's
+// address.
+struct StateFolderCase {
+  const char* name;
+  int pathBytes; // 0: the test's own
+};
+
+class ActivationTest : public TwoProcessesTest, public ::testing::WithParamInterface<StateFolderCase> {
+protected:
+  void SetUp() override {
+    TwoProcessesTest::SetUp();
+    if (GetParam().pathBytes == 0) return;
+    const QString base = folder.filePath(QStringLiteral("s"));
+    const QString state = base + QString(GetParam().pathBytes - QFile::encodeName(base).size(), QLatin1Char('s'));
+    ASSERT_EQ(QFile::encodeName(state).size(), GetParam().pathBytes);
+    ASSERT_TRUE(QDir().mkpath(state));
+    // The helpers take the test's state folder.
+    state_.emplace("XDG_STATE_HOME", state);
+  }
+
+  std::optional<TScopedEnvironment> state_;
+};
+
+TEST_P(ActivationTest, SecondStartActivatesTheFirstAndEndsWithZero) {
   THelperProcess first;
   ASSERT_TRUE(Start(first));
   ASSERT_EQ(first.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
@@ -165,11 +274,13 @@ TEST_F(TwoProcessesTest, SecondStartActivatesTheFirstAndEndsWithZero) {
   EXPECT_EQ(observer.InstanceCount(), 1);
   EXPECT_EQ(observer.InstanceProcessId(0), quint32(first.processId()));
 
-  first.write("quit\n");
-  ASSERT_TRUE(first.waitForFinished(60000));
-  EXPECT_EQ(first.exitCode(), 0);
+  Quit(first);
   EXPECT_EQ(observer.InstanceCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StateFolders, ActivationTest,
+                         ::testing::Values(StateFolderCase{"own", 0}, StateFolderCase{"pathOf200Bytes", 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   THelperProcess a, b;
@@ -190,6 +301,105 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   EXPECT_EQ(running->state(), QProcess::Running);
   running->write("quit\n");
   ASSERT_TRUE(running->waitForFinished(60000));
+}
+
+// Starts at once (a user clicking the program's icon again and again) on a
+// state folder on slow storage: every file operation there waits, so the
+// starts wait for each other's lock again and again. Each time one program
+// runs, and the others bring its window back, the first's when one ran.
+class BurstTest : public TwoProcessesTest, public ::testing::WithParamInterface<bool> {
+protected:
+  static constexpr int kStarts = 10;
+  static constexpr int kSlowMilliseconds = 80;
+
+  void SetUp() override {
+    TwoProcessesTest::SetUp();
+    state = folder.filePath(QStringLiteral("state"));
+    ASSERT_TRUE(QDir().mkpath(state));
+    state_.emplace("XDG_STATE_HOME", state);
+  }
+  bool StartSlowly(THelperProcess& process) {
+    return Start(process, SlowFileSystemEnvironment(state, kSlowMilliseconds));
+  }
+
+  QString state;
+  std::optional<TScopedEnvironment> state_;
+};
+
+TEST_P(BurstTest, TenStartsAtOnceLeaveOneProgramAndBringItsWindowBack) {
+  const bool oneRuns = GetParam();
+  THelperProcess first;
+  if (oneRuns) {
+    ASSERT_TRUE(StartSlowly(first));
+    ASSERT_EQ(Outcome(first).Outcome, QStringLiteral("ready"));
+  }
+  std::array<THelperProcess, kStarts> starts;
+  for (THelperProcess& start : starts)
+    ASSERT_TRUE(StartSlowly(start));
+  QList<THelperProcess*> running;
+  if (oneRuns) running.append(&first);
+  for (THelperProcess& start : starts) {
+    const QString outcome = Outcome(start).Outcome;
+    if (outcome == QStringLiteral("ready")) {
+      running.append(&start);
+      continue;
+    }
+    EXPECT_EQ(outcome, QStringLiteral("refused")) << start.readAllStandardError().toStdString();
+    EXPECT_TRUE(start.waitForFinished(60000));
+    EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.exitCode(), 0);
+  }
+  ASSERT_EQ(running.size(), 1);
+  EXPECT_EQ(running[0]->WaitForLine(QStringLiteral("activated")), QStringLiteral("activated minimized=0 active=1"));
+  TRtAppInstances observer(path);
+  EXPECT_EQ(observer.InstanceCount(), 1);
+  EXPECT_EQ(observer.InstanceProcessId(0), quint32(running[0]->processId()));
+  Quit(*running[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowStateFolder, BurstTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "whileOneRuns" : "whileNoneRuns"; });
+
+// After a crash another process of the user took the dead program's id: the
+// entry it left is no running program, so the next start runs, and the one
+// after it brings its window back.
+TEST_F(TwoProcessesTest, AKilledProgramsIdTakenByAnotherProcessStopsNoStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a PID namespace of its own needs root";
+  THelperProcess session;
+  ASSERT_TRUE(session.Start(
+      QStringLiteral("SingleInstanceHelper.DISABLED_IdOfAKilledProgramTakenByAnotherProcess"),
+      {{QStringLiteral("VIMEK_GUARD_PATH"), path}},
+      {QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc")}));
+  const QStringList ids = session.WaitForLine(QStringLiteral("other ")).split(QLatin1Char(' '));
+  ASSERT_EQ(ids.size(), 4) << session.readAllStandardOutput().toStdString();
+  EXPECT_EQ(ids[1], ids[3]) << "the killed program's id was given to the other process";
+  EXPECT_EQ(session.WaitForLine(QStringLiteral("next ")), QStringLiteral("next ready"));
+  EXPECT_EQ(session.WaitForLine(QStringLiteral("again ")), QStringLiteral("again refused"));
+  EXPECT_EQ(session.WaitForLine(QStringLiteral("next ")), QStringLiteral("next activated minimized=0 active=1"));
+  ASSERT_TRUE(session.waitForFinished(60000));
+  EXPECT_EQ(session.exitCode(), 0) << session.readAllStandardOutput().toStdString();
+}
+
+// A running program that cannot be reached (its listener's socket went): a
+// start goes on rather than end with nothing shown, and its log says why;
+// the start after it reaches the one that went on.
+TEST_F(TwoProcessesTest, AStartThatReachesNoRunningProgramGoesOnAndSaysWhy) {
+  THelperProcess first, second, third;
+  ASSERT_TRUE(Start(first));
+  ASSERT_EQ(Outcome(first).Outcome, QStringLiteral("ready"));
+  const TRtAppInstances observer(path);
+  ASSERT_TRUE(QFile::remove(observer.ServerName(quint32(first.processId()))));
+
+  ASSERT_TRUE(Start(second));
+  EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("ready"));
+  ASSERT_TRUE(Start(third));
+  EXPECT_EQ(Outcome(third).Outcome, QStringLiteral("refused"));
+  EXPECT_TRUE(third.waitForFinished(60000));
+  EXPECT_EQ(second.WaitForLine(QStringLiteral("activated")), QStringLiteral("activated minimized=0 active=1"));
+  Quit(second);
+  Quit(first);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                  .contains(QStringLiteral("Program už beží, ale jeho okno sa nepodarilo privolať; spúšťa sa ďalší.")));
 }
 
 TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
@@ -285,38 +495,6 @@ protected:
          {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
         {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
          QStringLiteral("--clear-groups")});
-  }
-
-  // What a start said: "ready" (it runs, guarded or not) or "refused", and
-  // the file that keys its table.
-  struct TStart {
-    QString Outcome;
-    bool Guarded = false;
-    QString Table;
-  };
-  static TStart Outcome(THelperProcess& process) {
-    TStart start;
-    start.Table = process.WaitForLine(QStringLiteral("table")).mid(5).trimmed();
-    start.Guarded = process.WaitForLine(QStringLiteral("guarded=")) == QStringLiteral("guarded=1");
-    for (QDeadlineTimer deadline(60000); start.Outcome.isEmpty() && !deadline.hasExpired();) {
-      if (process.canReadLine()) {
-        const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-        if (line == QStringLiteral("ready") || line == QStringLiteral("refused")) start.Outcome = line;
-      } else if (!process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-        break;
-      }
-    }
-    return start;
-  }
-  static void Quit(THelperProcess& process) {
-    process.Send("quit");
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-  }
-  static void KillHard(THelperProcess& process) {
-    process.kill();
-    ASSERT_TRUE(process.waitForFinished(30000));
   }
 
   QTemporaryDir folder;

@@ -678,8 +678,11 @@ TEST_F(ZalohovanieTest, AFullDiskIsNamedAtOnceAndNeverBlamedOnTheBackup) {
     EXPECT_FALSE(message.contains(QStringLiteral("poškodený"))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("Neznáma chyba"))) << message.toStdString();
     if (std::strcmp(c.action, "backup") == 0) {
-      // Told at once, not after the server's service gave up.
-      EXPECT_LT(elapsed.mid(8).toLongLong(), 2000) << elapsed.toStdString();
+      // Told at once, not after waiting for the service: a backup that waited
+      // for the service it stopped reading would poll it for the whole 30 s
+      // the service is given (db/IBServices.cpp); this one takes a second or
+      // two, and a loaded machine some seconds more.
+      EXPECT_LT(elapsed.mid(8).toLongLong(), 20000) << elapsed.toStdString();
       std::printf("The full disk was told %lld ms after the backup started.\n", elapsed.mid(8).toLongLong());
     } else {
       EXPECT_EQ(unchanged, QStringLiteral("unchanged:1"));

@@ -409,6 +409,34 @@ TEST_F(DbGridQPLTest, FindAsYouTypeContinuesFromTheCurrentRowAndKeepsItOnFailure
   EXPECT_EQ(left->Type, TRegValueType::Dword);
 }
 
+// The find dialog opens where it was last closed, opening after opening, its
+// client area where it lay (the platform frames it, so a place read from
+// the frame and put back as the client's would climb by the title bar).
+TEST_F(DbGridQPLTest, FindDialogReopensWhereItWasClosed) {
+  TfrmDBGridQPLFind::SetOopsSound([] {});
+  const QString key = TfrmDBGridQPLFind::RegistryKey();
+  ASSERT_TRUE(TRegistry::Root().WriteValue(key, QStringLiteral("Left"), TRegValue::FromDword(240), true));
+  ASSERT_TRUE(TRegistry::Root().WriteValue(key, QStringLiteral("Top"), TRegValue::FromDword(130), true));
+  QList<QRect> frames;
+  for (int opening = 0; opening < 3; ++opening) {
+    WhenModal<TfrmDBGridQPLFind>([&](TfrmDBGridQPLFind* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      frames.append(dialog->frameGeometry());
+      EXPECT_EQ(dialog->geometry().topLeft(), QPoint(240, 130)) << "opening " << opening + 1;
+      EXPECT_NE(dialog->frameGeometry(), dialog->geometry()) << "the platform gives it no frame";
+      QTest::keyClick(dialog->e1, Qt::Key_Escape);
+    });
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_V);
+    const auto left = TRegistry::Root().ReadValue(key, QStringLiteral("Left"));
+    const auto top = TRegistry::Root().ReadValue(key, QStringLiteral("Top"));
+    ASSERT_TRUE(left && top);
+    EXPECT_EQ(QPoint(int(left->Dword), int(top->Dword)), QPoint(240, 130)) << "opening " << opening + 1;
+  }
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[2], frames[0]);
+}
+
 TEST_F(DbGridQPLTest, FindByDateAndEscKeepsTheReachedRow) {
   int sounds = 0;
   TfrmDBGridQPLFind::SetOopsSound([&] { ++sounds; });

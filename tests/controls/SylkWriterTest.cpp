@@ -1,7 +1,9 @@
 #include "controls/SylkWriter.h"
 #include "core/CodePage1250.h"
 #include "core/Exception.h"
+#include "tests/support/LinkSwapper.h"
 #include "tests/support/OfficeConvert.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
@@ -171,6 +173,28 @@ TEST_F(SylkWriterTest, TargetIsReplacedOnlyAtCloseAndTheWorkFileIsTheUsersAlone)
   EXPECT_FALSE(QFileInfo::exists(work));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({QStringLiteral("zoznam.$$$"), QStringLiteral("zoznam.xls")}));
+}
+
+// Another account may write in the system's temporary folder (TMPDIR 0777
+// without the sticky bit) and swaps each entry made there for a link to the
+// user's own files: the work file lies in a folder of the user's alone, so
+// those files stay as they were, nothing goes to the shared folder, and the
+// list is whole.
+TEST_F(SylkWriterTest, AnotherAccountsLinksInTheTemporaryFolderTouchNoFileOfTheUser) {
+  if (const QString why = TLinkSwapper::Unusable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TLinkSwapper other;
+  ASSERT_TRUE(other.Start(dir.path()));
+  {
+    TSylkWriter writer(Target(), TSylkWriter::TTextEncoding::Cp1250);
+    // Whatever the writer made there so far is swapped before it goes on.
+    EXPECT_EQ(other.Sync(), 0);
+    WriteMemberList(writer);
+    writer.Close();
+  }
+  EXPECT_EQ(other.Stop(), 0);
+  EXPECT_EQ(other.UsersFilesTouched(), QStringList());
+  EXPECT_EQ(other.TemporaryEntries(), QStringList());
+  EXPECT_EQ(ReadAll(Target()), ReadAll(FixturePath("sylk_members.xls")));
 }
 
 // A target that cannot be written (a missing folder, a folder of that name)

@@ -4,6 +4,7 @@
 #include "forms/AppContext.h"
 #include "forms/SettingsFile.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/PrivateTemporaryFolder.h"
 #include "platform/base/Registry.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -95,9 +96,10 @@ TEST_F(MailTest, SendsOneRecipientWithTheBodyAndTheAttachment) {
   EXPECT_FALSE(named.contains(QStringLiteral("file=")));
 }
 
-// An HTML body goes as a file from a folder of the user's alone: whatever
-// another user put under a name in the system's temporary folder does not
-// stop the mail, and nothing of it stays.
+// An HTML body goes as a file from a folder of the user's alone, in his
+// private state folder: whatever another user put under a name in the
+// system's temporary folder does not stop the mail, nothing goes there, and
+// nothing of it stays.
 TEST_F(MailTest, AnHtmlBodyTravelsFromAFolderOfTheUsersAlone) {
   QTemporaryDir shared;
   ASSERT_TRUE(shared.isValid());
@@ -115,8 +117,9 @@ TEST_F(MailTest, AnHtmlBodyTravelsFromAFolderOfTheUsersAlone) {
   const qsizetype at = sent.indexOf(QStringLiteral("file=4294967295|"));
   ASSERT_GE(at, 0) << sent.toStdString();
   const QString html = sent.mid(at + 16, sent.indexOf(QLatin1Char('\n'), at) - at - 16);
-  EXPECT_EQ(QFileInfo(QFileInfo(html).absolutePath()).absolutePath(), QFileInfo(shared.path()).absoluteFilePath())
-      << html.toStdString();
+  QString root;
+  ASSERT_EQ(TPrivateTemporaryFolder::Root(root), 0);
+  EXPECT_EQ(QFileInfo(QFileInfo(html).absolutePath()).absolutePath(), root) << html.toStdString();
   EXPECT_FALSE(QFileInfo::exists(html));
   EXPECT_TRUE(mail.Attachments.isEmpty());
   EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);

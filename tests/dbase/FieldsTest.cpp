@@ -66,7 +66,7 @@ TEST(XbFieldDefTest, UnsupportedTypeNamesFieldAndType) {
     defs.Add(QStringLiteral("KEDY"), ftDateTime);
     FAIL() << "date-time accepted by a dBASE III table";
   } catch (const EXbError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Cannot create field \"KEDY\", VCL field type b not supported by DBF."));
+    EXPECT_EQ(e.Message(), XbMessages::FieldTypeNotSupported().arg(QStringLiteral("KEDY"), QStringLiteral("b")));
   }
   EXPECT_EQ(defs.Count(), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(FieldValueTest, TextFieldsOfDbaseIII) {
       Set(1, ftInteger, tooWide);
       ADD_FAILURE() << tooWide << " stored in N(4,0)";
     } catch (const EXbError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Value %1 does not fit into field \"K\" of width 4.").arg(tooWide));
+      EXPECT_EQ(e.Message(), XbMessages::ValueTooWide().arg(tooWide).arg(QStringLiteral("K")).arg(4));
     }
     EXPECT_EQ(Bytes(1), QByteArray("-123")) << "the field keeps its value";
   }

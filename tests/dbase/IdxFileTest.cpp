@@ -254,9 +254,9 @@ protected:
         ADD_FAILURE() << "record " << rec << " recalled onto a taken distinct key";
       } catch (const EXbError& e) {
         const QString& m = e.Message();
-        EXPECT_TRUE(m.startsWith(QStringLiteral("Key violation. (Key already present in file).\r\nIndex: ")) &&
+        EXPECT_TRUE(m.startsWith(XbMessages::KeyViolation().section(QLatin1Char('%'), 0, 0)) &&
                     m.contains(QStringLiteral("DKEY"), Qt::CaseInsensitive) &&
-                    m.contains(QStringLiteral("\r\nRecord=%1 Key='").arg(holder->rec)))
+                    m.contains(QStringLiteral("\r\nZáznam=%1 Kľúč='").arg(holder->rec)))
             << m.toStdString();
       }
       File().CancelRecordLock(rec);
@@ -527,13 +527,13 @@ TEST_F(ForeignIndexTest, DamagedIndexFiles) {
     const char* error; // empty: opens
     int rows;
   } cases[] = {
-      {"header cut short", good.left(100), "Invalid index file", 0},
+      {"header cut short", good.left(100), "Neplatný indexový súbor", 0},
       {"root beyond the end", rootBeyondEnd, "", 0},
-      {"nodes in a circle", circular, "Invalid index file", 0},
+      {"nodes in a circle", circular, "Neplatný indexový súbor", 0},
       {"key length 500", keyTooLong, "", -1},
       {"key count too large", countTooLarge, "", -1},
-      {"expression cut", badExpression, "Argument type mismatch", 0},
-      {"unknown field", unknownField, "Index based on unknown field \"NOPE\".", 0},
+      {"expression cut", badExpression, "Nezhodný typ argumentu", 0},
+      {"unknown field", unknownField, "Index je založený na neznámom poli „NOPE“.", 0},
       {"uneven depth", uneven, "", 12},
   };
   for (const auto& c : cases) {
@@ -559,7 +559,7 @@ TEST_F(ForeignIndexTest, DamagedIndexFiles) {
       error = e.Message();
     }
     if (*c.error) {
-      EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << c.label << ": " << error.toStdString();
+      EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.label << ": " << error.toStdString();
     } else {
       EXPECT_TRUE(error.isEmpty()) << c.label << ": " << error.toStdString();
       if (c.rows >= 0) {

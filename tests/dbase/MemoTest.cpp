@@ -230,8 +230,7 @@ TEST_F(MemoFileTest, FoxProFileWithoutBlockLength) {
   } catch (const EXbWriteError& e) {
     ADD_FAILURE() << "told as a failed write: " << e.Message().toStdString();
   } catch (const EXbError& e) {
-    EXPECT_EQ(e.Message(),
-              QStringLiteral("Memo file \"%1\" gives no block length; memo values cannot be written.").arg(path));
+    EXPECT_EQ(e.Message(), XbMessages::MemoWithoutBlockLength().arg(path));
   }
   memo->CloseMemo();
   EXPECT_EQ(DbfBytes::ReadFile(path), fox);
@@ -307,8 +306,7 @@ TEST_F(MemoFileTest, MissingMemoFileRefusesValues) {
     none.WriteMemo(block, 0, QByteArray("lost"));
     ADD_FAILURE() << "a value written to a missing memo file";
   } catch (const EXbError& e) {
-    EXPECT_EQ(e.Message().toStdString(),
-              QStringLiteral("Memo file \"%1\" is missing; memo values cannot be written.").arg(path).toStdString());
+    EXPECT_EQ(e.Message().toStdString(), XbMessages::MemoFileMissing().arg(path).toStdString());
   }
 }
 

@@ -37,7 +37,7 @@ TEST_F(PagedFileTest, MissingFileIsCreatedOnlyWhenAsked) {
   } catch (const EXbError&) {
     FAIL() << "the missing file must not be a dBASE error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Open: file not found: \"%1\".").arg(Path("absent.bin")));
+    EXPECT_EQ(e.Message(), XbMessages::FileNotFound().arg(Path("absent.bin")));
   }
   EXPECT_FALSE(missing.Active());
   EXPECT_FALSE(QFile::exists(Path("absent.bin")));

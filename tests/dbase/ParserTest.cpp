@@ -67,12 +67,12 @@ const Case kConstantCases[] = {
     {"-2.5 * 2", "F:-5"},
     {"((7))", "I:7"},
     {"'ab' + 'cd' + 'e'", "S:abcde"},
-    {"2147483647 + 1", "E:Integer overflow"},
-    {"-2147483647 - 2", "E:Integer overflow"},
-    {"65536 * 65536", "E:Integer overflow"},
-    {"1 / 0", "E:Division by zero"},
-    {"1.0 / 0", "E:Floating point division by zero"},
-    {"0.0 / 0", "E:Invalid floating point operation"},
+    {"2147483647 + 1", "E:Pretečenie celého čísla"},
+    {"-2147483647 - 2", "E:Pretečenie celého čísla"},
+    {"65536 * 65536", "E:Pretečenie celého čísla"},
+    {"1 / 0", "E:Delenie nulou"},
+    {"1.0 / 0", "E:Delenie desatinného čísla nulou"},
+    {"0.0 / 0", "E:Neplatná operácia s desatinným číslom"},
     // comparisons and logic
     {"1 < 2", "B:1"},
     {"2 <= 1", "B:0"},
@@ -112,49 +112,49 @@ const Case kConstantCases[] = {
     {"LOWER('AbC')", "S:abc"},
     {"lowercase('X')", "S:x"},
     {"UPPER('ab') + 'c'", "S:ABc"},
-    {"a", "E:Index based on unknown field \"a\"."},
+    {"a", "E:Index je založený na neznámom poli „a“."},
 };
 
 // Every message the compiler gives, as the library words it.
 const Case kMessageCases[] = {
     // brackets
-    {"(1 + 2", "E:Unequal brackets"},
-    {"((1)", "E:Unequal brackets"},
-    {"1)", "E:Unequal brackets"},
-    {"()", "E:Empty brackets ()"},
-    {"1 + ()", "E:Empty brackets ()"},
-    {"1 + (", "E:Unequal brackets"},
-    {"1 + ( 2 ) * (", "E:Unequal brackets"},
-    {") + (", "E:Empty brackets ()"},
-    {"(1)(2)", "E:Missing operator between )("},
-    {"(1) 2", "E:Missing operator between ) and constant/variable"},
-    {") 1 (", "E:Missing operator between ) and constant/variable"},
-    {"'a'(1)", "E:Missing operator between constant/variable and ("},
+    {"(1 + 2", "E:Zátvorky nie sú v páre"},
+    {"((1)", "E:Zátvorky nie sú v páre"},
+    {"1)", "E:Zátvorky nie sú v páre"},
+    {"()", "E:Prázdne zátvorky ()"},
+    {"1 + ()", "E:Prázdne zátvorky ()"},
+    {"1 + (", "E:Zátvorky nie sú v páre"},
+    {"1 + ( 2 ) * (", "E:Zátvorky nie sú v páre"},
+    {") + (", "E:Prázdne zátvorky ()"},
+    {"(1)(2)", "E:Chýba operátor medzi )("},
+    {"(1) 2", "E:Chýba operátor medzi ) a konštantou alebo premennou"},
+    {") 1 (", "E:Chýba operátor medzi ) a konštantou alebo premennou"},
+    {"'a'(1)", "E:Chýba operátor medzi konštantou alebo premennou a ("},
     // two values in a row: each name in quotes, a string literal with its own
-    {"1 2", "E:Missing operator between '1' and '2'"},
-    {"007 1", "E:Missing operator between '7' and '1'"},
-    {"$1F 1", "E:Missing operator between '31' and '1'"},
-    {"'a' 'b'", "E:Missing operator between ''a'' and ''b''"},
-    {"'a' \"b c\"", "E:Missing operator between ''a'' and '\"b c\"'"},
-    {"'it''s'", "E:Missing operator between ''it'' and ''s''"},
-    {"1 'b", "E:Missing operator between '1' and ''b'"},
+    {"1 2", "E:Chýba operátor medzi '1' a '2'"},
+    {"007 1", "E:Chýba operátor medzi '7' a '1'"},
+    {"$1F 1", "E:Chýba operátor medzi '31' a '1'"},
+    {"'a' 'b'", "E:Chýba operátor medzi ''a'' a ''b''"},
+    {"'a' \"b c\"", "E:Chýba operátor medzi ''a'' a '\"b c\"'"},
+    {"'it''s'", "E:Chýba operátor medzi ''it'' a ''s''"},
+    {"1 'b", "E:Chýba operátor medzi '1' a ''b'"},
     // operators and functions
-    {"1 UPPER('a')", "E:Operator/function missing"},
-    {"(1) UPPER('a')", "E:Operator/function missing"},
-    {"1, 2", "E:Operator/function missing"},
-    {"(UPPER('a')), 'b'", "E:Operator/function missing"},
-    {"UPPER('a') + 'x', 'b'", "E:Operator/function missing"},
+    {"1 UPPER('a')", "E:Chýba operátor alebo funkcia"},
+    {"(1) UPPER('a')", "E:Chýba operátor alebo funkcia"},
+    {"1, 2", "E:Chýba operátor alebo funkcia"},
+    {"(UPPER('a')), 'b'", "E:Chýba operátor alebo funkcia"},
+    {"UPPER('a') + 'x', 'b'", "E:Chýba operátor alebo funkcia"},
     {"UPPER('a'), 'b'", "S:A"},
-    {"SUBSTR('ABC', 2)", "E:Function or operand has too few arguments"},
-    {"SUBSTR('a',,3)", "E:Function or operand has too few arguments"},
-    {"UPPER 'a'", "E:Function or operand has too few arguments"},
-    {"UPPER('a', 'b')", "E:Function or operand has too many arguments"},
-    {"STR(1,2,3,4,5,6,7)", "E:Function or operand has too many arguments"},
-    {"'a' + 1", "E:Argument type mismatch"},
-    {"'a' < 1", "E:Argument type mismatch"},
-    {"NOT 5", "E:Argument type mismatch"},
-    {"-'a'", "E:Argument type mismatch"},
-    {"2 * 3 +", "E:Argument type mismatch"},
+    {"SUBSTR('ABC', 2)", "E:Funkcia alebo operátor má primálo argumentov"},
+    {"SUBSTR('a',,3)", "E:Funkcia alebo operátor má primálo argumentov"},
+    {"UPPER 'a'", "E:Funkcia alebo operátor má primálo argumentov"},
+    {"UPPER('a', 'b')", "E:Funkcia alebo operátor má priveľa argumentov"},
+    {"STR(1,2,3,4,5,6,7)", "E:Funkcia alebo operátor má priveľa argumentov"},
+    {"'a' + 1", "E:Nezhodný typ argumentu"},
+    {"'a' < 1", "E:Nezhodný typ argumentu"},
+    {"NOT 5", "E:Nezhodný typ argumentu"},
+    {"-'a'", "E:Nezhodný typ argumentu"},
+    {"2 * 3 +", "E:Nezhodný typ argumentu"},
     // literals that do not convert
     {"1e5", "E:'1e5' is not a valid integer value"},
     {"3000000000", "E:'3000000000' is not a valid integer value"},
@@ -183,7 +183,7 @@ TEST(ExpressionParserTest, FloatLiteralsAreNamedWithTheLocalesSeparator) {
     parser.PrepareExpression(QStringLiteral("2.5 1"));
     return QString();
   });
-  EXPECT_EQ(got, QStringLiteral("E:Missing operator between '2") + point + QStringLiteral("5' and '1'"));
+  EXPECT_EQ(got, QStringLiteral("E:Chýba operátor medzi '2") + point + QStringLiteral("5' a '1'"));
   const QString bad = Outcome([]() -> QString {
     TXbParser parser;
     parser.PrepareExpression(QStringLiteral("1.5e"));
@@ -208,7 +208,7 @@ TEST(ExpressionParserTest, UnresolvedNamesAndRemovedWordsAreTold) {
               parser.Compile(QStringLiteral("UPPER(kapor)"));
               return QString();
             }),
-            QStringLiteral("E:Unknown variable 'kapor' found."));
+            QStringLiteral("E:Neznáma premenná 'kapor'."));
   EXPECT_FALSE(parser.IsCompiled());
   // No word is taken away from a compiled expression, known or not.
   parser.Compile(QStringLiteral("UPPER('a')"));
@@ -218,7 +218,7 @@ TEST(ExpressionParserTest, UnresolvedNamesAndRemovedWordsAreTold) {
                 parser.SetWord(name, nullptr);
                 return QString();
               }),
-              QStringLiteral("E:Cannot undefine function/variable while expression present"))
+              QStringLiteral("E:Funkciu ani premennú nemožno odstrániť, kým je výraz preložený"))
         << name.toStdString();
   }
   EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("A"));
@@ -246,7 +246,7 @@ TEST(ExpressionParserTest, AWordReplacedUnderACompiledExpression) {
               parser.SetWord(QStringLiteral("ryba"), upper);
               return QString();
             }),
-            QStringLiteral("E:Cannot replace variable/function MaxFunctionArg doesn't match"));
+            QStringLiteral("E:Premennú ani funkciu nemožno nahradiť: nezhoduje sa najväčší počet argumentov"));
   EXPECT_EQ(QString::fromLatin1(parser.RunCompiled().Text), QStringLiteral("ZUBAC"));
 }
 
@@ -330,16 +330,16 @@ TEST_F(FieldExpressionTest, FieldsBindByType) {
       {"ACTIVE = 'T'", true, "B:1/1"},
       {"UPPER(CITY)", true, "S:NITRA /6"},
       {"STR(AGE, 5) + NAME", true, "S:   42ABC       /15"},
-      {"NOTE", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
-      {"NOTE + NAME", true, "E:Field \"NOTE\" is an invalid field type to base index on."},
-      {"NOSUCH", true, "E:Index based on unknown field \"NOSUCH\"."},
-      {"NAME CITY", true, "E:Missing operator between 'NAME' and 'CITY'"},
-      {"NAME 'x'", true, "E:Missing operator between 'NAME' and ''x''"},
-      {"#", true, "E:Index based on unknown field \"#\"."},
-      {"ACTIVE AND 1 = 1", true, "E:Argument type mismatch"},
-      {"BORN = BORN", true, "E:Argument type mismatch"},
-      {"WIDE", false, "E:Index result for \"WIDE\" too long, >100 characters (120)."},
-      {"NAME + WIDE", true, "E:Index result for \"NAME + WIDE\" too long, >100 characters (130)."},
+      {"NOTE", true, "E:Na poli „NOTE“ nemožno založiť index: má nevhodný typ."},
+      {"NOTE + NAME", true, "E:Na poli „NOTE“ nemožno založiť index: má nevhodný typ."},
+      {"NOSUCH", true, "E:Index je založený na neznámom poli „NOSUCH“."},
+      {"NAME CITY", true, "E:Chýba operátor medzi 'NAME' a 'CITY'"},
+      {"NAME 'x'", true, "E:Chýba operátor medzi 'NAME' a ''x''"},
+      {"#", true, "E:Index je založený na neznámom poli „#“."},
+      {"ACTIVE AND 1 = 1", true, "E:Nezhodný typ argumentu"},
+      {"BORN = BORN", true, "E:Nezhodný typ argumentu"},
+      {"WIDE", false, "E:Kľúč indexu „WIDE“ je dlhší ako 100 znakov (120)."},
+      {"NAME + WIDE", true, "E:Kľúč indexu „NAME + WIDE“ je dlhší ako 100 znakov (130)."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Eval(c.text, c.raw).toStdString(), c.expected) << c.text << " raw " << c.raw;

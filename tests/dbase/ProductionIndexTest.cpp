@@ -14,8 +14,7 @@
 namespace {
 
 QString Refusal(const QString& index, const char* table) {
-  return QStringLiteral("Index file \"%1\" was made for table \"%2\" and is not used.")
-      .arg(index, QLatin1String(table));
+  return XbMessages::ForeignIndex().arg(index, QLatin1String(table));
 }
 
 class ProductionIndexTest : public ::testing::Test {

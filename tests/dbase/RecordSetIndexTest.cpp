@@ -1,4 +1,5 @@
 #include "dbase/xbtable.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,6 +82,30 @@ TEST_F(RecordSetIndexTest, IndexOrderByNameAndExpression) {
   EXPECT_EQ(members.IndexDefs.Count(), 0) << "declarations taken from the index file go when the record set closes";
 }
 
+// A pack makes the production index again in a new file: the record set
+// keeps the order it chose, and the new numbers are found by their keys.
+TEST_F(RecordSetIndexTest, PackKeepsTheChosenOrderAndFindsTheNewNumbers) {
+  members.Close();
+  members.Exclusive = true;
+  members.Open();
+  members.SetIndexName(QStringLiteral("ID"));
+  members.First();
+  members.Delete(); // ID 1, record 2
+  members.PackTable();
+  EXPECT_EQ(members.IndexName(), QStringLiteral("ID"));
+  EXPECT_EQ(Column(members, "ID"), QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+  EXPECT_EQ(members.DbfFile()->RecordCount(), 3);
+  for (const int id : {2, 3, 4}) {
+    ASSERT_TRUE(members.FindKey(id)) << id;
+    EXPECT_EQ(members.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+  }
+  members.SetIndexName(QStringLiteral("MENO"));
+  EXPECT_EQ(Column(members, "MENO"),
+            QStringList({QStringLiteral("Adam"), QStringLiteral("Bela"), QStringLiteral("Cyril")}));
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+      << "nothing left beside the table";
+}
+
 TEST_F(RecordSetIndexTest, DistinctTagRefusesATakenKey) {
   members.Append();
   members.FieldByName(QStringLiteral("ID")).SetValue(2);
@@ -90,7 +115,7 @@ TEST_F(RecordSetIndexTest, DistinctTagRefusesATakenKey) {
     FAIL() << "a second member 2 was accepted";
   } catch (const EXbError& e) {
     EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("Key violation. (Key already present in file).\r\nIndex: ID\r\nRecord=3")))
+        XbMessages::KeyViolation().arg(QStringLiteral("ID")).arg(3).section(QStringLiteral(" Kľúč"), 0, 0)))
         << e.Message().toStdString();
   }
 }
@@ -193,8 +218,9 @@ TEST_F(RecordSetIndexTest, RecallRestoresTheKeyUnlessTaken) {
     FAIL() << "Bela recalled onto the ID that Dano holds";
   } catch (const EXbError& e) {
     // The numeric key of 2 in its decimal form: exponent 0x35, one digit, 2.
-    EXPECT_EQ(e.Message(), QStringLiteral("Key violation. (Key already present in file).\r\nIndex: ID\r\nRecord=5 "
-                                          "Key='350920000000000000000000'."));
+    EXPECT_EQ(
+        e.Message(),
+        XbMessages::KeyViolation().arg(QStringLiteral("ID")).arg(5).arg(QStringLiteral("350920000000000000000000")));
   }
   EXPECT_TRUE(members.IsDeleted()) << "a refused recall leaves the record deleted";
   EXPECT_EQ(members.IndexName(), QStringLiteral("MENO"));
@@ -337,7 +363,7 @@ TEST_F(RecordSetIndexTest, FailedIndexCreationIsTakenBack) {
     }
     return QString();
   };
-  const QString invalidType = QStringLiteral("Invalid index type: can only be string or float.");
+  const QString invalidType = XbMessages::InvalidIndexType();
   EXPECT_EQ(refusal(QStringLiteral("BAD"), logical), invalidType);
   EXPECT_EQ(file.IndexNames(), QStringList({QStringLiteral("MENO"), QStringLiteral("ID")}));
   const QString badNdx = dir.filePath(QStringLiteral("bad.ndx"));

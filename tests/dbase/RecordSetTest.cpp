@@ -253,7 +253,7 @@ TEST_F(TableHandlesTest, EditedRecordIsLockedForOtherHandles) {
     b.Edit();
     FAIL() << "a record in edit was locked twice";
   } catch (const EXbError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Record locked."));
+    EXPECT_EQ(e.Message(), XbMessages::RecordLocked());
   }
   EXPECT_EQ(b.State(), TDataSetState::Browse);
   b.Next();

@@ -1,4 +1,5 @@
 #include "dbase/xb_codepages.h"
+#include "dbase/xb_file.h"
 #include "dbase/xb_language.h"
 #include "dbase/xb_numbertext.h"
 #include "dbase/xb_pgfile.h"
@@ -156,35 +157,76 @@ std::optional<XbNumberText::TPlainNumber> ReferenceFieldNumber(const std::vector
   return n;
 }
 
+// A number field of `width` bytes in a table in memory, whole numbers read
+// as integers (N(1-4) smallint, N(5-9) integer, wider largeint).
+struct TNumberField {
+  TXbFile file;
+  explicit TNumberField(int width) {
+    TXbFieldDefs defs;
+    defs.Format = TableFormat::Dbase3;
+    defs.UseFloatFields = false;
+    TXbFieldDef& def = defs.Add(QStringLiteral("N"), ftLargeint);
+    def.SetSize(width);
+    def.SetNativeFieldType('N'); // its kind of number follows from its width
+    file.SetUseFloatFields(false);
+    file.SetMode(PagedFileMode::MemoryNew);
+    file.SetFormat(TableFormat::Dbase3);
+    file.OpenTable();
+    file.CreateStructure(defs, 512);
+  }
+};
+
 // Number fields of every width up to 20 holding texts of every length, with
 // every byte at every place of the field: the reader takes what the plain
 // form's rules take and gives the same digits, reading no byte outside the
 // field (each lies in a buffer of its own size, for the sanitizer build to
-// see one).
+// see one). Each text as it stands reads as the value its kind of field
+// gives it: a whole number only from an optional sign and digits, a decimal
+// number also with a point and an exponent, and anything else (two signs,
+// "nan", "inf", hexadecimal) as 0.
 TEST(XbNumbersTest, FieldNumberOfEveryWidthAndEveryByteAtEveryPlace) {
-  const char* texts[] = {"0",
-                         "7",
-                         "42",
-                         "-42",
-                         "+42",
-                         "123456",
-                         "1234567",
-                         "12345678",
-                         "123456789",
-                         "1234.56",
-                         "-0.25",
-                         ".5",
-                         "5.",
-                         "-",
-                         ".",
-                         "",
-                         "99999999.99",
-                         "987654321098765",
-                         "98765432.1098765",
-                         "-9876543210987.65",
-                         "1234567890123456"};
-  for (int width = 1; width <= 20; ++width)
-    for (const std::string text : texts) {
+  const struct {
+    std::string text;
+    std::optional<qint64> whole; // none: no whole number, read as 0
+    double decimal;
+  } texts[] = {{"0", 0, 0},
+               {"7", 7, 7},
+               {"42", 42, 42},
+               {"-42", -42, -42},
+               {"+42", 42, 42},
+               {"123456", 123456, 123456},
+               {"1234567", 1234567, 1234567},
+               {"12345678", 12345678, 12345678},
+               {"123456789", 123456789, 123456789},
+               {"1234.56", std::nullopt, 1234.56},
+               {"-0.25", std::nullopt, -0.25},
+               {".5", std::nullopt, 0.5},
+               {"5.", std::nullopt, 5},
+               {"-", std::nullopt, 0},
+               {".", std::nullopt, 0},
+               {"", std::nullopt, 0},
+               {"99999999.99", std::nullopt, 99999999.99},
+               {"987654321098765", 987654321098765, 987654321098765},
+               {"98765432.1098765", std::nullopt, 98765432.1098765},
+               {"-9876543210987.65", std::nullopt, -9876543210987.65},
+               {"1234567890123456", 1234567890123456, 1234567890123456},
+               {"+-5", std::nullopt, 0},
+               {"-+5", std::nullopt, 0},
+               {"--5", std::nullopt, 0},
+               {"nan", std::nullopt, 0},
+               {"NaN", std::nullopt, 0},
+               {"inf", std::nullopt, 0},
+               {"-inf", std::nullopt, 0},
+               {"+inf", std::nullopt, 0},
+               {"Infinity", std::nullopt, 0},
+               {"1e5", std::nullopt, 1e5},
+               {"-1.5e3", std::nullopt, -1500},
+               {"0x10", std::nullopt, 0},
+               {"-0x10", std::nullopt, 0}};
+  for (int width = 1; width <= 20; ++width) {
+    TNumberField table(width);
+    const TXbTypedSlot& slot = table.file.TypedSlot(0);
+    for (const auto& [text, whole, decimal] : texts) {
       if (int(text.size()) > width) continue;
       std::vector<char> field(std::size_t(width), ' ');
       std::copy(text.begin(), text.end(), field.end() - std::ptrdiff_t(text.size()));
@@ -206,7 +248,27 @@ TEST(XbNumbersTest, FieldNumberOfEveryWidthAndEveryByteAtEveryPlace) {
           ASSERT_EQ(read.decimals, expected->decimals) << what();
           ASSERT_EQ(read.negative, expected->negative) << what();
         }
+      // The whole value, by each kind of number a field gives and by the typed reader.
+      QByteArray record(table.file.RecordSize(), ' ');
+      std::copy(field.begin(), field.end(), record.begin() + slot.offset);
+      const bool holdsValue = text != "";
+      const qint64 asWhole32 = whole && *whole == qint32(*whole) ? *whole : 0;
+      const struct {
+        TXbFieldType type;
+        QVariant value;
+      } reads[] = {{ftSmallint, int(asWhole32)},
+                   {ftInteger, int(asWhole32)},
+                   {ftLargeint, qlonglong(whole.value_or(0))},
+                   {ftFloat, decimal}};
+      for (const auto& [type, value] : reads) {
+        QVariant got;
+        EXPECT_EQ(table.file.GetFieldValue(0, type, &got, record.constData()), holdsValue) << text << " N" << width;
+        EXPECT_EQ(got, value) << "'" << text << "' in N(" << width << ") as type " << int(type);
+      }
+      const double own = slot.type == ftLargeint ? double(whole.value_or(0)) : double(asWhole32);
+      EXPECT_EQ(TXbFile::NumberValue(slot, record.constData()), own) << "'" << text << "' in N(" << width << ")";
     }
+  }
 }
 
 TEST(XbNumbersTest, TimeStampsAndByteOrder) {

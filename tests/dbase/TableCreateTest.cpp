@@ -25,12 +25,14 @@ const Person kPeople[] = {{"Adam", "Žilina", QDate(1990, 5, 1), true, 40},
 // Fails the index creation it is asked for with a write error, as a full disk
 // would; every other index file is made as usual.
 QString failingIndexFile;
-std::unique_ptr<TXbIndexFile> FailingFactory(TXbFile& table, const QString& fileName, bool create) {
+std::unique_ptr<TXbIndexFile> FailingFactory(TXbFile& table, const QString& fileName, bool create,
+                                             const QString& storagePath) {
   if (QFileInfo(fileName).fileName() == failingIndexFile) {
-    QFile(fileName).open(QIODevice::WriteOnly); // the file exists when the disk fills
-    throw EXbWriteError(QStringLiteral("Error while writing occurred. (Disk full?)"));
+    // The file being made exists when the disk fills.
+    QFile(storagePath.isEmpty() ? fileName : storagePath).open(QIODevice::WriteOnly);
+    throw EXbWriteError(XbMessages::WriteError());
   }
-  return CreateIndexFile(table, fileName, create);
+  return CreateIndexFile(table, fileName, create, storagePath);
 }
 
 class TableCreateTest : public ::testing::Test {
@@ -88,14 +90,14 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
     const char* order;   // the names in the built index's order
   };
   const Case cases[] = {
-      {"date field", "TBORN", "BORN", "Invalid index type", nullptr},
-      {"text function of a date", "TUPBORN", "UPPER(BORN)", "Argument type mismatch", nullptr},
-      {"date plus text", "TBORNNAME", "BORN+NAME", "Argument type mismatch", nullptr},
-      {"substring of a date", "TSUB", "SUBSTR(BORN,1,2)", "Argument type mismatch", nullptr},
-      {"date key in an NDX", "BORN.NDX", "UPPER(BORN)", "Argument type mismatch", nullptr},
-      {"text plus number", "TMIX", "NAME+AGE", "Argument type mismatch", nullptr},
-      {"comparison", "TCMP", "NAME = 'X'", "Invalid index type", nullptr},
-      {"unknown field", "TNONE", "NOFIELD", "Index based on unknown field \"NOFIELD\"", nullptr},
+      {"date field", "TBORN", "BORN", "Neplatný typ indexu", nullptr},
+      {"text function of a date", "TUPBORN", "UPPER(BORN)", "Nezhodný typ argumentu", nullptr},
+      {"date plus text", "TBORNNAME", "BORN+NAME", "Nezhodný typ argumentu", nullptr},
+      {"substring of a date", "TSUB", "SUBSTR(BORN,1,2)", "Nezhodný typ argumentu", nullptr},
+      {"date key in an NDX", "BORN.NDX", "UPPER(BORN)", "Nezhodný typ argumentu", nullptr},
+      {"text plus number", "TMIX", "NAME+AGE", "Nezhodný typ argumentu", nullptr},
+      {"comparison", "TCMP", "NAME = 'X'", "Neplatný typ indexu", nullptr},
+      {"unknown field", "TNONE", "NOFIELD", "Index je založený na neznámom poli „NOFIELD“", nullptr},
       {"unknown field in an NDX", "NONE.NDX", "UPPER(NOFIELD)", "NOFIELD", nullptr},
       {"unknown function", "TFUNC", "NOSUCH(NAME)", "NOSUCH", nullptr},
       {"logical field, a one-letter text", "TMEMBER", "MEMBER", nullptr, "Cyril,Adam,Bela"},
@@ -121,7 +123,7 @@ TEST_F(TableCreateTest, EveryIndexThatCanBeBuiltIsMadeAndEachRefusedOneIsReporte
     if (c.refusal) {
       ASSERT_EQ(table.RefusedIndexes().size(), 1);
       EXPECT_EQ(table.RefusedIndexes()[0].Name, name);
-      EXPECT_TRUE(table.RefusedIndexes()[0].Reason.contains(QLatin1String(c.refusal)))
+      EXPECT_TRUE(table.RefusedIndexes()[0].Reason.contains(QString::fromUtf8(c.refusal)))
           << table.RefusedIndexes()[0].Reason.toStdString();
     } else {
       EXPECT_TRUE(table.RefusedIndexes().isEmpty());

@@ -193,7 +193,8 @@ TEST_F(ForeignTableTest, MemoFileIsFoundWhateverTheCaseOfItsName) {
 
 // Numbers, dates and texts as other programs store them, read through the
 // record set by value and by the typed readers: signs, blanks, text that is
-// no number, impossible days, years of two digits, zero bytes after a text.
+// no number (two signs among them), impossible days, years of two digits,
+// zero bytes after a text.
 TEST_F(ForeignTableTest, StoredNumbersAndDatesReadAsWritten) {
   DbfBytes::Table t;
   t.fields = {{"MALE", 'N', 4},     {"CISLO", 'N', 9}, {"VELKE", 'N', 18},
@@ -223,7 +224,7 @@ TEST_F(ForeignTableTest, StoredNumbersAndDatesReadAsWritten) {
        {42, 7, qlonglong(999999999999999999LL), 100.0, QDate(1899, 12, 30), QStringLiteral("x")}},
       {"two-digit year, padded text",
        {"+-4", "  -000001", "  +1", "+12.5", "  240315", "x"},
-       {-4, -1, qlonglong(1), 12.5, windowed, QStringLiteral("x")}},
+       {0, -1, qlonglong(1), 12.5, windowed, QStringLiteral("x")}},
   };
   for (const Case& c : cases)
     t.records << DbfBytes::Record(t, c.stored);
@@ -558,7 +559,7 @@ TEST_F(ForeignTableTest, BadFilesGiveErrorsNeverCrashes) {
     t.records = {DbfBytes::Record(t, {"Jano", " 30"})};
     return t;
   };
-  const QString invalid = QStringLiteral("Invalid DBF file.");
+  const QString invalid = XbMessages::InvalidDbfFile();
   const BadFile cases[] = {
       {"truncated header", [&] { return DbfBytes::Build(base()).left(20); }, invalid},
       {"unknown version",
@@ -602,7 +603,7 @@ TEST_F(ForeignTableTest, BadFilesGiveErrorsNeverCrashes) {
          DbfBytes::PutLe16(b, 8, 33);
          return b;
        },
-       QStringLiteral("Invalid field count: 0 (must be between 1 and 4095).")},
+       XbMessages::InvalidFieldCount().arg(0)},
       {"header and record size zero",
        [&] {
          auto b = DbfBytes::Build(base());
@@ -655,7 +656,7 @@ TEST_F(ForeignTableTest, BadMemoPointers) {
     table.FieldByName(QStringLiteral("POZN")).AsString();
     ADD_FAILURE() << "a stored total below 8 was read";
   } catch (const EXbError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Invalid memo block 3."));
+    EXPECT_EQ(e.Message(), XbMessages::InvalidMemoBlock().arg(3));
   }
 }
 

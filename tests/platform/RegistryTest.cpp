@@ -1,7 +1,11 @@
 #include "platform/base/Registry.h"
 #include "tests/support/ConfigFolder.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -113,6 +117,54 @@ TEST_F(RegistryTest, ADamagedFileReadsAsFarAsItCanAndIsKeptAsideOnWrite) {
     EXPECT_TRUE(store.WriteValue(QStringLiteral("K"), QStringLiteral("W"), TRegValue::FromDword(4)));
     EXPECT_EQ(Contents(copy), c.damaged ? c.contents : QByteArray("<none>"));
   }
+}
+
+// The store holds what the user typed and chose (the SQL console's text
+// when its own file cannot be used, a password in a statement's comment):
+// after a write it is his alone (0600), in a folder of his alone (0700),
+// whatever the umask, also where an earlier version left them open to
+// others, and so is the copy of a damaged file.
+TEST_F(RegistryTest, WhatTheUserTypedAndChoseIsHisAlone) {
+  const mode_t umaskBefore = ::umask(022);
+  const struct {
+    const char* name;
+    mode_t folder, file; // 0: none there before the write
+    QByteArray contents;
+  } cases[] = {
+      {"none", 0, 0, {}},
+      {"earlierOpenToOthers", 0755, 0644, R"({"root":{}})"},
+      {"damagedOpenToOthers", 0755, 0644, "{not json"},
+  };
+  const QString folder = QFileInfo(Path()).absolutePath();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    if (c.folder != 0) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+      QFile file(Path());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(c.contents), c.contents.size());
+      file.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), c.file), 0);
+    }
+    ASSERT_TRUE(TRegistry(Path()).WriteValue(QStringLiteral("Software\\Vimek\\TfrmServis"),
+                                             QStringLiteral("SQLCommand"),
+                                             TRegValue::String(QStringLiteral("select 1 -- heslo: tajne")), true));
+    QStringList modes;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+      struct stat status {};
+      ASSERT_EQ(::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &status), 0);
+      modes.append(QStringLiteral("%1 %2").arg(name).arg(status.st_mode & 0777, 0, 8));
+    }
+    const QString copy = QStringLiteral("registry-user.json.damaged 600");
+    EXPECT_EQ(modes, c.contents.startsWith("{not") ? QStringList({QStringLiteral("registry-user.json 600"), copy})
+                                                   : QStringList({QStringLiteral("registry-user.json 600")}));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+  }
+  ::umask(umaskBefore);
 }
 
 // Two stores of one file changing it at once (two programs of the user)

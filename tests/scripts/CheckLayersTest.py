@@ -270,6 +270,16 @@ CASES = [
       "add_executable(low_tool Low.cpp)\ntarget_link_libraries(low_tool PRIVATE vimek_low)\n"},
      "low/CMakeLists.txt:2: low may not use high (vimek_low hands vimek_high to what links it by the option "
      "$<TARGET_FILE:vimek_high>)"),
+    # Handed on through a library between: the program of high that gets
+    # it through vimek_high is no second breach of its own.
+    ("a link option handed on to a program that links the library through another",
+     {"low/CMakeLists.txt": "vimek_add_library(vimek_low)\n"
+      "target_link_options(vimek_low INTERFACE $<TARGET_FILE:tool_maker>)\n",
+      "high/CMakeLists.txt": BASE["high/CMakeLists.txt"] + "add_executable(high_run Run.cpp)\n"
+      "target_link_libraries(high_run PRIVATE vimek_high)\n",
+      "high/Run.cpp": "int main() {}\n"},
+     "low/CMakeLists.txt:2: low may not use high/tool (vimek_low hands tool_maker to what links it by the option "
+     "$<TARGET_FILE:tool_maker>)"),
     ("a link option handed on, written in the top CMakeLists.txt",
      {"CMakeLists.txt": top("add_subdirectory(tests)\ntarget_link_options(vimek_low INTERFACE $<TARGET_FILE:vimek_high>)\n"),
       "tests/CMakeLists.txt": TEST_OF_LOW["tests/CMakeLists.txt"], "tests/Test.cpp": TEST_OF_LOW["tests/Test.cpp"]},
@@ -415,6 +425,38 @@ class CheckLayersTest(unittest.TestCase):
         build_tree(self.tree, built)
         result = run_check(self.tree, self.build, "--built", str(built))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_built_only_the_objects_the_build_makes_are_read(self):
+        # Two sources move from low up into high in an incremental build; their
+        # old objects stay in low's build folder. The one low still calls
+        # (Shared.cpp) is now a breach, which the stale copy must not hide;
+        # the one that called high (Upward.cpp) now keeps to the table, and
+        # its stale object must not fail the tree.
+        built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
+        uses = '#include "low/Low.h"\nint SharedValue();\nint LowValue() {\n  return SharedValue();\n}\n'
+        shared = "int SharedValue() { return 3; }\n"
+        upward = '#include "high/High.h"\nint Upward() { return HighValue(); }\n'
+        make_tree(self.tree, {**BASE, "low/Low.cpp": uses, "low/Shared.cpp": shared, "low/Upward.cpp": upward})
+        build_tree(self.tree, built)
+        (self.tree / "low/Shared.cpp").rename(self.tree / "high/Shared.cpp")
+        (self.tree / "low/Upward.cpp").rename(self.tree / "high/Upward.cpp")
+        build_tree(self.tree, built)
+        stale = built / "low/CMakeFiles/vimek_low.dir"
+        self.assertTrue((stale / "Shared.cpp.o").is_file() and (stale / "Upward.cpp.o").is_file(),
+                        sorted(p.name for p in stale.iterdir()))
+        self.assertBreaches(run_check(self.tree, self.build, "--built", str(built)),
+                            "low/Low.cpp:4: low may not use high (vimek_low takes SharedValue() from vimek_high)")
+
+    def test_built_an_object_the_build_makes_that_is_missing_stops_the_check(self):
+        built = pathlib.Path(self.folder.name) / "built"
+        shutil.rmtree(built, ignore_errors=True)
+        make_tree(self.tree, BASE)
+        build_tree(self.tree, built)
+        (built / "low/CMakeFiles/vimek_low.dir/Low.cpp.o").unlink()
+        result = run_check(self.tree, self.build, "--built", str(built))
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("objects of the build are not built", result.stderr)
 
 
 def planted_case(planted, breach):

@@ -3,7 +3,8 @@
 over a small tree of its own (tests/scripts/own-includes), configured here
 with clang, whose precompiled prelude the program's build uses: every line of
 it that the check must name ends in "// found", and the check must name
-exactly those files and lines. Configured without them, the tree passes; a
+exactly those files and lines; a line ending in "// unseen" is a shape the
+check cannot see, which its own header must list. Configured without them, the tree passes; a
 source given a definition of its own is compiled without the prelude.
 
   CheckOwnIncludesTest.py <repository root> [<folder for the trees>]
@@ -21,15 +22,17 @@ ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__fil
 TREES = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-own-includes"
 TREE = ROOT / "tests/scripts/own-includes"
-MARK = "// found"
+MARK, UNSEEN = "// found", "// unseen"
+# What the check's header says it cannot see, for each unseen shape.
+LIMITS = {"OwnOverload.h": "an overload the prelude adds"}
 
 
-def marked_lines():
+def marked_lines(mark=MARK):
     """{"file:line"} of every line of the tree that ends in the mark."""
     return {f"{path.name}:{number}"
             for path in TREE.iterdir() if path.suffix in (".cpp", ".h")
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1)
-            if line.rstrip().endswith(MARK)}
+            if line.rstrip().endswith(mark)}
 
 
 def configure(folder, *options):
@@ -71,10 +74,20 @@ class CheckOwnIncludesTest(unittest.TestCase):
                              r"#(define|undef) \w+ before the source has included the prelude's <\w+>, which reads"
                              r" it; the precompiled prelude comes before it)$")
         # Apart.cpp, Leaning.cpp and LeaningHeader.cpp lack some of the
-        # prelude, OwnHeaderFirst.cpp's header does not compile alone: the
-        # four are compiled without it. Guarded.h has code before the whole
-        # prelude and compiles alone, as OwnHeaderFirst.h does not.
-        self.assertIn("8 sources with a prelude, 4 of them compiled without it (2 headers alone)", result.stderr)
+        # prelude, OwnHeaderFirst.cpp's header does not compile alone, and
+        # OwnOverload.cpp's own code comes before its prelude: the five are
+        # compiled without it. Guarded.h has code before the whole prelude
+        # and compiles alone, as OwnHeaderFirst.h does not.
+        self.assertIn("9 sources with a prelude, 5 of them compiled without it (2 headers alone)", result.stderr)
+
+    def test_each_shape_the_check_cannot_see_is_listed_in_its_header(self):
+        # Planted beside the others, such a shape passes unnamed (the test
+        # above names every line it names that is not marked found).
+        unseen = marked_lines(UNSEEN)
+        self.assertEqual(sorted(line.split(":")[0] for line in unseen), sorted(LIMITS))
+        header = " ".join(CHECK.read_text(encoding="utf-8").split('"""')[1].split())
+        for name, limit in LIMITS.items():
+            self.assertIn(limit, header, name)
 
     def test_sources_that_include_the_prelude_or_need_none_of_it_pass(self):
         folder = self.trees / "clean"

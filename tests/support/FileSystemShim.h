@@ -10,3 +10,7 @@
 // a line. The test's executable must depend on vimek_test_fsshim.
 QMap<QString, QString> FileSystemShimEnvironment(const QString& stick, const QString& refusal,
                                                  const QString& syncLog = QString());
+// The environment of a helper process whose every call on a file below
+// `folder` (looking, opening, naming, syncing, locking) first waits
+// `milliseconds`, as on slow storage.
+QMap<QString, QString> SlowFileSystemEnvironment(const QString& folder, int milliseconds);

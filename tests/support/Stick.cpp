@@ -50,19 +50,29 @@ const char* TStick::Name(TStickKind kind) {
     return "exFAT through FUSE";
   case TStickKind::Seam:
     return "FAT as the shim makes it";
+  case TStickKind::Ext4:
+    return "ext4 on a loop device";
   }
   return "";
 }
 
 QString TStick::Unusable(TStickKind kind) {
   if (kind == TStickKind::Seam) return {};
-  if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) return QStringLiteral("no /dev/fuse");
+  if (kind != TStickKind::Ext4 && !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+    return QStringLiteral("no /dev/fuse");
+  if (!QFileInfo::exists(QStringLiteral("/dev/loop-control"))) return QStringLiteral("no loop devices");
   if (::geteuid() != 0) return QStringLiteral("only root mounts a stick's image here");
-  const QStringList programs =
-      kind == TStickKind::Fat
-          ? QStringList{QStringLiteral("fusefat"), QStringLiteral("mkfs.vfat"), QStringLiteral("fusermount")}
-          : QStringList{QStringLiteral("mount.exfat-fuse"), QStringLiteral("mkfs.exfat"), QStringLiteral("losetup"),
-                        QStringLiteral("fusermount")};
+  QStringList programs{QStringLiteral("losetup")};
+  switch (kind) {
+  case TStickKind::Fat:
+    programs << QStringLiteral("fusefat") << QStringLiteral("mkfs.vfat") << QStringLiteral("fusermount");
+    break;
+  case TStickKind::Exfat:
+    programs << QStringLiteral("mount.exfat-fuse") << QStringLiteral("mkfs.exfat") << QStringLiteral("fusermount");
+    break;
+  default:
+    programs << QStringLiteral("mkfs.ext4") << QStringLiteral("mount") << QStringLiteral("umount");
+  }
   for (const QString& program : programs)
     if (Program(program).isEmpty()) return program + QStringLiteral(" is not installed");
   return {};
@@ -70,6 +80,10 @@ QString TStick::Unusable(TStickKind kind) {
 
 bool TStick::Run(const QString& program, const QStringList& arguments) {
   QProcess process;
+  // The FAT fusefat writes starts with bytes of its own, which mtools would refuse.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("MTOOLS_SKIP_CHECK"), QStringLiteral("1"));
+  process.setProcessEnvironment(environment);
   process.start(Program(program), arguments);
   const bool done = process.waitForFinished(kMountMilliseconds) && process.exitStatus() == QProcess::NormalExit &&
                     process.exitCode() == 0;
@@ -88,12 +102,14 @@ bool TStick::Format() {
     at_ = QDir(folder_).filePath(QStringLiteral("stick"));
     return QDir().mkpath(at_);
   case TStickKind::Fat:
-  case TStickKind::Exfat: {
+  case TStickKind::Exfat:
+  case TStickKind::Ext4: {
     QFile image(image_);
     if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(16 * 1024 * 1024)) return false;
     image.close();
-    return kind_ == TStickKind::Fat ? Run(QStringLiteral("mkfs.vfat"), {image_})
-                                    : Run(QStringLiteral("mkfs.exfat"), {image_});
+    if (kind_ == TStickKind::Fat) return Run(QStringLiteral("mkfs.vfat"), {image_});
+    if (kind_ == TStickKind::Exfat) return Run(QStringLiteral("mkfs.exfat"), {image_});
+    return Run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image_});
   }
   }
   return false;
@@ -113,7 +129,7 @@ bool TStick::WaitForMount(bool mounted) {
   return true;
 }
 
-bool TStick::Mount(const QString& at) {
+bool TStick::Mount(const QString& at, bool anotherDevice) {
   Unmount();
   ++mounts_;
   if (kind_ == TStickKind::Seam) {
@@ -125,24 +141,40 @@ bool TStick::Mount(const QString& at) {
     return true;
   }
   at_ = at;
-  if (!QDir().mkpath(at)) return false;
+  if (!QDir().mkpath(at) || !Attach(anotherDevice ? lastLoop_ : QString())) return false;
+  lastLoop_ = loop_;
+  if (kind_ == TStickKind::Ext4)
+    return Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("ext4"), loop_, at}) &&
+           WaitForMount(true);
   driver_ = std::make_unique<QProcess>();
   driver_->setStandardOutputFile(QProcess::nullDevice());
-  if (kind_ == TStickKind::Fat) {
+  driver_->setStandardErrorFile(QProcess::nullDevice());
+  // Both drivers stay in the foreground, so that they are this process's to
+  // end; what they print is not read.
+  if (kind_ == TStickKind::Fat)
     driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image_, at});
-  } else {
-    // exfat-fuse takes a block device: the image through a loop device. Its
-    // debugging keeps it in the foreground, so that it is this process's to
-    // end; what it prints is not read.
-    if (!Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_})) return false;
-    driver_->setStandardErrorFile(QProcess::nullDevice());
+                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,fsname=") + loop_, loop_, at});
+  else
     driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
-  }
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
 }
 
+bool TStick::Attach(const QString& notThis) {
+  if (!Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_})) return false;
+  if (notThis.isEmpty() || loop_ != notThis) return true;
+  // The same device again: a second one, while the first is still taken.
+  const QString first = loop_;
+  const bool second = Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image_});
+  const QString other = loop_;
+  loop_ = first;
+  const bool detached = Detach();
+  loop_ = second ? other : QString();
+  return second && detached;
+}
+
 bool TStick::Unmount() {
+  if (kind_ == TStickKind::Ext4 && IsMounted(at_))
+    return Run(QStringLiteral("umount"), {at_}) && WaitForMount(false) && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
   // A stick pulled out leaves a mount whose driver is gone: taken away lazily.
   const bool alive = driver_->state() != QProcess::NotRunning;
@@ -208,6 +240,38 @@ bool TStick::HandNumberTo(const QString& path, quint64 number) {
   }
   return quint64(file.st_ino) + 1 == number && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
          quint64(file.st_ino) == number;
+}
+
+bool TStick::RenameFolders(const QList<QPair<QString, QString>>& renames) {
+  if (kind_ != TStickKind::Fat) {
+    for (const auto& [from, to] : renames)
+      if (!QDir(at_).rename(from, to)) {
+        failure_ = from + QStringLiteral(" was not renamed");
+        return false;
+      }
+    return true;
+  }
+  const QString at = at_;
+  if (!Unmount()) return false;
+  for (const auto& [from, to] : renames)
+    if (!Run(QStringLiteral("mmove"),
+             {QStringLiteral("-i"), image_, QStringLiteral("::/") + from, QStringLiteral("::/") + to}))
+      return false;
+  return Mount(at);
+}
+
+quint64 TStick::NumberOf(const QString& path) const {
+  struct stat file {};
+  if (::stat(QFile::encodeName(path).constData(), &file) != 0) return 0;
+  if (kind_ != TStickKind::Seam) return file.st_ino;
+  // The shim's table of this mount: a file's number is its place in it, from 2 on.
+  QFile table(Environment().value(QStringLiteral("VIMEK_SHIM_STICK_NUMBERS")));
+  if (!table.open(QIODevice::ReadOnly)) return 0;
+  quint64 record[2] = {};
+  for (quint64 number = 2; table.read(reinterpret_cast<char*>(record), sizeof record) == qint64(sizeof record);
+       ++number)
+    if (record[0] == quint64(file.st_dev) && record[1] == quint64(file.st_ino)) return number;
+  return 0;
 }
 
 bool TStick::Detach() {

@@ -5,14 +5,18 @@
 #include <memory>
 
 // A USB stick for tests, in the test's temporary folder: a FAT or an exFAT
-// file system in an image file mounted through FUSE (fusefat; exfat-fuse on
-// a loop device), which numbers its files afresh at each mount and makes no
-// hard links, or, where a machine has no FUSE, a folder that the preloaded
+// file system in an image file on a loop device mounted through FUSE
+// (fusefat, exfat-fuse; each names the device as its source, as a FUSE
+// driver of a block device does), which numbers its files afresh at each
+// mount and makes no hard links; an ext4 file system on a loop device,
+// mounted by the kernel, which keeps its numbers and hands freed ones out
+// again; or, where a machine has no FUSE, a folder that the preloaded
 // file-system shim makes such a stick of (TStickKind::Seam: its helpers get
 // Environment()). It can be unmounted and mounted again, at another place
-// too, and pulled out while a program uses it (its FUSE driver killed; the
-// seam then fails every call with ENOTCONN, as the driver's end does).
-enum class TStickKind { Fat, Exfat, Seam };
+// too and under another device number, and pulled out while a program uses
+// it (its FUSE driver killed; the seam then fails every call with ENOTCONN,
+// as the driver's end does).
+enum class TStickKind { Fat, Exfat, Seam, Ext4 };
 
 class TStick {
 public:
@@ -29,13 +33,19 @@ public:
   // Makes the file system (an empty stick); false when it could not.
   bool Format();
   // Mounts the stick at `at` (made where missing); false when it did not
-  // mount. A stick pulled out is unmounted first.
-  bool Mount(const QString& at);
+  // mount. A stick pulled out is unmounted first. With `anotherDevice` a
+  // stick on a loop device gets another device than at its last mount.
+  bool Mount(const QString& at, bool anotherDevice = false);
   bool Unmount();
   // The stick goes away under the programs that use it.
   bool PullOut();
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
+  // Renames folders of the stick (`renames`: each path within it, and the
+  // new one), as the user would: through its mount, or for FAT, whose FUSE
+  // driver loses the entries of a folder it renames, on the unmounted
+  // stick as another computer would (mtools), mounted again where it was.
+  bool RenameFolders(const QList<QPair<QString, QString>>& renames);
   // Keeps what the stick holds as `name` (the stick unmounted), and puts it
   // back (to be mounted again); false when that could not be done.
   bool Save(const QString& name);
@@ -44,6 +54,9 @@ public:
   // `number` as the mount numbers files (other files are looked at first);
   // false when the mount's numbers are past it.
   bool HandNumberTo(const QString& path, quint64 number);
+  // The number the mount gives the file `path` on the stick, as a program
+  // that uses the stick sees it; 0 when it has none.
+  quint64 NumberOf(const QString& path) const;
   // What a helper process that uses it needs in its environment.
   QMap<QString, QString> Environment() const;
   // The last failure, for the test's message.
@@ -52,10 +65,12 @@ public:
 private:
   bool Run(const QString& program, const QStringList& arguments);
   bool WaitForMount(bool mounted);
+  // Puts the image on a loop device (loop_), one other than `not` where given.
+  bool Attach(const QString& notThis);
   bool Detach();
 
   TStickKind kind_;
-  QString folder_, image_, at_, loop_, failure_;
+  QString folder_, image_, at_, loop_, lastLoop_, failure_;
   int mounts_ = 0;
   std::unique_ptr<QProcess> driver_;
 };

@@ -1,5 +1,6 @@
 #include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
@@ -18,10 +19,59 @@ void EndDisplayProgram(QProcess& process) {
   process.waitForFinished(10000);
 }
 
+// What xwininfo tells of a window of the display (with -tree also its
+// parent); empty when it cannot run.
+QString WindowInfo(WId window, bool tree) {
+  QProcess info;
+  QStringList arguments{QStringLiteral("-id"), QString::number(window)};
+  if (tree) arguments.prepend(QStringLiteral("-tree"));
+  info.start(QStringLiteral("xwininfo"), arguments);
+  if (!info.waitForFinished(30000) || info.exitCode() != 0) return {};
+  return QString::fromLocal8Bit(info.readAllStandardOutput());
+}
+
+std::optional<int> InfoNumber(const QString& info, const QString& label) {
+  const QRegularExpressionMatch match =
+      QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1).toInt();
+}
+
+// The window's rectangle, its border included (xwininfo's absolute corner
+// is the border's outer one).
+std::optional<QRect> WindowRect(WId window) {
+  const QString info = WindowInfo(window, false);
+  const auto x = InfoNumber(info, QStringLiteral("Absolute upper-left X"));
+  const auto y = InfoNumber(info, QStringLiteral("Absolute upper-left Y"));
+  const auto width = InfoNumber(info, QStringLiteral("Width"));
+  const auto height = InfoNumber(info, QStringLiteral("Height"));
+  const auto border = InfoNumber(info, QStringLiteral("Border width"));
+  if (!x || !y || !width || !height || !border) return std::nullopt;
+  return QRect(*x, *y, *width + 2 * *border, *height + 2 * *border);
+}
+
 } // namespace
 
+std::optional<TWindowManagerDisplay::TServerPlace> TWindowManagerDisplay::PlaceOf(WId window) {
+  const auto client = WindowRect(window);
+  if (!client) return std::nullopt;
+  // The frame is the client's ancestor that is a child of the root window.
+  WId frame = window;
+  for (;;) {
+    const QRegularExpressionMatch parent =
+        QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?"))
+            .match(WindowInfo(frame, true));
+    if (!parent.hasMatch()) return std::nullopt;
+    if (!parent.captured(2).isEmpty()) break;
+    frame = parent.captured(1).toULongLong(nullptr, 16);
+  }
+  const auto outer = WindowRect(frame);
+  if (!outer) return std::nullopt;
+  return TServerPlace{*client, *outer};
+}
+
 TWindowManagerDisplay::TWindowManagerDisplay(QSize screen) {
-  for (const char* program : {"Xvfb", "twm", "xdotool"})
+  for (const char* program : {"Xvfb", "twm", "xdotool", "xwininfo"})
     if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
       missing_ = QLatin1String(program);
       return;

@@ -3,6 +3,9 @@
 #include "core/Exception.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpLimits.h"
+#include "reports/engine/rpPage.h"
+#include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUrlLink.h"
@@ -853,23 +856,53 @@ void TrpPreviewForm::PageSetupBtnClick() {
   if (dialog.exec() == QDialog::Accepted) ApplyPageSetup(printer.pageLayout());
 }
 
-bool TrpPreviewForm::ApplyPageSetup(const QPageLayout& layout) {
-  // Only pages built here can be built again on the new paper.
-  if (!report_ || !report_->CanRebuild) return false;
+namespace {
+
+// Why the template's report pages cannot take the layout (told to the user,
+// nothing changed), or empty when every one has taken it. A side of a custom
+// paper beyond the table is refused before the printer is asked for it; a
+// margin, or a band's columns on the narrower paper, that the loader would
+// refuse and a page left without room for its bands put every page back.
+QString PageSetupRefusal(TrpReport& report, const QPageLayout& layout) {
   const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-  auto pixels = [](double millimetres) { return int(std::lround(millimetres * 18 / 5)); };
+  const auto pixels = [](double millimetres) { return int(std::lround(millimetres * 18 / 5)); };
   const int code = rpPaperCodeOf(layout.pageSize().id());
   const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter) * 10;
+  const int width = code == kCustomPaper ? int(paper.width()) : 0;
+  const int height = code == kCustomPaper ? int(paper.height()) : 0;
+  for (const auto& [limit, side] : {std::pair(TrpLimit::PaperWidth, width), std::pair(TrpLimit::PaperHeight, height)})
+    if (!rpWithinLimit(limit, side)) return rpLimitRefusal(limit, side);
   const int orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
-  for (int i = 0; i < report_->Pages.Count(); ++i) {
-    TrpPage* page = report_->Pages.GetPage(i);
+  std::vector<std::pair<TrpPage*, TrpPageSetup>> changed;
+  QString refusal;
+  for (int i = 0; i < report.Pages.Count() && refusal.isEmpty(); ++i) {
+    TrpPage* page = report.Pages.GetPage(i);
     if (page->PageType != 0) continue;
+    const QStringList refusedBefore = page->LimitRefusals();
+    const bool hadRoom = rpPageRoomRefusal(*page, *page).isEmpty();
+    changed.emplace_back(page, TrpPageSetup(*page));
     page->LeftMargin = pixels(margins.left());
     page->TopMargin = pixels(margins.top());
     page->RightMargin = pixels(margins.right());
     page->BottomMargin = pixels(margins.bottom());
-    page->ApplyPaper(code, code == kCustomPaper ? int(paper.width()) : 0,
-                     code == kCustomPaper ? int(paper.height()) : 0, page->Bin, orientation);
+    page->ApplyPaper(code, width, height, page->Bin, orientation);
+    refusal = rpNewLimitRefusal(*page, refusedBefore);
+    if (refusal.isEmpty() && hadRoom) refusal = rpPageRoomRefusal(*page, *page);
+  }
+  if (!refusal.isEmpty())
+    for (auto& [page, setup] : changed)
+      setup.RestoreTo(*page);
+  return refusal;
+}
+
+} // namespace
+
+bool TrpPreviewForm::ApplyPageSetup(const QPageLayout& layout) {
+  // Only pages built here can be built again on the new paper.
+  if (!report_ || !report_->CanRebuild) return false;
+  if (const QString refusal = PageSetupRefusal(*report_, layout); !refusal.isEmpty()) {
+    if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(rpEditRefusal(refusal), rpLoadStr(55206));
+    return false;
   }
   Disconnect();
   report_->BuildPreparedPages();

@@ -83,7 +83,10 @@ public:
   void PageSetupBtnClick();
   // Gives every report page of the template the paper, orientation and
   // margins, rebuilds and shows page 1; false (nothing changes) when the
-  // shown pages were not built from the template (a loaded ".rpp").
+  // shown pages were not built from the template (a loaded ".rpp"), or when
+  // a page could not take them (a paper or margin beyond the table of
+  // limits, a band's columns on a narrower paper, no room left for its
+  // bands), which is told.
   bool ApplyPageSetup(const QPageLayout& layout);
   // Starts a search as the find dialog does; answers whether a hit was found.
   bool StartFind(const QString& text, bool caseSensitive, bool fromFirstPage);

@@ -168,6 +168,29 @@ TEST_F(EditingFixture, ABandDragsItsContentsUnlessAltIsHeld) {
   EXPECT_EQ(inside->Top, 104);
 }
 
+// A band's move takes its contents along and a stacking in a band moves
+// objects that are not selected; undo brought back the band and the selected
+// objects alone.
+TEST_F(EditingFixture, UndoBringsBackWhatABandMoveAndAStackingTookAlong) {
+  TrpView* band = AddBand(page, 5, S("MasterData1"), 80, 40);
+  band->ObjectId = rpGlobals().NextObjectId++;
+  TrpView* inside = Text(S("Inside"), QRect(216, 88, 80, 20));
+  DragMouse(QPoint(400, 82), {QPoint(400, 98)});
+  ASSERT_EQ(inside->Top, 104);
+  ASSERT_TRUE(undo.Undo(*page, 0));
+  EXPECT_EQ(Bounds(band), QRect(0, 80, 700, 40));
+  EXPECT_EQ(Bounds(inside), QRect(216, 88, 80, 20));
+
+  selection.Clear();
+  band->IsSelected = 1;
+  undo.Record(TrpUndoAction::Modify, 0, TrpDesignerUndo::StepObjects(*page, TrpUndoAction::Modify),
+              rpAlignmentMovesBeside(*page, 1));
+  rpAlignSelection(*page, selection, 1, QSize(700, 1000));
+  ASSERT_EQ(inside->Left, page->PrintableLeft());
+  ASSERT_TRUE(undo.Undo(*page, 0));
+  EXPECT_EQ(Bounds(inside), QRect(216, 88, 80, 20));
+}
+
 TEST_F(EditingFixture, ScalingTwoTouchingObjectsKeepsThemTouching) {
   settings.GridAlign = false;
   TrpView* left = Text(S("Left"), QRect(10, 10, 33, 20));
@@ -387,6 +410,42 @@ TEST_F(EditingFixture, TheUndoBufferKeepsTheLastHundredSteps) {
   EXPECT_EQ(undo.RedoCount(), 100);
 }
 
+// A refused change takes its step back as if it had never been recorded:
+// the oldest step a full buffer let go and the redo steps the recording
+// emptied come back; a step kept (another change began) is not taken back.
+TEST_F(EditingFixture, AWithdrawnStepLeavesBothBuffersAsTheyWere) {
+  TrpView* text = Text(S("Text1"), QRect(0, 0, 10, 10));
+  text->IsSelected = 1;
+  const auto step = [&](int left) {
+    undo.Record(TrpUndoAction::Modify, 0, TrpDesignerUndo::StepObjects(*page, TrpUndoAction::Modify));
+    text->Left = left;
+  };
+  for (int i = 1; i <= 100; ++i)
+    step(i);
+  step(5000);
+  ASSERT_TRUE(undo.Withdraw(*page));
+  EXPECT_EQ(text->Left, 100);
+  EXPECT_EQ(undo.UndoCount(), 100);
+  EXPECT_FALSE(undo.Withdraw(*page)) << "only the step just recorded";
+
+  ASSERT_TRUE(undo.Undo(*page, 0));
+  step(6000);
+  EXPECT_EQ(undo.RedoCount(), 0);
+  ASSERT_TRUE(undo.Withdraw(*page));
+  EXPECT_EQ(text->Left, 99);
+  EXPECT_EQ(undo.RedoCount(), 1);
+  ASSERT_TRUE(undo.Redo(*page, 0));
+  EXPECT_EQ(text->Left, 100);
+  while (undo.Undo(*page, 0))
+    ;
+  EXPECT_EQ(text->Left, 0) << "the oldest step came back with the withdrawal";
+
+  step(7000);
+  undo.KeepLastStep();
+  EXPECT_FALSE(undo.Withdraw(*page));
+  EXPECT_EQ(text->Left, 7000);
+}
+
 TEST_F(EditingFixture, UndoOfADeleteRestoresIndexesAndIdsAndRedoDeletesByThem) {
   Text(S("A"), QRect(0, 0, 10, 10));
   TrpView* b = Text(S("B"), QRect(0, 20, 10, 10));
@@ -473,7 +532,7 @@ TEST_F(EditingFixture, PasteOntoASelectedBandLandsAtItsTopAndDropsASecondPageHea
   ASSERT_EQ(rpObjectClipboard().Count(), 3);
   selection.Clear();
   band->IsSelected = 1;
-  const QList<TrpView*> pasted = rpObjectClipboard().Paste(*report, *page, QPoint(0, 0), 8);
+  const QList<TrpView*> pasted = rpObjectClipboard().Paste(*report, *page, QPoint(0, 0), 8).Pasted;
   ASSERT_EQ(pasted.size(), 2);
   EXPECT_EQ(Bounds(pasted.at(0)), QRect(40, 100, 80, 20));
   EXPECT_EQ(Bounds(pasted.at(1)), QRect(200, 100, 60, 20));
@@ -489,7 +548,7 @@ TEST_F(EditingFixture, ACopyPastesIntoAnotherReportLater) {
   TrpReport later(&owner);
   TrpPage* laterPage = later.Pages.Add();
   rpRun().CurrentReport = &later;
-  const QList<TrpView*> pasted = rpObjectClipboard().Paste(later, *laterPage, QPoint(37, 45), 8);
+  const QList<TrpView*> pasted = rpObjectClipboard().Paste(later, *laterPage, QPoint(37, 45), 8).Pasted;
   rpRun().CurrentReport = report;
   ASSERT_EQ(pasted.size(), 1);
   EXPECT_EQ(pasted.at(0)->Name, S("Phone"));
@@ -522,7 +581,7 @@ TEST_F(EditingFixture, APastedBandClosesNoCircleOfChildBandsAndADeletedOneIsUnli
   auto* footer = static_cast<TrpBandView*>(AddBand(laterPage, btMasterFooter, S("MasterFooter1"), 200, 20));
   footer->ChildBand = S("Poznamka");
   rpRun().CurrentReport = &later;
-  const QList<TrpView*> pasted = rpObjectClipboard().Paste(later, *laterPage, QPoint(0, 0), 8);
+  const QList<TrpView*> pasted = rpObjectClipboard().Paste(later, *laterPage, QPoint(0, 0), 8).Pasted;
   rpRun().CurrentReport = report;
   ASSERT_EQ(pasted.size(), 1);
   TrpView* copy = pasted.at(0);
@@ -534,7 +593,7 @@ TEST_F(EditingFixture, APastedBandClosesNoCircleOfChildBandsAndADeletedOneIsUnli
   TrpPage* plainPage = plain.Pages.Add();
   AddBand(plainPage, btMasterData, S("MasterData1"), 100, 20);
   rpRun().CurrentReport = &plain;
-  const QList<TrpView*> kept = rpObjectClipboard().Paste(plain, *plainPage, QPoint(0, 0), 8);
+  const QList<TrpView*> kept = rpObjectClipboard().Paste(plain, *plainPage, QPoint(0, 0), 8).Pasted;
   rpRun().CurrentReport = report;
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(childOf(kept.at(0)), S("MasterData1")) << "a chain that ends keeps its link";

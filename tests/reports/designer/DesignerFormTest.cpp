@@ -12,6 +12,7 @@
 #include "reports/designer/rpPgoptForm.h"
 #include "reports/designer/rpTemplForm.h"
 #include "reports/engine/rpBand.h"
+#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpDock.h"
@@ -627,6 +628,85 @@ TEST_F(DesignerForm, ReplacingOrDroppingPagesLeavesNothingPointingAtThem) {
     form->Undo(); // nothing left to take back
     EXPECT_EQ(shown->Count(), c.objectsOnShownPage);
     EXPECT_FALSE(form->Workspace()->grab().isNull());
+    form->SetModified(false);
+  }
+  answers = {7};
+}
+
+// Opening a file the loader refuses (a place far beyond the largest page, a
+// file that is no template, a password not given) tells why and leaves the
+// designer on the template it showed, under its own file name and with its
+// undo steps: a later Save writes that file, never an empty page over the
+// refused one.
+TEST_F(DesignerForm, AFileTheLoaderRefusesLeavesTheTemplateShownAndItsName) {
+  const QString refusedFile = dir.filePath(S("Poskodena.rpf"));
+  const struct {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    QString told;
+  } cases[] = {
+      {"a place beyond the largest page",
+       [] {
+         TrpReport far;
+         auto memo = std::make_unique<TrpMemoView>();
+         memo->Name = S("Dalej");
+         memo->SetBounds(1'000'000'000, 10, 100, 20);
+         far.Pages.GetPage(0)->Add(std::move(memo));
+         return far.SaveToStream();
+       },
+       S("Chyba: Šablóna „Poskodena.rpf“ je poškodená a nedá sa otvoriť.\n\nobjekt „Dalej“: ľavý okraj objektu je "
+         "1000000000 (277777777,8 mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
+      {"no template at all", [] { return QByteArrayLiteral("\x19 toto nie je sablona"); },
+       S("Chyba: Nepodporovaný RPF formát")},
+      {"a password not given",
+       [] {
+         TrpReport locked;
+         locked.Info.AskPassword = true;
+         locked.Info.Password = S("tajne");
+         return locked.SaveToStream();
+       },
+       {}},
+  };
+  rpGlobals().AskPassword = [](QString& typed) {
+    typed = S("zle");
+    return true;
+  };
+  const auto forgetPassword = qScopeGuard([] { rpGlobals().AskPassword = {}; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(report->LoadFromFile(fileName));
+    const QByteArray refusedBytes = c.bytes();
+    {
+      QFile file(refusedFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(refusedBytes), refusedBytes.size());
+    }
+    auto form = Open();
+    form->SelectObjectByName(S("Nadpis"));
+    form->RecordStep(TrpUndoAction::Modify);
+    TrpView* title = report->FindObject(S("Nadpis"));
+    title->Left += 12;
+    report->Now = [] { return 46100.75; };
+    const QByteArray shown = report->SaveToStream();
+    const TrpPage* page = report->Pages.GetPage(0);
+    errors.clear();
+    answers = {7}; // the edit is not saved first
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->selectNameFilter(dialog->nameFilters().first()); // the templates
+      dialog->selectFile(refusedFile);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form->OpenReport();
+    EXPECT_EQ(errors, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    EXPECT_EQ(form->FileName(), fileName);
+    EXPECT_EQ(report->FileName, fileName);
+    EXPECT_EQ(report->Pages.GetPage(0), page);
+    EXPECT_EQ(report->FindObject(S("Nadpis")), title);
+    EXPECT_EQ(report->SaveToStream(), shown);
+    EXPECT_TRUE(form->UndoBuffers().CanUndo()) << "the edit can still be taken back";
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(FileBytes(fileName), shown);
+    EXPECT_EQ(FileBytes(refusedFile), refusedBytes);
     form->SetModified(false);
   }
   answers = {7};

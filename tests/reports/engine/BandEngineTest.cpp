@@ -8,6 +8,7 @@
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSubReportView.h"
+#include "tests/reports/engine/RefusedOnRead.h"
 #include "tests/support/QStringPrinter.h"
 #include "util/UxMemDS.h"
 #include <QtCore/QBuffer>
@@ -510,6 +511,172 @@ TEST_F(BandEngine, TemplateIsRestoredAfterTheBuild) {
   EXPECT_EQ(report.Pages.GetPage(0)->GetObject(1)->RecordMode, 0);
 }
 
+// Every page and object of the templates, as the one holding them points at them.
+QList<const void*> HeldObjects(const QList<const TrpReport*>& reports) {
+  QList<const void*> held;
+  for (const TrpReport* report : reports)
+    for (int p = 0; p < report->Pages.Count(); ++p) {
+      const TrpPage* page = report->Pages.GetPage(p);
+      held.append(page);
+      for (int i = 0; i < page->Count(); ++i)
+        held.append(page->GetObject(i));
+    }
+  return held;
+}
+
+// The template's bytes with the last change as it stands, so that two
+// streams of the same template compare equal.
+QByteArray TemplateBytes(TrpReport& report) {
+  const TDateTime lastChange = report.Info.LastChange;
+  report.Now = [lastChange] { return lastChange; };
+  return report.SaveToStream();
+}
+
+// What the build changes of what it builds (a script, the before-build
+// event, a dialog page's answer, the bands' links in both passes) it changes
+// in a copy; the template the designer or the print form holds keeps every
+// page and object, byte for byte. A copy the loader refuses is not built:
+// the user is told once, and the template stays whole, so the next build
+// (or a save) has all of it.
+TEST_F(BandEngine, ABuildLeavesTheTemplateItHoldsAsItWas) {
+  rpAddObjectClass(
+      F("TrpRefusedOnReadView"), [] { return new RefusedOnReadView; }, {}, F("55226"));
+  AddMembers(2);
+  const struct {
+    const char* name;
+    std::function<void()> change; // what the build is set to do to its template
+    RefusedOnReadView::Refusal refusal;
+    QString told;  // empty: the build goes through
+    QString built; // an object of the prepared pages that shows the change
+  } cases[] = {
+      {"a script moves a text",
+       [&] { page->FindObject(F("Text2"))->Script = {F("begin Text2.Left := 400; end")}; },
+       RefusedOnReadView::Refusal::None,
+       {},
+       F("400,48:Člen 1")},
+      {"the before-build event adds a text",
+       [&] {
+         report.OnBeforeBuild = [&](TrpRunContext&) {
+           auto added = std::make_unique<TrpMemoView>();
+           added->Name = F("Added1");
+           added->SetBounds(300, 25, 100, 20);
+           added->Memo = {F("Pridaný")};
+           report.Pages.GetPage(0)->Add(std::move(added)); // the page being built
+         };
+       },
+       RefusedOnReadView::Refusal::None,
+       {},
+       F("300,23:Pridaný")},
+      {"two passes link the bands twice",
+       [&] { report.DoublePassReport = true; },
+       RefusedOnReadView::Refusal::None,
+       {},
+       F("50,68:Člen 2")},
+      {"the copy is refused whole",
+       [] {},
+       RefusedOnReadView::Refusal::Damaged,
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Refused1“: hodnota mimo rozsahu."),
+       {}},
+      {"an object of the copy cannot be read",
+       [] {},
+       RefusedOnReadView::Refusal::Broken,
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Refused1“: záznam je prerušený."),
+       {}},
+      {"a place one past the table, as an edit around it left it",
+       [&] { page->FindObject(F("Text1"))->Left = 18326; },
+       RefusedOnReadView::Refusal::None,
+       F("Chyba: Šablóna „Posta.rpf“ má hodnotu, ktorú program neprijme, preto sa z nej zostava nepripraví; šablóna "
+         "zostáva, ako bola.\n\nobjekt „Text1“: ľavý okraj objektu je 18326 (5090,6 "
+         "mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm)."),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report.OnBeforeBuild = {};
+    report.Pages.Clear();
+    page = report.Pages.Add();
+    bands = texts = 0;
+    report.DoublePassReport = false;
+    report.FileName = F("/zostavy/Posta.rpf");
+    report.Info.Name = F("Poštové poukážky");
+    report.Dictionary.Variables.SetVariable(F("Rok"), F("2026"));
+    AddBand(btReportTitle, 20, 30);
+    AddText(10, 25, 200, 20, F("Zoznam"));
+    AddBand(btMasterData, 100, 20, 0, F("Members"));
+    AddText(50, 100, 200, 20, F("[Members.\"NAME\"]"));
+    auto refused = std::make_unique<RefusedOnReadView>();
+    refused->Name = F("Refused1");
+    refused->SetBounds(300, 25, 50, 20);
+    page->Add(std::move(refused));
+    c.change();
+    const QByteArray before = TemplateBytes(report);
+    const TrpReportInfo info = report.Info;
+    const QList<const void*> held = HeldObjects({&report});
+    messages.clear();
+    RefusedOnReadView::refusing = c.refusal;
+    const bool built = report.BuildPreparedPages();
+    RefusedOnReadView::refusing = RefusedOnReadView::Refusal::None;
+    EXPECT_EQ(built, c.told.isEmpty());
+    EXPECT_EQ(messages, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    if (built)
+      EXPECT_TRUE(Prepared().value(0).contains(c.built)) << Prepared().value(0).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(HeldObjects({&report}), held);
+    EXPECT_EQ(report.Info, info);
+    EXPECT_EQ(report.Dictionary.Variables.GetVariable(F("Rok")), QVariant(F("2026")));
+    EXPECT_EQ(TemplateBytes(report), before);
+    if (!built) EXPECT_EQ(report.EMFPages.Count(), 0);
+    // The template stayed whole: the next build finds all of it, and what
+    // the loader refused only while `refusing` said so builds.
+    messages.clear();
+    const bool refusedByTheTemplate = !c.told.isEmpty() && c.refusal == RefusedOnReadView::Refusal::None;
+    EXPECT_EQ(report.BuildPreparedPages(), !refusedByTheTemplate);
+    EXPECT_EQ(messages, refusedByTheTemplate ? QStringList{c.told} : QStringList());
+    EXPECT_EQ(TemplateBytes(report), before);
+  }
+  rpRemoveObjectClass(F("TrpRefusedOnReadView"));
+}
+
+// The designer edits a prepared page in the template's place while the
+// template stays aside; it comes back object for object and byte for byte,
+// with its file name, even where the loader would by then refuse it.
+TEST_F(BandEngine, EditingAPreparedPageLeavesTheTemplateAsItWas) {
+  rpAddObjectClass(
+      F("TrpRefusedOnReadView"), [] { return new RefusedOnReadView; }, {}, F("55226"));
+  AddBand(btReportTitle, 20, 30);
+  AddText(10, 25, 200, 20, F("Zoznam"));
+  auto refused = std::make_unique<RefusedOnReadView>();
+  refused->Name = F("Refused1");
+  refused->SetBounds(300, 25, 50, 20);
+  page->Add(std::move(refused));
+  report.FileName = F("/zostavy/Posta.rpf");
+  report.Dictionary.Variables.SetVariable(F("Rok"), F("2026"));
+  ASSERT_TRUE(report.BuildPreparedPages());
+  const QByteArray before = TemplateBytes(report);
+  const QList<const void*> held = HeldObjects({&report});
+  int opened = 0;
+  rpGlobals().DesignerWindow = [&](TrpReport& edited, bool editingTemplate) {
+    ++opened;
+    EXPECT_FALSE(editingTemplate);
+    EXPECT_EQ(edited.Pages.Count(), 1);
+    EXPECT_FALSE(held.contains(edited.Pages.GetPage(0))) << "a page of its own in the template's place";
+    EXPECT_EQ(edited.Dictionary.Variables.GetCount(), 0);
+    RefusedOnReadView::refusing = RefusedOnReadView::Refusal::Damaged;
+    return 1;
+  };
+  EXPECT_FALSE(report.EditPreparedPage(0));
+  RefusedOnReadView::refusing = RefusedOnReadView::Refusal::None;
+  rpGlobals().DesignerWindow = {};
+  rpRemoveObjectClass(F("TrpRefusedOnReadView"));
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(report.FileName, F("/zostavy/Posta.rpf"));
+  EXPECT_EQ(HeldObjects({&report}), held);
+  EXPECT_EQ(report.Dictionary.Variables.GetVariable(F("Rok")), QVariant(F("2026")));
+  EXPECT_EQ(TemplateBytes(report), before);
+}
+
 // Aggregate reading: AVG divides by the rows accumulated since the last reset,
 // also in a column key, where the column comes first and the function one field later.
 TEST_F(BandEngine, AggregateValuesFromPlainAndColumnKeys) {
@@ -733,10 +900,25 @@ protected:
     AddBand(btReportTitle, 20, 30);
     AddText(10, 25, 200, 20, F("Príloha [PAGE#]"));
     composite.MemberReports = {&report, &appendix};
+    driver.setObjectName(F("Driver"));
+    TUxFieldDef def;
+    def.Name = F("N");
+    def.DataType = TUxFieldType::Integer;
+    driverData.AddFieldDef(def);
+    driverData.Open();
+    for (int i = 1; i <= 2; ++i) {
+      driverData.Append();
+      driverData.FieldByName(F("N")).SetValue(i);
+      driverData.Post();
+    }
+    driver.SetDataSet(&driverData);
   }
 
   TrpReport appendix{&owner};
   TrpCompositeReport composite{&owner};
+  // Two records: a composite walking it builds its members once per record.
+  TrpDBDataSet driver{&owner};
+  TUxMemoryData driverData;
 };
 
 TEST_F(CompositeBuild, MembersBuildIntoOnePageSet) {
@@ -782,20 +964,6 @@ TEST_F(CompositeBuild, MembersBuildIntoOnePageSet) {
         {F("50,18:Člen 1"), F("50,38:Člen 2"), F("10,1033:Strana 3 z 0")},
         {F("10,23:Príloha 4")}}},
   };
-  TrpDBDataSet driver{&owner};
-  driver.setObjectName(F("Driver"));
-  TUxMemoryData driverData;
-  TUxFieldDef def;
-  def.Name = F("N");
-  def.DataType = TUxFieldType::Integer;
-  driverData.AddFieldDef(def);
-  driverData.Open();
-  for (int i = 1; i <= 2; ++i) {
-    driverData.Append();
-    driverData.FieldByName(F("N")).SetValue(i);
-    driverData.Post();
-  }
-  driver.SetDataSet(&driverData);
   for (const auto& c : cases) {
     composite.DoublePassReport = c.twoPasses;
     TrpPage* first = appendix.Pages.GetPage(0);
@@ -807,6 +975,49 @@ TEST_F(CompositeBuild, MembersBuildIntoOnePageSet) {
     EXPECT_EQ(Prepared(&composite.EMFPages), c.pages) << c.name;
     EXPECT_EQ(report.EMFPages.Count() + appendix.EMFPages.Count(), 0) << c.name << ": members keep no pages";
   }
+}
+
+// A composite builds copies of its members' templates, and starts each
+// record of its data set from a fresh copy: the members' templates keep every
+// page and object, byte for byte, whatever their scripts change. A copy the
+// loader refuses at the next record stops the build with its message, and
+// the templates stay whole.
+TEST_F(CompositeBuild, MembersTemplatesStayAsTheyWere) {
+  rpAddObjectClass(
+      F("TrpRefusedOnReadView"), [] { return new RefusedOnReadView; }, {}, F("55226"));
+  auto refused = std::make_unique<RefusedOnReadView>();
+  refused->Name = F("Refused1");
+  refused->SetBounds(300, 25, 50, 20);
+  page->Add(std::move(refused)); // the appendix's page
+  page->FindObject(F("Text3"))->Script = {F("begin Text3.Left := 400; end")};
+  composite.SetDataset(&driver);
+  const struct {
+    const char* name;
+    bool refusedAtTheNextRecord;
+  } cases[] = {{"built for both records", false}, {"the copy of the next record refused", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray listBefore = TemplateBytes(report), appendixBefore = TemplateBytes(appendix);
+    const QList<const void*> held = HeldObjects({&report, &appendix});
+    messages.clear();
+    appendix.OnBeginBand = [&](TrpBand*) {
+      if (c.refusedAtTheNextRecord) RefusedOnReadView::refusing = RefusedOnReadView::Refusal::Damaged;
+    };
+    const bool built = composite.BuildPreparedPages();
+    RefusedOnReadView::refusing = RefusedOnReadView::Refusal::None;
+    EXPECT_EQ(built, !c.refusedAtTheNextRecord);
+    if (built) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(Prepared(&composite.EMFPages).value(3), (QStringList{F("400,23:Príloha 4"), F("300,23:")}));
+    } else {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].endsWith(F("objekt „Refused1“: hodnota mimo rozsahu."))) << messages[0].toStdString();
+    }
+    EXPECT_EQ(HeldObjects({&report, &appendix}), held);
+    EXPECT_EQ(TemplateBytes(report), listBefore);
+    EXPECT_EQ(TemplateBytes(appendix), appendixBefore);
+  }
+  rpRemoveObjectClass(F("TrpRefusedOnReadView"));
 }
 
 // Page events reach the member being built and the composite; FINALPASS follows the composite's passes.
@@ -945,7 +1156,7 @@ TEST_F(BandEngine, DialogComponentsAreCustomizedWithoutAForm) {
   const TrpRunContext* beforeBuild = nullptr;
   report.OnBeforeBuild = [&](TrpRunContext& run) { beforeBuild = &run; };
   QStringList keptAfterTheBuild;
-  report.OnEndDoc = [&] { // the build has ended; the template is not yet restored
+  report.OnEndDoc = [&] { // the build has ended; its copy of the template is still in place
     const TrpPage* shownPage = report.Pages.GetPage(1);
     for (int i = 0; i < shownPage->Count(); ++i)
       if (static_cast<const TrpControl*>(shownPage->GetObject(i))->BuildRun())

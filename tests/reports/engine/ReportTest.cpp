@@ -6,6 +6,7 @@
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpSubReportView.h"
+#include "tests/reports/engine/EarlierTemplates.h"
 #include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QRandomGenerator>
@@ -516,7 +517,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A count or length beyond what a page holds would size a loop of billions
 // (a frame per column in the designer, a column per record in a build): the
-// template is refused with one message naming the object, at once.
+// template is refused with one message naming the object, at once, and the
+// designer refuses to save it in the same words.
 struct BeyondThePageCase {
   const char* name;
   std::function<void(TrpReport&)> damage;
@@ -528,6 +530,8 @@ class TemplateCountsBeyondThePage : public ReportFiles, public ::testing::WithPa
 TEST_P(TemplateCountsBeyondThePage, AreRefusedNamingTheObject) {
   const BeyondThePageCase& c = GetParam();
   c.damage(report);
+  // What the designer holds every edit and Save to names it the same way.
+  EXPECT_EQ(report.LimitRefusal(), c.says);
   report.FileName = QStringLiteral("/zostavy/Zoznam.rpf");
   const QByteArray damaged = report.SaveToStream();
   TrpReport loaded;
@@ -605,14 +609,62 @@ INSTANTIATE_TEST_SUITE_P(
         BeyondThePageCase{"pictureOfMostWidth",
                           [](TrpReport& r) { r.FindObject(QStringLiteral("Logo"))->Width = INT_MAX; },
                           QStringLiteral("objekt „Logo“: šírka objektu je 2147483647 (596523235,3 mm), musí byť od "
-                                         "-18325 do 18325 (-5090,3 až 5090,3 mm).")},
-        BeyondThePageCase{"longText",
-                          [](TrpReport& r) {
-                            r.FindObject(QStringLiteral("Memo3"))->Memo = {QString(40000, QLatin1Char('x')),
-                                                                           QString(25535, QLatin1Char('y'))};
-                          },
-                          QStringLiteral("objekt „Memo3“: dĺžka textu (znaky) je 65536, musí byť od 0 do 65535.")}),
+                                         "-18325 do 18325 (-5090,3 až 5090,3 mm).")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text longer than the table holds, as an earlier version saved it (the
+// build before the table saved and printed one of 1,110,239 characters), is
+// held to its first 65,535 characters and told once, naming the object: the
+// template opens and builds, and saved it opens again without a word. A
+// text of 100 MB is held the same way, so neither the designer nor the
+// preview ever wraps more than the table's length.
+struct LongTextCase {
+  const char* name;
+  qint64 length;
+  int lineWidth; // a record holds 65,535 lines at most
+};
+
+class LongTexts : public ReportFixture, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongTexts, AreHeldToTheTableAndTheTemplateOpens) {
+  const auto [name, length, lineWidth] = GetParam();
+  const qint64 held = qMin<qint64>(length, kLongestText);
+  TrpReport loaded;
+  loaded.FileName = QStringLiteral("/zostavy/Dlhy.rpf");
+  const QByteArray saved = LongTextTemplate(length, lineWidth);
+  const auto before = ThreadCpuTime();
+  loaded.LoadFromStream(saved, true);
+  ASSERT_TRUE(loaded.BuildPreparedPages());
+  EXPECT_LT(ThreadCpuTime() - before, std::chrono::seconds(30)) << "a text held, never wrapped whole";
+  const QStringList told{
+      QStringLiteral("Chyba: Šablóna „Dlhy.rpf“ má text dlhší, než program drží, a otvára sa s ním skráteným na prvých "
+                     "65535 znakov. Súbor šablóny zostáva, ako bol; až keď šablónu uložíte, uloží sa text skrátený.\n\n"
+                     "objekt „Memo1“: dĺžka textu (znaky) je %1, musí byť od 0 do 65535.")
+          .arg(length)};
+  EXPECT_EQ(messages, length > kLongestText ? told : QStringList());
+  const TrpView* memo = loaded.FindObject(QStringLiteral("Memo1"));
+  ASSERT_TRUE(memo);
+  EXPECT_TRUE(loaded.FindObject(QStringLiteral("ReportTitle1")));
+  EXPECT_EQ(memo->Memo, NumberedLines(held, lineWidth)) << "the text's first characters";
+  ASSERT_EQ(loaded.EMFPages.Count(), 1);
+  const TrpPage& page = loaded.EMFPages.LoadPageObjects(0);
+  ASSERT_EQ(page.Count(), 1);
+  EXPECT_TRUE(page.GetObject(0)->Memo.value(0).startsWith(QStringLiteral("000001 Slovenský rybársky zväz")));
+
+  messages.clear();
+  TrpReport reopened;
+  reopened.LoadFromStream(loaded.SaveToStream(), true);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(reopened.FindObject(QStringLiteral("Memo1")));
+  EXPECT_EQ(reopened.FindObject(QStringLiteral("Memo1"))->Memo, memo->Memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, LongTexts,
+                         ::testing::Values(LongTextCase{"atTheLimit", kLongestText, 99},
+                                           LongTextCase{"onePastIt", kLongestText + 1, 99},
+                                           LongTextCase{"asTheBuildBeforeTheTableSavedAndPrintedIt", 1'110'239, 99},
+                                           LongTextCase{"ofAHundredMegabytes", 100'000'000, 65'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Child bands that name one another, or a band naming itself, would print
 // one another without end: a template file holding such a circle is refused

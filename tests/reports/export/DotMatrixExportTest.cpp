@@ -15,6 +15,7 @@
 #include "reports/export/rpTextAdvExport.h"
 #include "reports/export/rpTextAdvExportForm.h"
 #include "tests/support/ConfigFolder.h"
+#include "tests/support/LinkSwapper.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -544,6 +545,30 @@ TEST_F(DotMatrixDialogTest, PreviewIsNotStoppedByWhatOthersPutInTheTemporaryFold
       << form.PreviewMemo->toPlainText().toStdString();
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// Another account may write in the system's temporary folder without the
+// sticky bit (TMPDIR 0777) and swaps each entry made there for a link to the
+// user's own files: the preview's runs, page after page, leave the user's
+// files as they were and make nothing there.
+TEST_F(DotMatrixDialogTest, PreviewsLeaveTheUsersFilesWhereAnotherAccountSwapsTemporaryEntriesForLinks) {
+  if (const QString why = TLinkSwapper::Unusable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  QTemporaryDir parent;
+  ASSERT_TRUE(parent.isValid());
+  TLinkSwapper other;
+  ASSERT_TRUE(other.Start(parent.path()));
+  TrpTextAdvExport filter;
+  TrpTEXTExprSet form(filter);
+  form.SetPreviewShown(true);
+  for (int page : {2, 1, 2}) {
+    form.PageSE->setValue(page);
+    EXPECT_EQ(other.Sync(), 0);
+  }
+  EXPECT_TRUE(form.PreviewMemo->toPlainText().contains(QStringLiteral("Rybárska")))
+      << form.PreviewMemo->toPlainText().toStdString();
+  EXPECT_EQ(other.Stop(), 0);
+  EXPECT_EQ(other.UsersFilesTouched(), QStringList());
+  EXPECT_EQ(other.TemporaryEntries(), QStringList());
 }
 
 // --- printing after the export

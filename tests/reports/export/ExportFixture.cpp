@@ -120,6 +120,25 @@ int RunProgram(const QString& program, const QStringList& arguments, QString* ou
   return process.exitCode();
 }
 
+bool Installed(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
+
+QString Scanned(const QImage& image, const QString& folder, const QString& name) {
+  const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+  image.save(file);
+  QProcess reader;
+  reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+  if (!reader.waitForFinished(60000)) return QStringLiteral("<timeout>");
+  return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+}
+
+QImage Rendered(const QString& pdf, int dpi) {
+  const QString stem = pdf + QStringLiteral("-page");
+  RunProgram(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, stem});
+  return QImage(stem + QStringLiteral(".png"));
+}
+
 QByteArray ConvertWithOffice(const QString& file, const QString& format, const QString& outDir, const QString& inFilter,
                              TOfficeDesktop desktop) {
   return ConvertWithOffice(QStringList{file}, format, outDir, inFilter, desktop).value(0);

@@ -66,6 +66,14 @@ protected:
   QStringList messages;
 };
 
+// Whether the program is on the path.
+bool Installed(const char* program);
+// What a scanner reads from the picture: zbarimg's raw output (the picture
+// saved as `name`.png in `folder`).
+QString Scanned(const QImage& image, const QString& folder, const QString& name);
+// The first page of a PDF as poppler renders it at the resolution.
+QImage Rendered(const QString& pdf, int dpi);
+
 // Runs a program; its exit code (-1 when it is missing or did not finish), output in `output`.
 int RunProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                const QString& workingDirectory = {});

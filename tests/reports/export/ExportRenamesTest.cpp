@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
@@ -408,6 +409,12 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 // times it waited for a lock.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
+  // "start": the program starts, and settles what dead exports left.
+  if (kindName == ER("start")) {
+    TExportFiles::SettleDeadRuns();
+    std::puts("started");
+    return;
+  }
   const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
   const QString stop = qEnvironmentVariable("VIMEK_STOP_AFTER_RENAME");
   const int pages =
@@ -432,6 +439,8 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     if (stopped || stop.isEmpty() || (stop == ER("last") ? !kept : done != stop.toInt())) return;
     stopped = true;
     say("renamed: " + QByteArray::number(done) + " of " + QByteArray::number(all) + '\n');
+    // Killed there, as by a kill -9 from outside.
+    if (qEnvironmentVariableIsSet("VIMEK_KILL_AT_STOP")) ::raise(SIGKILL);
     waitForLine();
   };
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
@@ -443,7 +452,9 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
       AddMarkedPages(runs + QString::number(run), 1);
       TVezoPDFExport pdf;
       pdf.ShowDialog = false;
-      written = report.ExportToFile(&pdf, QDir(into).filePath(ER("iny.pdf")));
+      pdf.UseCompression = false; // its mark can be read
+      written = report.ExportToFile(
+          &pdf, QDir(into).filePath(qEnvironmentVariable("VIMEK_EXPORT_STEM", ER("iny")) + ER(".pdf")));
     } else {
       AddMarkedPages(runs + QString::number(run), pages);
       const std::unique_ptr<TrpExportFilter> filter = kKinds[kindName.toInt()].Make();

@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 #include "core/Exception.h"
+#include "platform/base/PrivateTemporaryFolder.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpValue.h"
 #include "reports/export/rpExcel.h"
@@ -11,7 +12,6 @@
 #include "reports/export/rpStreamedFile.h"
 #include "reports/export/rpXMLExcelExport.h"
 #include "tests/support/QStringPrinter.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -670,13 +670,15 @@ TEST_F(GridExportsTest, LongXmlSpreadsheetAndHtmlTableKeepEveryRow) {
 }
 
 TEST_F(GridExportsTest, WorkbookLeavesNoScratchFilesWhateverHappens) {
-  const QString scratch = Path(QStringLiteral("tmp"));
-  ASSERT_TRUE(QDir().mkpath(scratch));
-  const TScopedEnvironment temporary("TMPDIR", scratch);
+  // Scratch files lie in folders of the user's alone.
+  QString root;
+  ASSERT_EQ(TPrivateTemporaryFolder::Root(root), 0);
+  const auto entries = [&root] { return QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+  const QStringList before = entries();
   AddPage({{0, 0, 100, 20, QStringLiteral("a"), 15}, {0, 20, 100, 20, QStringLiteral("1,5")}});
   TrpOLEExcelExport filter;
   Export(filter, QStringLiteral("zosit.xlsx"));
-  EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList().join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(entries(), before);
   // The workbook, filled, is saved into a folder that does not exist: the save fails and says so.
   struct TMisplacedExcel : TRpExcel {
     void SaveAs(const QString& fileName) override { TRpExcel::SaveAs(fileName + QStringLiteral(".chyba/zosit.xlsx")); }
@@ -685,7 +687,7 @@ TEST_F(GridExportsTest, WorkbookLeavesNoScratchFilesWhateverHappens) {
   Export(filter, QStringLiteral("chyba.xlsx"), false);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.first().contains(QStringLiteral("sa nedá zapísať"))) << messages.first().toStdString();
-  EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList().join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(entries(), before);
 }
 
 TEST_F(GridExportsTest, WorkbookRefusesARangeAboveFinishedRows) {

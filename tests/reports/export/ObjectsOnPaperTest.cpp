@@ -23,27 +23,6 @@
 
 namespace {
 
-bool Installed(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
-
-// What a scanner reads from the picture: zbarimg's raw output.
-QString Scanned(const QImage& image, const QString& folder, const QString& name) {
-  const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-  image.save(file);
-  QProcess reader;
-  reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-  if (!reader.waitForFinished(60000)) return QStringLiteral("<timeout>");
-  return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
-}
-
-// The first page of a PDF as poppler renders it at the resolution.
-QImage Rendered(const QString& pdf, int dpi) {
-  const QString stem = pdf + QStringLiteral("-page");
-  RunProgram(QStringLiteral("pdftoppm"),
-             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, stem});
-  return QImage(stem + QStringLiteral(".png"));
-}
-
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 110; }
 
 // The widths of the dark and light runs along a line through the image,

@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "platform/base/PrivateTemporaryFolder.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPrinter.h"
@@ -13,7 +14,6 @@
 #include "reports/objects/rpCheckBoxView.h"
 #include "reports/objects/rpShapeView.h"
 #include "tests/support/PinnedFont.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestOutput.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -881,9 +881,10 @@ TEST_F(PageExactExportsTest, RtfRichTextFontsAndColoursAreRenumbered) {
 TEST_F(PageExactExportsTest, RtfBodySpillsIntoATemporaryFile) {
   for (int page = 0; page < 3; ++page)
     AddPage({{36, 36, 300, 18, QStringLiteral("Strana %1").arg(page + 1)}});
-  // A temporary folder of this test's own, so no other run's files count.
-  const QTemporaryDir temporary;
-  const TScopedEnvironment ownTemporary("TMPDIR", temporary.path());
+  // The scratch file lies in a folder of the user's alone and goes with the export.
+  QString root;
+  ASSERT_EQ(TPrivateTemporaryFolder::Root(root), 0);
+  const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   TVezoRTFExport filter;
   filter.BodyLimit = 300;
   const QByteArray rtf = Export(filter, QStringLiteral("velky.rtf"));
@@ -893,7 +894,8 @@ TEST_F(PageExactExportsTest, RtfBodySpillsIntoATemporaryFile) {
   EXPECT_EQ(Export(inMemory, QStringLiteral("maly.rtf")).mid(rtf.indexOf("\\headery0")),
             rtf.mid(rtf.indexOf("\\headery0")))
       << "the spilled body reads the same";
-  EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "the scratch file is gone";
+  EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+      << "the scratch file is gone";
 }
 
 // Cells framed on every side, on one side, on two opposite sides and on none,

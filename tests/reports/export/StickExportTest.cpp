@@ -5,7 +5,10 @@
 #include "tests/support/Stick.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,88 @@ QString MarkOf(const QString& path) {
 QStringList Journals(const QString& state) {
   return QDir(state + SE("/Vimek/exporty")).entryList({SE("*.vimek-export")}, QDir::Files | QDir::Hidden);
 }
+
+// Every file and folder below `folder` (hidden ones too), by its path
+// within it, with a file's bytes; a folder's path ends with "/".
+QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
+  QMap<QString, QByteArray> tree;
+  for (const QFileInfo& entry :
+       QDir(QDir(folder).filePath(within))
+           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
+    if (entry.isDir() && !entry.isSymLink()) {
+      tree.insert(path + QLatin1Char('/'), {});
+      tree.insert(Tree(folder, path));
+    } else {
+      tree.insert(path, ExportFixture::ReadFile(entry.filePath()));
+    }
+  }
+  return tree;
+}
+
+bool WriteTree(const QString& folder, const QMap<QString, QByteArray>& tree) {
+  for (auto entry = tree.begin(); entry != tree.end(); ++entry) {
+    const QString path = QDir(folder).filePath(entry.key());
+    if (entry.key().endsWith(QLatin1Char('/'))) {
+      if (!QDir().mkpath(path)) return false;
+      continue;
+    }
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(entry.value()) != entry.value().size())
+      return false;
+  }
+  return true;
+}
+
+// The text of a file: a PDF's as poppler reads it, a metafile's without
+// the zero bytes of its UTF-16.
+QByteArray TextOf(QByteArray bytes) {
+  if (!bytes.startsWith("%PDF")) return bytes.replace('\0', QByteArray());
+  QProcess reader;
+  reader.start(SE("pdftotext"), {SE("-"), SE("-")});
+  reader.write(bytes);
+  reader.closeWriteChannel();
+  return reader.waitForFinished(60000) ? reader.readAllStandardOutput() : QByteArray();
+}
+
+// A document's files with the mark of the run each came from.
+QStringList Marks(const QMap<QString, QByteArray>& tree) {
+  static const QRegularExpression mark(SE("BEH_([A-Z]+\\d+)_STRANA"));
+  QStringList marks;
+  for (auto entry = tree.begin(); entry != tree.end(); ++entry)
+    marks.append(entry.key() + QLatin1Char(' ') + mark.match(QString::fromLatin1(TextOf(entry.value()))).captured(1));
+  return marks;
+}
+
+// The documents of the kill table: one file, page files, and the HTML table
+// with its navigator, whose pages lie in a folder of their own.
+struct TDocumentKind {
+  const char* Name;
+  QString Kind; // the exporting helper's
+  QString Main; // the file the user names
+};
+
+const TDocumentKind kDocuments[] = {
+    {"one file", SE("pdf"), SE("zostava.pdf")},
+    {"page files", SE("1"), SE("zostava.emf")},
+    {"the HTML table with navigator", SE("3"), SE("zostava.html")},
+};
+
+// What happens to the stick after an export on it was killed.
+enum class TAfterKill { SamePlace, OtherPlace, OtherDevice, FolderRenamed, FolderMadeAgain };
+
+const struct {
+  TAfterKill What;
+  const char* Name;
+} kAfterKills[] = {
+    // First, while the stick's numbers freed so far are the folders' own.
+    {TAfterKill::FolderMadeAgain, "its folder removed and made again, the user's file in it"},
+    {TAfterKill::SamePlace, "mounted again at its place"},
+    {TAfterKill::OtherPlace, "mounted at another place, another stick at its place"},
+    {TAfterKill::OtherDevice, "mounted again under another device number"},
+    {TAfterKill::FolderRenamed, "its folder renamed"},
+};
 
 class StickExportTest : public ExportFixture {
 protected:
@@ -114,9 +199,190 @@ protected:
   }
 
   void KillsAtEveryChange(TStickKind kind);
+  void KillTable(TStickKind kind);
+
+  // A helper of the user's program with the environment; killed at the
+  // change `stop` of its renames where given. Its answer to "go" (the
+  // export's line, or "renamed: <stop> of <all>" before it was killed).
+  static QString RunHelper(QMap<QString, QString> environment, const QString& state, const QString& stop = {}) {
+    environment.insert(SE("XDG_STATE_HOME"), state);
+    if (!stop.isEmpty()) {
+      environment.insert(SE("VIMEK_STOP_AFTER_RENAME"), stop);
+      environment.insert(SE("VIMEK_KILL_AT_STOP"), SE("1"));
+    }
+    THelperProcess helper;
+    if (!QDir().mkpath(state) || !helper.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment))
+      return SE("not started");
+    helper.Send("go");
+    const QString said = helper.WaitForLine(stop.isEmpty() ? SE("export:") : SE("renamed:"));
+    helper.Send("end");
+    helper.waitForFinished(30000);
+    return said.isEmpty() ? QString::fromLocal8Bit(helper.readAllStandardError()) : said;
+  }
+
+  // An export of the document into the folder, marked with `runs`.
+  static QString ExportDocument(const TDocumentKind& document, const QString& folder, const QString& runs, int pages,
+                                const QString& state, const QString& stop = {}) {
+    return RunHelper({{SE("VIMEK_EXPORT_KIND"), document.Kind},
+                      {SE("VIMEK_EXPORT_FOLDER"), folder},
+                      {SE("VIMEK_EXPORT_RUNS"), runs},
+                      {SE("VIMEK_EXPORT_PAGES"), QString::number(pages)},
+                      {SE("VIMEK_EXPORT_STEM"), SE("zostava")}},
+                     state, stop);
+  }
   void PulledOutDuringTheRenames(TStickKind kind);
   void AFreedNumberUnderTheRunsNames(TStickKind kind);
 };
+
+// The kill table: on one stick, each document over an earlier export of
+// it, killed after each rename, second name, removal and sync of its run,
+// each in a folder of its own; then, for all of them at once, what happens
+// to a stick (kAfterKills); then the program starts, and the user exports
+// another document into another folder. Each folder then holds the earlier
+// document byte for byte or the new one whole (a folder made again: only
+// the user's own file), nothing hidden, no journal is left, and nothing of
+// the user's other documents on the stick, nor of another stick, changed.
+void StickExportTest::KillTable(TStickKind kind) {
+  TStick stick(kind, Path(SE("obraz"))), other(kind, Path(SE("iny-obraz")));
+  const QString place = Path(SE("mnt/usb")), elsewhere = Path(SE("media/USB DISK"));
+  ASSERT_TRUE(stick.Format() && other.Format()) << stick.Failure().toStdString() << other.Failure().toStdString();
+  ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+  // Each document of four pages of run A1, and of three of B1, exported
+  // whole into folders of their own, which stay as the user's other
+  // documents on the stick.
+  std::vector<QMap<QString, QByteArray>> earlier, fresh;
+  for (const TDocumentKind& document : kDocuments) {
+    const QString a = QDir(place).filePath(SE("ine/%1/A").arg(document.Kind));
+    const QString b = QDir(place).filePath(SE("ine/%1/B").arg(document.Kind));
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    ASSERT_EQ(ExportDocument(document, a, SE("A"), kEarlierPages, Path(SE("stav"))), SE("export: written"));
+    ASSERT_EQ(ExportDocument(document, b, SE("B"), kNewPages, Path(SE("stav"))), SE("export: written"));
+    earlier.push_back(Tree(a));
+    fresh.push_back(Tree(b));
+    ASSERT_TRUE(Marks(earlier.back()).join(QLatin1Char(' ')).contains(SE(" A1"))) << document.Name;
+    ASSERT_TRUE(Marks(fresh.back()).join(QLatin1Char(' ')).contains(SE(" B1"))) << document.Name;
+  }
+  const QMap<QString, QByteArray> othersOnTheStick = Tree(QDir(place).filePath(SE("ine")));
+  int killed = 0, madeAgain = 0, numbersAgain = 0;
+  std::vector<int> changes(std::size(kDocuments), 0);
+  for (const auto& after : kAfterKills) {
+    SCOPED_TRACE(after.Name);
+    const int round = int(&after - kAfterKills);
+    const QString state = Path(SE("stav%1").arg(round));
+    ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+    ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+    // The folders of the round on the stick, and the document in each.
+    std::vector<std::pair<QString, size_t>> folders;
+    for (size_t d = 0; d < std::size(kDocuments); ++d)
+      for (int stop = 1; changes[d] == 0 || stop <= changes[d]; ++stop) {
+        SCOPED_TRACE(
+            SE("%1 killed after the change %2").arg(QLatin1String(kDocuments[d].Name)).arg(stop).toStdString());
+        const QString within = SE("exporty%1/%2-%3").arg(round).arg(kDocuments[d].Kind).arg(stop);
+        const QString folder = QDir(place).filePath(within);
+        ASSERT_TRUE(WriteTree(folder, earlier[d]));
+        // Each run's journal alone, so that no run settles another's before the stick goes.
+        const QString own = Path(SE("stav%1-%2-%3").arg(round).arg(d).arg(stop));
+        const QString said = ExportDocument(kDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
+        ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
+        changes[d] = said.section(QLatin1Char(' '), 3).toInt();
+        ASSERT_EQ(Journals(own).size(), 1);
+        ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
+                                  state + SE("/Vimek/exporty/") + Journals(own).first()));
+        folders.emplace_back(within, d);
+        ++killed;
+      }
+    QMap<QString, QByteArray> otherStick;
+    switch (after.What) {
+    case TAfterKill::SamePlace:
+    case TAfterKill::FolderRenamed:
+    case TAfterKill::FolderMadeAgain:
+      ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+      break;
+    case TAfterKill::OtherDevice:
+      ASSERT_TRUE(stick.Mount(place, true)) << stick.Failure().toStdString();
+      break;
+    case TAfterKill::OtherPlace:
+      // The other stick holds the user's documents of the same names in folders of the same names.
+      ASSERT_TRUE(stick.Mount(elsewhere)) << stick.Failure().toStdString();
+      ASSERT_TRUE(other.Mount(place)) << other.Failure().toStdString();
+      for (const auto& [within, d] : folders)
+        ASSERT_TRUE(WriteTree(QDir(place).filePath(within), {{kDocuments[d].Main, "iný kľúč, iný dokument"}}));
+      otherStick = Tree(place);
+      break;
+    }
+    const QString now = after.What == TAfterKill::OtherPlace ? elsewhere : place;
+    if (after.What == TAfterKill::FolderRenamed) {
+      QList<QPair<QString, QString>> renames;
+      for (auto& [within, d] : folders) {
+        renames.append({within, within + SE(" (stary)")});
+        within += SE(" (stary)");
+      }
+      ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
+    }
+    for (auto& [within, d] : folders) {
+      const QString folder = QDir(now).filePath(within);
+      if (after.What == TAfterKill::FolderMadeAgain) {
+        // Made again at once, as the numbers of the removed folder and its
+        // files are free; files elsewhere take the rest of them, so that the
+        // next folder's own number is again the first free one.
+        struct stat before {
+        }, again{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &before), 0);
+        const qsizetype removed = Tree(folder).size() + 1;
+        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        ASSERT_TRUE(WriteTree(folder, {{kDocuments[d].Main, "môj vlastný súbor"}}));
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &again), 0);
+        for (qsizetype filler = 2; filler < removed; ++filler)
+          ASSERT_TRUE(WriteTree(QDir(now).filePath(SE("vypln")), {{SE("%1-%2").arg(madeAgain).arg(filler), "x"}}));
+        ++madeAgain;
+        numbersAgain += int(before.st_ino == again.st_ino);
+      }
+    }
+    // The program starts; then the next export, of another name into another folder.
+    {
+      THelperProcess program;
+      QMap<QString, QString> environment{{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}};
+      ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment));
+      EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
+      EXPECT_TRUE(program.waitForFinished(30000));
+    }
+    const QString next = QDir(now).filePath(SE("dalsi%1").arg(round));
+    ASSERT_TRUE(QDir().mkpath(next));
+    EXPECT_EQ(RunHelper({{SE("VIMEK_EXPORT_KIND"), SE("pdf")},
+                         {SE("VIMEK_EXPORT_FOLDER"), next},
+                         {SE("VIMEK_EXPORT_RUNS"), SE("C")}},
+                        state),
+              SE("export: written"));
+    for (const auto& [within, d] : folders) {
+      SCOPED_TRACE(within.toStdString());
+      const QMap<QString, QByteArray> tree = Tree(QDir(now).filePath(within));
+      if (after.What == TAfterKill::FolderMadeAgain)
+        EXPECT_EQ(tree, (QMap<QString, QByteArray>{{kDocuments[d].Main, "môj vlastný súbor"}}));
+      else
+        EXPECT_TRUE(tree == earlier[d] || Marks(tree) == Marks(fresh[d])) << Marks(tree).join(SE(", ")).toStdString();
+    }
+    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(Tree(QDir(now).filePath(SE("ine"))), othersOnTheStick);
+    EXPECT_EQ(Tree(QDir(next).path()).keys(), QStringList{SE("iny.pdf")});
+    if (after.What == TAfterKill::OtherPlace) {
+      EXPECT_EQ(Tree(place), otherStick);
+      ASSERT_TRUE(other.Unmount()) << other.Failure().toStdString();
+    }
+    // Room for the next round.
+    ASSERT_TRUE(QDir(QDir(now).filePath(SE("exporty%1").arg(round))).removeRecursively());
+  }
+  // Every rename, second name, removal and sync of each run: the one
+  // file's four, the pages' twelve, and the HTML table's.
+  EXPECT_EQ(changes[0], 4);
+  EXPECT_EQ(changes[1], 12);
+  // ext4 hands a removed folder's number to the next one made.
+  if (kind == TStickKind::Ext4) EXPECT_GT(numbersAgain, 0);
+  RecordProperty("killed_runs", killed);
+  RecordProperty("folders_made_again", madeAgain);
+  RecordProperty("made_again_with_the_old_number", numbersAgain);
+  std::printf("%s: %d runs killed; %d of %d folders made again got their old number\n", TStick::Name(kind), killed,
+              numbersAgain, madeAgain);
+}
 
 void StickExportTest::KillsAtEveryChange(TStickKind kind) {
   TStick stick(kind, Path(SE("obraz")));
@@ -150,9 +416,9 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
       ExpectOneWholeDocument(Folder(stick));
       EXPECT_EQ(Journals(state), QStringList());
     }
-  // Four renames with their second names, the earlier fourth page's, and
-  // the earlier files' removals.
-  EXPECT_EQ(all, 11);
+  // Four renames with their second names, the earlier fourth page's, the
+  // earlier files' removals, and the folder's sync.
+  EXPECT_EQ(all, 12);
 }
 
 // Plugged in again at its place, the program that ran the export goes on
@@ -236,13 +502,10 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
     killed.kill();
     ASSERT_TRUE(killed.waitForFinished(30000));
   }
-  // The number the run noted for its first page.
+  // The number the run's first page has.
   ASSERT_EQ(Journals(state).size(), 1);
-  const QByteArray journal = ReadFile(state + SE("/Vimek/exporty/") + Journals(state).first());
-  const QRegularExpression planned(SE("^P \\d+ zostava\\.emf \\S+ \\S+ 0 (\\d+) "),
-                                   QRegularExpression::MultilineOption);
-  const quint64 number = planned.match(QString::fromUtf8(journal)).captured(1).toULongLong();
-  ASSERT_GT(number, 0u) << journal.toStdString();
+  const quint64 number = stick.NumberOf(QDir(own).filePath(PageFile(1)));
+  ASSERT_GT(number, 0u);
   // The folder removed and made again, with another's file under the run's
   // first name, which the next mount gives the freed number.
   ASSERT_TRUE(QDir(own).removeRecursively());
@@ -265,8 +528,8 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(ExportOnce(stick, folder, SE("pdf"), SE("C"), 1, state), SE("export: written"));
   EXPECT_EQ(ReadFile(his), QByteArray("jeho vlastný súbor"));
   EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{PageFile(1)});
-  // Not the run's folder: its journal stays.
-  EXPECT_EQ(Journals(state).size(), 1);
+  // The run's folder went with all of the run in it: nothing is left to settle.
+  EXPECT_EQ(Journals(state), QStringList());
 }
 
 // Where the machine cannot mount the kind, the test says why and is skipped,
@@ -284,6 +547,64 @@ TEST_F(StickExportTest, AKillAtEveryChangeOnFat) {
 TEST_F(StickExportTest, AKillAtEveryChangeOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   KillsAtEveryChange(TStickKind::Exfat);
+}
+// The HTML table into a new folder, killed after each of its renames, and
+// the folder renamed: its folder of pages, which holds no name of the run
+// once its new pages have their names, moved with it, and is settled there
+// too: no page of the new document is left without the rest.
+TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
+  SKIP_WITHOUT(TStickKind::Ext4);
+  TStick stick(TStickKind::Ext4, Path(SE("obraz")));
+  const QString place = Path(SE("mnt/usb"));
+  ASSERT_TRUE(stick.Format() && stick.Mount(place)) << stick.Failure().toStdString();
+  const TDocumentKind& table = kDocuments[2];
+  const QString whole = QDir(place).filePath(SE("cely"));
+  ASSERT_TRUE(QDir().mkpath(whole));
+  ASSERT_EQ(ExportDocument(table, whole, SE("B"), kNewPages, Path(SE("stav"))), SE("export: written"));
+  const QStringList fresh = Marks(Tree(whole));
+  const QString state = Path(SE("stav-mrtve"));
+  ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+  QList<QPair<QString, QString>> renames;
+  int all = 0;
+  for (int stop = 1; all == 0 || stop <= all; ++stop) {
+    const QString within = SE("nove-%1").arg(stop);
+    ASSERT_TRUE(QDir().mkpath(QDir(place).filePath(within)));
+    const QString own = Path(SE("stav-%1").arg(stop));
+    const QString said =
+        ExportDocument(table, QDir(place).filePath(within), SE("B"), kNewPages, own, QString::number(stop));
+    ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
+    all = said.section(QLatin1Char(' '), 3).toInt();
+    ASSERT_EQ(Journals(own).size(), 1);
+    ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
+                              state + SE("/Vimek/exporty/") + Journals(own).first()));
+    renames.append({within, within + SE(" (stary)")});
+  }
+  ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
+  THelperProcess program;
+  ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                            {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}}));
+  EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(program.waitForFinished(30000));
+  for (const auto& [before, after] : renames) {
+    SCOPED_TRACE(after.toStdString());
+    const QStringList marks = Marks(Tree(QDir(place).filePath(after)));
+    // Nothing of the export (its folder of pages, made by it, goes too), or all of it.
+    EXPECT_TRUE(marks.isEmpty() || marks == fresh) << marks.join(SE(", ")).toStdString();
+  }
+  EXPECT_EQ(Journals(state), QStringList());
+}
+
+TEST_F(StickExportTest, TheKillTableOnExt4) {
+  SKIP_WITHOUT(TStickKind::Ext4);
+  KillTable(TStickKind::Ext4);
+}
+TEST_F(StickExportTest, TheKillTableOnFat) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  KillTable(TStickKind::Fat);
+}
+TEST_F(StickExportTest, TheKillTableOnExfat) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  KillTable(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, AKillAtEveryChangeOnTheShimsStick) { KillsAtEveryChange(TStickKind::Seam); }
 TEST_F(StickExportTest, PulledOutDuringTheRenamesOnFat) {

@@ -119,6 +119,27 @@ protected:
   TrpCrossView* cross = nullptr;
 };
 
+// A build works on a copy of the template: the cross-tab of the template it
+// holds neither generates bands and format memos on its page nor changes, so
+// the template stays object for object and byte for byte, and builds alike
+// again.
+TEST_F(CrossReport, ABuildLeavesTheTemplatesCrossTabAsItWas) {
+  AddMembers();
+  report.Now = [] { return 46100.75; };
+  const QByteArray before = report.SaveToStream();
+  const int objects = page->Count();
+  ASSERT_TRUE(Build());
+  const QStringList first = Texts(0);
+  EXPECT_EQ(first.size(), 5) << "the copy's cross-tab built its table";
+  EXPECT_EQ(report.Pages.GetPage(0), page);
+  EXPECT_EQ(page->Count(), objects);
+  EXPECT_EQ(page->GetObject(0), cross);
+  EXPECT_EQ(report.SaveToStream(), before);
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(Texts(0), first);
+  EXPECT_EQ(report.SaveToStream(), before);
+}
+
 TEST_F(CrossReport, MembersByPlaceAndCategoryAreCountedInAMeasuredFramedTable) {
   AddMembers();
   cross->Dictionary = {S("FEE+count=Počet členov")};

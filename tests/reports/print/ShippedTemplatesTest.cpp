@@ -49,6 +49,9 @@
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestOutput.h"
 #include "util/NumToWords.h"
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -194,10 +197,12 @@ protected:
     (button == 1 ? dialog.btn1 : dialog.btn2)->click();
   }
 
+  // How much of a competition AddCompetition enters.
+  enum class TEntered { NoRounds, RoundWithoutCompetitors, Competitors };
   // One competition of 2026 with one round: sector A with Ďurčo 1200, Šťastný
   // and Kováč 800, Mráz 500 and Hruška disqualified to place 6; sector B with
   // Nováková 0; Šimko without a sector. Martin: Ďurčo, Šťastný, Nováková.
-  int AddCompetition() {
+  int AddCompetition(TEntered entered = TEntered::Competitors) {
     const int liga = Column(QStringLiteral("select gen_id(c_lig_id,1) from rdb$database")).value(0).toInt();
     Exec(QStringLiteral("insert into c_lig (jedin,nazov) values (:L,'Liga Stredné Považie')"),
          {{QStringLiteral("L"), liga}});
@@ -207,8 +212,10 @@ protected:
                         "values (1,2026,'2026-05-16','2026-05-16',:L,'1. kolo','plávaná','Ružomberok',"
                         "'Pohár Liptova','Váh')"),
          {{QStringLiteral("L"), liga}});
+    if (entered == TEntered::NoRounds) return liga;
     Exec(QStringLiteral("insert into e_preteky_kola (jedin,e_preteky,cislo,cislo_v_roku,nazov) "
                         "values (1,1,1,1,'Sobota')"));
+    if (entered == TEntered::RoundWithoutCompetitors) return liga;
     const struct {
       const char *meno, *priezvisko;
       int team;
@@ -240,12 +247,16 @@ protected:
     }
     return liga;
   }
-  // 0 the competition's results, 1 the round's result sheet, 2 its weighing sheet.
   void Preteky(int print) {
     AddCompetition();
+    PreviewNext();
+    PrintCompetition(print);
+  }
+  // 0 the competition's results, 1 the round's result sheet, 2 its weighing
+  // sheet, of the first competition and its first round.
+  void PrintCompetition(int print) {
     TfrmEPreteky form(nullptr, 2026);
     form.list.btnRefreshClick();
-    PreviewNext();
     if (print == 0) {
       form.list.btnTlacClick();
       return;
@@ -570,6 +581,29 @@ TEST(ShippedTemplateCases, EveryShippedTemplateHasACase) {
   EXPECT_EQ(printed, described);
 }
 
+// A master record of a template with a nested level prints though the level
+// has no records (a competition without rounds, an inspection without
+// inspectors, an invoice without items): without the flag the page would
+// hold its footer only.
+TEST(ShippedTemplateCases, EveryMasterWithANestedLevelPrintsWithoutIt) {
+  const QDir folder(SourcePath(QStringLiteral("reports/templates")));
+  int nested = 0;
+  for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QJsonArray bands = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("bands")).toArray();
+    const auto kind = [](const QJsonValue& band) { return band.toObject().value(QLatin1String("band")).toString(); };
+    if (std::none_of(bands.begin(), bands.end(), [&](const QJsonValue& b) { return kind(b) == S("DetailData"); }))
+      continue;
+    ++nested;
+    for (const QJsonValue& band : bands)
+      if (kind(band) == S("MasterData"))
+        EXPECT_TRUE(band.toObject().value(QLatin1String("flags")).toArray().contains(S("PrintIfSubsetEmpty")))
+            << name.toStdString();
+  }
+  EXPECT_GT(nested, 0);
+}
+
 // The lines drawn on a prepared page that lie inside the box of a text
 // object (the page shows them whole), as the code page of the files writes them.
 QStringList LinesShownWhole(TrpReport& report, int index) {
@@ -775,7 +809,7 @@ TEST_F(ShippedTemplates, ALongNameOnALabelStaysWholeOnItsLine) {
 // Prints what `print` starts into a PDF file and reads it back (PrintedText).
 class ShippedPdf : public ShippedTemplates {
 protected:
-  static void ExpectAll(const QString& text, std::initializer_list<QString> expected) {
+  static void ExpectAll(const QString& text, const QStringList& expected) {
     for (const QString& piece : expected)
       EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << " not in:\n" << text.toStdString();
   }
@@ -1018,6 +1052,51 @@ TEST_F(ShippedTemplates, MarkedInvoicesPrintToAPdfInMarkingOrderWithItemsAndVatL
     ASSERT_NE(found, lines.end()) << want.toStdString() << " not after line " << at << " in:\n"
                                   << lines.join(QLatin1Char('\n')).toStdString();
     at = found - lines.begin() + 1;
+  }
+}
+
+// The competition's results and both round sheets of a competition without
+// rounds, or of a round without competitors, print their header with empty
+// details, not a page holding only its footer; the round sheets without a
+// round have nothing to print and say so.
+TEST_F(ShippedPdf, CompetitionPrintsWithoutResultsPrintTheirHeader) {
+  using E = TEntered;
+  const QStringList results{S("Výsledky preteku Pohár Liptova"), S("Súťaž: Liga Stredné Považie"), S("Kolo: 1. kolo"),
+                            S("Miesto: Ružomberok, trať: Váh"), S("Umiestnenie")};
+  const QStringList sheet{S("Výsledková listina – Sobota"), S("Pohár Liptova, súťaž Liga Stredné Považie"),
+                          S("Miesto: Ružomberok, trať: Váh, disciplína: plávaná"), S("Pretekár")};
+  const QStringList weighing{S("Tabuľka na váženie – Sobota"), S("Pohár Liptova, súťaž Liga Stredné Považie"),
+                             S("Hmotnosť úlovku")};
+  const struct {
+    const char* name;
+    int print;
+    E entered;
+    QStringList header; // empty: nothing to print
+  } cases[] = {
+      {"results, no rounds", 0, E::NoRounds, results},
+      {"results, a round without competitors", 0, E::RoundWithoutCompetitors, results},
+      {"result sheet, a round without competitors", 1, E::RoundWithoutCompetitors, sheet},
+      {"weighing sheet, a round without competitors", 2, E::RoundWithoutCompetitors, weighing},
+      {"result sheet, no rounds", 1, E::NoRounds, {}},
+      {"weighing sheet, no rounds", 2, E::NoRounds, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer();
+    for (const char* table : {"e_preteky_kola", "e_preteky", "c_lig", "c_druzstva_pretekarov"})
+      Exec(S("delete from ") + QString::fromLatin1(table));
+    AddCompetition(c.entered);
+    if (c.header.isEmpty()) {
+      PrintCompetition(c.print);
+      EXPECT_EQ(Messages(), QStringList(S("Nie sú údaje pre tlač.")));
+      EXPECT_EQ(script.Unexpected(), 0);
+      continue;
+    }
+    const QString text = PrintedText(QString::fromLatin1(c.name) + S(".pdf"), [&] { PrintCompetition(c.print); });
+    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(script.Pending(), 0);
+    ExpectAll(text, c.header);
+    EXPECT_TRUE(text.contains(S("Strana 1 z 1"))) << text.toStdString();
   }
 }
 

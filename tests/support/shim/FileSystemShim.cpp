@@ -13,16 +13,25 @@
 // pulled out whose driver ended. A directory put on the disk below
 // VIMEK_SHIM_FAIL_SYNC fails with EIO, and every folder the process puts on
 // the disk is noted (VIMEK_SHIM_FSYNC_LOG names the file that gets one path
-// a line). Only the calls of the process itself pass through it. Its entry
+// a line). Below VIMEK_SHIM_STEPS every step that changes a file (a write,
+// a cut, a sync, a rename, a removal, a creation) is counted: each is noted
+// in the file VIMEK_SHIM_STEP_LOG names, the process kills itself (SIGKILL)
+// just before step VIMEK_SHIM_KILL_AT, and from write VIMEK_SHIM_FULL_AT on
+// every write fails with ENOSPC, as on a full disk. Below the folder
+// VIMEK_SHIM_SLOW every call on a file (looking, opening, naming, syncing,
+// locking) first waits VIMEK_SHIM_SLOW_MS milliseconds, as on slow storage.
+// Only the calls of the process itself pass through it. Its entry
 // points are weak definitions: they stand in for the C library's in the
 // process that preloads it (the first definition the loader finds is taken,
 // weak or not), and for nothing the project links.
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -30,6 +39,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +93,26 @@ bool StickOf(int descriptor) {
 // The stick is a FAT file system through FUSE.
 bool Fat() { return std::getenv("VIMEK_SHIM_STICK_NUMBERS") != nullptr; }
 
+// Each call on a file below VIMEK_SHIM_SLOW waits first, as slow storage does.
+void Wait() {
+  const char* milliseconds = std::getenv("VIMEK_SHIM_SLOW_MS");
+  const long wait = milliseconds ? std::atol(milliseconds) : 0;
+  if (wait <= 0) return;
+  timespec left{wait / 1000, (wait % 1000) * 1000000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void SlowAt(int at, const char* name) {
+  char path[4096];
+  if (std::getenv("VIMEK_SHIM_SLOW") && PathAt(at, name, path) && Below("VIMEK_SHIM_SLOW", path)) Wait();
+}
+
+void SlowOf(int descriptor) {
+  char path[4096];
+  if (std::getenv("VIMEK_SHIM_SLOW") && PathOf(descriptor, path) && Below("VIMEK_SHIM_SLOW", path)) Wait();
+}
+
 // The stick was pulled out.
 bool Gone() {
   const char* marker = std::getenv("VIMEK_SHIM_STICK_GONE");
@@ -90,9 +120,16 @@ bool Gone() {
   return marker && Next<int (*)(const char*, struct stat*)>("stat")(marker, &status) == 0;
 }
 
-// The error a call on the path meets when the stick is gone.
-bool GoneAt(int at, const char* name) { return Gone() && StickAt(at, name); }
-bool GoneOf(int descriptor) { return Gone() && StickOf(descriptor); }
+// The error a call on the path meets when the stick is gone; every call on
+// a file asks it first, so it is where a slow one waits too.
+bool GoneAt(int at, const char* name) {
+  SlowAt(at, name);
+  return Gone() && StickAt(at, name);
+}
+bool GoneOf(int descriptor) {
+  SlowOf(descriptor);
+  return Gone() && StickOf(descriptor);
+}
 
 int Refuse(int error) {
   errno = error;
@@ -167,6 +204,50 @@ bool SyncFails(int descriptor) {
          PathOf(descriptor, path) && Below("VIMEK_SHIM_FAIL_SYNC", path);
 }
 
+// ---------------------------------------------------------------- counted steps
+
+long NumberFrom(const char* variable) {
+  const char* text = std::getenv(variable);
+  return text ? std::atol(text) : 0;
+}
+
+bool Counted(const char* path) { return Below("VIMEK_SHIM_STEPS", path); }
+
+bool CountedAt(int at, const char* name) {
+  char path[4096];
+  return std::getenv("VIMEK_SHIM_STEPS") && PathAt(at, name, path) && Counted(path);
+}
+
+bool CountedOf(int descriptor) {
+  char path[4096];
+  return std::getenv("VIMEK_SHIM_STEPS") && PathOf(descriptor, path) && Counted(path);
+}
+
+// Notes a step below the counted folder and kills the process before the
+// one it was told to die at. Returns whether the step is a write the full
+// disk refuses.
+bool Step(const char* kind, bool write) {
+  static long steps = 0, writes = 0;
+  ++steps;
+  if (write) ++writes;
+  if (const char* log = std::getenv("VIMEK_SHIM_STEP_LOG")) {
+    const int out = Next<int (*)(const char*, int, ...)>("open")(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out >= 0) {
+      char line[64];
+      const int length = std::snprintf(line, sizeof line, "%ld %s%s\n", steps, kind, write ? " write" : "");
+      if (Next<ssize_t (*)(int, const void*, size_t)>("write")(out, line, size_t(length)) != length)
+        std::perror("the shim's step log");
+      close(out);
+    }
+  }
+  if (steps == NumberFrom("VIMEK_SHIM_KILL_AT")) raise(SIGKILL);
+  const long full = NumberFrom("VIMEK_SHIM_FULL_AT");
+  return write && full > 0 && writes >= full;
+}
+
+// A write-like call on a counted descriptor: true when the full disk refuses it.
+bool DiskFullFor(int descriptor, const char* kind) { return CountedOf(descriptor) && Step(kind, true); }
+
 } // namespace
 
 #define SHIM extern "C" __attribute__((weak, visibility("default")))
@@ -194,6 +275,7 @@ SHIM int fchmodat(int folder, const char* path, mode_t mode, int flags) {
 
 SHIM int fsync(int descriptor) {
   if (GoneOf(descriptor)) return Refuse(ENOTCONN);
+  if (CountedOf(descriptor)) Step("fsync", false);
   NoteSyncedFolder(descriptor);
   if (SyncFails(descriptor)) return Refuse(EIO);
   return Next<int (*)(int)>("fsync")(descriptor);
@@ -201,6 +283,7 @@ SHIM int fsync(int descriptor) {
 
 SHIM int fdatasync(int descriptor) {
   if (GoneOf(descriptor)) return Refuse(ENOTCONN);
+  if (CountedOf(descriptor)) Step("fdatasync", false);
   return Next<int (*)(int)>("fdatasync")(descriptor);
 }
 
@@ -273,6 +356,8 @@ STATFS_DESCRIPTOR(fstatfs64, struct statfs64)
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(more, int)) : 0;         \
     va_end(more);                                                                                                      \
     if (GoneAt(folder, path)) return Refuse(ENOTCONN);                                                                 \
+    if ((flags & (O_CREAT | O_TRUNC)) && CountedAt(folder, path) && Step(#name, (flags & O_TRUNC) != 0))               \
+      return Refuse(ENOSPC);                                                                                           \
     return Next<int (*)(int, const char*, int, ...)>(#name)(folder, path, flags, mode);                                \
   }
 OPEN_AT(openat)
@@ -285,6 +370,8 @@ OPEN_AT(openat64)
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(more, int)) : 0;         \
     va_end(more);                                                                                                      \
     if (GoneAt(AT_FDCWD, path)) return Refuse(ENOTCONN);                                                               \
+    if ((flags & (O_CREAT | O_TRUNC)) && CountedAt(AT_FDCWD, path) && Step(#name, (flags & O_TRUNC) != 0))             \
+      return Refuse(ENOSPC);                                                                                           \
     return Next<int (*)(const char*, int, ...)>(#name)(path, flags, mode);                                             \
   }
 OPEN_PATH(open)
@@ -292,6 +379,7 @@ OPEN_PATH(open64)
 
 SHIM int renameat2(int fromAt, const char* from, int toAt, const char* to, unsigned int flags) {
   if (GoneAt(fromAt, from) || GoneAt(toAt, to)) return Refuse(ENOTCONN);
+  if (CountedAt(toAt, to)) Step("renameat2", false);
   if (Fat() && (flags & RENAME_NOREPLACE) && StickAt(toAt, to)) {
     // The system itself refuses a name that is there; the driver cannot be
     // told not to replace one.
@@ -306,11 +394,13 @@ SHIM int renameat2(int fromAt, const char* from, int toAt, const char* to, unsig
 
 SHIM int renameat(int fromAt, const char* from, int toAt, const char* to) {
   if (GoneAt(fromAt, from) || GoneAt(toAt, to)) return Refuse(ENOTCONN);
+  if (CountedAt(toAt, to)) Step("renameat", false);
   return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromAt, from, toAt, to);
 }
 
 SHIM int rename(const char* from, const char* to) {
   if (GoneAt(AT_FDCWD, from) || GoneAt(AT_FDCWD, to)) return Refuse(ENOTCONN);
+  if (CountedAt(AT_FDCWD, to)) Step("rename", false);
   return Next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
@@ -328,11 +418,13 @@ SHIM int link(const char* from, const char* to) {
 
 SHIM int unlinkat(int folder, const char* path, int flags) {
   if (GoneAt(folder, path)) return Refuse(ENOTCONN);
+  if (CountedAt(folder, path)) Step("unlinkat", false);
   return Next<int (*)(int, const char*, int)>("unlinkat")(folder, path, flags);
 }
 
 SHIM int unlink(const char* path) {
   if (GoneAt(AT_FDCWD, path)) return Refuse(ENOTCONN);
+  if (CountedAt(AT_FDCWD, path)) Step("unlink", false);
   return Next<int (*)(const char*)>("unlink")(path);
 }
 
@@ -345,3 +437,65 @@ SHIM int mkdir(const char* path, mode_t mode) {
   if (GoneAt(AT_FDCWD, path)) return Refuse(ENOTCONN);
   return Next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }
+
+// ---------------------------------------------------------------- writing
+
+SHIM ssize_t write(int descriptor, const void* bytes, size_t length) {
+  if (DiskFullFor(descriptor, "write")) return Refuse(ENOSPC);
+  return Next<ssize_t (*)(int, const void*, size_t)>("write")(descriptor, bytes, length);
+}
+
+SHIM ssize_t pwrite(int descriptor, const void* bytes, size_t length, off_t offset) {
+  if (DiskFullFor(descriptor, "pwrite")) return Refuse(ENOSPC);
+  return Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(descriptor, bytes, length, offset);
+}
+
+SHIM ssize_t pwrite64(int descriptor, const void* bytes, size_t length, off64_t offset) {
+  if (DiskFullFor(descriptor, "pwrite64")) return Refuse(ENOSPC);
+  return Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64")(descriptor, bytes, length, offset);
+}
+
+SHIM ssize_t writev(int descriptor, const struct iovec* pieces, int count) {
+  if (DiskFullFor(descriptor, "writev")) return Refuse(ENOSPC);
+  return Next<ssize_t (*)(int, const struct iovec*, int)>("writev")(descriptor, pieces, count);
+}
+
+SHIM int ftruncate(int descriptor, off_t length) {
+  if (DiskFullFor(descriptor, "ftruncate")) return Refuse(ENOSPC);
+  return Next<int (*)(int, off_t)>("ftruncate")(descriptor, length);
+}
+
+SHIM int ftruncate64(int descriptor, off64_t length) {
+  if (DiskFullFor(descriptor, "ftruncate64")) return Refuse(ENOSPC);
+  return Next<int (*)(int, off64_t)>("ftruncate64")(descriptor, length);
+}
+
+SHIM int fallocate(int descriptor, int mode, off_t offset, off_t length) {
+  if (DiskFullFor(descriptor, "fallocate")) return Refuse(ENOSPC);
+  return Next<int (*)(int, int, off_t, off_t)>("fallocate")(descriptor, mode, offset, length);
+}
+
+// ---------------------------------------------------------------- locks
+
+SHIM int flock(int descriptor, int operation) {
+  if (GoneOf(descriptor)) return Refuse(ENOTCONN);
+  return Next<int (*)(int, int)>("flock")(descriptor, operation);
+}
+
+// A lock's commands pass through the slow storage too; the others go on at once.
+static bool LockCommand(int command) {
+  return command == F_SETLK || command == F_SETLKW || command == F_GETLK || command == F_OFD_SETLK ||
+         command == F_OFD_SETLKW || command == F_OFD_GETLK;
+}
+
+#define FCNTL(name)                                                                                                    \
+  SHIM int name(int descriptor, int command, ...) {                                                                    \
+    va_list more;                                                                                                      \
+    va_start(more, command);                                                                                           \
+    void* argument = va_arg(more, void*);                                                                              \
+    va_end(more);                                                                                                      \
+    if (LockCommand(command) && GoneOf(descriptor)) return Refuse(ENOTCONN);                                           \
+    return Next<int (*)(int, int, ...)>(#name)(descriptor, command, argument);                                         \
+  }
+FCNTL(fcntl)
+FCNTL(fcntl64)

@@ -128,7 +128,7 @@ protected:
     rpEngineEnd();
   }
 
-  TrpPage* Dialog() const { return report->Pages.GetPage(1); } // the build reloads the template
+  TrpPage* Dialog() const { return report->Pages.GetPage(1); } // during a build, its copy's
   template <class T> T* Control(const char* name) const {
     return dynamic_cast<T*>(Dialog()->FindObject(QString::fromLatin1(name)));
   }
@@ -189,9 +189,14 @@ TEST_F(DialogPage, WindowAnswersTheBuild) {
     report->ShowProgress = c.progress;
     Dialog()->Script = c.script;
     Dialog()->Visible = c.visible;
-    auto* edit = Control<TestEdit>("Edit1");
-    ASSERT_NE(edit, nullptr);
+    auto* held = Control<TestEdit>("Edit1");
+    ASSERT_NE(held, nullptr);
     const bool built = BuildAnswering([&](TrpDialogPageForm* form) {
+      // The build shows the controls of its copy of the template.
+      auto* edit = Control<TestEdit>("Edit1");
+      ASSERT_NE(edit, nullptr);
+      EXPECT_NE(edit, held);
+      EXPECT_EQ(held->Control()->window(), rpDialogForm()) << "the template's own stays on the host form";
       EXPECT_EQ(form->Caption(), F("Výber obce"));
       EXPECT_EQ(form->pos(), QPoint(30, 40));
       EXPECT_EQ(form->size(), QSize(260, 110));
@@ -221,9 +226,10 @@ TEST_F(DialogPage, WindowAnswersTheBuild) {
     EXPECT_EQ(shown, c.pressed ? 1 : 0);
     EXPECT_EQ(Prepared(), c.pages);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    // The template is back as it was, its controls on the hidden host form again.
-    EXPECT_EQ(Control<TestEdit>("Edit1")->Edit()->text(), F("Senec"));
-    EXPECT_EQ(Control<TestEdit>("Edit1")->Control()->window(), rpDialogForm());
+    // The template is as it was, its controls on the hidden host form.
+    EXPECT_EQ(Control<TestEdit>("Edit1"), held);
+    EXPECT_EQ(held->Edit()->text(), F("Senec"));
+    EXPECT_EQ(held->Control()->window(), rpDialogForm());
   }
 }
 

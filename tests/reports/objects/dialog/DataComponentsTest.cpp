@@ -241,6 +241,37 @@ TEST_F(DataComponentsTest, QueryOpenedWhileItsReportBuildsEvaluatesItsParameters
   EXPECT_EQ(opened, QStringList{S("Kučišdorf")});
 }
 
+// A build works on a copy of the template while the template itself stays
+// aside, its components alive under the same names: a name the copy's
+// objects give finds the copy's component, and after the build the held
+// query still has its own database, found again by its name.
+TEST_F(DataComponentsTest, TheBuildsCopyFindsItsOwnComponentsAndTheHeldOnesKeepTheirs) {
+  TrpReport report;
+  rpRun().CurrentReport = &report; // as while the designer inserts them or a load makes them
+  auto* database = AddDatabase(report);
+  auto* query = Add<TrpFBQuery>(report, S("TrpFBQuery"), S("Q"));
+  query->WriteProperty(S("DATABASE"), S("Db"));
+  report.Pages.GetPage(0)->PageType = 1;
+  report.Pages.Add();
+  auto* held = qobject_cast<TIBDatabase*>(database->WrappedComponent());
+  ASSERT_TRUE(held);
+  ASSERT_EQ(query->WrappedDataSet()->Database(), held);
+  QObject *builtDatabase = nullptr, *builtQueryDatabase = nullptr, *foundByName = nullptr;
+  report.OnBeforeBuild = [&](TrpRunContext&) {
+    builtDatabase = Find<TrpFBDatabase>(report, S("Db"))->WrappedComponent();
+    builtQueryDatabase = Find<TrpFBQuery>(report, S("Q"))->WrappedDataSet()->Database();
+    foundByName = rpFindComponent(nullptr, S("DialogForm.Db"), &report);
+  };
+  EXPECT_TRUE(report.BuildPreparedPages());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(builtDatabase);
+  EXPECT_NE(builtDatabase, held) << "the build's copy has a database of its own";
+  EXPECT_EQ(builtQueryDatabase, builtDatabase);
+  EXPECT_EQ(foundByName, builtDatabase);
+  EXPECT_EQ(query->WrappedDataSet()->Database(), held);
+  EXPECT_EQ(rpFindComponent(nullptr, S("DialogForm.Db"), &report), held);
+}
+
 TEST_F(DataComponentsTest, ExecSqlEvaluatesTheExpressionFirst) {
   TrpReport report;
   AddDatabase(report)->WriteProperty(S("CONNECTED"), true);

@@ -194,7 +194,7 @@ void TemplateConsentTest::ConsentCasesHold() {
       ASSERT_TRUE(report.LoadFromFile(c.second.Load));
       report.BuildPreparedPages();
     } else {
-      // The template as its restore after the build left it.
+      // The template as the build left it.
       auto* database = dynamic_cast<TrpFBDatabase*>(report.FindObject(S("Db")));
       ASSERT_NE(database, nullptr);
       database->WriteProperty(S("PARAMS"), c.second.Login.join(S("\r\n")));

@@ -1,4 +1,5 @@
 // Programs started: each may write any file.
+#include <QtCore/QLibrary>
 #include <QtCore/QProcess>
 #include <cstdio>
 #include <cstdlib>
@@ -21,4 +22,13 @@ int CopyInC(const char* command, char* const* arguments) {
   pclose(pipe);
   if (fork() == 0) execve(arguments[0], arguments, environ); // found
   return started + system(command);                          // found
+}
+
+// A library's function resolved by its name.
+QFunctionPointer Resolved(QLibrary& library, const char* name) {
+  const QFunctionPointer open = library.resolve("fopen");                            // found
+  const QFunctionPointer any = library.resolve(name);                                // found
+  const QFunctionPointer copying = QLibrary::resolve(QStringLiteral("c"), "rename"); // found
+  const QFunctionPointer reading = library.resolve("getpid");
+  return open && copying && reading ? any : nullptr;
 }

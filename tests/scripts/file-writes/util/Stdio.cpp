@@ -1,6 +1,7 @@
 // The C library's and the system's own calls.
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -86,4 +87,23 @@ int OpenDatabase(const char* path, int flags) {
   done += sqlite3_open_v2(path, &database, flags, nullptr);     // found
   done += sqlite3_open_v2(path, &database, 0x1, nullptr);
   return done;
+}
+
+// A file opened by its handle, past its name.
+int PutByHandle(int mount, file_handle* handle) {
+  int done = open_by_handle_at(mount, handle, O_WRONLY); // found
+  done += open_by_handle_at(mount, handle, O_RDONLY);
+  return done;
+}
+
+// Calls reached by their names while the program runs.
+using TOpen = FILE* (*)(const char*, const char*);
+FILE* PutLookedUp(const char* path, const char* name) {
+  auto open = reinterpret_cast<TOpen>(dlsym(RTLD_DEFAULT, "fopen")); // found
+  void* any = dlsym(RTLD_DEFAULT, name);                             // found
+  void* renaming = dlvsym(RTLD_NEXT, "rename", "GLIBC_2.2.5");       // found
+  void* committing = dlsym(RTLD_DEFAULT, "_ZN9QSaveFile6commitEv");  // found
+  void* (*const find)(void*, const char*) = &dlsym;                  // found
+  const bool known = dlsym(RTLD_DEFAULT, "getpid") != nullptr && find != nullptr;
+  return known && any && renaming && committing ? open(path, "r") : nullptr;
 }

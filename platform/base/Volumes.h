@@ -1,0 +1,71 @@
+#pragma once
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <sys/types.h>
+#include <vector>
+
+class TFolder;
+
+// Volumes (a USB stick, a disk's partition) known by what they are rather
+// than by where the system shows them: a stick comes back at another mount
+// point, under another device number, or through another driver, and its
+// inode numbers are handed out afresh, but its file system's identity and a
+// folder's path within it stay.
+
+// A mounted file system, as the system's table of this process's mounts
+// tells it.
+struct TMount {
+  dev_t Device = 0;
+  QString Root;       // the folder of the file system the mount shows ("/": all of it)
+  QString MountPoint; // where it shows it
+  QString Type;       // "ext4", "vfat", "fuseblk", "fuse.fusefat"
+  QString Source;     // the device or file it is mounted from, or the driver's word
+  QString SuperOptions;
+};
+
+// The mounts of this process, in the order they were made.
+std::vector<TMount> Mounts();
+// The same read from the text of a mount table.
+std::vector<TMount> MountsOf(const QByteArray& table);
+
+// The identity a volume's first bytes give it: an ext2/3/4 file system's
+// UUID, the serial number of a FAT, FAT32, exFAT or NTFS volume; lower-case
+// hexadecimal digits, as the system's own lists of volumes write them
+// without their dashes. Empty when the bytes are no such volume's.
+QByteArray VolumeIdFromStart(const QByteArray& start);
+// The identity of the volume a mount shows: read from its device (or the
+// image a FUSE driver of this user or of the system names), else from the
+// system's list of volumes by UUID, else the file system's id (statfs);
+// empty when none of them tells it. Another user's FUSE mount names what it
+// likes, so it has none.
+QByteArray VolumeIdOf(const TMount& mount);
+
+// Where a folder lies: on which volume, of which kind, at which path within it.
+struct TVolumePlace {
+  QByteArray Volume; // VolumeIdOf; empty where none is known
+  QString Type;      // the mount's type
+  QString Within;    // the folder's path within the volume ("/vyrocie")
+  bool operator==(const TVolumePlace&) const = default;
+};
+
+// The place of an open folder; false when no mount shows it.
+bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
+
+// The paths at which the place is shown now: on every mount of the volume,
+// or where its identity is not known, on every mount of its type whose
+// identity is not known either. None while the volume is not mounted.
+QStringList PathsOf(const TVolumePlace& place);
+
+// The mount points that show the volume of the place (as PathsOf finds
+// them), each once.
+QStringList MountPointsOf(const TVolumePlace& place);
+
+// Visits each folder below `top` (itself first) on its file system, no link
+// followed and no other mount entered, with its path and the names it holds,
+// until `visit` answers true (found) or `budget` entries were read. Returns
+// true when it was found or every folder was visited, false when the budget
+// ran out first.
+bool SearchFolders(const QString& top, int& budget,
+                   const std::function<bool(const QString& path, const QStringList& names)>& visit);
