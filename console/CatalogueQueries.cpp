@@ -3,6 +3,7 @@
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
+#include <optional>
 
 namespace {
 // The first column of every row, the catalogue's padding cut.
@@ -242,8 +243,8 @@ void ReadKeyActions(TIBQuery& query, TStoredDefinitions& definitions) {
 // What the catalogue says each stored text depends on: tables and views
 // (with the column), domains (a routine's parameters among them),
 // procedures, functions and packages. The package a row names is the one
-// of the routine depended on ("PKG.FR0"); a package's routines depend as
-// its body.
+// of the routine depended on, kept apart from the routine's name; a
+// package's routines depend as its body.
 void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
                       const QHash<QString, std::pair<QString, QString>>& domains) {
   ForEachRow(query,
@@ -254,18 +255,24 @@ void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
              [&] {
                const QString dependent = NameAt(query, 0), package = NameAt(query, 2);
                const int dependedOnType = query.FieldByNumber(5).AsInteger();
-               const bool packageRoutine = !package.isEmpty() && (dependedOnType == 5 || dependedOnType == 15);
-               QStringList names{packageRoutine ? StoredLabel::PackageRoutine(package, NameAt(query, 3))
-                                                : NameAt(query, 3)};
+               // A package's routine, or a package itself: its body kept whole.
+               std::optional<TPackagedName> packaged;
+               if (!package.isEmpty() && (dependedOnType == 5 || dependedOnType == 15))
+                 packaged = TPackagedName{package, NameAt(query, 3)};
+               else if (dependedOnType == 18)
+                 packaged = TPackagedName{NameAt(query, 3), QString()};
+               QStringList names;
+               if (!packaged) names << NameAt(query, 3);
                if (!query.FieldByNumber(4).IsNull()) names << NameAt(query, 4);
-               const auto dependOn = [&names](TStoredCode& code) {
+               const auto dependOn = [&names, &packaged](TStoredCode& code) {
                  for (const QString& name : names)
                    if (!code.DependsOn.contains(name)) code.DependsOn << name;
+                 if (packaged && !code.DependsOnPackaged.contains(*packaged)) code.DependsOnPackaged << *packaged;
                };
-               const auto routine = [&](const QString& owner, const QString& label) {
-                 const auto routines = definitions.Routines.find(owner);
-                 if (routines == definitions.Routines.end()) return;
-                 for (TStoredCode& code : *routines)
+               const auto routine = [&](auto& routines, const auto& owner, const QString& label) {
+                 const auto named = routines.find(owner);
+                 if (named == routines.end()) return;
+                 for (TStoredCode& code : *named)
                    if (code.Label == label) dependOn(code);
                };
                switch (query.FieldByNumber(1).AsInteger()) {
@@ -282,13 +289,14 @@ void ReadDependencies(TIBQuery& query, TStoredDefinitions& definitions,
                    dependOn(definitions.Relations[column.first].Computed[column.second]);
                  break;
                case 5:
-                 routine(dependent, StoredLabel::Procedure(dependent));
+                 routine(definitions.Routines, dependent, StoredLabel::Procedure(dependent));
                  break;
                case 15:
-                 routine(dependent, StoredLabel::Function(dependent));
+                 routine(definitions.Routines, dependent, StoredLabel::Function(dependent));
                  break;
                default:
-                 routine(dependent, StoredLabel::PackageBody(dependent));
+                 routine(definitions.PackagedRoutines, TPackagedName{dependent, QString()},
+                         StoredLabel::PackageBody(dependent));
                  break;
                }
              });

@@ -27,6 +27,11 @@ QString ResetGenerator(const QString& generator);
 // A name read from the database's catalogue, quoted so that it stands for
 // exactly that object whatever its spelling.
 QString QuotedName(const QString& catalogueName);
+// A name read from the catalogue as a statement writes it: bare where the
+// server reads it so (a plain upper-case identifier that is no reserved
+// word), else quoted. Two names that differ are written differently: "PK.G"
+// is no routine G of a package PK.
+QString NameAsWritten(const QString& catalogueName);
 // Sets the generator the catalogue names so, so that its next key is
 // `value` + 1: a select, as ResetGenerator.
 QString SetGenerator(const QString& catalogueName, qint64 value);

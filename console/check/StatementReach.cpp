@@ -79,9 +79,9 @@ struct TCost {
     Runs = runs;
     RunsThrough = other.RunsThrough;
   }
-  // A routine's or a trigger's run, or a foreign key's action: a level.
-  void RunAsLevel(const QString& label) {
-    Runs = Sum(Runs, 1);
+  // A routine's or a trigger's run, or a foreign key's action: a call.
+  void RunAsCall(const QString& label) {
+    Runs = Sum(Runs, kRunCall);
     RunsThrough.prepend(label);
     if (RunsThrough.size() > kStoredChainShown + 1) RunsThrough.removeLast();
   }
@@ -185,6 +185,10 @@ std::optional<QStringList> AssignedColumns(const std::vector<TSqlWord>& words, s
 // (EXECUTE STATEMENT … ON EXTERNAL).
 struct TNames {
   QHash<QString, TNamed> Named;
+  // The routines of packages it names by their package's name and theirs
+  // ("PKG.FR0", "\"my pkg\".\"f g\""), and the packages whose body, kept whole,
+  // it calls so.
+  QHash<TPackagedName, TNamed> PackageCalls;
   std::vector<TChanged> Changed;
   std::vector<std::pair<QString, QString>> ColumnTypes;
   bool EveryColumn = false;
@@ -193,11 +197,24 @@ struct TNames {
   bool Connects = false;
 };
 
+// The package's routine a name after a point calls ("PKG" "." "FR0"): the
+// routine `packaged` holds, or the package's body kept whole; null for any
+// other name (a column after its table's alias).
+std::optional<TPackagedName> PackageCallAt(const std::vector<TSqlWord>& words, std::size_t at,
+                                           const QHash<TPackagedName, std::vector<TStoredCode>>& packaged) {
+  if (at < 2 || words[at - 1].Kind != TSqlTokenKind::Other || words[at - 1].Text != u"." || !words[at - 2].IsName())
+    return std::nullopt;
+  for (const TPackagedName& name :
+       {TPackagedName{words[at - 2].Name, words[at].Name}, TPackagedName{words[at - 2].Name, QString()}})
+    if (packaged.contains(name)) return name;
+  return std::nullopt;
+}
+
 // `places` are where the text's names stand (SqlToCompile); without them
 // every name stands at the text's top. A package's routine named after its
-// package ("PKG.FR0") is named so when `routines` hold it.
+// package is a package call when `packaged` holds it.
 TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {},
-               const QHash<QString, std::vector<TStoredCode>>* routines = nullptr) {
+               const QHash<TPackagedName, std::vector<TStoredCode>>* packaged = nullptr) {
   TNames names;
   const std::vector<TSqlWord> words = SqlWords(sql);
   auto place = places.cbegin();
@@ -206,12 +223,8 @@ TNames NamesIn(QStringView sql, const std::vector<TSqlNamePlace>& places = {},
     const TSqlWord* before = i > 0 ? &words[i - 1] : nullptr;
     const TSqlWord* next = i + 1 < words.size() ? &words[i + 1] : nullptr;
     if (word.IsName()) {
-      QString name = word.Name;
-      if (routines && i > 1 && before->Kind == TSqlTokenKind::Other && before->Text == u"." && words[i - 2].IsName())
-        if (const QString routine = StoredLabel::PackageRoutine(words[i - 2].Name, word.Name);
-            routines->contains(routine))
-          name = routine;
-      TNamed& named = names.Named[name];
+      const std::optional<TPackagedName> call = packaged ? PackageCallAt(words, i, *packaged) : std::nullopt;
+      TNamed& named = call ? names.PackageCalls[*call] : names.Named[word.Name];
       ++named.Count;
       while (place != places.cend() && place->Start < word.Start)
         ++place;
@@ -255,12 +268,31 @@ bool ChangesStructure(QStringView sql) {
   return first.Is("SET") && words.size() > 1 && (words[1].Is("GENERATOR") || words[1].Is("STATISTICS"));
 }
 
+// What the meter keeps a measure by: the kind of thing reached, its names
+// each whole (never joined into one text: a quoted name may hold a point, a
+// colon or anything else), and a number where the kind needs one.
+struct TReachKey {
+  enum class TKind : quint8 { Statement, View, Column, Routine, Trigger, Check, Domain, Store, Change, Start };
+  TKind Kind = TKind::Statement;
+  // The relation (and column), domain or trigger; a routine's package (none
+  // for a standalone one) and name; a change's relation and the columns it
+  // assigns.
+  QStringList Names;
+  // A statement's place; a routine's among those of its name, a default's
+  // or a check's among its table's; a change's rows (TRowChange bits, and
+  // kEveryColumn where any column may change); a start's connection.
+  int Number = 0;
+  bool operator==(const TReachKey&) const = default;
+};
+constexpr int kEveryColumn = 8;
+size_t qHash(const TReachKey& key, size_t seed = 0) { return qHashMulti(seed, int(key.Kind), key.Names, key.Number); }
+
 // The stored code stacked into one text, each definition where its name
 // stands deepest: the deepest nesting and chain it makes and the sum of
 // its weights, each definition counted once.
 class TStack {
 public:
-  void Add(const QString& key, const QString& label, const TCost& reached, const TNamed& at, TCost& into) {
+  void Add(const TReachKey& key, const QString& label, const TCost& reached, const TNamed& at, TCost& into) {
     into.TakeUnmeasured(reached);
     into.TakeRuns(reached, at.Depth);
     into.TakeApartSide(reached.Apart, QStringList{label} + reached.ApartThrough);
@@ -284,7 +316,7 @@ public:
   }
 
 private:
-  QSet<QString> added_;
+  QSet<TReachKey> added_;
   qsizetype nesting_ = 0, depth_ = 0, weight_ = 0;
   std::vector<std::pair<qsizetype, QString>> through_;
 };
@@ -297,7 +329,8 @@ private:
 struct TReached {
   enum class TKind : quint8 { Statement, Code, Change, Start };
   TKind Kind = TKind::Code;
-  QString Key, Label;
+  TReachKey Key;
+  QString Label;
   // A ring it closes names it: stored code, a start, a table a key's action
   // changes (which runs as a level of its own).
   bool Named = true;
@@ -326,14 +359,22 @@ public:
   explicit TReachMeter(const TStoredDefinitions& definitions);
   // A statement by itself: the console's, or SQL given to EXECUTE STATEMENT.
   TCost Statement(const TSqlToCompile& text) {
-    TReached statement{TReached::TKind::Statement, QStringLiteral("Q:%1").arg(statements_++), QString(), false};
+    TReached statement{TReached::TKind::Statement, {TReachKey::TKind::Statement, {}, statements_++}, QString(), false};
     statement.Text = &text;
     return Measure(std::move(statement));
   }
   TCost View(const QString& relation) { return Measure(ViewNode(relation)); }
   TCost Column(const QString& relation, const QString& column) { return Measure(ColumnNode(relation, column)); }
-  TCost Routine(const TStoredCode& routine) { return Measure(RoutineNode(routine)); }
+  // A routine of `name` (its package's and its own, the package none for a
+  // standalone one), the `at`th of that name.
+  TCost Routine(const QStringList& name, int at, const TStoredCode& routine) {
+    return Measure(RoutineNode(name, at, routine));
+  }
   TCost Trigger(const QString& name) { return Measure(TriggerNode(name)); }
+  // The `at`th check a statement made on `relation` (TStoredRelation::Checks).
+  TCost Check(const QString& relation, std::size_t at, const TStoredCode& check) {
+    return Measure(CheckNode(relation, at, check));
+  }
   // The statement's own connection and transaction: their triggers.
   TCost Connection() { return Measure(StartNode(true)); }
 
@@ -347,11 +388,12 @@ private:
     std::vector<TNames> Names;
   };
 
-  TReached CodeNode(const QString& key, const TStoredCode& code, const QString& scope, bool body) const;
+  TReached CodeNode(TReachKey key, const TStoredCode& code, const QString& scope, bool body) const;
   TReached ViewNode(const QString& relation) const;
   TReached ColumnNode(const QString& relation, const QString& column) const;
-  TReached RoutineNode(const TStoredCode& routine) const;
+  TReached RoutineNode(const QStringList& name, int at, const TStoredCode& routine) const;
   TReached TriggerNode(const QString& name) const;
+  TReached CheckNode(const QString& relation, std::size_t at, const TStoredCode& check) const;
   TReached DomainNode(const QString& name) const;
   TReached StoreNode(const QString& relation, std::size_t at) const;
   // `byKey`: a foreign key's action makes the change.
@@ -373,17 +415,20 @@ private:
   TCost Text(const TSqlToCompile& text, const TNames& parsed, const TStoredCode* code, const QString& scope, bool body);
   TCost DomainCost(const QString& name);
   void Store(const QString& relation, const TNamed& at, TCost& into, TStack* stack);
-  // The routines a name calls: a package's routine calls its package's own
-  // first, as the server resolves it.
-  const std::vector<TStoredCode>& RoutinesCalled(const QString& name, const QString& package) const;
+  // The routines a bare name calls, and their whole name (package, name): a
+  // package's routine calls its package's own first, as the server resolves
+  // it.
+  std::pair<QStringList, const std::vector<TStoredCode>*> RoutinesCalled(const QString& name,
+                                                                         const QString& package) const;
   // Whether a domain's check reads a table or calls a routine.
   bool ReadsStoredCode(const QString& domain, const TStoredCode& check);
-  TCost Ring(const QString& key, bool named) const;
+  TCost Ring(const TReachKey& key, bool named) const;
 
   // What is being measured, the outermost first: reaching one of them again
   // closes a ring of calls.
   struct TOnPath {
-    QString Key, Label;
+    TReachKey Key;
+    QString Label;
     bool Named = false;
   };
 
@@ -393,13 +438,13 @@ private:
   QHash<QString, QStringList> triggersOf_;
   QStringList startTriggers_;
   qsizetype connectionTriggers_ = 0;
-  QHash<QString, TCost> known_;
+  QHash<TReachKey, TCost> known_;
   QHash<QString, bool> readsStoredCode_;
-  QSet<QString> measuring_;
+  QSet<TReachKey> measuring_;
   std::vector<TOnPath> path_;
   // What the evaluation under way found missing.
   std::vector<TReached> missing_;
-  QSet<QString> missingKeys_;
+  QSet<TReachKey> missingKeys_;
   int statements_ = 0;
 };
 
@@ -428,8 +473,8 @@ TReachMeter::TReachMeter(const TStoredDefinitions& definitions) : definitions_(d
   startTriggers_ << transactionTriggers;
 }
 
-TReached TReachMeter::CodeNode(const QString& key, const TStoredCode& code, const QString& scope, bool body) const {
-  TReached node{TReached::TKind::Code, key, code.Label};
+TReached TReachMeter::CodeNode(TReachKey key, const TStoredCode& code, const QString& scope, bool body) const {
+  TReached node{TReached::TKind::Code, std::move(key), code.Label};
   node.Code = &code;
   node.Scope = scope;
   node.Body = body;
@@ -438,8 +483,8 @@ TReached TReachMeter::CodeNode(const QString& key, const TStoredCode& code, cons
 
 TReached TReachMeter::ViewNode(const QString& relation) const {
   const auto stored = definitions_.Relations.constFind(relation);
-  return CodeNode(QStringLiteral("V:") + relation, stored == definitions_.Relations.cend() ? kNoCode : stored->View,
-                  QString(), false);
+  return CodeNode({TReachKey::TKind::View, {relation}},
+                  stored == definitions_.Relations.cend() ? kNoCode : stored->View, QString(), false);
 }
 
 TReached TReachMeter::ColumnNode(const QString& relation, const QString& column) const {
@@ -447,42 +492,46 @@ TReached TReachMeter::ColumnNode(const QString& relation, const QString& column)
   if (const auto stored = definitions_.Relations.constFind(relation); stored != definitions_.Relations.cend())
     if (const auto computed = stored->Computed.constFind(column); computed != stored->Computed.cend())
       code = &*computed;
-  return CodeNode(QStringLiteral("C:%1.%2").arg(relation, column), *code, relation, false);
+  return CodeNode({TReachKey::TKind::Column, {relation, column}}, *code, relation, false);
 }
 
-TReached TReachMeter::RoutineNode(const TStoredCode& routine) const {
-  return CodeNode(QStringLiteral("R:") + routine.Label, routine, QString(), true);
+TReached TReachMeter::RoutineNode(const QStringList& name, int at, const TStoredCode& routine) const {
+  return CodeNode({TReachKey::TKind::Routine, name, at}, routine, QString(), true);
 }
 
 TReached TReachMeter::TriggerNode(const QString& name) const {
   const auto trigger = definitions_.Triggers.constFind(name);
-  if (trigger == definitions_.Triggers.cend()) return CodeNode(QStringLiteral("T:") + name, kNoCode, QString(), true);
-  return CodeNode(QStringLiteral("T:") + name, trigger->Code, trigger->Relation, true);
+  if (trigger == definitions_.Triggers.cend()) return CodeNode({TReachKey::TKind::Trigger, {name}}, kNoCode, {}, true);
+  return CodeNode({TReachKey::TKind::Trigger, {name}}, trigger->Code, trigger->Relation, true);
+}
+
+TReached TReachMeter::CheckNode(const QString& relation, std::size_t at, const TStoredCode& check) const {
+  return CodeNode({TReachKey::TKind::Check, {relation}, int(at)}, check, relation, true);
 }
 
 TReached TReachMeter::DomainNode(const QString& name) const {
   const auto domain = definitions_.Domains.constFind(name);
-  return CodeNode(QStringLiteral("D:") + name, domain == definitions_.Domains.cend() ? kNoCode : *domain, QString(),
-                  false);
+  return CodeNode({TReachKey::TKind::Domain, {name}}, domain == definitions_.Domains.cend() ? kNoCode : *domain,
+                  QString(), false);
 }
 
 TReached TReachMeter::StoreNode(const QString& relation, std::size_t at) const {
   const TStoredRelation& stored = *definitions_.Relations.constFind(relation);
-  return CodeNode(QStringLiteral("S%1:%2").arg(at).arg(relation), stored.OnStore[at], relation, false);
+  return CodeNode({TReachKey::TKind::Store, {relation}, int(at)}, stored.OnStore[at], relation, false);
 }
 
 TReached TReachMeter::ChangeNode(const QString& relation, int changes, const std::optional<QStringList>& columns,
                                  bool byKey) const {
-  QStringList assigned = columns.value_or(QStringList());
-  assigned.sort();
+  const bool every = !columns || !(changes & RowUpdate);
+  QStringList names = every ? QStringList() : *columns;
+  names.sort();
+  names.prepend(relation);
   const auto stored = definitions_.Relations.constFind(relation);
   const bool view = stored != definitions_.Relations.cend() && stored->IsView();
   TReached node{TReached::TKind::Change,
-                QStringLiteral("X:%1:%2:%3")
-                    .arg(relation)
-                    .arg(changes)
-                    .arg(columns && (changes & RowUpdate) ? assigned.join(u',') : QStringLiteral("*")),
-                view ? stored->View.Label : StoredLabel::Table(relation), byKey};
+                {TReachKey::TKind::Change, names, changes | (every ? kEveryColumn : 0)},
+                view ? stored->View.Label : StoredLabel::Table(relation),
+                byKey};
   node.Relation = relation;
   node.Changes = changes;
   node.Columns = columns;
@@ -490,14 +539,15 @@ TReached TReachMeter::ChangeNode(const QString& relation, int changes, const std
 }
 
 TReached TReachMeter::StartNode(bool connects) {
-  TReached node{TReached::TKind::Start, connects ? QStringLiteral("E:CONNECTION") : QStringLiteral("E:TRANSACTION"),
+  TReached node{TReached::TKind::Start,
+                {TReachKey::TKind::Start, {}, connects ? 1 : 0},
                 connects ? QStringLiteral("nové spojenie s databázou") : QStringLiteral("nová transakcia")};
   node.Connects = connects;
   return node;
 }
 
 TCost TReachMeter::Measure(TReached root) {
-  const QString key = root.Key;
+  const TReachKey key = root.Key;
   std::vector<TFrame> frames;
   frames.push_back({std::move(root)});
   while (!frames.empty()) {
@@ -535,7 +585,7 @@ TCost TReachMeter::Evaluate(TFrame& frame) {
   switch (frame.Node.Kind) {
   case TReached::TKind::Statement:
     if (frame.Names.empty())
-      frame.Names.push_back(NamesIn(frame.Node.Text->Text, frame.Node.Text->Names, &definitions_.Routines));
+      frame.Names.push_back(NamesIn(frame.Node.Text->Text, frame.Node.Text->Names, &definitions_.PackagedRoutines));
     return Text(*frame.Node.Text, frame.Names.front(), nullptr, QString(), false);
   case TReached::TKind::Code:
     return CodeCost(frame);
@@ -558,7 +608,7 @@ TCost TReachMeter::Reach(TReached node) {
 }
 
 // Reaching what is being measured closes a ring of calls, from it to here.
-TCost TReachMeter::Ring(const QString& key, bool named) const {
+TCost TReachMeter::Ring(const TReachKey& key, bool named) const {
   auto from = path_.cend();
   while (from != path_.cbegin() && (from - 1)->Key != key)
     --from;
@@ -576,8 +626,8 @@ TCost TReachMeter::Ring(const QString& key, bool named) const {
 
 bool TReachMeter::ReadsStoredCode(const QString& domain, const TStoredCode& check) {
   if (const auto known = readsStoredCode_.constFind(domain); known != readsStoredCode_.cend()) return *known;
-  const TNames names = NamesIn(check.Source, {}, &definitions_.Routines);
-  bool reads = check.SourceMissing || names.Named.contains(QStringLiteral("SELECT"));
+  const TNames names = NamesIn(check.Source, {}, &definitions_.PackagedRoutines);
+  bool reads = check.SourceMissing || !names.PackageCalls.isEmpty() || names.Named.contains(QStringLiteral("SELECT"));
   for (auto name = names.Named.cbegin(); !reads && name != names.Named.cend(); ++name)
     reads = definitions_.Routines.contains(name.key());
   readsStoredCode_.insert(domain, reads);
@@ -594,10 +644,14 @@ TCost TReachMeter::DomainCost(const QString& name) {
   return cost;
 }
 
-const std::vector<TStoredCode>& TReachMeter::RoutinesCalled(const QString& name, const QString& package) const {
-  auto routines = definitions_.Routines.constFind(StoredLabel::PackageRoutine(package, name));
-  if (package.isEmpty() || routines == definitions_.Routines.cend()) routines = definitions_.Routines.constFind(name);
-  return routines == definitions_.Routines.cend() ? kNoRoutines : *routines;
+std::pair<QStringList, const std::vector<TStoredCode>*> TReachMeter::RoutinesCalled(const QString& name,
+                                                                                    const QString& package) const {
+  if (!package.isEmpty())
+    if (const auto own = definitions_.PackagedRoutines.constFind({package, name});
+        own != definitions_.PackagedRoutines.cend())
+      return {{package, name}, &*own};
+  const auto routines = definitions_.Routines.constFind(name);
+  return {{QString(), name}, routines == definitions_.Routines.cend() ? &kNoRoutines : &*routines};
 }
 
 // Stored code is measured as a statement is, the SQL of the literals it
@@ -611,7 +665,7 @@ TCost TReachMeter::CodeCost(TFrame& frame) {
   if (frame.Texts.empty()) {
     frame.Texts = SqlToCompile(code.Source);
     for (const TSqlToCompile& text : frame.Texts)
-      frame.Names.push_back(NamesIn(text.Text, text.Names, &definitions_.Routines));
+      frame.Names.push_back(NamesIn(text.Text, text.Names, &definitions_.PackagedRoutines));
   }
   TCost cost;
   for (std::size_t i = 0; i < frame.Texts.size(); ++i) {
@@ -624,7 +678,7 @@ TCost TReachMeter::CodeCost(TFrame& frame) {
   }
   if (code.SourceMissing) Append(cost.WithoutSource, {code.Label});
   if (code.CallsUnresolved) Append(cost.Unresolved, {code.Label});
-  if (frame.Node.Body) cost.RunAsLevel(code.Label);
+  if (frame.Node.Body) cost.RunAsCall(code.Label);
   return cost;
 }
 
@@ -649,49 +703,71 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TNames& parsed, const T
   // SQL it gives to EXECUTE STATEMENT is a statement of its own.
   const QString package = code && text.Literals == 0 ? code->Package : QString();
   TNames withDependencies;
+  const bool depends = code && text.Literals == 0 && (!code->DependsOn.isEmpty() || !code->DependsOnPackaged.isEmpty());
   // What the catalogue says it depends on may stand anywhere in it.
-  if (code && text.Literals == 0 && !code->DependsOn.isEmpty()) {
+  if (depends) {
     withDependencies = parsed;
+    const TNamed anywhere{1, text.Complexity.Nesting, text.Complexity.Depth};
     for (const QString& name : code->DependsOn)
-      if (!withDependencies.Named.contains(name))
-        withDependencies.Named.insert(name, {1, text.Complexity.Nesting, text.Complexity.Depth});
+      if (!withDependencies.Named.contains(name)) withDependencies.Named.insert(name, anywhere);
+    for (const TPackagedName& name : code->DependsOnPackaged)
+      if (!withDependencies.PackageCalls.contains(name)) withDependencies.PackageCalls.insert(name, anywhere);
   }
-  const TNames& names = code && text.Literals == 0 && !code->DependsOn.isEmpty() ? withDependencies : parsed;
+  const TNames& names = depends ? withDependencies : parsed;
   TStack stack;
   const auto readColumns = [&](const QString& relation, const TStoredRelation& stored, const TNamed& at, bool every) {
     for (auto column = stored.Computed.cbegin(); column != stored.Computed.cend(); ++column) {
       const auto named = names.Named.constFind(column.key());
       // A star reads the column where the relation is named.
-      if (named != names.Named.cend() || every)
-        stack.Add(QStringLiteral("C:%1.%2").arg(relation, column.key()), column->Label,
-                  Reach(ColumnNode(relation, column.key())), named != names.Named.cend() ? *named : at, cost);
+      if (named != names.Named.cend() || every) {
+        TReached node = ColumnNode(relation, column.key());
+        const TReachKey key = node.Key;
+        stack.Add(key, column->Label, Reach(std::move(node)), named != names.Named.cend() ? *named : at, cost);
+      }
     }
+  };
+  // The routines of a whole name, called where `at` tells.
+  const auto call = [&](const QStringList& name, const std::vector<TStoredCode>& routines, const TNamed& at) {
+    for (std::size_t i = 0; i < routines.size(); ++i) {
+      TReached node = RoutineNode(name, int(i), routines[i]);
+      const TReachKey key = node.Key;
+      const TCost called = Reach(std::move(node));
+      if (body) {
+        cost.TakeApart(called, routines[i].Label);
+        cost.TakeRuns(called, at.Depth);
+      } else {
+        stack.Add(key, routines[i].Label, called, {1, at.Nesting, at.Depth}, cost);
+      }
+    }
+  };
+  const auto domainCheck = [&](const QString& domain, const TNamed& at) {
+    if (const auto check = definitions_.Domains.constFind(domain); check != definitions_.Domains.cend())
+      stack.Add({TReachKey::TKind::Domain, {domain}}, check->Label, DomainCost(domain), at, cost);
   };
   for (auto name = names.Named.cbegin(); name != names.Named.cend(); ++name) {
     if (const auto relation = definitions_.Relations.constFind(name.key()); relation != definitions_.Relations.cend()) {
-      if (relation->IsView())
-        stack.Add(QStringLiteral("V:") + name.key(), relation->View.Label, Reach(ViewNode(name.key())), *name, cost);
+      if (relation->IsView()) {
+        TReached node = ViewNode(name.key());
+        const TReachKey key = node.Key;
+        stack.Add(key, relation->View.Label, Reach(std::move(node)), *name, cost);
+      }
       readColumns(name.key(), *relation, *name, names.EveryColumn);
     }
-    for (const TStoredCode& routine : RoutinesCalled(name.key(), package)) {
-      const TCost called = Reach(RoutineNode(routine));
-      if (body) {
-        cost.TakeApart(called, routine.Label);
-        cost.TakeRuns(called, name->Depth);
-      } else {
-        stack.Add(QStringLiteral("R:") + routine.Label, routine.Label, called, {1, name->Nesting, name->Depth}, cost);
-      }
-    }
+    const auto [routineName, routines] = RoutinesCalled(name.key(), package);
+    call(routineName, *routines, *name);
     // A domain's check is compiled where it is used: a cast, a declaration.
-    if (const auto domain = definitions_.Domains.constFind(name.key()); domain != definitions_.Domains.cend())
-      stack.Add(QStringLiteral("D:") + name.key(), domain->Label, DomainCost(name.key()), *name, cost);
+    domainCheck(name.key(), *name);
   }
+  // A dependency may name a routine with nothing to compile (an external
+  // one, or one whose package has no body yet).
+  for (auto name = names.PackageCalls.cbegin(); name != names.PackageCalls.cend(); ++name)
+    if (const auto routines = definitions_.PackagedRoutines.constFind(name.key());
+        routines != definitions_.PackagedRoutines.cend())
+      call({name.key().Package, name.key().Routine}, *routines, *name);
   for (const auto& [table, column] : names.ColumnTypes) {
     const auto relation = definitions_.Relations.constFind(table);
-    const QString domain =
-        relation == definitions_.Relations.cend() ? QString() : relation->ColumnDomains.value(column);
-    if (const auto check = definitions_.Domains.constFind(domain); check != definitions_.Domains.cend())
-      stack.Add(QStringLiteral("D:") + domain, check->Label, DomainCost(domain), names.Named.value(table), cost);
+    domainCheck(relation == definitions_.Relations.cend() ? QString() : relation->ColumnDomains.value(column),
+                names.Named.value(table));
   }
   if (const auto own = definitions_.Relations.constFind(scope);
       !scope.isEmpty() && own != definitions_.Relations.cend())
@@ -716,7 +792,7 @@ TCost TReachMeter::Text(const TSqlToCompile& text, const TNames& parsed, const T
 void TReachMeter::Store(const QString& relation, const TNamed& at, TCost& into, TStack* stack) {
   const auto stored = definitions_.Relations.constFind(relation);
   if (stored == definitions_.Relations.cend()) return;
-  const auto add = [&](const QString& key, const QString& label, const TCost& cost) {
+  const auto add = [&](const TReachKey& key, const QString& label, const TCost& cost) {
     if (stack)
       stack->Add(key, label, cost, {1, at.Nesting, at.Depth}, into);
     else
@@ -724,12 +800,12 @@ void TReachMeter::Store(const QString& relation, const TNamed& at, TCost& into, 
   };
   for (std::size_t i = 0; i < stored->OnStore.size(); ++i) {
     TReached node = StoreNode(relation, i);
-    const QString key = node.Key;
+    const TReachKey key = node.Key;
     add(key, stored->OnStore[i].Label, Reach(std::move(node)));
   }
   for (const QString& domain : stored->ColumnDomains)
     if (const auto check = definitions_.Domains.constFind(domain); check != definitions_.Domains.cend())
-      add(QStringLiteral("D:") + domain, check->Label, DomainCost(domain));
+      add({TReachKey::TKind::Domain, {domain}}, check->Label, DomainCost(domain));
 }
 
 // What a change of a table's or view's rows (`changes`, an update of
@@ -746,6 +822,10 @@ TCost TReachMeter::ChangeCost(TFrame& frame) {
     const TStoredTrigger& trigger = *definitions_.Triggers.constFind(name);
     if (trigger.Changes & node.Changes) cost.TakeApart(Reach(TriggerNode(name)), trigger.Code.Label);
   }
+  // A check is compiled when a row is stored.
+  if (node.Changes & (RowInsert | RowUpdate))
+    for (std::size_t i = 0; i < stored.Checks.size(); ++i)
+      cost.TakeApart(Reach(CheckNode(node.Relation, i, stored.Checks[i])), stored.Checks[i].Label);
   const auto changeOther = [&](const QString& other, int otherChanges, const std::optional<QStringList>& otherColumns,
                                bool otherByKey) {
     if (otherChanges & (RowInsert | RowUpdate)) Store(other, {}, cost, nullptr);
@@ -765,7 +845,7 @@ TCost TReachMeter::ChangeCost(TFrame& frame) {
     for (auto name = base.Named.cbegin(); name != base.Named.cend(); ++name)
       if (name.key() != node.Relation) changeOther(name.key(), node.Changes, std::nullopt, false);
   }
-  if (node.Named) cost.RunAsLevel(node.Label);
+  if (node.Named) cost.RunAsCall(node.Label);
   return cost;
 }
 
@@ -817,11 +897,20 @@ std::optional<std::pair<QString, TCost>> PastTheLimitAfter(const TStoredDefiniti
     for (auto column = relation->Computed.cbegin(); column != relation->Computed.cend(); ++column)
       weigh(column->Label, was.Column(relation.key(), column.key()), now.Column(relation.key(), column.key()));
   }
-  for (const std::vector<TStoredCode>& routines : after.Routines)
-    for (const TStoredCode& routine : routines)
-      weigh(routine.Label, was.Routine(routine), now.Routine(routine));
+  const auto weighRoutines = [&](const QStringList& name, const std::vector<TStoredCode>& routines) {
+    for (std::size_t i = 0; i < routines.size(); ++i)
+      weigh(routines[i].Label, was.Routine(name, int(i), routines[i]), now.Routine(name, int(i), routines[i]));
+  };
+  for (auto routines = after.Routines.cbegin(); routines != after.Routines.cend(); ++routines)
+    weighRoutines({QString(), routines.key()}, *routines);
+  for (auto routines = after.PackagedRoutines.cbegin(); routines != after.PackagedRoutines.cend(); ++routines)
+    weighRoutines({routines.key().Package, routines.key().Routine}, *routines);
   for (auto trigger = after.Triggers.cbegin(); trigger != after.Triggers.cend(); ++trigger)
     weigh(trigger->Code.Label, was.Trigger(trigger.key()), now.Trigger(trigger.key()));
+  for (auto relation = after.Relations.cbegin(); relation != after.Relations.cend(); ++relation)
+    for (std::size_t i = 0; i < relation->Checks.size(); ++i)
+      weigh(relation->Checks[i].Label, was.Check(relation.key(), i, relation->Checks[i]),
+            now.Check(relation.key(), i, relation->Checks[i]));
   return deepest;
 }
 

@@ -1,5 +1,6 @@
 #include "console/check/StoredDefinitions.h"
 #include "console/check/SqlWords.h"
+#include "db/ServerSql.h"
 #include <algorithm>
 #include <optional>
 
@@ -93,27 +94,22 @@ void TakeColumnType(TStoredRelation& relation, const QString& column, const TSql
 QString Body(const TSpan& header) { return header.TextFrom(header.FindAtTop("AS")); }
 
 // Keeps `code` among the routines of its name in place of the one of its
-// label (a procedure and a function may share a name).
-void PutRoutine(TStoredDefinitions& definitions, const QString& name, TStoredCode code) {
-  std::vector<TStoredCode>& routines = definitions.Routines[name];
-  std::erase_if(routines, [&code](const TStoredCode& stored) { return stored.Label == code.Label; });
-  if (!code.Source.isEmpty() || code.SourceMissing) routines.push_back(std::move(code));
-  if (routines.empty()) definitions.Routines.remove(name);
+// label (a procedure and a function may share a name); an empty source
+// takes it out.
+template <typename TName>
+void PutRoutine(QHash<TName, std::vector<TStoredCode>>& routines, const TName& name, TStoredCode code) {
+  std::vector<TStoredCode>& named = routines[name];
+  std::erase_if(named, [&code](const TStoredCode& stored) { return stored.Label == code.Label; });
+  if (!code.Source.isEmpty() || code.SourceMissing) named.push_back(std::move(code));
+  if (named.empty()) routines.remove(name);
 }
 
-// A check constraint is a trigger of its table's, which the server
-// compiles when a row is stored; one without a name of its own gets one
-// that no trigger has.
+// A check constraint is compiled when a row of its table is stored.
 QString TakeCheck(const QString& table, const TSpan& element, TWords::const_iterator check,
                   TStoredDefinitions& definitions) {
-  QString name;
-  if (element.Begin->Is("CONSTRAINT") && element.Begin + 1 != element.End) name = (element.Begin + 1)->Name;
-  for (int unnamed = 1; name.isEmpty() || definitions.Triggers.contains(name); ++unnamed)
-    name = QStringLiteral("%1 CHECK %2").arg(table).arg(unnamed);
-  const TStoredTrigger trigger{
-      {StoredLabel::TableCheck(table), element.TextFrom(check), false, {}}, TTriggerEvent::Change, table};
-  definitions.Triggers.insert(name, trigger);
-  return trigger.Code.Label;
+  TStoredRelation& relation = definitions.Relations[table];
+  relation.Checks.push_back({StoredLabel::TableCheck(table), element.TextFrom(check), false, {}});
+  return relation.Checks.back().Label;
 }
 
 // A column of a table or a constraint, as CREATE TABLE and ALTER TABLE ADD
@@ -262,7 +258,7 @@ TLabel RoutineLabel(const QString& kind) {
 // label, its name, and its text after the name (parameters, and for one
 // the body defines, AS and its code) to the routine's end.
 struct TPackageItem {
-  TLabel Label = nullptr;
+  QString (*Label)(const TPackagedName&) = nullptr;
   QString Name;
   TSpan Rest;
   // Its code, compiled from what follows AS; an external routine has
@@ -286,8 +282,8 @@ std::optional<std::vector<TPackageItem>> PackageItems(const TWords& words, QStri
   const auto endItem = [&](TWords::const_iterator end) {
     if (item == words.cend()) return true;
     if (item + 1 == end || !(item + 1)->IsName()) return false;
-    items.push_back({item->Is("FUNCTION") ? &StoredLabel::Function : &StoredLabel::Procedure, (item + 1)->Name,
-                     TSpan{item + 2, end, sql}});
+    items.push_back({item->Is("FUNCTION") ? &StoredLabel::PackagedFunction : &StoredLabel::PackagedProcedure,
+                     (item + 1)->Name, TSpan{item + 2, end, sql}});
     return true;
   };
   int blocks = 1, cases = 0, parentheses = 0;
@@ -360,33 +356,45 @@ void TakeDrop(const QString& kind, const QString& name, TStoredDefinitions& defi
   if (kind == u"PACKAGE") definitions.PackageRoutines.remove(name);
   if (kind == u"PACKAGE" || kind == u"BODY") PutPackageBody(definitions, name, {});
   // An empty source takes the routine out.
-  if (const TLabel label = RoutineLabel(kind)) PutRoutine(definitions, name, {label(name), {}, false, {}});
+  if (const TLabel label = RoutineLabel(kind)) PutRoutine(definitions.Routines, name, {label(name), {}, false, {}});
 }
 
 } // namespace
 
+size_t qHash(const TPackagedName& name, size_t seed) { return qHashMulti(seed, name.Package, name.Routine); }
+
 namespace StoredLabel {
-QString View(const QString& name) { return QStringLiteral("pohľad %1").arg(name); }
-QString Table(const QString& name) { return QStringLiteral("tabuľka %1").arg(name); }
+namespace {
+QString Named(const QString& what, const QString& name) {
+  return what + QLatin1Char(' ') + ServerSql::NameAsWritten(name);
+}
+QString Named(const QString& what, const QString& owner, const QString& name) {
+  return what + QLatin1Char(' ') + ServerSql::NameAsWritten(owner) + QLatin1Char('.') + ServerSql::NameAsWritten(name);
+}
+} // namespace
+QString View(const QString& name) { return Named(QStringLiteral("pohľad"), name); }
+QString Table(const QString& name) { return Named(QStringLiteral("tabuľka"), name); }
 QString ComputedColumn(const QString& table, const QString& column) {
-  return QStringLiteral("počítaný stĺpec %1.%2").arg(table, column);
+  return Named(QStringLiteral("počítaný stĺpec"), table, column);
 }
-QString Column(const QString& table, const QString& column) {
-  return QStringLiteral("stĺpec %1.%2").arg(table, column);
+QString Column(const QString& table, const QString& column) { return Named(QStringLiteral("stĺpec"), table, column); }
+QString TableCheck(const QString& table) { return Named(QStringLiteral("kontrola tabuľky"), table); }
+QString Procedure(const QString& name) { return Named(QStringLiteral("procedúra"), name); }
+QString Function(const QString& name) { return Named(QStringLiteral("funkcia"), name); }
+QString PackageBody(const QString& name) { return Named(QStringLiteral("balík"), name); }
+QString PackagedProcedure(const TPackagedName& name) {
+  return Named(QStringLiteral("procedúra"), name.Package, name.Routine);
 }
-QString TableCheck(const QString& table) { return QStringLiteral("kontrola tabuľky %1").arg(table); }
-QString Procedure(const QString& name) { return QStringLiteral("procedúra %1").arg(name); }
-QString Function(const QString& name) { return QStringLiteral("funkcia %1").arg(name); }
-QString PackageBody(const QString& name) { return QStringLiteral("balík %1").arg(name); }
-QString PackageRoutine(const QString& package, const QString& routine) { return package + QLatin1Char('.') + routine; }
-QString Trigger(const QString& name) { return QStringLiteral("trigger %1").arg(name); }
-QString Domain(const QString& name) { return QStringLiteral("doména %1").arg(name); }
+QString PackagedFunction(const TPackagedName& name) {
+  return Named(QStringLiteral("funkcia"), name.Package, name.Routine);
+}
+QString Trigger(const QString& name) { return Named(QStringLiteral("trigger"), name); }
+QString Domain(const QString& name) { return Named(QStringLiteral("doména"), name); }
 } // namespace StoredLabel
 
 void PutPackageBody(TStoredDefinitions& definitions, const QString& package, const TStoredCode& body) {
-  const QString prefix = StoredLabel::PackageRoutine(package, QString());
-  definitions.Routines.removeIf([&prefix](const auto& routines) { return routines.key().startsWith(prefix); });
-  PutRoutine(definitions, package, {StoredLabel::PackageBody(package), {}, false, {}});
+  // The package's own routines go, by the package's whole name alone.
+  definitions.PackagedRoutines.removeIf([&package](const auto& routines) { return routines.key().Package == package; });
   if (body.Source.isEmpty() && !body.SourceMissing) return;
   const TWords words = SqlWords(body.Source);
   const auto items = body.SourceMissing ? std::nullopt : PackageItems(words, body.Source);
@@ -399,13 +407,13 @@ void PutPackageBody(TStoredDefinitions& definitions, const QString& package, con
     TStoredCode whole = body;
     whole.Label = StoredLabel::PackageBody(package);
     whole.CallsUnresolved = !body.SourceMissing;
-    PutRoutine(definitions, package, std::move(whole));
+    PutRoutine(definitions.PackagedRoutines, {package, QString()}, std::move(whole));
     return;
   }
   for (const TPackageItem& item : *items) {
-    const QString name = StoredLabel::PackageRoutine(package, item.Name);
+    const TPackagedName name{package, item.Name};
     if (!item.Source().isEmpty())
-      definitions.Routines[name].push_back({item.Label(name), item.Source(), false, {}, package});
+      definitions.PackagedRoutines[name].push_back({item.Label(name), item.Source(), false, {}, package});
   }
 }
 
@@ -455,6 +463,6 @@ QStringList TakeDefinitions(QStringView sql, TStoredDefinitions& definitions) {
   TStoredCode routine{label(name), Body(rest), false,
                       DomainsIn(words, {rest.Begin, rest.FindAtTop("AS"), sql}, definitions)};
   const QStringList defined{routine.Label};
-  PutRoutine(definitions, name, std::move(routine));
+  PutRoutine(definitions.Routines, name, std::move(routine));
   return defined;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QStringView>
@@ -12,7 +13,19 @@
 // the database's catalogue holds them (console/CatalogueQueries.h) or as a
 // statement defines them for the next statement it runs. Names are spelt as
 // the catalogue spells them: a plain name in capitals, a quoted one as it
-// stands between its quotes.
+// stands between its quotes. A name is always taken whole, never joined with
+// another into one text: a quoted name may hold a point, a blank or any
+// other character ("PK.G" is a standalone routine, G of package PK another).
+
+// A routine of a package: the package's name and the routine's own. A
+// package's body that could not be told apart into its routines is its
+// package with no routine name.
+struct TPackagedName {
+  QString Package;
+  QString Routine;
+  bool operator==(const TPackagedName&) const = default;
+};
+size_t qHash(const TPackagedName& name, size_t seed = 0);
 
 // One stored text: a view's select, a column's expression, default or check,
 // a routine's or a trigger's body.
@@ -23,7 +36,8 @@ struct TStoredCode {
   // The database holds no source of it, only what the server compiles it
   // from: what it does cannot be measured.
   bool SourceMissing = false;
-  // The names the catalogue says it depends on, beside those in its source.
+  // The names the catalogue says it depends on, beside those in its source:
+  // relations, columns, domains, standalone routines.
   QStringList DependsOn;
   // A package's routine: the package whose own routines its calls without
   // the package's name call, as the server resolves them.
@@ -31,6 +45,8 @@ struct TStoredCode {
   // A package's body that could not be told apart into its routines: which
   // routine each of its calls names cannot be told.
   bool CallsUnresolved = false;
+  // The routines of packages the catalogue says it depends on.
+  QList<TPackagedName> DependsOnPackaged;
 };
 
 enum class TTriggerEvent {
@@ -81,6 +97,10 @@ struct TStoredRelation {
   // What the server compiles into a statement that stores rows in it: the
   // columns' defaults (and checks the catalogue gives without their domain).
   std::vector<TStoredCode> OnStore;
+  // The checks a statement made, fired by an insert or an update of its rows
+  // (the catalogue gives a table's checks as triggers of its own, Triggers;
+  // a statement's have constraint names, which are no triggers' names).
+  std::vector<TStoredCode> Checks;
   // The columns of a domain with a check (Domains), by name: its check is
   // compiled into a statement that stores the column, and wherever a
   // declaration takes the column's type (TYPE OF COLUMN).
@@ -92,15 +112,16 @@ struct TStoredRelation {
 struct TStoredDefinitions {
   // Tables and views that hold anything the server compiles, by name.
   QHash<QString, TStoredRelation> Relations;
-  // Procedures and functions, by name (a procedure and a function may share
-  // one); a package's by the package's name, a point and theirs
-  // ("PKG.FR0"), and a package's body that could not be told apart into its
-  // routines by the package's name.
+  // Standalone procedures and functions, by name (a procedure and a
+  // function may share one).
   QHash<QString, std::vector<TStoredCode>> Routines;
+  // A package's routines, by their package and name, and a package's body
+  // that could not be told apart into its routines by its package alone.
+  QHash<TPackagedName, std::vector<TStoredCode>> PackagedRoutines;
   // The routines each package declares, its own ones included, by package:
   // a body that defines fewer is not told apart into its routines.
   QHash<QString, QStringList> PackageRoutines;
-  // Active triggers and check constraints, by name.
+  // Active triggers and the catalogue's check constraints, by the trigger's name.
   QHash<QString, TStoredTrigger> Triggers;
   // The domains that have a check ("check (…)"), by name: the server
   // compiles the check wherever the domain is used (a cast, a parameter, a
@@ -109,7 +130,8 @@ struct TStoredDefinitions {
 };
 
 // How stored code is named to the user, as the catalogue's and a
-// statement's definitions both name it.
+// statement's definitions both name it: each name as a statement writes it
+// (ServerSql::NameAsWritten), so that two objects are never named alike.
 namespace StoredLabel {
 QString View(const QString& name);
 QString Table(const QString& name);
@@ -120,8 +142,8 @@ QString TableCheck(const QString& table);
 QString Procedure(const QString& name);
 QString Function(const QString& name);
 QString PackageBody(const QString& name);
-// A routine of a package, for Routines' key and in the user's words.
-QString PackageRoutine(const QString& package, const QString& routine);
+QString PackagedProcedure(const TPackagedName& name);
+QString PackagedFunction(const TPackagedName& name);
 QString Trigger(const QString& name);
 QString Domain(const QString& name);
 } // namespace StoredLabel
@@ -131,7 +153,7 @@ QString Domain(const QString& name);
 // routines there: each routine the body defines under its own name in the
 // package, or, when the body cannot be told apart into every routine the
 // package declares (or the database holds no source of it), the whole body
-// under the package's name, its calls unresolved.
+// under its package alone, its calls unresolved.
 void PutPackageBody(TStoredDefinitions& definitions, const QString& package, const TStoredCode& body);
 
 // Takes what one statement (a statement typed into the console, or the SQL

@@ -112,6 +112,11 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
            "create package body zz_pk as begin function g returns int as begin return zz_f(); end "
            "procedure q (x int) as begin x = g(); end end",
            "create function zz_w returns int as begin return zz_pk.g(); end",
+           // A standalone function whose name starts as the package's routine does,
+           // and a package and routine whose quoted names hold a blank and lower case.
+           "create function \"ZZ_PK.G\" returns int as begin return 2; end",
+           "create package \"zz pk\" as begin function \"g g\" returns int; end",
+           "create package body \"zz pk\" as begin function \"g g\" returns int as begin return \"ZZ_PK.G\"(); end end",
            "create package zz_pk_hidden as begin function h returns int; end",
            "create package body zz_pk_hidden as begin function h returns int as begin return 1; end end",
            "update rdb$packages set rdb$package_body_source = null where rdb$package_name = 'ZZ_PK_HIDDEN'",
@@ -182,25 +187,36 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
                    QStringLiteral("trigger ZZ_CONNECT 1  7"), QStringLiteral("trigger ZZ_DDL 3  7"),
                    QStringLiteral("trigger ZZ_T_AIUD 0 ZZ_T 7"), QStringLiteral("trigger ZZ_T_BU 0 ZZ_T 2")}));
 
-  const auto routine = [&](const char* name) {
-    const std::vector<TStoredCode> routines = stored.Routines.value(QString::fromUtf8(name));
+  const auto one = [](const std::vector<TStoredCode>& routines) {
     return routines.size() == 1 ? routines.front() : TStoredCode{};
+  };
+  const auto routine = [&](const char* name) { return one(stored.Routines.value(QString::fromUtf8(name))); };
+  const auto packaged = [&](const char* package, const char* name) {
+    return one(stored.PackagedRoutines.value({QString::fromUtf8(package), QString::fromUtf8(name)}));
   };
   EXPECT_EQ(routine("ZZ_P").Label, QStringLiteral("procedúra ZZ_P"));
   EXPECT_EQ(routine("ZZ_F").Label, QStringLiteral("funkcia ZZ_F"));
   // A package's routines are told apart in its body, each calling the
   // package's own first; a body without its source is the whole package's.
-  EXPECT_EQ(routine("ZZ_PK.G").Label, QStringLiteral("funkcia ZZ_PK.G"));
-  EXPECT_EQ(routine("ZZ_PK.G").Package, QStringLiteral("ZZ_PK"));
-  EXPECT_TRUE(routine("ZZ_PK.G").Source.contains(QStringLiteral("zz_f()"))) << routine("ZZ_PK.G").Source.toStdString();
-  EXPECT_EQ(routine("ZZ_PK.Q").Label, QStringLiteral("procedúra ZZ_PK.Q"));
-  for (const char* notOne : {"G", "Q", "ZZ_PK"})
+  // Each is known by its package and its own name, apart from a standalone
+  // routine whose quoted name joins them with a point.
+  EXPECT_EQ(packaged("ZZ_PK", "G").Label, QStringLiteral("funkcia ZZ_PK.G"));
+  EXPECT_EQ(packaged("ZZ_PK", "G").Package, QStringLiteral("ZZ_PK"));
+  EXPECT_TRUE(packaged("ZZ_PK", "G").Source.contains(QStringLiteral("zz_f()")))
+      << packaged("ZZ_PK", "G").Source.toStdString();
+  EXPECT_EQ(packaged("ZZ_PK", "Q").Label, QStringLiteral("procedúra ZZ_PK.Q"));
+  EXPECT_EQ(routine("ZZ_PK.G").Label, QStringLiteral("funkcia \"ZZ_PK.G\""));
+  EXPECT_EQ(routine("ZZ_PK.G").Package, QString());
+  EXPECT_EQ(routine("ZZ_PK.G").Source.simplified(), QStringLiteral("begin return 2; end"));
+  EXPECT_EQ(packaged("zz pk", "g g").Label, QStringLiteral("funkcia \"zz pk\".\"g g\""));
+  for (const char* notOne : {"G", "Q", "ZZ_PK", "g g", "zz pk"})
     EXPECT_FALSE(stored.Routines.contains(QString::fromUtf8(notOne))) << notOne;
   EXPECT_EQ(stored.PackageRoutines.value(QStringLiteral("ZZ_PK")).size(), 2);
-  EXPECT_TRUE(routine("ZZ_PK_HIDDEN").SourceMissing);
-  EXPECT_FALSE(routine("ZZ_PK_HIDDEN").CallsUnresolved);
+  EXPECT_TRUE(packaged("ZZ_PK_HIDDEN", "").SourceMissing);
+  EXPECT_FALSE(packaged("ZZ_PK_HIDDEN", "").CallsUnresolved);
   // A routine depends on the package's routine it calls, not the package's body on it.
-  EXPECT_TRUE(routine("ZZ_W").DependsOn.contains(QStringLiteral("ZZ_PK.G")))
+  EXPECT_TRUE(routine("ZZ_W").DependsOnPackaged.contains(TPackagedName{QStringLiteral("ZZ_PK"), QStringLiteral("G")}));
+  EXPECT_FALSE(routine("ZZ_W").DependsOn.contains(QStringLiteral("ZZ_PK.G")))
       << routine("ZZ_W").DependsOn.join(u',').toStdString();
   const TStoredCode hidden = routine("ZZ_HIDDEN");
   EXPECT_TRUE(hidden.SourceMissing);
@@ -216,6 +232,48 @@ TEST_F(CatalogueQueriesTest, TheStoredCodeIsReadAsTheServerCompilesIt) {
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select zz_pk_hidden.h() from rdb$database"), stored).WithoutSource,
             QStringList{QStringLiteral("balík ZZ_PK_HIDDEN")});
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("execute procedure zz_pk.q(1)"), stored).CallRings, QStringList());
+}
+
+// Every name the check keeps stored code by is whole: two objects whose
+// names, joined with a point, would read alike are two. A standalone
+// function "PK.G" calling itself is a ring of its own, beside package PK's
+// G, which does not call itself, whichever of them the catalogue gives first;
+// so is a quoted package's routine with a blank and lower case in its name.
+TEST_F(CatalogueQueriesTest, RoutinesAreKnownByTheirWholeNames) {
+  for (const char* statement : {
+           "create package pk as begin function g (n int) returns int; end",
+           "create package body pk as begin function g (n int) returns int as begin return n; end end",
+           "create function \"PK.G\" (n int) returns int as begin return 0; end",
+           "alter function \"PK.G\" (n int) returns int as begin if (n <= 0) then return 0; return 1 + "
+           "\"PK.G\"(n - 1); end",
+           "create package \"my pk\" as begin function \"g g\" (n int) returns int; function \"ABS\" (n int) "
+           "returns int; end",
+           "create package body \"my pk\" as begin function \"g g\" (n int) returns int as begin if (n <= 0) then "
+           "return 0; return 1 + \"g g\"(n - 1); end function abs (n int) returns int as begin if (n <= 0) then "
+           "return 0; return 1 + abs(n - 1); end end",
+           "create view \"V.C\" (c) as select 1 from rdb$database",
+           "create table v (\"C.X\" computed by (1), x int)",
+       })
+    Exec(QString::fromUtf8(statement));
+  const TStoredDefinitions stored = InTransaction([](TIBQuery& q) { return ReadStoredDefinitions(q); });
+  const struct {
+    const char* statement;
+    QStringList rings;
+  } cases[] = {
+      {"select \"PK.G\"(999) from rdb$database", {QStringLiteral("funkcia \"PK.G\" → funkcia \"PK.G\"")}},
+      {"select pk.g(999) from rdb$database", {}},
+      {"select \"PK\".\"G\"(999) from rdb$database", {}},
+      {"select \"my pk\".\"g g\"(999) from rdb$database",
+       {QStringLiteral("funkcia \"my pk\".\"g g\" → funkcia \"my pk\".\"g g\"")}},
+      {"select \"my pk\".abs(999) from rdb$database",
+       {QStringLiteral("funkcia \"my pk\".ABS → funkcia \"my pk\".ABS")}},
+      {"select abs(-999) from rdb$database", {}},
+      {"select c from \"V.C\"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(MeasureStatementReach(QString::fromUtf8(c.statement), stored).CallRings, c.rings);
+  }
 }
 
 // The catalogue's stamp changes with every committed change the stored

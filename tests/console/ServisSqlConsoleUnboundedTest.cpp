@@ -220,9 +220,13 @@ TEST_P(ServisSqlConsoleUnboundedTest, CallRingsAndDomainsThatReadTablesAreAskedA
 // A package's routines calling each other by their bare names, as the
 // server resolves them (the package's own first): a ring of 4 functions, of
 // 5 procedures, and a function calling itself inside 60 parentheses, each
-// took the test server down when the console sent it unasked. Each is asked
-// about now, "Nie" sends nothing (the server's trace shows neither the
-// statement nor a connection for it), and a package whose calls are all
+// took the test server down when the console sent it unasked; so did a
+// standalone function "PK.G" calling itself beside package PK (the check
+// knew routines by their names joined with a point, and reading PK's body
+// took "PK.G" out). Each is asked about now, as are a package's routine
+// whose quoted names hold a blank and lower case and one named like a
+// built-in function, "Nie" sends nothing (the server's trace shows neither
+// the statement nor a connection for it), and a package whose calls are all
 // bounded runs without a question.
 TEST_P(ServisSqlConsoleUnboundedTest, RingsInsideAPackageAreAskedAboutAndNieSendsNothing) {
   // `members` routines, `header` with %1 as k, `body` with %1 as the next one's k.
@@ -238,8 +242,14 @@ TEST_P(ServisSqlConsoleUnboundedTest, RingsInsideAPackageAreAskedAboutAndNieSend
         QStringLiteral("create package %1 as begin %2; end").arg(QString::fromUtf8(name), declared.join(u';')),
         QStringLiteral("create package body %1 as begin %2 end").arg(QString::fromUtf8(name), defined.join(u' '))};
   };
-  const QString nest =
-      QStringLiteral("(").repeated(60) + QStringLiteral("fnest(n - 1)") + QStringLiteral(")").repeated(60);
+  const auto nested = [](const char* call) -> QString {
+    return QStringLiteral("(").repeated(60) + QString::fromUtf8(call) + QStringLiteral("(n - 1)") +
+           QStringLiteral(")").repeated(60);
+  };
+  const QString nest = nested("fnest");
+  const QString callsItself =
+      QStringLiteral("(n int) returns int as begin insert into t_calls values ('%1'); if (n <= 0) then return 0; "
+                     "return %2; end");
   Make(
       QStringList{QStringLiteral("create table t_calls (what varchar(30))")} +
       package("pkr4u", 4, QStringLiteral("function fr%1 (n int) returns int"),
@@ -256,7 +266,19 @@ TEST_P(ServisSqlConsoleUnboundedTest, RingsInsideAPackageAreAskedAboutAndNieSend
           QStringLiteral("create function g (n int) returns int as begin return 100 + pkb.f(n); end"),
           QStringLiteral("create package body pkb as begin function g (n int) returns int as begin insert into "
                          "t_calls values ('pkb'); return n; end function f (n int) returns int as begin return g(n) "
-                         "+ 1; end end")});
+                         "+ 1; end end")} +
+      // "PK.G" made before the package's body, which the catalogue gives after it.
+      QStringList{QStringLiteral("create package pk as begin function g (n int) returns int; end"),
+                  QStringLiteral("create function \"PK.G\" ") +
+                      callsItself.arg(QStringLiteral("PK.G"), nested("\"PK.G\"")),
+                  QStringLiteral("create package body pk as begin function g (n int) returns int as begin insert into "
+                                 "t_calls values ('pk'); return n; end end"),
+                  QStringLiteral("create package \"my pk\" as begin function \"g g\" (n int) returns int; end"),
+                  QStringLiteral("create package body \"my pk\" as begin function \"g g\" ") +
+                      callsItself.arg(QStringLiteral("g g"), nested("\"g g\"")) + QStringLiteral(" end"),
+                  QStringLiteral("create package pkabs as begin function abs (n int) returns int; end"),
+                  QStringLiteral("create package body pkabs as begin function abs ") +
+                      callsItself.arg(QStringLiteral("abs"), nested("abs")) + QStringLiteral(" end")});
   const auto calls = [this] { return Text(QStringLiteral("select count(*) from t_calls")); };
   StartTrace();
   if (HasFatalFailure()) return;
@@ -267,11 +289,17 @@ TEST_P(ServisSqlConsoleUnboundedTest, RingsInsideAPackageAreAskedAboutAndNieSend
       {"select pkr4u.fr0(10) from rdb$database", "funkcia PKR4U.FR0 → funkcia PKR4U.FR1"},
       {"execute procedure pkp5u.pc0(10)", "procedúra PKP5U.PC0 → procedúra PKP5U.PC1"},
       {"select pkn.fnest(5) from rdb$database", "funkcia PKN.FNEST → funkcia PKN.FNEST"},
+      {"select \"PK.G\"(999) from rdb$database", "funkcia \"PK.G\" → funkcia \"PK.G\""},
+      {"select \"my pk\".\"g g\"(999) from rdb$database", "funkcia \"my pk\".\"g g\" → funkcia \"my pk\".\"g g\""},
+      {"select pkabs.abs(999) from rdb$database", "funkcia PKABS.ABS → funkcia PKABS.ABS"},
   };
   for (const auto& statement : asked)
     ExpectAskedAndNotSent(QString::fromUtf8(statement.statement), {QString::fromUtf8(statement.named)}, calls);
   ExpectRunWithoutAQuestion(QStringLiteral("select pkb.f(3) from rdb$database"));
   EXPECT_EQ(FirstCell(), QStringLiteral("4"));
+  // Package PK's G calls nothing: it runs without a question.
+  ExpectRunWithoutAQuestion(QStringLiteral("select pk.g(3) from rdb$database"));
+  EXPECT_EQ(FirstCell(), QStringLiteral("3"));
   // The trace sees what the console sends.
   EXPECT_TRUE(Traced().contains(QStringLiteral("select pkb.f(3) from rdb$database")));
   // "Áno" sends it.
@@ -322,12 +350,14 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, TriggersOfATransactionStartingTheirOwnAre
 // 7,000 tables, each with a trigger updating the next: the check walked the
 // chain on the window thread's stack and the program ended in the crash
 // dialog; sent, the update took the test server down. The console refuses it
-// before anything is sent, and a chain of 50 runs.
-TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAndAShortOneRuns) {
-  constexpr int tables = 7000, batch = 500, chain = 50;
+// before anything is sent. Chains of the lengths a branch's database holds
+// run, and the server's trace shows each sent: before, a trigger counted as
+// 6 calls, and a chain of 200, which the server runs, was refused.
+TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAndShorterOnesRun) {
+  constexpr int tables = 7000, batch = 500, longestRun = 500;
   // Made in loops on the server, a batch at a time: a statement each took
   // minutes more, all in one went past isql's bound on a loaded machine.
-  // Only the short chain's tables hold a row.
+  // Only the tables of the chains that run hold a row.
   const QString loop =
       QStringLiteral("execute block as declare k int = %1; begin while (k < %2) do begin execute statement %3; k = k "
                      "+ 1; end end^");
@@ -345,7 +375,7 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAnd
                                            "begin update ttc_' || (k + 1) || ' set v = new.v; end'"))),
               QString());
   ASSERT_EQ(Isql(QString(loop)
-                     .arg(tables - chain)
+                     .arg(tables - longestRun)
                      .arg(tables)
                      .arg(QStringLiteral("'insert into ttc_' || k || ' values (1, 0)'"))),
             QString());
@@ -354,13 +384,20 @@ TEST_F(ServisSqlConsoleMadeByIsqlTest, AChainDeeperThanTheServerRunsIsRefusedAnd
   const QString deep = QStringLiteral("update ttc_0 set v = 1");
   const QString status = Run(deep);
   EXPECT_TRUE(status.startsWith(consoleStatementFailed)) << status.toStdString();
-  for (const char* named : {"vnára hlbšie", "trigger TTC_0_AU → trigger TTC_1_AU", "neposlal"})
+  for (const char* named : {"vnára hlbšie", "trigger TTC_0_AU → trigger TTC_1_AU", "neposlal", "najviac 800"})
     EXPECT_TRUE(Messages().value(Messages().size() - 1).contains(QString::fromUtf8(named)))
         << Messages().join(u'\n').toStdString();
   ExpectNothingArrived(deep);
   ExpectTheServerAnswers();
-  ExpectRunWithoutAQuestion(QStringLiteral("update ttc_%1 set v = 2").arg(tables - chain));
-  EXPECT_EQ(Scalar(QStringLiteral("select v from ttc_%1").arg(tables - 1)).toInt(), 2);
+  for (const int links : {10, 50, 200, longestRun}) {
+    SCOPED_TRACE(links);
+    const QString statement = QStringLiteral("update ttc_%1 set v = %2").arg(tables - links).arg(links);
+    ExpectRunWithoutAQuestion(statement);
+    EXPECT_TRUE(Traced().contains(statement));
+    // The chain's last table took the value.
+    EXPECT_EQ(Scalar(QStringLiteral("select v from ttc_%1").arg(tables - 1)).toInt(), links);
+  }
+  ExpectTheServerAnswers();
 }
 
 // The console reads the catalogue once and keeps it while nothing changes:

@@ -124,7 +124,7 @@ TEST(StatementReachTest, ViewsAndComputedColumnsStackOnTheStatementThatReadsThem
        {QStringLiteral("create view \"Pohľad\" (c) as select 0%1 from rdb$database").arg(Links(600))},
        QStringLiteral("select c%1 from \"Pohľad\"").arg(Links(500)),
        true,
-       "pohľad Pohľad"},
+       "pohľad \"Pohľad\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -575,6 +575,15 @@ TEST(StatementReachTest, StoredCodeWithoutItsSourceIsNamedAndItsDependenciesCoun
   const TStatementReach reach = MeasureStatementReach(QStringLiteral("execute procedure p_hidden"), definitions);
   EXPECT_EQ(reach.WithoutSource, QStringList{QStringLiteral("procedúra P_HIDDEN")});
   EXPECT_FALSE(WithinSqlComplexityLimit(reach.Compiled)) << Complexity(reach).toStdString();
+  // A package's routine depended on may have nothing to compile yet (its
+  // package has no body): it adds nothing (the check took the console down
+  // when it looked it up).
+  TStoredCode g{QStringLiteral("funkcia G"), QStringLiteral("begin return pkb.f(n); end")};
+  g.DependsOnPackaged << TPackagedName{QStringLiteral("PKB"), QStringLiteral("F")};
+  definitions.Routines[QStringLiteral("G")].push_back(g);
+  const TStatementReach early = MeasureStatementReach(QStringLiteral("select g(1) from rdb$database"), definitions);
+  EXPECT_TRUE(WithinSqlComplexityLimit(early.Compiled)) << Complexity(early).toStdString();
+  EXPECT_EQ(early.CallRings + early.Unresolved + early.WithoutSource, QStringList());
 }
 
 // A package's body holds its routines; a call inside it without the
@@ -661,10 +670,85 @@ TEST(StatementReachTest, APackagesRoutinesCallTheirOwnFirst) {
                   remade);
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkr4u.fr0(1) from rdb$database"), remade).CallRings,
             QStringList());
-  EXPECT_FALSE(remade.Routines.contains(QStringLiteral("PKR4U.FR1")));
+  EXPECT_FALSE(remade.PackagedRoutines.contains({QStringLiteral("PKR4U"), QStringLiteral("FR1")}));
   TakeDefinitions(QStringLiteral("drop package pkn"), remade);
   EXPECT_EQ(MeasureStatementReach(QStringLiteral("select pkn.fnest(1) from rdb$database"), remade).CallRings,
             QStringList());
+}
+
+// Stored code is known by its whole name, never by names joined into one
+// text: a standalone function "PK.G" calling itself took the test server
+// down unasked once package PK's body was read after it (its routines were
+// kept as "PK.G" too, and reading the body took out every name starting
+// "PK."). A check constraint's name is no trigger's, and two computed
+// columns whose table and column names join alike are two.
+TEST(StatementReachTest, NamesThatReadAlikeWhenJoinedStayApart) {
+  const QString ring = QStringLiteral("as begin if (n <= 0) then return 0; return 1 + (((%1(n - 1)))); end");
+  const QString plain = QStringLiteral("as begin return n; end");
+  const QString header = QStringLiteral("create package pk as begin function g (n int) returns int; end");
+  const QString heavy = QStringLiteral("create view vh (c) as select 0%1 from rdb$database").arg(Links(1200));
+  const struct {
+    const char* name;
+    QStringList definitions;
+    const char* statement;
+    QStringList rings;
+    bool past = false;
+  } cases[] = {
+      {"a standalone \"PK.G\" calling itself, the body read after it",
+       {header, QStringLiteral("create function \"PK.G\" (n int) returns int ") + ring.arg(QStringLiteral("\"PK.G\"")),
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end").arg(plain)},
+       "select \"PK.G\"(999) from rdb$database",
+       {QStringLiteral("funkcia \"PK.G\" → funkcia \"PK.G\"")}},
+      {"the package's G beside it",
+       {header, QStringLiteral("create function \"PK.G\" (n int) returns int ") + ring.arg(QStringLiteral("\"PK.G\"")),
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end").arg(plain)},
+       "select pk.g(999) from rdb$database",
+       {}},
+      {"the package's G calling itself, a standalone \"PK.G\" beside it",
+       {header,
+        QStringLiteral("create package body pk as begin function g (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("g"))),
+        QStringLiteral("create function \"PK.G\" (n int) returns int ") + plain},
+       "select \"PK.G\"(999), \"PK\".\"G\"(1) from rdb$database",
+       {QStringLiteral("funkcia PK.G → funkcia PK.G")}},
+      {"quoted names with blanks and lower case",
+       {QStringLiteral("create package \"my pk\" as begin function \"g g\" (n int) returns int; end"),
+        QStringLiteral("create package body \"my pk\" as begin function \"g g\" (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("\"g g\"")))},
+       "select \"my pk\" . \"g g\"(999) from rdb$database",
+       {QStringLiteral("funkcia \"my pk\".\"g g\" → funkcia \"my pk\".\"g g\"")}},
+      {"a package's routine named like a built-in",
+       {QStringLiteral("create package pb as begin function abs (n int) returns int; end"),
+        QStringLiteral("create package body pb as begin function abs (n int) returns int %1 end")
+            .arg(ring.arg(QStringLiteral("abs")))},
+       "select pb.abs(999) from rdb$database",
+       {QStringLiteral("funkcia PB.ABS → funkcia PB.ABS")}},
+      {"a check named like a trigger of another table",
+       {heavy, QStringLiteral("create table t1 (a int, constraint tx check (a < (select c from vh)))"),
+        QStringLiteral("create table t2 (a int)"),
+        QStringLiteral("create trigger tx for t2 before insert as begin new.a = 1; end")},
+       "insert into t1 values (1)",
+       {},
+       true},
+      {"a check without a name and a trigger named as one was",
+       {heavy, QStringLiteral("create table t1 (a int check (a < (select c from vh)))"),
+        QStringLiteral("create trigger \"T1 CHECK 1\" for t1 before insert as begin new.a = 1; end")},
+       "insert into t1 values (1)",
+       {},
+       true},
+      {"computed columns whose names join alike",
+       {heavy, QStringLiteral("create table \"A.B\" (x int, c computed by (1))"),
+        QStringLiteral("create table a (x int, \"B.C\" computed by ((select c from vh)))")},
+       "select p.c, q.\"B.C\" from \"A.B\" p cross join a q",
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), Defined(c.definitions));
+    EXPECT_EQ(reach.CallRings, c.rings);
+    EXPECT_EQ(!WithinSqlComplexityLimit(reach.Compiled), c.past) << Complexity(reach).toStdString();
+  }
 }
 
 // A connection's or a transaction's trigger that starts a transaction of
@@ -784,11 +868,87 @@ TEST(StatementReachTest, AChainOfStoredCodeDeeperThanTheServerRunsIsMeasuredWith
     }
   }
   const TStatementReach fifty = MeasureStatementReach(QStringLiteral("update ttc_0 set v = 1"), triggerChain(50));
-  EXPECT_GE(fifty.Runs, 50);
+  EXPECT_GE(RunCalls(fifty.Runs), 50);
   EXPECT_LE(fifty.Runs, kRunDepthLimit);
   EXPECT_EQ(fifty.RunsThrough.mid(0, 2),
             (QStringList{QStringLiteral("trigger TTC_0_AU"), QStringLiteral("trigger TTC_1_AU")}));
   EXPECT_TRUE(WithinSqlComplexityLimit(fifty.Compiled)) << Complexity(fifty).toStdString();
+}
+
+// The depth bound counts as the server's stack takes nested stored code:
+// each chain below took the test server down at the length given, the
+// shortest that did so (a call nests 1.3 to 2.3 KB, a level of the
+// expression around it 128 bytes more, parentheses and statements around
+// it nothing). Each counts well past the bound, and chains of the lengths a
+// branch's database holds stay within it: before, a trigger counted 6
+// calls, and a chain of 200 tables whose triggers update the next, which
+// the server runs, was refused.
+TEST(StatementReachTest, TheDepthBoundCountsAsTheServersStackTakesIt) {
+  // `links` links, %1 the link's number and %2 the next one's, the last one `last`.
+  const auto chain = [](int links, const QString& link, const QString& last) {
+    QStringList statements{QString(last).arg(links)};
+    for (int k = links - 1; k >= 0; --k)
+      statements << QString(link).arg(k).arg(k + 1);
+    return Defined(statements);
+  };
+  const auto triggers = [](int links) {
+    QStringList statements;
+    for (int k = 0; k < links; ++k)
+      statements << QStringLiteral("create table tt_%1 (id int, v int)").arg(k)
+                 << QStringLiteral("create trigger tt_%1_au for tt_%1 after update as begin update tt_%2 set v = "
+                                   "new.v; end")
+                        .arg(k)
+                        .arg(k + 1);
+    return Defined(statements);
+  };
+  const auto functions = [&](int links, int additions) {
+    return chain(links,
+                 QStringLiteral("create function ff_%1 returns int as begin return ") +
+                     QStringLiteral("1 + (").repeated(additions) + QStringLiteral("ff_%2()") +
+                     QStringLiteral(")").repeated(additions) + QStringLiteral("; end"),
+                 QStringLiteral("create function ff_%1 returns int as begin return 0; end"));
+  };
+  const auto cascade = [](int links) {
+    QStringList statements{QStringLiteral("create table tc_0 (id int not null primary key)")};
+    TStoredDefinitions definitions = Defined(statements);
+    for (int k = 1; k < links; ++k)
+      definitions.Relations[QStringLiteral("TC_%1").arg(k - 1)].KeyActions.push_back(
+          {QStringLiteral("TC_%1").arg(k), {QStringLiteral("ID")}, {QStringLiteral("P")}, false, RowDelete});
+    return definitions;
+  };
+  const struct {
+    const char* name;
+    TStoredDefinitions definitions;
+    const char* statement;
+  } killed[] = {
+      {"triggers each updating the next table", triggers(5937), "update tt_0 set v = 1"},
+      {"procedures each executing the next",
+       chain(4593, QStringLiteral("create procedure pp_%1 as begin execute procedure pp_%2; end"),
+             QStringLiteral("create procedure pp_%1 as begin end")),
+       "execute procedure pp_0"},
+      {"functions each returning the next", functions(3687, 0), "select ff_0() from rdb$database"},
+      {"selectable procedures each selecting from the next",
+       chain(6562,
+             QStringLiteral("create procedure ss_%1 returns (r int) as begin for select r from ss_%2 into :r do "
+                            "suspend; end"),
+             QStringLiteral("create procedure ss_%1 returns (r int) as begin r = 0; suspend; end")),
+       "select r from ss_0"},
+      {"functions called inside 50 additions", functions(968, 50), "select ff_0() from rdb$database"},
+      {"functions called inside 200 additions", functions(303, 200), "select ff_0() from rdb$database"},
+      {"a cascade of foreign keys", cascade(6000), "delete from tc_0"},
+  };
+  for (const auto& c : killed) {
+    SCOPED_TRACE(c.name);
+    const TStatementReach reach = MeasureStatementReach(QString::fromUtf8(c.statement), c.definitions);
+    EXPECT_EQ(reach.CallRings, QStringList());
+    EXPECT_GE(double(reach.Runs) / double(kRunDepthLimit), 5.0) << RunCalls(reach.Runs);
+  }
+  for (const int links : {10, 50, 200, 500}) {
+    SCOPED_TRACE(links);
+    const TStatementReach reach = MeasureStatementReach(QStringLiteral("update tt_0 set v = 1"), triggers(links));
+    EXPECT_GE(RunCalls(reach.Runs), links);
+    EXPECT_LE(reach.Runs, kRunDepthLimit) << RunCalls(reach.Runs);
+  }
 }
 
 } // namespace
