@@ -82,9 +82,9 @@ class CheckFileWritesTest(unittest.TestCase):
         build(folder, "-DWRITES_PLANTED=OFF")
         result = check(folder)
         self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
-        # Both objects of the program were read: the reading and the declared
+        # Every object of the program was read: the reading and the declared
         # writes were judged, not passed over.
-        self.assertIn("2 objects, 2 syntax trees read", result.stderr)
+        self.assertIn("3 objects, 3 syntax trees read", result.stderr)
         objects = sorted(p for p in folder.rglob("*.o") if "/fixture.dir/" not in p.as_posix())
         self.assertTrue(objects)
         aside = objects[0].with_suffix(".kept")

@@ -99,11 +99,12 @@ int PutByHandle(int mount, file_handle* handle) {
 // Calls reached by their names while the program runs.
 using TOpen = FILE* (*)(const char*, const char*);
 FILE* PutLookedUp(const char* path, const char* name) {
-  auto open = reinterpret_cast<TOpen>(dlsym(RTLD_DEFAULT, "fopen")); // found
-  void* any = dlsym(RTLD_DEFAULT, name);                             // found
-  void* renaming = dlvsym(RTLD_NEXT, "rename", "GLIBC_2.2.5");       // found
-  void* committing = dlsym(RTLD_DEFAULT, "_ZN9QSaveFile6commitEv");  // found
-  void* (*const find)(void*, const char*) = &dlsym;                  // found
+  auto open = reinterpret_cast<TOpen>(dlsym(RTLD_DEFAULT, "fopen"));          // found
+  void* any = dlsym(RTLD_DEFAULT, name);                                      // found
+  void* renaming = dlvsym(RTLD_NEXT, "rename", "GLIBC_2.2.5");                // found
+  void* committing = dlsym(RTLD_DEFAULT, "_ZN9QSaveFile6commitEv");           // found
+  void* inFolder = dlsym(RTLD_DEFAULT, "_ZNK7TFolder8OpenFileERK7QStringij"); // found
+  void* (*const find)(void*, const char*) = &dlsym;                           // found
   const bool known = dlsym(RTLD_DEFAULT, "getpid") != nullptr && find != nullptr;
-  return known && any && renaming && committing ? open(path, "r") : nullptr;
+  return known && any && renaming && committing && inFolder ? open(path, "r") : nullptr;
 }

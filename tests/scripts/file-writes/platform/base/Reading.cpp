@@ -1,4 +1,5 @@
 // Reads files, writes buffers in memory and names writers only in text.
+#include "platform/base/FolderAccess.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -23,6 +24,8 @@ QByteArray Encoded(const QImage& image) {
 }
 
 int ReadDescriptor(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); }
+
+int ReadInFolder(const TFolder& folder, const QString& name) { return folder.OpenFile(name, O_RDONLY); }
 
 bool FirstLine(const char* path, std::string& line) {
   FILE* file = fopen(path, "rb");
