@@ -54,6 +54,18 @@ QStringList Journals(const QString& state) {
   return QDir(state + SE("/Vimek/exporty")).entryList({SE("*.vimek-export")}, QDir::Files | QDir::Hidden);
 }
 
+// Whether the path lies on the file system mounted at `mountPoint` (and
+// not in the folder a mount there would cover): a round whose files went
+// beside the stick proves nothing of the stick.
+bool OnTheMount(const QString& path, const QString& mountPoint) {
+  struct stat file {
+  }, top{}, above{};
+  return ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+         ::stat(QFile::encodeName(mountPoint).constData(), &top) == 0 &&
+         ::stat(QFile::encodeName(QFileInfo(mountPoint).path()).constData(), &above) == 0 &&
+         file.st_dev == top.st_dev && top.st_dev != above.st_dev;
+}
+
 // Every file and folder below `folder` (hidden ones too), by its path
 // within it, with a file's bytes; a folder's path ends with "/".
 QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
@@ -280,6 +292,7 @@ void StickExportTest::KillTable(TStickKind kind) {
         const QString within = SE("exporty%1/%2-%3").arg(round).arg(kDocuments[d].Kind).arg(stop);
         const QString folder = QDir(place).filePath(within);
         ASSERT_TRUE(WriteTree(folder, earlier[d]));
+        ASSERT_TRUE(OnTheMount(folder, place));
         // Each run's journal alone, so that no run settles another's before the stick goes.
         const QString own = Path(SE("stav%1-%2-%3").arg(round).arg(d).arg(stop));
         const QString said = ExportDocument(kDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
@@ -338,6 +351,8 @@ void StickExportTest::KillTable(TStickKind kind) {
         numbersAgain += int(before.st_ino == again.st_ino);
       }
     }
+    for (const auto& [within, d] : folders)
+      ASSERT_TRUE(OnTheMount(QDir(now).filePath(within), now)) << within.toStdString();
     // The program starts; then the next export, of another name into another folder.
     {
       THelperProcess program;
@@ -359,7 +374,9 @@ void StickExportTest::KillTable(TStickKind kind) {
       if (after.What == TAfterKill::FolderMadeAgain)
         EXPECT_EQ(tree, (QMap<QString, QByteArray>{{kDocuments[d].Main, "môj vlastný súbor"}}));
       else
-        EXPECT_TRUE(tree == earlier[d] || Marks(tree) == Marks(fresh[d])) << Marks(tree).join(SE(", ")).toStdString();
+        EXPECT_TRUE(tree == earlier[d] || Marks(tree) == Marks(fresh[d]))
+            << Marks(tree).join(SE(", ")).toStdString() << " | on the stick: "
+            << QDir(now).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(SE(", ")).toStdString();
     }
     EXPECT_EQ(Journals(state), QStringList());
     EXPECT_EQ(Tree(QDir(now).filePath(SE("ine"))), othersOnTheStick);
