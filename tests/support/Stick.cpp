@@ -130,7 +130,9 @@ bool TStick::WaitForMount(bool mounted) {
 }
 
 bool TStick::Mount(const QString& at, bool anotherDevice) {
-  Unmount();
+  // Never mounted anew while still mounted: the image under two loop
+  // devices at once is written by two file systems, and corrupted.
+  if (!Unmount()) return false;
   ++mounts_;
   if (kind_ == TStickKind::Seam) {
     // The stick's contents move to the new place; the shim's table of
@@ -173,18 +175,28 @@ bool TStick::Attach(const QString& notThis) {
 }
 
 bool TStick::Unmount() {
-  if (kind_ == TStickKind::Ext4 && IsMounted(at_))
-    return Run(QStringLiteral("umount"), {at_}) && WaitForMount(false) && Detach();
+  if (kind_ == TStickKind::Ext4 && IsMounted(at_)) return RunUnmount(QStringLiteral("umount"), {at_}) && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
   // A stick pulled out leaves a mount whose driver is gone: taken away lazily.
   const bool alive = driver_->state() != QProcess::NotRunning;
-  bool done = !IsMounted(at_) ||
-              Run(QStringLiteral("fusermount"), alive ? QStringList{QStringLiteral("-u"), at_}
-                                                      : QStringList{QStringLiteral("-u"), QStringLiteral("-z"), at_});
-  done = done && WaitForMount(false);
+  bool done = !IsMounted(at_) || RunUnmount(QStringLiteral("fusermount"),
+                                            alive ? QStringList{QStringLiteral("-u"), at_}
+                                                  : QStringList{QStringLiteral("-u"), QStringLiteral("-z"), at_});
   if (alive) done = driver_->waitForFinished(kMountMilliseconds) && done;
   driver_.reset();
   return Detach() && done;
+}
+
+// An unmount, tried again until the bound: a program killed a moment ago
+// may still hold a file of the stick while it exits, and the mount is busy
+// until it is gone.
+bool TStick::RunUnmount(const QString& program, const QStringList& arguments) {
+  const QDeadlineTimer deadline(kMountMilliseconds);
+  while (!Run(program, arguments)) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(50);
+  }
+  return WaitForMount(false);
 }
 
 // Copies the folder's tree into `to`, which must not be there.

@@ -68,6 +68,7 @@ private:
   // Puts the image on a loop device (loop_), one other than `not` where given.
   bool Attach(const QString& notThis);
   bool Detach();
+  bool RunUnmount(const QString& program, const QStringList& arguments);
 
   TStickKind kind_;
   QString folder_, image_, at_, loop_, lastLoop_, failure_;
