@@ -6,6 +6,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,7 +177,8 @@ bool TStick::Attach(const QString& notThis) {
 }
 
 bool TStick::Unmount() {
-  if (kind_ == TStickKind::Ext4 && IsMounted(at_)) return RunUnmount(QStringLiteral("umount"), {at_}) && Detach();
+  if (kind_ == TStickKind::Ext4 && IsMounted(at_))
+    return RunUnmount(QStringLiteral("umount"), {at_}) && WaitForDeviceFree() && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
   // A stick pulled out leaves a mount whose driver is gone: taken away lazily.
   const bool alive = driver_->state() != QProcess::NotRunning;
@@ -197,6 +200,27 @@ bool TStick::RunUnmount(const QString& program, const QStringList& arguments) {
     QThread::msleep(50);
   }
   return WaitForMount(false);
+}
+
+// Waits until no file system has the loop device open. A mount namespace
+// made while the stick was mounted (a test's helper under unshare) keeps
+// its own copy of the mount, and with it the file system, after the
+// unmount here; the image put on another device and mounted beside it
+// would be written by two file systems at once.
+bool TStick::WaitForDeviceFree() {
+  const QDeadlineTimer deadline(kMountMilliseconds);
+  for (;;) {
+    const int descriptor = ::open(QFile::encodeName(loop_).constData(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (descriptor >= 0) {
+      ::close(descriptor);
+      return true;
+    }
+    if (errno != EBUSY || deadline.hasExpired()) {
+      failure_ = loop_ + QStringLiteral(" is still in use after its unmount (mounted in another mount namespace?)");
+      return false;
+    }
+    QThread::msleep(50);
+  }
 }
 
 // Copies the folder's tree into `to`, which must not be there.

@@ -69,6 +69,7 @@ private:
   bool Attach(const QString& notThis);
   bool Detach();
   bool RunUnmount(const QString& program, const QStringList& arguments);
+  bool WaitForDeviceFree();
 
   TStickKind kind_;
   QString folder_, image_, at_, loop_, lastLoop_, failure_;
