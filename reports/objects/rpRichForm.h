@@ -56,9 +56,10 @@ public:
   TrpSpeedButton* CancBtn;
   TrpSpeedButton* OkBtn;
   QWidget* Ruler;
-  QLabel* FirstInd;
-  QLabel* LeftInd;
-  QLabel* RightInd;
+  // Null until made: the ruler's filter sees its children arrive before.
+  QLabel* FirstInd = nullptr;
+  QLabel* LeftInd = nullptr;
+  QLabel* RightInd = nullptr;
   QTextEdit* RichEdit1;
 
 protected:

@@ -404,11 +404,13 @@ TEST_P(LineAndBarCodeAtTheLimits, ExportAndPrintWhatThePageShows) {
   }
 }
 
+// The cases of a page a scan reads: not one of 5 m, none a frame covers.
+class LineAndBarCodeScanned : public LineAndBarCodeAtTheLimits {};
+
 // What a person sees: the part of the bar code the paper shows scans in the
 // page-exact PDF as in the print, and its bars run to the paper's foot.
-TEST_P(LineAndBarCodeAtTheLimits, ThePageExactPdfShowsWhatThePrintShows) {
+TEST_P(LineAndBarCodeScanned, ThePageExactPdfShowsWhatThePrintShows) {
   const TLimitObjectsCase& c = GetParam();
-  if (c.largestPaper || c.frameWidth > 0) GTEST_SKIP() << "a page of 5 m, or one a frame covers, is no page to scan";
   if (!Installed("zbarimg") || !Installed("pdftoppm")) GTEST_SKIP() << "zbar-tools or poppler-utils is not installed";
   report.LoadFromStream(Template(c, false), true);
   ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
@@ -442,16 +444,25 @@ TEST_P(LineAndBarCodeAtTheLimits, ThePageExactPdfShowsWhatThePrintShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Export, LineAndBarCodeAtTheLimits,
-    ::testing::Values(
-        TLimitObjectsCase{"largest", {kSide, kSide, kSide, kSide}, {kSide, kSide, kSide, kSide}, false, 0, false},
-        TLimitObjectsCase{
-            "smallest", {-kSide, -kSide, -kSide, -kSide}, {-kSide, -kSide, -kSide, -kSide}, false, 0, false},
-        TLimitObjectsCase{"largestFromThePage", {60, 60, kSide, kSide}, {100, 60, kSide, kSide}, false, 0, true},
-        TLimitObjectsCase{"largestOnTheLargestPaper", {60, 60, kSide, kSide}, {100, 60, kSide, kSide}, true, 0, true},
-        TLimitObjectsCase{"framesTwoMillionPixelsWide", {60, 60, 0, 300}, {100, 60, 200, 100}, false, 2'000'000, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+const TLimitObjectsCase kLimitObjectsCases[] = {
+    {"largest", {kSide, kSide, kSide, kSide}, {kSide, kSide, kSide, kSide}, false, 0, false},
+    {"smallest", {-kSide, -kSide, -kSide, -kSide}, {-kSide, -kSide, -kSide, -kSide}, false, 0, false},
+    {"largestFromThePage", {60, 60, kSide, kSide}, {100, 60, kSide, kSide}, false, 0, true},
+    {"largestOnTheLargestPaper", {60, 60, kSide, kSide}, {100, 60, kSide, kSide}, true, 0, true},
+    {"framesTwoMillionPixelsWide", {60, 60, 0, 300}, {100, 60, 200, 100}, false, 2'000'000, true},
+};
+
+std::vector<TLimitObjectsCase> ScannedCases() {
+  std::vector<TLimitObjectsCase> cases;
+  for (const TLimitObjectsCase& c : kLimitObjectsCases)
+    if (!c.largestPaper && c.frameWidth == 0) cases.push_back(c);
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TLimitObjectsCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Export, LineAndBarCodeAtTheLimits, ::testing::ValuesIn(kLimitObjectsCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Export, LineAndBarCodeScanned, ::testing::ValuesIn(ScannedCases()), CaseName);
 
 // A picture object's recording is drawn at the size its data says: data
 // claiming a picture of 40,000 pixels square is drawn within the most pixels
