@@ -207,9 +207,11 @@ bool TFolder::Stat(const QString& name, struct stat& status) const {
   return ::fstatat(descriptor_, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-QStringList TFolder::EntryNames() const {
+QStringList TFolder::EntryNames() const { return EntryNamesIn(descriptor_); }
+
+QStringList EntryNamesIn(int folder) {
   QStringList names;
-  const int readable = ::openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (readable < 0) return names;
   DIR* listing = ::fdopendir(readable);
   if (!listing) {

@@ -41,6 +41,10 @@ bool IsFolderGone(int systemError);
 // its drive has left the system, is the folder gone (ENODEV).
 int ErrorAt(const QString& path, int systemError);
 
+// The names of the entries of the folder open as `folder`, read through a
+// handle of their own; none when it cannot be read.
+QStringList EntryNamesIn(int folder);
+
 // A folder opened once, so that every name the program takes in it stays in
 // that folder.
 class TFolder {

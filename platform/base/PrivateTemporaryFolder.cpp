@@ -4,7 +4,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,24 +16,6 @@ constexpr int kNameAttempts = 100;
 
 QByteArray Encoded(const QString& name) { return QFile::encodeName(name); }
 
-// The names in the open folder, read through a handle of its own.
-QStringList NamesIn(int folder) {
-  QStringList names;
-  const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable < 0) return names;
-  DIR* listing = ::fdopendir(readable);
-  if (!listing) {
-    ::close(readable);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    const QString name = QFile::decodeName(entry->d_name);
-    if (name != QLatin1String(".") && name != QLatin1String("..")) names.append(name);
-  }
-  ::closedir(listing);
-  return names;
-}
-
 // Opens the folder `name` of the open folder `at`, not following a link.
 int OpenFolderIn(int at, const QString& name) {
   return ::openat(at, Encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -45,7 +26,7 @@ int OpenFolderIn(int at, const QString& name) {
 // Returns 0 or the first error.
 int RemoveEntries(int folder) {
   int error = 0;
-  for (const QString& name : NamesIn(folder)) {
+  for (const QString& name : EntryNamesIn(folder)) {
     const QByteArray encoded = Encoded(name);
     if (::unlinkat(folder, encoded.constData(), 0) == 0 || errno == ENOENT) continue;
     if (errno != EISDIR) {
