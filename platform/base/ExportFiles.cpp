@@ -37,6 +37,8 @@ struct TExportFiles::TStep {
   bool HadEarlier = false;
   qint64 NewSize = -1; // the new file's size and SHA-256, by which alone a file of the name is known as it
   QByteArray NewDigest;
+  qint64 EarlierSize = -1; // a removal's earlier file, known so where its move aside did not reach the disk
+  QByteArray EarlierDigest;
 };
 
 // A folder of a run as it is settled. A file there is the run's by its
@@ -266,9 +268,22 @@ struct TExportFiles::TJournal {
                          fields[5] == "1",
                          noted ? fields[size].toLongLong() : -1,
                          noted ? fields[size + 1] : QByteArray()});
-      } else if (kind == "X" && (fields.size() == 4 || fields.size() == 5) && known)
+      } else if (kind == "X" && (fields.size() == 4 || fields.size() == 5) && known) {
         Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true});
-      else if (kind == "S")
+      } else if (kind == "X" && fields.size() == 6 && known) {
+        // "X folder name backup size digest": the earlier file by its contents.
+        Steps.push_back({true,
+                         {},
+                         folder,
+                         Unfield(fields[2]),
+                         {},
+                         Unfield(fields[3]),
+                         true,
+                         -1,
+                         {},
+                         fields[4].toLongLong(),
+                         fields[5]});
+      } else if (kind == "S")
         Started = true;
       else if (kind == "K")
         Kept = true;
@@ -330,6 +345,11 @@ bool HoldsOneOf(const TFolder& folder, const QStringList& names) {
 bool TExportFiles::HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status) {
   return step.NewSize >= 0 && status.st_size == step.NewSize && !step.NewDigest.isEmpty() &&
          DigestOf(folder, step.Leaf) == step.NewDigest;
+}
+
+bool TExportFiles::HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status) {
+  return step.EarlierSize >= 0 && status.st_size == step.EarlierSize && !step.EarlierDigest.isEmpty() &&
+         DigestOf(folder, step.Leaf) == step.EarlierDigest;
 }
 
 bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder) {
@@ -394,7 +414,16 @@ bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<T
         holds = Rename(folder, step.Temporary, step.Leaf);
         settled = holds && settled;
       }
-      if (backup != TSeen::Own) continue;
+      if (backup != TSeen::Own) {
+        // An earlier file whose move aside the drive acknowledged and lost
+        // (a stick pulled before its driver wrote it) stands under its name
+        // again: it goes where it is that very file.
+        if (step.Removal && Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsEarlierFile(folder, step, leaf)) {
+          settled = RemoveEntry(folder, step.Leaf) && settled;
+          if (removed) removed();
+        }
+        continue;
+      }
       if (!holds && !step.Removal)
         holds = Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(folder, step, leaf);
       if (step.Removal || holds) {
@@ -878,7 +907,11 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
       const int in = Enter(opened, name);
       const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);
       if (backup.isEmpty()) Fail(name, EEXIST);
-      steps.push_back({true, name, in, leaf, {}, backup, true});
+      TStep step{true, name, in, leaf, {}, backup, true};
+      // Unreadable, it is known by its names alone, as before.
+      step.EarlierDigest = DigestOf(*folders_[size_t(in)], leaf);
+      if (!step.EarlierDigest.isEmpty()) step.EarlierSize = status.st_size;
+      steps.push_back(step);
     }
   return steps;
 }
@@ -900,7 +933,10 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
   QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
   for (const TStep& step : steps)
     if (step.Removal)
-      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) + '\n';
+      plan += "X " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Backup) +
+              (step.EarlierDigest.isEmpty() ? QByteArray()
+                                            : ' ' + QByteArray::number(step.EarlierSize) + ' ' + step.EarlierDigest) +
+              '\n';
     else
       plan += "P " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Temporary) + ' ' +
               Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewSize) + ' ' +

@@ -161,6 +161,9 @@ private:
   // The file `status` of the step's name in the folder is the new file the
   // run wrote: of its size and SHA-256.
   static bool HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status);
+  // The file `status` of a removal's name is the earlier file the run was to
+  // remove: of the size and SHA-256 noted before its move aside.
+  static bool HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status);
   // Every new file of the steps in the run's folder `folder` has its name in `opened`.
   static bool HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder);
   // Puts the earlier file of the step back under its name.

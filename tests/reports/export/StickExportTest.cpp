@@ -611,6 +611,52 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
   EXPECT_EQ(Journals(state), QStringList());
 }
 
+// A drive that acknowledged moving the earlier fourth page aside and lost it
+// (a stick pulled before its driver wrote it): killed after that step, the
+// page stands under its name again. The next export finishes the new
+// document where the page is the very one the run moved, and leaves a file
+// of the user's own there.
+TEST_F(StickExportTest, AnEarlierPageWhoseMoveAsideWasLostGoesOnlyWhereItIsTheSameFile) {
+  const TDocumentKind& pages = kDocuments[1];
+  const struct {
+    const char* name;
+    bool usersOwn;
+  } cases[] = {{"the earlier page", false}, {"the user's own file of its name", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(SE("zostavy-%1").arg(int(c.usersOwn)));
+    const QString state = Path(SE("stav-%1").arg(int(c.usersOwn)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(ExportDocument(pages, folder, SE("A"), kEarlierPages, state), SE("export: written"));
+    const QMap<QString, QByteArray> earlier = Tree(folder);
+    // The three pages' second names and renames, then the fourth page moved aside.
+    const QString said = ExportDocument(pages, folder, SE("B"), kNewPages, state, SE("7"));
+    ASSERT_TRUE(said.startsWith(SE("renamed: 7 of "))) << said.toStdString();
+    const QString fourth = PageFile(kEarlierPages);
+    const QStringList aside =
+        QDir(folder).entryList({SE(".") + fourth + SE(".*.predosly")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(aside.size(), 1) << Tree(folder).keys().join(SE(", ")).toStdString();
+    ASSERT_TRUE(QDir(folder).rename(aside.first(), fourth));
+    const QByteArray own = "môj vlastný súbor";
+    if (c.usersOwn) ASSERT_TRUE(WriteTree(folder, {{fourth, own}}));
+    const QString next = Path(SE("dalsi-%1").arg(int(c.usersOwn)));
+    ASSERT_TRUE(QDir().mkpath(next));
+    ASSERT_EQ(ExportDocument(kDocuments[0], next, SE("C"), 1, state), SE("export: written"));
+    QStringList expected;
+    for (const QString& file : PageFiles(kNewPages))
+      expected.append(file + SE(" B1"));
+    QMap<QString, QByteArray> left = Tree(folder);
+    if (c.usersOwn) {
+      EXPECT_EQ(left.take(fourth), own);
+    } else {
+      EXPECT_NE(earlier.value(fourth), QByteArray());
+      EXPECT_FALSE(left.contains(fourth));
+    }
+    EXPECT_EQ(Marks(left), expected);
+    EXPECT_EQ(Journals(state), QStringList());
+  }
+}
+
 TEST_F(StickExportTest, TheKillTableOnExt4) {
   SKIP_WITHOUT(TStickKind::Ext4);
   KillTable(TStickKind::Ext4);
