@@ -90,15 +90,6 @@ public:
   TrpView& Object(const char* name) const { return *Page().FindObject(QString::fromLatin1(name)); }
   TrpBandView& Band() const { return static_cast<TrpBandView&>(Object("Band2")); }
 
-  std::unique_ptr<TrpDesignerForm> Open() {
-    auto form = std::make_unique<TrpDesignerForm>(*report, true);
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Workspace()->setFocus();
-    return form;
-  }
-
   // An edit the engine's editors make: one step between BeforeChange and AfterChange.
   static void Edit(TrpDesignerForm& form, TrpView& object, const std::function<void(TrpView&)>& change) {
     form.SelectObject(&object);
@@ -228,7 +219,7 @@ public:
 TEST_F(DesignerEditLimits, WithUndoOffARefusedChangeIsStillTakenBack) {
   rpRegistryWriteBool(rpDesignerFormKey(S("TrpDesignerForm")), S("DisableUndo"), true);
   ASSERT_TRUE(report->LoadFromFile(fileName));
-  auto form = Open();
+  auto form = OpenActiveDesigner();
   const qint64 most = rpLimitMost(TrpLimit::ObjectLeft);
   Edit(*form, Object("Meno"), [most](TrpView& o) { o.Left = int(most); });
   ASSERT_EQ(Object("Meno").Left, most);
@@ -472,7 +463,7 @@ TEST_P(DesignerEditLimitsTable, TakesAValueAtTheLimitAndRefusesOnePast) {
   const qint64 target = c.At() + (past ? c.Past : 0);
   SCOPED_TRACE(std::string(c.Route) + ", " + rpLimitRow(c.Limit).What + ": " + std::to_string(target));
   ASSERT_TRUE(report->LoadFromFile(fileName));
-  auto form = Open();
+  auto form = OpenActiveDesigner();
   if (c.Prepare) c.Prepare(*this, *form, target);
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   const qint64 before = c.Value(*this);

@@ -65,6 +65,15 @@ std::unique_ptr<TrpDesignerForm> DesignerFixture::OpenDesigner(const QList<TrpVi
   return form;
 }
 
+std::unique_ptr<TrpDesignerForm> DesignerFixture::OpenActiveDesigner() {
+  auto form = std::make_unique<TrpDesignerForm>(*report, true);
+  form->show();
+  form->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Workspace()->setFocus();
+  return form;
+}
+
 QPoint DesignerFixture::ClickPoint(const TrpView& object) {
   return dynamic_cast<const TrpBandView*>(&object) ? QPoint(600, object.Top + 5)
                                                    : QPoint(object.Left + 5, object.Top + 5);

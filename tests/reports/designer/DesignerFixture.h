@@ -28,6 +28,9 @@ protected:
   // The designer on the report with the objects selected as a user does: a
   // click on the first, Shift and a click on each further one.
   std::unique_ptr<TrpDesignerForm> OpenDesigner(const QList<TrpView*>& selected = {});
+  // The designer on the report, its window active and its workspace taking
+  // the keys, as a user finds it to type into.
+  std::unique_ptr<TrpDesignerForm> OpenActiveDesigner();
   // Where a click takes the object: inside its top-left corner, for a band
   // its empty right part.
   static QPoint ClickPoint(const TrpView& object);

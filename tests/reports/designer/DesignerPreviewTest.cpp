@@ -52,14 +52,6 @@ protected:
     TRegistry::Root().DeleteKey(rpRegistryRoot());
   }
 
-  std::unique_ptr<TrpDesignerForm> OpenActive() {
-    auto form = std::make_unique<TrpDesignerForm>(*report, true);
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Workspace()->setFocus();
-    return form;
-  }
   void Key(TrpDesignerForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(form.Workspace(), key, modifiers);
   }
@@ -102,7 +94,7 @@ TEST_F(DesignerPreview, APreviewKeepsTheDesignersTemplateAndSaveWritesWhatItShow
     report->SaveToFile(fileName);
     ASSERT_TRUE(report->LoadFromFile(fileName));
     errors.clear();
-    auto form = OpenActive();
+    auto form = OpenActiveDesigner();
     form->SelectObjectByName(S("Nadpis"));
     Key(*form, Qt::Key_Right);
     TrpView* title = report->FindObject(S("Nadpis"));
@@ -147,7 +139,7 @@ TEST_F(DesignerPreview, ATemplateAnEarlierVersionSavedWithALongTextOpensAndPrevi
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].endsWith(S("objekt „Memo1“: dĺžka textu (znaky) je 1110239, musí byť od 0 do 65535.")))
       << errors[0].toStdString();
-  auto form = OpenActive();
+  auto form = OpenActiveDesigner();
   ASSERT_EQ(form->Page, report->Pages.GetPage(0));
   ASSERT_EQ(form->Page->Count(), 2) << "the title band and its text";
   form->SelectObjectByName(S("Memo1"));
