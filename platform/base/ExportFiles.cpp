@@ -37,7 +37,10 @@ struct TExportFiles::TStep {
   bool HadEarlier = false;
   qint64 NewSize = -1; // the new file's size and SHA-256, by which alone a file of the name is known as it
   QByteArray NewDigest;
-  qint64 EarlierSize = -1; // a removal's earlier file, known so where its move aside did not reach the disk
+  // The earlier file's: a removal's known so where its move aside did not
+  // reach the disk; any step's, so that a file of the name is known as
+  // neither (another writer's since).
+  qint64 EarlierSize = -1;
   QByteArray EarlierDigest;
 };
 
@@ -253,9 +256,10 @@ struct TExportFiles::TJournal {
         TargetFolder = folder;
         TargetLeaf = Unfield(fields[2]);
       } else if (kind == "P" && (fields.size() == 8 || fields.size() == 10) && known) {
-        // "P folder name temporary backup had size digest"; of the earlier
-        // versions with the inodes of the new and earlier file, and the size
-        // and digest only where the file system numbered files afresh.
+        // "P folder name temporary backup had size digest earlier-size
+        // earlier-digest"; of the earlier versions without the earlier
+        // file's, or with the inodes of the new and earlier file, and the
+        // size and digest only where the file system numbered files afresh.
         const bool numbered = !Folders[size_t(folder)].Placed;
         const qsizetype size = numbered ? 8 : 6;
         const bool noted = fields.size() > size + 1 && fields[size + 1] != "-";
@@ -268,6 +272,10 @@ struct TExportFiles::TJournal {
                          fields[5] == "1",
                          noted ? fields[size].toLongLong() : -1,
                          noted ? fields[size + 1] : QByteArray()});
+        if (!numbered && fields.size() == 10 && fields[9] != "-") {
+          Steps.back().EarlierSize = fields[8].toLongLong();
+          Steps.back().EarlierDigest = fields[9];
+        }
       } else if (kind == "X" && (fields.size() == 4 || fields.size() == 5) && known) {
         Steps.push_back({true, {}, folder, Unfield(fields[2]), {}, Unfield(fields[3]), true});
       } else if (kind == "X" && fields.size() == 6 && known) {
@@ -350,6 +358,70 @@ bool TExportFiles::HoldsNewFile(const TFolder& folder, const TStep& step, const 
 bool TExportFiles::HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status) {
   return step.EarlierSize >= 0 && status.st_size == step.EarlierSize && !step.EarlierDigest.isEmpty() &&
          DigestOf(folder, step.Leaf) == step.EarlierDigest;
+}
+
+bool TExportFiles::IsAnothersFile(const TFolder& folder, const TStep& step) {
+  struct stat leaf {
+  }, backup{};
+  const TSeen named = Look(folder, step.Leaf, leaf);
+  if (named == TSeen::None || named == TSeen::Unreachable) return false;
+  // The earlier file itself, under its second name too.
+  if (folder.Stat(step.Backup, backup) && backup.st_ino == leaf.st_ino && backup.st_dev == leaf.st_dev) return false;
+  const bool isNew = !step.Removal && HoldsNewFile(folder, step, leaf);
+  const bool isEarlier = HoldsEarlierFile(folder, step, leaf);
+  const bool earlierKnown = !step.HadEarlier || !step.EarlierDigest.isEmpty();
+  const bool temporaryLeft = !step.Removal && Look(folder, step.Temporary) == TSeen::Own;
+  // The run never renamed its new file there, yet a file of its bytes holds the name.
+  if (isNew && !isEarlier && temporaryLeft) return true;
+  // Neither of the run's files (where the earlier one is known at all).
+  if (!isNew && !isEarlier && earlierKnown) return true;
+  // The run renamed its new file in and kept the earlier one aside: a file
+  // of the earlier one's bytes was written over it since.
+  return !step.Removal && isEarlier && !isNew && !temporaryLeft && LookAtBackup(folder, step.Backup) == TSeen::Own;
+}
+
+bool TExportFiles::WrittenSince(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [&places](const TStep& step) {
+    const bool reached = step.Folder >= 0 && size_t(step.Folder) < places.size() && places[size_t(step.Folder)].Folder;
+    return reached && IsAnothersFile(*places[size_t(step.Folder)].Folder, step);
+  });
+}
+
+bool TExportFiles::NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
+  return std::all_of(steps.begin(), steps.end(), [&places](const TStep& step) {
+    if (step.Removal) return true;
+    const TFolder* folder =
+        step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
+    struct stat leaf {};
+    return folder && Look(*folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(*folder, step, leaf);
+  });
+}
+
+bool TExportFiles::DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
+  bool dropped = true;
+  for (const TStep& step : steps) {
+    const TFolder* folder =
+        step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
+    if (!folder) continue;
+    if (!step.Removal) dropped = RemoveOwn(*folder, step.Temporary) && dropped;
+    switch (LookAtBackup(*folder, step.Backup)) {
+    case TSeen::Own:
+      dropped = RemoveEntry(*folder, step.Backup) && dropped;
+      break;
+    case TSeen::Unreachable:
+      dropped = false;
+      break;
+    default:
+      break;
+    }
+  }
+  return dropped;
+}
+
+void TExportFiles::RemoveJournal(const QString& journal, const std::vector<TPlace>& places) {
+  for (const TPlace& place : places)
+    if (place.Folder && place.Folder->Sync() != 0) return;
+  ::unlink(QFile::encodeName(journal).constData());
 }
 
 bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder) {
@@ -682,7 +754,15 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
       open.st_ino != named.st_ino || open.st_dev != named.st_dev)
     return; // cleared meanwhile
-  bool cleared = !seen.Started || Settle(places, seen.Steps, seen.Kept);
+  // A document another writer (another workstation, the same data) put
+  // under the names since is left whole: only the run's own hidden names
+  // go. Where every name holds the new file's bytes, the new document is
+  // finished, whoever wrote them.
+  bool cleared = !seen.Started;
+  if (!cleared && WrittenSince(places, seen.Steps))
+    cleared = DropOwnNames(places, seen.Steps);
+  else if (!cleared)
+    cleared = Settle(places, seen.Steps, seen.Kept || NewDocumentStands(places, seen.Steps));
   // Its lock file may stand in a folder the run made, which goes below.
   targetLock.reset();
   for (size_t i = 0; i < places.size(); ++i)
@@ -699,7 +779,7 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
         errno != ENOTEMPTY && errno != EEXIST)
       cleared = false;
   }
-  if (cleared) ::unlink(QFile::encodeName(path).constData()); // a journal left is cleared again later
+  if (cleared) RemoveJournal(path, places); // a journal left is cleared again later
 }
 
 TExportFiles::TExportFiles() = default;
@@ -893,6 +973,12 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
     step.NewSize = made.st_size;
     step.NewDigest = DigestOf(folder, file.Temporary);
     if (step.NewDigest.isEmpty()) Fail(file.Name, EIO);
+    // The earlier file too, so that a dead run tells it from a file another
+    // writer put there since (unreadable, it is known by its names alone).
+    if (had && S_ISREG(earlier.st_mode)) {
+      step.EarlierDigest = DigestOf(folder, file.Leaf);
+      if (!step.EarlierDigest.isEmpty()) step.EarlierSize = earlier.st_size;
+    }
     steps.push_back(step);
   }
   for (const TStale& stale : stale_)
@@ -940,7 +1026,8 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
     else
       plan += "P " + QByteArray::number(step.Folder) + ' ' + Field(step.Leaf) + ' ' + Field(step.Temporary) + ' ' +
               Field(step.Backup) + ' ' + (step.HadEarlier ? '1' : '0') + ' ' + QByteArray::number(step.NewSize) + ' ' +
-              step.NewDigest + '\n';
+              step.NewDigest + ' ' + QByteArray::number(step.EarlierSize) + ' ' +
+              (step.EarlierDigest.isEmpty() ? QByteArray("-") : step.EarlierDigest) + '\n';
   // The plan on the disk before the first rename: a kill from here on is undone.
   if (const int error = journal_->Append(plan + "S\n")) Fail(steps.front().Name, error);
   const int all = ChangesOf(steps);
@@ -1024,7 +1111,7 @@ void TExportFiles::Keep() {
     if (syncError == 0) syncError = error;
     if (AfterRename) AfterRename(++done, all, true);
   }
-  EndRun(earlierGone);
+  EndRun(earlierGone && syncError == 0);
   if (syncError != 0) Fail(first, UnconfirmedWrite(syncError));
 }
 
@@ -1043,7 +1130,7 @@ void TExportFiles::Discard() {
 
 void TExportFiles::EndRun(bool removeJournal) {
   // A journal left, with its lock gone, is cleared by a later run.
-  if (journal_ && removeJournal) ::unlink(QFile::encodeName(journal_->Path()).constData());
+  if (journal_ && removeJournal) RemoveJournal(journal_->Path(), Places());
   journal_.reset();
   folders_.clear();
 }

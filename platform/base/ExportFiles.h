@@ -50,8 +50,13 @@ class TFolder;
 // hidden names it holds (at its path, on its volume, or in a folder this
 // run writes into: a folder renamed). A file there is the run's only when
 // it is the user's own and, where the name is not the run's own, of the
-// size and digest of the new file the run wrote. While a folder of a run
-// is away, nothing of that run is touched and its journal stays.
+// size and digest of the new file the run wrote. Bytes alone do not make a
+// document the run's (a second workstation exports the same data as the
+// same bytes): where a name of the plan holds a file the run did not put
+// there, only the run's own hidden names go and every named file stays.
+// What the settling changed is put on the disk before its journal goes.
+// While a folder of a run is away, nothing of that run is touched and its
+// journal stays.
 class TExportFiles {
 public:
   TExportFiles();
@@ -161,9 +166,28 @@ private:
   // The file `status` of the step's name in the folder is the new file the
   // run wrote: of its size and SHA-256.
   static bool HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status);
-  // The file `status` of a removal's name is the earlier file the run was to
-  // remove: of the size and SHA-256 noted before its move aside.
+  // The file `status` of the step's name is the earlier file of the name:
+  // of the size and SHA-256 noted before the renames.
   static bool HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status);
+  // The file under the step's name is one the run did not put there: of
+  // neither the new nor the earlier file's bytes, or of the new file's
+  // bytes while the run's new file is still under its hidden name, or of
+  // the earlier file's bytes once the run renamed its new file in.
+  static bool IsAnothersFile(const TFolder& folder, const TStep& step);
+  // Another writer has put a file under one of the plan's names since the
+  // run (a second workstation exporting the same document).
+  static bool WrittenSince(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
+  // Every name of the plan holds a file of its new file's bytes (renamed
+  // in, or an earlier file of the same bytes): the new document stands
+  // whole and is finished.
+  static bool NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
+  // Removes the run's own hidden names of the steps (new files not renamed,
+  // earlier files' second names) and nothing else.
+  static bool DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
+  // The one way a journal goes: once what the run (or its settling) changed
+  // in the reached folders is on the disk, so that a stick pulled right
+  // after keeps it; where a sync fails the journal stays for a later run.
+  static void RemoveJournal(const QString& journal, const std::vector<TPlace>& places);
   // Every new file of the steps in the run's folder `folder` has its name in `opened`.
   static bool HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder);
   // Puts the earlier file of the step back under its name.
@@ -185,7 +209,7 @@ private:
   std::vector<TStep> Plan();
   // Makes the steps' changes; returns their number.
   int Commit(std::vector<TStep>& steps);
-  // Ends the run: its journal goes, unless some of its files could not be removed.
+  // Ends the run: its journal goes (RemoveJournal), unless some of its files could not be removed.
   void EndRun(bool removeJournal);
 
   std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into

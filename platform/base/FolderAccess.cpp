@@ -1,4 +1,5 @@
 #include "platform/base/FolderAccess.h"
+#include "platform/base/Volumes.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -236,8 +237,10 @@ int TFolder::Sync() const {
   if (readable < 0) return errno;
   int error = ::fsync(readable) == 0 ? 0 : errno;
   ::close(readable);
-  // Some file systems (FUSE mounts among them) have no sync of a folder.
+  // Some file systems (FUSE mounts among them) have no sync of a folder:
+  // their driver's writes wait for the device, which is flushed instead.
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) error = 0;
+  if (error == 0) error = FlushDeviceOfFuseFolder(*this);
   return error;
 }
 

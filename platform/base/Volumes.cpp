@@ -227,6 +227,21 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
   return true;
 }
 
+int FlushDeviceOfFuseFolder(const TFolder& folder) {
+  constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+  struct statfs system {};
+  if (::fstatfs(folder.Descriptor(), &system) != 0 || system.f_type != kFuseMagic) return 0;
+  const std::vector<TMount> mounts = Mounts();
+  const TMount* mount = MountOf(mounts, folder.Status().st_dev, folder.Path());
+  if (!mount || !QDir::isAbsolutePath(mount->Source) || !MountedByUserOrSystem(*mount)) return 0;
+  const int device = ::open(QFile::encodeName(mount->Source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (device < 0) return 0;
+  struct stat status {};
+  const int error = ::fstat(device, &status) != 0 || !S_ISBLK(status.st_mode) ? 0 : ::fsync(device) == 0 ? 0 : errno;
+  ::close(device);
+  return error;
+}
+
 QStringList PathsOf(const TVolumePlace& place) {
   QStringList paths;
   for (const TMount& mount : MountsOfVolume(place)) {

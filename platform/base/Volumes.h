@@ -69,3 +69,11 @@ QStringList MountPointsOf(const TVolumePlace& place);
 // ran out first.
 bool SearchFolders(const QString& top, int& budget,
                    const std::function<bool(const QString& path, const QStringList& names)>& visit);
+
+// Puts on the disk what waits for the block device that a FUSE driver of
+// this user or of the system shows the folder from: a driver that keeps no
+// sync of a folder of its own writes its changes to the device, where they
+// wait in the system's cache until it writes them (a stick pulled out
+// meanwhile loses them). 0 where the folder is no such mount's or its
+// device may not be opened; else the error of the flush.
+int FlushDeviceOfFuseFolder(const TFolder& folder);

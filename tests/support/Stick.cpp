@@ -242,6 +242,15 @@ bool TStick::Save(const QString& name) {
   return QFile::copy(image_, kept);
 }
 
+bool TStick::SaveAsCutNow(const QString& name) {
+  const QString kept = QDir(folder_).filePath(QStringLiteral("kept-") + name);
+  if (kind_ == TStickKind::Seam) return false;
+  // The image holds what the loop device was given; what waits in the
+  // caches above it is lost as a pulled stick loses it.
+  QFile::remove(kept);
+  return QFile::copy(image_, kept);
+}
+
 bool TStick::Restore(const QString& name) {
   const QString kept = QDir(folder_).filePath(QStringLiteral("kept-") + name);
   if (!Unmount()) return false;

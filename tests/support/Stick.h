@@ -50,6 +50,11 @@ public:
   // back (to be mounted again); false when that could not be done.
   bool Save(const QString& name);
   bool Restore(const QString& name);
+  // Keeps what the stick's device holds at this moment as `name`, the stick
+  // left mounted: what pulling it out now, or a power cut, would leave
+  // (writes its file system or driver still holds are not in it). A stick
+  // of the shim has no device: false.
+  bool SaveAsCutNow(const QString& name);
   // Right after a mount: the file `path` on the stick gets the number
   // `number` as the mount numbers files (other files are looked at first);
   // false when the mount's numbers are past it.

@@ -6,6 +6,7 @@
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
 #include "reports/export/vzPDFExport.h"
+#include "reports/export/vzRTFExport.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/FolderListing.h"
 #include "tests/support/HelperProcess.h"
@@ -401,7 +402,8 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 
 // The export of marked pages each time a line "go" comes (marks:
 // VIMEK_EXPORT_RUNS and the count of the run; seven pages, or
-// VIMEK_EXPORT_PAGES; VIMEK_EXPORT_KIND "pdf": a PDF iny.pdf; into
+// VIMEK_EXPORT_PAGES; VIMEK_EXPORT_KIND "pdf": a PDF iny.pdf, "rtf": one
+// page-exact RTF file of the pages, whose bytes repeat for the same pages; into
 // VIMEK_EXPORT_FOLDER, or the folder a line "go <folder>" names); stopped after
 // the change VIMEK_STOP_AFTER_RENAME of its first run's renames ("last": when every new
 // file has its name) until a line comes, and telling when it waits for
@@ -455,6 +457,12 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
       pdf.UseCompression = false; // its mark can be read
       written = report.ExportToFile(
           &pdf, QDir(into).filePath(qEnvironmentVariable("VIMEK_EXPORT_STEM", ER("iny")) + ER(".pdf")));
+    } else if (kindName == ER("rtf")) {
+      AddMarkedPages(runs + QString::number(run), pages);
+      TVezoRTFExport rtf;
+      rtf.ShowDialog = false;
+      written = report.ExportToFile(
+          &rtf, QDir(into).filePath(qEnvironmentVariable("VIMEK_EXPORT_STEM", ER("zostava")) + ER(".rtf")));
     } else {
       AddMarkedPages(runs + QString::number(run), pages);
       const std::unique_ptr<TrpExportFilter> filter = kKinds[kindName.toInt()].Make();

@@ -3,11 +3,13 @@
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,6 +214,8 @@ protected:
 
   void KillsAtEveryChange(TStickKind kind);
   void KillTable(TStickKind kind);
+  void SecondWorkstationKillTable(TStickKind kind);
+  void SettledOnTheStickBeforeItsJournalGoes(TStickKind kind);
 
   // A helper of the user's program with the environment; killed at the
   // change `stop` of its renames where given. Its answer to "go" (the
@@ -399,6 +403,220 @@ void StickExportTest::KillTable(TStickKind kind) {
   RecordProperty("made_again_with_the_old_number", numbersAgain);
   std::printf("%s: %d runs killed; %d of %d folders made again got their old number\n", TStick::Name(kind), killed,
               numbersAgain, madeAgain);
+}
+
+// The documents whose bytes repeat when the same data is exported again
+// (a PDF carries its time): page files, one page-exact RTF, and the HTML
+// table with its navigator.
+const TDocumentKind kRepeatingDocuments[] = {
+    {"page files", SE("1"), SE("zostava.emf")},
+    {"one file", SE("rtf"), SE("zostava.rtf")},
+    {"the HTML table with navigator", SE("3"), SE("zostava.html")},
+};
+
+// The tree without the hidden names in it (a killed run's).
+QMap<QString, QByteArray> WithoutHidden(QMap<QString, QByteArray> tree) {
+  for (auto entry = tree.begin(); entry != tree.end();)
+    if (QFileInfo(entry.key().endsWith(QLatin1Char('/')) ? entry.key().chopped(1) : entry.key())
+            .fileName()
+            .startsWith(QLatin1Char('.')))
+      entry = tree.erase(entry);
+    else
+      ++entry;
+  return tree;
+}
+
+// Two workstations of the branch share a stick. Workstation A's export of
+// a document over an earlier one is cut off at each of its renames, second
+// names, removals and syncs; the stick goes to workstation B (mounted
+// elsewhere, its own state folder), which exports the same data (the very
+// same bytes) into each folder, and another document beside it; back at A,
+// the program starts and exports elsewhere. B's documents stay byte for
+// byte, nothing of A's run is left hidden, and A keeps no journal.
+void StickExportTest::SecondWorkstationKillTable(TStickKind kind) {
+  TStick stick(kind, Path(SE("obraz")));
+  const QString atA = Path(SE("mnt/usb")), atB = Path(SE("media/USB DISK"));
+  const QString stateA = Path(SE("stav-A")), stateB = Path(SE("stav-B"));
+  ASSERT_TRUE(stick.Format()) << stick.Failure().toStdString();
+  ASSERT_TRUE(stick.Mount(atA)) << stick.Failure().toStdString();
+  ASSERT_TRUE(QDir().mkpath(stateA + SE("/Vimek/exporty")));
+  std::vector<QMap<QString, QByteArray>> earlier;
+  for (const TDocumentKind& document : kRepeatingDocuments) {
+    SCOPED_TRACE(document.Name);
+    const QString old = QDir(atA).filePath(SE("vzor/%1/A").arg(document.Kind));
+    const QString sameA = QDir(atA).filePath(SE("vzor/%1/B-na-A").arg(document.Kind));
+    const QString sameB = QDir(atA).filePath(SE("vzor/%1/B-na-B").arg(document.Kind));
+    ASSERT_TRUE(QDir().mkpath(old) && QDir().mkpath(sameA) && QDir().mkpath(sameB));
+    ASSERT_EQ(ExportDocument(document, old, SE("A"), kEarlierPages, Path(SE("stav-vzor"))), SE("export: written"));
+    earlier.push_back(Tree(old));
+    // What makes the fault: both workstations write the same bytes.
+    ASSERT_EQ(ExportDocument(document, sameA, SE("B"), kNewPages, Path(SE("stav-vzor"))), SE("export: written"));
+    ASSERT_EQ(ExportDocument(document, sameB, SE("B"), kNewPages, stateB), SE("export: written"));
+    ASSERT_EQ(Tree(sameA), Tree(sameB));
+  }
+  std::vector<std::pair<QString, size_t>> folders;
+  std::vector<int> changes(std::size(kRepeatingDocuments), 0);
+  for (size_t d = 0; d < std::size(kRepeatingDocuments); ++d)
+    for (int stop = 1; changes[d] == 0 || stop <= changes[d]; ++stop) {
+      SCOPED_TRACE(
+          SE("%1 cut off after the change %2").arg(QLatin1String(kRepeatingDocuments[d].Name)).arg(stop).toStdString());
+      const QString within = SE("spolocne/%1-%2").arg(kRepeatingDocuments[d].Kind).arg(stop);
+      const QString folder = QDir(atA).filePath(within);
+      ASSERT_TRUE(WriteTree(folder, earlier[d]));
+      ASSERT_TRUE(OnTheMount(folder, atA));
+      const QString own = Path(SE("stav-A-%1-%2").arg(d).arg(stop));
+      const QString said =
+          ExportDocument(kRepeatingDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
+      ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
+      changes[d] = said.section(QLatin1Char(' '), 3).toInt();
+      ASSERT_EQ(Journals(own).size(), 1);
+      ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
+                                stateA + SE("/Vimek/exporty/") + Journals(own).first()));
+      folders.emplace_back(within, d);
+    }
+  // At workstation B, later than A by what a file system's clock tells
+  // apart (FAT keeps times to two seconds; carrying a stick takes longer):
+  // the same data into each folder, and another document beside it.
+  const QDateTime later = QDateTime::currentDateTimeUtc().addMSecs(2100);
+  while (QDateTime::currentDateTimeUtc() < later)
+    QThread::msleep(50);
+  ASSERT_TRUE(stick.Mount(atB, true)) << stick.Failure().toStdString();
+  std::vector<QMap<QString, QByteArray>> written;
+  for (const auto& [within, d] : folders) {
+    SCOPED_TRACE(within.toStdString());
+    const QString folder = QDir(atB).filePath(within);
+    ASSERT_EQ(ExportDocument(kRepeatingDocuments[d], folder, SE("B"), kNewPages, stateB), SE("export: written"));
+    ASSERT_EQ(RunHelper({{SE("VIMEK_EXPORT_KIND"), SE("pdf")},
+                         {SE("VIMEK_EXPORT_FOLDER"), folder},
+                         {SE("VIMEK_EXPORT_RUNS"), SE("D")}},
+                        stateB),
+              SE("export: written"));
+    written.push_back(WithoutHidden(Tree(folder)));
+  }
+  EXPECT_EQ(Journals(stateB), QStringList());
+  // Back at A: the program starts, then exports into another folder.
+  ASSERT_TRUE(stick.Mount(atA)) << stick.Failure().toStdString();
+  {
+    THelperProcess program;
+    ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                              {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), stateA}}));
+    EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.waitForFinished(30000));
+  }
+  const QString next = QDir(atA).filePath(SE("dalsi"));
+  ASSERT_TRUE(QDir().mkpath(next));
+  EXPECT_EQ(
+      RunHelper(
+          {{SE("VIMEK_EXPORT_KIND"), SE("pdf")}, {SE("VIMEK_EXPORT_FOLDER"), next}, {SE("VIMEK_EXPORT_RUNS"), SE("C")}},
+          stateA),
+      SE("export: written"));
+  for (size_t i = 0; i < folders.size(); ++i) {
+    SCOPED_TRACE(folders[i].first.toStdString());
+    const QMap<QString, QByteArray> tree = Tree(QDir(atA).filePath(folders[i].first));
+    EXPECT_EQ(tree, written[i]) << Marks(tree).join(SE(", ")).toStdString();
+  }
+  EXPECT_EQ(Journals(stateA), QStringList());
+  EXPECT_EQ(changes[0], 12);
+  std::printf("%s: %zu runs cut off, each folder then written by a second workstation\n", TStick::Name(kind),
+              folders.size());
+}
+
+// The folders a traced program changed (renamed, linked or removed an
+// entry of, through a descriptor of the folder) that it did not sync after
+// the change and before it removed the file `journal`; `removed` tells
+// whether it removed it. `log` is strace's, with the descriptors' paths (-y).
+QStringList UnsyncedBeforeRemoval(const QString& log, const QString& journal, bool& removed) {
+  static const QRegularExpression change(SE("^(?:renameat2?|linkat|unlinkat)\\(\\d+<([^>]*)>.*\\)\\s+=\\s+0$"));
+  static const QRegularExpression sync(SE("^f(?:data)?sync\\(\\d+<([^>]*)>\\)\\s+=\\s+0$"));
+  static const QRegularExpression unlink(SE("^unlink(?:\\(|at\\(AT_FDCWD, )\"([^\"]*)\"(?:, 0)?\\)\\s+=\\s+0$"));
+  QStringList unsynced;
+  removed = false;
+  for (const QString& line : QString::fromUtf8(ExportFixture::ReadFile(log)).split(QLatin1Char('\n'))) {
+    if (const QRegularExpressionMatch match = change.match(line); match.hasMatch()) {
+      if (!unsynced.contains(match.captured(1))) unsynced.append(match.captured(1));
+    } else if (const QRegularExpressionMatch synced = sync.match(line); synced.hasMatch()) {
+      unsynced.removeAll(synced.captured(1));
+    } else if (const QRegularExpressionMatch gone = unlink.match(line);
+               gone.hasMatch() && QFileInfo(gone.captured(1)).fileName() == journal) {
+      removed = true;
+      break;
+    }
+  }
+  return unsynced;
+}
+
+// An export of the HTML table with navigator cut off in its renames (and
+// after its last one) over an earlier export; the program's start, or its
+// next export into another folder, settles it, traced: every folder it
+// changed on the stick is synced before the journal goes. The stick's
+// device is then copied as it is, as pulling the stick right away would
+// leave it: the folder holds the earlier document byte for byte or the
+// new one whole, and nothing hidden.
+void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
+  const TDocumentKind& table = kDocuments[2];
+  TStick stick(kind, Path(SE("obraz")));
+  const QString place = Path(SE("mnt/usb"));
+  ASSERT_TRUE(stick.Format() && stick.Mount(place)) << stick.Failure().toStdString();
+  const QString old = QDir(place).filePath(SE("vzor/A")), fresh = QDir(place).filePath(SE("vzor/B"));
+  ASSERT_TRUE(QDir().mkpath(old) && QDir().mkpath(fresh));
+  ASSERT_EQ(ExportDocument(table, old, SE("A"), kEarlierPages, Path(SE("stav-vzor"))), SE("export: written"));
+  ASSERT_EQ(ExportDocument(table, fresh, SE("B"), kNewPages, Path(SE("stav-vzor"))), SE("export: written"));
+  const QMap<QString, QByteArray> earlier = Tree(old);
+  const QStringList renewed = Marks(Tree(fresh));
+  const struct {
+    const char* name;
+    QString stop;
+    bool byExport;
+  } cases[] = {
+      {"cut off in its renames, settled as the program starts", SE("5"), false},
+      {"cut off in its renames, settled by the next export", SE("5"), true},
+      {"cut off after its last rename, settled as the program starts", SE("last"), false},
+      {"cut off after its last rename, settled by the next export", SE("last"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int round = int(&c - cases);
+    const QString folder = QDir(place).filePath(SE("vyrocie-%1").arg(round));
+    const QString state = Path(SE("stav-%1").arg(round)), log = Path(SE("strace-%1.log").arg(round));
+    ASSERT_TRUE(WriteTree(folder, earlier));
+    const QString said = ExportDocument(table, folder, SE("B"), kNewPages, state, c.stop);
+    ASSERT_TRUE(said.startsWith(SE("renamed: "))) << said.toStdString();
+    ASSERT_EQ(Journals(state).size(), 1);
+    const QString journal = Journals(state).first();
+    // What the run did before it was cut off has reached the stick, as it
+    // would while the stick stays plugged in: only the settling is left.
+    ::sync();
+    QMap<QString, QString> environment{{SE("XDG_STATE_HOME"), state}, {SE("VIMEK_EXPORT_KIND"), SE("start")}};
+    const QString next = QDir(place).filePath(SE("dalsi-%1").arg(round));
+    if (c.byExport) {
+      ASSERT_TRUE(QDir().mkpath(next));
+      environment.insert({{SE("VIMEK_EXPORT_KIND"), SE("pdf")},
+                          {SE("VIMEK_EXPORT_FOLDER"), next},
+                          {SE("VIMEK_EXPORT_RUNS"), SE("C")}});
+    }
+    {
+      THelperProcess settler;
+      ASSERT_TRUE(settler.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment,
+                                {SE("strace"), SE("-y"), SE("-qq"), SE("-e"), SE("signal=none"), SE("-e"),
+                                 SE("trace=renameat,renameat2,linkat,unlink,unlinkat,fsync,fdatasync"), SE("-o"), log}))
+          << settler.errorString().toStdString();
+      settler.Send("go");
+      EXPECT_FALSE(settler.WaitForLine(c.byExport ? SE("export: written") : SE("started")).isEmpty())
+          << settler.readAllStandardError().toStdString();
+      settler.Send("end");
+      EXPECT_TRUE(settler.waitForFinished(30000));
+    }
+    EXPECT_EQ(Journals(state), QStringList());
+    bool removed = false;
+    EXPECT_EQ(UnsyncedBeforeRemoval(log, journal, removed), QStringList());
+    EXPECT_TRUE(removed) << ReadFile(log).right(2000).toStdString();
+    ASSERT_TRUE(stick.SaveAsCutNow(SE("cut"))) << stick.Failure().toStdString();
+    ASSERT_TRUE(stick.Restore(SE("cut"))) << stick.Failure().toStdString();
+    ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+    const QMap<QString, QByteArray> tree = Tree(folder);
+    EXPECT_TRUE(tree == earlier || Marks(tree) == renewed)
+        << Marks(tree).join(SE(", ")).toStdString() << " | " << tree.keys().join(SE(", ")).toStdString();
+  }
 }
 
 void StickExportTest::KillsAtEveryChange(TStickKind kind) {
@@ -668,6 +886,30 @@ TEST_F(StickExportTest, TheKillTableOnFat) {
 TEST_F(StickExportTest, TheKillTableOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   KillTable(TStickKind::Exfat);
+}
+TEST_F(StickExportTest, TheKillTableOnExt4WithASecondWorkstation) {
+  SKIP_WITHOUT(TStickKind::Ext4);
+  SecondWorkstationKillTable(TStickKind::Ext4);
+}
+TEST_F(StickExportTest, TheKillTableOnFatWithASecondWorkstation) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  SecondWorkstationKillTable(TStickKind::Fat);
+}
+TEST_F(StickExportTest, TheKillTableOnExfatWithASecondWorkstation) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  SecondWorkstationKillTable(TStickKind::Exfat);
+}
+TEST_F(StickExportTest, TheSettlingReachesTheStickBeforeItsJournalGoesOnExt4) {
+  SKIP_WITHOUT(TStickKind::Ext4);
+  SettledOnTheStickBeforeItsJournalGoes(TStickKind::Ext4);
+}
+TEST_F(StickExportTest, TheSettlingReachesTheStickBeforeItsJournalGoesOnFat) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  SettledOnTheStickBeforeItsJournalGoes(TStickKind::Fat);
+}
+TEST_F(StickExportTest, TheSettlingReachesTheStickBeforeItsJournalGoesOnExfat) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  SettledOnTheStickBeforeItsJournalGoes(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, AKillAtEveryChangeOnTheShimsStick) { KillsAtEveryChange(TStickKind::Seam); }
 TEST_F(StickExportTest, PulledOutDuringTheRenamesOnFat) {
