@@ -3,13 +3,11 @@
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QThread>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -474,12 +472,7 @@ void StickExportTest::SecondWorkstationKillTable(TStickKind kind) {
                                 stateA + SE("/Vimek/exporty/") + Journals(own).first()));
       folders.emplace_back(within, d);
     }
-  // At workstation B, later than A by what a file system's clock tells
-  // apart (FAT keeps times to two seconds; carrying a stick takes longer):
-  // the same data into each folder, and another document beside it.
-  const QDateTime later = QDateTime::currentDateTimeUtc().addMSecs(2100);
-  while (QDateTime::currentDateTimeUtc() < later)
-    QThread::msleep(50);
+  // At workstation B: the same data into each folder, and another document beside it.
   ASSERT_TRUE(stick.Mount(atB, true)) << stick.Failure().toStdString();
   std::vector<QMap<QString, QByteArray>> written;
   for (const auto& [within, d] : folders) {
