@@ -1,8 +1,42 @@
 #include "reports/designer/rpDialogButtons.h"
 #include "core/ui/Form.h"
+#include "reports/designer/rpSyntaxMemo.h"
+#include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+namespace {
+
+// What the user typed or pasted into an entry of the form; empty for any
+// other widget and for an entry the user cannot change.
+QString EntryText(QWidget* widget) {
+  if (auto* memo = qobject_cast<TrpSyntaxMemo*>(widget)) return memo->ReadOnly() ? QString() : memo->Text();
+  if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return line->isReadOnly() ? QString() : line->text();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+    return plain->isReadOnly() ? QString() : plain->toPlainText();
+  if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+    return rich->isReadOnly() ? QString() : rich->toPlainText();
+  return {};
+}
+
+} // namespace
+
+bool rpRefusesTemplateText(QWidget* form) {
+  for (QWidget* entry : form->findChildren<QWidget*>()) {
+    if (!entry->isVisibleTo(form) || !entry->isEnabled()) continue;
+    const QString refusal = rpTemplateTextRefusal(EntryText(entry));
+    if (refusal.isEmpty()) continue;
+    if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+    entry->setFocus();
+    return true;
+  }
+  return false;
+}
 
 QHBoxLayout* rpOkCancelRow(TForm* form, QPushButton** ok, QPushButton** cancel, bool okIsDefault) {
   auto* okButton = new QPushButton(rpLoadStr(55000), form);
@@ -10,7 +44,9 @@ QHBoxLayout* rpOkCancelRow(TForm* form, QPushButton** ok, QPushButton** cancel, 
   okButton->setDefault(okIsDefault);
   okButton->setAutoDefault(okIsDefault);
   cancelButton->setAutoDefault(false);
-  QObject::connect(okButton, &QPushButton::clicked, form, [form] { form->SetModalResult(mrOk); });
+  QObject::connect(okButton, &QPushButton::clicked, form, [form] {
+    if (!rpRefusesTemplateText(form)) form->SetModalResult(mrOk);
+  });
   QObject::connect(cancelButton, &QPushButton::clicked, form, [form] { form->SetModalResult(mrCancel); });
   auto* row = new QHBoxLayout;
   row->addStretch();
