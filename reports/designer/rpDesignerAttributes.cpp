@@ -35,17 +35,18 @@ struct TrpAttributeValues {
 void rpCheckAttributeText(int tag, const QString& text) {
   if (tag == FrameWidth) rpStrToFloat(text);
   if (tag == FontSize) FontSizeOfText(text);
+  if (tag == FontName)
+    if (const QString refusal = rpTemplateTextRefusal(text, QStringLiteral("Názov písma")); !refusal.isEmpty())
+      throw ErpConversionError(refusal);
 }
 
 namespace {
 
 TrpAttributeValues ReadBoxText(int tag, const QString& text) {
+  rpCheckAttributeText(tag, text);
   TrpAttributeValues values;
   if (tag == FrameWidth) values.Width = float(rpStrToFloat(text));
   if (tag == FontSize) values.Size = FontSizeOfText(text);
-  if (tag == FontName)
-    if (const QString refusal = rpTemplateTextRefusal(text, QStringLiteral("Názov písma")); !refusal.isEmpty())
-      throw ErpConversionError(refusal);
   return values;
 }
 
