@@ -19,14 +19,17 @@
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/designer/rpTextEditorBase.h"
 #include "reports/engine/rpBand.h"
+#include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/ui/rpComboBox.h"
 #include "reports/engine/ui/rpComboEdit.h"
 #include "reports/engine/ui/rpDock.h"
+#include "reports/engine/ui/rpFmtForm.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "tests/reports/engine/ui/OnVirtualPrinter.h"
 #include "tests/support/ModalDriver.h"
@@ -117,7 +120,10 @@ public:
     TrpPage* page = report->Pages.GetPage(0);
     page->Name = TT("Page1");
     AddBand(page, btReportTitle, TT("ReportTitle1"), 20, 60);
-    AddText(page, TT("Nadpis"), QRect(20, 30, 650, 24), TT("Kniha pošty"));
+    auto* title = static_cast<TrpMemoView*>(AddText(page, TT("Nadpis"), QRect(20, 30, 650, 24), TT("Kniha pošty")));
+    // A number in the custom kind: the display format dialog offers its text.
+    title->DisplayFormatCode = rpMakeFormatCode(1, 4);
+    title->DisplayFormatText = TT("#,##0.00");
     report->Dictionary.Variables.SetVariable(TT(" Pošta"), QString());
     report->Dictionary.Variables.SetVariable(TT("Oznam"), TT("'nič'"));
     report->Info.Author = TT("Pošta");
@@ -139,9 +145,7 @@ public:
     rpGlobals().PreviewWindow = {};
   }
 
-  static TrpMemoView& Title(const TrpReport& r) {
-    return static_cast<TrpMemoView&>(*r.Pages.GetPage(0)->GetObject(1));
-  }
+  static TrpMemoView& Title(const TrpReport& r) { return static_cast<TrpMemoView&>(*r.Pages.GetPage(0)->GetObject(1)); }
   static TrpView& TitleBand(const TrpReport& r) { return *r.Pages.GetPage(0)->GetObject(0); }
 
   // Types into the inspector's row of the object (as typed or pasted) and commits it with Enter.
@@ -244,23 +248,29 @@ std::vector<TTextRoute> Routes() {
              [](TrpTextEditorBase* editor) { return editor->TextMemo->toPlainText(); });
        },
        titleText, true, AsXmlText},
-      {"script of the text editor", [](const QString& text) -> QString { return TT("  Nadpis.Visible := True; // ") + text; },
+      {"script of the text editor",
+       [](const QString& text) -> QString { return TT("  Nadpis.Visible := True; // ") + text; },
        [](Self& t, Form& form, const QString& typed) {
          // The designer's settings as a new user has them: the script part is a syntax memo.
          const auto script = [](TrpTextEditorBase* editor) { return qobject_cast<TrpEditorForm*>(editor)->ScriptMemo; };
          t.InTextEditor(
-             form, [&](TrpTextEditorBase* editor) { script(editor)->SetLines({TT("begin"), typed, TT("end")}); },
+             form,
+             [&](TrpTextEditorBase* editor) {
+               script(editor)->SetLines({TT("begin"), typed, TT("end")});
+             },
              [&](TrpTextEditorBase* editor) { return script(editor)->Lines().value(1); });
        },
        [](const TrpReport& r) { return Self::Title(r).Script.value(1); }, false, AsXmlText},
       inspectorRow(
-          "inspector: an object's name", "Name", false, [](const QString& text) -> QString { return TT("Nadpis ") + text; },
+          "inspector: an object's name", "Name", false,
+          [](const QString& text) -> QString { return TT("Nadpis ") + text; },
           [](const TrpReport& r) { return Self::Title(r).Name; }),
       inspectorRow(
           "inspector: a band's name", "Name", true, [](const QString& text) -> QString { return TT("Pásmo ") + text; },
           [](const TrpReport& r) { return Self::TitleBand(r).Name; }),
       inspectorRow(
-          "inspector: a font name", "Font.Name", false, [](const QString& text) -> QString { return TT("Arial ") + text; },
+          "inspector: a font name", "Font.Name", false,
+          [](const QString& text) -> QString { return TT("Arial ") + text; },
           [](const TrpReport& r) { return Self::Title(r).Font.Name; }),
       {"font name box", [](const QString& text) -> QString { return TT("Arial ") + text; },
        [](Self& t, Form& form, const QString& typed) {
@@ -270,7 +280,8 @@ std::vector<TTextRoute> Routes() {
          form.UseAttribute(rpAttributeTag::FontName);
        },
        [](const TrpReport& r) { return Self::Title(r).Font.Name; }, false, AsXmlText},
-      {"tag dialog", [](const QString& text) -> QString { return text; },
+      {"tag dialog",
+       [](const QString& text) -> QString { return text; },
        [](Self& t, Form& form, const QString& typed) {
          form.SelectObject(&Self::Title(*t.report));
          WhenModal<TrpAttrEditorForm>([&](TrpAttrEditorForm* dialog) {
@@ -279,7 +290,9 @@ std::vector<TTextRoute> Routes() {
          });
          TrpAttrEditorForm::EditTag(nullptr);
        },
-       [](const TrpReport& r) { return Self::Title(r).Tag; }, false, {}},
+       [](const TrpReport& r) { return Self::Title(r).Tag; },
+       false,
+       {}},
       {"highlight dialog", [](const QString& text) -> QString { return TT("[Oznam] = '") + text + QLatin1Char('\''); },
        [](Self& t, Form& form, const QString& typed) {
          form.SelectObject(&Self::Title(*t.report));
@@ -290,6 +303,17 @@ std::vector<TTextRoute> Routes() {
          TrpHilightForm::EditSelection(form);
        },
        [](const TrpReport& r) { return Self::Title(r).HighlightCondition; }, false, AsXmlText},
+      {"display format dialog", [](const QString& text) -> QString { return TT("#,##0.00 ") + text; },
+       [](Self& t, Form& form, const QString& typed) {
+         form.SelectObject(&Self::Title(*t.report));
+         WhenModal<TrpFmtForm>([&](TrpFmtForm* dialog) {
+           dialog->FormatEdit->setText(typed);
+           t.OkOrCancel(dialog, dialog->Button1, dialog->Button2, [dialog] { return dialog->FormatEdit->text(); });
+         });
+         // The text object's menu item and the inspector's row open it so.
+         rpOpenDesignerEditor(&Self::Title(*t.report), TT("DisplayFormat"));
+       },
+       [](const TrpReport& r) { return Self::Title(r).DisplayFormatText; }, false, AsXmlText},
       {"report options", [](const QString& text) -> QString { return text; },
        [](Self& t, Form& form, const QString& typed) {
          WhenModal<TrpDocOptForm>([&](TrpDocOptForm* dialog) {
@@ -303,7 +327,8 @@ std::vector<TTextRoute> Routes() {
          form.ReportOptions();
        },
        [](const TrpReport& r) { return r.Info.Author; }, false, AsXmlText},
-      {"data dictionary: a value", [](const QString& text) -> QString { return QLatin1Char('\'') + text + QLatin1Char('\''); },
+      {"data dictionary: a value",
+       [](const QString& text) -> QString { return QLatin1Char('\'') + text + QLatin1Char('\''); },
        [](Self& t, Form& form, const QString& typed) {
          WhenModal<TrpDictForm>([&](TrpDictForm* dialog) {
            // Leaving the expression field stores it: a focus move needs an active window.
@@ -449,7 +474,8 @@ TEST_F(DesignerTemplateTexts, TheLinesAndSqlEditorsTakeOnlyWhatATemplateHolds) {
     EXPECT_EQ(keptItems, line);
     EXPECT_EQ(keptSql, query);
     ASSERT_EQ(errors.size(), 2);
-    for (const QString& error : errors) EXPECT_TRUE(error.contains(TT("znak ") + c.Named)) << error.toStdString();
+    for (const QString& error : errors)
+      EXPECT_TRUE(error.contains(TT("znak ") + c.Named)) << error.toStdString();
   }
 }
 
@@ -496,7 +522,8 @@ TEST_F(DesignerTemplateTexts, SaveAndThePreviewTellATextThatCamePastEveryRoute) 
     form->Preview();
     EXPECT_FALSE(printedFromPreview);
     ASSERT_EQ(errors.size(), 2);
-    for (const QString& error : errors) EXPECT_TRUE(error.contains(TT("znak ") + c.Named)) << error.toStdString();
+    for (const QString& error : errors)
+      EXPECT_TRUE(error.contains(TT("znak ") + c.Named)) << error.toStdString();
     EXPECT_EQ(Title(*report).Memo, QStringList{TT("Kniha pošty ") + c.Text}) << "the designer still shows it";
   }
 }
