@@ -89,10 +89,8 @@ void rpWriteCheckedByte(TBinaryWriter& stream, qint64 value, const QString& what
 }
 
 QString rpTemplateTextRefusal(QStringView text, const QString& what) {
-  const qsizetype bad = Cp1250::FirstUnencodable(text);
-  if (bad < 0) return {};
-  return QStringLiteral("%1 obsahuje znak %2, ktorý šablóna zostavy nemôže uložiť. Nahraďte ho, prosím, iným znakom.")
-      .arg(what.isEmpty() ? QStringLiteral("Text") : what, TSingleByteCodePage::CharacterName(text, bad));
+  return Cp1250::UnstorableRefusal(text, what.isEmpty() ? QStringLiteral("Text") : what,
+                                   QStringLiteral("šablóna zostavy"));
 }
 
 TrpTemplateTexts::TrpTemplateTexts() { ++templateTexts; }
