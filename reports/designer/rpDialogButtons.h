@@ -15,6 +15,7 @@ QHBoxLayout* rpOkCancelRow(TForm* form, QPushButton** ok = nullptr, QPushButton*
 
 // True when an entry of the form (a line, a memo, a syntax memo) holds a
 // character a template cannot hold: the refusal naming the first such
-// character has been shown and that entry is in view with the focus, so that the form
-// stays open with the text as typed. The designer's dialogs ask it on OK.
+// character has been shown and that entry is in view with the focus, so
+// that the form stays open with the text as typed. The designer's dialogs
+// ask it on OK.
 bool rpRefusesTemplateText(QWidget* form);
