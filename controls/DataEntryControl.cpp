@@ -34,17 +34,12 @@ QString TDataEntryControl::FieldCaption() const {
 }
 
 bool TDataEntryControl::RefusesUnstorableText(QStringView text) {
-  const qsizetype bad = Cp1250::FirstUnencodable(text);
-  if (bad < 0) return false;
-  const QString character = TSingleByteCodePage::CharacterName(text, bad);
+  if (Cp1250::FirstUnencodable(text) < 0) return false;
   const QString caption = FieldCaption();
-  const QString where =
-      caption.isEmpty() ? QStringLiteral("Zadanie obsahuje") : QStringLiteral("Pole „%1“ obsahuje").arg(caption);
-  ShowRefusal([&] {
-    ShowKitError(
-        where +
-        QStringLiteral(" znak %1, ktorý program nemôže uložiť. Nahraďte ho, prosím, iným znakom.").arg(character));
-  });
+  const QString refusal = Cp1250::UnstorableRefusal(
+      text, caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption),
+      QStringLiteral("program"));
+  ShowRefusal([&refusal] { ShowKitError(refusal); });
   return true;
 }
 

@@ -30,4 +30,11 @@ QByteArray Encode(QStringView text) { return CodePage().Encode(text); }
 QByteArray EncodeLossy(QStringView text, char replacement) { return CodePage().EncodeLossy(text, replacement); }
 qsizetype FirstUnencodable(QStringView text) { return CodePage().FirstUnencodable(text); }
 
+QString UnstorableRefusal(QStringView text, const QString& what, const QString& keeper) {
+  const qsizetype bad = FirstUnencodable(text);
+  if (bad < 0) return {};
+  return QStringLiteral("%1 obsahuje znak %2, ktorý %3 nemôže uložiť. Nahraďte ho, prosím, iným znakom.")
+      .arg(what, TSingleByteCodePage::CharacterName(text, bad), keeper);
+}
+
 } // namespace Cp1250

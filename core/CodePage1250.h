@@ -26,4 +26,10 @@ QByteArray EncodeLossy(QStringView text, char replacement = '?');
 // Index of the first character that code page 1250 cannot hold, or -1.
 qsizetype FirstUnencodable(QStringView text);
 
+// The refusal of a text naming its first character that code page 1250
+// cannot hold, "<what> obsahuje znak „✓“ (U+2713), ktorý <keeper> nemôže
+// uložiť. Nahraďte ho, prosím, iným znakom.", or empty when it holds the
+// whole text: the one message of every entry that stores into the code page.
+QString UnstorableRefusal(QStringView text, const QString& what, const QString& keeper);
+
 } // namespace Cp1250

@@ -1,6 +1,7 @@
 #include "reports/designer/rpDBSQLEditorForm.h"
 #include "platform/base/DurableFile.h"
 #include "reports/designer/rpDesignerSettings.h"
+#include "reports/designer/rpDialogButtons.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
 #include "reports/engine/rpGlobals.h"
@@ -67,6 +68,10 @@ bool TrpDBSQLEditorForm::Edit(QStringList& lines) {
   if (form.ShowModal() != mrOk) return false;
   lines = form.Memo->Lines();
   return true;
+}
+
+void TrpDBSQLEditorForm::FormCloseQuery(bool& canClose) {
+  if (ModalResult() == mrOk && rpRefusesTemplateText(this)) canClose = false;
 }
 
 bool TrpDBSQLEditorForm::FormKeyDown(QKeyEvent* event) {

@@ -20,6 +20,8 @@ public:
 
 protected:
   bool FormKeyDown(QKeyEvent* event) override;
+  // OK, by any way, refuses a character the template cannot hold.
+  void FormCloseQuery(bool& canClose) override;
 
 private:
   void LoadFromFile();

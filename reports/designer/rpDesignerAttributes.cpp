@@ -3,6 +3,7 @@
 #include "reports/engine/rpLineView.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 
@@ -34,11 +35,15 @@ struct TrpAttributeValues {
 void rpCheckAttributeText(int tag, const QString& text) {
   if (tag == FrameWidth) rpStrToFloat(text);
   if (tag == FontSize) FontSizeOfText(text);
+  if (tag == FontName)
+    if (const QString refusal = rpTemplateTextRefusal(text, QStringLiteral("Názov písma")); !refusal.isEmpty())
+      throw ErpConversionError(refusal);
 }
 
 namespace {
 
 TrpAttributeValues ReadBoxText(int tag, const QString& text) {
+  rpCheckAttributeText(tag, text);
   TrpAttributeValues values;
   if (tag == FrameWidth) values.Width = float(rpStrToFloat(text));
   if (tag == FontSize) values.Size = FontSizeOfText(text);

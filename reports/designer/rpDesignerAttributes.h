@@ -38,7 +38,8 @@ struct TrpAttributeInput {
 bool rpIsTextAttribute(int tag);
 
 // Raises ErpConversionError when the box of a tag (C3, C4) holds no number
-// (no font size of at least 1).
+// (no font size of at least 1), or the font name box (C2) a character a
+// template cannot hold.
 void rpCheckAttributeText(int tag, const QString& text);
 
 // Applies a tag to every object of the list that is not a band and may be

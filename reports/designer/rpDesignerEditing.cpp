@@ -163,21 +163,26 @@ void TrpDesignerForm::RecordStep(TrpUndoAction action, const QList<TrpView*>& ob
 
 void TrpDesignerForm::BeginChange() {
   if (!Page) return;
-  refusedBeforeChange_ = Page->LimitRefusals();
+  refusedBeforeChange_ = Page->LimitRefusals() + Page->TextRefusals();
   undo_.KeepLastStep(); // only the change's own step is taken back
 }
 
 bool TrpDesignerForm::KeepWithinLimits() {
   if (!Page || !refusedBeforeChange_) return true;
   const QStringList before = *std::exchange(refusedBeforeChange_, std::nullopt);
+  // A text no entry refused (an object's own editor) is not kept with "?" for a character.
   const QString refusal = rpNewLimitRefusal(*Page, before);
-  if (refusal.isEmpty()) return true;
+  const QString text = refusal.isEmpty() ? rpNewTextRefusal(*Page, before) : QString();
+  if (refusal.isEmpty() && text.isEmpty()) return true;
   if (undo_.Withdraw(*Page)) {
-    rpGlobals().ErrorBox(rpEditRefusal(refusal), rpLoadStr(55206));
+    rpGlobals().ErrorBox(text.isEmpty() ? rpEditRefusal(refusal) : QStringLiteral("Zmena sa neurobila. ") + text,
+                         rpLoadStr(55206));
     return false;
   }
   // A change that recorded no step cannot be taken back: the user learns now what Save will refuse.
-  rpGlobals().ErrorBox(QStringLiteral("Zostavu nebude možné uložiť, pri otvorení by bola odmietnutá: ") + refusal,
+  rpGlobals().ErrorBox(text.isEmpty()
+                           ? QStringLiteral("Zostavu nebude možné uložiť, pri otvorení by bola odmietnutá: ") + refusal
+                           : QStringLiteral("Zostavu nebude možné uložiť. ") + text,
                        rpLoadStr(55206));
   return true;
 }

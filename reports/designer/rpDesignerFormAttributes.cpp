@@ -10,6 +10,7 @@
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpMemoView.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpComboBox.h"
 #include "reports/engine/ui/rpSpeedButton.h"
@@ -228,6 +229,10 @@ void TrpDesignerForm::OpenFontEditor() {
   const TrpFont chosen = rpFontFromDialog(dialog.selectedFont(), last->Font);
   const TrpFontChange change = rpFontChange(shown, chosen);
   if (!change.Any()) return;
+  if (const QString refusal = rpTemplateTextRefusal(chosen.Name, QStringLiteral("Názov písma")); !refusal.isEmpty()) {
+    rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+    return;
+  }
   if (change.Charset) rpInsertDefaults().Charset = chosen.Charset;
   ChangeSelection(rrModify, [&chosen, &change](TrpView& object) {
     if (auto* text = dynamic_cast<TrpMemoView*>(&object)) rpApplyFontChange(text->Font, chosen, change);

@@ -14,6 +14,7 @@
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPageBuild.h"
 #include "reports/engine/rpReport.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/ui/rpDock.h"
@@ -100,6 +101,10 @@ void TrpDesignerForm::InspectedPropertyModified(int index) {
     QVariant value = rpInspectorValueToPixels(inspector_->GetPropValue(index), rec ? rec->Type : 0,
                                               rpInspectorShowsUnits(*Page, settings_.Units), settings_.Units);
     if (rec) value = rpEnumWrittenValue(*rec, inspected_.first()->ReadProperty(name.toUpper()), value);
+    if (value.typeId() == QMetaType::QString)
+      if (const QString refusal = rpTemplateTextRefusal(value.toString(), QStringLiteral("Vlastnosť „%1“").arg(name));
+          !refusal.isEmpty())
+        throw Exception(refusal);
     // What the loader would refuse is never stored.
     for (const TrpObject* object : std::as_const(inspected_))
       if (const QString refusal = rpInspectorLimitRefusal(*object, name, value); !refusal.isEmpty())

@@ -8,6 +8,7 @@
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReport.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include "reports/engine/ui/rpComboEdit.h"
@@ -313,6 +314,22 @@ void TrpDictForm::FormShow() {
   VarTree->setFocus();
 }
 
+void TrpDictForm::FormCloseQuery(bool& canClose) {
+  if (ModalResult() != mrOk) return;
+  StorePendingEdits();
+  for (const TrpVariables* list : {&variables_, &fieldAliases_, &sourceAliases_})
+    for (int i = 0; i < list->GetCount(); ++i) {
+      const QString name = list->GetName(i).trimmed();
+      const QString refusal =
+          rpTemplateTextRefusal(QString(name + QLatin1Char('\n') + rpValueToText(list->GetValue(i))),
+                                QStringLiteral("Položka slovníka „%1“").arg(name));
+      if (refusal.isEmpty()) continue;
+      rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+      canClose = false;
+      return;
+    }
+}
+
 void TrpDictForm::FormClose(TCloseAction&) {
   if (ModalResult() == mrOk) {
     StorePendingEdits();
@@ -607,6 +624,11 @@ void TrpDictForm::VariableRenamed(QTreeWidgetItem* item) {
   if (loading_ || (kind != nkCategory && kind != nkVariable)) return;
   QScopedValueRollback<bool> quiet(loading_, true);
   const QString oldName = item->data(0, kDictNameRole).toString();
+  if (const QString refusal = rpTemplateTextRefusal(item->text(0)); !refusal.isEmpty()) {
+    item->setText(0, oldName);
+    rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+    return;
+  }
   if (TrpDictVariables(variables_).Rename(oldName, item->text(0), kind == nkCategory)) {
     const QString newName = item->text(0).trimmed();
     item->setData(0, kDictNameRole, newName);

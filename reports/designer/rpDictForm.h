@@ -67,6 +67,8 @@ public:
 
 protected:
   void FormShow() override;
+  // OK refuses a name or value the template cannot hold, naming its entry and character.
+  void FormCloseQuery(bool& canClose) override;
   void FormClose(TCloseAction& action) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

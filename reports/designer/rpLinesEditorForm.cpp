@@ -1,4 +1,5 @@
 #include "reports/designer/rpLinesEditorForm.h"
+#include "reports/designer/rpDialogButtons.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpSpeedButton.h"
 #include <QtGui/QKeyEvent>
@@ -103,6 +104,10 @@ TrpLinesEditorForm::TrpLinesEditorForm(QWidget* parent) : TForm(parent) {
   CancelBtn = buttons[3];
   OkBtn = buttons[4];
   M1->setFocus();
+}
+
+void TrpLinesEditorForm::FormCloseQuery(bool& canClose) {
+  if (ModalResult() == mrOk && rpRefusesTemplateText(this)) canClose = false;
 }
 
 bool TrpLinesEditorForm::FormKeyDown(QKeyEvent* event) {

@@ -23,6 +23,8 @@ public:
 
 protected:
   bool FormKeyDown(QKeyEvent* event) override;
+  // OK, by any way, refuses a character the template cannot hold.
+  void FormCloseQuery(bool& canClose) override;
 };
 
 // The clipboard operations of an editor's memo.

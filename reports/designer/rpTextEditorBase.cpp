@@ -7,6 +7,7 @@
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpDock.h"
 #include <QtGui/QKeyEvent>
@@ -194,6 +195,7 @@ void TrpTextEditorBase::OkBtnClick() {
     TextMemo->setFocus();
     return;
   }
+  if (RefusesTemplateText()) return;
   QStringList code, errors;
   if (rpEngineStarted()) rpRun().Interpreter->PrepareScript(Script(), code, errors);
   if (!errors.isEmpty()) {
@@ -206,6 +208,23 @@ void TrpTextEditorBase::OkBtnClick() {
     return;
   }
   SetModalResult(mrOk);
+}
+
+bool TrpTextEditorBase::RefusesTemplateText() {
+  QWidget* part = TextMemo;
+  QString refusal = hasTextPart_ ? rpTemplateTextRefusal(TextMemo->toPlainText()) : QString();
+  if (refusal.isEmpty()) {
+    refusal = rpTemplateTextRefusal(Script().join(QLatin1Char('\n')), QStringLiteral("Skript"));
+    part = ScriptPart();
+  }
+  if (refusal.isEmpty()) return false;
+  if (part == ScriptPart() && !ScriptShown()) {
+    ScriptBtn->setChecked(true);
+    ShowScriptPart(true);
+  }
+  if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+  part->setFocus();
+  return true;
 }
 
 void TrpTextEditorBase::StoreEdits() {

@@ -69,6 +69,9 @@ private:
   QToolButton* NewButton(const QString& hint, const QString& text);
   void ApplyFonts();
   void ApplyLayout();
+  // A text or script with a character the template cannot hold is told and
+  // keeps the editor open on it; nothing is stored or replaced.
+  bool RefusesTemplateText();
   void StoreEdits();
   // The text part as an object's lines.
   QStringList TextLines() const;

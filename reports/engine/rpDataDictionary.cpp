@@ -156,6 +156,7 @@ void TrpDataDictionary::LoadOldestLayout(TBinaryReader& stream) {
 }
 
 void TrpDataDictionary::SaveToFile(const QString& fileName) const {
+  const TrpTemplateTexts held;
   TBinaryWriter writer;
   rpWriteByte(writer, 25);
   SaveToStream(writer);

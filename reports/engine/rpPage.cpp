@@ -151,10 +151,22 @@ void TrpPageSetup::RestoreTo(TrpPage& page) const {
   page.ColumnGap = columnGap_;
 }
 
-QString rpNewLimitRefusal(const TrpPage& page, const QStringList& before) {
-  for (const QString& refusal : page.LimitRefusals())
+namespace {
+
+QString FirstNew(const QStringList& refusals, const QStringList& before) {
+  for (const QString& refusal : refusals)
     if (!before.contains(refusal)) return refusal;
   return {};
+}
+
+} // namespace
+
+QString rpNewLimitRefusal(const TrpPage& page, const QStringList& before) {
+  return FirstNew(page.LimitRefusals(), before);
+}
+
+QString rpNewTextRefusal(const TrpPage& page, const QStringList& before) {
+  return FirstNew(page.TextRefusals(), before);
 }
 
 int rpMostColumns(const TrpPage* page) {
@@ -223,6 +235,13 @@ QStringList TrpPage::LimitRefusals() const {
   }
   for (const auto& object : objects_)
     if (QString refusal = object->LimitRefusal(); !refusal.isEmpty()) refusals << refusal;
+  return refusals;
+}
+
+QStringList TrpPage::TextRefusals() const {
+  QStringList refusals;
+  for (const auto& object : objects_)
+    if (QString refusal = object->TextRefusal(); !refusal.isEmpty()) refusals << refusal;
   return refusals;
 }
 

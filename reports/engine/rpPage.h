@@ -33,6 +33,8 @@ public:
   // reason each; empty when the page would be read back.
   QStringList LimitRefusals() const;
   QString LimitRefusal() const { return LimitRefusals().value(0); }
+  // Each object's TextRefusal, in page order; empty when the template keeps every text.
+  QStringList TextRefusals() const;
 
   int Count() const { return int(objects_.size()); }
   TrpView* GetObject(int index) const { return objects_.at(size_t(index)).get(); }
@@ -107,6 +109,8 @@ private:
 // none. Every edit of a template is held to it, so a value an earlier version
 // stored does not block edits of the rest.
 QString rpNewLimitRefusal(const TrpPage& page, const QStringList& before);
+// The same for a text the template cannot hold (TrpPage::TextRefusals).
+QString rpNewTextRefusal(const TrpPage& page, const QStringList& before);
 
 // The report's template pages, in order.
 class TrpPages {

@@ -54,9 +54,13 @@ void WriteCountedBytes(TBinaryWriter& stream, const QByteArray& bytes) {
   stream.WriteBytes(bytes);
 }
 
-void WriteCountedText(TBinaryWriter& stream, const QString& text) {
-  WriteCountedBytes(stream, Cp1250::EncodeLossy(text));
+// The report information belongs to the template: kept whole or refused.
+QByteArray HeldBytes(const QString& text) {
+  TrpTemplateTexts::Hold(text);
+  return Cp1250::EncodeLossy(text);
 }
+
+void WriteCountedText(TBinaryWriter& stream, const QString& text) { WriteCountedBytes(stream, HeldBytes(text)); }
 
 QString ReadCountedText(TBinaryReader& stream) { return stream.ReadCp1250(stream.ReadUInt16()); }
 
@@ -361,6 +365,7 @@ QString TrpReport::LimitRefusal() const {
 }
 
 QByteArray TrpReport::SaveToStream() {
+  const TrpTemplateTexts held;
   TrpRunContext& g = rpRun();
   g.StreamVersion = kStreamVersion;
   TBinaryWriter stream;
@@ -405,7 +410,7 @@ void TrpReport::WriteReportInfo(TBinaryWriter& stream) {
   for (const QString* text : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
                               &Info.VersionRelease, &Info.VersionBuild})
     WriteCountedText(stream, *text);
-  WriteCountedBytes(stream, Cp1250::EncodeLossy(Info.Password).toHex().toUpper());
+  WriteCountedBytes(stream, HeldBytes(Info.Password).toHex().toUpper());
   rpWriteByte(stream, kInfoMarker);
   rpWriteByte(stream, Info.AskPassword ? 1 : 0);
   stream.WriteDouble(Info.Created);

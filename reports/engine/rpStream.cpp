@@ -14,7 +14,10 @@ void CheckCounted(const QString& text) {
     throw EStreamError(QStringLiteral("Text dĺžky %1 bajtov sa nezmestí do záznamu (najviac 65535).").arg(text.size()));
 }
 
+thread_local int templateTexts = 0;
+
 void WriteCounted(TBinaryWriter& stream, const QString& text) {
+  if (templateTexts > 0) TrpTemplateTexts::Hold(text);
   stream.WriteUInt16(quint16(text.size()));
   stream.WriteCp1250Lossy(text);
 }
@@ -83,6 +86,19 @@ void rpWriteSignedWord(TBinaryWriter& stream, qint64 value, const QString& what)
 void rpWriteCheckedByte(TBinaryWriter& stream, qint64 value, const QString& what) {
   CheckFits(value, 0, 0xFF, what);
   stream.WriteByte(quint8(value));
+}
+
+QString rpTemplateTextRefusal(QStringView text, const QString& what) {
+  return Cp1250::UnstorableRefusal(text, what.isEmpty() ? QStringLiteral("Text") : what,
+                                   QStringLiteral("šablóna zostavy"));
+}
+
+TrpTemplateTexts::TrpTemplateTexts() { ++templateTexts; }
+
+TrpTemplateTexts::~TrpTemplateTexts() { --templateTexts; }
+
+void TrpTemplateTexts::Hold(QStringView text) {
+  if (Cp1250::FirstUnencodable(text) >= 0) throw ErpUnholdableText(text.toString());
 }
 
 void rpWriteString(TBinaryWriter& stream, const QString& text) {

@@ -36,7 +36,8 @@ inline void rpWriteInteger(TBinaryWriter& stream, qint32 value) { stream.WriteIn
 inline qint32 rpReadInteger(TBinaryReader& stream) { return stream.ReadInt32(); }
 
 // Length word, the bytes, one byte 0. Characters code page 1250 lacks are
-// stored as "?", as the code page conversion of the system did.
+// stored as "?", as the code page conversion of the system did, except while
+// a template is written (TrpTemplateTexts).
 void rpWriteString(TBinaryWriter& stream, const QString& text);
 // Length word, the bytes, then one byte read and ignored.
 QString rpReadString(TBinaryReader& stream);
@@ -46,6 +47,33 @@ QString rpReadString(TBinaryReader& stream);
 void rpWriteMemo(TBinaryWriter& stream, const QStringList& lines);
 // Clears the list and reads until a separator byte 0 ends it.
 void rpReadMemo(TBinaryReader& stream, QStringList& lines);
+
+// The refusal of a text a template cannot hold, naming its first character
+// that code page 1250 lacks, begun with `what` ("Text" when empty); empty when
+// the template holds the whole text. Every route that puts a text into a
+// template refuses with it, so what the designer shows is what the preview,
+// the print and the saved file give.
+QString rpTemplateTextRefusal(QStringView text, const QString& what = QString());
+
+// A text of a template with a character code page 1250 lacks.
+class ErpUnholdableText : public EStreamError {
+public:
+  explicit ErpUnholdableText(const QString& text) : EStreamError(rpTemplateTextRefusal(text)), Text(text) {}
+  QString Text;
+};
+
+// While one lives (a template being written), rpWriteString and rpWriteMemo
+// raise ErpUnholdableText instead of storing "?": a text that came past every
+// route is told, never replaced without a word.
+class TrpTemplateTexts {
+public:
+  TrpTemplateTexts();
+  ~TrpTemplateTexts();
+  TrpTemplateTexts(const TrpTemplateTexts&) = delete;
+  TrpTemplateTexts& operator=(const TrpTemplateTexts&) = delete;
+  // Raises ErpUnholdableText when the text holds a character the template cannot.
+  static void Hold(QStringView text);
+};
 
 // Forms of earlier template versions, read only.
 QString rpReadStringOld(TBinaryReader& stream);

@@ -7,12 +7,14 @@
 #include "reports/engine/rpInterpretator.h"
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpReport.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <array>
 #include <cmath>
@@ -375,6 +377,24 @@ QString TrpView::LimitRefusal() const {
     HoldToLimits();
   } catch (const ErpDamagedRecord& refused) {
     return refused.Message();
+  }
+  return {};
+}
+
+QString TrpView::TextRefusal() const {
+  if (!IsTemplateMode(*this)) return {};
+  TrpRunContext& run = rpRun();
+  const quint8 version = std::exchange(run.StreamVersion, TrpReport::kStreamVersion);
+  const auto restore = qScopeGuard([&run, version] { run.StreamVersion = version; });
+  const TrpTemplateTexts held;
+  TBinaryWriter record;
+  try {
+    // Writing the record changes nothing of the object but the record version it sets.
+    const_cast<TrpView&>(*this).SaveToStream(record);
+  } catch (const ErpUnholdableText& refused) {
+    return rpTemplateTextRefusal(refused.Text, QStringLiteral("Objekt „%1“").arg(Name));
+  } catch (const Exception&) {
+    return {}; // a record that cannot be written for another reason is the limits' and Save's to tell
   }
   return {};
 }

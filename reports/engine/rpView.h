@@ -137,6 +137,9 @@ public:
   virtual void HoldToLimits() const;
   // The loader's refusal of the object as it is now; empty when it would be read back.
   QString LimitRefusal() const;
+  // The refusal, naming the object, of the first text of its template record
+  // that a template cannot hold (rpTemplateTextRefusal); empty when it keeps them all.
+  QString TextRefusal() const;
   // Cuts a text longer than a template holds to its first characters within
   // the limit (the line breaks counted); what it was, naming the object, as
   // the refusal says it, or empty when the text was within.

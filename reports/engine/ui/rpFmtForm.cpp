@@ -1,5 +1,7 @@
 #include "reports/engine/ui/rpFmtForm.h"
 #include "reports/engine/rpDisplayFormat.h"
+#include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpControlUtils.h"
 #include <QtCore/QEvent>
@@ -109,6 +111,13 @@ bool TrpFmtForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TrpFmtForm::Accept() {
+  // The format text goes into the template: one it cannot hold keeps the dialog open on it.
+  if (const QString refusal = rpTemplateTextRefusal(FormatEdit->isEnabled() ? FormatEdit->text() : QString());
+      !refusal.isEmpty()) {
+    if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(refusal, rpLoadStr(55206));
+    FormatEdit->setFocus();
+    return;
+  }
   bool ok = false;
   // The places have 8 bits of the format.
   const int places = std::clamp(DecEdit->text().toInt(&ok), 0, 255);
