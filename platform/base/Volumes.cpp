@@ -5,12 +5,17 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +25,66 @@ namespace {
 constexpr qsizetype kVolumeStart = 4096;
 // Folders are searched no deeper than this below the top.
 constexpr int kDeepestSearch = 24;
+// How long a device or a file system is waited for while a volume is looked
+// for: one whose driver waits on a failing disk, or is stopped, must not
+// keep the program waiting.
+constexpr auto kAnswerWait = std::chrono::seconds(3);
+
+// A question to a drive, asked on a thread of its own.
+struct TAsked {
+  std::condition_variable Answered;
+  std::chrono::steady_clock::time_point Until; // its answer is waited for no longer
+  bool Done = false;
+  QByteArray Answer;
+};
+
+// The questions whose answer has not come yet, by what they ask, under one
+// lock. Never freed: a thread whose drive answers as the program ends still
+// takes its question off.
+struct TPending {
+  std::mutex Lock;
+  std::vector<std::pair<QByteArray, std::shared_ptr<TAsked>>> Questions;
+};
+
+TPending& Pending() {
+  static auto* pending = new TPending;
+  return *pending;
+}
+
+// The answer of `ask` (about `key`), asked on a thread of its own and waited
+// for kAnswerWait at most from its asking; false when none came by then. A
+// question still waiting for its drive is not asked again: it is answered
+// by the thread that asks it, and while that waits past its time, at once
+// with false. `ask` may touch nothing of the program's: its thread may end
+// after the program's statics.
+bool AnswerOf(const QByteArray& key, std::function<QByteArray()> ask, QByteArray& answer) {
+  TPending& pending = Pending();
+  std::unique_lock lock(pending.Lock);
+  const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(),
+                                    [&](const auto& question) { return question.first == key; });
+  std::shared_ptr<TAsked> asked = waiting == pending.Questions.end() ? nullptr : waiting->second;
+  if (!asked) {
+    asked = std::make_shared<TAsked>();
+    asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
+    try {
+      std::thread([asked, ask = std::move(ask)] {
+        const QByteArray got = ask();
+        TPending& pending = Pending();
+        const std::lock_guard done(pending.Lock);
+        asked->Answer = got;
+        asked->Done = true;
+        std::erase_if(pending.Questions, [&](const auto& question) { return question.second == asked; });
+        asked->Answered.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      return false; // no thread to ask it on: not answered
+    }
+    pending.Questions.emplace_back(key, asked);
+  }
+  if (!asked->Answered.wait_until(lock, asked->Until, [&] { return asked->Done; })) return false;
+  answer = asked->Answer;
+  return true;
+}
 
 // The table writes a blank, a tab, a line end and a backslash of a path as
 // a backslash and three octal digits.
@@ -75,23 +140,31 @@ bool MountedByUserOrSystem(const TMount& mount) {
 
 // The identity read from the volume the mount was made from: a device (for
 // a kernel's mount, the very device the mount reports), or an image file a
-// FUSE driver names.
+// FUSE driver names. Read with a bound: a failing disk may not answer.
 QByteArray IdFromSource(const TMount& mount) {
   if (!QDir::isAbsolutePath(mount.Source) || !MountedByUserOrSystem(mount)) return {};
-  const int descriptor =
-      ::open(QFile::encodeName(mount.Source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return {};
-  struct stat source {};
-  QByteArray start(kVolumeStart, '\0');
+  const QByteArray source = QFile::encodeName(mount.Source);
   const bool fuse = mount.Type.startsWith(QLatin1String("fuse"));
-  bool usable =
-      ::fstat(descriptor, &source) == 0 &&
-      ((S_ISBLK(source.st_mode) && (fuse || source.st_rdev == mount.Device)) || (S_ISREG(source.st_mode) && fuse));
-  const ssize_t read = usable ? ::pread(descriptor, start.data(), start.size(), 0) : -1;
-  ::close(descriptor);
-  if (read <= 0) return {};
-  start.truncate(read);
-  return VolumeIdFromStart(start);
+  const dev_t mounted = mount.Device;
+  QByteArray id;
+  AnswerOf(
+      "source " + source + ' ' + QByteArray::number(quint64(mounted)) + (fuse ? " fuse" : ""),
+      [source, fuse, mounted] {
+        const int descriptor = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) return QByteArray();
+        struct stat status {};
+        QByteArray start(kVolumeStart, '\0');
+        const bool usable =
+            ::fstat(descriptor, &status) == 0 &&
+            ((S_ISBLK(status.st_mode) && (fuse || status.st_rdev == mounted)) || (S_ISREG(status.st_mode) && fuse));
+        const ssize_t read = usable ? ::pread(descriptor, start.data(), start.size(), 0) : -1;
+        ::close(descriptor);
+        if (read <= 0) return QByteArray();
+        start.truncate(read);
+        return VolumeIdFromStart(start);
+      },
+      id);
+  return id;
 }
 
 // The identity the system's list of volumes by UUID gives the mount's
@@ -117,11 +190,11 @@ QByteArray IdFromStatfs(const struct statfs& system) {
   return id == 0 ? QByteArray() : "fsid" + Hex(id, 16);
 }
 
-QByteArray IdOf(const TMount& mount, const struct statfs* system) {
-  QByteArray id = IdFromSource(mount);
-  if (id.isEmpty()) id = IdFromUuidList(mount);
-  if (id.isEmpty() && system) id = IdFromStatfs(*system);
-  return id;
+// The identity the mount's device tells: read from it, else from the
+// system's list of volumes.
+QByteArray IdFromDevice(const TMount& mount) {
+  const QByteArray id = IdFromSource(mount);
+  return id.isEmpty() ? IdFromUuidList(mount) : id;
 }
 
 // The mount that shows the folder: of its device, the one whose mount point
@@ -137,23 +210,21 @@ const TMount* MountOf(const std::vector<TMount>& mounts, dev_t device, const QSt
   return found;
 }
 
-// The mounts of the place's volume (see PathsOf).
-std::vector<TMount> MountsOfVolume(const TVolumePlace& place) {
+// The mounts of the place's volume (see PathsOf) that are not hidden by
+// another mount at their place. The file system's own id is asked only of
+// mounts of the type noted, never of FUSE (which gives none), and with a
+// bound: another kind's (a network's), or a drive whose driver does not
+// answer, could keep the program waiting.
+std::vector<TMount> MountsOfVolume(const TVolumePlace& place, const std::vector<TMount>& mounts) {
   std::vector<TMount> found;
-  const std::vector<TMount> mounts = Mounts();
   for (auto mount = mounts.begin(); mount != mounts.end(); ++mount) {
-    // A mount made later at the same place hides it.
     if (std::any_of(mount + 1, mounts.end(),
                     [&](const TMount& later) { return later.MountPoint == mount->MountPoint; }))
       continue;
-    // The file system's own id is asked only of mounts of the type noted:
-    // another kind's (a network's) could keep the program waiting.
-    struct statfs system {};
     const bool sameType = mount->Type == place.Type;
-    const bool asked = sameType && ::statfs(QFile::encodeName(mount->MountPoint).constData(), &system) == 0;
-    if (place.Volume.isEmpty() ? sameType && IdOf(*mount, asked ? &system : nullptr).isEmpty()
-                               : IdOf(*mount, asked ? &system : nullptr) == place.Volume)
-      found.push_back(*mount);
+    if (!sameType && place.Volume.isEmpty()) continue;
+    const QByteArray id = sameType ? VolumeIdOf(*mount) : IdFromDevice(*mount);
+    if (place.Volume.isEmpty() ? id.isEmpty() : id == place.Volume) found.push_back(*mount);
   }
   return found;
 }
@@ -179,6 +250,14 @@ std::vector<TMount> MountsOf(const QByteArray& table) {
     mounts.push_back(mount);
   }
   return mounts;
+}
+
+const TMount* MountHolding(const std::vector<TMount>& mounts, const QString& path) {
+  const TMount* found = nullptr;
+  QString rest;
+  for (const TMount& mount : mounts)
+    if (Below(path, mount.MountPoint, rest)) found = &mount;
+  return found;
 }
 
 std::vector<TMount> Mounts() {
@@ -209,9 +288,17 @@ QByteArray VolumeIdFromStart(const QByteArray& start) {
 }
 
 QByteArray VolumeIdOf(const TMount& mount) {
-  struct statfs system {};
-  const bool asked = ::statfs(QFile::encodeName(mount.MountPoint).constData(), &system) == 0;
-  return IdOf(mount, asked ? &system : nullptr);
+  QByteArray id = IdFromDevice(mount);
+  if (!id.isEmpty() || mount.Type.startsWith(QLatin1String("fuse"))) return id;
+  const QByteArray point = QFile::encodeName(mount.MountPoint);
+  AnswerOf(
+      "statfs " + point,
+      [point] {
+        struct statfs system {};
+        return ::statfs(point.constData(), &system) == 0 ? IdFromStatfs(system) : QByteArray();
+      },
+      id);
+  return id;
 }
 
 bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
@@ -219,28 +306,41 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
   const TMount* mount = MountOf(mounts, folder.Status().st_dev, folder.Path());
   QString rest;
   if (!mount || !Below(folder.Path(), mount->MountPoint, rest)) return false;
+  // The folder's own file system, open already, is asked for its id.
   struct statfs system {};
-  const bool asked = ::fstatfs(folder.Descriptor(), &system) == 0;
-  place.Volume = IdOf(*mount, asked ? &system : nullptr);
+  place.Volume = IdFromDevice(*mount);
+  if (place.Volume.isEmpty() && ::fstatfs(folder.Descriptor(), &system) == 0) place.Volume = IdFromStatfs(system);
   place.Type = mount->Type;
   place.Within = Joined(mount->Root, rest);
   return true;
 }
 
 QStringList PathsOf(const TVolumePlace& place) {
+  const std::vector<TMount> mounts = Mounts();
   QStringList paths;
-  for (const TMount& mount : MountsOfVolume(place)) {
+  for (const TMount& mount : MountsOfVolume(place, mounts)) {
     QString rest;
     if (!Below(place.Within, mount.Root, rest)) continue;
     const QString path = Joined(mount.MountPoint, rest);
-    if (!paths.contains(path)) paths.append(path);
+    // Not where another mount below the volume's shows its own folder.
+    const TMount* holding = MountHolding(mounts, path);
+    if (holding && holding->MountPoint == mount.MountPoint && !paths.contains(path)) paths.append(path);
   }
   return paths;
 }
 
+bool IsOnVolume(const QString& path, const TVolumePlace& place) {
+  const std::vector<TMount> mounts = Mounts();
+  const TMount* holding = MountHolding(mounts, QDir::cleanPath(path));
+  if (!holding) return false;
+  const std::vector<TMount> ofVolume = MountsOfVolume(place, mounts);
+  return std::any_of(ofVolume.begin(), ofVolume.end(),
+                     [&](const TMount& mount) { return mount.MountPoint == holding->MountPoint; });
+}
+
 QStringList MountPointsOf(const TVolumePlace& place) {
   QStringList points;
-  for (const TMount& mount : MountsOfVolume(place))
+  for (const TMount& mount : MountsOfVolume(place, Mounts()))
     if (!points.contains(mount.MountPoint)) points.append(mount.MountPoint);
   return points;
 }
@@ -248,7 +348,10 @@ QStringList MountPointsOf(const TVolumePlace& place) {
 namespace {
 
 // One folder of SearchFolders, open as `descriptor` (which it closes).
-bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, int& budget, bool& found,
+// A folder where the table shows a mount is not entered: the mount's driver
+// may not answer, and the folder below it is hidden anyway.
+bool SearchFrom(int descriptor, const QString& path, dev_t device, const QStringList& mountPoints, int depth,
+                int& budget, bool& found,
                 const std::function<bool(const QString& path, const QStringList& names)>& visit) {
   DIR* listing = ::fdopendir(descriptor);
   if (!listing) {
@@ -271,6 +374,8 @@ bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, in
   // Deeper than a stick's folders go: not searched, so not known to be empty.
   if (depth >= kDeepestSearch && !folders.isEmpty()) complete = false;
   for (qsizetype i = 0; complete && !found && depth < kDeepestSearch && i < folders.size(); ++i) {
+    const QString inner = Joined(path, QLatin1Char('/') + folders[i]);
+    if (mountPoints.contains(inner)) continue;
     const int below = ::openat(::dirfd(listing), QFile::encodeName(folders[i]).constData(),
                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
@@ -279,7 +384,7 @@ bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, in
       ::close(below); // another mount, or gone
       continue;
     }
-    complete = SearchFrom(below, Joined(path, QLatin1Char('/') + folders[i]), device, depth + 1, budget, found, visit);
+    complete = SearchFrom(below, inner, device, mountPoints, depth + 1, budget, found, visit);
   }
   ::closedir(listing);
   return complete;
@@ -296,7 +401,11 @@ bool SearchFolders(const QString& top, int& budget,
     ::close(descriptor);
     return false;
   }
+  QStringList mountPoints;
+  for (const TMount& mount : Mounts())
+    mountPoints.append(mount.MountPoint);
   bool found = false;
-  const bool complete = SearchFrom(descriptor, QDir::cleanPath(top), status.st_dev, 0, budget, found, visit);
+  const bool complete =
+      SearchFrom(descriptor, QDir::cleanPath(top), status.st_dev, mountPoints, 0, budget, found, visit);
   return found || complete;
 }
