@@ -7,6 +7,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +178,7 @@ bool TStick::Attach(const QString& notThis) {
 }
 
 bool TStick::Unmount() {
+  Stall(false);
   if (kind_ == TStickKind::Ext4 && IsMounted(at_))
     return RunUnmount(QStringLiteral("umount"), {at_}) && WaitForDeviceFree() && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
@@ -325,6 +327,11 @@ bool TStick::PullOut() {
   if (!driver_) return false;
   driver_->kill();
   return driver_->waitForFinished(kMountMilliseconds);
+}
+
+bool TStick::Stall(bool stalled) {
+  if (!driver_ || driver_->state() != QProcess::Running) return !stalled;
+  return ::kill(pid_t(driver_->processId()), stalled ? SIGSTOP : SIGCONT) == 0;
 }
 
 QMap<QString, QString> TStick::Environment() const {

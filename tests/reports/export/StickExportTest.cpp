@@ -4,6 +4,7 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -244,6 +245,7 @@ protected:
   }
   void PulledOutDuringTheRenames(TStickKind kind);
   void AFreedNumberUnderTheRunsNames(TStickKind kind);
+  void AnotherDriveThatDoesNotAnswer(TStickKind kind);
 };
 
 // The kill table: on one stick, each document over an earlier export of
@@ -549,6 +551,70 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(Journals(state), QStringList());
 }
 
+// An export onto a stick killed between its renames leaves its journal
+// waiting for the stick, which is not plugged in; another stick of the same
+// kind is, at another place or at the one the first had, and its driver
+// stops answering, as one waiting on a failing disk does. The program's
+// start and an export into a local folder end within seconds (nothing of the
+// other drive is asked), the journal stays, and the stick plugged in again
+// has it settled.
+void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
+  // Far below a hang, far above what the settling takes on a loaded machine.
+  constexpr int kBoundMs = 10000;
+  TStick stick(kind, Path(SE("obraz"))), other(kind, Path(SE("iny-obraz")));
+  const QString place = Path(SE("mnt/usb")), home = Path(SE("doma")), state = Path(SE("stav"));
+  ASSERT_TRUE(stick.Format() && other.Format()) << stick.Failure().toStdString() << other.Failure().toStdString();
+  ASSERT_TRUE(stick.Mount(place) && QDir().mkpath(Folder(stick))) << stick.Failure().toStdString();
+  ASSERT_TRUE(QDir().mkpath(home));
+  const QString said = ExportDocument(kDocuments[1], Folder(stick), SE("B"), kNewPages, state, SE("2"));
+  ASSERT_TRUE(said.startsWith(SE("renamed: 2 of "))) << said.toStdString();
+  ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
+  ASSERT_EQ(Journals(state).size(), 1);
+  const struct {
+    const char* name;
+    QString at;
+  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK"))},
+               {"the other drive at the stick's place", place}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(other.Mount(c.at)) << other.Failure().toStdString();
+    // The user's folder of the same name there.
+    ASSERT_TRUE(QDir().mkpath(QDir(c.at).filePath(SE("vyrocie"))));
+    // The user's program, up before the drive stalls.
+    THelperProcess user;
+    ASSERT_TRUE(StartExporter(user, stick, home, SE("pdf"), SE("C"), 1, state));
+    user.Send("go");
+    ASSERT_EQ(user.WaitForLine(SE("export:")), SE("export: written")) << user.readAllStandardError().toStdString();
+    ASSERT_TRUE(other.Stall(true));
+    {
+      // A helper stuck on the drive is killed as it goes, before the drive answers again.
+      THelperProcess program;
+      ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                                {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}}));
+      ASSERT_EQ(program.WaitForLine(SE("starting")), SE("starting")) << program.readAllStandardError().toStdString();
+      QElapsedTimer settling;
+      settling.start();
+      EXPECT_EQ(program.WaitForLine(SE("started"), kBoundMs), SE("started")) << "the start waits for the drive";
+      std::printf("%s, %s: the start settled in %lld ms\n", TStick::Name(kind), c.name, settling.elapsed());
+      EXPECT_TRUE(program.waitForFinished(kBoundMs));
+    }
+    QElapsedTimer exporting;
+    exporting.start();
+    user.Send("go");
+    EXPECT_EQ(user.WaitForLine(SE("export:"), kBoundMs), SE("export: written")) << "the export waits for the drive";
+    std::printf("%s, %s: the export ended in %lld ms\n", TStick::Name(kind), c.name, exporting.elapsed());
+    user.Send("end");
+    if (!user.waitForFinished(kBoundMs)) user.kill(); // stuck on the drive: killed before it answers again
+    user.waitForFinished(30000);
+    EXPECT_EQ(Journals(state).size(), 1);
+    ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
+  }
+  // Plugged in again: the next export settles what the killed run left.
+  ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+  EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
+  EXPECT_EQ(Journals(state), QStringList());
+}
+
 // Where the machine cannot mount the kind, the test says why and is skipped,
 // except under CI, which must mount it (it runs as root, with /dev/fuse).
 #define SKIP_WITHOUT(kind)                                                                                             \
@@ -686,6 +752,14 @@ TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnFat) {
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   AFreedNumberUnderTheRunsNames(TStickKind::Exfat);
+}
+TEST_F(StickExportTest, AnotherDriveThatDoesNotAnswerOnFat) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  AnotherDriveThatDoesNotAnswer(TStickKind::Fat);
+}
+TEST_F(StickExportTest, AnotherDriveThatDoesNotAnswerOnExfat) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  AnotherDriveThatDoesNotAnswer(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnTheShimsStick) {
   AFreedNumberUnderTheRunsNames(TStickKind::Seam);
