@@ -158,7 +158,8 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   // end; what they print is not read.
   if (kind_ == TStickKind::Fat)
     driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,fsname=") + loop_, loop_, at});
+                   {QStringLiteral("-f"), QStringLiteral("-o"),
+                    QStringLiteral("rw+,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
   else
     driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);

@@ -42,6 +42,9 @@ public:
   // Its FUSE driver stops answering (SIGSTOP), as one waiting on a failing
   // disk does, or answers again; it answers again before any unmount.
   bool Stall(bool stalled);
+  // What its FAT driver names as its source at its next mounts (a FUSE
+  // driver names what it likes); its loop device where empty.
+  void NameSource(const QString& source) { source_ = source; }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
   // Renames folders of the stick (`renames`: each path within it, and the
@@ -75,7 +78,7 @@ private:
   bool WaitForDeviceFree();
 
   TStickKind kind_;
-  QString folder_, image_, at_, loop_, lastLoop_, failure_;
+  QString folder_, image_, at_, loop_, lastLoop_, failure_, source_;
   int mounts_ = 0;
   std::unique_ptr<QProcess> driver_;
 };

@@ -557,7 +557,9 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
 // stops answering, as one waiting on a failing disk does. The program's
 // start and an export into a local folder end within seconds (nothing of the
 // other drive is asked), the journal stays, and the stick plugged in again
-// has it settled.
+// has it settled. The same where a third drive names a file on the stopped
+// one as its source: reading it is given up after a few seconds, and the
+// thread left waiting on it keeps no program from ending.
 void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   // Far below a hang, far above what the settling takes on a loaded machine.
   constexpr int kBoundMs = 10000;
@@ -573,13 +575,25 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   const struct {
     const char* name;
     QString at;
-  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK"))},
-               {"the other drive at the stick's place", place}};
+    bool named; // a FAT stick names a file on the other drive as its source
+  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK")), false},
+               {"the other drive at the stick's place", place, false},
+               {"a drive naming a file on the other one", Path(SE("media/USB DISK")), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(other.Mount(c.at)) << other.Failure().toStdString();
     // The user's folder of the same name there.
     ASSERT_TRUE(QDir().mkpath(QDir(c.at).filePath(SE("vyrocie"))));
+    TStick naming(TStickKind::Fat, Path(SE("obraz-menujuci")));
+    if (c.named) {
+      if (const QString unusable = TStick::Unusable(TStickKind::Fat); !unusable.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << unusable.toStdString();
+        continue;
+      }
+      naming.NameSource(QDir(c.at).filePath(SE("obraz.img")));
+      ASSERT_TRUE(WriteTree(c.at, {{SE("obraz.img"), QByteArray(4096, '\0')}}));
+      ASSERT_TRUE(naming.Format() && naming.Mount(Path(SE("mnt/menujuci")))) << naming.Failure().toStdString();
+    }
     // The user's program, up before the drive stalls.
     THelperProcess user;
     ASSERT_TRUE(StartExporter(user, stick, home, SE("pdf"), SE("C"), 1, state));
