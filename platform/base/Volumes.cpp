@@ -138,32 +138,38 @@ bool MountedByUserOrSystem(const TMount& mount) {
   return false;
 }
 
-// The identity read from the volume the mount was made from: a device (for
-// a kernel's mount, the very device the mount reports), or an image file a
-// FUSE driver names. Read with a bound: a failing disk may not answer.
-QByteArray IdFromSource(const TMount& mount) {
+// The identity read from the start of the volume at `source`: a device
+// (for a kernel's mount, only the very device `mounted`), or for FUSE an
+// image file too. Touches nothing but its arguments, so it may run on a
+// thread that outlives the program's statics.
+QByteArray IdReadFrom(const QByteArray& source, bool fuse, dev_t mounted) {
+  const int descriptor = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  struct stat status {};
+  QByteArray start(kVolumeStart, '\0');
+  const bool usable =
+      ::fstat(descriptor, &status) == 0 &&
+      ((S_ISBLK(status.st_mode) && (fuse || status.st_rdev == mounted)) || (S_ISREG(status.st_mode) && fuse));
+  const ssize_t read = usable ? ::pread(descriptor, start.data(), start.size(), 0) : -1;
+  ::close(descriptor);
+  if (read <= 0) return {};
+  start.truncate(read);
+  return VolumeIdFromStart(start);
+}
+
+// The identity read from the volume the mount was made from: a device, or
+// an image file a FUSE driver names. `bounded`: read on a thread of its own
+// and waited for kAnswerWait at most, as a failing disk may not answer.
+QByteArray IdFromSource(const TMount& mount, bool bounded) {
   if (!QDir::isAbsolutePath(mount.Source) || !MountedByUserOrSystem(mount)) return {};
   const QByteArray source = QFile::encodeName(mount.Source);
   const bool fuse = mount.Type.startsWith(QLatin1String("fuse"));
   const dev_t mounted = mount.Device;
+  if (!bounded) return IdReadFrom(source, fuse, mounted);
   QByteArray id;
   AnswerOf(
       "source " + source + ' ' + QByteArray::number(quint64(mounted)) + (fuse ? " fuse" : ""),
-      [source, fuse, mounted] {
-        const int descriptor = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0) return QByteArray();
-        struct stat status {};
-        QByteArray start(kVolumeStart, '\0');
-        const bool usable =
-            ::fstat(descriptor, &status) == 0 &&
-            ((S_ISBLK(status.st_mode) && (fuse || status.st_rdev == mounted)) || (S_ISREG(status.st_mode) && fuse));
-        const ssize_t read = usable ? ::pread(descriptor, start.data(), start.size(), 0) : -1;
-        ::close(descriptor);
-        if (read <= 0) return QByteArray();
-        start.truncate(read);
-        return VolumeIdFromStart(start);
-      },
-      id);
+      [source, fuse, mounted] { return IdReadFrom(source, fuse, mounted); }, id);
   return id;
 }
 
@@ -190,10 +196,10 @@ QByteArray IdFromStatfs(const struct statfs& system) {
   return id == 0 ? QByteArray() : "fsid" + Hex(id, 16);
 }
 
-// The identity the mount's device tells: read from it, else from the
-// system's list of volumes.
-QByteArray IdFromDevice(const TMount& mount) {
-  const QByteArray id = IdFromSource(mount);
+// The identity the mount's device tells: read from it (`bounded` as for
+// IdFromSource), else from the system's list of volumes.
+QByteArray IdFromDevice(const TMount& mount, bool bounded) {
+  const QByteArray id = IdFromSource(mount, bounded);
   return id.isEmpty() ? IdFromUuidList(mount) : id;
 }
 
@@ -223,7 +229,7 @@ std::vector<TMount> MountsOfVolume(const TVolumePlace& place, const std::vector<
       continue;
     const bool sameType = mount->Type == place.Type;
     if (!sameType && place.Volume.isEmpty()) continue;
-    const QByteArray id = sameType ? VolumeIdOf(*mount) : IdFromDevice(*mount);
+    const QByteArray id = sameType ? VolumeIdOf(*mount) : IdFromDevice(*mount, true);
     if (place.Volume.isEmpty() ? id.isEmpty() : id == place.Volume) found.push_back(*mount);
   }
   return found;
@@ -288,7 +294,7 @@ QByteArray VolumeIdFromStart(const QByteArray& start) {
 }
 
 QByteArray VolumeIdOf(const TMount& mount) {
-  QByteArray id = IdFromDevice(mount);
+  QByteArray id = IdFromDevice(mount, true);
   if (!id.isEmpty() || mount.Type.startsWith(QLatin1String("fuse"))) return id;
   const QByteArray point = QFile::encodeName(mount.MountPoint);
   AnswerOf(
@@ -306,9 +312,10 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
   const TMount* mount = MountOf(mounts, folder.Status().st_dev, folder.Path());
   QString rest;
   if (!mount || !Below(folder.Path(), mount->MountPoint, rest)) return false;
-  // The folder's own file system, open already, is asked for its id.
+  // The folder's own volume, which the caller uses anyway, is asked without
+  // a bound: a slow answer must not note another identity than a later one.
   struct statfs system {};
-  place.Volume = IdFromDevice(*mount);
+  place.Volume = IdFromDevice(*mount, false);
   if (place.Volume.isEmpty() && ::fstatfs(folder.Descriptor(), &system) == 0) place.Volume = IdFromStatfs(system);
   place.Type = mount->Type;
   place.Within = Joined(mount->Root, rest);
