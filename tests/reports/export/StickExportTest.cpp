@@ -581,44 +581,56 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
                {"a drive naming a file on the other one", Path(SE("media/USB DISK")), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (const QString unusable = TStick::Unusable(TStickKind::Fat); c.named && !unusable.isEmpty()) {
+      if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << unusable.toStdString();
+      continue;
+    }
     ASSERT_TRUE(other.Mount(c.at)) << other.Failure().toStdString();
     // The user's folder of the same name there.
     ASSERT_TRUE(QDir().mkpath(QDir(c.at).filePath(SE("vyrocie"))));
     TStick naming(TStickKind::Fat, Path(SE("obraz-menujuci")));
     if (c.named) {
-      if (const QString unusable = TStick::Unusable(TStickKind::Fat); !unusable.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << unusable.toStdString();
-        continue;
-      }
       naming.NameSource(QDir(c.at).filePath(SE("obraz.img")));
       ASSERT_TRUE(WriteTree(c.at, {{SE("obraz.img"), QByteArray(4096, '\0')}}));
       ASSERT_TRUE(naming.Format() && naming.Mount(Path(SE("mnt/menujuci")))) << naming.Failure().toStdString();
     }
+    // The helpers end while a thread of theirs may still wait on the drive.
+    // A leak check at their end (a sanitizer's build) could not stop that
+    // thread to look at its memory until the drive answers: it is left out.
+    const QString leakCheck = qEnvironmentVariable("LSAN_OPTIONS");
+    const QMap<QString, QString> helper{
+        {SE("XDG_STATE_HOME"), state},
+        {SE("LSAN_OPTIONS"), (leakCheck.isEmpty() ? QString() : leakCheck + QLatin1Char(':')) + SE("detect_leaks=0")}};
     // The user's program, up before the drive stalls.
     THelperProcess user;
-    ASSERT_TRUE(StartExporter(user, stick, home, SE("pdf"), SE("C"), 1, state));
+    QMap<QString, QString> exporting = helper;
+    exporting.insert(
+        {{SE("VIMEK_EXPORT_KIND"), SE("pdf")}, {SE("VIMEK_EXPORT_FOLDER"), home}, {SE("VIMEK_EXPORT_RUNS"), SE("C")}});
+    ASSERT_TRUE(user.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), exporting));
     user.Send("go");
     ASSERT_EQ(user.WaitForLine(SE("export:")), SE("export: written")) << user.readAllStandardError().toStdString();
     ASSERT_TRUE(other.Stall(true));
     {
       // A helper stuck on the drive is killed as it goes, before the drive answers again.
       THelperProcess program;
-      ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
-                                {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}}));
+      QMap<QString, QString> starting = helper;
+      starting.insert(SE("VIMEK_EXPORT_KIND"), SE("start"));
+      ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), starting));
       ASSERT_EQ(program.WaitForLine(SE("starting")), SE("starting")) << program.readAllStandardError().toStdString();
       QElapsedTimer settling;
       settling.start();
       EXPECT_EQ(program.WaitForLine(SE("started"), kBoundMs), SE("started")) << "the start waits for the drive";
       std::printf("%s, %s: the start settled in %lld ms\n", TStick::Name(kind), c.name, settling.elapsed());
-      EXPECT_TRUE(program.waitForFinished(kBoundMs));
+      EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the start does not end";
     }
-    QElapsedTimer exporting;
-    exporting.start();
+    QElapsedTimer exported;
+    exported.start();
     user.Send("go");
     EXPECT_EQ(user.WaitForLine(SE("export:"), kBoundMs), SE("export: written")) << "the export waits for the drive";
-    std::printf("%s, %s: the export ended in %lld ms\n", TStick::Name(kind), c.name, exporting.elapsed());
+    std::printf("%s, %s: the export ended in %lld ms\n", TStick::Name(kind), c.name, exported.elapsed());
     user.Send("end");
-    if (!user.waitForFinished(kBoundMs)) user.kill(); // stuck on the drive: killed before it answers again
+    EXPECT_TRUE(user.waitForFinished(kBoundMs)) << "the program does not end";
+    user.kill(); // where stuck on the drive, before the drive answers again
     user.waitForFinished(30000);
     EXPECT_EQ(Journals(state).size(), 1);
     ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
