@@ -216,21 +216,20 @@ const TMount* MountOf(const std::vector<TMount>& mounts, dev_t device, const QSt
   return found;
 }
 
-// The mounts of the place's volume (see PathsOf) that are not hidden by
-// another mount at their place. The file system's own id is asked only of
+// The mounts of the place's volume (see PathsOf) that no later mount hides,
+// at their place or over a folder above it (a path into a hidden one leads
+// into the one that hides it). The file system's own id is asked only of
 // mounts of the type noted, never of FUSE (which gives none), and with a
 // bound: another kind's (a network's), or a drive whose driver does not
 // answer, could keep the program waiting.
 std::vector<TMount> MountsOfVolume(const TVolumePlace& place, const std::vector<TMount>& mounts) {
   std::vector<TMount> found;
-  for (auto mount = mounts.begin(); mount != mounts.end(); ++mount) {
-    if (std::any_of(mount + 1, mounts.end(),
-                    [&](const TMount& later) { return later.MountPoint == mount->MountPoint; }))
-      continue;
-    const bool sameType = mount->Type == place.Type;
+  for (const TMount& mount : mounts) {
+    if (MountHolding(mounts, mount.MountPoint) != &mount) continue;
+    const bool sameType = mount.Type == place.Type;
     if (!sameType && place.Volume.isEmpty()) continue;
-    const QByteArray id = sameType ? VolumeIdOf(*mount) : IdFromDevice(*mount, true);
-    if (place.Volume.isEmpty() ? id.isEmpty() : id == place.Volume) found.push_back(*mount);
+    const QByteArray id = sameType ? VolumeIdOf(mount) : IdFromDevice(mount, true);
+    if (place.Volume.isEmpty() ? id.isEmpty() : id == place.Volume) found.push_back(mount);
   }
   return found;
 }
