@@ -155,13 +155,15 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   driver_->setStandardOutputFile(QProcess::nullDevice());
   driver_->setStandardErrorFile(QProcess::nullDevice());
   // Both drivers stay in the foreground, so that they are this process's to
-  // end; what they print is not read.
+  // end; what they print is not read. A folder that holds files (another
+  // stick's mount point) is mounted over, as the kernel's mounts do.
   if (kind_ == TStickKind::Fat)
     driver_->start(Program(QStringLiteral("fusefat")),
                    {QStringLiteral("-f"), QStringLiteral("-o"),
-                    QStringLiteral("rw+,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
+                    QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
   else
-    driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
+    driver_->start(Program(QStringLiteral("mount.exfat-fuse")),
+                   {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("nonempty"), loop_, at});
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
 }
 

@@ -559,7 +559,9 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
 // other drive is asked), the journal stays, and the stick plugged in again
 // has it settled. The same where a third drive names a file on the stopped
 // one as its source: reading it is given up after a few seconds, and the
-// thread left waiting on it keeps no program from ending.
+// thread left waiting on it keeps no program from ending; and where the
+// stick is plugged in, but the stopped drive is mounted over the folder that
+// holds its mount, hiding it.
 void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   // Far below a hang, far above what the settling takes on a loaded machine.
   constexpr int kBoundMs = 10000;
@@ -575,16 +577,19 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   const struct {
     const char* name;
     QString at;
-    bool named; // a FAT stick names a file on the other drive as its source
-  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK")), false},
-               {"the other drive at the stick's place", place, false},
-               {"a drive naming a file on the other one", Path(SE("media/USB DISK")), true}};
+    bool named;  // a FAT stick names a file on the other drive as its source
+    bool hidden; // the stick is plugged in, and the other drive mounted over the folder of its mount
+  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK")), false, false},
+               {"the other drive at the stick's place", place, false, false},
+               {"a drive naming a file on the other one", Path(SE("media/USB DISK")), true, false},
+               {"the other drive over the folder of the stick's mount", Path(SE("mnt")), false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (const QString unusable = TStick::Unusable(TStickKind::Fat); c.named && !unusable.isEmpty()) {
       if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << unusable.toStdString();
       continue;
     }
+    if (c.hidden) ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     ASSERT_TRUE(other.Mount(c.at)) << other.Failure().toStdString();
     // The user's folder of the same name there.
     ASSERT_TRUE(QDir().mkpath(QDir(c.at).filePath(SE("vyrocie"))));
