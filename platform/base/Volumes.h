@@ -59,7 +59,9 @@ struct TVolumePlace {
   bool operator==(const TVolumePlace&) const = default;
 };
 
-// The place of an open folder; false when no mount shows it.
+// The place of an open folder; false when no mount shows it. Its volume,
+// which the caller uses anyway, is read without a bound, so that a slow
+// answer notes no other identity than a later look finds.
 bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
 
 // The paths at which the place is shown now: on every mount of the volume,
