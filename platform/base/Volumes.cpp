@@ -51,36 +51,43 @@ TPending& Pending() {
   return *pending;
 }
 
-// The answer of `ask` (about `key`), asked on a thread of its own and waited
-// for kAnswerWait at most from its asking; false when none came by then. A
-// question still waiting for its drive is not asked again: it is answered
-// by the thread that asks it, and while that waits past its time, at once
-// with false. `ask` may touch nothing of the program's: its thread may end
-// after the program's statics.
-bool AnswerOf(const QByteArray& key, std::function<QByteArray()> ask, QByteArray& answer) {
+// The question `ask` (about `key`), asked on a thread of its own, its answer
+// waited for kAnswerWait at most from its asking (AnswerOf); null when no
+// thread could ask it. A question still waiting for its drive is not asked
+// again: the one asked is given. `ask` may touch nothing of the program's:
+// its thread may end after the program's statics.
+std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask) {
   TPending& pending = Pending();
-  std::unique_lock lock(pending.Lock);
+  const std::lock_guard lock(pending.Lock);
   const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(),
                                     [&](const auto& question) { return question.first == key; });
-  std::shared_ptr<TAsked> asked = waiting == pending.Questions.end() ? nullptr : waiting->second;
-  if (!asked) {
-    asked = std::make_shared<TAsked>();
-    asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
-    try {
-      std::thread([asked, ask = std::move(ask)] {
-        const QByteArray got = ask();
-        TPending& pending = Pending();
-        const std::lock_guard done(pending.Lock);
-        asked->Answer = got;
-        asked->Done = true;
-        std::erase_if(pending.Questions, [&](const auto& question) { return question.second == asked; });
-        asked->Answered.notify_all();
-      }).detach();
-    } catch (const std::system_error&) {
-      return false; // no thread to ask it on: not answered
-    }
-    pending.Questions.emplace_back(key, asked);
+  if (waiting != pending.Questions.end()) return waiting->second;
+  auto asked = std::make_shared<TAsked>();
+  asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
+  try {
+    std::thread([asked, ask = std::move(ask)] {
+      const QByteArray got = ask();
+      TPending& pending = Pending();
+      const std::lock_guard done(pending.Lock);
+      asked->Answer = got;
+      asked->Done = true;
+      std::erase_if(pending.Questions, [&](const auto& question) { return question.second == asked; });
+      asked->Answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
   }
+  pending.Questions.emplace_back(key, asked);
+  return asked;
+}
+
+// The answer to a question Ask gave, once it comes and until the question's
+// time is up; false when none came by then (at once for a question asked
+// earlier whose drive still does not answer).
+bool AnswerOf(const std::shared_ptr<TAsked>& asked, QByteArray& answer) {
+  if (!asked) return false;
+  TPending& pending = Pending();
+  std::unique_lock lock(pending.Lock);
   if (!asked->Answered.wait_until(lock, asked->Until, [&] { return asked->Done; })) return false;
   answer = asked->Answer;
   return true;
@@ -157,20 +164,29 @@ QByteArray IdReadFrom(const QByteArray& source, bool fuse, dev_t mounted) {
   return VolumeIdFromStart(start);
 }
 
-// The identity read from the volume the mount was made from: a device, or
-// an image file a FUSE driver names. `bounded`: read on a thread of its own
-// and waited for kAnswerWait at most, as a failing disk may not answer.
-QByteArray IdFromSource(const TMount& mount, bool bounded) {
-  if (!QDir::isAbsolutePath(mount.Source) || !MountedByUserOrSystem(mount)) return {};
+// Whether the mount's source stands for its volume: a device or image a
+// kernel's mount, or a FUSE driver of this user or of the system, names.
+bool SourceStandsForVolume(const TMount& mount) {
+  return QDir::isAbsolutePath(mount.Source) && MountedByUserOrSystem(mount);
+}
+
+bool IsFuse(const TMount& mount) { return mount.Type.startsWith(QLatin1String("fuse")); }
+
+// The identity read from the volume the mount was made from, on this thread.
+QByteArray IdFromSource(const TMount& mount) {
+  if (!SourceStandsForVolume(mount)) return {};
+  return IdReadFrom(QFile::encodeName(mount.Source), IsFuse(mount), mount.Device);
+}
+
+// The same asked on a thread of its own (Ask), as a failing disk may not
+// answer; null where the source does not stand for the volume.
+std::shared_ptr<TAsked> AskSource(const TMount& mount) {
+  if (!SourceStandsForVolume(mount)) return nullptr;
   const QByteArray source = QFile::encodeName(mount.Source);
-  const bool fuse = mount.Type.startsWith(QLatin1String("fuse"));
+  const bool fuse = IsFuse(mount);
   const dev_t mounted = mount.Device;
-  if (!bounded) return IdReadFrom(source, fuse, mounted);
-  QByteArray id;
-  AnswerOf(
-      "source " + source + ' ' + QByteArray::number(quint64(mounted)) + (fuse ? " fuse" : ""),
-      [source, fuse, mounted] { return IdReadFrom(source, fuse, mounted); }, id);
-  return id;
+  return Ask("source " + source + ' ' + QByteArray::number(quint64(mounted)) + (fuse ? " fuse" : ""),
+             [source, fuse, mounted] { return IdReadFrom(source, fuse, mounted); });
 }
 
 // The identity the system's list of volumes by UUID gives the mount's
@@ -196,11 +212,34 @@ QByteArray IdFromStatfs(const struct statfs& system) {
   return id == 0 ? QByteArray() : "fsid" + Hex(id, 16);
 }
 
-// The identity the mount's device tells: read from it (`bounded` as for
-// IdFromSource), else from the system's list of volumes.
-QByteArray IdFromDevice(const TMount& mount, bool bounded) {
-  const QByteArray id = IdFromSource(mount, bounded);
-  return id.isEmpty() ? IdFromUuidList(mount) : id;
+// The file system's own id of the mount, asked on a thread of its own
+// (Ask); never of FUSE, which gives none.
+std::shared_ptr<TAsked> AskFileSystem(const TMount& mount) {
+  if (IsFuse(mount)) return nullptr;
+  const QByteArray point = QFile::encodeName(mount.MountPoint);
+  return Ask("statfs " + point, [point] {
+    struct statfs system {};
+    return ::statfs(point.constData(), &system) == 0 ? IdFromStatfs(system) : QByteArray();
+  });
+}
+
+// The identities of the mounts, as VolumeIdOf gives them, the file system's
+// id asked only of those `askFileSystem` names. Each kind of question is
+// asked of all of them at once, so drives that do not answer are waited for
+// together.
+std::vector<QByteArray> IdsOf(const std::vector<TMount>& mounts,
+                              const std::function<bool(const TMount&)>& askFileSystem) {
+  std::vector<QByteArray> ids(mounts.size());
+  std::vector<std::shared_ptr<TAsked>> asked(mounts.size());
+  for (size_t i = 0; i < mounts.size(); ++i)
+    asked[i] = AskSource(mounts[i]);
+  for (size_t i = 0; i < mounts.size(); ++i)
+    if (!AnswerOf(asked[i], ids[i]) || ids[i].isEmpty()) ids[i] = IdFromUuidList(mounts[i]);
+  for (size_t i = 0; i < mounts.size(); ++i)
+    asked[i] = ids[i].isEmpty() && askFileSystem(mounts[i]) ? AskFileSystem(mounts[i]) : nullptr;
+  for (size_t i = 0; i < mounts.size(); ++i)
+    AnswerOf(asked[i], ids[i]);
+  return ids;
 }
 
 // The mount that shows the folder: of its device, the one whose mount point
@@ -219,18 +258,17 @@ const TMount* MountOf(const std::vector<TMount>& mounts, dev_t device, const QSt
 // The mounts of the place's volume (see PathsOf) that no later mount hides,
 // at their place or over a folder above it (a path into a hidden one leads
 // into the one that hides it). The file system's own id is asked only of
-// mounts of the type noted, never of FUSE (which gives none), and with a
-// bound: another kind's (a network's), or a drive whose driver does not
-// answer, could keep the program waiting.
+// mounts of the type noted, the only ones it could tell as the volume: a
+// network's of another type is never asked.
 std::vector<TMount> MountsOfVolume(const TVolumePlace& place, const std::vector<TMount>& mounts) {
+  std::vector<TMount> shown;
+  for (const TMount& mount : mounts)
+    if (MountHolding(mounts, mount.MountPoint) == &mount && (!place.Volume.isEmpty() || mount.Type == place.Type))
+      shown.push_back(mount);
+  const std::vector<QByteArray> ids = IdsOf(shown, [&](const TMount& mount) { return mount.Type == place.Type; });
   std::vector<TMount> found;
-  for (const TMount& mount : mounts) {
-    if (MountHolding(mounts, mount.MountPoint) != &mount) continue;
-    const bool sameType = mount.Type == place.Type;
-    if (!sameType && place.Volume.isEmpty()) continue;
-    const QByteArray id = sameType ? VolumeIdOf(mount) : IdFromDevice(mount, true);
-    if (place.Volume.isEmpty() ? id.isEmpty() : id == place.Volume) found.push_back(mount);
-  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (place.Volume.isEmpty() ? ids[i].isEmpty() : ids[i] == place.Volume) found.push_back(shown[i]);
   return found;
 }
 
@@ -293,17 +331,7 @@ QByteArray VolumeIdFromStart(const QByteArray& start) {
 }
 
 QByteArray VolumeIdOf(const TMount& mount) {
-  QByteArray id = IdFromDevice(mount, true);
-  if (!id.isEmpty() || mount.Type.startsWith(QLatin1String("fuse"))) return id;
-  const QByteArray point = QFile::encodeName(mount.MountPoint);
-  AnswerOf(
-      "statfs " + point,
-      [point] {
-        struct statfs system {};
-        return ::statfs(point.constData(), &system) == 0 ? IdFromStatfs(system) : QByteArray();
-      },
-      id);
-  return id;
+  return IdsOf({mount}, [](const TMount&) { return true; }).front();
 }
 
 bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
@@ -314,7 +342,8 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
   // The folder's own volume, which the caller uses anyway, is asked without
   // a bound: a slow answer must not note another identity than a later one.
   struct statfs system {};
-  place.Volume = IdFromDevice(*mount, false);
+  place.Volume = IdFromSource(*mount);
+  if (place.Volume.isEmpty()) place.Volume = IdFromUuidList(*mount);
   if (place.Volume.isEmpty() && ::fstatfs(folder.Descriptor(), &system) == 0) place.Volume = IdFromStatfs(system);
   place.Type = mount->Type;
   place.Within = Joined(mount->Root, rest);
