@@ -49,10 +49,11 @@ class TFolder;
 // the volume is mounted now (Volumes.h: no other drive is asked or
 // entered, so one that does not answer keeps no export waiting), or the
 // run's own unpredictable hidden names it holds (at its path, on its
-// volume, or in a folder this run writes into: a folder renamed). A file there is the run's only when
-// it is the user's own and, where the name is not the run's own, of the
-// size and digest of the new file the run wrote. While a folder of a run
-// is away, nothing of that run is touched and its journal stays.
+// volume, or in a folder this run writes into: a folder renamed). A file
+// there is the run's only when it is the user's own and, where the name is
+// not the run's own, of the size and digest of the new file the run wrote.
+// While a folder of a run is away, nothing of that run is touched and its
+// journal stays.
 class TExportFiles {
 public:
   TExportFiles();
