@@ -651,7 +651,10 @@ bool TExportFiles::Reach(const TJournal& seen, const QString& tag,
   std::vector<char> searchedWhole(seen.Folders.size(), 0);
   for (size_t i = 0; i < seen.Folders.size(); ++i) {
     const TJournal::TFolderNote& note = seen.Folders[i];
-    QStringList paths{note.Path};
+    // The path noted is opened only while the volume shows it: another
+    // drive mounted there since may not answer.
+    QStringList paths;
+    if (!note.Placed || IsOnVolume(note.Path, note.Place)) paths.append(note.Path);
     if (note.Placed) paths.append(PathsOf(note.Place));
     paths.removeDuplicates();
     std::shared_ptr<TFolder> found, onVolume, atPath;

@@ -46,15 +46,17 @@ class TFolder;
 // undone, or finished when its last rename was done. A dead run's folder
 // is known by what it is, never by a number, a mount point or a path
 // alone: its volume's identity and its path within the volume, wherever
-// the volume is mounted now (Volumes.h), or the run's own unpredictable
-// hidden names it holds (at its path, on its volume, or in a folder this
-// run writes into: a folder renamed). A file there is the run's only when
-// it is the user's own and, where the name is not the run's own, of the
-// size and digest of the new file the run wrote. Bytes alone do not make a
-// document the run's (a second workstation exports the same data as the
-// same bytes): where a name of the plan holds a file the run did not put
-// there, only the run's own hidden names go and every named file stays.
-// What the settling changed is put on the disk before its journal goes.
+// the volume is mounted now (Volumes.h: no other drive is asked or
+// entered, so one that does not answer keeps no export waiting), or the
+// run's own unpredictable hidden names it holds (at its path, on its
+// volume, or in a folder this run writes into: a folder renamed). A file
+// there is the run's only when it is the user's own and, where the name is
+// not the run's own, of the size and digest of the new file the run wrote.
+// Bytes alone do not make a document the run's (a second workstation
+// exports the same data as the same bytes): where a name of the plan holds
+// a file the run did not put there, only the run's own hidden names go and
+// every named file stays. What the settling changed is put on the disk
+// before its journal goes.
 // While a folder of a run is away, nothing of that run is touched and its
 // journal stays.
 class TExportFiles {

@@ -5,12 +5,17 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +25,73 @@ namespace {
 constexpr qsizetype kVolumeStart = 4096;
 // Folders are searched no deeper than this below the top.
 constexpr int kDeepestSearch = 24;
+// How long a device or a file system is waited for while a volume is looked
+// for: one whose driver waits on a failing disk, or is stopped, must not
+// keep the program waiting.
+constexpr auto kAnswerWait = std::chrono::seconds(3);
+
+// A question to a drive, asked on a thread of its own.
+struct TAsked {
+  std::condition_variable Answered;
+  std::chrono::steady_clock::time_point Until; // its answer is waited for no longer
+  bool Done = false;
+  QByteArray Answer;
+};
+
+// The questions whose answer has not come yet, by what they ask, under one
+// lock. Never freed: a thread whose drive answers as the program ends still
+// takes its question off.
+struct TPending {
+  std::mutex Lock;
+  std::vector<std::pair<QByteArray, std::shared_ptr<TAsked>>> Questions;
+};
+
+TPending& Pending() {
+  static auto* pending = new TPending;
+  return *pending;
+}
+
+// The question `ask` (about `key`), asked on a thread of its own, its answer
+// waited for kAnswerWait at most from its asking (AnswerOf); null when no
+// thread could ask it. A question still waiting for its drive is not asked
+// again: the one asked is given. `ask` may touch nothing of the program's:
+// its thread may end after the program's statics.
+std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask) {
+  TPending& pending = Pending();
+  const std::lock_guard lock(pending.Lock);
+  const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(),
+                                    [&](const auto& question) { return question.first == key; });
+  if (waiting != pending.Questions.end()) return waiting->second;
+  auto asked = std::make_shared<TAsked>();
+  asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
+  try {
+    std::thread([asked, ask = std::move(ask)] {
+      const QByteArray got = ask();
+      TPending& pending = Pending();
+      const std::lock_guard done(pending.Lock);
+      asked->Answer = got;
+      asked->Done = true;
+      std::erase_if(pending.Questions, [&](const auto& question) { return question.second == asked; });
+      asked->Answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  pending.Questions.emplace_back(key, asked);
+  return asked;
+}
+
+// The answer to a question Ask gave, once it comes and until the question's
+// time is up; false when none came by then (at once for a question asked
+// earlier whose drive still does not answer).
+bool AnswerOf(const std::shared_ptr<TAsked>& asked, QByteArray& answer) {
+  if (!asked) return false;
+  TPending& pending = Pending();
+  std::unique_lock lock(pending.Lock);
+  if (!asked->Answered.wait_until(lock, asked->Until, [&] { return asked->Done; })) return false;
+  answer = asked->Answer;
+  return true;
+}
 
 // The table writes a blank, a tab, a line end and a backslash of a path as
 // a backslash and three octal digits.
@@ -73,25 +145,48 @@ bool MountedByUserOrSystem(const TMount& mount) {
   return false;
 }
 
-// The identity read from the volume the mount was made from: a device (for
-// a kernel's mount, the very device the mount reports), or an image file a
-// FUSE driver names.
-QByteArray IdFromSource(const TMount& mount) {
-  if (!QDir::isAbsolutePath(mount.Source) || !MountedByUserOrSystem(mount)) return {};
-  const int descriptor =
-      ::open(QFile::encodeName(mount.Source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// The identity read from the start of the volume at `source`: a device
+// (for a kernel's mount, only the very device `mounted`), or for FUSE an
+// image file too. Touches nothing but its arguments, so it may run on a
+// thread that outlives the program's statics.
+QByteArray IdReadFrom(const QByteArray& source, bool fuse, dev_t mounted) {
+  const int descriptor = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return {};
-  struct stat source {};
+  struct stat status {};
   QByteArray start(kVolumeStart, '\0');
-  const bool fuse = mount.Type.startsWith(QLatin1String("fuse"));
-  bool usable =
-      ::fstat(descriptor, &source) == 0 &&
-      ((S_ISBLK(source.st_mode) && (fuse || source.st_rdev == mount.Device)) || (S_ISREG(source.st_mode) && fuse));
+  const bool usable =
+      ::fstat(descriptor, &status) == 0 &&
+      ((S_ISBLK(status.st_mode) && (fuse || status.st_rdev == mounted)) || (S_ISREG(status.st_mode) && fuse));
   const ssize_t read = usable ? ::pread(descriptor, start.data(), start.size(), 0) : -1;
   ::close(descriptor);
   if (read <= 0) return {};
   start.truncate(read);
   return VolumeIdFromStart(start);
+}
+
+// Whether the mount's source stands for its volume: a device or image a
+// kernel's mount, or a FUSE driver of this user or of the system, names.
+bool SourceStandsForVolume(const TMount& mount) {
+  return QDir::isAbsolutePath(mount.Source) && MountedByUserOrSystem(mount);
+}
+
+bool IsFuse(const TMount& mount) { return mount.Type.startsWith(QLatin1String("fuse")); }
+
+// The identity read from the volume the mount was made from, on this thread.
+QByteArray IdFromSource(const TMount& mount) {
+  if (!SourceStandsForVolume(mount)) return {};
+  return IdReadFrom(QFile::encodeName(mount.Source), IsFuse(mount), mount.Device);
+}
+
+// The same asked on a thread of its own (Ask), as a failing disk may not
+// answer; null where the source does not stand for the volume.
+std::shared_ptr<TAsked> AskSource(const TMount& mount) {
+  if (!SourceStandsForVolume(mount)) return nullptr;
+  const QByteArray source = QFile::encodeName(mount.Source);
+  const bool fuse = IsFuse(mount);
+  const dev_t mounted = mount.Device;
+  return Ask("source " + source + ' ' + QByteArray::number(quint64(mounted)) + (fuse ? " fuse" : ""),
+             [source, fuse, mounted] { return IdReadFrom(source, fuse, mounted); });
 }
 
 // The identity the system's list of volumes by UUID gives the mount's
@@ -117,11 +212,34 @@ QByteArray IdFromStatfs(const struct statfs& system) {
   return id == 0 ? QByteArray() : "fsid" + Hex(id, 16);
 }
 
-QByteArray IdOf(const TMount& mount, const struct statfs* system) {
-  QByteArray id = IdFromSource(mount);
-  if (id.isEmpty()) id = IdFromUuidList(mount);
-  if (id.isEmpty() && system) id = IdFromStatfs(*system);
-  return id;
+// The file system's own id of the mount, asked on a thread of its own
+// (Ask); never of FUSE, which gives none.
+std::shared_ptr<TAsked> AskFileSystem(const TMount& mount) {
+  if (IsFuse(mount)) return nullptr;
+  const QByteArray point = QFile::encodeName(mount.MountPoint);
+  return Ask("statfs " + point, [point] {
+    struct statfs system {};
+    return ::statfs(point.constData(), &system) == 0 ? IdFromStatfs(system) : QByteArray();
+  });
+}
+
+// The identities of the mounts, as VolumeIdOf gives them, the file system's
+// id asked only of those `askFileSystem` names. Each kind of question is
+// asked of all of them at once, so drives that do not answer are waited for
+// together.
+std::vector<QByteArray> IdsOf(const std::vector<TMount>& mounts,
+                              const std::function<bool(const TMount&)>& askFileSystem) {
+  std::vector<QByteArray> ids(mounts.size());
+  std::vector<std::shared_ptr<TAsked>> asked(mounts.size());
+  for (size_t i = 0; i < mounts.size(); ++i)
+    asked[i] = AskSource(mounts[i]);
+  for (size_t i = 0; i < mounts.size(); ++i)
+    if (!AnswerOf(asked[i], ids[i]) || ids[i].isEmpty()) ids[i] = IdFromUuidList(mounts[i]);
+  for (size_t i = 0; i < mounts.size(); ++i)
+    asked[i] = ids[i].isEmpty() && askFileSystem(mounts[i]) ? AskFileSystem(mounts[i]) : nullptr;
+  for (size_t i = 0; i < mounts.size(); ++i)
+    AnswerOf(asked[i], ids[i]);
+  return ids;
 }
 
 // The mount that shows the folder: of its device, the one whose mount point
@@ -137,24 +255,20 @@ const TMount* MountOf(const std::vector<TMount>& mounts, dev_t device, const QSt
   return found;
 }
 
-// The mounts of the place's volume (see PathsOf).
-std::vector<TMount> MountsOfVolume(const TVolumePlace& place) {
+// The mounts of the place's volume (see PathsOf) that no later mount hides,
+// at their place or over a folder above it (a path into a hidden one leads
+// into the one that hides it). The file system's own id is asked only of
+// mounts of the type noted, the only ones it could tell as the volume: a
+// network's of another type is never asked.
+std::vector<TMount> MountsOfVolume(const TVolumePlace& place, const std::vector<TMount>& mounts) {
+  std::vector<TMount> shown;
+  for (const TMount& mount : mounts)
+    if (MountHolding(mounts, mount.MountPoint) == &mount && (!place.Volume.isEmpty() || mount.Type == place.Type))
+      shown.push_back(mount);
+  const std::vector<QByteArray> ids = IdsOf(shown, [&](const TMount& mount) { return mount.Type == place.Type; });
   std::vector<TMount> found;
-  const std::vector<TMount> mounts = Mounts();
-  for (auto mount = mounts.begin(); mount != mounts.end(); ++mount) {
-    // A mount made later at the same place hides it.
-    if (std::any_of(mount + 1, mounts.end(),
-                    [&](const TMount& later) { return later.MountPoint == mount->MountPoint; }))
-      continue;
-    // The file system's own id is asked only of mounts of the type noted:
-    // another kind's (a network's) could keep the program waiting.
-    struct statfs system {};
-    const bool sameType = mount->Type == place.Type;
-    const bool asked = sameType && ::statfs(QFile::encodeName(mount->MountPoint).constData(), &system) == 0;
-    if (place.Volume.isEmpty() ? sameType && IdOf(*mount, asked ? &system : nullptr).isEmpty()
-                               : IdOf(*mount, asked ? &system : nullptr) == place.Volume)
-      found.push_back(*mount);
-  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (place.Volume.isEmpty() ? ids[i].isEmpty() : ids[i] == place.Volume) found.push_back(shown[i]);
   return found;
 }
 
@@ -179,6 +293,14 @@ std::vector<TMount> MountsOf(const QByteArray& table) {
     mounts.push_back(mount);
   }
   return mounts;
+}
+
+const TMount* MountHolding(const std::vector<TMount>& mounts, const QString& path) {
+  const TMount* found = nullptr;
+  QString rest;
+  for (const TMount& mount : mounts)
+    if (Below(path, mount.MountPoint, rest)) found = &mount;
+  return found;
 }
 
 std::vector<TMount> Mounts() {
@@ -209,9 +331,7 @@ QByteArray VolumeIdFromStart(const QByteArray& start) {
 }
 
 QByteArray VolumeIdOf(const TMount& mount) {
-  struct statfs system {};
-  const bool asked = ::statfs(QFile::encodeName(mount.MountPoint).constData(), &system) == 0;
-  return IdOf(mount, asked ? &system : nullptr);
+  return IdsOf({mount}, [](const TMount&) { return true; }).front();
 }
 
 bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
@@ -219,9 +339,12 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place) {
   const TMount* mount = MountOf(mounts, folder.Status().st_dev, folder.Path());
   QString rest;
   if (!mount || !Below(folder.Path(), mount->MountPoint, rest)) return false;
+  // The folder's own volume, which the caller uses anyway, is asked without
+  // a bound: a slow answer must not note another identity than a later one.
   struct statfs system {};
-  const bool asked = ::fstatfs(folder.Descriptor(), &system) == 0;
-  place.Volume = IdOf(*mount, asked ? &system : nullptr);
+  place.Volume = IdFromSource(*mount);
+  if (place.Volume.isEmpty()) place.Volume = IdFromUuidList(*mount);
+  if (place.Volume.isEmpty() && ::fstatfs(folder.Descriptor(), &system) == 0) place.Volume = IdFromStatfs(system);
   place.Type = mount->Type;
   place.Within = Joined(mount->Root, rest);
   return true;
@@ -243,19 +366,31 @@ int FlushDeviceOfFuseFolder(const TFolder& folder) {
 }
 
 QStringList PathsOf(const TVolumePlace& place) {
+  const std::vector<TMount> mounts = Mounts();
   QStringList paths;
-  for (const TMount& mount : MountsOfVolume(place)) {
+  for (const TMount& mount : MountsOfVolume(place, mounts)) {
     QString rest;
     if (!Below(place.Within, mount.Root, rest)) continue;
     const QString path = Joined(mount.MountPoint, rest);
-    if (!paths.contains(path)) paths.append(path);
+    // Not where another mount below the volume's shows its own folder.
+    const TMount* holding = MountHolding(mounts, path);
+    if (holding && holding->MountPoint == mount.MountPoint && !paths.contains(path)) paths.append(path);
   }
   return paths;
 }
 
+bool IsOnVolume(const QString& path, const TVolumePlace& place) {
+  const std::vector<TMount> mounts = Mounts();
+  const TMount* holding = MountHolding(mounts, QDir::cleanPath(path));
+  if (!holding) return false;
+  const std::vector<TMount> ofVolume = MountsOfVolume(place, mounts);
+  return std::any_of(ofVolume.begin(), ofVolume.end(),
+                     [&](const TMount& mount) { return mount.MountPoint == holding->MountPoint; });
+}
+
 QStringList MountPointsOf(const TVolumePlace& place) {
   QStringList points;
-  for (const TMount& mount : MountsOfVolume(place))
+  for (const TMount& mount : MountsOfVolume(place, Mounts()))
     if (!points.contains(mount.MountPoint)) points.append(mount.MountPoint);
   return points;
 }
@@ -263,7 +398,10 @@ QStringList MountPointsOf(const TVolumePlace& place) {
 namespace {
 
 // One folder of SearchFolders, open as `descriptor` (which it closes).
-bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, int& budget, bool& found,
+// A folder where the table shows a mount is not entered: the mount's driver
+// may not answer, and the folder below it is hidden anyway.
+bool SearchFrom(int descriptor, const QString& path, dev_t device, const QStringList& mountPoints, int depth,
+                int& budget, bool& found,
                 const std::function<bool(const QString& path, const QStringList& names)>& visit) {
   DIR* listing = ::fdopendir(descriptor);
   if (!listing) {
@@ -286,6 +424,8 @@ bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, in
   // Deeper than a stick's folders go: not searched, so not known to be empty.
   if (depth >= kDeepestSearch && !folders.isEmpty()) complete = false;
   for (qsizetype i = 0; complete && !found && depth < kDeepestSearch && i < folders.size(); ++i) {
+    const QString inner = Joined(path, QLatin1Char('/') + folders[i]);
+    if (mountPoints.contains(inner)) continue;
     const int below = ::openat(::dirfd(listing), QFile::encodeName(folders[i]).constData(),
                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
@@ -294,7 +434,7 @@ bool SearchFrom(int descriptor, const QString& path, dev_t device, int depth, in
       ::close(below); // another mount, or gone
       continue;
     }
-    complete = SearchFrom(below, Joined(path, QLatin1Char('/') + folders[i]), device, depth + 1, budget, found, visit);
+    complete = SearchFrom(below, inner, device, mountPoints, depth + 1, budget, found, visit);
   }
   ::closedir(listing);
   return complete;
@@ -311,7 +451,11 @@ bool SearchFolders(const QString& top, int& budget,
     ::close(descriptor);
     return false;
   }
+  QStringList mountPoints;
+  for (const TMount& mount : Mounts())
+    mountPoints.append(mount.MountPoint);
   bool found = false;
-  const bool complete = SearchFrom(descriptor, QDir::cleanPath(top), status.st_dev, 0, budget, found, visit);
+  const bool complete =
+      SearchFrom(descriptor, QDir::cleanPath(top), status.st_dev, mountPoints, 0, budget, found, visit);
   return found || complete;
 }

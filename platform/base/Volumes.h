@@ -29,6 +29,11 @@ struct TMount {
 std::vector<TMount> Mounts();
 // The same read from the text of a mount table.
 std::vector<TMount> MountsOf(const QByteArray& table);
+// The mount of the table that shows `path` (a clean absolute path, no link
+// on the way): of the mounts whose mount point holds it, the last made,
+// which hides the others there (a mount over a folder above one hides it
+// too); null when none does.
+const TMount* MountHolding(const std::vector<TMount>& mounts, const QString& path);
 
 // The identity a volume's first bytes give it: an ext2/3/4 file system's
 // UUID, the serial number of a FAT, FAT32, exFAT or NTFS volume; lower-case
@@ -37,9 +42,13 @@ std::vector<TMount> MountsOf(const QByteArray& table);
 QByteArray VolumeIdFromStart(const QByteArray& start);
 // The identity of the volume a mount shows: read from its device (or the
 // image a FUSE driver of this user or of the system names), else from the
-// system's list of volumes by UUID, else the file system's id (statfs);
-// empty when none of them tells it. Another user's FUSE mount names what it
-// likes, so it has none.
+// system's list of volumes by UUID, else the file system's id (statfs; never
+// of FUSE, which gives none); empty when none of them tells it. Another
+// user's FUSE mount names what it likes, so it has none. The device and the
+// file system are asked on a thread of their own and waited for a few
+// seconds at most: a drive that does not answer (its driver waiting on a
+// failing disk) has no identity, so a volume looked for is not taken to be
+// there, and the caller goes on.
 QByteArray VolumeIdOf(const TMount& mount);
 
 // Where a folder lies: on which volume, of which kind, at which path within it.
@@ -50,20 +59,32 @@ struct TVolumePlace {
   bool operator==(const TVolumePlace&) const = default;
 };
 
-// The place of an open folder; false when no mount shows it.
+// The place of an open folder; false when no mount shows it. Its volume,
+// which the caller uses anyway, is read without a bound, so that a slow
+// answer notes no other identity than a later look finds.
 bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
 
 // The paths at which the place is shown now: on every mount of the volume,
 // or where its identity is not known, on every mount of its type whose
-// identity is not known either. None while the volume is not mounted.
+// identity is not known either; not where another mount hides it. None
+// while the volume is not mounted. Asks no file system but the volume's
+// ones (VolumeIdOf, with its bound), so another drive that does not answer
+// keeps it from none of them.
 QStringList PathsOf(const TVolumePlace& place);
+
+// Whether the folder `path` (no link on the way) is shown by a mount of the
+// place's volume (as PathsOf finds them), as the mount table tells: only
+// then is a path noted for the volume opened, since a drive mounted there
+// since may not answer.
+bool IsOnVolume(const QString& path, const TVolumePlace& place);
 
 // The mount points that show the volume of the place (as PathsOf finds
 // them), each once.
 QStringList MountPointsOf(const TVolumePlace& place);
 
 // Visits each folder below `top` (itself first) on its file system, no link
-// followed and no other mount entered, with its path and the names it holds,
+// followed and no other mount entered (nor its folder opened, as the mount
+// table shows it), with its path and the names it holds,
 // until `visit` answers true (found) or `budget` entries were read. Returns
 // true when it was found or every folder was visited, false when the budget
 // ran out first.

@@ -124,6 +124,41 @@ TEST(VolumesTest, TheMountTableIsReadAsTheSystemWritesIt) {
   EXPECT_EQ(mounts[3].Source, VS("fusefat"));
 }
 
+// A path is shown by the last mount made over it: a stick's folder by the
+// stick, not by a drive mounted later at its place or over a folder above
+// it, nor by a mount whose point only begins like its path.
+TEST(VolumesTest, APathIsShownByTheLastMountMadeOverIt) {
+  const std::vector<TMount> mounts =
+      MountsOf("27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+               "45 27 7:3 / /media/jan/USB\\040DISK rw - fuseblk /dev/loop3 rw,user_id=0\n"
+               "46 27 7:4 / /media/jan/USB\\040DISK2 rw - fuseblk /dev/loop4 rw,user_id=0\n"
+               "47 45 0:50 / /media/jan/USB\\040DISK/zaloha rw - fuse.sshfs jan@server: rw,user_id=1000\n"
+               "48 27 7:5 / /media/jan/USB\\040DISK2 rw - vfat /dev/loop5 rw\n"
+               "49 27 0:60 / /mnt rw - tmpfs prvy rw\n"
+               "50 49 7:6 / /mnt/usb rw - exfat /dev/loop6 rw\n"
+               "51 27 0:61 / /mnt rw - tmpfs druhy rw\n");
+  const struct {
+    const char* path;
+    const char* source; // of the mount that shows it
+  } cases[] = {
+      {"/home/jan/zostavy", "/dev/vda"},
+      {"/", "/dev/vda"},
+      {"/media/jan/USB DISK", "/dev/loop3"},
+      {"/media/jan/USB DISK/vyrocie", "/dev/loop3"},
+      {"/media/jan/USB DISKY/vyrocie", "/dev/vda"},
+      {"/media/jan/USB DISK/zaloha/2024", "jan@server:"},
+      {"/media/jan/USB DISK/zalohy", "/dev/loop3"},
+      {"/media/jan/USB DISK2/vyrocie", "/dev/loop5"}, // made later at the other's place
+      {"/mnt/usb/vyrocie", "druhy"},                  // made later over the folder above
+  };
+  for (const auto& c : cases) {
+    const TMount* mount = MountHolding(mounts, QString::fromUtf8(c.path));
+    ASSERT_NE(mount, nullptr) << c.path;
+    EXPECT_EQ(mount->Source, QString::fromUtf8(c.source)) << c.path;
+  }
+  EXPECT_EQ(MountHolding({}, VS("/home")), nullptr);
+}
+
 // A folder on a stick is found again by its volume and its path within it:
 // mounted elsewhere and under another device number, and not on another
 // stick of the same kind mounted where it was.

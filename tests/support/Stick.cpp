@@ -7,6 +7,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,12 +155,15 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   driver_->setStandardOutputFile(QProcess::nullDevice());
   driver_->setStandardErrorFile(QProcess::nullDevice());
   // Both drivers stay in the foreground, so that they are this process's to
-  // end; what they print is not read.
+  // end; what they print is not read. A folder that holds files (another
+  // stick's mount point) is mounted over, as the kernel's mounts do.
   if (kind_ == TStickKind::Fat)
     driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,fsname=") + loop_, loop_, at});
+                   {QStringLiteral("-f"), QStringLiteral("-o"),
+                    QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
   else
-    driver_->start(Program(QStringLiteral("mount.exfat-fuse")), {QStringLiteral("-d"), loop_, at});
+    driver_->start(Program(QStringLiteral("mount.exfat-fuse")),
+                   {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("nonempty"), loop_, at});
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
 }
 
@@ -177,6 +181,7 @@ bool TStick::Attach(const QString& notThis) {
 }
 
 bool TStick::Unmount() {
+  Stall(false);
   if (kind_ == TStickKind::Ext4 && IsMounted(at_))
     return RunUnmount(QStringLiteral("umount"), {at_}) && WaitForDeviceFree() && Detach();
   if (kind_ == TStickKind::Seam || !driver_) return Detach();
@@ -334,6 +339,11 @@ bool TStick::PullOut() {
   if (!driver_) return false;
   driver_->kill();
   return driver_->waitForFinished(kMountMilliseconds);
+}
+
+bool TStick::Stall(bool stalled) {
+  if (!driver_ || driver_->state() != QProcess::Running) return !stalled;
+  return ::kill(pid_t(driver_->processId()), stalled ? SIGSTOP : SIGCONT) == 0;
 }
 
 QMap<QString, QString> TStick::Environment() const {

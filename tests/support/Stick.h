@@ -15,7 +15,7 @@
 // Environment()). It can be unmounted and mounted again, at another place
 // too and under another device number, and pulled out while a program uses
 // it (its FUSE driver killed; the seam then fails every call with ENOTCONN,
-// as the driver's end does).
+// as the driver's end does), and its FUSE driver stalled.
 enum class TStickKind { Fat, Exfat, Seam, Ext4 };
 
 class TStick {
@@ -39,6 +39,12 @@ public:
   bool Unmount();
   // The stick goes away under the programs that use it.
   bool PullOut();
+  // Its FUSE driver stops answering (SIGSTOP), as one waiting on a failing
+  // disk does, or answers again; it answers again before any unmount.
+  bool Stall(bool stalled);
+  // What its FAT driver names as its source at its next mounts (a FUSE
+  // driver names what it likes); its loop device where empty.
+  void NameSource(const QString& source) { source_ = source; }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
   // Renames folders of the stick (`renames`: each path within it, and the
@@ -77,7 +83,7 @@ private:
   bool WaitForDeviceFree();
 
   TStickKind kind_;
-  QString folder_, image_, at_, loop_, lastLoop_, failure_;
+  QString folder_, image_, at_, loop_, lastLoop_, failure_, source_;
   int mounts_ = 0;
   std::unique_ptr<QProcess> driver_;
 };

@@ -411,8 +411,11 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 // times it waited for a lock.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
-  // "start": the program starts, and settles what dead exports left.
+  // "start": the program starts, and settles what dead exports left
+  // (said before, so that the settling alone can be timed).
   if (kindName == ER("start")) {
+    std::puts("starting");
+    std::fflush(stdout);
     TExportFiles::SettleDeadRuns();
     std::puts("started");
     return;

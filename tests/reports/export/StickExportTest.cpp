@@ -4,6 +4,7 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -246,6 +247,7 @@ protected:
   }
   void PulledOutDuringTheRenames(TStickKind kind);
   void AFreedNumberUnderTheRunsNames(TStickKind kind);
+  void AnotherDriveThatDoesNotAnswer(TStickKind kind);
 };
 
 // The kill table: on one stick, each document over an earlier export of
@@ -760,6 +762,101 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(Journals(state), QStringList());
 }
 
+// An export onto a stick killed between its renames leaves its journal
+// waiting for the stick, which is not plugged in; another stick of the same
+// kind is, at another place or at the one the first had, and its driver
+// stops answering, as one waiting on a failing disk does. The program's
+// start and an export into a local folder end within seconds (nothing of the
+// other drive is asked), the journal stays, and the stick plugged in again
+// has it settled. The same where a third drive names a file on the stopped
+// one as its source: reading it is given up after a few seconds, and the
+// thread left waiting on it keeps no program from ending; and where the
+// stick is plugged in, but the stopped drive is mounted over the folder that
+// holds its mount, hiding it.
+void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
+  // Far below a hang, far above what the settling takes on a loaded machine.
+  constexpr int kBoundMs = 10000;
+  TStick stick(kind, Path(SE("obraz"))), other(kind, Path(SE("iny-obraz")));
+  const QString place = Path(SE("mnt/usb")), home = Path(SE("doma")), state = Path(SE("stav"));
+  ASSERT_TRUE(stick.Format() && other.Format()) << stick.Failure().toStdString() << other.Failure().toStdString();
+  ASSERT_TRUE(stick.Mount(place) && QDir().mkpath(Folder(stick))) << stick.Failure().toStdString();
+  ASSERT_TRUE(QDir().mkpath(home));
+  const QString said = ExportDocument(kDocuments[1], Folder(stick), SE("B"), kNewPages, state, SE("2"));
+  ASSERT_TRUE(said.startsWith(SE("renamed: 2 of "))) << said.toStdString();
+  ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
+  ASSERT_EQ(Journals(state).size(), 1);
+  const struct {
+    const char* name;
+    QString at;
+    bool named;  // a FAT stick names a file on the other drive as its source
+    bool hidden; // the stick is plugged in, and the other drive mounted over the folder of its mount
+  } cases[] = {{"the other drive at another place", Path(SE("media/USB DISK")), false, false},
+               {"the other drive at the stick's place", place, false, false},
+               {"a drive naming a file on the other one", Path(SE("media/USB DISK")), true, false},
+               {"the other drive over the folder of the stick's mount", Path(SE("mnt")), false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (const QString unusable = TStick::Unusable(TStickKind::Fat); c.named && !unusable.isEmpty()) {
+      if (qEnvironmentVariableIsSet("CI")) ADD_FAILURE() << unusable.toStdString();
+      continue;
+    }
+    if (c.hidden) ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+    ASSERT_TRUE(other.Mount(c.at)) << other.Failure().toStdString();
+    // The user's folder of the same name there.
+    ASSERT_TRUE(QDir().mkpath(QDir(c.at).filePath(SE("vyrocie"))));
+    TStick naming(TStickKind::Fat, Path(SE("obraz-menujuci")));
+    if (c.named) {
+      naming.NameSource(QDir(c.at).filePath(SE("obraz.img")));
+      ASSERT_TRUE(WriteTree(c.at, {{SE("obraz.img"), QByteArray(4096, '\0')}}));
+      ASSERT_TRUE(naming.Format() && naming.Mount(Path(SE("mnt/menujuci")))) << naming.Failure().toStdString();
+    }
+    // The helpers end while a thread of theirs may still wait on the drive.
+    // A leak check at their end (a sanitizer's build) could not stop that
+    // thread to look at its memory until the drive answers: it is left out.
+    const QString leakCheck = qEnvironmentVariable("LSAN_OPTIONS");
+    const QMap<QString, QString> helper{
+        {SE("XDG_STATE_HOME"), state},
+        {SE("LSAN_OPTIONS"), (leakCheck.isEmpty() ? QString() : leakCheck + QLatin1Char(':')) + SE("detect_leaks=0")}};
+    // The user's program, up before the drive stalls.
+    THelperProcess user;
+    QMap<QString, QString> exporting = helper;
+    exporting.insert(
+        {{SE("VIMEK_EXPORT_KIND"), SE("pdf")}, {SE("VIMEK_EXPORT_FOLDER"), home}, {SE("VIMEK_EXPORT_RUNS"), SE("C")}});
+    ASSERT_TRUE(user.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), exporting));
+    user.Send("go");
+    ASSERT_EQ(user.WaitForLine(SE("export:")), SE("export: written")) << user.readAllStandardError().toStdString();
+    ASSERT_TRUE(other.Stall(true));
+    {
+      // A helper stuck on the drive is killed as it goes, before the drive answers again.
+      THelperProcess program;
+      QMap<QString, QString> starting = helper;
+      starting.insert(SE("VIMEK_EXPORT_KIND"), SE("start"));
+      ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), starting));
+      ASSERT_EQ(program.WaitForLine(SE("starting")), SE("starting")) << program.readAllStandardError().toStdString();
+      QElapsedTimer settling;
+      settling.start();
+      EXPECT_EQ(program.WaitForLine(SE("started"), kBoundMs), SE("started")) << "the start waits for the drive";
+      std::printf("%s, %s: the start settled in %lld ms\n", TStick::Name(kind), c.name, settling.elapsed());
+      EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the start does not end";
+    }
+    QElapsedTimer exported;
+    exported.start();
+    user.Send("go");
+    EXPECT_EQ(user.WaitForLine(SE("export:"), kBoundMs), SE("export: written")) << "the export waits for the drive";
+    std::printf("%s, %s: the export ended in %lld ms\n", TStick::Name(kind), c.name, exported.elapsed());
+    user.Send("end");
+    EXPECT_TRUE(user.waitForFinished(kBoundMs)) << "the program does not end";
+    user.kill(); // where stuck on the drive, before the drive answers again
+    user.waitForFinished(30000);
+    EXPECT_EQ(Journals(state).size(), 1);
+    ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
+  }
+  // Plugged in again: the next export settles what the killed run left.
+  ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
+  EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
+  EXPECT_EQ(Journals(state), QStringList());
+}
+
 // Where the machine cannot mount the kind, the test says why and is skipped,
 // except under CI, which must mount it (it runs as root, with /dev/fuse).
 #define SKIP_WITHOUT(kind)                                                                                             \
@@ -921,6 +1018,14 @@ TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnFat) {
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   AFreedNumberUnderTheRunsNames(TStickKind::Exfat);
+}
+TEST_F(StickExportTest, AnotherDriveThatDoesNotAnswerOnFat) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  AnotherDriveThatDoesNotAnswer(TStickKind::Fat);
+}
+TEST_F(StickExportTest, AnotherDriveThatDoesNotAnswerOnExfat) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  AnotherDriveThatDoesNotAnswer(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnTheShimsStick) {
   AFreedNumberUnderTheRunsNames(TStickKind::Seam);
