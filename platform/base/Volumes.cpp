@@ -1,7 +1,9 @@
 #include "platform/base/Volumes.h"
+#include "core/ProgramThread.h"
 #include "platform/base/FolderAccess.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +14,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,25 +32,36 @@ constexpr int kDeepestSearch = 24;
 // keep the program waiting.
 constexpr auto kAnswerWait = std::chrono::seconds(3);
 
-// A question to a drive, asked on a thread of its own.
+// A question to a drive, asked on a program thread of its own.
 struct TAsked {
   std::condition_variable Answered;
   std::chrono::steady_clock::time_point Until; // its answer is waited for no longer
   bool Done = false;
   QByteArray Answer;
+  std::optional<TProgramThread> Thread;
 };
 
-// The questions whose answer has not come yet, by what they ask, under one
-// lock. Never freed: a thread whose drive answers as the program ends still
-// takes its question off.
+// The questions whose answer has not come yet, by what they ask, and those
+// answered whose thread is still to be joined, under one lock. Never freed:
+// a thread whose drive answers as the program ends still takes its
+// question off.
 struct TPending {
   std::mutex Lock;
   std::vector<std::pair<QByteArray, std::shared_ptr<TAsked>>> Questions;
+  std::vector<std::shared_ptr<TAsked>> Answered;
 };
 
 TPending& Pending() {
   static auto* pending = new TPending;
   return *pending;
+}
+
+// Joins the threads of questions answered: each has given its answer and
+// ends at once. Called without the lock.
+void JoinAnswered(std::vector<std::shared_ptr<TAsked>>& answered) {
+  for (const std::shared_ptr<TAsked>& asked : answered)
+    asked->Thread.reset(); // its work, which holds the question, goes with it
+  answered.clear();
 }
 
 // The question `ask` (about `key`), asked on a thread of its own, its answer
@@ -58,22 +71,26 @@ TPending& Pending() {
 // its thread may end after the program's statics.
 std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask) {
   TPending& pending = Pending();
+  std::vector<std::shared_ptr<TAsked>> answered;
+  const auto join = qScopeGuard([&answered] { JoinAnswered(answered); });
   const std::lock_guard lock(pending.Lock);
+  answered.swap(pending.Answered);
   const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(),
                                     [&](const auto& question) { return question.first == key; });
   if (waiting != pending.Questions.end()) return waiting->second;
   auto asked = std::make_shared<TAsked>();
   asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
   try {
-    std::thread([asked, ask = std::move(ask)] {
+    asked->Thread.emplace("vimek-volume", [asked, ask = std::move(ask)] {
       const QByteArray got = ask();
       TPending& pending = Pending();
       const std::lock_guard done(pending.Lock);
       asked->Answer = got;
       asked->Done = true;
       std::erase_if(pending.Questions, [&](const auto& question) { return question.second == asked; });
+      pending.Answered.push_back(asked);
       asked->Answered.notify_all();
-    }).detach();
+    });
   } catch (const std::system_error&) {
     return nullptr;
   }

@@ -39,7 +39,9 @@ std::vector<TPlace> Places() {
       {"an object's name", [](TrpReport& r, const QString& t) { Title(r).Name = t; },
        [](const TrpReport& r) { return Title(r).Name; }, true},
       {"a line of an object's script",
-       [](TrpReport& r, const QString& t) { Title(r).Script = {TX("begin"), t, TX("end")}; },
+       [](TrpReport& r, const QString& t) {
+         Title(r).Script = {TX("begin"), t, TX("end")};
+       },
        [](const TrpReport& r) { return Title(r).Script.value(1); }, true},
       {"a text object's font", [](TrpReport& r, const QString& t) { Title(r).Font.Name = t; },
        [](const TrpReport& r) { return Title(r).Font.Name; }, true},
