@@ -148,6 +148,43 @@ function(vimek_add_library name)
   endif()
 endfunction()
 
+# vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>])
+# One CTest entry that runs a test executable, in the environment every such
+# entry runs in: the test locale, the offscreen platform, the source and build
+# folders and, under VIMEK_SANITIZE, the sanitizers' settings. A variable that
+# ENVIRONMENT names takes its value there instead; the others are added. The
+# entries allowed the longest start first on a run without the times of an
+# earlier one (ctest keeps those in Testing/Temporary).
+function(vimek_add_test_entry entry)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  # LC_ALL as well: a locale of the caller's shell must not win over it.
+  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(VIMEK_SANITIZE)
+    # The database client keeps some allocations for the life of the process.
+    set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
+    # intercept_tls_get_addr=0: the runtime's record of each thread's dynamic
+    # thread-local blocks guesses an old C library's block header from the 16
+    # bytes before any block that starts 16 bytes into a page; under the
+    # address check those bytes are the check's own chunk header, so it
+    # records a bogus range and the leak check at exit faults scanning it
+    # ("Tracer caught signal 11"), after every test has passed. Without the
+    # record the leak check still takes those blocks as roots: the dynamic
+    # linker allocates them, and use_ld_allocations (on by default) counts
+    # all its allocations as reachable.
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp"
+      # handle_segv=0: the crash tests fault on purpose
+      "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0:intercept_tls_get_addr=0")
+  endif()
+  foreach(setting ${ARG_ENVIRONMENT})
+    string(REGEX REPLACE "=.*" "" variable "${setting}")
+    list(FILTER environment EXCLUDE REGEX "^${variable}=")
+    list(APPEND environment "${setting}")
+  endforeach()
+  add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
 # vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest executable of every .cpp in the calling folder, registered
 # with CTest. GUI tests run on the offscreen platform. TIMEOUT is each CTest
@@ -174,36 +211,13 @@ function(vimek_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  # LC_ALL as well: a locale of the caller's shell must not win over it.
-  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
-  if(VIMEK_SANITIZE)
-    # The database client keeps some allocations for the life of the process.
-    set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
-    # intercept_tls_get_addr=0: the runtime's record of each thread's dynamic
-    # thread-local blocks guesses an old C library's block header from the 16
-    # bytes before any block that starts 16 bytes into a page; under the
-    # address check those bytes are the check's own chunk header, so it
-    # records a bogus range and the leak check at exit faults scanning it
-    # ("Tracer caught signal 11"), after every test has passed. Without the
-    # record the leak check still takes those blocks as roots: the dynamic
-    # linker allocates them, and use_ld_allocations (on by default) counts
-    # all its allocations as reachable.
-    list(APPEND environment "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp"
-      # handle_segv=0: the crash tests fault on purpose
-      "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0:intercept_tls_get_addr=0")
-  endif()
-  # The entries allowed the longest start first on a run without the times of
-  # an earlier one (ctest keeps those in Testing/Temporary).
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    vimek_add_test_entry(${name} TIMEOUT ${ARG_TIMEOUT} COMMAND ${name})
     return()
   endif()
   foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
-    add_test(NAME ${name}/${shard} COMMAND ${name})
-    set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
-      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    vimek_add_test_entry(${name}/${shard} TIMEOUT ${ARG_TIMEOUT} COMMAND ${name}
+      ENVIRONMENT GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
   endforeach()
 endfunction()

@@ -51,7 +51,11 @@ QString TIBTable::StoredTableName() {
   return stored;
 }
 
-QList<TIBIndexDef> TIBTable::IndexDefs() { return IBIndexDefs(*Database(), StoredTableName()); }
+QList<TIBIndexDef> TIBTable::IndexDefs() {
+  // The name first: it refuses a table without a database before the database is read.
+  const QString table = StoredTableName();
+  return IBIndexDefs(*Database(), table);
+}
 
 QList<TIBTable::TOrderField> TIBTable::OrderFields() {
   QList<TOrderField> fields;

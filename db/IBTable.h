@@ -27,7 +27,7 @@ public:
   TDataSource* MasterSource() const { return DataSource(); }
   void SetMasterSource(TDataSource* source) { SetDataSource(source); }
 
-  // The table's indexes as the database has them now.
+  // The table's indexes as the database has them now; throws EIBError while it has no database.
   QList<TIBIndexDef> IndexDefs();
   // The fields of the current order (";"-separated index field names, else the named index's).
   QStringList IndexFields();

@@ -118,7 +118,8 @@ configuration_args() {
   return 1
 }
 
-# VIMEK_JOBS limits the parallel compile and test jobs (default: one per core).
+# VIMEK_JOBS limits the parallel compile and test jobs, and the compilers each
+# check runs at once (default: one per core).
 # The generator and build type are those scripts/check-layers configures with.
 configure_build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

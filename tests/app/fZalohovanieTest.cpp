@@ -1459,11 +1459,17 @@ TEST(ZalohovanieServerTest, TheStartAfterAKilledRestoreBringsOnlyAWholeDatabaseO
         EXPECT_TRUE(QFileInfo::exists(safety + UnfinishedBackupSuffix));
       }
       LeaveNote(note, text);
-      // Another workstation meanwhile: refused, told of the restore.
+      // Another workstation meanwhile: refused, told of the restore; or, once
+      // the server itself has finished the replacement (it goes on after the
+      // program is killed, sooner on a busy machine or a slower program), let
+      // in to the restored database, whole.
       try {
         auto other = branch.OtherWorkstation();
         RefuseUnlessOnline(*other);
-        ADD_FAILURE() << "another workstation works on a database being restored";
+        EXPECT_EQ(step.phase, TRestoreNote::TPhase::Replacing)
+            << "another workstation works on a database being restored";
+        EXPECT_EQ(Differences(Checksums(*other), backedUp), QStringList())
+            << "another workstation works on a half-restored database";
       } catch (const std::exception& error) {
         const QString refusal = ConnectionFailureText(name, error);
         EXPECT_TRUE(refusal.contains(QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy")) ||

@@ -237,6 +237,24 @@ TEST_F(IBDataSetTest, TableReadsInIndexOrderWithFilterAndStoredNames) {
   }
 }
 
+// A table component not yet given its database, as the designer's inspector
+// asks it for its index choices: each question is refused with the reason.
+TEST(IBTableTest, TableWithoutDatabaseRefusesItsIndexesAndItsOpen) {
+  TIBTable table;
+  table.SetTableName(S("VODY"));
+  table.SetIndexName(S("IX_VODY_MESTO"));
+  for (auto* ask :
+       {+[](TIBTable& t) { t.IndexDefs(); }, +[](TIBTable& t) { t.IndexFields(); }, +[](TIBTable& t) { t.Open(); }}) {
+    try {
+      ask(table);
+      ADD_FAILURE() << "not refused";
+    } catch (const EIBError& error) {
+      EXPECT_EQ(error.Message(), S("Tabuľka nemá databázu."));
+    }
+  }
+  EXPECT_FALSE(table.Active());
+}
+
 TEST_F(IBDataSetTest, TableFollowsItsMasterByIndexFieldsAndLeavesSurplusMasterFieldsUnjoined) {
   auto towns = Table(S("MESTA"));
   towns->SetIndexFieldNames(S("ID"));

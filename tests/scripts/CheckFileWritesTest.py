@@ -9,6 +9,7 @@ object left unbuilt stops the check.
 
   CheckFileWritesTest.py <repository root> [<folder for the builds> [<C++ compiler>]]
 """
+import os
 import pathlib
 import re
 import shutil
@@ -43,7 +44,9 @@ def build(folder, *options):
         command.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
     if shutil.which("ccache"):
         command.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
-    for step in (command, ["cmake", "--build", str(folder)]):
+    # VIMEK_JOBS bounds the compilers of the run that runs this test, these too.
+    jobs = ["-j", os.environ["VIMEK_JOBS"]] if os.environ.get("VIMEK_JOBS") else []
+    for step in (command, ["cmake", "--build", str(folder), *jobs]):
         result = subprocess.run(step, capture_output=True, text=True)
         if result.returncode != 0:
             raise AssertionError(result.stdout + result.stderr)

@@ -370,9 +370,11 @@ def make_tree(folder, files):
 
 def build_tree(tree, build):
     """Configures and builds a planted tree as the scripts build the program."""
+    # VIMEK_JOBS bounds the compilers of the run that runs this test, these too.
+    jobs = ["-j", os.environ["VIMEK_JOBS"]] if os.environ.get("VIMEK_JOBS") else []
     for command in (["cmake", "-S", str(tree), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
-                    ["cmake", "--build", str(build)]):
+                    ["cmake", "--build", str(build), *jobs]):
         result = subprocess.run(command, capture_output=True, text=True)
         if result.returncode != 0:
             raise AssertionError(result.stdout + result.stderr)

@@ -54,7 +54,9 @@ void ReadSymbols(Elf* elf, QList<TElfDebugFacts::TSymbol>& symbols) {
       if (!gelf_getsym(data, int(i), &symbol)) continue;
       if (GELF_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF) continue;
       const char* name = elf_strptr(elf, header.sh_link, symbol.st_name);
-      if (name && *name) symbols.append({symbol.st_value, symbol.st_size, DemangledName(name), QByteArray(name)});
+      if (name && *name)
+        symbols.append({symbol.st_value, symbol.st_size, DemangledName(name), QByteArray(name),
+                        GELF_ST_BIND(symbol.st_info) == STB_WEAK});
     }
   }
 }
@@ -230,19 +232,23 @@ void ReadDwarf(Dwarf* dwarf, TElfDebugFacts& facts) {
     if (unitType == DW_UT_compile) ReadUnit(dwarf, unitDie, facts);
 }
 
-// Of the symbols that start where a routine of the DWARF data starts (the
-// compiler folded identical routines into one and kept each name), the one
-// that the first such routine names goes first: the lines there are its.
-void SortSymbolsDwarfNamesFirst(QList<TElfDebugFacts::TSymbol>& symbols,
-                                const QList<TElfDebugFacts::TRoutine>& routines) {
+// Of the symbols that start at one address, the one that the first routine
+// of the DWARF data there names goes first (the compiler folded identical
+// routines into one and kept each name: the lines there are its); then a
+// routine's own name before a weak alias of it (a sanitizer's wrapper of a
+// library call is its own routine, the call's name a weak alias of it).
+void SortSymbolsPreferredFirst(QList<TElfDebugFacts::TSymbol>& symbols,
+                               const QList<TElfDebugFacts::TRoutine>& routines) {
   QHash<quint64, QByteArray> linkageNames;
   for (const TElfDebugFacts::TRoutine& routine : routines)
     for (const auto& [start, end] : routine.Ranges)
       if (!linkageNames.contains(start)) linkageNames.insert(start, routine.LinkageName);
-  std::stable_sort(symbols.begin(), symbols.end(), [&linkageNames](const auto& a, const auto& b) {
-    if (a.Start != b.Start) return a.Start < b.Start;
-    const QByteArray named = linkageNames.value(a.Start);
-    return !named.isEmpty() && a.Raw == named && b.Raw != named;
+  const auto rank = [&linkageNames](const TElfDebugFacts::TSymbol& symbol) {
+    const QByteArray named = linkageNames.value(symbol.Start);
+    return (!named.isEmpty() && symbol.Raw == named ? 0 : 2) + (symbol.Weak ? 1 : 0);
+  };
+  std::stable_sort(symbols.begin(), symbols.end(), [&rank](const auto& a, const auto& b) {
+    return a.Start != b.Start ? a.Start < b.Start : rank(a) < rank(b);
   });
 }
 
@@ -439,7 +445,7 @@ QByteArray BinaryDebugData(const TElfDebugFacts& facts, const QString& moduleNam
 
   // Routines, likewise ended where no routine follows at once.
   QList<TElfDebugFacts::TSymbol> symbols = facts.Symbols;
-  SortSymbolsDwarfNamesFirst(symbols, facts.Routines);
+  SortSymbolsPreferredFirst(symbols, facts.Routines);
   // By the start of each range (a part split off starts a symbol of its own).
   QHash<quint64, const TElfDebugFacts::TRoutine*> dwarfNames;
   for (const TElfDebugFacts::TRoutine& routine : facts.Routines)

@@ -16,8 +16,9 @@ struct TElfDebugFacts {
   };
   struct TSymbol {
     quint64 Start = 0, Size = 0;
-    QString Name;   // demangled
-    QByteArray Raw; // as the symbol table has it
+    QString Name;      // demangled
+    QByteArray Raw;    // as the symbol table has it
+    bool Weak = false; // a weak symbol: another definition may take its name
   };
   struct TLine {
     quint64 Address = 0;

@@ -50,9 +50,23 @@ qint64 PeakMiB() {
   return -1;
 }
 
+// Under AddressSanitizer freed memory waits in its quarantine (256 MiB by
+// default) before it is handed out again, so the peak grows by up to that
+// much more while the same work is done.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIMEK_QUARANTINE_MIB 256
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define VIMEK_QUARANTINE_MIB 256
+#endif
+#ifndef VIMEK_QUARANTINE_MIB
+#define VIMEK_QUARANTINE_MIB 0
+#endif
+
 // How far the process's peak may grow while one case exports in every kind:
 // far less than the gigabytes one far object took (the plain pages take tens).
-constexpr qint64 kPeakGrowthMiB = 300;
+constexpr qint64 kPeakGrowthMiB = 300 + VIMEK_QUARANTINE_MIB;
 
 class FarObjects : public ExportFixture {
 protected:

@@ -62,7 +62,11 @@
 
 namespace {
 
+struct P;
+
 class ShippedTemplates : public PrintFormFixture {
+  friend P;
+
 protected:
   void SetUp() override {
     PrintFormFixture::SetUp();
@@ -410,64 +414,63 @@ TEST_P(ShippedTemplate, BuildsFromItsRegisterWithTheExpectedTexts) {
 
 #define S(text) QStringLiteral(text)
 
-// Builders reach the fixture's protected helpers through this shim.
-struct P : ShippedTemplates {
-  static void Zoznam(ShippedTemplates& f) { static_cast<P&>(f).Members(1); }
-  static void Stitky(ShippedTemplates& f) { static_cast<P&>(f).Members(2); }
-  static void Brigady1(ShippedTemplates& f) { static_cast<P&>(f).Brigady(1); }
-  static void Brigady2(ShippedTemplates& f) { static_cast<P&>(f).Brigady(2); }
-  static void Brigady3(ShippedTemplates& f) { static_cast<P&>(f).Brigady(3); }
-  static void Predmety1(ShippedTemplates& f) { static_cast<P&>(f).Predmety(1); }
-  static void Predmety2(ShippedTemplates& f) { static_cast<P&>(f).Predmety(2); }
+// The cases' builders, friends of the fixture, which reach its protected helpers
+// on the fixture the test runs (a ShippedTemplate).
+struct P {
+  static void Zoznam(ShippedTemplates& f) { f.Members(1); }
+  static void Stitky(ShippedTemplates& f) { f.Members(2); }
+  static void Brigady1(ShippedTemplates& f) { f.Brigady(1); }
+  static void Brigady2(ShippedTemplates& f) { f.Brigady(2); }
+  static void Brigady3(ShippedTemplates& f) { f.Brigady(3); }
+  static void Predmety1(ShippedTemplates& f) { f.Predmety(1); }
+  static void Predmety2(ShippedTemplates& f) { f.Predmety(2); }
   static void Vyznamenania(ShippedTemplates& f) {
-    static_cast<P&>(f).Exec(S("insert into e_vyznamenania (jedin,c_clenov,nazov,rok_vyznamenania) "
-                              "values (gen_id(e_vyznamenania_id,1),:C,'Čestné uznanie',2024)"),
-                            {{S("C"), static_cast<P&>(f).stastny}});
-    static_cast<P&>(f).ListPrint<TfrmEVyznamenania>();
+    f.Exec(S("insert into e_vyznamenania (jedin,c_clenov,nazov,rok_vyznamenania) "
+             "values (gen_id(e_vyznamenania_id,1),:C,'Čestné uznanie',2024)"),
+           {{S("C"), f.stastny}});
+    f.ListPrint<TfrmEVyznamenania>();
   }
   static void Priestupky(ShippedTemplates& f) {
-    static_cast<P&>(f).Exec(
-        S("insert into e_priestupky (jedin,rok,datum,c_clenov,meno,priezvisko,priestupok,pokuta,vybaveny) "
-          "values (gen_id(e_priestupky_id,1),2026,'2026-06-01',:C,'Ľubomír','Šťastný','Lov mimo revíru',100,0)"),
-        {{S("C"), static_cast<P&>(f).stastny}});
-    static_cast<P&>(f).ListPrint<TfrmEPriestupky>();
+    f.Exec(S("insert into e_priestupky (jedin,rok,datum,c_clenov,meno,priezvisko,priestupok,pokuta,vybaveny) "
+             "values (gen_id(e_priestupky_id,1),2026,'2026-06-01',:C,'Ľubomír','Šťastný','Lov mimo revíru',100,0)"),
+           {{S("C"), f.stastny}});
+    f.ListPrint<TfrmEPriestupky>();
   }
   static void Posta(ShippedTemplates& f) {
-    static_cast<P&>(f).Exec(
-        S("insert into e_posta (jedin,rok,druh,cislo,vec,datum,nazov_uplny) "
-          "values (gen_id(e_posta_id,1),2026,1,7,'Žiadosť o zarybnenie','2026-02-02','Rada zväzu Žilina')"));
-    static_cast<P&>(f).ListPrint<TfrmEPosta>();
+    f.Exec(S("insert into e_posta (jedin,rok,druh,cislo,vec,datum,nazov_uplny) "
+             "values (gen_id(e_posta_id,1),2026,1,7,'Žiadosť o zarybnenie','2026-02-02','Rada zväzu Žilina')"));
+    f.ListPrint<TfrmEPosta>();
   }
-  static void Kontrola(ShippedTemplates& f) { static_cast<P&>(f).Inspection(); }
-  static void Zakl(ShippedTemplates& f) { static_cast<P&>(f).Permit(true); }
-  static void Host(ShippedTemplates& f) { static_cast<P&>(f).Permit(false); }
-  static void PokDoklad(ShippedTemplates& f) { static_cast<P&>(f).Pokladna(1); }
-  static void Faktura(ShippedTemplates& f) { static_cast<P&>(f).Invoice(1); }
-  static void FakturyZoznam(ShippedTemplates& f) { static_cast<P&>(f).Invoice(2); }
-  static void PokZoznam(ShippedTemplates& f) { static_cast<P&>(f).Pokladna(2); }
+  static void Kontrola(ShippedTemplates& f) { f.Inspection(); }
+  static void Zakl(ShippedTemplates& f) { f.Permit(true); }
+  static void Host(ShippedTemplates& f) { f.Permit(false); }
+  static void PokDoklad(ShippedTemplates& f) { f.Pokladna(1); }
+  static void Faktura(ShippedTemplates& f) { f.Invoice(1); }
+  static void FakturyZoznam(ShippedTemplates& f) { f.Invoice(2); }
+  static void PokZoznam(ShippedTemplates& f) { f.Pokladna(2); }
   static void Pretekari(ShippedTemplates& f) {
-    static_cast<P&>(f).AddCompetition();
-    static_cast<P&>(f).ListPrint<TfrmCPretekari>();
+    f.AddCompetition();
+    f.ListPrint<TfrmCPretekari>();
   }
-  static void VysledkyPreteku(ShippedTemplates& f) { static_cast<P&>(f).Preteky(0); }
-  static void VysledkovaListina(ShippedTemplates& f) { static_cast<P&>(f).Preteky(1); }
-  static void TabulkaNaVazenie(ShippedTemplates& f) { static_cast<P&>(f).Preteky(2); }
-  static void VysledkySutaze(ShippedTemplates& f) { static_cast<P&>(f).Ranking(TfrmPVysledkyLigy(nullptr, 2026)); }
-  static void RebricekAtp(ShippedTemplates& f) { static_cast<P&>(f).Ranking(TfrmPVysledkyATP(nullptr, 2026)); }
-  static void Zaryb(ShippedTemplates& f) { static_cast<P&>(f).Stocking(); }
-  static void Vlastna(ShippedTemplates& f) { static_cast<P&>(f).GroundOverview(); }
-  static void Ulovky(ShippedTemplates& f) { static_cast<P&>(f).CatchSummary(); }
+  static void VysledkyPreteku(ShippedTemplates& f) { f.Preteky(0); }
+  static void VysledkovaListina(ShippedTemplates& f) { f.Preteky(1); }
+  static void TabulkaNaVazenie(ShippedTemplates& f) { f.Preteky(2); }
+  static void VysledkySutaze(ShippedTemplates& f) { f.Ranking(TfrmPVysledkyLigy(nullptr, 2026)); }
+  static void RebricekAtp(ShippedTemplates& f) { f.Ranking(TfrmPVysledkyATP(nullptr, 2026)); }
+  static void Zaryb(ShippedTemplates& f) { f.Stocking(); }
+  static void Vlastna(ShippedTemplates& f) { f.GroundOverview(); }
+  static void Ulovky(ShippedTemplates& f) { f.CatchSummary(); }
   static void Kapitalne(ShippedTemplates& f) {
-    static_cast<P&>(f).AddTrophies();
-    static_cast<P&>(f).ListPrint<TfrmEUlovkyKapitalne>();
+    f.AddTrophies();
+    f.ListPrint<TfrmEUlovkyKapitalne>();
   }
   static void Ceniny01(ShippedTemplates& f) {
-    static_cast<P&>(f).PreviewNext();
-    static_cast<P&>(f).Ceniny(1);
+    f.PreviewNext();
+    f.Ceniny(1);
   }
   static void Ceniny02(ShippedTemplates& f) {
-    static_cast<P&>(f).PreviewNext();
-    static_cast<P&>(f).Ceniny(2);
+    f.PreviewNext();
+    f.Ceniny(2);
   }
 };
 

@@ -281,4 +281,16 @@ TEST_F(EditorsWithoutDatabaseTest, EditorsThatNeedTheDatabaseSayWhyAndOpenNothin
   EXPECT_EQ(table->Table()->MasterFields(), QString());
 }
 
+// The inspector lists a table without a database with no indexes, index
+// fields or tables to choose from, and without a message.
+TEST_F(EditorsWithoutDatabaseTest, TheInspectorOffersNoChoicesOfTheMissingDatabase) {
+  ASSERT_NO_THROW(table->ListProperties());
+  for (const char* row : {"IndexName", "IndexFieldNames", "TableName"}) {
+    const TrpPropRec* rec = table->FindPropertyRec(QString::fromLatin1(row));
+    ASSERT_NE(rec, nullptr) << row;
+    EXPECT_EQ(rec->EnumNames, QStringList()) << row;
+  }
+  EXPECT_EQ(messages, QStringList());
+}
+
 } // namespace
