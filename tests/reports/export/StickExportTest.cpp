@@ -246,6 +246,7 @@ protected:
                      state, stop);
   }
   void PulledOutDuringTheRenames(TStickKind kind);
+  void PulledOutWithASecondWorkstation(TStickKind kind);
   void AFreedNumberUnderTheRunsNames(TStickKind kind);
   void AnotherDriveThatDoesNotAnswer(TStickKind kind);
 };
@@ -651,6 +652,49 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
   EXPECT_EQ(all, 12);
 }
 
+// Workstation A's export of page files is cut off by pulling the stick out
+// after its first change, its fifth and its last rename; the stick goes to
+// workstation B, which exports the same data (the same bytes) into the
+// folder and another document beside it; back at A, the user's next export
+// elsewhere leaves B's document byte for byte, nothing of A's hidden, and
+// A's journal goes.
+void StickExportTest::PulledOutWithASecondWorkstation(TStickKind kind) {
+  TStick stick(kind, Path(SE("obraz")));
+  if (!Prepare(stick)) return;
+  const QString home = Path(SE("doma")), stateB = Path(SE("stav-B"));
+  ASSERT_TRUE(QDir().mkpath(home));
+  for (const QString& stop : {SE("1"), SE("5"), SE("last")}) {
+    SCOPED_TRACE(SE("pulled out after the change %1").arg(stop).toStdString());
+    ASSERT_TRUE(stick.Restore(SE("A"))) << stick.Failure().toStdString();
+    ASSERT_TRUE(stick.Mount(Path(SE("mnt/usb")))) << stick.Failure().toStdString();
+    const QString stateA = Path(SE("stav-A-%1").arg(stop));
+    {
+      THelperProcess user;
+      ASSERT_TRUE(StartExporter(user, stick, Folder(stick), SE("1"), SE("B"), kNewPages, stateA, stop));
+      user.Send("go");
+      ASSERT_TRUE(user.WaitForLine(SE("renamed:")).startsWith(SE("renamed: ")))
+          << user.readAllStandardError().toStdString();
+      ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
+      user.Send("on");
+      EXPECT_FALSE(user.WaitForLine(SE("export:")).isEmpty());
+      user.Send("end");
+      EXPECT_TRUE(user.waitForFinished(30000));
+    }
+    EXPECT_EQ(Journals(stateA).size(), 1);
+    // At workstation B.
+    ASSERT_TRUE(stick.Mount(Path(SE("media/USB DISK")))) << stick.Failure().toStdString();
+    EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("1"), SE("B"), kNewPages, stateB), SE("export: written"));
+    EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("D"), 1, stateB), SE("export: written"));
+    const QMap<QString, QByteArray> written = WithoutHidden(Tree(Folder(stick)));
+    // Back at A, whose program starts anew and exports elsewhere.
+    ASSERT_TRUE(stick.Mount(Path(SE("mnt/usb")))) << stick.Failure().toStdString();
+    EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("C"), 1, stateA), SE("export: written"));
+    const QMap<QString, QByteArray> tree = Tree(Folder(stick));
+    EXPECT_EQ(tree, written) << Marks(tree).join(SE(", ")).toStdString();
+    EXPECT_EQ(Journals(stateA), QStringList());
+  }
+}
+
 // Plugged in again at its place, the program that ran the export goes on
 // and its next export settles it; elsewhere, the program was ended and the
 // user's next one does.
@@ -1011,6 +1055,14 @@ TEST_F(StickExportTest, PulledOutDuringTheRenamesOnExfat) {
   PulledOutDuringTheRenames(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, PulledOutDuringTheRenamesOnTheShimsStick) { PulledOutDuringTheRenames(TStickKind::Seam); }
+TEST_F(StickExportTest, PulledOutWithASecondWorkstationOnFat) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  PulledOutWithASecondWorkstation(TStickKind::Fat);
+}
+TEST_F(StickExportTest, PulledOutWithASecondWorkstationOnExfat) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  PulledOutWithASecondWorkstation(TStickKind::Exfat);
+}
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
   AFreedNumberUnderTheRunsNames(TStickKind::Fat);
