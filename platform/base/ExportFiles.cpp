@@ -380,28 +380,37 @@ bool TExportFiles::IsAnothersFile(const TFolder& folder, const TStep& step) {
   return !step.Removal && isEarlier && !isNew && !temporaryLeft && LookAtBackup(folder, step.Backup) == TSeen::Own;
 }
 
+const TFolder* TExportFiles::ReachedFolder(const std::vector<TPlace>& places, const TStep& step) {
+  return step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
+}
+
 bool TExportFiles::WrittenSince(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
   return std::any_of(steps.begin(), steps.end(), [&places](const TStep& step) {
-    const bool reached = step.Folder >= 0 && size_t(step.Folder) < places.size() && places[size_t(step.Folder)].Folder;
-    return reached && IsAnothersFile(*places[size_t(step.Folder)].Folder, step);
+    const TFolder* folder = ReachedFolder(places, step);
+    return folder && IsAnothersFile(*folder, step);
   });
 }
 
 bool TExportFiles::NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
   return std::all_of(steps.begin(), steps.end(), [&places](const TStep& step) {
     if (step.Removal) return true;
-    const TFolder* folder =
-        step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
+    const TFolder* folder = ReachedFolder(places, step);
     struct stat leaf {};
     return folder && Look(*folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(*folder, step, leaf);
+  });
+}
+
+bool TExportFiles::NewFilesWait(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [&places](const TStep& step) {
+    const TFolder* folder = ReachedFolder(places, step);
+    return !step.Removal && folder && Look(*folder, step.Temporary) == TSeen::Own;
   });
 }
 
 bool TExportFiles::DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
   bool dropped = true;
   for (const TStep& step : steps) {
-    const TFolder* folder =
-        step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
+    const TFolder* folder = ReachedFolder(places, step);
     if (!folder) continue;
     if (!step.Removal) dropped = RemoveOwn(*folder, step.Temporary) && dropped;
     switch (LookAtBackup(*folder, step.Backup)) {
@@ -760,12 +769,16 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   // A document another writer (another workstation, the same data) put
   // under the names since is left whole: only the run's own hidden names
   // go. Where every name holds the new file's bytes, the new document is
-  // finished, whoever wrote them.
+  // finished, whoever wrote them; so is one whose last renames a drive lost
+  // while its new files wait under their hidden names. A run that noted
+  // its renames done, on a stick that lost them all, keeps the earlier
+  // document whole rather than its further pages removed.
   bool cleared = !seen.Started;
   if (!cleared && WrittenSince(places, seen.Steps))
     cleared = DropOwnNames(places, seen.Steps);
   else if (!cleared)
-    cleared = Settle(places, seen.Steps, seen.Kept || NewDocumentStands(places, seen.Steps));
+    cleared = Settle(places, seen.Steps,
+                     NewDocumentStands(places, seen.Steps) || (seen.Kept && NewFilesWait(places, seen.Steps)));
   // Its lock file may stand in a folder the run made, which goes below.
   targetLock.reset();
   for (size_t i = 0; i < places.size(); ++i)

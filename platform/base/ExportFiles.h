@@ -171,6 +171,8 @@ private:
   // The file `status` of the step's name is the earlier file of the name:
   // of the size and SHA-256 noted before the renames.
   static bool HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status);
+  // The folder of the step among the places, where it was reached; else null.
+  static const TFolder* ReachedFolder(const std::vector<TPlace>& places, const TStep& step);
   // The file under the step's name is one the run did not put there: of
   // neither the new nor the earlier file's bytes, or of the new file's
   // bytes while the run's new file is still under its hidden name, or of
@@ -183,6 +185,8 @@ private:
   // in, or an earlier file of the same bytes): the new document stands
   // whole and is finished.
   static bool NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
+  // A new file of the plan still lies under its hidden name.
+  static bool NewFilesWait(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
   // Removes the run's own hidden names of the steps (new files not renamed,
   // earlier files' second names) and nothing else.
   static bool DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
