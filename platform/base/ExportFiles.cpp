@@ -503,6 +503,8 @@ bool TExportFiles::Carry(const TFolder& folder, const TStep& step, TSettleAction
       return true;
     }
   case TSettleAction::RemoveName:
+    // An earlier file not known by its bytes is never removed on doubt.
+    if (step.Removal && step.EarlierDigest.isEmpty()) return true;
     return StillHolds(folder, step.Leaf, named) && RemoveEntry(folder, step.Leaf);
   case TSettleAction::MoveBackupBack:
     return MoveAside(folder, step.Backup, step.Leaf) == 0;

@@ -17,7 +17,7 @@ bool IsReplacementState(TRunPhase phase, bool mayMoveAside, const TStepSeen& see
   const bool undoing = phase == TRunPhase::Undoing || phase == TRunPhase::Unknown;
   const TNameSeen name = seen.Name;
   if (NewFileThere(seen.NewFile)) {
-    if (HoldsEarlier(name)) return seen.Backup != TBackupSeen::Aside;                          // a, b
+    if (HoldsEarlier(name)) return seen.Backup != TBackupSeen::Aside;                       // a, b
     return name == TNameSeen::Nothing && seen.Backup == TBackupSeen::Aside && mayMoveAside; // b'
   }
   switch (seen.Backup) {
@@ -36,8 +36,8 @@ bool IsReplacementState(TRunPhase phase, bool mayMoveAside, const TStepSeen& see
 bool IsNewNameState(TRunPhase phase, const TStepSeen& seen) {
   if (seen.Backup != TBackupSeen::Absent) return false;
   if (NewFileThere(seen.NewFile)) return seen.Name == TNameSeen::Nothing;
-  return HoldsNew(seen.Name) || (seen.Name == TNameSeen::Nothing &&
-                                 (phase == TRunPhase::Undoing || phase == TRunPhase::Unknown));
+  return HoldsNew(seen.Name) ||
+         (seen.Name == TNameSeen::Nothing && (phase == TRunPhase::Undoing || phase == TRunPhase::Unknown));
 }
 
 // An earlier export's further file: under its name, moved aside, or
@@ -100,8 +100,7 @@ std::vector<TSettleAction> ActionsOf(TSettlement settlement, const TPlannedStep&
     if (seen.Backup == TBackupSeen::SecondName)
       actions.push_back(TSettleAction::RemoveBackup);
     else if (backup)
-      actions.push_back(seen.Name == TNameSeen::Nothing ? TSettleAction::MoveBackupBack
-                                                        : TSettleAction::PutBackupOver);
+      actions.push_back(seen.Name == TNameSeen::Nothing ? TSettleAction::MoveBackupBack : TSettleAction::PutBackupOver);
     else if (!step.Removal && !step.HadEarlier && HoldsNew(seen.Name))
       actions.push_back(TSettleAction::RemoveName);
     break;

@@ -71,12 +71,12 @@ enum class TSettlement {
 
 // One change a settling makes for a step, in the order given.
 enum class TSettleAction {
-  RenameNewIn,     // the new file from its hidden name over the name
-  RemoveNewFile,   // the new file's hidden name
-  RemoveBackup,    // the second name, or the earlier file kept aside
-  RemoveName,      // the file under the name
-  MoveBackupBack,  // the earlier file kept aside back to the empty name
-  PutBackupOver,   // the earlier file kept aside back over the new file under the name
+  RenameNewIn,    // the new file from its hidden name over the name
+  RemoveNewFile,  // the new file's hidden name
+  RemoveBackup,   // the second name, or the earlier file kept aside
+  RemoveName,     // the file under the name
+  MoveBackupBack, // the earlier file kept aside back to the empty name
+  PutBackupOver,  // the earlier file kept aside back over the new file under the name
 };
 
 // The step shows a state its run, in the phase, can have left.

@@ -1,6 +1,6 @@
 #include "platform/base/ExportSettlement.h"
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -457,7 +457,8 @@ TEST_P(ExportSettlementTest, TwoRunsCutOffEndInOneWholeDocument) {
             bRenamedOne = bRenamedOne || (!step.Planned.Removal && !a.Folder.Has(step.Temporary));
           for (const bool aFirst : {true, false}) {
             SCOPED_TRACE("B's bytes " + bBytes + ", earlier pages " + std::to_string(earlier) + ", A cut after " +
-                         std::to_string(cutA) + ", B after " + std::to_string(cutB) + (aFirst ? ", A first" : ", B first"));
+                         std::to_string(cutA) + ", B after " + std::to_string(cutB) +
+                         (aFirst ? ", A first" : ", B first"));
             TModelFolder folder = a.Folder;
             TModelRun runA = a.Run, runB = b;
             if (aFirst) runA.Settle(folder);
@@ -492,37 +493,49 @@ TEST(ExportSettlementCases, NamedStates) {
       {"cut at its second rename: finished from its waiting pages",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::New, F::Absent, B::Aside}, {N::Earlier, F::Whole, B::SecondName}, {N::Earlier, F::Whole, B::Absent},
+       {{N::New, F::Absent, B::Aside},
+        {N::Earlier, F::Whole, B::SecondName},
+        {N::Earlier, F::Whole, B::Absent},
         {N::Earlier, F::Whole, B::Absent}},
        TSettlement::Finish},
       {"the user cleared the folder after the third rename (ext4)",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::Nothing, F::Absent, B::Aside}, {N::Nothing, F::Absent, B::Aside}, {N::Nothing, F::Whole, B::Aside},
+       {{N::Nothing, F::Absent, B::Aside},
+        {N::Nothing, F::Absent, B::Aside},
+        {N::Nothing, F::Whole, B::Aside},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
       {"the user cleared the folder after the second change on FAT",
        TRunPhase::Renaming,
        {replacedOnFat, replacedOnFat, replacedOnFat, replacedOnFat},
-       {{N::Nothing, F::Absent, B::Aside}, {N::Nothing, F::Whole, B::Absent}, {N::Nothing, F::Whole, B::Absent},
+       {{N::Nothing, F::Absent, B::Aside},
+        {N::Nothing, F::Whole, B::Absent},
+        {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
       {"the user cleared the folder while the earlier files were removed",
        TRunPhase::Finishing,
        {replaced, replaced, replaced, replaced},
-       {{N::Nothing, F::Absent, B::Absent}, {N::Nothing, F::Absent, B::Aside}, {N::Nothing, F::Absent, B::Aside},
+       {{N::Nothing, F::Absent, B::Absent},
+        {N::Nothing, F::Absent, B::Aside},
+        {N::Nothing, F::Absent, B::Aside},
         {N::Nothing, F::Absent, B::Aside}},
        TSettlement::LeaveToOther},
       {"a shorter document of the same first pages removed the third and fourth earlier pages",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::New, F::Absent, B::Aside}, {N::New, F::Absent, B::Aside}, {N::Nothing, F::Whole, B::Absent},
+       {{N::New, F::Absent, B::Aside},
+        {N::New, F::Absent, B::Aside},
+        {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
       {"a shorter document of the same first pages, no earlier export: nothing to tell",
        TRunPhase::Renaming,
        {fresh, fresh, fresh, fresh},
-       {{N::New, F::Absent, B::Absent}, {N::New, F::Absent, B::Absent}, {N::Nothing, F::Whole, B::Absent},
+       {{N::New, F::Absent, B::Absent},
+        {N::New, F::Absent, B::Absent},
+        {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::Finish},
       {"the same bytes under a name whose new file still waits",
