@@ -103,10 +103,14 @@ TSeen Look(const TFolder& folder, const QString& name) {
 // The same for an earlier file's second name: the file may be another
 // user's (a document of the name he left writable to others), the name is
 // the run's own.
-TSeen LookAtBackup(const TFolder& folder, const QString& name) {
-  struct stat status {};
+TSeen LookAtBackup(const TFolder& folder, const QString& name, struct stat& status) {
   const TSeen seen = Look(folder, name, status);
   return seen == TSeen::Other && S_ISREG(status.st_mode) && status.st_dev == folder.Status().st_dev ? TSeen::Own : seen;
+}
+
+TSeen LookAtBackup(const TFolder& folder, const QString& name) {
+  struct stat status {};
+  return LookAtBackup(folder, name, status);
 }
 
 // The SHA-256 of the file of the folder, hexadecimal; empty when it cannot be read.
@@ -218,7 +222,8 @@ struct TExportFiles::TJournal {
     QString Path;
     bool Placed = false; // its volume and the path within it noted
     TVolumePlace Place;
-    QStringList Names; // the hidden names the run took there
+    QStringList Names;       // the hidden names the run took there
+    bool MovesAside = false; // an earlier file there was moved aside, not given a second name
   };
   QByteArray Owner;
   std::vector<TFolderNote> Folders;          // by number
@@ -226,14 +231,18 @@ struct TExportFiles::TJournal {
   int TargetFolder = -1;
   QString TargetLeaf;
   std::vector<TStep> Steps;
-  bool Started = false; // the renames began
-  bool Kept = false;    // the renames ended, only the earlier files are left to remove
-  bool Earlier = false; // of an earlier version
+  bool Started = false;     // the renames began
+  bool Kept = false;        // the new document is to be finished: the renames ended, or a settling decided so
+  bool Undoing = false;     // the renames are to be undone: one failed, or a settling decided so
+  bool Earlier = false;     // of an earlier version, which named its temporary files after its tag
+  bool Versioned = false;   // notes how it kept earlier files and what a settling decided
+  qsizetype WholeLines = 0; // the length of its whole lines
 
   // Only whole lines count: a run killed while it wrote one did not go on.
   explicit TJournal(const QByteArray& text) {
     QList<QByteArray> lines = text.split('\n');
     lines.removeLast();
+    WholeLines = text.lastIndexOf('\n') + 1;
     for (const QByteArray& line : lines) {
       const QList<QByteArray> fields = line.split(' ');
       const QByteArray& kind = fields.first();
@@ -291,11 +300,31 @@ struct TExportFiles::TJournal {
                          {},
                          fields[4].toLongLong(),
                          fields[5]});
-      } else if (kind == "S")
+      } else if (kind == "A" && fields.size() == 2 && known)
+        Folders[size_t(folder)].MovesAside = true;
+      else if (kind == "W")
+        Versioned = true;
+      else if (kind == "S")
         Started = true;
-      else if (kind == "K")
-        Kept = true;
+      // The last decision holds: a settling that finds a new file lost
+      // after the renames ended undoes them.
+      else if (kind == "K" || kind == "U") {
+        Kept = kind == "K";
+        Undoing = kind == "U";
+      }
     }
+  }
+
+  TRunPhase Phase() const {
+    if (!Versioned) return TRunPhase::Unknown;
+    return Kept ? TRunPhase::Finishing : Undoing ? TRunPhase::Undoing : TRunPhase::Renaming;
+  }
+
+  std::vector<TPlannedStep> Planned() const {
+    std::vector<TPlannedStep> planned;
+    for (const TStep& step : Steps)
+      planned.push_back({step.Removal, step.HadEarlier, Folders[size_t(step.Folder)].MovesAside});
+    return planned;
   }
 
   // The names in the folder that only the run made: its temporary files and
@@ -350,81 +379,210 @@ bool HoldsOneOf(const TFolder& folder, const QStringList& names) {
 
 } // namespace
 
+// What the names of a plan show, step by step, and the file under each name
+// as it was seen.
+struct TExportFiles::TObserved {
+  std::vector<TStepSeen> Seen;
+  std::vector<struct stat> Named;
+};
+
 bool TExportFiles::HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status) {
   return step.NewSize >= 0 && status.st_size == step.NewSize && !step.NewDigest.isEmpty() &&
          DigestOf(folder, step.Leaf) == step.NewDigest;
 }
 
-bool TExportFiles::HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status) {
-  return step.EarlierSize >= 0 && status.st_size == step.EarlierSize && !step.EarlierDigest.isEmpty() &&
-         DigestOf(folder, step.Leaf) == step.EarlierDigest;
+bool TExportFiles::NameHolds(const TFolder& folder, const TStep& step, const struct stat& named, TNameSeen& holds) {
+  const bool newSize = !step.Removal && step.NewSize >= 0 && !step.NewDigest.isEmpty() && named.st_size == step.NewSize;
+  const bool earlierKnown = !step.EarlierDigest.isEmpty();
+  const bool earlierSize = earlierKnown && named.st_size == step.EarlierSize;
+  QByteArray digest;
+  if (newSize || earlierSize) {
+    digest = DigestOf(folder, step.Leaf);
+    if (digest.isEmpty()) return false;
+  }
+  const bool isNew = newSize && digest == step.NewDigest;
+  // An earlier file not known by its bytes (unreadable then, or noted by an
+  // earlier version) is any other file of the user's there.
+  const bool isEarlier = earlierKnown ? earlierSize && digest == step.EarlierDigest : step.HadEarlier && !isNew;
+  holds = isNew && isEarlier ? TNameSeen::Both
+          : isNew            ? TNameSeen::New
+          : isEarlier        ? TNameSeen::Earlier
+                             : TNameSeen::Other;
+  return true;
 }
 
-bool TExportFiles::IsAnothersFile(const TFolder& folder, const TStep& step) {
-  struct stat leaf {
-  }, backup{};
-  const TSeen named = Look(folder, step.Leaf, leaf);
-  if (named == TSeen::None || named == TSeen::Unreachable) return false;
-  // The earlier file itself, under its second name too.
-  if (folder.Stat(step.Backup, backup) && backup.st_ino == leaf.st_ino && backup.st_dev == leaf.st_dev) return false;
-  const bool isNew = !step.Removal && HoldsNewFile(folder, step, leaf);
-  const bool isEarlier = HoldsEarlierFile(folder, step, leaf);
-  const bool earlierKnown = !step.HadEarlier || !step.EarlierDigest.isEmpty();
-  const bool temporaryLeft = !step.Removal && Look(folder, step.Temporary) == TSeen::Own;
-  // The run never renamed its new file there, yet a file of its bytes holds the name.
-  if (isNew && !isEarlier && temporaryLeft) return true;
-  // Neither of the run's files (where the earlier one is known at all).
-  if (!isNew && !isEarlier && earlierKnown) return true;
-  // The run renamed its new file in and kept the earlier one aside: a file
-  // of the earlier one's bytes was written over it since.
-  return !step.Removal && isEarlier && !isNew && !temporaryLeft && LookAtBackup(folder, step.Backup) == TSeen::Own;
+bool TExportFiles::Observe(const TFolder& folder, const TStep& step, TStepSeen& seen, struct stat& named) {
+  seen = {};
+  named = {};
+  switch (Look(folder, step.Leaf, named)) {
+  case TSeen::Unreachable:
+    return false;
+  case TSeen::Other:
+    seen.Name = TNameSeen::Other;
+    break;
+  case TSeen::Own:
+    if (!NameHolds(folder, step, named, seen.Name)) return false;
+    break;
+  case TSeen::None:
+    break;
+  }
+  struct stat status {};
+  if (!step.Removal) switch (Look(folder, step.Temporary, status)) {
+    case TSeen::Unreachable:
+      return false;
+    case TSeen::Own: {
+      // Noted by an earlier version without its bytes, it is taken as it is.
+      if (step.NewDigest.isEmpty() || status.st_size != step.NewSize) {
+        seen.NewFile = step.NewDigest.isEmpty() ? TNewFileSeen::Whole : TNewFileSeen::Damaged;
+        break;
+      }
+      const QByteArray digest = DigestOf(folder, step.Temporary);
+      if (digest.isEmpty()) return false;
+      seen.NewFile = digest == step.NewDigest ? TNewFileSeen::Whole : TNewFileSeen::Damaged;
+      break;
+    }
+    default:
+      break; // nothing of the run's
+    }
+  switch (LookAtBackup(folder, step.Backup, status)) {
+  case TSeen::Unreachable:
+    return false;
+  case TSeen::Own:
+    seen.Backup = seen.Name != TNameSeen::Nothing && seen.Name != TNameSeen::Other && status.st_ino == named.st_ino &&
+                          status.st_dev == named.st_dev
+                      ? TBackupSeen::SecondName
+                      : TBackupSeen::Aside;
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+bool TExportFiles::Observe(const std::vector<TPlace>& places, const std::vector<TStep>& steps, TObserved& observed) {
+  observed.Seen.assign(steps.size(), TStepSeen{});
+  observed.Named.assign(steps.size(), {});
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const TFolder* folder = ReachedFolder(places, steps[i]);
+    // A folder gone with all of the run's in it shows nothing.
+    if (folder && !Observe(*folder, steps[i], observed.Seen[i], observed.Named[i])) return false;
+  }
+  return true;
 }
 
 const TFolder* TExportFiles::ReachedFolder(const std::vector<TPlace>& places, const TStep& step) {
   return step.Folder >= 0 && size_t(step.Folder) < places.size() ? places[size_t(step.Folder)].Folder.get() : nullptr;
 }
 
-bool TExportFiles::WrittenSince(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
-  return std::any_of(steps.begin(), steps.end(), [&places](const TStep& step) {
-    const TFolder* folder = ReachedFolder(places, step);
-    return folder && IsAnothersFile(*folder, step);
-  });
+namespace {
+
+// The name still holds the file that was seen there.
+bool StillHolds(const TFolder& folder, const QString& name, const struct stat& seen) {
+  struct stat now {};
+  return folder.Stat(name, now) && now.st_ino == seen.st_ino && now.st_dev == seen.st_dev;
 }
 
-bool TExportFiles::NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
-  return std::all_of(steps.begin(), steps.end(), [&places](const TStep& step) {
-    if (step.Removal) return true;
-    const TFolder* folder = ReachedFolder(places, step);
-    struct stat leaf {};
-    return folder && Look(*folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(*folder, step, leaf);
-  });
-}
+} // namespace
 
-bool TExportFiles::NewFilesWait(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
-  return std::any_of(steps.begin(), steps.end(), [&places](const TStep& step) {
-    const TFolder* folder = ReachedFolder(places, step);
-    return !step.Removal && folder && Look(*folder, step.Temporary) == TSeen::Own;
-  });
-}
-
-bool TExportFiles::DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps) {
-  bool dropped = true;
-  for (const TStep& step : steps) {
-    const TFolder* folder = ReachedFolder(places, step);
-    if (!folder) continue;
-    if (!step.Removal) dropped = RemoveOwn(*folder, step.Temporary) && dropped;
-    switch (LookAtBackup(*folder, step.Backup)) {
+bool TExportFiles::Carry(const TFolder& folder, const TStep& step, TSettleAction action, const struct stat& named,
+                         const std::function<void()>& removed) {
+  switch (action) {
+  case TSettleAction::RenameNewIn:
+    return Look(folder, step.Temporary) == TSeen::Own && Rename(folder, step.Temporary, step.Leaf);
+  case TSettleAction::RemoveNewFile:
+    return RemoveOwn(folder, step.Temporary);
+  case TSettleAction::RemoveBackup:
+    switch (LookAtBackup(folder, step.Backup)) {
     case TSeen::Own:
-      dropped = RemoveEntry(*folder, step.Backup) && dropped;
-      break;
+      if (!RemoveEntry(folder, step.Backup)) return false;
+      if (removed) removed();
+      return true;
     case TSeen::Unreachable:
-      dropped = false;
-      break;
+      return false;
     default:
-      break;
+      return true;
     }
+  case TSettleAction::RemoveName:
+    // An earlier file not known by its bytes is never removed on doubt.
+    if (step.Removal && step.EarlierDigest.isEmpty()) return true;
+    return StillHolds(folder, step.Leaf, named) && RemoveEntry(folder, step.Leaf);
+  case TSettleAction::MoveBackupBack:
+    return MoveAside(folder, step.Backup, step.Leaf) == 0;
+  case TSettleAction::PutBackupOver:
+    return StillHolds(folder, step.Leaf, named) && Rename(folder, step.Backup, step.Leaf);
   }
-  return dropped;
+  return false;
+}
+
+bool TExportFiles::Carry(TSettlement settlement, const std::vector<TPlace>& places, const std::vector<TStep>& steps,
+                         const std::vector<TPlannedStep>& planned, const TObserved& observed,
+                         const std::function<void()>& removed) {
+  bool settled = true;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const TFolder* folder = ReachedFolder(places, steps[i]);
+    if (!folder) continue; // gone, with all of the run's in it
+    // A step's changes in their order: a file kept aside goes only once the
+    // new one has its name.
+    for (const TSettleAction action : ActionsOf(settlement, planned[i], observed.Seen[i]))
+      if (!Carry(*folder, steps[i], action, observed.Named[i], removed)) {
+        settled = false;
+        break;
+      }
+  }
+  return settled;
+}
+
+// What the names show once the run itself gave every new file its name.
+TExportFiles::TObserved TExportFiles::Renamed(const std::vector<TStep>& steps) {
+  TObserved observed;
+  for (const TStep& step : steps) {
+    const TNameSeen name = step.Removal ? TNameSeen::Nothing : TNameSeen::New;
+    const bool aside = step.Removal || step.HadEarlier;
+    observed.Seen.push_back({name, TNewFileSeen::Absent, aside ? TBackupSeen::Aside : TBackupSeen::Absent});
+    observed.Named.push_back({});
+  }
+  return observed;
+}
+
+bool TExportFiles::NoteDecision(const QString& journal, const TJournal& seen, TSettlement settlement) {
+  if (!seen.Versioned || settlement == TSettlement::LeaveToOther) return true;
+  if ((settlement == TSettlement::Finish && seen.Kept) || (settlement == TSettlement::Undo && seen.Undoing))
+    return true;
+  TAppendFile file(journal);
+  struct stat opened {
+  }, named{};
+  if (file.Open(TFileMode::Private) != 0 || ::fstat(file.Handle(), &opened) != 0 ||
+      ::lstat(QFile::encodeName(journal).constData(), &named) != 0 || opened.st_ino != named.st_ino)
+    return false;
+  // A line the dead run was cut off in stays one of its own.
+  const QByteArray after = file.Size() > seen.WholeLines ? QByteArray("\n") : QByteArray();
+  return file.Append(after + (settlement == TSettlement::Finish ? "K\n" : "U\n")) == 0;
+}
+
+bool TExportFiles::SettleDeadRenames(const QString& journal, const TJournal& seen, const std::vector<TPlace>& places) {
+  TObserved observed;
+  if (!Observe(places, seen.Steps, observed)) return false;
+  const std::vector<TPlannedStep> planned = seen.Planned();
+  const TSettlement settlement = Judge(seen.Phase(), planned, observed.Seen);
+  // Noted before the first change, so that a settling cut short goes on the same way.
+  return NoteDecision(journal, seen, settlement) && Carry(settlement, places, seen.Steps, planned, observed);
+}
+
+bool TExportFiles::UndoRenames(const std::vector<TStep>& steps) {
+  if (journal_->Append("U\n") != 0) return false; // a later run settles it
+  const std::vector<TPlace> places = Places();
+  TObserved observed;
+  if (!Observe(places, steps, observed)) return false;
+  const std::vector<TPlannedStep> planned = Planned(steps);
+  return Carry(Judge(TRunPhase::Undoing, planned, observed.Seen), places, steps, planned, observed);
+}
+
+std::vector<TPlannedStep> TExportFiles::Planned(const std::vector<TStep>& steps) const {
+  std::vector<TPlannedStep> planned;
+  for (const TStep& step : steps)
+    planned.push_back({step.Removal, step.HadEarlier,
+                       std::find(movedAside_.begin(), movedAside_.end(), step.Folder) != movedAside_.end()});
+  return planned;
 }
 
 void TExportFiles::RemoveJournal(const QString& journal, const std::vector<TPlace>& places) {
@@ -442,95 +600,6 @@ bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TSt
     any = true;
   }
   return any;
-}
-
-// The earlier file is kept under the step's second name: it takes the name
-// where nothing is of it, or the new file (`newFileThere`), or the very same
-// file (a second name of it). False when that cannot be done, or when
-// something else took the name (both then stay).
-bool TExportFiles::PutBack(const TFolder& folder, const TStep& step, bool newFileThere) {
-  struct stat backup {
-  }, leaf{};
-  if (!folder.Stat(step.Backup, backup)) return false;
-  const TSeen named = Look(folder, step.Leaf, leaf);
-  if (named == TSeen::None) return MoveAside(folder, step.Backup, step.Leaf) == 0;
-  if (named != TSeen::Unreachable && leaf.st_ino == backup.st_ino && leaf.st_dev == backup.st_dev)
-    return RemoveEntry(folder, step.Backup);
-  return named == TSeen::Own && newFileThere && Rename(folder, step.Backup, step.Leaf);
-}
-
-// Brings the names a plan of renames touched to one whole document: with
-// `forward` the new one (only the earlier files are left to remove), else
-// the earlier one (each new file goes, each earlier file is back). Works
-// from what lies on the disk, so it serves a run that failed as well as one
-// that was killed at any step, and again after it was itself cut short. It
-// acts on the run's own hidden names, and on a file of the document's name
-// only when it is the very new file; an earlier file goes only once the new
-// one is known to have its name. False when something could not be
-// settled, or was left because something else took a name.
-bool TExportFiles::Settle(const std::vector<TPlace>& places, const std::vector<TStep>& steps, bool forward,
-                          bool renamedHere, const std::function<void()>& removed) {
-  bool settled = true;
-  for (const TStep& step : steps) {
-    if (step.Folder < 0 || size_t(step.Folder) >= places.size()) {
-      settled = false;
-      continue;
-    }
-    const TPlace& place = places[size_t(step.Folder)];
-    if (!place.Folder) {
-      settled = settled && place.Gone; // else not reached: settled later
-      continue;
-    }
-    const TFolder& folder = *place.Folder;
-    struct stat leaf {};
-    const TSeen temporary = step.Removal ? TSeen::None : Look(folder, step.Temporary);
-    const TSeen backup = LookAtBackup(folder, step.Backup);
-    if (temporary == TSeen::Unreachable || backup == TSeen::Unreachable) {
-      settled = false;
-      continue;
-    }
-    if (forward) {
-      bool holds = renamedHere;
-      if (temporary == TSeen::Own) {
-        holds = Rename(folder, step.Temporary, step.Leaf);
-        settled = holds && settled;
-      }
-      if (backup != TSeen::Own) {
-        // An earlier file whose move aside the drive acknowledged and lost
-        // (a stick pulled before its driver wrote it) stands under its name
-        // again: it goes where it is that very file.
-        if (step.Removal && Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsEarlierFile(folder, step, leaf)) {
-          settled = RemoveEntry(folder, step.Leaf) && settled;
-          if (removed) removed();
-        }
-        continue;
-      }
-      if (!holds && !step.Removal)
-        holds = Look(folder, step.Leaf, leaf) == TSeen::Own && HoldsNewFile(folder, step, leaf);
-      if (step.Removal || holds) {
-        settled = RemoveEntry(folder, step.Backup) && settled;
-        if (removed) removed();
-      } else {
-        settled = false; // the new file is not known to have the name: the earlier one stays
-      }
-      continue;
-    }
-    // Not renamed in: the new file goes; the earlier one is of its name, or
-    // is put back.
-    if (temporary == TSeen::Own) settled = RemoveEntry(folder, step.Temporary) && settled;
-    const TSeen named = Look(folder, step.Leaf, leaf);
-    if (named == TSeen::Unreachable) {
-      settled = false;
-      continue;
-    }
-    const bool newFileThere =
-        !step.Removal && temporary == TSeen::None && named == TSeen::Own && HoldsNewFile(folder, step, leaf);
-    if (backup == TSeen::Own)
-      settled = PutBack(folder, step, newFileThere) && settled;
-    else if (newFileThere && !step.HadEarlier)
-      settled = RemoveEntry(folder, step.Leaf) && settled;
-  }
-  return settled;
 }
 
 QString TExportFiles::JournalFolder() {
@@ -766,19 +835,9 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
       open.st_ino != named.st_ino || open.st_dev != named.st_dev)
     return; // cleared meanwhile
-  // A document another writer (another workstation, the same data) put
-  // under the names since is left whole: only the run's own hidden names
-  // go. Where every name holds the new file's bytes, the new document is
-  // finished, whoever wrote them; so is one whose last renames a drive lost
-  // while its new files wait under their hidden names. A run that noted
-  // its renames done, on a stick that lost them all, keeps the earlier
-  // document whole rather than its further pages removed.
-  bool cleared = !seen.Started;
-  if (!cleared && WrittenSince(places, seen.Steps))
-    cleared = DropOwnNames(places, seen.Steps);
-  else if (!cleared)
-    cleared = Settle(places, seen.Steps,
-                     NewDocumentStands(places, seen.Steps) || (seen.Kept && NewFilesWait(places, seen.Steps)));
+  // The renames settled as the whole plan and what its folders show say
+  // (ExportSettlement.h).
+  bool cleared = !seen.Started || SettleDeadRenames(path, seen, places);
   // Its lock file may stand in a folder the run made, which goes below.
   targetLock.reset();
   for (size_t i = 0; i < places.size(); ++i)
@@ -816,7 +875,8 @@ void TExportFiles::StartJournal(const QString& fileName) {
                         .arg(fileName, folder, FileErrorReason(error)));
   };
   if (const int error = PrivateStateFolder(folder, QStringLiteral("exporty"))) fail(error);
-  const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + '\n';
+  // "W": it notes how it keeps earlier files and what a settling decides.
+  const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + "\nW 2\n";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     auto journal = std::make_unique<TAppendFile>(QDir(folder).filePath(RandomNameTag() + kJournalSuffix));
     if (const int error = journal->Open(TFileMode::Private, true)) {
@@ -1030,6 +1090,16 @@ int TExportFiles::ChangesOf(const std::vector<TStep>& steps) {
   return changes + int(folders.size());
 }
 
+int TExportFiles::MoveEarlierAside(const TStep& step) {
+  // Noted before the first of the folder, so that a dead run's settling
+  // tells an earlier file moved aside from one the user removed.
+  if (std::find(movedAside_.begin(), movedAside_.end(), step.Folder) == movedAside_.end()) {
+    if (const int error = journal_->Append("A " + QByteArray::number(step.Folder) + '\n')) return error;
+    movedAside_.push_back(step.Folder);
+  }
+  return MoveAside(*folders_[size_t(step.Folder)], step.Leaf, step.Backup);
+}
+
 int TExportFiles::Commit(std::vector<TStep>& steps) {
   const TFile& target = files_.front();
   QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
@@ -1068,7 +1138,7 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
       // moved aside.
       if (step.HadEarlier) {
         if (::linkat(folder.Descriptor(), leaf.constData(), folder.Descriptor(), backup.constData(), 0) != 0)
-          error = errno == EEXIST ? EEXIST : MoveAside(folder, step.Leaf, step.Backup);
+          error = errno == EEXIST ? EEXIST : MoveEarlierAside(step);
         if (error == 0 && AfterRename) AfterRename(++done, all, false);
       }
       if (error == 0 && !Rename(folder, step.Temporary, step.Leaf)) error = errno;
@@ -1077,7 +1147,7 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
     if (error != 0) {
       // Every earlier file back, every new one gone; a journal that could not
       // settle everything stays for a later run.
-      if (!Settle(Places(), steps, false)) keepJournal_ = true;
+      if (!UndoRenames(steps)) keepJournal_ = true;
       if (step.Removal && !IsFolderGone(ErrorAt(step.Name, error)))
         throw Exception(QStringLiteral("Súbor %1 zo staršieho exportu sa nedá odstrániť: %2.")
                             .arg(step.Name, FileErrorReason(error)));
@@ -1105,7 +1175,8 @@ void TExportFiles::Keep() {
     std::vector<TStep> steps = Plan();
     done = Commit(steps);
     all = ChangesOf(steps);
-    earlierGone = Settle(Places(), steps, true, true, [&] {
+    // Every new file has its name: the earlier ones go.
+    earlierGone = Carry(TSettlement::Finish, Places(), steps, Planned(steps), Renamed(steps), [&] {
       if (AfterRename) AfterRename(++done, all, true);
     });
     for (const TStep& step : steps)
@@ -1149,4 +1220,5 @@ void TExportFiles::EndRun(bool removeJournal) {
   if (journal_ && removeJournal) RemoveJournal(journal_->Path(), Places());
   journal_.reset();
   folders_.clear();
+  movedAside_.clear();
 }

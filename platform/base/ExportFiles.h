@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/ExportSettlement.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -50,13 +51,17 @@ class TFolder;
 // entered, so one that does not answer keeps no export waiting), or the
 // run's own unpredictable hidden names it holds (at its path, on its
 // volume, or in a folder this run writes into: a folder renamed). A file
-// there is the run's only when it is the user's own and, where the name is
-// not the run's own, of the size and digest of the new file the run wrote.
-// Bytes alone do not make a document the run's (a second workstation
-// exports the same data as the same bytes): where a name of the plan holds
-// a file the run did not put there, only the run's own hidden names go and
-// every named file stays. What the settling changed is put on the disk
-// before its journal goes.
+// there is the run's only when it is the user's own, and known by its size
+// and digest, never by its number. What is done with a plan cut short is
+// judged over the whole plan (ExportSettlement.h): only where every name
+// and hidden name shows a state the run, or a settling of it, can have left
+// does it act on a named file, finishing where every new file is at hand
+// and undoing otherwise; any other state means another hand was there (the
+// user removed files, a second workstation wrote the document), and then
+// only the run's own hidden names go, every named file stays and nothing is
+// brought back. A settling notes in the journal whether it finishes or
+// undoes before its first change, so that one cut short goes on the same
+// way, and puts what it changed on the disk before its journal goes.
 // While a folder of a run is away, nothing of that run is touched and its
 // journal stays.
 class TExportFiles {
@@ -160,44 +165,52 @@ private:
   // it was looked at and nothing of the run can be left.
   static std::shared_ptr<TFolder> FindOnVolume(const TJournal& seen, size_t folder, const QString& tag,
                                                TLockSearch& lockSearch, bool& searchedWhole);
-  // Brings the names a plan of renames touched to one whole document: the
-  // new one (`forward`) or the earlier one. `renamedHere`: this very run
-  // has just given every new file its name.
-  static bool Settle(const std::vector<TPlace>& places, const std::vector<TStep>& steps, bool forward,
-                     bool renamedHere = false, const std::function<void()>& removed = {});
+  struct TObserved;
   // The file `status` of the step's name in the folder is the new file the
   // run wrote: of its size and SHA-256.
   static bool HoldsNewFile(const TFolder& folder, const TStep& step, const struct stat& status);
-  // The file `status` of the step's name is the earlier file of the name:
-  // of the size and SHA-256 noted before the renames.
-  static bool HoldsEarlierFile(const TFolder& folder, const TStep& step, const struct stat& status);
+  // What the user's file `named` under the step's name is to the run, by its
+  // size and SHA-256; false when it cannot be read.
+  static bool NameHolds(const TFolder& folder, const TStep& step, const struct stat& named, TNameSeen& holds);
+  // What the step's name and hidden names show in the folder; false when
+  // one of them cannot be looked at or read.
+  static bool Observe(const TFolder& folder, const TStep& step, TStepSeen& seen, struct stat& named);
+  // The same for every step of a plan in the folders reached; a folder gone
+  // shows nothing.
+  static bool Observe(const std::vector<TPlace>& places, const std::vector<TStep>& steps, TObserved& observed);
+  // What the names show once this run gave every new file its name.
+  static TObserved Renamed(const std::vector<TStep>& steps);
   // The folder of the step among the places, where it was reached; else null.
   static const TFolder* ReachedFolder(const std::vector<TPlace>& places, const TStep& step);
-  // The file under the step's name is one the run did not put there: of
-  // neither the new nor the earlier file's bytes, or of the new file's
-  // bytes while the run's new file is still under its hidden name, or of
-  // the earlier file's bytes once the run renamed its new file in.
-  static bool IsAnothersFile(const TFolder& folder, const TStep& step);
-  // Another writer has put a file under one of the plan's names since the
-  // run (a second workstation exporting the same document).
-  static bool WrittenSince(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
-  // Every name of the plan holds a file of its new file's bytes (renamed
-  // in, or an earlier file of the same bytes): the new document stands
-  // whole and is finished.
-  static bool NewDocumentStands(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
-  // A new file of the plan still lies under its hidden name.
-  static bool NewFilesWait(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
-  // Removes the run's own hidden names of the steps (new files not renamed,
-  // earlier files' second names) and nothing else.
-  static bool DropOwnNames(const std::vector<TPlace>& places, const std::vector<TStep>& steps);
+  // Makes one change of a settlement, where the names are still as they
+  // were seen; `removed` hears of each file kept aside that goes.
+  static bool Carry(const TFolder& folder, const TStep& step, TSettleAction action, const struct stat& named,
+                    const std::function<void()>& removed);
+  // Carries a settlement out in every folder reached; false when a change
+  // could not be made (its journal then stays for a later run).
+  static bool Carry(TSettlement settlement, const std::vector<TPlace>& places, const std::vector<TStep>& steps,
+                    const std::vector<TPlannedStep>& planned, const TObserved& observed,
+                    const std::function<void()>& removed = {});
+  // Notes in a dead run's journal that its settling finishes or undoes it,
+  // before the first change; false when that cannot be noted.
+  static bool NoteDecision(const QString& journal, const TJournal& seen, TSettlement settlement);
+  // Settles a dead run's renames as the judgement over the whole plan and
+  // what its folders show says.
+  static bool SettleDeadRenames(const QString& journal, const TJournal& seen, const std::vector<TPlace>& places);
+  // A rename of this run failed: every earlier file back, every new one gone
+  // (noted first); false when that could not be done whole.
+  bool UndoRenames(const std::vector<TStep>& steps);
+  // The steps as the judgement knows them.
+  std::vector<TPlannedStep> Planned(const std::vector<TStep>& steps) const;
+  // Moves the step's earlier file aside, where the folder makes no second
+  // names; noted in the journal before the first of its folder.
+  int MoveEarlierAside(const TStep& step);
   // The one way a journal goes: once what the run (or its settling) changed
   // in the reached folders is on the disk, so that a stick pulled right
   // after keeps it; where a sync fails the journal stays for a later run.
   static void RemoveJournal(const QString& journal, const std::vector<TPlace>& places);
   // Every new file of the steps in the run's folder `folder` has its name in `opened`.
   static bool HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder);
-  // Puts the earlier file of the step back under its name.
-  static bool PutBack(const TFolder& folder, const TStep& step, bool newFileThere);
   // The number of changes Keep makes for the steps, the syncs of their folders included.
   static int ChangesOf(const std::vector<TStep>& steps);
   // The folders of this run as places to settle in.
@@ -221,7 +234,8 @@ private:
   std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into
   std::vector<TFile> files_;
   std::vector<TStale> stale_;
-  std::vector<TMade> made_;  // outermost first
-  bool keepJournal_ = false; // a failed Keep left something for a later run to settle
+  std::vector<TMade> made_;     // outermost first
+  std::vector<int> movedAside_; // the folders where earlier files were moved aside
+  bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
   std::unique_ptr<TAppendFile> journal_;
 };

@@ -281,11 +281,12 @@ TEST_F(ExportRenamesTest, AnExportWaitsForAnotherOneRenamingTheSameName) {
   EXPECT_TRUE(second.waitForFinished(30000));
 }
 
-// An export killed between its renames: the next export into the folder,
-// of another name and kind, undoes them (the earlier document is back byte
-// for byte), or, when the last rename was done, finishes them (the new
-// document is whole); either way nothing of the killed run is left.
-TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheFolder) {
+// An export killed between its renames, every new file at hand (renamed
+// in, or under its hidden name): the next export into the folder, of
+// another name and kind, finishes it, also where the kill came before the
+// earlier files' second names were gone; nothing of the killed run is
+// left.
+TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsFinishedByTheNextExportIntoTheFolder) {
   for (int k = 0; k < int(std::size(kKinds)); ++k) {
     const TPageFilesExport& kind = kKinds[k];
     for (const char* stop : {"3", "last"}) {
@@ -293,7 +294,6 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheF
       const QString folder = Path(ER("zabity%1_%2").arg(k).arg(QLatin1String(stop)));
       ASSERT_TRUE(QDir().mkpath(folder));
       ASSERT_TRUE(Export(kind, folder, ER("A1"))) << messages.join(QLatin1Char('\n')).toStdString();
-      const QStringList earlier = FolderListing(folder);
       THelperProcess killed;
       ASSERT_TRUE(StartExporter(killed, k, folder, ER("B"), {{ER("VIMEK_STOP_AFTER_RENAME"), QLatin1String(stop)}}));
       killed.Send("go");
@@ -307,23 +307,17 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsSettledByTheNextExportIntoTheF
       pdf.ShowDialog = false;
       ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf"))))
           << messages.join(QLatin1Char('\n')).toStdString();
-      QStringList after = FolderListing(folder);
-      after.removeIf([](const QString& entry) { return entry.startsWith(ER("iny.pdf: ")); });
-      if (QByteArray(stop) == "3") {
-        EXPECT_EQ(after, earlier);
-      } else {
-        EXPECT_EQ(PageMarks(folder, kind), QStringList(kPages, ER("B1")));
-        EXPECT_EQ(HiddenEntries(folder), QStringList());
-      }
+      EXPECT_EQ(PageMarks(folder, kind), QStringList(kPages, ER("B1")));
+      EXPECT_EQ(HiddenEntries(folder), QStringList());
     }
   }
 }
 
 // The first export of an HTML table into a folder, its name with a blank
-// and a letter of two bytes, killed after its first rename: the folder of
-// its page files and what it renamed go with the next export into the
-// folder, which then holds only that one's document.
-TEST_F(ExportRenamesTest, AKilledFirstExportLeavesNothingOnceTheNextOneRan) {
+// and a letter of two bytes, killed after its first rename: the next export
+// into the folder finishes it, its folder of page files with it, and
+// nothing hidden of it is left.
+TEST_F(ExportRenamesTest, AKilledFirstExportIsFinishedByTheNextOne) {
   const QString folder = Path(ER("prvy"));
   ASSERT_TRUE(QDir().mkpath(folder));
   THelperProcess killed;
@@ -335,14 +329,20 @@ TEST_F(ExportRenamesTest, AKilledFirstExportLeavesNothingOnceTheNextOneRan) {
       << killed.readAllStandardError().toStdString();
   killed.kill();
   ASSERT_TRUE(killed.waitForFinished(30000));
-  ASSERT_TRUE(QFileInfo(QDir(folder).filePath(ER("ročná zostava.files"))).isDir());
+  const QString pages = QDir(folder).filePath(ER("ročná zostava.files"));
+  ASSERT_TRUE(QFileInfo(pages).isDir());
 
   TVezoPDFExport pdf;
   pdf.ShowDialog = false;
   ASSERT_TRUE(report.ExportToFile(&pdf, QDir(folder).filePath(ER("iny.pdf"))))
       << messages.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList{ER("iny.pdf")});
+  const auto entries = [](const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  EXPECT_EQ(entries(folder), (QStringList{ER("iny.pdf"), ER("ročná zostava.files"), ER("ročná zostava.html")}));
+  for (int page = 1; page <= kPages; ++page)
+    EXPECT_TRUE(entries(pages).contains(ER("%1.html").arg(page))) << entries(pages).join(ER(", ")).toStdString();
+  EXPECT_EQ(HiddenEntries(pages), QStringList());
 }
 
 // A document whose name the file system takes, of 250 bytes with letters
