@@ -12,10 +12,10 @@
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerPage.h"
 #include "reports/engine/rpEngine.h"
+#include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
-#include "reports/engine/rpGlobals.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
