@@ -55,7 +55,8 @@ TrpView* FirstSelectedBand(const TrpPage& page) {
 
 // The object of one entry, read as the record version the clipboard writes;
 // null when its class is not registered (any more).
-std::unique_ptr<TrpView> ReadEntry(const QByteArray& entry) {
+std::unique_ptr<TrpView> ReadEntry(const QByteArray& entry, TrpRecordParts parts) {
+  const TrpRecordParts::TScope shared(parts);
   TBinaryReader reader(entry);
   const int kind = rpReadByte(reader);
   const QString className = rpReadString(reader);
@@ -111,12 +112,15 @@ void TrpObjectClipboard::Copy(const TrpPage& page) {
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* object = page.GetObject(i);
     if (!object->IsSelected) continue;
+    TEntry entry;
+    const TrpRecordParts::TScope shared(entry.Parts);
     TBinaryWriter writer;
     rpWriteByte(writer, object->ObjectKind);
     rpWriteString(writer, object->ClassName());
     object->RecordMode = 0;
     object->SaveToStream(writer);
-    entries_ << writer.TakeData();
+    entry.Record = writer.TakeData();
+    entries_ << std::move(entry);
   }
   g.StreamVersion = version;
 }
@@ -125,8 +129,8 @@ TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoin
   TrpPasteResult result;
   std::vector<std::unique_ptr<TrpView>> read;
   int minLeft = 32767, minTop = 32767;
-  for (const QByteArray& entry : entries_) {
-    std::unique_ptr<TrpView> object = ReadEntry(entry);
+  for (const TEntry& entry : entries_) {
+    std::unique_ptr<TrpView> object = ReadEntry(entry.Record, entry.Parts);
     if (!object) continue;
     if (const QString why = OnePerPageReason(page, *object); !why.isEmpty()) {
       result.LeftOut << why;

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/engine/rpStream.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QPoint>
@@ -21,7 +22,9 @@ struct TrpPasteResult {
 
 // The designer's own object clipboard, kept for the program's run so a copy
 // made in one opening of the designer pastes in a later one. Each entry is
-// one object: its type code, its class name and its template record.
+// one object: its type code, its class name and its template record, whose
+// large parts (a picture's graphic) the entry shares with the object copied
+// and with every object pasted from it (TrpRecordParts).
 class TrpObjectClipboard {
 public:
   bool IsEmpty() const { return entries_.isEmpty(); }
@@ -41,7 +44,11 @@ public:
   TrpPasteResult Paste(TrpReport& report, TrpPage& page, QPoint scrolled, int gridSize) const;
 
 private:
-  QList<QByteArray> entries_;
+  struct TEntry {
+    QByteArray Record;
+    TrpRecordParts Parts;
+  };
+  QList<TEntry> entries_;
 };
 
 // The program's one clipboard.

@@ -107,8 +107,7 @@ namespace {
 QString PictureScale(const TrpView* object) {
   const auto* picture = dynamic_cast<const TrpPictureView*>(object);
   if (!picture) return {};
-  const QSize size = picture->Picture.Image.isNull() ? picture->Picture.Recording.boundingRect().size()
-                                                     : picture->Picture.Image.size();
+  const QSize size = picture->Picture.Size();
   if (size.width() <= 0 || size.height() <= 0) return {};
   return QStringLiteral("% ") + QString::number(object->Width * 100 / size.width()) + QLatin1Char(',') +
          QString::number(object->Height * 100 / size.height());

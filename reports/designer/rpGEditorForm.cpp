@@ -37,17 +37,17 @@ void DrawWorkingPicture(QPainter& painter, const TrpGraphic& picture, QSize area
     return;
   }
   const QRect target = rpPicturePreviewRect(picture.Size(), area);
-  if (!picture.Image.isNull()) {
-    painter.drawImage(target, picture.Image);
+  if (!picture.Image().isNull()) {
+    painter.drawImage(target, picture.Image());
     return;
   }
-  const QRect bounds = picture.Recording.boundingRect();
+  const QRect bounds = picture.Recording().boundingRect();
   if (bounds.isEmpty()) return;
   painter.save();
   painter.translate(target.topLeft());
   painter.scale(double(target.width()) / bounds.width(), double(target.height()) / bounds.height());
   painter.translate(-bounds.topLeft());
-  painter.drawPicture(0, 0, picture.Recording);
+  painter.drawPicture(0, 0, picture.Recording());
   painter.restore();
 }
 

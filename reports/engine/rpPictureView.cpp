@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <mutex>
 
 namespace {
 
@@ -55,19 +56,57 @@ bool SetFlag(quint16& flags, quint16 bit, const QVariant& value) {
 
 } // namespace
 
-void TrpGraphic::Load(quint8 kind, const QByteArray& data) {
-  Kind = kind;
-  Data = data;
-  const char* format = FormatOf(kind);
-  Image = format ? QImage::fromData(data, format) : QImage();
-  Recording = QPicture();
-  // A recording that fails its own header check has empty bounds and is not drawn.
-  if (kind == 2 && !data.isEmpty()) Recording.setData(data.constData(), uint(data.size()));
+// What copies of one loaded graphic share. The decoded form is made once,
+// under the flag, whichever copy or thread asks first, and never changes.
+struct TrpGraphic::TShared {
+  TShared(quint8 kind, const QByteArray& data) : Kind(kind), Data(data) {}
+  const quint8 Kind;
+  const QByteArray Data;
+
+  const QImage& DecodedImage() const {
+    Decode();
+    return image_;
+  }
+  const QPicture& DecodedRecording() const {
+    Decode();
+    return recording_;
+  }
+
+private:
+  void Decode() const {
+    std::call_once(decoded_, [this] {
+      if (const char* format = FormatOf(Kind)) image_ = QImage::fromData(Data, format);
+      // A recording that fails its own header check has empty bounds and is not drawn.
+      if (Kind == 2 && !Data.isEmpty()) recording_.setData(Data.constData(), uint(Data.size()));
+    });
+  }
+  mutable std::once_flag decoded_;
+  mutable QImage image_;
+  mutable QPicture recording_;
+};
+
+void TrpGraphic::Load(quint8 kind, const QByteArray& data) { shared_ = std::make_shared<const TShared>(kind, data); }
+
+quint8 TrpGraphic::Kind() const { return shared_ ? shared_->Kind : 0; }
+
+const QByteArray& TrpGraphic::Data() const {
+  static const QByteArray none;
+  return shared_ ? shared_->Data : none;
+}
+
+const QImage& TrpGraphic::Image() const {
+  static const QImage none;
+  return shared_ ? shared_->DecodedImage() : none;
+}
+
+const QPicture& TrpGraphic::Recording() const {
+  static const QPicture none;
+  return shared_ ? shared_->DecodedRecording() : none;
 }
 
 QSize TrpGraphic::Size() const {
-  if (Kind == 2) return Recording.isNull() ? QSize() : Recording.boundingRect().size();
-  return Image.size();
+  if (Kind() == 2) return Recording().isNull() ? QSize() : Recording().boundingRect().size();
+  return Image().size();
 }
 
 TrpPictureView* TrpPictureView::FindByPictureReference(qint64 reference) {
@@ -167,11 +206,14 @@ void TrpPictureView::LoadFromBlobField(TField* field) {
 
 void TrpPictureView::SaveToStream(TBinaryWriter& stream) {
   TrpView::SaveToStream(stream);
-  rpWriteByte(stream, Picture.IsEmpty() ? 0 : Picture.Kind);
+  rpWriteByte(stream, Picture.IsEmpty() ? 0 : Picture.Kind());
   rpWriteByte(stream, BlobType);
   const qsizetype endField = stream.Size();
   rpWriteInteger(stream, 0);
-  if (!Picture.IsEmpty()) stream.WriteBytes(Picture.Data);
+  if (TrpRecordParts* parts = TrpRecordParts::Current())
+    parts->Put(Picture);
+  else if (!Picture.IsEmpty())
+    stream.WriteBytes(Picture.Data());
   stream.PatchUInt32(endField, quint32(stream.Size()));
 }
 
@@ -183,6 +225,11 @@ void TrpPictureView::LoadFromStream(TBinaryReader& stream) {
   // An end before the data or past the stream would read someone else's bytes.
   if (end < stream.Position() || end > stream.Size())
     throw EStreamError(QStringLiteral("Chybná dĺžka obrázka v šablóne."));
+  if (TrpRecordParts* parts = TrpRecordParts::Current()) {
+    Picture = parts->Take<TrpGraphic>();
+    stream.Seek(end);
+    return;
+  }
   const QByteArray data = stream.ReadBytes(end - stream.Position());
   if (kind == 0 || kind > 4)
     Picture.Clear();
@@ -222,18 +269,18 @@ void TrpPictureView::Draw(TrpRunContext& run, QPainter* canvas) {
       canvas->drawText(QPoint(Left + 20, Top + 3 + canvas->fontMetrics().ascent()), rpLoadStr(55228));
       canvas->restore();
     }
-  } else if (canvas && !run.SuppressDrawing && !(Picture.Kind == 3 && PrinterOutput)) {
+  } else if (canvas && !run.SuppressDrawing && !(Picture.Kind() == 3 && PrinterOutput)) {
     const QRect r = TargetRect();
-    if (Picture.Kind == 2) {
-      const QRect bounds = Picture.Recording.boundingRect();
+    if (Picture.Kind() == 2) {
+      const QRect bounds = Picture.Recording().boundingRect();
       canvas->save();
       canvas->translate(r.topLeft());
       canvas->scale(double(r.width()) / bounds.width(), double(r.height()) / bounds.height());
       canvas->translate(-bounds.topLeft());
-      canvas->drawPicture(0, 0, Picture.Recording);
+      canvas->drawPicture(0, 0, Picture.Recording());
       canvas->restore();
     } else {
-      canvas->drawImage(r, Picture.Image);
+      canvas->drawImage(r, Picture.Image());
     }
   }
   PaintFrame(run);
@@ -242,8 +289,9 @@ void TrpPictureView::Draw(TrpRunContext& run, QPainter* canvas) {
 
 void TrpPictureView::WriteXmlElement(QString& element) {
   TrpView::WriteXmlElement(element);
-  if (!Picture.Data.isEmpty()) {
-    QBuffer bytes(&Picture.Data);
+  if (!Picture.Data().isEmpty()) {
+    QByteArray data = Picture.Data();
+    QBuffer bytes(&data);
     bytes.open(QIODevice::ReadOnly);
     rpXmlAttribute(element, QStringLiteral("Picture.Propdata"), rpStreamToHex(bytes));
   }

@@ -1,27 +1,41 @@
 #pragma once
 #include "reports/engine/rpView.h"
 #include <QtCore/QByteArray>
+#include <QtGui/QImage>
 #include <QtGui/QPicture>
+#include <memory>
 
 class TField;
 
 // One graphic as templates store it: its kind (0 none, 1 bitmap, 2 metafile,
 // 3 icon, 4 JPEG image) and its bytes in the graphic's own file format. The
-// bytes are kept as read, so a template writes back exactly what it held;
-// bitmaps, icons and JPEG images are decoded into Image, metafiles (QPicture
-// recordings in this system) into Recording.
-struct TrpGraphic {
-  quint8 Kind = 0;
-  QByteArray Data;
-  QImage Image;       // null for metafiles and for data Qt cannot decode
-  QPicture Recording; // a metafile's drawing; null for the other kinds
-
-  bool IsEmpty() const { return Kind == 0 || Data.isEmpty(); }
+// bytes are kept as read, so a template writes back exactly what it held.
+// A loaded graphic never changes: copies share its bytes and its decoded
+// form, which is made when first asked for, once for all of them, so a copy
+// of an object holding a camera's photo costs no pixels (an undo step, the
+// object clipboard). Bitmaps, icons and JPEG images are decoded by Qt's image
+// readers into Image, metafiles (QPicture recordings in this system) into
+// Recording.
+class TrpGraphic {
+public:
+  // Takes the bytes of a graphic of the kind, in place of what it held.
+  void Load(quint8 kind, const QByteArray& data);
+  void Clear() { shared_.reset(); }
+  quint8 Kind() const;
+  const QByteArray& Data() const;
+  bool IsEmpty() const { return Kind() == 0 || Data().isEmpty(); }
+  // Null for metafiles and for data Qt cannot decode.
+  const QImage& Image() const;
+  // A metafile's drawing; null for the other kinds.
+  const QPicture& Recording() const;
   // The decoded size in pixels; empty when nothing could be decoded.
   QSize Size() const;
-  void Clear() { *this = TrpGraphic(); }
-  // Takes the bytes of a graphic of the kind and decodes what Qt's image readers know.
-  void Load(quint8 kind, const QByteArray& data);
+  // Whether both are copies of one load, sharing its bytes and decoded form.
+  bool SharesWith(const TrpGraphic& other) const { return shared_ == other.shared_; }
+
+private:
+  struct TShared;
+  std::shared_ptr<const TShared> shared_;
 };
 
 // The picture object: a graphic stored in the template or taken from a blob

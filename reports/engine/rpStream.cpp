@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,16 @@ TrpTemplateTexts::~TrpTemplateTexts() { --templateTexts; }
 void TrpTemplateTexts::Hold(QStringView text) {
   if (Cp1250::FirstUnencodable(text) >= 0) throw ErpUnholdableText(text.toString());
 }
+
+namespace {
+thread_local TrpRecordParts* currentParts = nullptr;
+} // namespace
+
+TrpRecordParts::TScope::TScope(TrpRecordParts& parts) : previous_(std::exchange(currentParts, &parts)) {}
+
+TrpRecordParts::TScope::~TScope() { currentParts = previous_; }
+
+TrpRecordParts* TrpRecordParts::Current() { return currentParts; }
 
 void rpWriteString(TBinaryWriter& stream, const QString& text) {
   CheckCounted(text);

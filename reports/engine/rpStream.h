@@ -4,6 +4,8 @@
 #include "core/Exception.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <any>
+#include <vector>
 
 // The byte layouts every engine file (templates, prepared pages, dictionaries)
 // is built from. Numbers are little-endian, texts code page 1250. Reading past
@@ -73,6 +75,47 @@ public:
   TrpTemplateTexts& operator=(const TrpTemplateTexts&) = delete;
   // Raises ErpUnholdableText when the text holds a character the template cannot.
   static void Hold(QStringView text);
+};
+
+// A record copied in memory (an undo step, an entry of the object clipboard,
+// an object assigned from another, a text check) carries an object's large
+// parts, such as a picture's graphic, beside its bytes instead of in them:
+// the part is shared, not copied, so a copy of an object holding a camera's
+// photo costs no pixels. While a scope of parts is current on the thread,
+// the objects that have such parts put them into it as they write their
+// records and take them back in the same order as they read; a template
+// file and prepared pages are written with none current, so they hold the
+// bytes. Each part is a value whose copies share their data.
+class TrpRecordParts {
+public:
+  // Makes the parts current on this thread for its lifetime, and the ones before it again after.
+  class TScope {
+  public:
+    explicit TScope(TrpRecordParts& parts);
+    ~TScope();
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+  private:
+    TrpRecordParts* previous_;
+  };
+
+  // The parts of the records being written and read on this thread, or null.
+  static TrpRecordParts* Current();
+  void Put(std::any part) { parts_.push_back(std::move(part)); }
+  // The next part not yet taken, which must be a T: EStreamError when none
+  // is left or it is of another type (records read in another order than written).
+  template <class T> T Take() {
+    if (next_ >= parts_.size()) throw EStreamError(QStringLiteral("Záznam objektu nemá svoju časť."));
+    const T* part = std::any_cast<T>(&parts_[next_]);
+    if (!part) throw EStreamError(QStringLiteral("Záznam objektu má časť iného druhu."));
+    ++next_;
+    return *part;
+  }
+
+private:
+  std::vector<std::any> parts_;
+  size_t next_ = 0;
 };
 
 // Forms of earlier template versions, read only.

@@ -387,6 +387,8 @@ QString TrpView::TextRefusal() const {
   const quint8 version = std::exchange(run.StreamVersion, TrpReport::kStreamVersion);
   const auto restore = qScopeGuard([&run, version] { run.StreamVersion = version; });
   const TrpTemplateTexts held;
+  TrpRecordParts parts; // the texts are in the bytes; a picture's need not be copied to find them
+  const TrpRecordParts::TScope aside(parts);
   TBinaryWriter record;
   try {
     // Writing the record changes nothing of the object but the record version it sets.
@@ -458,6 +460,9 @@ void TrpView::Assign(TrpView& other) {
   g.StreamVersion = 25;
   other.RecordMode = 0;
   RecordMode = 0;
+  // Large parts (a picture's graphic) are shared with the other object, not copied.
+  TrpRecordParts parts;
+  const TrpRecordParts::TScope sharing(parts);
   TBinaryWriter writer;
   other.SaveToStream(writer);
   TBinaryReader reader(writer.Data());

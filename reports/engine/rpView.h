@@ -180,7 +180,8 @@ public:
   virtual void ToDeviceCoords(bool designing);
   virtual void RestoreDesignCoords();
 
-  // A copy through the template record (name, type code, selection flag and every stored field).
+  // A copy through the template record (name, type code, selection flag and
+  // every stored field); large parts such as a picture are shared (TrpRecordParts).
   void Assign(TrpView& other);
   // The first prefix + 1..10000 no object of the current report bears (and,
   // for dialog controls, no component of the engine's host form); empty when all are taken.

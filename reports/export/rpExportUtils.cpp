@@ -97,10 +97,10 @@ double rpPictureScale(const QSizeF& size) {
 QImage rpGraphicAsImage(const TrpPictureView& picture) {
   const TrpGraphic& graphic = picture.Picture;
   if (graphic.IsEmpty()) return {};
-  if (!graphic.Image.isNull()) return graphic.Image.convertToFormat(QImage::Format_RGB32);
-  if (graphic.Recording.isNull()) return {};
+  if (!graphic.Image().isNull()) return graphic.Image().convertToFormat(QImage::Format_RGB32);
+  if (graphic.Recording().isNull()) return {};
   // The recording's bounds are what its file says: a bitmap of them is held to the pictures' most pixels.
-  const QRect bounds = graphic.Recording.boundingRect();
+  const QRect bounds = graphic.Recording().boundingRect();
   const double scale = rpPictureScale(bounds.size());
   QImage image(QSize(int(bounds.width() * scale), int(bounds.height() * scale)).expandedTo(QSize(1, 1)),
                QImage::Format_RGB32);
@@ -108,7 +108,7 @@ QImage rpGraphicAsImage(const TrpPictureView& picture) {
   QPainter painter(&image);
   painter.scale(scale, scale);
   painter.translate(-bounds.topLeft());
-  QPicture recording = graphic.Recording; // playing needs a modifiable picture
+  QPicture recording = graphic.Recording(); // playing needs a modifiable picture
   recording.play(&painter);
   return image;
 }

@@ -59,9 +59,9 @@ void TrpHTMExport::EndDocument() {
 void TrpHTMExport::ObjectData(int x, int y, TrpView* object) {
   auto* picture = dynamic_cast<TrpPictureView*>(object);
   if (!ExportPictures || !picture || picture->Picture.IsEmpty()) return;
-  TStoredPicture stored{x, y, picture->Width, picture->Height, picture->Picture.Kind == 4, {}, {}};
+  TStoredPicture stored{x, y, picture->Width, picture->Height, picture->Picture.Kind() == 4, {}, {}};
   if (stored.Jpeg)
-    stored.Data = picture->Picture.Data;
+    stored.Data = picture->Picture.Data();
   else
     stored.Image = rpGraphicAsImage(*picture);
   pictures_.append(stored);

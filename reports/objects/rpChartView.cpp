@@ -200,7 +200,10 @@ void TrpChartView::LoadFromStream(TBinaryReader& stream) {
     const qint32 length = rpReadInteger(stream);
     if (length < 0 || length > stream.Remaining())
       throw EStreamError(QStringLiteral("Graf %1 má poškodený obrázok.").arg(Name));
-    Picture = stream.ReadBytes(length);
+    if (TrpRecordParts* parts = TrpRecordParts::Current())
+      Picture = parts->Take<QByteArray>();
+    else
+      Picture = stream.ReadBytes(length);
     return;
   }
   const QByteArray block = stream.ReadBytes(kChartSettingsSize); // the reader only views it
@@ -224,6 +227,12 @@ void TrpChartView::SaveToStream(TBinaryWriter& stream) {
   TrpView::SaveToStream(stream);
   if (PictureForm()) {
     rpWriteByte(stream, 1);
+    // A copy in memory keeps the picture as it is, none when the chart is drawn afresh.
+    if (TrpRecordParts* parts = TrpRecordParts::Current()) {
+      parts->Put(Picture);
+      rpWriteInteger(stream, 0);
+      return;
+    }
     QByteArray bytes = Picture;
     if (bytes.isEmpty()) {
       chart_->BackgroundColor = FillColor == clNone ? QColor(Qt::white) : rpPaintColor(FillColor);

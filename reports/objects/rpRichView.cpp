@@ -15,7 +15,23 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QPainter>
 
-TrpRichView::TrpRichView() { SetKind(10, QStringLiteral("Rich"), QStringLiteral("TrpRichView")); }
+TrpRichView::TrpRichView() : text_(std::make_shared<TrpRichText>()) {
+  SetKind(10, QStringLiteral("Rich"), QStringLiteral("TrpRichView"));
+}
+
+TrpRichText& TrpRichView::Text() {
+  if (text_.use_count() > 1) {
+    auto own = std::make_shared<TrpRichText>();
+    own->CopyFrom(*text_);
+    text_ = std::move(own);
+  }
+  return *text_;
+}
+
+TrpRichText& TrpRichView::NewText() {
+  text_ = std::make_shared<TrpRichText>();
+  return *text_;
+}
 
 void TrpRichView::WriteProperty(const QString& name, const QVariant& value) {
   TrpStretcheable::WriteProperty(name, value);
@@ -43,7 +59,7 @@ void TrpRichView::LoadFromBlobField(TField* field) {
   QBuffer bytes;
   bytes.open(QIODevice::ReadWrite);
   rpAssignBlobTo(field, bytes);
-  text_.LoadRtf(bytes.data());
+  NewText().LoadRtf(bytes.data());
 }
 
 void TrpRichView::ExpandExpressions(TrpRunContext& run, TrpRichText& text) {
@@ -65,7 +81,7 @@ void TrpRichView::ExpandExpressions(TrpRunContext& run, TrpRichText& text) {
 }
 
 void TrpRichView::PrepareWorkArea(TrpRunContext& run) {
-  expanded_.CopyFrom(text_);
+  expanded_.CopyFrom(*text_);
   if (!(Flags & mfTextOnly)) ExpandExpressions(run, expanded_);
   RestoreWorkArea();
 }
@@ -99,7 +115,7 @@ void TrpRichView::Draw(TrpRunContext& run, QPainter* canvas) {
     canvas->setClipRect(DrawRect, Qt::IntersectClip);
     canvas->translate(DrawRect.topLeft());
     canvas->scale(double(DrawRect.width()) / area.width(), double(DrawRect.height()) / area.height());
-    End = text_.Paint(*canvas, Start, area);
+    End = text_->Paint(*canvas, Start, area);
     canvas->restore();
   }
   PaintFrame(run);
@@ -162,12 +178,16 @@ void TrpRichView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
 
 void TrpRichView::SaveToStream(TBinaryWriter& stream) {
   TrpStretcheable::SaveToStream(stream);
-  const TrpRichText& source = savingPrepared_ ? work_ : text_;
+  const TrpRichText& source = savingPrepared_ ? work_ : *text_;
   const bool hasText = !source.IsEmpty();
   rpWriteByte(stream, hasText ? 1 : 0);
   const qsizetype endField = stream.Size();
   rpWriteInteger(stream, 0);
-  if (hasText) stream.WriteBytes(source.SaveRtf());
+  TrpRecordParts* parts = TrpRecordParts::Current();
+  if (parts && !savingPrepared_)
+    parts->Put(text_);
+  else if (hasText)
+    stream.WriteBytes(source.SaveRtf());
   stream.PatchUInt32(endField, quint32(stream.Size()));
 }
 
@@ -177,16 +197,18 @@ void TrpRichView::LoadFromStream(TBinaryReader& stream) {
   const qsizetype end = quint32(rpReadInteger(stream));
   if (end < stream.Position() || end > stream.Size())
     throw EStreamError(QStringLiteral("Koniec textu objektu %1 leží mimo súboru.").arg(Name));
-  if (hasText == 1)
-    text_.LoadRtf(stream.ReadBytes(end - stream.Position()));
+  if (TrpRecordParts* parts = TrpRecordParts::Current())
+    text_ = parts->Take<std::shared_ptr<TrpRichText>>();
+  else if (hasText == 1)
+    NewText().LoadRtf(stream.ReadBytes(end - stream.Position()));
   else
-    text_.Clear();
+    NewText();
   stream.Seek(end);
 }
 
 void TrpRichView::WriteXmlElement(QString& element) {
   TrpStretcheable::WriteXmlElement(element);
-  const QByteArray rtf = text_.SaveRtf();
+  const QByteArray rtf = text_->SaveRtf();
   TBinaryWriter data;
   data.WriteByte(8);
   data.WriteBytes("RichEdit");
@@ -206,10 +228,10 @@ void TrpRichView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
 
 void TrpRichView::OpenEditor() {
   TrpRichForm& form = rpRichForm();
-  form.SetText(text_);
+  form.SetText(*text_);
   if (form.ShowModal() == mrOk && !(Restrictions & rrModify)) {
     if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->BeforeChange();
-    form.GetText(text_);
+    form.GetText(NewText());
     if (TrpReportDesigner* designer = rpCurrentDesigner()) designer->AfterChange();
   }
   form.ClearText();

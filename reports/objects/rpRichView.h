@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/engine/rpView.h"
 #include "reports/objects/rpRichText.h"
+#include <memory>
 
 // Formatted text (RTF) whose [expressions] are filled in while the report is
 // prepared, keeping the formatting around them; it grows with its band and
@@ -31,8 +32,9 @@ public:
   int MinimumHeight() override { return 8; }
   int RemainingHeight() override;
 
-  TrpRichText& Text() { return text_; }
-  const TrpRichText& Text() const { return text_; }
+  // The text, the object's own to change: one a copy shares is copied first.
+  TrpRichText& Text();
+  const TrpRichText& Text() const { return *text_; }
   // Fills in every [expression] of the text with its formatted value in the
   // run's report; a value's own brackets are not expanded again.
   void ExpandExpressions(TrpRunContext& run, TrpRichText& text);
@@ -52,7 +54,12 @@ private:
   // The size the text is laid out in: the current width and height less the gaps.
   QSize TextArea() const { return QSize(Width - 2 * GapX, Height - 2 * GapY); }
 
-  TrpRichText text_;
+  // A new, empty text in place of the one held (which copies may share).
+  TrpRichText& NewText();
+
+  // Copies of the object in memory (undo steps, the designer's clipboard)
+  // share the text until one of them changes it: a copy reads no RTF.
+  std::shared_ptr<TrpRichText> text_;
   TrpRichText expanded_; // the text as the last CalcHeight or WritePrepared expanded it
   TrpRichText work_;     // expanded_ cut to the part being measured or written
   bool savingPrepared_ = false;

@@ -12,6 +12,7 @@
 #include "reports/engine/rpSubReportView.h"
 #include "reports/engine/ui/rpDock.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QBuffer>
 
 namespace {
 
@@ -259,7 +260,11 @@ TEST_F(DesignerFixture, StatusTextsOfOneObjectABandAPictureAndNothing) {
   auto* picture = static_cast<TrpPictureView*>(page->Add(std::make_unique<TrpPictureView>()));
   picture->Name = S("Logo");
   picture->SetBounds(0, 0, 100, 30);
-  picture->Picture.Image = QImage(50, 60, QImage::Format_RGB32);
+  QByteArray bitmap;
+  QBuffer buffer(&bitmap);
+  buffer.open(QIODevice::WriteOnly);
+  QImage(50, 60, QImage::Format_RGB32).save(&buffer, "BMP");
+  picture->Picture.Load(1, bitmap);
   TrpDesignerSelection selection;
   selection.SetPage(page);
   EXPECT_EQ(rpSelectionStatus(selection, TrpDesignerUnits::Pixels, {5, 7}).Position, S("5;7"));

@@ -1229,8 +1229,8 @@ TEST_F(BandEngine, FieldObjectsAreBoundToTheirFields) {
             F("prvý riadok|druhý riadok"));
   const auto* printed = dynamic_cast<const TrpPictureView*>(prepared.GetObject(8));
   ASSERT_TRUE(printed);
-  EXPECT_EQ(printed->Picture.Kind, 1);
-  EXPECT_EQ(printed->Picture.Image.size(), QSize(4, 3));
+  EXPECT_EQ(printed->Picture.Kind(), 1);
+  EXPECT_EQ(printed->Picture.Image().size(), QSize(4, 3));
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST_F(EMFPagesTest, OlderMetafileLayoutLoadsEachPageAsOnePicture) {
     ASSERT_EQ(page.Count(), 1);
     const auto* picture = dynamic_cast<const TrpPictureView*>(page.GetObject(0));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->Picture.Kind, 2);
+    EXPECT_EQ(picture->Picture.Kind(), 2);
     EXPECT_EQ(QSize(picture->Width, picture->Height), QSize(entry.PrnInfo.Width, entry.PrnInfo.Height));
     EXPECT_EQ(picture->Picture.Size(), QSize(794, 1123));
     // Drawn at a quarter of the page size, the page shows its recorded colour.

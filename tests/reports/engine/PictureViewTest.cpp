@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
 
 namespace {
 
@@ -51,14 +52,58 @@ TEST_P(PicturePayload, DecodesAndKeepsItsBytes) {
   bool markerFollows = false;
   auto read = RoundTrip(picture, &markerFollows);
   EXPECT_TRUE(markerFollows);
-  EXPECT_EQ(read->Picture.Kind, GetParam().kind);
-  EXPECT_EQ(read->Picture.Data, bytes);
-  EXPECT_EQ(read->Picture.Image.size(), QSize(6, 4));
-  EXPECT_GT(qBlue(read->Picture.Image.pixel(3, 2)), 240) << "the colour survives";
+  EXPECT_EQ(read->Picture.Kind(), GetParam().kind);
+  EXPECT_EQ(read->Picture.Data(), bytes);
+  EXPECT_EQ(read->Picture.Image().size(), QSize(6, 4));
+  EXPECT_GT(qBlue(read->Picture.Image().pixel(3, 2)), 240) << "the colour survives";
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, PicturePayload, ::testing::Values(PayloadCase{"BMP", 1}, PayloadCase{"JPG", 4}),
                          [](const auto& info) { return std::string(info.param.format); });
+
+QByteArray Recording(const QRect& area, QColor colour) {
+  QPicture picture;
+  QPainter painter(&picture);
+  painter.fillRect(area, colour);
+  painter.end();
+  return QByteArray(picture.data(), int(picture.size()));
+}
+
+// A copy of a picture object (an undo step, an entry of the object clipboard)
+// shares the graphic with the original: its bytes, and its decoded form made
+// once, whichever of them asks first. The copy's file record still holds the
+// bytes as they were.
+TEST_F(ReportFixture, ACopyOfAPictureSharesItsBytesAndItsDecodedForm) {
+  const struct {
+    const char* name;
+    quint8 kind;
+    QByteArray bytes;
+    QSize size;
+  } cases[] = {
+      {"JPEG image", 4, Encoded(Filled(60, 40, qRgb(0, 0, 255)), "JPG"), {60, 40}},
+      {"bitmap", 1, Encoded(Filled(6, 4, qRgb(0, 0, 255)), "BMP"), {6, 4}},
+      {"metafile", 2, Recording(QRect(0, 0, 30, 20), Qt::blue), {30, 20}},
+  };
+  for (const auto& c : cases) {
+    TrpPictureView original;
+    original.Picture.Load(c.kind, c.bytes);
+    std::unique_ptr<TrpView> made = rpNewObjectOfType(original.ObjectKind, original.ClassName());
+    auto* copy = dynamic_cast<TrpPictureView*>(made.get());
+    ASSERT_NE(copy, nullptr) << c.name;
+    copy->Assign(original);
+    EXPECT_TRUE(copy->Picture.SharesWith(original.Picture)) << c.name;
+    EXPECT_EQ(copy->Picture.Data().constData(), original.Picture.Data().constData()) << c.name;
+    // Decoded through the copy, the original has it too.
+    EXPECT_EQ(copy->Picture.Size(), c.size) << c.name;
+    EXPECT_EQ(&copy->Picture.Image(), &original.Picture.Image()) << c.name;
+    EXPECT_EQ(&copy->Picture.Recording(), &original.Picture.Recording()) << c.name;
+    bool markerFollows = false;
+    auto read = RoundTrip(*copy, &markerFollows);
+    EXPECT_TRUE(markerFollows) << c.name;
+    EXPECT_EQ(read->Picture.Data(), c.bytes) << c.name;
+    EXPECT_FALSE(read->Picture.SharesWith(original.Picture)) << c.name << ": a file's record holds its bytes";
+  }
+}
 
 TEST_F(ReportFixture, PictureWithoutGraphicReadsBackEmpty) {
   TrpPictureView picture;
@@ -145,8 +190,8 @@ TEST_F(ReportFixture, PictureFromBlobFieldAndFile) {
   TrpPictureView picture;
   picture.BlobType = 1;
   picture.LoadFromBlobField(&data.FieldByName(QStringLiteral("FOTO")));
-  EXPECT_EQ(picture.Picture.Kind, 4);
-  EXPECT_EQ(picture.Picture.Image.size(), QSize(5, 5));
+  EXPECT_EQ(picture.Picture.Kind(), 4);
+  EXPECT_EQ(picture.Picture.Image().size(), QSize(5, 5));
   data.Next();
   picture.LoadFromBlobField(&data.FieldByName(QStringLiteral("FOTO")));
   EXPECT_TRUE(picture.Picture.IsEmpty()) << "a null field clears the picture";
@@ -156,8 +201,8 @@ TEST_F(ReportFixture, PictureFromBlobFieldAndFile) {
   ASSERT_TRUE(Filled(7, 3, qRgb(0, 255, 0)).save(file, "BMP"));
   const QVariant none;
   picture.CallMethod(rpRun(), QStringLiteral("LOADFROMFILE"), QStringLiteral("'%1'").arg(file), none, none);
-  EXPECT_EQ(picture.Picture.Kind, 1);
-  EXPECT_EQ(picture.Picture.Image.size(), QSize(7, 3));
+  EXPECT_EQ(picture.Picture.Kind(), 1);
+  EXPECT_EQ(picture.Picture.Image().size(), QSize(7, 3));
   picture.CallMethod(rpRun(), QStringLiteral("LOADFROMFILE"),
                      QStringLiteral("'%1'").arg(dir.filePath(QStringLiteral("no.bmp"))), none, none);
   EXPECT_TRUE(picture.Picture.IsEmpty());
@@ -197,7 +242,7 @@ TEST_F(ReportFixture, PictureReferencesCopyOnlyLivePictures) {
     other.Picture.Clear();
     if (c.startsWithPicture) other.Picture.Load(1, Encoded(Filled(3, 3, qRgb(0, 255, 0)), "BMP"));
     other.WriteProperty(QStringLiteral("PICTURE"), c.value);
-    EXPECT_EQ(other.Picture.Image.size(), c.expected) << c.name;
+    EXPECT_EQ(other.Picture.Image().size(), c.expected) << c.name;
   }
 }
 
@@ -217,8 +262,8 @@ TEST_F(ReportFixture, ScriptCopiesAPictureByReference) {
   rpRun().Interpreter->PrepareScript({QStringLiteral("Copy.Picture := Logo.Picture")}, coded, errors);
   ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   rpRun().Interpreter->DoScript(coded);
-  EXPECT_EQ(target->Picture.Kind, 4);
-  EXPECT_EQ(target->Picture.Image.size(), QSize(8, 5));
+  EXPECT_EQ(target->Picture.Kind(), 4);
+  EXPECT_EQ(target->Picture.Image().size(), QSize(8, 5));
 }
 
 // Drawn while building: the graphic fills its target rectangle; an icon is left out on a printer.
@@ -242,7 +287,7 @@ TEST_F(ReportFixture, PictureDrawsItsGraphic) {
     picture.Flags = pfStretched;
     picture.SetBounds(10, 10, 40, 20);
     picture.Picture.Load(c.kind, Encoded(Filled(16, 16, qRgb(0, 0, 255)), c.format));
-    if (picture.Picture.Image.isNull()) GTEST_SKIP() << "no image plugin for " << c.format;
+    if (picture.Picture.Image().isNull()) GTEST_SKIP() << "no image plugin for " << c.format;
     picture.PrinterOutput = c.printer ? 1 : 0;
     QImage canvas(60, 40, QImage::Format_RGB32);
     canvas.fill(Qt::white);

@@ -358,7 +358,7 @@ TEST_F(ReportFiles, TemplateStreamRoundTripsByteForByte) {
                     widths[i]);
   EXPECT_EQ(Object<TrpBandView>(copy, "MasterData1")->Master, QStringLiteral("x"));
   EXPECT_EQ(Object<TrpSubReportView>(copy, "SubReport1")->SubPage, 1);
-  EXPECT_EQ(Object<TrpPictureView>(copy, "Logo")->Picture.Image.size(), QSize(3, 2));
+  EXPECT_EQ(Object<TrpPictureView>(copy, "Logo")->Picture.Image().size(), QSize(3, 2));
   EXPECT_EQ(Object<TestShapeView>(copy, "Shape1")->Shape, 3);
   EXPECT_EQ(Object<TestEditControl>(copy, "Edit1")->Text, QStringLiteral("2026"));
   EXPECT_EQ(copy.Dictionary.BandSourceAliases.GetVariable(QStringLiteral("rpDataset1")).toString(),

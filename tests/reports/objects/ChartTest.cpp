@@ -400,6 +400,24 @@ TEST_F(ChartView, ANewChartIsWrittenAsItsDrawingAndABrokenPictureFailsOnlyItsOwn
   }
 }
 
+// A copy of a chart (an undo step, the object clipboard) keeps its picture
+// as it is: a stored one shared, none for a chart drawn afresh at its size,
+// so taking a step back leaves a new chart live.
+TEST_F(ChartView, ACopyKeepsThePictureAsItIs) {
+  const QByteArray stored = BluePicture();
+  for (const QByteArray& picture : {QByteArray(), stored}) {
+    TrpChartView chart;
+    chart.SetBounds(0, 0, 100, 40);
+    chart.Picture = picture;
+    std::unique_ptr<TrpView> made = rpNewObjectOfType(chart.ObjectKind, chart.ClassName());
+    auto* copy = dynamic_cast<TrpChartView*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    copy->Assign(chart);
+    EXPECT_EQ(copy->Picture, picture);
+    EXPECT_EQ(copy->Picture.constData(), picture.constData()) << "shared, not copied";
+  }
+}
+
 TEST_F(ChartView, TheEditorChecksTheTopCountBeforeItChangesAnything) {
   TScriptedMessageDialogs dialogs({mrOk});
   TrpChartView chart;

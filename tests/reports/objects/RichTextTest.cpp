@@ -477,6 +477,32 @@ TEST_F(RichReport, TemplatesRoundTripAndABadTextLosesOnlyItself) {
   EXPECT_EQ(second.Pages.GetPage(0)->GetObject(1)->Name, QStringLiteral("Shape1"));
 }
 
+// A copy of a rich text (an undo step, the designer's clipboard) shares the
+// text instead of reading its RTF again; whichever of the two changes its text
+// first gets its own, and the other keeps the text as it was.
+TEST_F(RichReport, ACopySharesTheTextUntilOneOfThemChangesIt) {
+  TrpRichView original;
+  original.Text().LoadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0 Prv\\'e9 {\\f1 druh\\'e9}}");
+  const TrpRichView& kept = original;
+  const auto copyOf = [&original] {
+    std::unique_ptr<TrpView> made = rpNewObjectOfType(original.ObjectKind, original.ClassName());
+    made->Assign(original);
+    return std::unique_ptr<TrpRichView>(dynamic_cast<TrpRichView*>(made.release()));
+  };
+  const std::unique_ptr<TrpRichView> changed = copyOf();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(&std::as_const(*changed).Text(), &kept.Text()) << "shared";
+  changed->Text().SetPlainText(QStringLiteral("Iný text"));
+  EXPECT_EQ(std::as_const(*changed).Text().Text(), QStringLiteral("Iný text"));
+  EXPECT_EQ(kept.Text().Text(), QStringLiteral("Prvé druhé"));
+  EXPECT_EQ(FamilyAt(kept.Text().Document(), 6), QStringLiteral("Times New Roman"));
+
+  const std::unique_ptr<TrpRichView> unchanged = copyOf();
+  original.Text().SetPlainText(QStringLiteral("Zmenený"));
+  EXPECT_EQ(std::as_const(*unchanged).Text().Text(), QStringLiteral("Prvé druhé"));
+  EXPECT_EQ(FamilyAt(std::as_const(*unchanged).Text().Document(), 6), QStringLiteral("Times New Roman"));
+}
+
 TEST_F(RichReport, AnEmptyTextMeasuresEightAndTheMinimumIsEight) {
   TrpRichView rich;
   rich.SetBounds(0, 0, 200, 50);
