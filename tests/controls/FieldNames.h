@@ -8,6 +8,7 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include <gtest/gtest.h>
+#include <string>
 
 // The field's check when the control refuses a text the user typed: an edit,
 // a memo or an editable combo that is not read-only.
