@@ -8,6 +8,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -19,18 +21,59 @@ TDataEntryControl::TDataEntryControl(QWidget* control) : control_(control) {}
 
 TDataEntryControl::~TDataEntryControl() = default;
 
+namespace {
+
+// The grid among `layout` and the layouts within it that holds `widget`, and the row it stands in.
+const QGridLayout* GridHolding(const QLayout* layout, const QWidget* widget, int& row) {
+  if (!layout) return nullptr;
+  if (const auto* grid = qobject_cast<const QGridLayout*>(layout))
+    if (const int index = grid->indexOf(widget); index >= 0) {
+      int column = 0, rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+      return grid;
+    }
+  for (int i = 0; i < layout->count(); ++i)
+    if (const QGridLayout* grid = GridHolding(layout->itemAt(i)->layout(), widget, row)) return grid;
+  return nullptr;
+}
+
+// The label of the row the control (or the row widget it stands in) has in
+// a form layout, or in the first column of a grid.
+const QLabel* RowLabel(const QWidget* control) {
+  for (const QWidget* row = control; row && !row->isWindow(); row = row->parentWidget()) {
+    const QLayout* layout = row->parentWidget() ? row->parentWidget()->layout() : nullptr;
+    if (const auto* form = qobject_cast<const QFormLayout*>(layout))
+      if (const auto* label = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(row)))) return label;
+    int rowIndex = 0;
+    if (const QGridLayout* grid = GridHolding(layout, row, rowIndex))
+      if (const QLayoutItem* first = grid->itemAtPosition(rowIndex, 0))
+        if (const auto* label = qobject_cast<const QLabel*>(first->widget())) return label;
+  }
+  return nullptr;
+}
+
+// The text of the label the user reads beside the control: the label whose
+// buddy it is, else the label of its row, else the title of the group box it
+// stands in when the box shows no label of its own (a note's box, the
+// member's five groups).
+QString LabelText(const QWidget* control) {
+  for (const QLabel* label : control->window()->findChildren<QLabel*>())
+    if (label->buddy() == control) return label->text();
+  if (const QLabel* label = RowLabel(control)) return label->text();
+  for (const QWidget* up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+    if (const auto* box = qobject_cast<const QGroupBox*>(up))
+      return box->findChildren<QLabel*>().isEmpty() ? box->title() : QString();
+  return {};
+}
+
+} // namespace
+
 QString TDataEntryControl::FieldCaption() const {
-  QString caption;
-  for (const QLabel* label : control_->window()->findChildren<QLabel*>())
-    if (label->buddy() == control_) caption = label->text();
-  for (const QWidget* row = control_; caption.isEmpty() && row && !row->isWindow(); row = row->parentWidget())
-    if (const auto* form = row->parentWidget() ? qobject_cast<QFormLayout*>(row->parentWidget()->layout()) : nullptr)
-      if (const auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(row))))
-        caption = label->text();
+  // What follows the first line or the colon is a hint ("CTRL+Enter = nový
+  // riadok", "(netlačí sa na doklade)"), not the field's name.
+  QString caption = LabelText(control_).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(':'), 0, 0);
   caption.remove(QLatin1Char('&'));
-  caption = caption.trimmed();
-  if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-  return caption.trimmed();
+  return caption.simplified();
 }
 
 bool TDataEntryControl::RefusesUnstorableText(QStringView text) {

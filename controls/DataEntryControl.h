@@ -91,9 +91,12 @@ public:
   // Whether the control can take the focus: visible, enabled, in a visible
   // and enabled window, and accepting focus.
   bool CanFocus() const;
-  // The caption the user reads beside the control: the label whose buddy it
-  // is, else the label of its row of a form layout, without the accelerator
-  // and the colon; empty when it has none.
+  // The field's name as the form shows it, for the messages that name the
+  // field: the label whose buddy the control is, else the label of its row
+  // (of a form layout, or in a grid's first column), else the title of the
+  // group box it stands in when the box shows no label; its first line up to
+  // the colon (what follows is a hint), without the accelerator; empty when
+  // it has none.
   QString FieldCaption() const;
 
   // Takes the focus back (unless the control has it), paints red/white, runs

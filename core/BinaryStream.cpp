@@ -47,7 +47,7 @@ QByteArray TBinaryReader::ReadBytes(qsizetype count) {
 
 QString TBinaryReader::ReadCp1250(qsizetype count) {
   Need(count);
-  const QString text = Cp1250::Decode(data_.sliced(pos_, count));
+  const QString text = Cp1250::RoundTrip().Decode(data_.sliced(pos_, count));
   pos_ += count;
   return text;
 }
@@ -75,11 +75,11 @@ void TBinaryWriter::WriteBytes(QByteArrayView bytes) {
   if (!bytes.isEmpty()) std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
 }
 
-void TBinaryWriter::WriteCp1250(QStringView text) { WriteBytes(Cp1250::Encode(text)); }
+void TBinaryWriter::WriteCp1250(QStringView text) { WriteBytes(Cp1250::RoundTrip().Encode(text)); }
 
 void TBinaryWriter::WriteCp1250Lossy(QStringView text, char replacement) {
   // Straight into the buffer: prepared pages write a few texts for every object.
-  Cp1250::CodePage().EncodeInto(text, Room(text.size()), replacement);
+  Cp1250::RoundTrip().EncodeInto(text, Room(text.size()), replacement);
 }
 
 void TBinaryWriter::PatchUInt32(qsizetype position, quint32 value) {

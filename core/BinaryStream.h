@@ -4,7 +4,9 @@
 #include <utility>
 
 // Little-endian readers and writers of the program's binary files (templates,
-// prepared pages, dBASE headers). Strings are code page 1250 bytes.
+// prepared pages, dBASE headers). Strings are code page 1250 bytes, read and
+// written round trip (Cp1250::RoundTrip): a file's texts are written back as
+// the bytes they were read from.
 
 // Reads from a byte buffer it does not own; every read past the end throws
 // EStreamError, so truncated files fail cleanly.

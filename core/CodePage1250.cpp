@@ -19,9 +19,18 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 constexpr TSingleByteCodePage kCodePage(1250, kUpperHalf);
 
+constexpr TSingleByteCodePage::UpperHalf WithC1Controls(TSingleByteCodePage::UpperHalf upper) {
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    if (upper[i] == 0xFFFD) upper[i] = char16_t(0x80 + i);
+  return upper;
+}
+
+constexpr TSingleByteCodePage kRoundTrip(1250, WithC1Controls(kUpperHalf));
+
 } // namespace
 
 const TSingleByteCodePage& CodePage() { return kCodePage; }
+const TSingleByteCodePage& RoundTrip() { return kRoundTrip; }
 
 char16_t ToUnicode(unsigned char byte) { return CodePage().ToUnicode(byte); }
 int FromUnicode(char16_t ch) { return CodePage().FromUnicode(ch); }
@@ -30,8 +39,9 @@ QByteArray Encode(QStringView text) { return CodePage().Encode(text); }
 QByteArray EncodeLossy(QStringView text, char replacement) { return CodePage().EncodeLossy(text, replacement); }
 qsizetype FirstUnencodable(QStringView text) { return CodePage().FirstUnencodable(text); }
 
-QString UnstorableRefusal(QStringView text, const QString& what, const QString& keeper) {
-  const qsizetype bad = FirstUnencodable(text);
+QString UnstorableRefusal(QStringView text, const QString& what, const QString& keeper,
+                          const TSingleByteCodePage& page) {
+  const qsizetype bad = page.FirstUnencodable(text);
   if (bad < 0) return {};
   return QStringLiteral("%1 obsahuje znak %2, ktorý %3 nemôže uložiť. Nahraďte ho, prosím, iným znakom.")
       .arg(what, TSingleByteCodePage::CharacterName(text, bad), keeper);

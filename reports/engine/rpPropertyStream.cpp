@@ -4,13 +4,13 @@
 #include <QtCore/QBuffer>
 
 void TrpPropertyStream::Name(const QString& name) {
-  const QByteArray bytes = Cp1250::EncodeLossy(name).left(255);
+  const QByteArray bytes = Cp1250::RoundTrip().EncodeLossy(name, '?').left(255);
   bytes_.append(char(bytes.size()));
   bytes_.append(bytes);
 }
 
 void TrpPropertyStream::Text(const QString& value) {
-  const QByteArray bytes = Cp1250::EncodeLossy(value);
+  const QByteArray bytes = Cp1250::RoundTrip().EncodeLossy(value, '?');
   if (bytes.size() <= 255) {
     bytes_.append(char(6));
     bytes_.append(char(bytes.size()));

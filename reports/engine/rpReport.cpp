@@ -57,7 +57,7 @@ void WriteCountedBytes(TBinaryWriter& stream, const QByteArray& bytes) {
 // The report information belongs to the template: kept whole or refused.
 QByteArray HeldBytes(const QString& text) {
   TrpTemplateTexts::Hold(text);
-  return Cp1250::EncodeLossy(text);
+  return Cp1250::RoundTrip().EncodeLossy(text, '?');
 }
 
 void WriteCountedText(TBinaryWriter& stream, const QString& text) { WriteCountedBytes(stream, HeldBytes(text)); }
@@ -347,7 +347,7 @@ void TrpReport::ReadReportInfo(TBinaryReader& stream) {
                         &info.VersionRelease, &info.VersionBuild})
     *text = ReadCountedText(stream);
   const QByteArray hex = stream.ReadBytes(stream.ReadUInt16());
-  info.Password = Cp1250::Decode(QByteArray::fromHex(hex));
+  info.Password = Cp1250::RoundTrip().Decode(QByteArray::fromHex(hex));
   stream.ReadByte(); // the marker
   info.AskPassword = stream.ReadByte() == 1;
   info.Created = stream.ReadDouble();
@@ -454,6 +454,7 @@ void TrpReport::SaveAsXmlFile(const QString& fileName) {
 }
 
 void TrpReport::WriteTemplateFile(const QString& fileName, const QStringList& description, const QImage& picture) {
+  const TrpTemplateTexts held; // a text it cannot hold is told, never written as "?"
   rpRun().StreamVersion = kStreamVersion;
   TBinaryWriter stream;
   rpWriteMemo(stream, description);

@@ -89,7 +89,9 @@ public:
   // Writes the XML form of the template into the file name with the extension
   // ".rp3"; raises Exception when the file cannot be written.
   void SaveAsXmlFile(const QString& fileName);
-  // The ".rpt" file: description lines, an optional picture (bitmap file form) and the pages.
+  // The ".rpt" file: description lines, an optional picture (bitmap file form)
+  // and the pages; raises ErpUnholdableText for a text the file cannot hold,
+  // and Exception when the file cannot be written.
   void WriteTemplateFile(const QString& fileName, const QStringList& description, const QImage& picture);
   // With `load`: reads the pages into the report (description and picture are
   // dropped); without: fills the description and the picture only. False when

@@ -30,12 +30,12 @@ void WriteCounted(TBinaryWriter& stream, const QString& text) {
 class TRecentTexts {
 public:
   QString Decode(QByteArrayView bytes) {
-    if (bytes.isEmpty() || bytes.size() > kLongest) return Cp1250::Decode(bytes);
+    if (bytes.isEmpty() || bytes.size() > kLongest) return Cp1250::RoundTrip().Decode(bytes);
     TEntry& entry = entries_[Slot(bytes)];
     if (entry.Length != bytes.size() || std::memcmp(entry.Bytes.data(), bytes.data(), size_t(bytes.size())) != 0) {
       entry.Length = bytes.size();
       std::memcpy(entry.Bytes.data(), bytes.data(), size_t(bytes.size()));
-      entry.Text = Cp1250::Decode(bytes);
+      entry.Text = Cp1250::RoundTrip().Decode(bytes);
     }
     return entry.Text;
   }
@@ -91,7 +91,7 @@ void rpWriteCheckedByte(TBinaryWriter& stream, qint64 value, const QString& what
 
 QString rpTemplateTextRefusal(QStringView text, const QString& what) {
   return Cp1250::UnstorableRefusal(text, what.isEmpty() ? QStringLiteral("Text") : what,
-                                   QStringLiteral("šablóna zostavy"));
+                                   QStringLiteral("šablóna zostavy"), Cp1250::RoundTrip());
 }
 
 TrpTemplateTexts::TrpTemplateTexts() { ++templateTexts; }
@@ -99,7 +99,7 @@ TrpTemplateTexts::TrpTemplateTexts() { ++templateTexts; }
 TrpTemplateTexts::~TrpTemplateTexts() { --templateTexts; }
 
 void TrpTemplateTexts::Hold(QStringView text) {
-  if (Cp1250::FirstUnencodable(text) >= 0) throw ErpUnholdableText(text.toString());
+  if (Cp1250::RoundTrip().FirstUnencodable(text) >= 0) throw ErpUnholdableText(text.toString());
 }
 
 namespace {
@@ -157,7 +157,7 @@ QString rpReadStringOld(TBinaryReader& stream) {
   QByteArray bytes;
   for (quint8 b = stream.ReadByte(); b != 0; b = stream.ReadByte())
     bytes.append(char(b));
-  return Cp1250::Decode(bytes);
+  return Cp1250::RoundTrip().Decode(bytes);
 }
 
 void rpReadMemoOld(TBinaryReader& stream, QStringList& lines) {
@@ -165,13 +165,13 @@ void rpReadMemoOld(TBinaryReader& stream, QStringList& lines) {
   QByteArray pending;
   for (quint8 b = stream.ReadByte(); b != 0; b = stream.ReadByte()) {
     if (b == 13) {
-      lines.append(Cp1250::Decode(pending));
+      lines.append(Cp1250::RoundTrip().Decode(pending));
       pending.clear();
     } else {
       pending.append(char(b));
     }
   }
-  if (!pending.isEmpty()) lines.append(Cp1250::Decode(pending));
+  if (!pending.isEmpty()) lines.append(Cp1250::RoundTrip().Decode(pending));
 }
 
 TFontStyles rpSetFontStyle(quint16 stored) {

@@ -8,7 +8,10 @@
 #include <vector>
 
 // The byte layouts every engine file (templates, prepared pages, dictionaries)
-// is built from. Numbers are little-endian, texts code page 1250. Reading past
+// is built from. Numbers are little-endian, texts code page 1250 read round
+// trip (Cp1250::RoundTrip): a byte the code page leaves unassigned is read as
+// the C1 control character of its value and written back as that byte, so a
+// template from elsewhere opens, prints and saves as it was. Reading past
 // the end raises EStreamError; writing a text or list longer than its length
 // word can describe raises EStreamError instead of writing a corrupt length.
 

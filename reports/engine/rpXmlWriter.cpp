@@ -101,10 +101,10 @@ QString PropertyData(const TrpReport& report) {
 
 // The format expects the stored password with every character code lowered by 10; it hides nothing.
 QString ShiftedPassword(const QString& password) {
-  QByteArray bytes = Cp1250::EncodeLossy(password);
+  QByteArray bytes = Cp1250::RoundTrip().EncodeLossy(password, '?');
   for (char& c : bytes)
     c = char(quint8(quint8(c) - 10));
-  return Cp1250::Decode(bytes);
+  return Cp1250::RoundTrip().Decode(bytes);
 }
 
 QString ReportElement(const TrpReport& report) {

@@ -136,7 +136,7 @@ qsizetype TRtfParser::Parse(QTextDocument& document) {
           fonts_[fontNumber_] = fontName_.trimmed();
           fontName_.clear();
         } else {
-          fontName_ += QChar(Cp1250::ToUnicode(uchar(c)));
+          fontName_ += QChar(Cp1250::RoundTrip().ToUnicode(uchar(c)));
         }
       } else if (Top().Destination == TDestination::ColorTable) {
         if (c == ';') {
@@ -166,7 +166,7 @@ void TRtfParser::ControlSymbol(char symbol) {
     pos_ += 2;
     if (!ok) return;
     if (Top().Destination == TDestination::FontEntry)
-      fontName_ += QChar(Cp1250::ToUnicode(uchar(byte)));
+      fontName_ += QChar(Cp1250::RoundTrip().ToUnicode(uchar(byte)));
     else
       AddByte(uchar(byte));
     return;
@@ -353,7 +353,7 @@ void TRtfParser::AddByte(quint8 byte) {
     return;
   }
   if (byte < 0x20) return; // control characters are no text
-  AddText(QString(QChar(Cp1250::ToUnicode(byte))));
+  AddText(QString(QChar(Cp1250::RoundTrip().ToUnicode(byte))));
 }
 
 void TRtfParser::AddText(const QString& text) {

@@ -30,7 +30,7 @@ QByteArray Escaped(const QString& text) {
       out += char(u);
     } else if (u < 0x20) {
       continue; // control characters have no place in the text
-    } else if (const int byte = Cp1250::FromUnicode(u); byte >= 0) {
+    } else if (const int byte = Cp1250::RoundTrip().FromUnicode(u); byte >= 0) {
       out += "\\'" + QByteArray::number(byte, 16).rightJustified(2, '0');
     } else {
       out += "\\u" + QByteArray::number(qint16(u)) + '?';

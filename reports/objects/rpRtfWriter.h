@@ -4,8 +4,9 @@
 class QTextCharFormat;
 class QTextDocument;
 
-// The document as RTF (code page 1250, characters beyond it as "\uN"), with
-// the formats rpReadRtf reads back.
+// The document as RTF (code page 1250 round trip, so "\'81" read is "\'81"
+// written; characters beyond it as "\uN"), with the formats rpReadRtf reads
+// back.
 QByteArray rpWriteRtf(const QTextDocument& document);
 
 // The size in points that text of the format has in the document: its own

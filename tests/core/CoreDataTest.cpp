@@ -66,11 +66,38 @@ TEST(CodePage1250, UnencodableTextIsRefusedOrReplaced) {
   EXPECT_EQ(Cp1250::Decode(QByteArray("\x81")), QString(QChar(0xFFFD)));
 }
 
+// The engine's files read the code page round trip: every byte is a
+// character written back as that byte, the five unassigned ones the C1
+// controls of their value. The database cuts a text at such a byte, so the
+// code page of the connection and the entries goes on refusing them.
+TEST(CodePage1250, TheRoundTripKeepsEveryByteWhileTheDatabaseSideRefusesTheUnassigned) {
+  const TSingleByteCodePage& roundTrip = Cp1250::RoundTrip();
+  for (int b = 0; b < 256; ++b) {
+    const QByteArray byte(1, char(b));
+    const QString read = roundTrip.Decode(byte);
+    EXPECT_EQ(roundTrip.Encode(read), byte) << "byte " << b;
+    if (Cp1250::ToUnicode(uchar(b)) != 0xFFFD) EXPECT_EQ(read, Cp1250::Decode(byte)) << "byte " << b;
+  }
+  for (const int unassigned : {0x81, 0x83, 0x88, 0x90, 0x98}) {
+    const QString text = QStringLiteral("Kniha ") + QChar(unassigned);
+    EXPECT_EQ(roundTrip.Decode(QByteArray(QByteArray("Kniha ") + char(unassigned))), text);
+    EXPECT_EQ(Cp1250::FirstUnencodable(text), 6);
+    EXPECT_EQ(Cp1250::UnstorableRefusal(text, QStringLiteral("Pole „Názov“"), QStringLiteral("program")),
+              QStringLiteral("Pole „Názov“ obsahuje znak „%1“ (U+%2), ktorý program nemôže uložiť. Nahraďte ho, "
+                             "prosím, iným znakom.")
+                  .arg(QChar(unassigned))
+                  .arg(unassigned, 4, 16, QLatin1Char('0')));
+    EXPECT_TRUE(
+        Cp1250::UnstorableRefusal(text, QStringLiteral("Text"), QStringLiteral("šablóna"), roundTrip).isEmpty());
+  }
+  EXPECT_EQ(roundTrip.FirstUnencodable(QStringLiteral("a�✓")), 1) << "what no byte gives is still refused";
+}
+
 // Decoding gives each byte's character wherever the bytes of the upper half
 // lie: texts of every length up to 24 of plain letters, with every byte at
 // every place, and a second byte of the upper half further on.
 TEST(CodePages, EveryByteDecodesAsItselfAtEveryPlace) {
-  for (const TSingleByteCodePage* page : {&Cp1250::CodePage(), &Cp852::CodePage()})
+  for (const TSingleByteCodePage* page : {&Cp1250::CodePage(), &Cp1250::RoundTrip(), &Cp852::CodePage()})
     for (int length = 1; length <= 24; ++length)
       for (int place = 0; place < length; ++place)
         for (int byte = 0; byte < 256; ++byte) {
@@ -177,15 +204,21 @@ TEST(BinaryStream, LittleEndianRoundTripAndTruncationError) {
   w.WriteDouble(1.5);
   w.WriteCp1250(QStringLiteral("Žilina"));
   w.WriteCp1250Lossy(QStringLiteral("Ľ→x"));
+  w.WriteBytes("\x81\x98");
   EXPECT_EQ(w.Data().left(6), QByteArray("\x34\x12\xFE\xFF\xFF\xFF", 6));
-  EXPECT_EQ(w.Data().right(3), QByteArray("\xBC?x")) << "a character 1250 lacks is the replacement";
+  EXPECT_EQ(w.Data().right(5), QByteArray("\xBC?x\x81\x98")) << "a character 1250 lacks is the replacement";
   TBinaryReader r(w.Data());
   EXPECT_EQ(r.ReadUInt16(), 0x1234);
   EXPECT_EQ(r.ReadInt32(), -2);
   EXPECT_EQ(r.ReadDouble(), 1.5);
   EXPECT_EQ(r.ReadCp1250(6), QStringLiteral("Žilina"));
   EXPECT_EQ(r.ReadCp1250(3), QStringLiteral("Ľ?x"));
+  const QString unassigned = r.ReadCp1250(2); // read round trip, and written back so
+  EXPECT_EQ(unassigned, QStringLiteral("\u0081\u0098"));
   EXPECT_TRUE(r.AtEnd());
+  TBinaryWriter back;
+  back.WriteCp1250(unassigned);
+  EXPECT_EQ(back.Data(), QByteArray("\x81\x98"));
   EXPECT_THROW(r.ReadByte(), EStreamError);
   TBinaryReader shortRead(QByteArrayView("\x01\x02", 2));
   EXPECT_THROW(shortRead.ReadUInt32(), EStreamError);

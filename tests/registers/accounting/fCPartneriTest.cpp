@@ -1,5 +1,6 @@
 #include "registers/accounting/fCPartneri.h"
 #include "controls/IBEdit.h"
+#include "controls/IBMemo.h"
 #include "registers/accounting/fCPartneriPridaj.h"
 #include "tests/registers/accounting/AccountingTestSupport.h"
 
@@ -69,6 +70,25 @@ TEST_F(PartnersTest, ChineseInTheStreetIsTheUsersToCorrectAndNothingIsStored) {
     TypeText(d.eDBMesto, QStringLiteral("Senec"));
     ExpectUnstorableTextRefused(f, d.eDBUlica, QStringLiteral("Ulica"), QStringLiteral("北京路"),
                                 QStringLiteral("„北“ (U+5317)"));
+    f.SetModalResult(mrCancel);
+  });
+  Key(form.list, Qt::Key_P);
+  EXPECT_TRUE(Column(QStringLiteral("select jedin from c_partneri")).isEmpty());
+}
+
+// The note's refusal names the note as its label shows it, without the hint beneath.
+TEST_F(PartnersTest, ACheckMarkInTheNoteIsRefusedNamingTheNote) {
+  TfrmCPartneri form(nullptr, ProgramSettings.Rok);
+  ShowActive(form);
+  script.Then([&](TForm& f) {
+    Activate(f);
+    TfrmCPartneriPridaj& d = Dialog(f);
+    d.eDBNazov->setFocus();
+    TypeText(d.eDBNazov, QStringLiteral("Obec"));
+    d.eDBMesto->setFocus();
+    TypeText(d.eDBMesto, QStringLiteral("Senec"));
+    ExpectUnstorableTextRefused(f, d.eDBPoznamka, QStringLiteral("Poznámka"), QStringLiteral("hotovo ✓"),
+                                QStringLiteral("„✓“ (U+2713)"));
     f.SetModalResult(mrCancel);
   });
   Key(form.list, Qt::Key_P);

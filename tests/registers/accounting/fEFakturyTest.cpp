@@ -4,6 +4,7 @@
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
+#include "controls/IBMemo.h"
 #include "core/DateTime.h"
 #include "forms/AppContext.h"
 #include "forms/ToolBar.h"
@@ -210,6 +211,33 @@ TEST_F(InvoiceTest, AnInvoiceNotSavedLeavesNoRowAndTheKindIsRememberedPerRegiste
     Key(list->list, Qt::Key_P);
   }
   EXPECT_EQ(kinds, QStringList({QStringLiteral("ZF/Dátum vystavenia:"), QStringLiteral("FP/Dátum prijatia:")}));
+}
+
+// The note, the introductory and the closing text stand in boxes titled
+// with their names (the note's with its hint): each refusal names its box.
+TEST_F(InvoiceTest, ACharacterTheDatabaseCannotHoldInATextIsRefusedNamingTheText) {
+  AddKind(2026, QStringLiteral("FV"), QStringLiteral("Faktúry vystavené"), 11);
+  TfrmEFaktury issued(nullptr, ProgramSettings.Rok, 11, 19);
+  ShowActive(issued);
+  script.Then([&](TForm& f) {
+    Activate(f);
+    TfrmEFakturyPridaj& d = Invoice(f);
+    TypeInto(d.partner.Nazov, QStringLiteral("Odberateľ"));
+    TypeInto(d.partner.Mesto, QStringLiteral("Levoča"));
+    FillHeader(d);
+    const struct {
+      TIBMemo* Text;
+      const char* Named;
+    } texts[] = {
+        {d.eDBText1, "Úvodný text dokladu"}, {d.eDBText2, "Záverečný text dokladu"}, {d.eDBPoznamka, "Poznámka"}};
+    for (const auto& text : texts) {
+      ExpectUnstorableTextRefused(f, text.Text, QString::fromUtf8(text.Named));
+      text.Text->clear();
+    }
+    f.SetModalResult(mrCancel);
+  });
+  Key(issued.list, Qt::Key_P);
+  EXPECT_EQ(Column(QStringLiteral("select count(*) from e_faktury")).value(0).toInt(), 0);
 }
 
 TEST_F(InvoiceTest, AReceivedInvoiceKeepsThePartnerAsSupplierAndItsOwnIdentityWhenEdited) {

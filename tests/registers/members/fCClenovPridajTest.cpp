@@ -133,6 +133,19 @@ TEST_F(MemberCardTest, AnEmojiInTheStreetIsTheUsersToCorrectAndNothingIsStored) 
   EXPECT_TRUE(Column(QStringLiteral("select jedin from c_clenov")).isEmpty());
 }
 
+// The note stands in a box titled with its hint: the refusal names the note alone.
+TEST_F(MemberCardTest, AnEmojiInTheNoteIsRefusedNamingTheNote) {
+  TfrmCClenovPridaj card;
+  EXPECT_EQ(Show(card, 1, 0,
+                 [&](TfrmCClenovPridaj& f) {
+                   Fill(f, QStringLiteral("Ďurčo"));
+                   ExpectUnstorableTextRefused(f, f.eDBPoznamka, QStringLiteral("Poznámka"));
+                   Press(f, Qt::Key_Escape);
+                 }),
+            mrCancel);
+  EXPECT_TRUE(Column(QStringLiteral("select jedin from c_clenov")).isEmpty());
+}
+
 TEST_F(MemberCardTest, EditLoadsTheRowAndTheYearlySummary) {
   const int clen =
       AddPerson({QStringLiteral("Adam"), QStringLiteral("Ján"), QStringLiteral("Nitra"), QDate(1970, 1, 2)},

@@ -17,6 +17,7 @@
 #include "reports/designer/rpInspForm.h"
 #include "reports/designer/rpLinesEditorForm.h"
 #include "reports/designer/rpSyntaxMemo.h"
+#include "reports/designer/rpTemplForm.h"
 #include "reports/designer/rpTextEditorBase.h"
 #include "reports/engine/rpBand.h"
 #include "reports/engine/rpDisplayFormat.h"
@@ -505,9 +506,9 @@ TEST_F(DesignerTemplateTexts, PastedObjectsKeepTheirTexts) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// A text that came past every route (an add-in's own code) is told by Save
-// and by the preview, naming its character; the file is not written with "?"
-// and the preview prints nothing.
+// A text that came past every route (an add-in's own code) is told by Save,
+// Save as a new report template and the preview, naming its character; no
+// file is written with "?" and the preview prints nothing.
 TEST_F(DesignerTemplateTexts, SaveAndThePreviewTellATextThatCamePastEveryRoute) {
   const QString saved = folder.filePath(TT("Ulozena.rpf"));
   for (const TCharCase& c : CharCases()) {
@@ -518,10 +519,13 @@ TEST_F(DesignerTemplateTexts, SaveAndThePreviewTellATextThatCamePastEveryRoute) 
     auto form = OpenActiveDesigner();
     EXPECT_FALSE(form->SaveAsFile(saved, TrpSaveKind::Template));
     EXPECT_FALSE(QFile::exists(saved));
+    WhenModal<TrpTemplNewForm>([](TrpTemplNewForm* details) { details->SetModalResult(mrOk); });
+    EXPECT_FALSE(form->SaveAsFile(saved, TrpSaveKind::NewReportTemplate));
+    EXPECT_FALSE(QFile::exists(folder.filePath(TT("Ulozena.rpt"))));
     printedFromPreview = false;
     form->Preview();
     EXPECT_FALSE(printedFromPreview);
-    ASSERT_EQ(errors.size(), 2);
+    ASSERT_EQ(errors.size(), 3);
     for (const QString& error : errors)
       EXPECT_TRUE(error.contains(TT("znak ") + c.Named)) << error.toStdString();
     EXPECT_EQ(Title(*report).Memo, QStringList{TT("Kniha pošty ") + c.Text}) << "the designer still shows it";

@@ -129,6 +129,49 @@ TEST(Stream, OldFormsReadUpToTheZeroByte) {
   EXPECT_EQ(r.Position(), 3);
 }
 
+// A template from elsewhere may hold any byte: each is read as a character
+// and written back as that byte, also the five code page 1250 leaves
+// unassigned (read as the C1 control characters of their value), in every
+// form a text is read in, the short texts read again included.
+TEST(Stream, EveryByteIsReadAsACharacterAndWrittenBackAsThatByte) {
+  QByteArray every;
+  for (int b = 1; b < 256; ++b)
+    if (b != 13) every.append(char(b)); // 13 parts the lines of the old form
+  const QString read = [&every] {
+    TBinaryWriter w;
+    w.WriteUInt16(quint16(every.size()));
+    w.WriteBytes(every);
+    w.WriteByte(0);
+    TBinaryReader r(w.Data());
+    return rpReadString(r);
+  }();
+  ASSERT_EQ(read.size(), every.size());
+  for (const int unassigned : {0x81, 0x83, 0x88, 0x90, 0x98})
+    EXPECT_EQ(read.at(every.indexOf(char(unassigned))), QChar(unassigned));
+  EXPECT_FALSE(read.contains(QChar(QChar::ReplacementCharacter)));
+
+  const QString shortText = QStringLiteral("a\u0081b\u0098"); // kept and handed out again
+  TBinaryWriter w;
+  for (const QString& text : {read, shortText, shortText})
+    rpWriteString(w, text);
+  rpWriteMemo(w, {read, shortText});
+  TBinaryReader r(w.Data());
+  for (const QString& text : {read, shortText, shortText})
+    EXPECT_EQ(rpReadString(r), text);
+  QStringList lines;
+  rpReadMemo(r, lines);
+  EXPECT_EQ(lines, (QStringList{read, shortText}));
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(w.Data().mid(2, every.size()), every) << "written back byte for byte";
+
+  const QByteArray oldForms = every + Bytes({0}) + every + Bytes({13, 0});
+  TBinaryReader old(oldForms);
+  EXPECT_EQ(rpReadStringOld(old), read);
+  QStringList oldLines;
+  rpReadMemoOld(old, oldLines);
+  EXPECT_EQ(oldLines, QStringList{read});
+}
+
 TEST(Stream, TruncatedInputRaisesTheStreamError) {
   const QByteArray truncated[] = {Bytes({5, 0, 'a', 'b'}), Bytes({2, 0, 1, 0, 'a', 13}), Bytes({1, 0}),
                                   Bytes({'a', 13})};

@@ -26,6 +26,8 @@ struct TPlace {
   std::function<QString(const TrpReport&)> Get;
   // Whether an object holds it, so that the object's record tells it before Save.
   bool InObject;
+  // Whether the file holds the text's bytes as hexadecimal text (the password).
+  bool AsHex = false;
 };
 
 TrpMemoView& Title(const TrpReport& report) {
@@ -50,11 +52,20 @@ std::vector<TPlace> Places() {
       {"the report's author", [](TrpReport& r, const QString& t) { r.Info.Author = t; },
        [](const TrpReport& r) { return r.Info.Author; }, false},
       {"the report's password", [](TrpReport& r, const QString& t) { r.Info.Password = t; },
-       [](const TrpReport& r) { return r.Info.Password; }, false},
+       [](const TrpReport& r) { return r.Info.Password; }, false, true},
       {"a dictionary value", [](TrpReport& r, const QString& t) { r.Dictionary.Variables.SetVariable(TX("Oznam"), t); },
        [](const TrpReport& r) { return r.Dictionary.Variables.GetVariable(TX("Oznam")).toString(); }, false},
+      {"a dictionary variable's name",
+       [](TrpReport& r, const QString& t) {
+         if (r.Dictionary.Variables.GetCount() < 2) r.Dictionary.Variables.SetVariable(TX("Oznam"), TX("'nič'"));
+         r.Dictionary.Variables.SetName(1, t);
+       },
+       [](const TrpReport& r) { return r.Dictionary.Variables.GetName(1); }, false},
   };
 }
+
+// The bytes code page 1250 leaves unassigned, and the characters a template's text reads them as.
+constexpr int kUnassigned[] = {0x81, 0x83, 0x88, 0x90, 0x98};
 
 class TemplateTexts : public ReportFixture {
 protected:
@@ -92,6 +103,62 @@ TEST_F(TemplateTexts, EveryPlaceKeepsAHeldTextAndRefusesAnotherNamingItsCharacte
       EXPECT_EQ(refused.Text, place.Get(report));
     }
     place.Set(report, kHeld);
+  }
+}
+
+// A template written elsewhere with a byte code page 1250 leaves unassigned
+// opens with the byte read as the C1 control character of its value, which
+// the template holds: nothing is refused, and it is written back as the
+// same byte, the file byte for byte as it was but for its last-change date.
+TEST_F(TemplateTexts, EveryPlaceKeepsAByteCodePage1250LeavesUnassigned) {
+  const QString marked = TX("Znak~");
+  for (const TPlace& place : Places()) {
+    for (const int byte : kUnassigned) {
+      SCOPED_TRACE(std::string(place.Name) + " " + QByteArray::number(byte, 16).toStdString());
+      place.Set(report, marked);
+      const auto stored = [&place](const QByteArray& bytes) { return place.AsHex ? bytes.toHex().toUpper() : bytes; };
+      QByteArray file = report.SaveToStream();
+      ASSERT_EQ(file.count(stored("Znak~")), 1);
+      file.replace(stored("Znak~"), stored(QByteArray("Znak") + char(byte)));
+
+      TrpReport opened;
+      ASSERT_TRUE(opened.LoadFromStream(file, false));
+      EXPECT_EQ(place.Get(opened), TX("Znak") + QChar(byte));
+      EXPECT_TRUE(opened.Pages.GetPage(0)->TextRefusals().isEmpty());
+      const QByteArray saved = opened.SaveToStream();
+      ASSERT_EQ(saved.size(), file.size());
+      EXPECT_EQ(saved.chopped(8).toHex(' '), file.chopped(8).toHex(' ')) << "all but the last change as read";
+      place.Set(report, kHeld);
+    }
+  }
+}
+
+// The dictionary's own file keeps such a byte too, in a name and a value.
+TEST_F(TemplateTexts, ADictionaryFileKeepsAByteCodePage1250LeavesUnassigned) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString fileName = folder.filePath(TX("Posta.rpd"));
+  for (const int byte : kUnassigned) {
+    SCOPED_TRACE(byte);
+    report.Dictionary.Variables.SetVariable(TX("Oznam~"), TX("'Znak~'"));
+    report.Dictionary.SaveToFile(fileName);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_EQ(bytes.count('~'), 2);
+    bytes.replace('~', char(byte));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+
+    TrpReport opened;
+    opened.Dictionary.LoadFromFile(fileName);
+    EXPECT_EQ(opened.Dictionary.Variables.GetVariable(TX("Oznam") + QChar(byte)).toString(),
+              TX("'Znak") + QChar(byte) + QLatin1Char('\''));
+    opened.Dictionary.SaveToFile(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    report.Dictionary.Variables.Delete(report.Dictionary.Variables.IndexOf(TX("Oznam~")));
   }
 }
 

@@ -123,6 +123,20 @@ TEST(Rtf, WrittenTextReadsBackWithItsFormatsAndWritesTheSame) {
   EXPECT_TRUE(written.contains("\\'8d\\'8e"));
 }
 
+// A rich text from elsewhere may hold the bytes code page 1250 leaves
+// unassigned: read as the C1 controls of their value, in the text and in a
+// font's name, and written back as the same bytes.
+TEST(Rtf, TheBytesCodePage1250LeavesUnassignedAreWrittenBackAsThemselves) {
+  const QByteArray source = "{\\rtf1{\\fonttbl{\\f0 Ari\\'81al;}}\\pard\\f0 a\\'81b\\'83c\\'88d\\'90e\\'98f\\par}";
+  QTextDocument document;
+  rpReadRtf(source, document);
+  EXPECT_EQ(document.toPlainText(), QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098f"));
+  EXPECT_EQ(FamilyAt(document, 0), QStringLiteral("Ari\u0081al"));
+  const QByteArray written = rpWriteRtf(document);
+  EXPECT_TRUE(written.contains("a\\'81b\\'83c\\'88d\\'90e\\'98f")) << written.toStdString();
+  EXPECT_TRUE(written.contains("Ari\\'81al;")) << written.toStdString();
+}
+
 TEST(Rtf, DamagedInputGivesWhatCouldBeRead) {
   const struct {
     QByteArray rtf;
