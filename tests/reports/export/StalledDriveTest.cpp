@@ -6,10 +6,14 @@
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
+#include "tests/support/WindowManagerDisplay.h"
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <csignal>
 #include <cstdio>
 
 // What a dead export left on a stick whose driver does not answer (stopped
@@ -160,6 +164,54 @@ protected:
     ExpectOneWholeDocument(Tree(folder), earlier);
   }
 
+  // Whether a window of the process shows on the display.
+  static bool ShowsAWindow(const QString& display, qint64 process) {
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(SD("DISPLAY"), display);
+    search.setProcessEnvironment(environment);
+    search.start(SD("xdotool"), {SD("search"), SD("--onlyvisible"), SD("--pid"), QString::number(process)});
+    return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
+  }
+
+  // The program started with the user's state in `state`: a window of it
+  // shows within the bound, and SIGTERM ends it within the bound.
+  void RunTheProgram(const QString& display, const QString& state, const char* what) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = Path(SD("domov"));
+    environment.insert(SD("DISPLAY"), display);
+    environment.insert(SD("QT_QPA_PLATFORM"), SD("xcb"));
+    environment.insert(SD("HOME"), home);
+    environment.insert(SD("XDG_CONFIG_HOME"), home + SD("/.config"));
+    environment.insert(SD("XDG_STATE_HOME"), state);
+    // It may end with a thread waiting on the drive (see StartProgram).
+    const QString leakCheck = environment.value(SD("LSAN_OPTIONS"));
+    environment.insert(SD("LSAN_OPTIONS"),
+                       (leakCheck.isEmpty() ? QString() : leakCheck + QLatin1Char(':')) + SD("detect_leaks=0"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    ASSERT_TRUE(QDir().mkpath(home));
+    program.start(SD(VIMEK_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    QElapsedTimer timer;
+    timer.start();
+    const QDeadlineTimer deadline(kBoundMs);
+    while (!ShowsAWindow(display, program.processId()) && !deadline.hasExpired() &&
+           program.state() == QProcess::Running)
+      QThread::msleep(50);
+    EXPECT_TRUE(ShowsAWindow(display, program.processId())) << what << ": no window";
+    std::printf("%s: the program's window after %lld ms\n", what, timer.elapsed());
+    timer.restart();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(kBoundMs)) << what << ": SIGTERM does not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+    std::printf("%s: the program ended %lld ms after SIGTERM\n", what, timer.elapsed());
+    program.kill(); // where stuck on the drive, before it answers again
+    program.waitForFinished(30000);
+  }
+
   void TheDeadRunsOwnStickStopped(TStickKind kind);
 };
 
@@ -273,6 +325,32 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   EXPECT_EQ(again.WaitForLine(SD("export:")), SD("export: written"));
   again.Send("end");
   EXPECT_TRUE(again.waitForFinished(30000));
+}
+
+// The program itself, on an X display of its own, started while the dead
+// run's stick has its driver stopped: its first window shows within the
+// bound (here the message that its database is missing), SIGTERM ends it,
+// and the journal waits. Started again once the driver answers, it settles
+// the journal before its window.
+TEST_F(StalledDriveTest, TheProgramShowsItsWindowAndEndsOnSigtermWhileTheStickIsStopped) {
+  SKIP_WITHOUT(TStickKind::Fat);
+  TWindowManagerDisplay x11(QSize(1280, 1024));
+  if (!x11.Missing().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << x11.Missing().toStdString() << " is not installed";
+    GTEST_SKIP() << x11.Missing().toStdString() << " is not installed";
+  }
+  ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
+  TStick stick(TStickKind::Fat, Path(SD("obraz")));
+  const QString state = Path(SD("stav"));
+  const QMap<QString, QByteArray> earlier = KilledOnTheStick(stick, state);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(stick.Stall(true));
+  RunTheProgram(x11.Name(), state, "the stick stopped");
+  EXPECT_EQ(Journals(state).size(), 1);
+  ASSERT_TRUE(stick.Stall(false));
+  RunTheProgram(x11.Name(), state, "the stick answering");
+  EXPECT_EQ(Journals(state), QStringList());
+  ExpectOneWholeDocument(Tree(Folder(stick)), earlier);
 }
 
 // The user's program: says "starting", settles what dead exports left as
