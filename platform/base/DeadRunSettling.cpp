@@ -117,8 +117,12 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
     return TSettled::Left; // no thread: every journal waits for a later settling
   }
   settlings.Running.push_back(worker);
-  if (settlings.Ended.wait_for(lock, wait, [&] { return worker->Ended; })) return TSettled::Whole;
-  return LeaveWorker(*worker, heldLock);
+  if (!settlings.Ended.wait_for(lock, wait, [&] { return worker->Ended; })) return LeaveWorker(*worker, heldLock);
+  // Joined here unless another caller's JoinFinished took it.
+  const bool join = std::erase(settlings.Finished, worker) > 0;
+  lock.unlock();
+  if (join) worker->Thread.reset(); // its work is done: the thread returns at once
+  return TSettled::Whole;
 }
 
 void EndSettlingAtProgramEnd(int exitCode) {

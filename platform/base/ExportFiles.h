@@ -100,7 +100,9 @@ public:
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
   // Settles what the user's dead runs left, wherever their volumes are
-  // mounted now (the program does it as it starts; each export does it too).
+  // mounted now (the program does it as it starts; each export does it too),
+  // waiting a few seconds at most: a journal whose drive does not answer is
+  // settled on a thread of its own when it answers.
   static void SettleDeadRuns();
 
   // Tests stop a run between its renames: called after each rename, second
