@@ -1,5 +1,6 @@
 #include "platform/base/DeadRunSettling.h"
 #include "core/ProgramThread.h"
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <condition_variable>
 #include <cstdio>
@@ -7,11 +8,14 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 // A settling's thread and what it shares with the caller that waits for it.
 struct TJournalSettling::TWorker {
   std::optional<TProgramThread> Thread;
+  pid_t Id = 0; // the thread's, as the system knows it, once it runs
   bool Ended = false;
   bool Holds = false;         // started by a caller holding a lock, in whose name it may settle
   bool CallerGone = false;    // that caller no longer waits: nothing more is settled in its name
@@ -21,8 +25,10 @@ struct TJournalSettling::TWorker {
 
 namespace {
 
-// How long the program's end waits for a settling still at work.
+// How long the program's end waits for a settling that does nothing.
 constexpr auto kProgramEndGrace = std::chrono::seconds(1);
+// How often a caller looks whether the settling it waits for works.
+constexpr auto kLookInterval = std::chrono::milliseconds(100);
 
 // The settlings and the journals they settle now, under one lock. Never
 // freed: a thread whose drive answers as the program ends still reports.
@@ -61,6 +67,36 @@ void Finish(const std::shared_ptr<TJournalSettling::TWorker>& worker) {
   settlings.Ended.notify_all();
 }
 
+// What the system has counted of the thread's work: its time on a
+// processor, its time waiting for one, and how often it ran. A thread that
+// waits on a drive that does not answer changes none of them. Empty where
+// the system does not tell (the caller then waits its time in all).
+QByteArray WorkOf(pid_t thread) {
+  QFile counts(QStringLiteral("/proc/self/task/%1/schedstat").arg(thread));
+  return thread > 0 && counts.open(QIODevice::ReadOnly) ? counts.readAll() : QByteArray();
+}
+
+using TClock = std::chrono::steady_clock;
+
+// Waits under `lock` until `ended` holds, looking at the work of the
+// threads (`work`): as long as they work, and `quiet` more once they did
+// nothing, but not past `until`. Whether `ended` holds.
+bool WaitWhileAtWork(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ended,
+                     const std::function<QByteArray()>& work, std::chrono::milliseconds quiet,
+                     TClock::time_point until) {
+  auto workedAt = TClock::now();
+  QByteArray seen = work();
+  while (!Settlings().Ended.wait_for(lock, kLookInterval, ended)) {
+    const auto now = TClock::now();
+    if (const QByteArray counted = work(); counted != seen) {
+      seen = counted;
+      workedAt = now;
+    }
+    if (now - workedAt >= quiet || now >= until) return false;
+  }
+  return true;
+}
+
 // The caller stops waiting for a settling that has not ended. Called under the lock.
 TSettled LeaveWorker(TJournalSettling::TWorker& worker, const std::shared_ptr<void>& heldLock) {
   if (!worker.Holds) return TSettled::Left;
@@ -97,7 +133,7 @@ void TJournalSettling::Settle(const QString& journal, const std::function<void(b
 }
 
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
-                        std::chrono::milliseconds wait, std::shared_ptr<void> heldLock) {
+                        std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock) {
   JoinFinished();
   TSettlings& settlings = Settlings();
   auto worker = std::make_shared<TJournalSettling::TWorker>();
@@ -108,6 +144,10 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
   if (free.isEmpty()) return TSettled::Whole;
   try {
     worker->Thread.emplace("vimek-settle", [worker, free, work = std::move(work)]() mutable {
+      {
+        const std::lock_guard lock(Settlings().Lock);
+        worker->Id = ::gettid();
+      }
       const auto finish = qScopeGuard([&worker] { Finish(worker); });
       TJournalSettling settling(worker, free);
       // What the work holds (the folders of an export) goes with it, not with the thread.
@@ -117,7 +157,10 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
     return TSettled::Left; // no thread: every journal waits for a later settling
   }
   settlings.Running.push_back(worker);
-  if (!settlings.Ended.wait_for(lock, wait, [&] { return worker->Ended; })) return LeaveWorker(*worker, heldLock);
+  const auto until = how == TSettlingWait::AtMost ? TClock::now() + wait : TClock::time_point::max();
+  const auto ended = [&] { return worker->Ended; };
+  const auto counted = [&] { return WorkOf(worker->Id); };
+  if (!WaitWhileAtWork(lock, ended, counted, wait, until)) return LeaveWorker(*worker, heldLock);
   // Joined here unless another caller's JoinFinished took it.
   const bool join = std::erase(settlings.Finished, worker) > 0;
   lock.unlock();
@@ -129,7 +172,14 @@ void EndSettlingAtProgramEnd(int exitCode) {
   TSettlings& settlings = Settlings();
   {
     std::unique_lock lock(settlings.Lock);
-    if (settlings.Ended.wait_for(lock, kProgramEndGrace, [&] { return settlings.Running.empty(); })) return;
+    const auto work = [&] {
+      QByteArray counted;
+      for (const auto& worker : settlings.Running)
+        counted += WorkOf(worker->Id) + ';';
+      return counted;
+    };
+    const auto ended = [&] { return settlings.Running.empty(); };
+    if (WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::time_point::max())) return;
   }
   // Nothing of the program is left to do; the journals the settling did
   // not finish wait for the next start.

@@ -9,22 +9,30 @@
 // folders, and a drive may not answer (a failing stick whose driver waits on
 // it, a driver stopped): a call on it waits for good, and SIGTERM, which the
 // program reads on its window's thread, is never read. So the settling runs
-// on a program thread of its own, and the program's start and an export wait
-// for it a few seconds at most; what it has not settled by then it settles
-// when the drive answers, the journals kept until then. A journal that a
-// thread settles is taken by no other thread meanwhile: a drive that never
+// on a program thread of its own, which the program's start and an export
+// wait for only while it works: once it has done nothing for a few seconds
+// (the system counts no time on a processor and no wake-up of the thread) it
+// waits on a drive that does not answer, and they go on; it settles the
+// rest when the drive answers, the journals kept until then. A journal that
+// a thread settles is taken by no other thread meanwhile: a drive that never
 // answers holds one thread a journal at most, and no two threads settle one
 // journal at once.
 
-// How long the start and an export wait for the settling: a little over the
-// wait for a drive's identity (Volumes), so that a settling that only waited
-// for such an answer is waited for.
+// How long a settling may do nothing before the start or an export goes on
+// without it: a little over the wait for a drive's identity (Volumes), which
+// the settling may spend waiting for such an answer.
 constexpr std::chrono::milliseconds kSettlingWait{5000};
+
+// How the caller waits.
+enum class TSettlingWait {
+  AtMost,       // the wait in all (the program's start, whose window comes first)
+  WhileItWorks, // as long as the settling works, and the wait once it does nothing
+};
 
 // How a settling ended for the caller.
 enum class TSettled {
-  Whole,       // ended within the wait (a journal another thread settles is left to it)
-  Left,        // the settling goes on without the caller, acting on its own locks
+  Whole,       // it ended (a journal another thread settles is left to that one)
+  Left,        // it goes on without the caller, acting on its own locks
   TargetInUse, // it goes on settling a journal in the caller's name, holding the caller's lock until that one ends
 };
 
@@ -48,17 +56,18 @@ private:
 };
 
 // Runs `work` over those of `journals` that no thread settles now, on a
-// program thread of its own, and waits for it `wait` at most. `heldLock`:
-// the lock the caller holds (an export's on its target), in whose name a
-// journal may be settled; where the caller stops waiting while a journal is
-// settled so (TargetInUse), the lock stays with the settling until that
-// journal ends, and the caller must not rely on the lock any further. No
-// thread where no journal is free.
+// program thread of its own, and waits for it as `how` says, `wait` long.
+// `heldLock`: the lock the caller holds (an export's on its target), in
+// whose name a journal may be settled; where the caller stops waiting while
+// a journal is settled so (TargetInUse), the lock stays with the settling
+// until that journal ends, and the caller must give its work up. No thread
+// where no journal is free.
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
-                        std::chrono::milliseconds wait, std::shared_ptr<void> heldLock = {});
+                        std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock = {});
 
-// At the program's end: a settling that still waits for its drive after a
-// short grace ends with the process here (std::_Exit with `exitCode`, once
-// the output is flushed), so that neither the process waits for the drive
-// nor the statics are destroyed under it. Returns when none is left.
+// At the program's end: waits for the settlings while they work; one that
+// has done nothing for a second waits for its drive and ends with the
+// process here (std::_Exit with `exitCode`, once the output is flushed), so
+// that neither the process waits for the drive nor the statics are
+// destroyed under it. Returns when none is left.
 void EndSettlingAtProgramEnd(int exitCode);

@@ -539,10 +539,11 @@ QString TExportFiles::JournalFolder() {
   return folder;
 }
 
-void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}); }
+// The window comes first: what is left goes on beside it.
+void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}, TSettlingWait::AtMost); }
 
 TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
-                                       const std::vector<std::shared_ptr<TFolder>>& candidates,
+                                       const std::vector<std::shared_ptr<TFolder>>& candidates, TSettlingWait how,
                                        std::shared_ptr<void> heldLock) {
   QString folder;
   if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return TSettled::Whole;
@@ -552,7 +553,7 @@ TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
   return SettleJournals(
       journals,
       [heldTarget, candidates](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, candidates); },
-      kSettlingWait, std::move(heldLock));
+      kSettlingWait, how, std::move(heldLock));
 }
 
 void TExportFiles::ClearDeadRuns(TJournalSettling& settling, const QString& heldTarget,
@@ -877,7 +878,7 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
   folders_.push_back(folder);
   // What the user's dead runs left, here too where their folder was found
   // elsewhere (a stick mounted at another place).
-  ClearDeadRunsOf({}, {folder});
+  ClearDeadRunsOf({}, {folder}, TSettlingWait::WhileItWorks);
   return number;
 }
 
@@ -1120,7 +1121,7 @@ void TExportFiles::Keep() {
     // A run of the target killed in its renames is settled before these. A
     // settling in this run's name that waits for a drive keeps the lock, as
     // it may act on the target when the drive answers: the run gives up.
-    if (ClearDeadRunsOf(LockTarget(), folders_, lock) == TSettled::TargetInUse)
+    if (ClearDeadRunsOf(LockTarget(), folders_, TSettlingWait::WhileItWorks, lock) == TSettled::TargetInUse)
       throw Exception(QStringLiteral("Súbor %1 sa teraz nedá zapísať: program ešte dokončuje skorší prerušený export, "
                                      "no jednotka, na ktorej ho dokončuje, neodpovedá. Skúste to znova, keď bude "
                                      "jednotka dostupná.")

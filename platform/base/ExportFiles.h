@@ -12,6 +12,7 @@ struct stat;
 class TDurableFile;
 class TFolder;
 enum class TSettled;
+enum class TSettlingWait;
 
 // The files one export writes (a report's target, its further pages,
 // pictures and companion documents; the catch summary) and the folders it
@@ -101,8 +102,8 @@ public:
   static QString JournalFolder();
   // Settles what the user's dead runs left, wherever their volumes are
   // mounted now (the program does it as it starts; each export does it too),
-  // waiting a few seconds at most: a journal whose drive does not answer is
-  // settled on a thread of its own when it answers.
+  // waiting a few seconds at most: the rest is settled on a thread of its
+  // own, a journal whose drive does not answer once it answers.
   static void SettleDeadRuns();
 
   // Tests stop a run between its renames: called after each rename, second
@@ -134,13 +135,13 @@ private:
   struct TPlace;
   [[noreturn]] static void Fail(const QString& fileName, int systemError);
   // Settles what this user's runs that are provably dead left
-  // (ClearDeadRuns) on a program thread, waited for a few seconds at most
+  // (ClearDeadRuns) on a program thread, waited for as `how` says
   // (DeadRunSettling.h): a drive that does not answer keeps neither the
   // program's start nor an export waiting, and what it holds is settled
   // when it answers. `heldLock`: the lock on `heldTarget` this run holds,
   // which stays with a settling in its name that outlasts the wait.
   static TSettled ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates,
-                                  std::shared_ptr<void> heldLock = {});
+                                  TSettlingWait how, std::shared_ptr<void> heldLock = {});
   // The settling itself, on its thread, journal by journal: removes
   // their temporary files and the folders they made (when nothing else is
   // in them), and undoes or finishes their renames cut short: only of runs

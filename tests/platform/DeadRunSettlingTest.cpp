@@ -1,5 +1,6 @@
 #include "platform/base/DeadRunSettling.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <atomic>
 #include <condition_variable>
@@ -83,21 +84,24 @@ TEST(DeadRunSettlingTest, AJournalWhoseDriveDoesNotAnswerIsLeftToOneThread) {
   auto drive = std::make_shared<TStoppedDrive>();
   auto log = std::make_shared<TSettledLog>();
   const QString stuck = QStringLiteral("odlozeny/na-stopnutom"), other = QStringLiteral("odlozeny/iny");
-  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kShortWait), TSettled::Left);
+  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kShortWait, TSettlingWait::WhileItWorks),
+            TSettled::Left);
   ASSERT_TRUE(QTest::qWaitFor([&] { return log->Seen() == QStringList{stuck}; }, kBoundMs));
 
-  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kBound), TSettled::Whole);
+  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kBound, TSettlingWait::WhileItWorks),
+            TSettled::Whole);
   EXPECT_EQ(log->Seen(), (QStringList{stuck, other}));
   auto calls = std::make_shared<std::atomic<int>>(0);
   const auto counted = [calls](TJournalSettling&) { ++*calls; };
-  EXPECT_EQ(SettleJournals({stuck}, counted, kBound), TSettled::Whole);
+  EXPECT_EQ(SettleJournals({stuck}, counted, kBound, TSettlingWait::WhileItWorks), TSettled::Whole);
   EXPECT_EQ(*calls, 0);
 
   drive->Answer();
   EXPECT_TRUE(QTest::qWaitFor([&] { return log->Seen().size() == 3; }, kBoundMs));
   EXPECT_EQ(log->Seen(), (QStringList{stuck, other, other}));
   // Free again: a later settling takes it.
-  EXPECT_EQ(SettleJournals({stuck}, SettleEach(drive, log, stuck), kBound), TSettled::Whole);
+  EXPECT_EQ(SettleJournals({stuck}, SettleEach(drive, log, stuck), kBound, TSettlingWait::WhileItWorks),
+            TSettled::Whole);
   EXPECT_EQ(log->Seen(), (QStringList{stuck, other, other, stuck}));
 }
 
@@ -119,7 +123,8 @@ TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJo
   auto log = std::make_shared<TSettledLog>();
   const QString first = QStringLiteral("drzany/prvy"), second = QStringLiteral("drzany/druhy");
   std::shared_ptr<void> lock = makeLock();
-  EXPECT_EQ(SettleJournals({first}, SettleEach(answering, log, first), kBound, lock), TSettled::Whole);
+  EXPECT_EQ(SettleJournals({first}, SettleEach(answering, log, first), kBound, TSettlingWait::WhileItWorks, lock),
+            TSettled::Whole);
   lock.reset();
   EXPECT_TRUE(*released);
   EXPECT_EQ(log->HeldSeen(), QList<bool>{true});
@@ -136,13 +141,50 @@ TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJo
         if (journal == first) drive->Reach();
       });
   };
-  EXPECT_EQ(SettleJournals({first, second}, work, kShortWait, lock), TSettled::TargetInUse);
+  EXPECT_EQ(SettleJournals({first, second}, work, kShortWait, TSettlingWait::WhileItWorks, lock),
+            TSettled::TargetInUse);
   lock.reset();
   EXPECT_FALSE(*released) << "the lock went while the settling still acts in its name";
   drive->Answer();
   EXPECT_TRUE(QTest::qWaitFor([&] { return log->Seen().size() == 2; }, kBoundMs));
   EXPECT_TRUE(*releasedBeforeSecond);
   EXPECT_EQ(log->HeldSeen(), (QList<bool>{true, false}));
+}
+
+// Work that takes `busy` and does something all the while (a drive that
+// answers, slowly): each journal's settling sleeps in short steps, and is
+// noted once it is done.
+std::function<void(TJournalSettling&)> WorkFor(std::chrono::milliseconds busy, std::shared_ptr<TSettledLog> log) {
+  return [busy, log](TJournalSettling& settling) {
+    for (const QString& journal : settling.Journals())
+      settling.Settle(journal, [&](bool held) {
+        for (const auto until = std::chrono::steady_clock::now() + busy; std::chrono::steady_clock::now() < until;)
+          QThread::msleep(5);
+        log->Add(journal, held);
+      });
+  };
+}
+
+// A settling at work longer than the wait: an export waits for it to end,
+// the start goes on after the wait, and the program's end waits for what
+// the start left while it works.
+TEST(DeadRunSettlingTest, ASettlingAtWorkIsWaitedForWhileItWorks) {
+  constexpr std::chrono::milliseconds quiet{500}, busy{2000};
+  auto log = std::make_shared<TSettledLog>();
+  const QString slow = QStringLiteral("pomaly/export");
+  EXPECT_EQ(SettleJournals({slow}, WorkFor(busy, log), quiet, TSettlingWait::WhileItWorks), TSettled::Whole);
+  EXPECT_EQ(log->Seen(), QStringList{slow});
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto left = std::make_shared<TSettledLog>();
+        const bool leftAtStart = SettleJournals({QStringLiteral("pomaly/start")}, WorkFor(busy, left), quiet,
+                                                TSettlingWait::AtMost) == TSettled::Left;
+        EndSettlingAtProgramEnd(7);
+        std::exit(leftAtStart && left->Seen().size() == 1 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // The program's end while a settling waits for a drive that never
@@ -155,7 +197,7 @@ TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
         auto drive = std::make_shared<TStoppedDrive>();
         SettleJournals({QStringLiteral("koniec/cakajuci")},
                        SettleEach(drive, std::make_shared<TSettledLog>(), QStringLiteral("koniec/cakajuci")),
-                       kShortWait);
+                       kShortWait, TSettlingWait::WhileItWorks);
         EndSettlingAtProgramEnd(7);
         std::exit(0);
       },

@@ -164,6 +164,15 @@ protected:
     ExpectOneWholeDocument(Tree(folder), earlier);
   }
 
+  // Where the program's main thread waits, as the system tells it.
+  static std::string WhereItWaits(const QProcess& program) {
+    const QString process = SD("/proc/%1/").arg(program.processId());
+    return QStringLiteral("its main thread waits in %1 (system call %2)")
+        .arg(QString::fromLatin1(ReadFile(process + SD("wchan"))),
+             QString::fromLatin1(ReadFile(process + SD("syscall"))).section(QLatin1Char(' '), 0, 0))
+        .toStdString();
+  }
+
   // Whether a window of the process shows on the display.
   static bool ShowsAWindow(const QString& display, qint64 process) {
     QProcess search;
@@ -201,11 +210,12 @@ protected:
     while (!ShowsAWindow(display, program.processId()) && !deadline.hasExpired() &&
            program.state() == QProcess::Running)
       QThread::msleep(50);
-    EXPECT_TRUE(ShowsAWindow(display, program.processId())) << what << ": no window";
+    EXPECT_TRUE(ShowsAWindow(display, program.processId())) << what << ": no window; " << WhereItWaits(program);
     std::printf("%s: the program's window after %lld ms\n", what, timer.elapsed());
     timer.restart();
     ::kill(pid_t(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(kBoundMs)) << what << ": SIGTERM does not end the program";
+    EXPECT_TRUE(program.waitForFinished(kBoundMs))
+        << what << ": SIGTERM does not end the program; " << WhereItWaits(program);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
     std::printf("%s: the program ended %lld ms after SIGTERM\n", what, timer.elapsed());
     program.kill(); // where stuck on the drive, before it answers again
