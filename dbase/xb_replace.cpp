@@ -35,7 +35,7 @@ int RemoveLeftoverIn(const TFolder& folder, const QString& name) {
   if (!folder.Stat(name, status)) return errno == ENOENT ? 0 : errno;
   // Only this user's own file of that name is taken for a leftover of an earlier run.
   if (!S_ISREG(status.st_mode)) return kNotRegularFileError;
-  if (status.st_uid != ::geteuid()) return kForeignFileError;
+  if (!IsUsersOwn(status)) return kForeignFileError;
   const int error = RemoveFileDurably(folder.FilePath(name));
   return StandsDone(error) ? 0 : error;
 }

@@ -7,6 +7,7 @@
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
+#include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/TerminationSignals.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
@@ -24,7 +25,8 @@ int Start(TApplication& application) {
   // running one to the front and ends.
   if (!AppInstances().EnsureSingleInstance()) return 0;
   // An export killed or cut off by a stick pulled out is brought to one
-  // whole document, wherever its stick is mounted now.
+  // whole document, wherever its stick is mounted now; a drive that does not
+  // answer is waited for a few seconds at most, and settled when it answers.
   TExportFiles::SettleDeadRuns();
   RegisterProgramForms();
   RegisterCatchSummaryExporter();
@@ -60,7 +62,9 @@ int main(int argc, char* argv[]) {
   RunGuarded([&] { result = Start(application); });
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine.
+  // inside the embedded engine, or a dead export's settling still waits for
+  // a drive that does not answer.
   EndConsoleAtProgramEnd(result);
+  EndSettlingAtProgramEnd(result);
   return result;
 }

@@ -115,8 +115,8 @@ void RemoveLeftoverAsides(const TFolder& folder) {
     const int descriptor = folder.OpenFile(name, O_RDONLY);
     if (descriptor < 0) continue;
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() &&
-        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(descriptor, folder, name))
+    if (::fstat(descriptor, &status) == 0 && IsUsersOwn(status) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        IsStillNamed(descriptor, folder, name))
       ::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0); // one that stays goes with a later write
     ::close(descriptor);
   }
@@ -297,10 +297,7 @@ int TDurableFile::OpenAside() {
     }
     // A given name already there may be another user's file.
     struct stat status {};
-    int error = made                                ? 0
-                : ::fstat(descriptor, &status) != 0 ? errno
-                : status.st_uid != ::geteuid()      ? int(kForeignFileError)
-                                                    : 0;
+    int error = made ? 0 : ::fstat(descriptor, &status) != 0 ? errno : !IsUsersOwn(status) ? int(kForeignFileError) : 0;
     // A new name is this writer's alone, unless a clearer of leftovers looks
     // at it this very moment (then another name); a given one may be
     // another writer's at work. A file system without locks still gets the
@@ -438,7 +435,7 @@ int TAppendFile::Open(TFileMode mode, bool createNew) {
   int error = 0;
   if (!made && mode == TFileMode::Private)
     error = ::fstat(descriptor, &status) != 0 ? errno
-            : status.st_uid != ::geteuid()    ? int(kForeignFileError)
+            : !IsUsersOwn(status)             ? int(kForeignFileError)
             : (status.st_mode & 077) != 0     ? SetMode(descriptor, 0600)
                                               : 0;
   if (error != 0) {
@@ -518,7 +515,7 @@ bool TFileLock::Take(const std::function<void()>& onWait, int waitMilliseconds) 
 bool TFileLock::RemoveUnusable(const struct stat& entry) {
   // Not where the user may not remove another user's file, and not while
   // someone holds a lock on it.
-  if (entry.st_uid != ::geteuid() && folder_->RefusesForeignRenames()) return false;
+  if (!IsUsersOwn(entry) && folder_->RefusesForeignRenames()) return false;
   if (IsLockHeld(entry)) return false;
   return ::unlinkat(folder_->Descriptor(), Encoded(leaf_).constData(), 0) == 0;
 }
@@ -546,6 +543,8 @@ QString TFileLock::Failure(const QString& fileName) const {
 
 int OpenScratchDescriptor(const char* path) {
   // Nothing of another user's is emptied or written, and a FIFO never waits.
+  // Told by the owner alone (IsUsersOwn reads the mount table, which a
+  // signal handler may not): scratch files lie in the private state folder.
   const int descriptor = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (descriptor < 0) return -1;
   struct stat status {};

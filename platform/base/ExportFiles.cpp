@@ -1,5 +1,6 @@
 #include "platform/base/ExportFiles.h"
 #include "core/Exception.h"
+#include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
 #include "platform/base/Volumes.h"
@@ -90,9 +91,8 @@ enum class TSeen {
 
 TSeen Look(const TFolder& folder, const QString& name, struct stat& status) {
   if (!folder.Stat(name, status)) return errno == ENOENT ? TSeen::None : TSeen::Unreachable;
-  return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_dev == folder.Status().st_dev
-             ? TSeen::Own
-             : TSeen::Other;
+  return S_ISREG(status.st_mode) && IsUsersOwn(status) && status.st_dev == folder.Status().st_dev ? TSeen::Own
+                                                                                                  : TSeen::Other;
 }
 
 TSeen Look(const TFolder& folder, const QString& name) {
@@ -197,7 +197,7 @@ bool ReadJournal(const QString& path, int& descriptor, QByteArray& text) {
   if (descriptor < 0) return false;
   struct stat status {};
   QFile file;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || !IsUsersOwn(status) ||
       status.st_size > kLongestJournal || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     ::close(descriptor);
     descriptor = -1;
@@ -608,23 +608,41 @@ QString TExportFiles::JournalFolder() {
   return folder;
 }
 
-void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}); }
+// The window comes first: what is left goes on beside it.
+void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}, TSettlingWait::AtMost); }
 
-void TExportFiles::ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates) {
+TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
+                                       const std::vector<std::shared_ptr<TFolder>>& candidates, TSettlingWait how,
+                                       std::shared_ptr<void> heldLock) {
   QString folder;
-  if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return;
+  if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return TSettled::Whole;
+  QStringList journals;
+  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
+    journals.append(QDir(folder).filePath(name));
+  return SettleJournals(
+      journals,
+      [heldTarget, candidates](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, candidates); },
+      kSettlingWait, how, std::move(heldLock));
+}
+
+void TExportFiles::ClearDeadRuns(TJournalSettling& settling, const QString& heldTarget,
+                                 const std::vector<std::shared_ptr<TFolder>>& candidates) {
+  const auto clear = [&](const QString& journal, TLockSearch& search) {
+    settling.Settle(journal,
+                    [&](bool held) { ClearDeadRun(journal, held ? heldTarget : QString(), candidates, search); });
+  };
   QStringList lockOnly;
-  for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System)) {
+  for (const QString& journal : settling.Journals()) {
     TLockSearch search;
-    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
-    if (search.Wanted) lockOnly.append(name);
+    clear(journal, search);
+    if (search.Wanted) lockOnly.append(journal);
   }
   // Runs of which only a lock may be left, once every other run had its
   // own left-overs settled (the lock of another run beside a copy of the
   // same document is then gone).
-  for (const QString& name : lockOnly) {
+  for (const QString& journal : lockOnly) {
     TLockSearch search{true};
-    ClearDeadRun(QDir(folder).filePath(name), heldTarget, candidates, search);
+    clear(journal, search);
   }
 }
 
@@ -849,7 +867,7 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   for (auto made = seen.Made.crbegin(); made != seen.Made.crend(); ++made) {
     const TFolder* in = places[size_t(made->first)].Folder.get();
     struct stat status {};
-    if (!in || !in->Stat(made->second, status) || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    if (!in || !in->Stat(made->second, status) || !S_ISDIR(status.st_mode) || !IsUsersOwn(status)) continue;
     if (::unlinkat(in->Descriptor(), QFile::encodeName(made->second).constData(), AT_REMOVEDIR) != 0 &&
         errno != ENOTEMPTY && errno != EEXIST)
       cleared = false;
@@ -920,7 +938,7 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
   folders_.push_back(folder);
   // What the user's dead runs left, here too where their folder was found
   // elsewhere (a stick mounted at another place).
-  ClearDeadRunsOf({}, {folder});
+  ClearDeadRunsOf({}, {folder}, TSettlingWait::WhileItWorks);
   return number;
 }
 
@@ -1035,7 +1053,7 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
     const bool had = folder.Stat(file.Leaf, earlier) && !S_ISDIR(earlier.st_mode);
     // A colleague's file in a folder with the sticky bit: a second name for
     // it could not be removed again, nor the file replaced.
-    if (had && earlier.st_uid != ::geteuid() && folder.RefusesForeignRenames()) Fail(file.Name, EPERM);
+    if (had && !IsUsersOwn(earlier) && folder.RefusesForeignRenames()) Fail(file.Name, EPERM);
     // Another user's file that took the name since the run began (two users
     // exporting one name at once) is refused as it would be a moment later.
     if (const int error = MayReplace(folder, file.Leaf)) Fail(file.Name, error);
@@ -1065,7 +1083,7 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
       const QString leaf = QFileInfo(name).fileName();
       struct stat status {};
       if (!opened->Stat(leaf, status) || !S_ISREG(status.st_mode)) break;
-      if (status.st_uid != ::geteuid()) continue; // another user's file of such a name is not the user's export
+      if (!IsUsersOwn(status)) continue; // another user's file of such a name is not the user's export
       const int in = Enter(opened, name);
       const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);
       if (backup.isEmpty()) Fail(name, EEXIST);
@@ -1168,10 +1186,16 @@ void TExportFiles::Keep() {
   try {
     const TFile& target = files_.front();
     const std::shared_ptr<TFolder>& folder = folders_[size_t(target.Folder)];
-    const TFileLock lock(folder->FilePath(LockNameOf(*folder, target.Leaf)), WaitsForLock);
-    if (lock.Error() != 0) throw Exception(lock.Failure(target.Name));
-    // A run of the target killed in its renames is settled before these.
-    ClearDeadRunsOf(LockTarget(), folders_);
+    auto lock = std::make_shared<TFileLock>(folder->FilePath(LockNameOf(*folder, target.Leaf)), WaitsForLock);
+    if (lock->Error() != 0) throw Exception(lock->Failure(target.Name));
+    // A run of the target killed in its renames is settled before these. A
+    // settling in this run's name that waits for a drive keeps the lock, as
+    // it may act on the target when the drive answers: the run gives up.
+    if (ClearDeadRunsOf(LockTarget(), folders_, TSettlingWait::WhileItWorks, lock) == TSettled::TargetInUse)
+      throw Exception(QStringLiteral("Súbor %1 sa teraz nedá zapísať: program ešte dokončuje skorší prerušený export, "
+                                     "no jednotka, na ktorej ho dokončuje, neodpovedá. Skúste to znova, keď bude "
+                                     "jednotka dostupná.")
+                          .arg(target.Name));
     std::vector<TStep> steps = Plan();
     done = Commit(steps);
     all = ChangesOf(steps);

@@ -8,9 +8,12 @@
 #include <vector>
 
 class TAppendFile;
+class TJournalSettling;
 struct stat;
 class TDurableFile;
 class TFolder;
+enum class TSettled;
+enum class TSettlingWait;
 
 // The files one export writes (a report's target, its further pages,
 // pictures and companion documents; the catch summary) and the folders it
@@ -103,7 +106,9 @@ public:
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
   // Settles what the user's dead runs left, wherever their volumes are
-  // mounted now (the program does it as it starts; each export does it too).
+  // mounted now (the program does it as it starts; each export does it too),
+  // waiting a few seconds at most: the rest is settled on a thread of its
+  // own, a journal whose drive does not answer once it answers.
   static void SettleDeadRuns();
 
   // Tests stop a run between its renames: called after each rename, second
@@ -134,15 +139,25 @@ private:
   struct TJournal;
   struct TPlace;
   [[noreturn]] static void Fail(const QString& fileName, int systemError);
-  // Settles what this user's runs that are provably dead left: removes
+  // Settles what this user's runs that are provably dead left
+  // (ClearDeadRuns) on a program thread, waited for as `how` says
+  // (DeadRunSettling.h): a drive that does not answer keeps neither the
+  // program's start nor an export waiting, and what it holds is settled
+  // when it answers. `heldLock`: the lock on `heldTarget` this run holds,
+  // which stays with a settling in its name that outlasts the wait.
+  static TSettled ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates,
+                                  TSettlingWait how, std::shared_ptr<void> heldLock = {});
+  // The settling itself, on its thread, journal by journal: removes
   // their temporary files and the folders they made (when nothing else is
   // in them), and undoes or finishes their renames cut short: only of runs
   // whose target is `heldTarget`, whose lock this run holds (any whose lock
   // is free, when it holds none). A dead run's folder not found where its
   // journal says may be one of `candidates`. A journal goes only once all
   // it names is settled, so a removal that fails is tried again by a later
-  // run.
-  static void ClearDeadRunsOf(const QString& heldTarget, const std::vector<std::shared_ptr<TFolder>>& candidates);
+  // run. Once the run stopped waiting for it, nothing is settled in the name
+  // of its lock.
+  static void ClearDeadRuns(TJournalSettling& settling, const QString& heldTarget,
+                            const std::vector<std::shared_ptr<TFolder>>& candidates);
   // The same for one journal, when its run is dead.
   // A run of which only its target's lock may be left is looked for by it
   // where that is `Allowed`; else it is `Wanted`, and the run left for later.

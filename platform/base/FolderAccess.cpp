@@ -48,7 +48,7 @@ int MakePrivateFolder(const QString& path) {
   TFolder folder;
   if (const int error = folder.Open(path)) return error;
   const struct stat& status = folder.Status();
-  if (status.st_uid != ::geteuid()) return kForeignFileError;
+  if (!IsUsersOwn(status)) return kForeignFileError;
   if ((status.st_mode & 077) == 0) return 0;
   const int readable = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (readable < 0) return errno;
@@ -85,10 +85,14 @@ QString HomeFolder() {
 
 // Whether users other than this one may write in the folder: it is writable
 // by all, or by a group that is not the user's own, or it is another
-// user's (the system's own folders, root's, excepted).
+// user's (the system's own folders, root's, excepted); never on a FUSE
+// mount the user made himself, which no other user reaches whatever modes
+// its driver shows.
 bool OthersMayWrite(const struct stat& folder) {
-  return (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid()) ||
-         (folder.st_uid != ::geteuid() && folder.st_uid != 0);
+  const bool open = (folder.st_mode & S_IWOTH) != 0 ||
+                    ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid()) ||
+                    (folder.st_uid != ::geteuid() && folder.st_uid != 0);
+  return open && !IsOnUsersOwnFuseMount(folder.st_dev);
 }
 
 // Whether a link in the folder may be followed: always in a folder no one
@@ -97,10 +101,14 @@ bool OthersMayWrite(const struct stat& folder) {
 // from third parties but lets the owner of a share lead the user's writes
 // into the user's own private files.
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) {
-  return !OthersMayWrite(folder) || link.st_uid == ::geteuid();
+  return !OthersMayWrite(folder) || IsUsersOwn(link);
 }
 
 } // namespace
+
+bool IsUsersOwn(const struct stat& status) {
+  return status.st_uid == ::geteuid() || IsOnUsersOwnFuseMount(status.st_dev);
+}
 
 // ---------------------------------------------------------------- TFolder
 
@@ -201,7 +209,7 @@ int TFolder::Walk(const QString& path, bool followLinks, bool toFile, QString* n
 QString TFolder::FilePath(const QString& name) const { return JoinPath(path_, name); }
 
 bool TFolder::RefusesForeignRenames() const {
-  return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && status_.st_uid != ::geteuid();
+  return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && !IsUsersOwn(status_);
 }
 
 bool TFolder::Stat(const QString& name, struct stat& status) const {

@@ -132,6 +132,13 @@ int PrivateFolder(const QString& path);
 // `path` names the folder meant, or is empty when no home is known.
 int PrivateStateFolder(QString& path, const QString& sub = QString());
 
+// Whether the file or folder `status` is the user's own (the effective
+// user's): his by its owner, or on a FUSE mount he made himself and no
+// other user reaches (IsUsersOwnFuseMount, Volumes.h), whose driver shows
+// the owner it likes (fusefat: root). Every check of whose a file or folder
+// is (to remove, replace, take over or follow it) asks this.
+bool IsUsersOwn(const struct stat& status);
+
 // The user `uid`'s name as the system tells it, else "s číslom <uid>".
 QString UserNameOf(uid_t uid);
 // Whether a process holds a lock on the file, as the system tells it; the

@@ -149,17 +149,25 @@ QString Joined(const QString& top, const QString& rest) {
   return top == QLatin1String("/") ? rest : top + rest;
 }
 
-// Whether a FUSE mount was made by this user or by the system: only then
-// does what it names as its source stand for it.
-bool MountedByUserOrSystem(const TMount& mount) {
-  if (!mount.Type.startsWith(QLatin1String("fuse"))) return true;
+bool IsFuse(const TMount& mount) { return mount.Type.startsWith(QLatin1String("fuse")); }
+
+// The user who made a FUSE mount, as its table entry names him (user_id);
+// false where it names none.
+bool FuseMountMaker(const TMount& mount, uid_t& maker) {
   for (const QString& option : mount.SuperOptions.split(QLatin1Char(',')))
     if (option.startsWith(QLatin1String("user_id="))) {
       bool number = false;
-      const uint owner = option.mid(8).toUInt(&number);
-      return number && (owner == 0 || owner == ::geteuid());
+      maker = option.mid(8).toUInt(&number);
+      return number;
     }
   return false;
+}
+
+// Whether a FUSE mount was made by this user or by the system: only then
+// does what it names as its source stand for it.
+bool MountedByUserOrSystem(const TMount& mount) {
+  uid_t maker = 0;
+  return !IsFuse(mount) || (FuseMountMaker(mount, maker) && (maker == 0 || maker == ::geteuid()));
 }
 
 // The identity read from the start of the volume at `source`: a device
@@ -186,8 +194,6 @@ QByteArray IdReadFrom(const QByteArray& source, bool fuse, dev_t mounted) {
 bool SourceStandsForVolume(const TMount& mount) {
   return QDir::isAbsolutePath(mount.Source) && MountedByUserOrSystem(mount);
 }
-
-bool IsFuse(const TMount& mount) { return mount.Type.startsWith(QLatin1String("fuse")); }
 
 // The identity read from the volume the mount was made from, on this thread.
 QByteArray IdFromSource(const TMount& mount) {
@@ -345,6 +351,20 @@ QByteArray VolumeIdFromStart(const QByteArray& start) {
     if (uuid.count('\0') != uuid.size()) return uuid.toHex();
   }
   return {};
+}
+
+bool IsUsersOwnFuseMount(const TMount& mount, uid_t user) {
+  uid_t maker = 0;
+  return IsFuse(mount) && FuseMountMaker(mount, maker) && maker == user &&
+         !mount.SuperOptions.split(QLatin1Char(',')).contains(QLatin1String("allow_other"));
+}
+
+bool IsOnUsersOwnFuseMount(dev_t device) {
+  const std::vector<TMount> mounts = Mounts();
+  // A file system's options are the same on each of its mounts.
+  const auto mount =
+      std::find_if(mounts.begin(), mounts.end(), [device](const TMount& each) { return each.Device == device; });
+  return mount != mounts.end() && IsUsersOwnFuseMount(*mount, ::geteuid());
 }
 
 QByteArray VolumeIdOf(const TMount& mount) {

@@ -35,6 +35,16 @@ std::vector<TMount> MountsOf(const QByteArray& table);
 // too); null when none does.
 const TMount* MountHolding(const std::vector<TMount>& mounts, const QString& path);
 
+// Whether the mount is a FUSE mount that the user `user` made himself (the
+// table names him as its user_id) and no other user may reach (it does not
+// allow others): every file on it was put there through his own mount, or
+// on another computer, whatever owner its driver shows (fusefat shows every
+// file as root's). A mount another user made is not his.
+bool IsUsersOwnFuseMount(const TMount& mount, uid_t user);
+// Whether the file system of `device` is shown by such a mount of this user
+// (the effective user), as the table of this process's mounts tells.
+bool IsOnUsersOwnFuseMount(dev_t device);
+
 // The identity a volume's first bytes give it: an ext2/3/4 file system's
 // UUID, the serial number of a FAT, FAT32, exFAT or NTFS volume; lower-case
 // hexadecimal digits, as the system's own lists of volumes write them

@@ -124,6 +124,31 @@ TEST(VolumesTest, TheMountTableIsReadAsTheSystemWritesIt) {
   EXPECT_EQ(mounts[3].Source, VS("fusefat"));
 }
 
+// A file on a FUSE mount the user made himself is his, whatever owner its
+// driver shows; not on one another user made, nor on one that lets other
+// users in, nor on a kernel's mount, where the owner alone tells.
+TEST(VolumesTest, AFuseMountIsTheUsersOwnWhereHeMadeItForHimself) {
+  const uid_t user = 1000;
+  const struct {
+    const char* line;
+    bool own;
+  } cases[] = {
+      {"47 27 0:40 / /media/jan/USB rw,nosuid,nodev - fuse.fusefat /dev/loop3 rw,user_id=1000,group_id=1000", true},
+      {"47 27 0:40 / /media/jan/USB rw - fuseblk /dev/sdb1 rw,user_id=1000,group_id=1000,default_permissions", true},
+      {"47 27 0:40 / /media/eva/USB rw - fuse.fusefat /dev/loop3 rw,user_id=1001,group_id=1001", false},
+      {"47 27 0:40 / /media/USB rw - fuseblk /dev/sdb1 rw,user_id=0,group_id=0,allow_other", false},
+      {"47 27 0:40 / /media/jan/USB rw - fuse.fusefat /dev/loop3 rw,user_id=1000,group_id=1000,allow_other", false},
+      {"47 27 0:40 / /media/jan/USB rw - fuse.fusefat /dev/loop3 rw,user_id=10000,group_id=1000", false},
+      {"47 27 0:40 / /media/jan/USB rw - fuse.fusefat /dev/loop3 rw,group_id=1000", false},
+      {"47 27 7:3 / /media/jan/USB rw - vfat /dev/loop3 rw,uid=1000,user_id=1000", false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TMount> mounts = MountsOf(QByteArray(c.line) + '\n');
+    ASSERT_EQ(mounts.size(), 1u) << c.line;
+    EXPECT_EQ(IsUsersOwnFuseMount(mounts.front(), user), c.own) << c.line;
+  }
+}
+
 // A path is shown by the last mount made over it: a stick's folder by the
 // stick, not by a drive mounted later at its place or over a folder above
 // it, nor by a mount whose point only begins like its path.

@@ -157,13 +157,21 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   // Both drivers stay in the foreground, so that they are this process's to
   // end; what they print is not read. A folder that holds files (another
   // stick's mount point) is mounted over, as the kernel's mounts do.
+  QStringList command;
   if (kind_ == TStickKind::Fat)
-    driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"),
-                    QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
+    command << Program(QStringLiteral("fusefat")) << QStringLiteral("-f") << QStringLiteral("-o")
+            << QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_) << loop_ << at;
   else
-    driver_->start(Program(QStringLiteral("mount.exfat-fuse")),
-                   {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("nonempty"), loop_, at});
+    command << Program(QStringLiteral("mount.exfat-fuse")) << QStringLiteral("-d") << QStringLiteral("-o")
+            << QStringLiteral("nonempty") << loop_ << at;
+  // The user's mount: its driver mounts in his name (the table takes the
+  // maker from its real user) and keeps root's rights, with which it opens
+  // /dev/fuse (which a machine may keep from users) and the stick's device.
+  if (user_ != 0)
+    command = QStringList{Program(QStringLiteral("setpriv")), QStringLiteral("--ruid=%1").arg(user_),
+                          QStringLiteral("--rgid=%1").arg(group_), QStringLiteral("--keep-groups")} +
+              command;
+  driver_->start(command.takeFirst(), command);
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <memory>
+#include <sys/types.h>
 
 // A USB stick for tests, in the test's temporary folder: a FAT or an exFAT
 // file system in an image file on a loop device mounted through FUSE
@@ -45,6 +46,14 @@ public:
   // What its FAT driver names as its source at its next mounts (a FUSE
   // driver names what it likes); its loop device where empty.
   void NameSource(const QString& source) { source_ = source; }
+  // Its next FUSE mounts are the user's `user` (of group `group`), as one he
+  // makes himself through fusermount: the mount table names him as their
+  // maker (user_id), only he reaches them (not even root), and fusefat shows
+  // every file as root's. Root's (0) where not given.
+  void MountAs(uid_t user, gid_t group) {
+    user_ = user;
+    group_ = group;
+  }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
   // Renames folders of the stick (`renames`: each path within it, and the
@@ -85,5 +94,7 @@ private:
   TStickKind kind_;
   QString folder_, image_, at_, loop_, lastLoop_, failure_, source_;
   int mounts_ = 0;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
   std::unique_ptr<QProcess> driver_;
 };

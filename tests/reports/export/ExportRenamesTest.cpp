@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/engine/rpExportFilter.h"
@@ -412,12 +413,15 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
   // "start": the program starts, and settles what dead exports left
-  // (said before, so that the settling alone can be timed).
+  // (said before, so that the settling alone can be timed), and ends as the
+  // program does, once what the start left to its settling is done.
   if (kindName == ER("start")) {
     std::puts("starting");
     std::fflush(stdout);
     TExportFiles::SettleDeadRuns();
     std::puts("started");
+    std::fflush(stdout);
+    EndSettlingAtProgramEnd(0);
     return;
   }
   const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
@@ -476,6 +480,7 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   }
   TExportFiles::AfterRename = nullptr;
   TExportFiles::WaitsForLock = nullptr;
+  EndSettlingAtProgramEnd(0);
 }
 
 } // namespace

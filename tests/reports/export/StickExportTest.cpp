@@ -520,11 +520,14 @@ void StickExportTest::SecondWorkstationKillTable(TStickKind kind) {
 // The folders a traced program changed (renamed, linked or removed an
 // entry of, through a descriptor of the folder) that it did not sync after
 // the change and before it removed the file `journal`; `removed` tells
-// whether it removed it. `log` is strace's, with the descriptors' paths (-y).
+// whether it removed it. `log` is strace's of every thread (-f: each line
+// begins with the thread's id), with the descriptors' paths (-y).
 QStringList UnsyncedBeforeRemoval(const QString& log, const QString& journal, bool& removed) {
-  static const QRegularExpression change(SE("^(?:renameat2?|linkat|unlinkat)\\(\\d+<([^>]*)>.*\\)\\s+=\\s+0$"));
-  static const QRegularExpression sync(SE("^f(?:data)?sync\\(\\d+<([^>]*)>\\)\\s+=\\s+0$"));
-  static const QRegularExpression unlink(SE("^unlink(?:\\(|at\\(AT_FDCWD, )\"([^\"]*)\"(?:, 0)?\\)\\s+=\\s+0$"));
+  static const QRegularExpression change(
+      SE("^(?:\\d+\\s+)?(?:renameat2?|linkat|unlinkat)\\(\\d+<([^>]*)>.*\\)\\s+=\\s+0$"));
+  static const QRegularExpression sync(SE("^(?:\\d+\\s+)?f(?:data)?sync\\(\\d+<([^>]*)>\\)\\s+=\\s+0$"));
+  static const QRegularExpression unlink(
+      SE("^(?:\\d+\\s+)?unlink(?:\\(|at\\(AT_FDCWD, )\"([^\"]*)\"(?:, 0)?\\)\\s+=\\s+0$"));
   QStringList unsynced;
   removed = false;
   for (const QString& line : QString::fromUtf8(ExportFixture::ReadFile(log)).split(QLatin1Char('\n'))) {
@@ -593,7 +596,7 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
     {
       THelperProcess settler;
       ASSERT_TRUE(settler.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment,
-                                {SE("strace"), SE("-y"), SE("-qq"), SE("-e"), SE("signal=none"), SE("-e"),
+                                {SE("strace"), SE("-f"), SE("-y"), SE("-qq"), SE("-e"), SE("signal=none"), SE("-e"),
                                  SE("trace=renameat,renameat2,linkat,unlink,unlinkat,fsync,fdatasync"), SE("-o"), log}))
           << settler.errorString().toStdString();
       settler.Send("go");

@@ -1,0 +1,188 @@
+#include "platform/base/DeadRunSettling.h"
+#include "core/ProgramThread.h"
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// A settling's thread and what it shares with the caller that waits for it.
+struct TJournalSettling::TWorker {
+  std::optional<TProgramThread> Thread;
+  pid_t Id = 0; // the thread's, as the system knows it, once it runs
+  bool Ended = false;
+  bool Holds = false;         // started by a caller holding a lock, in whose name it may settle
+  bool CallerGone = false;    // that caller no longer waits: nothing more is settled in its name
+  bool InCallersName = false; // a journal is being settled in its name now
+  std::shared_ptr<void> Lock; // the caller's lock, handed over until that journal ends
+};
+
+namespace {
+
+// How long the program's end waits for a settling that does nothing.
+constexpr auto kProgramEndGrace = std::chrono::seconds(1);
+// How often a caller looks whether the settling it waits for works.
+constexpr auto kLookInterval = std::chrono::milliseconds(100);
+
+// The settlings and the journals they settle now, under one lock. Never
+// freed: a thread whose drive answers as the program ends still reports.
+struct TSettlings {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  QStringList Taken; // the journals a thread settles now
+  std::vector<std::shared_ptr<TJournalSettling::TWorker>> Running, Finished;
+};
+
+TSettlings& Settlings() {
+  static auto* settlings = new TSettlings;
+  return *settlings;
+}
+
+// Joins the threads that ended since: each has done its work and returns
+// at once. Called without the lock.
+void JoinFinished() {
+  TSettlings& settlings = Settlings();
+  std::vector<std::shared_ptr<TJournalSettling::TWorker>> finished;
+  {
+    const std::lock_guard lock(settlings.Lock);
+    finished.swap(settlings.Finished);
+  }
+  for (const auto& worker : finished)
+    worker->Thread.reset();
+}
+
+// The thread's work ended: it is joined by the next settling (JoinFinished).
+void Finish(const std::shared_ptr<TJournalSettling::TWorker>& worker) {
+  TSettlings& settlings = Settlings();
+  const std::lock_guard lock(settlings.Lock);
+  worker->Ended = true;
+  std::erase(settlings.Running, worker);
+  settlings.Finished.push_back(worker);
+  settlings.Ended.notify_all();
+}
+
+// What the system has counted of the thread's work: its time on a
+// processor, its time waiting for one, and how often it ran. A thread that
+// waits on a drive that does not answer changes none of them. Empty where
+// the system does not tell (the caller then waits its time in all).
+QByteArray WorkOf(pid_t thread) {
+  QFile counts(QStringLiteral("/proc/self/task/%1/schedstat").arg(thread));
+  return thread > 0 && counts.open(QIODevice::ReadOnly) ? counts.readAll() : QByteArray();
+}
+
+using TClock = std::chrono::steady_clock;
+
+// Waits under `lock` until `ended` holds, looking at the work of the
+// threads (`work`): as long as they work, and `quiet` more once they did
+// nothing, but not past `until`. Whether `ended` holds.
+bool WaitWhileAtWork(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ended,
+                     const std::function<QByteArray()>& work, std::chrono::milliseconds quiet,
+                     TClock::time_point until) {
+  auto workedAt = TClock::now();
+  QByteArray seen = work();
+  while (!Settlings().Ended.wait_for(lock, kLookInterval, ended)) {
+    const auto now = TClock::now();
+    if (const QByteArray counted = work(); counted != seen) {
+      seen = counted;
+      workedAt = now;
+    }
+    if (now - workedAt >= quiet || now >= until) return false;
+  }
+  return true;
+}
+
+// The caller stops waiting for a settling that has not ended. Called under the lock.
+TSettled LeaveWorker(TJournalSettling::TWorker& worker, const std::shared_ptr<void>& heldLock) {
+  if (!worker.Holds) return TSettled::Left;
+  worker.CallerGone = true;
+  if (!worker.InCallersName) return TSettled::Left;
+  worker.Lock = heldLock;
+  return TSettled::TargetInUse;
+}
+
+} // namespace
+
+TJournalSettling::TJournalSettling(std::shared_ptr<TWorker> worker, QStringList journals)
+    : worker_(std::move(worker)), journals_(std::move(journals)) {}
+
+void TJournalSettling::Settle(const QString& journal, const std::function<void(bool held)>& settle) {
+  TSettlings& settlings = Settlings();
+  bool held = false;
+  {
+    const std::lock_guard lock(settlings.Lock);
+    if (settlings.Taken.contains(journal)) return;
+    settlings.Taken.append(journal);
+    held = worker_->Holds && !worker_->CallerGone;
+    worker_->InCallersName = held;
+  }
+  std::shared_ptr<void> handedOver;
+  const auto done = qScopeGuard([&] {
+    const std::lock_guard lock(settlings.Lock);
+    settlings.Taken.removeOne(journal);
+    worker_->InCallersName = false;
+    handedOver.swap(worker_->Lock);
+  });
+  settle(held);
+  // The caller's lock, where it was handed over, goes as `handedOver` does.
+}
+
+TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
+                        std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock) {
+  JoinFinished();
+  TSettlings& settlings = Settlings();
+  auto worker = std::make_shared<TJournalSettling::TWorker>();
+  worker->Holds = bool(heldLock);
+  std::unique_lock lock(settlings.Lock);
+  QStringList free = journals;
+  free.removeIf([&](const QString& journal) { return settlings.Taken.contains(journal); });
+  if (free.isEmpty()) return TSettled::Whole;
+  try {
+    worker->Thread.emplace("vimek-settle", [worker, free, work = std::move(work)]() mutable {
+      {
+        const std::lock_guard lock(Settlings().Lock);
+        worker->Id = ::gettid();
+      }
+      const auto finish = qScopeGuard([&worker] { Finish(worker); });
+      TJournalSettling settling(worker, free);
+      // What the work holds (the folders of an export) goes with it, not with the thread.
+      std::exchange(work, nullptr)(settling);
+    });
+  } catch (const std::system_error&) {
+    return TSettled::Left; // no thread: every journal waits for a later settling
+  }
+  settlings.Running.push_back(worker);
+  const auto until = how == TSettlingWait::AtMost ? TClock::now() + wait : TClock::time_point::max();
+  const auto ended = [&] { return worker->Ended; };
+  const auto counted = [&] { return WorkOf(worker->Id); };
+  if (!WaitWhileAtWork(lock, ended, counted, wait, until)) return LeaveWorker(*worker, heldLock);
+  // Joined here unless another caller's JoinFinished took it.
+  const bool join = std::erase(settlings.Finished, worker) > 0;
+  lock.unlock();
+  if (join) worker->Thread.reset(); // its work is done: the thread returns at once
+  return TSettled::Whole;
+}
+
+void EndSettlingAtProgramEnd(int exitCode) {
+  TSettlings& settlings = Settlings();
+  {
+    std::unique_lock lock(settlings.Lock);
+    const auto work = [&] {
+      QByteArray counted;
+      for (const auto& worker : settlings.Running)
+        counted += WorkOf(worker->Id) + ';';
+      return counted;
+    };
+    const auto ended = [&] { return settlings.Running.empty(); };
+    if (WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::time_point::max())) return;
+  }
+  // Nothing of the program is left to do; the journals the settling did
+  // not finish wait for the next start.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}

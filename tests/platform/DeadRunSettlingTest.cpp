@@ -1,0 +1,213 @@
+#include "platform/base/DeadRunSettling.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QThread>
+#include <QtTest/QTest>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <mutex>
+
+// The settling of dead exports' journals on a thread of its own: a journal
+// whose drive does not answer is left to its one thread while the caller
+// goes on, a caller's lock stays with a settling in its name until that
+// journal ends, and the program ends while a settling still waits. A
+// journal's drive is a gate the test opens.
+
+namespace {
+
+// Far above what a thread takes to start on a loaded machine: a settling
+// that must outlast its wait is waited for so long.
+constexpr std::chrono::milliseconds kShortWait{2000};
+// Far above what a settling whose drive answers takes.
+constexpr int kBoundMs = 30000;
+constexpr std::chrono::milliseconds kBound{kBoundMs};
+
+// A drive that does not answer until it is told to.
+struct TStoppedDrive {
+  std::mutex Lock;
+  std::condition_variable Answered;
+  bool Answers = false;
+
+  void Reach() {
+    std::unique_lock lock(Lock);
+    Answered.wait(lock, [this] { return Answers; });
+  }
+  void Answer() {
+    {
+      const std::lock_guard lock(Lock);
+      Answers = true;
+    }
+    Answered.notify_all();
+  }
+};
+
+// Each journal the work settled, in order, and whether in the caller's name.
+struct TSettledLog {
+  std::mutex Lock;
+  QStringList Journals;
+  QList<bool> Held;
+
+  void Add(const QString& journal, bool held) {
+    const std::lock_guard lock(Lock);
+    Journals.append(journal);
+    Held.append(held);
+  }
+  QStringList Seen() {
+    const std::lock_guard lock(Lock);
+    return Journals;
+  }
+  QList<bool> HeldSeen() {
+    const std::lock_guard lock(Lock);
+    return Held;
+  }
+};
+
+// Work that settles its journals in turn, the one of `stuck` on `drive`
+// (reached after it is noted).
+std::function<void(TJournalSettling&)> SettleEach(std::shared_ptr<TStoppedDrive> drive,
+                                                  std::shared_ptr<TSettledLog> log, const QString& stuck) {
+  return [drive, log, stuck](TJournalSettling& settling) {
+    for (const QString& journal : settling.Journals())
+      settling.Settle(journal, [&](bool held) {
+        log->Add(journal, held);
+        if (journal == stuck) drive->Reach();
+      });
+  };
+}
+
+// The first settling waits for the stuck journal's drive no longer than
+// its wait; the next one leaves that journal to the thread that waits and
+// settles the others; one with only that journal starts no thread. Once
+// the drive answers, the waiting thread settles it and goes on.
+TEST(DeadRunSettlingTest, AJournalWhoseDriveDoesNotAnswerIsLeftToOneThread) {
+  auto drive = std::make_shared<TStoppedDrive>();
+  auto log = std::make_shared<TSettledLog>();
+  const QString stuck = QStringLiteral("odlozeny/na-stopnutom"), other = QStringLiteral("odlozeny/iny");
+  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kShortWait, TSettlingWait::WhileItWorks),
+            TSettled::Left);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log->Seen() == QStringList{stuck}; }, kBoundMs));
+
+  EXPECT_EQ(SettleJournals({stuck, other}, SettleEach(drive, log, stuck), kBound, TSettlingWait::WhileItWorks),
+            TSettled::Whole);
+  EXPECT_EQ(log->Seen(), (QStringList{stuck, other}));
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const auto counted = [calls](TJournalSettling&) { ++*calls; };
+  EXPECT_EQ(SettleJournals({stuck}, counted, kBound, TSettlingWait::WhileItWorks), TSettled::Whole);
+  EXPECT_EQ(*calls, 0);
+
+  drive->Answer();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return log->Seen().size() == 3; }, kBoundMs));
+  EXPECT_EQ(log->Seen(), (QStringList{stuck, other, other}));
+  // Free again: a later settling takes it.
+  EXPECT_EQ(SettleJournals({stuck}, SettleEach(drive, log, stuck), kBound, TSettlingWait::WhileItWorks),
+            TSettled::Whole);
+  EXPECT_EQ(log->Seen(), (QStringList{stuck, other, other, stuck}));
+}
+
+// A caller holding a lock (an export's on its target): a settling that
+// ends within the wait keeps nothing of it; one that outlasts the wait
+// while settling a journal in the caller's name keeps the lock until that
+// journal ends, and settles the next one not in the caller's name.
+TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJournalEnds) {
+  auto released = std::make_shared<std::atomic<bool>>(false);
+  const auto makeLock = [released] {
+    *released = false;
+    return std::shared_ptr<void>(new int(0), [released](int* lock) {
+      delete lock;
+      *released = true;
+    });
+  };
+  auto answering = std::make_shared<TStoppedDrive>();
+  answering->Answer();
+  auto log = std::make_shared<TSettledLog>();
+  const QString first = QStringLiteral("drzany/prvy"), second = QStringLiteral("drzany/druhy");
+  std::shared_ptr<void> lock = makeLock();
+  EXPECT_EQ(SettleJournals({first}, SettleEach(answering, log, first), kBound, TSettlingWait::WhileItWorks, lock),
+            TSettled::Whole);
+  lock.reset();
+  EXPECT_TRUE(*released);
+  EXPECT_EQ(log->HeldSeen(), QList<bool>{true});
+
+  auto drive = std::make_shared<TStoppedDrive>();
+  log = std::make_shared<TSettledLog>();
+  lock = makeLock();
+  auto releasedBeforeSecond = std::make_shared<std::atomic<bool>>(false);
+  const auto work = [drive, log, first, released, releasedBeforeSecond](TJournalSettling& settling) {
+    for (const QString& journal : settling.Journals())
+      settling.Settle(journal, [&](bool held) {
+        if (journal != first) *releasedBeforeSecond = bool(*released);
+        log->Add(journal, held);
+        if (journal == first) drive->Reach();
+      });
+  };
+  EXPECT_EQ(SettleJournals({first, second}, work, kShortWait, TSettlingWait::WhileItWorks, lock),
+            TSettled::TargetInUse);
+  lock.reset();
+  EXPECT_FALSE(*released) << "the lock went while the settling still acts in its name";
+  drive->Answer();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return log->Seen().size() == 2; }, kBoundMs));
+  EXPECT_TRUE(*releasedBeforeSecond);
+  EXPECT_EQ(log->HeldSeen(), (QList<bool>{true, false}));
+}
+
+// Work that takes `busy` and does something all the while (a drive that
+// answers, slowly): each journal's settling sleeps in short steps, and is
+// noted once it is done.
+std::function<void(TJournalSettling&)> WorkFor(std::chrono::milliseconds busy, std::shared_ptr<TSettledLog> log) {
+  return [busy, log](TJournalSettling& settling) {
+    for (const QString& journal : settling.Journals())
+      settling.Settle(journal, [&](bool held) {
+        for (const auto until = std::chrono::steady_clock::now() + busy; std::chrono::steady_clock::now() < until;)
+          QThread::msleep(5);
+        log->Add(journal, held);
+      });
+  };
+}
+
+// A settling at work longer than the wait: an export waits for it to end,
+// the start goes on after the wait, and the program's end waits for what
+// the start left while it works.
+TEST(DeadRunSettlingTest, ASettlingAtWorkIsWaitedForWhileItWorks) {
+  constexpr std::chrono::milliseconds quiet{500}, busy{2000};
+  auto log = std::make_shared<TSettledLog>();
+  const QString slow = QStringLiteral("pomaly/export");
+  EXPECT_EQ(SettleJournals({slow}, WorkFor(busy, log), quiet, TSettlingWait::WhileItWorks), TSettled::Whole);
+  EXPECT_EQ(log->Seen(), QStringList{slow});
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto left = std::make_shared<TSettledLog>();
+        const bool leftAtStart = SettleJournals({QStringLiteral("pomaly/start")}, WorkFor(busy, left), quiet,
+                                                TSettlingWait::AtMost) == TSettled::Left;
+        EndSettlingAtProgramEnd(7);
+        std::exit(leftAtStart && left->Seen().size() == 1 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The program's end while a settling waits for a drive that never
+// answers ends the process with the program's exit code; with none
+// waiting it returns.
+TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto drive = std::make_shared<TStoppedDrive>();
+        SettleJournals({QStringLiteral("koniec/cakajuci")},
+                       SettleEach(drive, std::make_shared<TSettledLog>(), QStringLiteral("koniec/cakajuci")),
+                       kShortWait, TSettlingWait::WhileItWorks);
+        EndSettlingAtProgramEnd(7);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        EndSettlingAtProgramEnd(7);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+} // namespace
