@@ -35,7 +35,8 @@ constexpr auto kLookInterval = std::chrono::milliseconds(100);
 struct TSettlings {
   std::mutex Lock;
   std::condition_variable Ended;
-  QStringList Taken; // the journals a thread settles now
+  QStringList Taken;   // the journals a thread settles now
+  bool Ending = false; // the program ends: no further journal is begun
   std::vector<std::shared_ptr<TJournalSettling::TWorker>> Running, Finished;
 };
 
@@ -116,7 +117,7 @@ void TJournalSettling::Settle(const QString& journal, const std::function<void(b
   bool held = false;
   {
     const std::lock_guard lock(settlings.Lock);
-    if (settlings.Taken.contains(journal)) return;
+    if (settlings.Ending || settlings.Taken.contains(journal)) return;
     settlings.Taken.append(journal);
     held = worker_->Holds && !worker_->CallerGone;
     worker_->InCallersName = held;
@@ -172,6 +173,9 @@ void EndSettlingAtProgramEnd(int exitCode) {
   TSettlings& settlings = Settlings();
   {
     std::unique_lock lock(settlings.Lock);
+    // The journals not yet begun wait for the next start: a slow stick
+    // answering all the while keeps the program no longer than one journal.
+    settlings.Ending = true;
     const auto work = [&] {
       QByteArray counted;
       for (const auto& worker : settlings.Running)

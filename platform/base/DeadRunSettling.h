@@ -45,7 +45,7 @@ public:
   // The journals no other thread settled as the settling began.
   const QStringList& Journals() const { return journals_; }
   // Settles one journal with `settle`, unless another thread settles it now
-  // (it is left to that one). `held`: the caller that started the settling
+  // (it is left to that one) or the program ends. `held`: the caller that started the settling
   // still waits for it holding its lock, so the journal may be settled in
   // its name; once the caller went on, never.
   void Settle(const QString& journal, const std::function<void(bool held)>& settle);
@@ -65,7 +65,8 @@ private:
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
                         std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock = {});
 
-// At the program's end: waits for the settlings while they work; one that
+// At the program's end: no settling begins a further journal, and the
+// journals they settle now are waited for while they work; one that
 // has done nothing for a second waits for its drive and ends with the
 // process here (std::_Exit with `exitCode`, once the output is flushed), so
 // that neither the process waits for the drive nor the statics are
