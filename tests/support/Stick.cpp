@@ -8,9 +8,11 @@
 #include <QtCore/QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -98,7 +100,7 @@ bool TStick::Run(const QString& program, const QStringList& arguments) {
   return done;
 }
 
-bool TStick::Format() {
+bool TStick::Format(int megabytes) {
   if (!QDir().mkpath(folder_)) return false;
   switch (kind_) {
   case TStickKind::Seam:
@@ -108,7 +110,8 @@ bool TStick::Format() {
   case TStickKind::Exfat:
   case TStickKind::Ext4: {
     QFile image(image_);
-    if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(16 * 1024 * 1024)) return false;
+    if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(qint64(megabytes) * 1024 * 1024))
+      return false;
     image.close();
     if (kind_ == TStickKind::Fat) return Run(QStringLiteral("mkfs.vfat"), {image_});
     if (kind_ == TStickKind::Exfat) return Run(QStringLiteral("mkfs.exfat"), {image_});
@@ -157,14 +160,41 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   // Both drivers stay in the foreground, so that they are this process's to
   // end; what they print is not read. A folder that holds files (another
   // stick's mount point) is mounted over, as the kernel's mounts do.
+  QStringList command;
   if (kind_ == TStickKind::Fat)
-    driver_->start(Program(QStringLiteral("fusefat")),
-                   {QStringLiteral("-f"), QStringLiteral("-o"),
-                    QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_), loop_, at});
+    command << Program(QStringLiteral("fusefat")) << QStringLiteral("-f") << QStringLiteral("-o")
+            << QStringLiteral("rw+,nonempty,fsname=") + (source_.isEmpty() ? loop_ : source_) << loop_ << at;
   else
-    driver_->start(Program(QStringLiteral("mount.exfat-fuse")),
-                   {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("nonempty"), loop_, at});
+    command << Program(QStringLiteral("mount.exfat-fuse")) << QStringLiteral("-d") << QStringLiteral("-o")
+            << QStringLiteral("nonempty") << loop_ << at;
+  if (mountingUser_ != 0) {
+    if (!GiveToMountingUser(at)) return false;
+    command = QStringList{Program(QStringLiteral("setpriv")), QStringLiteral("--reuid=%1").arg(mountingUser_),
+                          QStringLiteral("--regid=%1").arg(mountingGroup_), QStringLiteral("--clear-groups")} +
+              command;
+  }
+  driver_->start(command.takeFirst(), command);
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
+}
+
+bool TStick::GiveToMountingUser(const QString& at) {
+  const QByteArray fuse("/dev/fuse");
+  struct stat device {};
+  // A desktop system's device manager opens it to every user; left so,
+  // since another test may mount as a user meanwhile.
+  if (::stat(fuse.constData(), &device) != 0 ||
+      ((device.st_mode & 0666) != 0666 && ::chmod(fuse.constData(), device.st_mode | 0666) != 0)) {
+    failure_ = QStringLiteral("/dev/fuse cannot be opened to users: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  for (const QString& path : {loop_, at}) {
+    if (::chown(QFile::encodeName(path).constData(), mountingUser_, mountingGroup_) != 0) {
+      failure_ = path + QStringLiteral(" cannot be given to the user: ") + QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
+    loopGiven_ = true;
+  }
+  return true;
 }
 
 bool TStick::Attach(const QString& notThis) {
@@ -326,7 +356,9 @@ quint64 TStick::NumberOf(const QString& path) const {
 
 bool TStick::Detach() {
   if (loop_.isEmpty()) return true;
-  const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+  // Root's again, for whoever takes the device next.
+  const bool back = !std::exchange(loopGiven_, false) || ::chown(QFile::encodeName(loop_).constData(), 0, 0) == 0;
+  const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_}) && back;
   loop_.clear();
   return done;
 }
