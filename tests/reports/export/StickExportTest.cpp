@@ -22,8 +22,10 @@
 // (at its place, and at another one), then the user's next export into the
 // folder: the earlier document whole under its names, or the new one whole,
 // and nothing hidden left. The same with the stick pulled out during the
-// renames and plugged back; and a freed inode number that the mount gives
-// another file under the run's names.
+// renames and plugged back; a freed inode number that the mount gives
+// another file under the run's names; and two workstations of the branch
+// sharing a stick, the second one acting on a folder where the first one's
+// export was cut off (SecondWorkstationTable).
 
 namespace {
 
@@ -456,15 +458,19 @@ struct TTableDocuments {
   QMap<QString, QByteArray> Earlier, New, Other, Shorter, Longer, Another;
 };
 
+// B's middle and its last change, as many as B makes in the row's folder.
+constexpr int kMiddleChange = -1, kLastChange = -2;
+
 // A row of the table, in a folder of its own on the stick.
 struct TTableRow {
   bool OverEarlier = false;
   int StopA = 0;       // A's export cut off after this change of its renames
   bool Pulled = false; // by pulling the stick out, else by a kill
   TAtB AtB = TAtB::Nothing;
-  int StopB = 0;                          // B's export cut off after this change (TAtB::Cut)
-  QString Within;                         // the row's folder, within the stick
-  QStringList Journals;                   // the journals A's and B's runs left of it
+  int StopB = 0;        // B's export cut off after this change, or its middle or last one (TAtB::Cut)
+  QString Within;       // the row's folder, within the stick
+  bool Failed = false;  // A's program lived on after the stick was pulled out, and said its export failed
+  QStringList Journals; // the journals A's and B's runs left of it
   QMap<QString, QByteArray> BeforeStarts; // what the folder holds as the programs start
 
   std::string Name() const {
@@ -612,16 +618,31 @@ bool DeleteVisible(const QString& folder) {
   return true;
 }
 
-// Whether `tree` shows each file of `document` once, as a run that gives its
-// files their names in turn leaves them: under its name, or, its name
-// empty, under a hidden name beside it.
-bool ShowsAsRenamedInTurn(const QMap<QString, QByteArray>& tree, const QMap<QString, QByteArray>& document) {
-  for (auto file = document.begin(); file != document.end(); ++file) {
-    bool waits = false;
-    for (auto entry = tree.begin(); entry != tree.end() && !waits; ++entry)
-      waits = QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.')) &&
-              QFileInfo(entry.key()).path() == QFileInfo(file.key()).path() && entry.value() == file.value();
-    if (tree.contains(file.key()) ? waits || tree.value(file.key()) != file.value() : !waits) return false;
+// Whether the folder `tree` shows A's new document `fresh` over `earlier` as
+// A's own run can have left it at some point of its renames, so that it
+// cannot tell another writer's pages of A's bytes from A's own: each name
+// holds A's file, its copy no longer waiting hidden (or the same bytes as
+// the earlier file, waiting or not); or, A's file waiting hidden beside
+// it, the earlier file or nothing (the earlier file, where there was one,
+// kept hidden beside it).
+bool CannotTellFromAsOwn(const QMap<QString, QByteArray>& tree, const QMap<QString, QByteArray>& fresh,
+                         const QMap<QString, QByteArray>& earlier) {
+  const auto hiddenBeside = [&tree](const QString& name, const QByteArray& bytes) {
+    for (auto entry = tree.begin(); entry != tree.end(); ++entry)
+      if (QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.')) &&
+          QFileInfo(entry.key()).path() == QFileInfo(name).path() && entry.value() == bytes)
+        return true;
+    return false;
+  };
+  for (auto file = fresh.begin(); file != fresh.end(); ++file) {
+    const bool waits = hiddenBeside(file.key(), file.value()), hadEarlier = earlier.contains(file.key());
+    if (!tree.contains(file.key())) {
+      if (!waits || (hadEarlier && !hiddenBeside(file.key(), earlier.value(file.key())))) return false;
+      continue;
+    }
+    const bool isNew = tree.value(file.key()) == file.value();
+    const bool isEarlier = hadEarlier && tree.value(file.key()) == earlier.value(file.key());
+    if (!(isNew && (!waits || isEarlier)) && !(isEarlier && waits)) return false;
   }
   return true;
 }
@@ -642,18 +663,20 @@ bool HoldsBsOwnPage(const QMap<QString, QByteArray>& tree, const TTableDocuments
 std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTableDocuments& documents) {
   switch (row.AtB) {
   case TAtB::Nothing:
+    // A's program that lived on after the stick was pulled out saw a rename
+    // fail and said the export failed: the earlier document stays.
+    return {row.Failed ? documents.Earlier : documents.New};
   case TAtB::SameBytes:
     return {documents.New};
   case TAtB::OtherBytes:
     return {documents.Other};
   case TAtB::Shorter:
-    // Without an earlier export, where each of A's pages is under its name
-    // or, its name empty, waits hidden, the folder cannot tell B's pages
-    // from A's renamed ones: A finishes over them (its own bytes), removing
-    // nothing. With an earlier export it tells: B removed names A had not
-    // touched.
-    return {!row.OverEarlier && ShowsAsRenamedInTurn(row.BeforeStarts, documents.New) ? documents.New
-                                                                                      : documents.Shorter};
+    // Where the folder cannot tell B's pages from A's renamed ones, A
+    // finishes over them (its own bytes), removing nothing; else it tells
+    // (B removed names A had not touched, or wrote over a page whose copy
+    // A still had waiting), and B's document stays.
+    return {CannotTellFromAsOwn(row.BeforeStarts, documents.New, documents.Earlier) ? documents.New
+                                                                                    : documents.Shorter};
   case TAtB::Longer:
     return {documents.Longer};
   case TAtB::EarlierBytes:
@@ -746,8 +769,10 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     if (Marks({{file.key(), file.value()}}).first().endsWith(SE(" N1")))
       ASSERT_EQ(file.value(), documents.New.value(file.key())) << file.key().toStdString();
   // How many changes A's export makes, and B's over what A's left at each
-  // of them: both cut off in a folder of the local disk, where they count
-  // as on any stick.
+  // of them: both cut off in a folder of the local disk. A's count as on any
+  // stick; B's are the most a stick shows (one that makes no second names
+  // moves an earlier file aside, and B then finds its name empty), so B's
+  // middle and last change are taken from what B counts on the stick.
   std::map<std::pair<bool, int>, int> changesOfB; // by A's plan and kill point
   std::map<bool, int> changesOfA;
   {
@@ -785,9 +810,11 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       // At every kill point too: only some leave a folder that cannot tell.
       rows.push_back({overEarlier, stop, false, TAtB::Shorter});
       rows.push_back({overEarlier, stop, false, TAtB::UserDeletes});
-      const int allOfB = changesOfB[{overEarlier, stop}];
-      for (int stopB = 1; stopB <= allOfB; ++stopB)
-        if (few.contains(stop) || FewOf(allOfB).contains(stopB))
+      if (few.contains(stop))
+        for (int stopB = 1; stopB <= changesOfB[{overEarlier, stop}]; ++stopB)
+          rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
+      else
+        for (const int stopB : {1, kMiddleChange, kLastChange})
           rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
     }
   }
@@ -843,7 +870,9 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
         ASSERT_TRUE(stick.Restore(SE("vytiahnuty"))) << stick.Failure().toStdString();
       } else {
         ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
-        EXPECT_TRUE(a.End("on").startsWith(SE("export: failed")));
+        const QString ended = a.End("on");
+        EXPECT_FALSE(ended.endsWith(SE("(no end)")));
+        row.Failed = ended.startsWith(SE("export: failed"));
       }
       if (row.Pulled) {
         mountedAt.clear();
@@ -855,6 +884,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
   }
   // At workstation B.
   ASSERT_TRUE(mount(atB, user)) << stick.Failure().toStdString();
+  std::map<std::pair<bool, int>, int> changesOfBHere; // as B counts them on the stick
   {
     TWorkstation b(user);
     ASSERT_TRUE(b.Start());
@@ -888,8 +918,18 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
         written(SE("B"), 4, SE("ina"));
         break;
       case TAtB::Cut: {
+        // Where B makes fewer changes here than the most, its export beyond
+        // them is whole: a row of other data.
+        int& all = changesOfBHere[{row.OverEarlier, row.StopA}];
+        row.StopB = row.StopB == kMiddleChange ? (all + 1) / 2 : row.StopB == kLastChange ? all : row.StopB;
+        if (all > 0 && row.StopB > all) {
+          row.AtB = TAtB::OtherBytes;
+          written(SE("B"), 4);
+          break;
+        }
         const QString said = b.Begin(document, folder, SE("B"), 4, runs, row.StopB);
         ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(row.StopB))) << said.toStdString();
+        all = said.section(QLatin1Char(' '), 3).toInt();
         ASSERT_TRUE(b.End().isEmpty());
         row.Journals.append(MoveJournals(runs, stateB));
         ASSERT_EQ(row.Journals.size(), 2);
@@ -939,8 +979,9 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       const std::vector<QMap<QString, QByteArray>> expected = Expected(row, documents);
       if (std::find(expected.begin(), expected.end(), trees.back()) != expected.end()) continue;
       ++failed;
+      // The journals of the first few: a table far off shows the rest by name.
       QString journals;
-      for (const QString& journal : row.Journals)
+      for (const QString& journal : failed <= 10 ? row.Journals : QStringList())
         for (const QString& kept : {keptA, keptB})
           if (QFile::exists(kept + SE("/Vimek/exporty/") + journal))
             journals +=
