@@ -967,16 +967,17 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     if (row.AtB == TAtB::UserDeletes) ASSERT_TRUE(DeleteVisible(folder)) << row.Name();
     row.BeforeStarts = Tree(folder);
   }
-  // Where B's shorter document is all of A's bytes, some row leaves a folder
-  // that cannot tell it from A's own (A cut off between the renames of its
-  // first pages and of the rest).
+  // Where B's shorter document is all of A's bytes, onto an empty folder
+  // some row leaves a folder that cannot tell it from A's own (A cut off
+  // between the renames of its first pages and of the rest); over an
+  // earlier export only a stick that moves earlier files aside may.
   const int cannotTell = int(std::count_if(rows.begin(), rows.end(), [&](const TTableRow& row) {
     return row.AtB == TAtB::Shorter && Expected(row, documents).front() == documents.New;
   }));
   const bool shorterIsAs =
       std::all_of(documents.Shorter.keyBegin(), documents.Shorter.keyEnd(),
                   [&](const QString& name) { return documents.Shorter.value(name) == documents.New.value(name); });
-  if (shorterIsAs) EXPECT_GT(cannotTell, 0);
+  if (shorterIsAs && !overEarlier) EXPECT_GT(cannotTell, 0);
   ASSERT_TRUE(stick.Save(SE("pred-startom"))) << stick.Failure().toStdString();
   const QString keptA = Path(SE("stav-A-kopia")), keptB = Path(SE("stav-B-kopia"));
   ASSERT_TRUE(CopyStateFolder(stateA, keptA, user) && CopyStateFolder(stateB, keptB, user));
