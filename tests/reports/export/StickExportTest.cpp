@@ -722,8 +722,10 @@ QString Described(const QMap<QString, QByteArray>& tree, const TTableDocuments& 
 // table's documents has, hidden ones of no form a run's names take (its new
 // file's, an earlier file's kept aside, its lock). fusefat shows a file whose
 // long name it lost by its short one ("~15"), or the long name cut short
-// (".2.html.340bb626525adb8c.p"), in a folder of many long names: on a
-// folder its driver damaged so, the programs' work cannot be judged.
+// (".2.html.340bb626525adb8c.p"), in a folder of many long names, as a
+// program renames or removes there: on a folder its driver damaged so,
+// before the programs started or as they settled, their work cannot be
+// judged.
 QStringList NamesNoProgramMade(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
   static const QRegularExpression runs(SE("^\\..+\\.([0-9a-f]{16}(\\.predosly)?|vimek-lock)$"));
   QStringList names;
@@ -1000,7 +1002,9 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     std::vector<QMap<QString, QByteArray>> trees;
     for (const TTableRow& row : rows) {
       trees.push_back(Tree(QDir(at).filePath(row.Within)));
-      if (const QStringList lost = NamesNoProgramMade(row.BeforeStarts, documents); !lost.isEmpty()) {
+      if (const QStringList lost =
+              NamesNoProgramMade(row.BeforeStarts, documents) + NamesNoProgramMade(trees.back(), documents);
+          !lost.isEmpty()) {
         std::printf("%s: not judged, its driver shows %s: %s\n", row.Name().c_str(),
                     lost.join(SE(", ")).toLocal8Bit().constData(),
                     Described(row.BeforeStarts, documents).toLocal8Bit().constData());
