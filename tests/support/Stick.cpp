@@ -8,9 +8,11 @@
 #include <QtCore/QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -98,7 +100,7 @@ bool TStick::Run(const QString& program, const QStringList& arguments) {
   return done;
 }
 
-bool TStick::Format() {
+bool TStick::Format(int megabytes) {
   if (!QDir().mkpath(folder_)) return false;
   switch (kind_) {
   case TStickKind::Seam:
@@ -108,7 +110,8 @@ bool TStick::Format() {
   case TStickKind::Exfat:
   case TStickKind::Ext4: {
     QFile image(image_);
-    if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(16 * 1024 * 1024)) return false;
+    if (!image.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.resize(qint64(megabytes) * 1024 * 1024))
+      return false;
     image.close();
     if (kind_ == TStickKind::Fat) return Run(QStringLiteral("mkfs.vfat"), {image_});
     if (kind_ == TStickKind::Exfat) return Run(QStringLiteral("mkfs.exfat"), {image_});
@@ -164,15 +167,34 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   else
     command << Program(QStringLiteral("mount.exfat-fuse")) << QStringLiteral("-d") << QStringLiteral("-o")
             << QStringLiteral("nonempty") << loop_ << at;
-  // The user's mount: its driver mounts in his name (the table takes the
-  // maker from its real user) and keeps root's rights, with which it opens
-  // /dev/fuse (which a machine may keep from users) and the stick's device.
-  if (user_ != 0)
-    command = QStringList{Program(QStringLiteral("setpriv")), QStringLiteral("--ruid=%1").arg(user_),
-                          QStringLiteral("--rgid=%1").arg(group_), QStringLiteral("--keep-groups")} +
+  if (mountingUser_ != 0) {
+    if (!GiveToMountingUser(at)) return false;
+    command = QStringList{Program(QStringLiteral("setpriv")), QStringLiteral("--reuid=%1").arg(mountingUser_),
+                          QStringLiteral("--regid=%1").arg(mountingGroup_), QStringLiteral("--clear-groups")} +
               command;
+  }
   driver_->start(command.takeFirst(), command);
   return driver_->waitForStarted(kMountMilliseconds) && WaitForMount(true);
+}
+
+bool TStick::GiveToMountingUser(const QString& at) {
+  const QByteArray fuse("/dev/fuse");
+  struct stat device {};
+  // A desktop system's device manager opens it to every user; left so,
+  // since another test may mount as a user meanwhile.
+  if (::stat(fuse.constData(), &device) != 0 ||
+      ((device.st_mode & 0666) != 0666 && ::chmod(fuse.constData(), device.st_mode | 0666) != 0)) {
+    failure_ = QStringLiteral("/dev/fuse cannot be opened to users: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  for (const QString& path : {loop_, at}) {
+    if (::chown(QFile::encodeName(path).constData(), mountingUser_, mountingGroup_) != 0) {
+      failure_ = path + QStringLiteral(" cannot be given to the user: ") + QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
+    loopGiven_ = true;
+  }
+  return true;
 }
 
 bool TStick::Attach(const QString& notThis) {
@@ -334,7 +356,9 @@ quint64 TStick::NumberOf(const QString& path) const {
 
 bool TStick::Detach() {
   if (loop_.isEmpty()) return true;
-  const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+  // Root's again, for whoever takes the device next.
+  const bool back = !std::exchange(loopGiven_, false) || ::chown(QFile::encodeName(loop_).constData(), 0, 0) == 0;
+  const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_}) && back;
   loop_.clear();
   return done;
 }

@@ -31,8 +31,9 @@ public:
   static QString Unusable(TStickKind kind);
   static const char* Name(TStickKind kind);
 
-  // Makes the file system (an empty stick); false when it could not.
-  bool Format();
+  // Makes the file system (an empty stick of `megabytes`); false when it
+  // could not.
+  bool Format(int megabytes = 16);
   // Mounts the stick at `at` (made where missing); false when it did not
   // mount. A stick pulled out is unmounted first. With `anotherDevice` a
   // stick on a loop device gets another device than at its last mount.
@@ -46,13 +47,15 @@ public:
   // What its FAT driver names as its source at its next mounts (a FUSE
   // driver names what it likes); its loop device where empty.
   void NameSource(const QString& source) { source_ = source; }
-  // Its next FUSE mounts are the user's `user` (of group `group`), as one he
-  // makes himself through fusermount: the mount table names him as their
-  // maker (user_id), only he reaches them (not even root), and fusefat shows
-  // every file as root's. Root's (0) where not given.
-  void MountAs(uid_t user, gid_t group) {
-    user_ = user;
-    group_ = group;
+  // Its next FUSE mounts are made by the user `user` (of group `group`)
+  // himself, without root's rights, through fusermount, as a user mounts a
+  // stick on a desktop: its loop device and the folder it is mounted at are
+  // made his, and /dev/fuse open to users as such a system has it. Only he
+  // reaches such a mount, and fusefat shows every file on it as root's.
+  // Root's mounts again with 0.
+  void MountByUser(uid_t user, gid_t group) {
+    mountingUser_ = user;
+    mountingGroup_ = group;
   }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
@@ -88,13 +91,16 @@ private:
   // Puts the image on a loop device (loop_), one other than `not` where given.
   bool Attach(const QString& notThis);
   bool Detach();
+  // Makes what a user's own mount at `at` needs his (MountByUser).
+  bool GiveToMountingUser(const QString& at);
   bool RunUnmount(const QString& program, const QStringList& arguments);
   bool WaitForDeviceFree();
 
   TStickKind kind_;
   QString folder_, image_, at_, loop_, lastLoop_, failure_, source_;
   int mounts_ = 0;
-  uid_t user_ = 0;
-  gid_t group_ = 0;
+  uid_t mountingUser_ = 0;
+  gid_t mountingGroup_ = 0;
+  bool loopGiven_ = false; // its loop device was given to the mounting user
   std::unique_ptr<QProcess> driver_;
 };

@@ -17,10 +17,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // An export of several files takes their names as one step: a rename that
@@ -86,6 +88,26 @@ QStringList PageMarks(const QString& folder, const TPageFilesExport& kind) {
     marks.append(mark.match(QString::fromLatin1(bytes)).captured(1));
   }
   return marks;
+}
+
+// Runs `work` in a child process forked for it, which ends with it (or is
+// killed in it), and waits for that child to be gone. False where it was
+// not forked: a process with threads besides this one would hand the child
+// their state half-way.
+bool ForkedExport(const std::function<void()>& work) {
+  if (QDir(ER("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 1) return false;
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    work();
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
 }
 
 class ExportRenamesTest : public ExportFixture {
@@ -407,15 +429,19 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 // page-exact RTF file of the pages, whose bytes repeat for the same pages; into
 // VIMEK_EXPORT_FOLDER, or the folder a line "go <folder>" names); stopped after
 // the change VIMEK_STOP_AFTER_RENAME of its first run's renames ("last": when every new
-// file has its name) until a line comes, and telling when it waits for
+// file has its name) until a line comes ("kill": killed there), and telling when it waits for
 // another run's renames (VIMEK_TELL_WAIT); after each export, how many
-// times it waited for a lock.
+// times it waited for a lock. A line "set NAME=value" sets a variable of
+// its environment for the exports after it (no value: removes it). With
+// VIMEK_EXPORT_FORKS each export is the first run of a process of its own,
+// forked for it, so that a kill at its stop ends that run alone, and
+// "ended" follows once that process is gone: many runs cut off, each by a
+// program of its own, without a program started for each.
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
-  const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND");
   // "start": the program starts, and settles what dead exports left
   // (said before, so that the settling alone can be timed), and ends as the
-  // program does, once what the start left to its settling is done.
-  if (kindName == ER("start")) {
+  // program does (EndSettlingAtProgramEnd).
+  if (qEnvironmentVariable("VIMEK_EXPORT_KIND") == ER("start")) {
     std::puts("starting");
     std::fflush(stdout);
     TExportFiles::SettleDeadRuns();
@@ -424,10 +450,6 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     EndSettlingAtProgramEnd(0);
     return;
   }
-  const QString folder = qEnvironmentVariable("VIMEK_EXPORT_FOLDER"), runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
-  const QString stop = qEnvironmentVariable("VIMEK_STOP_AFTER_RENAME");
-  const int pages =
-      qEnvironmentVariableIsSet("VIMEK_EXPORT_PAGES") ? qEnvironmentVariableIntValue("VIMEK_EXPORT_PAGES") : kPages;
   const auto say = [](const QByteArray& line) {
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
@@ -438,22 +460,28 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     return QByteArray(line).trimmed();
   };
   // "go <folder>" exports into that folder.
-  QString into = folder;
+  QString into = qEnvironmentVariable("VIMEK_EXPORT_FOLDER");
   const auto go = [&](const QByteArray& line) {
     if (line.startsWith("go ")) into = QString::fromUtf8(line.mid(3));
     return line.startsWith("go");
   };
   bool stopped = false;
+  QString stop;
   TExportFiles::AfterRename = [&](int done, int all, bool kept) {
     if (stopped || stop.isEmpty() || (stop == ER("last") ? !kept : done != stop.toInt())) return;
     stopped = true;
     say("renamed: " + QByteArray::number(done) + " of " + QByteArray::number(all) + '\n');
     // Killed there, as by a kill -9 from outside.
-    if (qEnvironmentVariableIsSet("VIMEK_KILL_AT_STOP")) ::raise(SIGKILL);
-    waitForLine();
+    if (qEnvironmentVariableIsSet("VIMEK_KILL_AT_STOP") || waitForLine() == "kill") ::raise(SIGKILL);
   };
   if (qEnvironmentVariableIsSet("VIMEK_TELL_WAIT")) TExportFiles::WaitsForLock = [&] { say("waiting: lock\n"); };
-  for (int run = 1; go(waitForLine()); ++run) {
+  // One export as the environment says, `run` the count in its marks.
+  const auto exportOnce = [&](int run) {
+    const QString kindName = qEnvironmentVariable("VIMEK_EXPORT_KIND"),
+                  runs = qEnvironmentVariable("VIMEK_EXPORT_RUNS");
+    const int pages =
+        qEnvironmentVariableIsSet("VIMEK_EXPORT_PAGES") ? qEnvironmentVariableIntValue("VIMEK_EXPORT_PAGES") : kPages;
+    stop = qEnvironmentVariable("VIMEK_STOP_AFTER_RENAME");
     messages.clear();
     const TLockWaits waits;
     bool written = false;
@@ -477,6 +505,22 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
     }
     say("waits: " + QByteArray::number(waits.Count()) + '\n');
     say("export: " + QByteArray(written ? "written" : "failed ") + messages.join(QLatin1Char('|')).toUtf8() + '\n');
+  };
+  const bool forks = qEnvironmentVariableIsSet("VIMEK_EXPORT_FORKS");
+  for (int run = 1;;) {
+    const QByteArray line = waitForLine();
+    if (line.startsWith("set ")) {
+      const QByteArray setting = line.mid(4), name = setting.left(setting.indexOf('='));
+      const QByteArray value = setting.mid(name.size() + 1);
+      if (!name.isEmpty()) value.isEmpty() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+      continue;
+    }
+    if (!go(line)) break;
+    if (!forks) {
+      exportOnce(run++);
+      continue;
+    }
+    say(ForkedExport([&] { exportOnce(1); }) ? "ended\n" : "ended: not forked\n");
   }
   TExportFiles::AfterRename = nullptr;
   TExportFiles::WaitsForLock = nullptr;

@@ -22,8 +22,10 @@
 // (at its place, and at another one), then the user's next export into the
 // folder: the earlier document whole under its names, or the new one whole,
 // and nothing hidden left. The same with the stick pulled out during the
-// renames and plugged back; and a freed inode number that the mount gives
-// another file under the run's names.
+// renames and plugged back; a freed inode number that the mount gives
+// another file under the run's names; and two workstations of the branch
+// sharing a stick, the second one acting on a folder where the first one's
+// export was cut off (SecondWorkstationTable).
 
 namespace {
 
@@ -213,7 +215,7 @@ protected:
 
   void KillsAtEveryChange(TStickKind kind);
   void KillTable(TStickKind kind);
-  void SecondWorkstationKillTable(TStickKind kind);
+  void SecondWorkstationTable(TStickKind kind, const TDocumentKind& document, bool overEarlier, uid_t user);
   void SettledOnTheStickBeforeItsJournalGoes(TStickKind kind);
 
   // A helper of the user's program with the environment; killed at the
@@ -246,7 +248,6 @@ protected:
                      state, stop);
   }
   void PulledOutDuringTheRenames(TStickKind kind);
-  void PulledOutWithASecondWorkstation(TStickKind kind);
   void AFreedNumberUnderTheRunsNames(TStickKind kind);
   void AnotherDriveThatDoesNotAnswer(TStickKind kind);
 };
@@ -406,115 +407,646 @@ void StickExportTest::KillTable(TStickKind kind) {
               numbersAgain, madeAgain);
 }
 
-// The documents whose bytes repeat when the same data is exported again
-// (a PDF carries its time): page files, one page-exact RTF, and the HTML
-// table with its navigator.
-const TDocumentKind kRepeatingDocuments[] = {
-    {"page files", SE("1"), SE("zostava.emf")},
-    {"one file", SE("rtf"), SE("zostava.rtf")},
-    {"the HTML table with navigator", SE("3"), SE("zostava.html")},
+// The user who runs the second workstation's table on a stick he mounted
+// himself.
+constexpr uid_t kStickUser = 65534;
+constexpr gid_t kStickGroup = 65534;
+
+// What workstation B does in a folder where workstation A's export was cut
+// off, before the programs of both start again.
+enum class TAtB {
+  Nothing,
+  SameBytes,     // exports the same data: the same bytes as A's
+  OtherBytes,    // other data, as many pages
+  Shorter,       // A's data, fewer pages: its pages are A's first ones, byte for byte
+  Longer,        // A's data, more pages
+  EarlierBytes,  // the earlier export's data again
+  AnotherReport, // another report beside the document
+  UserDeletes,   // the user removes the document's visible files in a file manager
+  Cut,           // its own export of other data, cut off too
 };
 
-// The tree without the hidden names in it (a killed run's).
-QMap<QString, QByteArray> WithoutHidden(QMap<QString, QByteArray> tree) {
-  for (auto entry = tree.begin(); entry != tree.end();)
-    if (QFileInfo(entry.key().endsWith(QLatin1Char('/')) ? entry.key().chopped(1) : entry.key())
-            .fileName()
-            .startsWith(QLatin1Char('.')))
-      entry = tree.erase(entry);
-    else
-      ++entry;
-  return tree;
+const char* NameOf(TAtB what) {
+  switch (what) {
+  case TAtB::Nothing:
+    return "nothing";
+  case TAtB::SameBytes:
+    return "the same data, the same bytes";
+  case TAtB::OtherBytes:
+    return "other data";
+  case TAtB::Shorter:
+    return "a shorter document whose first pages are A's";
+  case TAtB::Longer:
+    return "a longer document whose first pages are A's";
+  case TAtB::EarlierBytes:
+    return "the earlier export's data again";
+  case TAtB::AnotherReport:
+    return "another report beside it";
+  case TAtB::UserDeletes:
+    return "the user deletes the visible files";
+  case TAtB::Cut:
+    return "its own export of other data cut off";
+  }
+  return "";
+}
+
+// The documents a folder of the table may end with, each as an export of it
+// into an empty folder leaves it: the earlier export (run A, four pages),
+// A's new one (N, four), B's of other data (B, four), B's of A's data with
+// two and with six pages, and B's other report (named "ina").
+struct TTableDocuments {
+  QMap<QString, QByteArray> Earlier, New, Other, Shorter, Longer, Another;
+};
+
+// B's middle and its last change, as many as B makes in the row's folder.
+constexpr int kMiddleChange = -1, kLastChange = -2;
+
+// A row of the table, in a folder of its own on the stick.
+struct TTableRow {
+  bool OverEarlier = false;
+  int StopA = 0;       // A's export cut off after this change of its renames
+  bool Pulled = false; // by pulling the stick out, else by a kill
+  TAtB AtB = TAtB::Nothing;
+  int StopB = 0;        // B's export cut off after this change, or its middle or last one (TAtB::Cut)
+  QString Within;       // the row's folder, within the stick
+  bool Failed = false;  // A's program lived on after the stick was pulled out, and said its export failed
+  QStringList Journals; // the journals A's and B's runs left of it
+  QMap<QString, QByteArray> BeforeStarts; // what the folder holds as the programs start
+
+  std::string Name() const {
+    return QStringLiteral("%1, A %2 after its change %3, then at B: %4%5 (%6)")
+        .arg(OverEarlier ? SE("over an earlier export") : SE("onto an empty folder"),
+             Pulled ? SE("pulled out") : SE("killed"))
+        .arg(StopA)
+        .arg(QLatin1String(NameOf(AtB)), AtB == TAtB::Cut ? SE(" after its change %1").arg(StopB) : QString(), Within)
+        .toStdString();
+  }
+};
+
+// A workstation's program that exports into the table's folders: each export
+// the first run of a process of its own (the helper's VIMEK_EXPORT_FORKS),
+// of the user `user` (root where 0).
+class TWorkstation {
+public:
+  explicit TWorkstation(uid_t user) : user_(user) {}
+  ~TWorkstation() {
+    helper_.Send("end");
+    helper_.waitForFinished(30000);
+  }
+
+  bool Start() {
+    QStringList wrapper;
+    if (user_ != 0)
+      wrapper = {SE("setpriv"), SE("--reuid=%1").arg(user_), SE("--regid=%1").arg(kStickGroup), SE("--clear-groups")};
+    // No screen of root's to read for another user.
+    return helper_.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                         {{SE("VIMEK_EXPORT_FORKS"), SE("1")}, {SE("QT_QPA_PLATFORM"), SE("offscreen")}}, wrapper);
+  }
+
+  // An export of `pages` pages of the document marked `runs` into the
+  // folder, its journal in `state`; cut off after the change `stop` of its
+  // renames where given (`kill`: killed there, else stopped until End).
+  // Its first line: "renamed: <stop> of <all>", or "export: ...".
+  QString Begin(const TDocumentKind& document, const QString& folder, const QString& runs, int pages,
+                const QString& state, int stop = 0, bool kill = true, const QString& stem = SE("zostava")) {
+    const QMap<QString, QString> settings{{SE("VIMEK_EXPORT_KIND"), document.Kind},
+                                          {SE("VIMEK_EXPORT_RUNS"), runs},
+                                          {SE("VIMEK_EXPORT_PAGES"), QString::number(pages)},
+                                          {SE("VIMEK_EXPORT_STEM"), stem},
+                                          {SE("VIMEK_STOP_AFTER_RENAME"), stop > 0 ? QString::number(stop) : QString()},
+                                          {SE("VIMEK_KILL_AT_STOP"), stop > 0 && kill ? SE("1") : QString()},
+                                          {SE("XDG_STATE_HOME"), state}};
+    for (auto setting = settings.begin(); setting != settings.end(); ++setting)
+      helper_.Send("set " + setting.key().toUtf8() + '=' + setting.value().toUtf8());
+    helper_.Send("go " + folder.toUtf8());
+    for (;;) {
+      const QString line = helper_.WaitForLine({});
+      if (line.startsWith(SE("renamed:")) || line.startsWith(SE("export:"))) return line;
+      if (line.isEmpty() || line.startsWith(SE("ended")))
+        return line + QString::fromLocal8Bit(helper_.readAllStandardError());
+    }
+  }
+  // Sends `line` to an export stopped at its change, where given, and waits
+  // until its process is gone; its last "export:" line, if any.
+  QString End(const QByteArray& line = {}) {
+    if (!line.isEmpty()) helper_.Send(line);
+    QString said;
+    for (;;) {
+      const QString next = helper_.WaitForLine({});
+      if (next.isEmpty() || next.startsWith(SE("ended"))) return next == SE("ended") ? said : next + SE(" (no end)");
+      if (next.startsWith(SE("export:"))) said = next;
+    }
+  }
+  QString Export(const TDocumentKind& document, const QString& folder, const QString& runs, int pages,
+                 const QString& state, const QString& stem = SE("zostava")) {
+    const QString said = Begin(document, folder, runs, pages, state, 0, true, stem);
+    return End().isEmpty() ? said : said + SE(" (its process went on)");
+  }
+
+private:
+  uid_t user_;
+  THelperProcess helper_;
+};
+
+// A state folder of the user's, with the folder of his journals in it as his
+// program makes it.
+bool MakeStateFolder(const QString& path, uid_t user) {
+  const QString journals = path + SE("/Vimek/exporty");
+  if (!QDir().mkpath(journals)) return false;
+  for (const QString& folder : {path, QString(path + SE("/Vimek")), journals})
+    if (::chown(QFile::encodeName(folder).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
+        (folder != path && ::chmod(QFile::encodeName(folder).constData(), 0700) != 0))
+      return false;
+  return true;
+}
+
+// Moves the journals of the state folder `from` into `to`, where the
+// workstation's program finds them; their names.
+QStringList MoveJournals(const QString& from, const QString& to) {
+  QStringList moved;
+  for (const QString& journal : Journals(from))
+    if (QFile::rename(from + SE("/Vimek/exporty/") + journal, to + SE("/Vimek/exporty/") + journal))
+      moved.append(journal);
+  return moved;
+}
+
+// A copy of a state folder's journals, the user's as the originals are.
+bool CopyStateFolder(const QString& from, const QString& to, uid_t user) {
+  if (!MakeStateFolder(to, user)) return false;
+  for (const QString& journal : Journals(from)) {
+    const QString copy = to + SE("/Vimek/exporty/") + journal;
+    if (!QFile::copy(from + SE("/Vimek/exporty/") + journal, copy) ||
+        ::chown(QFile::encodeName(copy).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
+        ::chmod(QFile::encodeName(copy).constData(), 0600) != 0)
+      return false;
+  }
+  return true;
+}
+
+// The program of a workstation starts (its journals in `state`), as the
+// user `user`, and again while a start leaves fewer of them: a settling its
+// bound cut short goes on with the next start. Its answer, or why not.
+QString StartUntilSettled(const QString& state, uid_t user) {
+  QStringList wrapper;
+  if (user != 0)
+    wrapper = {SE("setpriv"), SE("--reuid=%1").arg(user), SE("--regid=%1").arg(kStickGroup), SE("--clear-groups")};
+  // Bounded: a settling that leaves some every time ends the loop there.
+  for (int start = 0; start < 20; ++start) {
+    const qsizetype before = Journals(state).size();
+    THelperProcess program;
+    if (!program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+                       {{SE("VIMEK_EXPORT_KIND"), SE("start")},
+                        {SE("XDG_STATE_HOME"), state},
+                        {SE("QT_QPA_PLATFORM"), SE("offscreen")}},
+                       wrapper))
+      return SE("not started");
+    // Hundreds of journals, on a loaded machine.
+    if (program.WaitForLine(SE("started"), 900000).isEmpty())
+      return SE("not started: ") + QString::fromLocal8Bit(program.readAllStandardError());
+    if (!program.waitForFinished(60000)) return SE("not ended");
+    const qsizetype after = Journals(state).size();
+    if (after == 0 || after >= before) break;
+  }
+  return SE("started");
+}
+
+// The document's visible entries in the folder go, as a file manager removes
+// them: a folder with everything in it.
+bool DeleteVisible(const QString& folder) {
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (entry.isDir() ? !QDir(entry.filePath()).removeRecursively() : !QFile::remove(entry.filePath())) return false;
+  return true;
+}
+
+// Whether the folder `tree` shows A's new document `fresh` over `earlier` as
+// A's own run can have left it at some point of its renames, so that it
+// cannot tell another writer's pages of A's bytes from A's own: each name
+// holds A's file, its copy no longer waiting hidden (or the same bytes as
+// the earlier file, waiting or not); or, A's file waiting hidden beside
+// it, the earlier file or nothing (the earlier file, where there was one,
+// kept hidden beside it).
+bool CannotTellFromAsOwn(const QMap<QString, QByteArray>& tree, const QMap<QString, QByteArray>& fresh,
+                         const QMap<QString, QByteArray>& earlier) {
+  const auto hiddenBeside = [&tree](const QString& name, const QByteArray& bytes) {
+    for (auto entry = tree.begin(); entry != tree.end(); ++entry)
+      if (QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.')) &&
+          QFileInfo(entry.key()).path() == QFileInfo(name).path() && entry.value() == bytes)
+        return true;
+    return false;
+  };
+  for (auto file = fresh.begin(); file != fresh.end(); ++file) {
+    const bool waits = hiddenBeside(file.key(), file.value()), hadEarlier = earlier.contains(file.key());
+    if (!tree.contains(file.key())) {
+      if (!waits || (hadEarlier && !hiddenBeside(file.key(), earlier.value(file.key())))) return false;
+      continue;
+    }
+    const bool isNew = tree.value(file.key()) == file.value();
+    const bool isEarlier = hadEarlier && tree.value(file.key()) == earlier.value(file.key());
+    if (!(isNew && (!waits || isEarlier)) && !(isEarlier && waits)) return false;
+  }
+  return true;
+}
+
+// Whether a visible file holds bytes of B's new document that neither A's
+// nor the earlier document has under its name: B gave one of its pages
+// its name.
+bool HoldsBsOwnPage(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
+  for (auto file = documents.Other.begin(); file != documents.Other.end(); ++file)
+    if (tree.value(file.key()) == file.value() && documents.New.value(file.key()) != file.value() &&
+        documents.Earlier.value(file.key()) != file.value())
+      return true;
+  return false;
+}
+
+// The documents the table allows in the row's folder once both programs
+// started: one whole document, the one the row says.
+std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTableDocuments& documents) {
+  switch (row.AtB) {
+  case TAtB::Nothing:
+    // A's program that lived on after the stick was pulled out saw a rename
+    // fail and said the export failed: the earlier document stays.
+    return {row.Failed ? documents.Earlier : documents.New};
+  case TAtB::SameBytes:
+    return {documents.New};
+  case TAtB::OtherBytes:
+    return {documents.Other};
+  case TAtB::Shorter:
+    // Where the folder cannot tell B's pages from A's renamed ones, A
+    // finishes over them (its own bytes), removing nothing; else it tells
+    // (B removed names A had not touched, or wrote over a page whose copy
+    // A still had waiting), and B's document stays.
+    return {CannotTellFromAsOwn(row.BeforeStarts, documents.New,
+                                row.OverEarlier ? documents.Earlier : QMap<QString, QByteArray>())
+                ? documents.New
+                : documents.Shorter};
+  case TAtB::Longer:
+    return {documents.Longer};
+  case TAtB::EarlierBytes:
+    return {documents.Earlier};
+  case TAtB::AnotherReport: {
+    QMap<QString, QByteArray> both = documents.New;
+    both.insert(documents.Another);
+    return {both};
+  }
+  case TAtB::UserDeletes:
+    return {{}};
+  case TAtB::Cut:
+    if (HoldsBsOwnPage(row.BeforeStarts, documents)) return {documents.Other};
+    return {documents.New, documents.Other};
+  }
+  return {};
+}
+
+// A folder's entries as a failure shows them: each with the mark of the run
+// its page came from and the documents of the table that hold its bytes
+// under its name (hidden ones: under any name).
+QString Described(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
+  static const QRegularExpression mark(SE("BEH_([A-Z]+\\d+)_STRANA"));
+  const std::pair<const char*, const QMap<QString, QByteArray>*> named[] = {
+      {"earlier", &documents.Earlier}, {"new", &documents.New},       {"other", &documents.Other},
+      {"shorter", &documents.Shorter}, {"longer", &documents.Longer}, {"another", &documents.Another}};
+  QStringList entries;
+  for (auto entry = tree.begin(); entry != tree.end(); ++entry) {
+    QStringList holders;
+    const bool hidden = QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.'));
+    for (const auto& [name, document] : named)
+      if (hidden ? document->values().contains(entry.value()) : document->value(entry.key()) == entry.value())
+        holders.append(QLatin1String(name));
+    entries.append(entry.key() + QLatin1Char(' ') + mark.match(QString::fromLatin1(TextOf(entry.value()))).captured(1) +
+                   (holders.isEmpty() ? QString() : SE(" =") + holders.join(QLatin1Char('/'))));
+  }
+  return entries.isEmpty() ? SE("(nothing)") : entries.join(SE(", "));
+}
+
+// The names of a folder that no program made: visible ones none of the
+// table's documents has, hidden ones of no form a run's names take (its new
+// file's, an earlier file's kept aside, its lock). fusefat shows a file whose
+// long name it lost by its short one ("~15"), or the long name cut short
+// (".2.html.340bb626525adb8c.p"), in a folder of many long names, as a
+// program renames or removes there: on a folder its driver damaged so,
+// before the programs started or as they settled, their work cannot be
+// judged.
+QStringList NamesNoProgramMade(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
+  static const QRegularExpression runs(SE("^\\..+\\.([0-9a-f]{16}(\\.predosly)?|vimek-lock)$"));
+  QStringList names;
+  for (const QString& name : tree.keys()) {
+    const QString leaf = QFileInfo(name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name).fileName();
+    const bool known = leaf.startsWith(QLatin1Char('.'))
+                           ? runs.match(leaf).hasMatch()
+                           : documents.Earlier.contains(name) || documents.New.contains(name) ||
+                                 documents.Other.contains(name) || documents.Shorter.contains(name) ||
+                                 documents.Longer.contains(name) || documents.Another.contains(name);
+    if (!known) names.append(name);
+  }
+  return names;
+}
+
+// The first, a middle and the last of `all` changes.
+QList<int> FewOf(int all) {
+  QList<int> few{1};
+  for (const int change : {(all + 1) / 2, all})
+    if (!few.contains(change)) few.append(change);
+  return few;
 }
 
 // Two workstations of the branch share a stick. Workstation A's export of
-// a document over an earlier one is cut off at each of its renames, second
-// names, removals and syncs; the stick goes to workstation B (mounted
-// elsewhere, its own state folder), which exports the same data (the very
-// same bytes) into each folder, and another document beside it; back at A,
-// the program starts and exports elsewhere. B's documents stay byte for
-// byte, nothing of A's run is left hidden, and A keeps no journal.
-void StickExportTest::SecondWorkstationKillTable(TStickKind kind) {
+// the document (four pages, over an earlier export of four and onto an
+// empty folder) is cut off after each of its renames, second names,
+// removals and syncs, killed or, in some rows, with the stick pulled out;
+// the stick goes to workstation B (its own state folder, the stick mounted
+// at another place under another device), which in each row's folder
+// exports the same data, other data, a shorter or a longer document of A's
+// data, the earlier data, another report beside it, or its own export of
+// other data cut off too, or where the user deletes the document's files.
+// Then both programs start, in either order. Each folder then holds one
+// whole document, the one the row says (Expected), nothing hidden of
+// either run and nothing the user removed; no journal is left, or one that
+// changes nothing at a further start. Lean: every kill point of A where B
+// deletes or is cut itself (B then at the first, a middle and its last
+// change, and at every change for A's first, middle and last kill point),
+// the first, a middle and the last for B's other actions. The user is
+// `user` (root where 0): his helpers, and his own mounts of a FUSE stick.
+void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKind& document, bool overEarlier,
+                                             uid_t user) {
+  QElapsedTimer took;
+  took.start();
+  // The helpers of another user reach the test's folders.
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  // What each document is as an export into an empty folder makes it.
+  TTableDocuments documents;
+  {
+    TWorkstation local(0);
+    ASSERT_TRUE(local.Start());
+    const auto made = [&](QMap<QString, QByteArray>& tree, const QString& runs, int pages, const QString& stem) {
+      const QString folder = Path(SE("vzor/%1-%2-%3").arg(runs).arg(pages).arg(stem));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(local.Export(document, folder, runs, pages, Path(SE("stav-vzor")), stem), SE("export: written"));
+      tree = Tree(folder);
+    };
+    made(documents.Earlier, SE("A"), kEarlierPages, SE("zostava"));
+    made(documents.New, SE("N"), 4, SE("zostava"));
+    made(documents.Other, SE("B"), 4, SE("zostava"));
+    made(documents.Shorter, SE("N"), 2, SE("zostava"));
+    made(documents.Longer, SE("N"), 6, SE("zostava"));
+    made(documents.Another, SE("B"), 4, SE("ina"));
+  }
+  // B's shorter document begins with A's pages byte for byte.
+  for (auto file = documents.Shorter.begin(); file != documents.Shorter.end(); ++file)
+    if (Marks({{file.key(), file.value()}}).first().endsWith(SE(" N1")))
+      ASSERT_EQ(file.value(), documents.New.value(file.key())) << file.key().toStdString();
+  // How many changes A's export makes, and B's over what A's left at each
+  // of them: both cut off in a folder of the local disk. A's count as on any
+  // stick; B's are the most a stick shows (one that makes no second names
+  // moves an earlier file aside, and B then finds its name empty), so B's
+  // middle and last change are taken from what B counts on the stick.
+  std::map<int, int> changesOfB; // by A's kill point
+  int changesOfA = 0;
+  {
+    TWorkstation probe(0);
+    ASSERT_TRUE(probe.Start());
+    for (int stop = 1; stop == 1 || stop <= changesOfA; ++stop) {
+      const QString folder = Path(SE("sondy/%1").arg(stop));
+      ASSERT_TRUE(QDir().mkpath(folder) && (!overEarlier || WriteTree(folder, documents.Earlier)));
+      const QString a = probe.Begin(document, folder, SE("N"), 4, folder + SE("-stav-A"), stop);
+      ASSERT_TRUE(a.startsWith(SE("renamed: %1 of ").arg(stop))) << a.toStdString();
+      ASSERT_TRUE(probe.End().isEmpty());
+      changesOfA = a.section(QLatin1Char(' '), 3).toInt();
+      const QString b = probe.Begin(document, folder, SE("B"), 4, folder + SE("-stav-B"), 1);
+      ASSERT_TRUE(b.startsWith(SE("renamed: 1 of "))) << b.toStdString();
+      ASSERT_TRUE(probe.End().isEmpty());
+      changesOfB[stop] = b.section(QLatin1Char(' '), 3).toInt();
+    }
+  }
+  // The rows: those whose stick is pulled out first, while nothing else of
+  // the stick waits unwritten in its driver.
+  std::vector<TTableRow> rows;
+  const QList<int> few = FewOf(changesOfA);
+  if (overEarlier)
+    for (const int stop : few)
+      for (const TAtB what : {TAtB::Nothing, TAtB::SameBytes})
+        rows.push_back({overEarlier, stop, true, what});
+  for (int stop = 1; stop <= changesOfA; ++stop) {
+    if (few.contains(stop))
+      for (const TAtB what :
+           {TAtB::Nothing, TAtB::SameBytes, TAtB::OtherBytes, TAtB::Longer, TAtB::EarlierBytes, TAtB::AnotherReport})
+        if (overEarlier || what != TAtB::EarlierBytes) rows.push_back({overEarlier, stop, false, what});
+    // At every kill point too: only some leave a folder that cannot tell.
+    rows.push_back({overEarlier, stop, false, TAtB::Shorter});
+    rows.push_back({overEarlier, stop, false, TAtB::UserDeletes});
+    if (few.contains(stop))
+      for (int stopB = 1; stopB <= changesOfB[stop]; ++stopB)
+        rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
+    else
+      for (const int stopB : {1, kMiddleChange, kLastChange})
+        rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
+  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i].Within = SE("zostavy/%1").arg(i);
+
+  // The stick, with the earlier export in the folders of the rows that have one.
   TStick stick(kind, Path(SE("obraz")));
   const QString atA = Path(SE("mnt/usb")), atB = Path(SE("media/USB DISK"));
-  const QString stateA = Path(SE("stav-A")), stateB = Path(SE("stav-B"));
-  ASSERT_TRUE(stick.Format()) << stick.Failure().toStdString();
-  ASSERT_TRUE(stick.Mount(atA)) << stick.Failure().toStdString();
-  ASSERT_TRUE(QDir().mkpath(stateA + SE("/Vimek/exporty")));
-  std::vector<QMap<QString, QByteArray>> earlier;
-  for (const TDocumentKind& document : kRepeatingDocuments) {
-    SCOPED_TRACE(document.Name);
-    const QString old = QDir(atA).filePath(SE("vzor/%1/A").arg(document.Kind));
-    const QString sameA = QDir(atA).filePath(SE("vzor/%1/B-na-A").arg(document.Kind));
-    const QString sameB = QDir(atA).filePath(SE("vzor/%1/B-na-B").arg(document.Kind));
-    ASSERT_TRUE(QDir().mkpath(old) && QDir().mkpath(sameA) && QDir().mkpath(sameB));
-    ASSERT_EQ(ExportDocument(document, old, SE("A"), kEarlierPages, Path(SE("stav-vzor"))), SE("export: written"));
-    earlier.push_back(Tree(old));
-    // What makes the fault: both workstations write the same bytes.
-    ASSERT_EQ(ExportDocument(document, sameA, SE("B"), kNewPages, Path(SE("stav-vzor"))), SE("export: written"));
-    ASSERT_EQ(ExportDocument(document, sameB, SE("B"), kNewPages, stateB), SE("export: written"));
-    ASSERT_EQ(Tree(sameA), Tree(sameB));
+  const QString stateA = Path(SE("stav-A")), stateB = Path(SE("stav-B")), own = Path(SE("stav-behov"));
+  ASSERT_TRUE(MakeStateFolder(stateA, user) && MakeStateFolder(stateB, user) && MakeStateFolder(own, user));
+  ASSERT_TRUE(stick.Format(64)) << stick.Failure().toStdString();
+  QString mountedAt;
+  uid_t mountedBy = 0;
+  // The stick mounted at `at` by `by` (a user's own mount, else root's),
+  // where it is not so already; B's place under another device.
+  const auto mount = [&](const QString& at, uid_t by) {
+    if (mountedAt == at && mountedBy == by) return true;
+    stick.MountByUser(by, by == 0 ? 0 : kStickGroup);
+    mountedAt = at;
+    mountedBy = by;
+    return stick.Mount(at, at == atB);
+  };
+  ASSERT_TRUE(mount(atA, 0)) << stick.Failure().toStdString();
+  for (const TTableRow& row : rows) {
+    const QString folder = QDir(atA).filePath(row.Within);
+    ASSERT_TRUE(QDir().mkpath(folder) && (!row.OverEarlier || WriteTree(folder, documents.Earlier)));
+    ASSERT_TRUE(OnTheMount(folder, atA));
   }
-  std::vector<std::pair<QString, size_t>> folders;
-  std::vector<int> changes(std::size(kRepeatingDocuments), 0);
-  for (size_t d = 0; d < std::size(kRepeatingDocuments); ++d)
-    for (int stop = 1; changes[d] == 0 || stop <= changes[d]; ++stop) {
-      SCOPED_TRACE(
-          SE("%1 cut off after the change %2").arg(QLatin1String(kRepeatingDocuments[d].Name)).arg(stop).toStdString());
-      const QString within = SE("spolocne/%1-%2").arg(kRepeatingDocuments[d].Kind).arg(stop);
-      const QString folder = QDir(atA).filePath(within);
-      ASSERT_TRUE(WriteTree(folder, earlier[d]));
-      ASSERT_TRUE(OnTheMount(folder, atA));
-      const QString own = Path(SE("stav-A-%1-%2").arg(d).arg(stop));
-      const QString said =
-          ExportDocument(kRepeatingDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
-      ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
-      changes[d] = said.section(QLatin1Char(' '), 3).toInt();
-      ASSERT_EQ(Journals(own).size(), 1);
-      ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
-                                stateA + SE("/Vimek/exporty/") + Journals(own).first()));
-      folders.emplace_back(within, d);
-    }
-  // At workstation B: the same data into each folder, and another document beside it.
-  ASSERT_TRUE(stick.Mount(atB, true)) << stick.Failure().toStdString();
-  std::vector<QMap<QString, QByteArray>> written;
-  for (const auto& [within, d] : folders) {
-    SCOPED_TRACE(within.toStdString());
-    const QString folder = QDir(atB).filePath(within);
-    ASSERT_EQ(ExportDocument(kRepeatingDocuments[d], folder, SE("B"), kNewPages, stateB), SE("export: written"));
-    ASSERT_EQ(RunHelper({{SE("VIMEK_EXPORT_KIND"), SE("pdf")},
-                         {SE("VIMEK_EXPORT_FOLDER"), folder},
-                         {SE("VIMEK_EXPORT_RUNS"), SE("D")}},
-                        stateB),
-              SE("export: written"));
-    written.push_back(WithoutHidden(Tree(folder)));
-  }
-  EXPECT_EQ(Journals(stateB), QStringList());
-  // Back at A: the program starts, then exports into another folder.
-  ASSERT_TRUE(stick.Mount(atA)) << stick.Failure().toStdString();
+  // Mounted again, all of it written.
+  ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
+  mountedAt.clear();
+
+  // At workstation A: its export in each folder, cut off.
+  ASSERT_TRUE(mount(atA, user)) << stick.Failure().toStdString();
   {
-    THelperProcess program;
-    ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
-                              {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), stateA}}));
-    EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(program.waitForFinished(30000));
+    TWorkstation a(user);
+    ASSERT_TRUE(a.Start());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TTableRow& row = rows[i];
+      SCOPED_TRACE(row.Name());
+      const QString runs = own + SE("/A%1").arg(i);
+      // What the stick holds of the rows before is on its device.
+      if (row.Pulled && kind == TStickKind::Ext4) ::sync();
+      const QString said = a.Begin(document, QDir(atA).filePath(row.Within), SE("N"), 4, runs, row.StopA, !row.Pulled);
+      ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(row.StopA))) << said.toStdString();
+      if (!row.Pulled) {
+        ASSERT_TRUE(a.End().isEmpty());
+      } else if (kind == TStickKind::Ext4) {
+        // What its device holds now, as a pulled stick leaves it.
+        ASSERT_TRUE(stick.SaveAsCutNow(SE("vytiahnuty"))) << stick.Failure().toStdString();
+        ASSERT_TRUE(a.End("kill").isEmpty());
+        ASSERT_TRUE(stick.Restore(SE("vytiahnuty"))) << stick.Failure().toStdString();
+      } else {
+        ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
+        const QString ended = a.End("on");
+        EXPECT_FALSE(ended.endsWith(SE("(no end)")));
+        row.Failed = ended.startsWith(SE("export: failed"));
+      }
+      if (row.Pulled) {
+        mountedAt.clear();
+        ASSERT_TRUE(mount(atA, user)) << stick.Failure().toStdString();
+      }
+      row.Journals = MoveJournals(runs, stateA);
+      ASSERT_EQ(row.Journals.size(), 1);
+    }
   }
-  const QString next = QDir(atA).filePath(SE("dalsi"));
-  ASSERT_TRUE(QDir().mkpath(next));
-  EXPECT_EQ(
-      RunHelper(
-          {{SE("VIMEK_EXPORT_KIND"), SE("pdf")}, {SE("VIMEK_EXPORT_FOLDER"), next}, {SE("VIMEK_EXPORT_RUNS"), SE("C")}},
-          stateA),
-      SE("export: written"));
-  for (size_t i = 0; i < folders.size(); ++i) {
-    SCOPED_TRACE(folders[i].first.toStdString());
-    const QMap<QString, QByteArray> tree = Tree(QDir(atA).filePath(folders[i].first));
-    EXPECT_EQ(tree, written[i]) << Marks(tree).join(SE(", ")).toStdString();
+  const qint64 atATook = took.elapsed();
+  // At workstation B.
+  ASSERT_TRUE(mount(atB, user)) << stick.Failure().toStdString();
+  std::map<int, int> changesOfBHere; // as B counts them on the stick, by A's kill point
+  {
+    TWorkstation b(user);
+    ASSERT_TRUE(b.Start());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TTableRow& row = rows[i];
+      SCOPED_TRACE(row.Name());
+      const QString folder = QDir(atB).filePath(row.Within), runs = own + SE("/B%1").arg(i);
+      const auto written = [&](const QString& marks, int pages, const QString& stem = SE("zostava")) {
+        EXPECT_EQ(b.Export(document, folder, marks, pages, runs, stem), SE("export: written"));
+      };
+      switch (row.AtB) {
+      case TAtB::Nothing:
+      case TAtB::UserDeletes:
+        break;
+      case TAtB::SameBytes:
+        written(SE("N"), 4);
+        break;
+      case TAtB::OtherBytes:
+        written(SE("B"), 4);
+        break;
+      case TAtB::Shorter:
+        written(SE("N"), 2);
+        break;
+      case TAtB::Longer:
+        written(SE("N"), 6);
+        break;
+      case TAtB::EarlierBytes:
+        written(SE("A"), kEarlierPages);
+        break;
+      case TAtB::AnotherReport:
+        written(SE("B"), 4, SE("ina"));
+        break;
+      case TAtB::Cut: {
+        // Where B makes fewer changes here than the most, its export beyond
+        // them is whole: a row of other data.
+        int& all = changesOfBHere[row.StopA];
+        row.StopB = row.StopB == kMiddleChange ? (all + 1) / 2 : row.StopB == kLastChange ? all : row.StopB;
+        if (all > 0 && row.StopB > all) {
+          row.AtB = TAtB::OtherBytes;
+          written(SE("B"), 4);
+          break;
+        }
+        const QString said = b.Begin(document, folder, SE("B"), 4, runs, row.StopB);
+        ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(row.StopB))) << said.toStdString();
+        all = said.section(QLatin1Char(' '), 3).toInt();
+        ASSERT_TRUE(b.End().isEmpty());
+        row.Journals.append(MoveJournals(runs, stateB));
+        ASSERT_EQ(row.Journals.size(), 2);
+        break;
+      }
+      }
+    }
   }
-  EXPECT_EQ(Journals(stateA), QStringList());
-  EXPECT_EQ(changes[0], 12);
-  std::printf("%s: %zu runs cut off, each folder then written by a second workstation\n", TStick::Name(kind),
-              folders.size());
+  const qint64 atBTook = took.elapsed() - atATook;
+  // The user deletes; then what each folder holds as the programs start.
+  ASSERT_TRUE(mount(atB, 0)) << stick.Failure().toStdString();
+  for (TTableRow& row : rows) {
+    const QString folder = QDir(atB).filePath(row.Within);
+    if (row.AtB == TAtB::UserDeletes) ASSERT_TRUE(DeleteVisible(folder)) << row.Name();
+    row.BeforeStarts = Tree(folder);
+  }
+  // Where B's shorter document is all of A's bytes, onto an empty folder
+  // some row leaves a folder that cannot tell it from A's own (A cut off
+  // between the renames of its first pages and of the rest); over an
+  // earlier export only a stick that moves earlier files aside may.
+  const int cannotTell = int(std::count_if(rows.begin(), rows.end(), [&](const TTableRow& row) {
+    return row.AtB == TAtB::Shorter && Expected(row, documents).front() == documents.New;
+  }));
+  const bool shorterIsAs =
+      std::all_of(documents.Shorter.keyBegin(), documents.Shorter.keyEnd(),
+                  [&](const QString& name) { return documents.Shorter.value(name) == documents.New.value(name); });
+  if (shorterIsAs && !overEarlier) EXPECT_GT(cannotTell, 0);
+  ASSERT_TRUE(stick.Save(SE("pred-startom"))) << stick.Failure().toStdString();
+  const QString keptA = Path(SE("stav-A-kopia")), keptB = Path(SE("stav-B-kopia"));
+  ASSERT_TRUE(CopyStateFolder(stateA, keptA, user) && CopyStateFolder(stateB, keptB, user));
+
+  // Both programs start, A's first and B's first.
+  const qint64 startsFrom = took.elapsed();
+  int failed = 0, notJudged = 0;
+  for (const bool aFirst : {true, false}) {
+    SCOPED_TRACE(aFirst ? "A's program starts first" : "B's program starts first");
+    const QString startA = Path(SE("stav-A-%1").arg(aFirst)), startB = Path(SE("stav-B-%1").arg(aFirst));
+    ASSERT_TRUE(CopyStateFolder(keptA, startA, user) && CopyStateFolder(keptB, startB, user));
+    ASSERT_TRUE(stick.Restore(SE("pred-startom"))) << stick.Failure().toStdString();
+    mountedAt.clear();
+    for (const bool a : {aFirst, !aFirst}) {
+      ASSERT_TRUE(mount(a ? atA : atB, user)) << stick.Failure().toStdString();
+      EXPECT_EQ(StartUntilSettled(a ? startA : startB, user), SE("started"));
+    }
+    const QString at = mountedAt;
+    ASSERT_TRUE(mount(at, 0)) << stick.Failure().toStdString();
+    std::vector<QMap<QString, QByteArray>> trees;
+    for (const TTableRow& row : rows) {
+      trees.push_back(Tree(QDir(at).filePath(row.Within)));
+      if (const QStringList lost =
+              NamesNoProgramMade(row.BeforeStarts, documents) + NamesNoProgramMade(trees.back(), documents);
+          !lost.isEmpty()) {
+        std::printf("%s: not judged, its driver shows %s: %s\n", row.Name().c_str(),
+                    lost.join(SE(", ")).toLocal8Bit().constData(),
+                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
+        ++notJudged;
+        continue;
+      }
+      const std::vector<QMap<QString, QByteArray>> expected = Expected(row, documents);
+      if (std::find(expected.begin(), expected.end(), trees.back()) != expected.end()) continue;
+      ++failed;
+      // The journals of the first few: a table far off shows the rest by name.
+      QString journals;
+      for (const QString& journal : failed <= 10 ? row.Journals : QStringList())
+        for (const QString& kept : {keptA, keptB})
+          if (QFile::exists(kept + SE("/Vimek/exporty/") + journal))
+            journals +=
+                SE("\n") + journal + SE(":\n") + QString::fromUtf8(ReadFile(kept + SE("/Vimek/exporty/") + journal));
+      ADD_FAILURE() << row.Name()
+                    << "\n as the programs started: " << Described(row.BeforeStarts, documents).toStdString()
+                    << "\n then: " << Described(trees.back(), documents).toStdString()
+                    << "\n allowed: " << Described(expected.front(), documents).toStdString() << journals.toStdString();
+    }
+    // A journal left changes nothing at a further start.
+    const QStringList left = Journals(startA) + Journals(startB);
+    if (!left.isEmpty()) {
+      std::printf("%s, %s: %lld journals left\n", TStick::Name(kind), document.Name, qint64(left.size()));
+      for (const bool a : {true, false}) {
+        ASSERT_TRUE(mount(a ? atA : atB, user)) << stick.Failure().toStdString();
+        EXPECT_EQ(StartUntilSettled(a ? startA : startB, user), SE("started"));
+      }
+      ASSERT_TRUE(mount(at, 0)) << stick.Failure().toStdString();
+      for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Tree(QDir(at).filePath(rows[i].Within)), trees[i]) << rows[i].Name();
+    }
+  }
+  RecordProperty("rows", int(rows.size()));
+  RecordProperty("not_judged", notJudged);
+  std::printf("%s, %s %s: %zu rows (%d with a shorter document the folder cannot tell), %d not as the table says, %d "
+              "checks of a folder the driver damaged left out, "
+              "in %lld s (A's exports %lld s, B's %lld s, the starts and checks of both orders %lld s)\n",
+              TStick::Name(kind), document.Name, overEarlier ? "over an earlier export" : "onto an empty folder",
+              rows.size(), cannotTell, failed, notJudged, took.elapsed() / 1000, atATook / 1000, atBTook / 1000,
+              (took.elapsed() - startsFrom) / 1000);
 }
 
 // The folders a traced program changed (renamed, linked or removed an
@@ -653,49 +1185,6 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
   // Four renames with their second names, the earlier fourth page's, the
   // earlier files' removals, and the folder's sync.
   EXPECT_EQ(all, 12);
-}
-
-// Workstation A's export of page files is cut off by pulling the stick out
-// after its first change, its fifth and its last rename; the stick goes to
-// workstation B, which exports the same data (the same bytes) into the
-// folder and another document beside it; back at A, the user's next export
-// elsewhere leaves B's document byte for byte, nothing of A's hidden, and
-// A's journal goes.
-void StickExportTest::PulledOutWithASecondWorkstation(TStickKind kind) {
-  TStick stick(kind, Path(SE("obraz")));
-  if (!Prepare(stick)) return;
-  const QString home = Path(SE("doma")), stateB = Path(SE("stav-B"));
-  ASSERT_TRUE(QDir().mkpath(home));
-  for (const QString& stop : {SE("1"), SE("5"), SE("last")}) {
-    SCOPED_TRACE(SE("pulled out after the change %1").arg(stop).toStdString());
-    ASSERT_TRUE(stick.Restore(SE("A"))) << stick.Failure().toStdString();
-    ASSERT_TRUE(stick.Mount(Path(SE("mnt/usb")))) << stick.Failure().toStdString();
-    const QString stateA = Path(SE("stav-A-%1").arg(stop));
-    {
-      THelperProcess user;
-      ASSERT_TRUE(StartExporter(user, stick, Folder(stick), SE("1"), SE("B"), kNewPages, stateA, stop));
-      user.Send("go");
-      ASSERT_TRUE(user.WaitForLine(SE("renamed:")).startsWith(SE("renamed: ")))
-          << user.readAllStandardError().toStdString();
-      ASSERT_TRUE(stick.PullOut()) << stick.Failure().toStdString();
-      user.Send("on");
-      EXPECT_FALSE(user.WaitForLine(SE("export:")).isEmpty());
-      user.Send("end");
-      EXPECT_TRUE(user.waitForFinished(30000));
-    }
-    EXPECT_EQ(Journals(stateA).size(), 1);
-    // At workstation B.
-    ASSERT_TRUE(stick.Mount(Path(SE("media/USB DISK")))) << stick.Failure().toStdString();
-    EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("1"), SE("B"), kNewPages, stateB), SE("export: written"));
-    EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("D"), 1, stateB), SE("export: written"));
-    const QMap<QString, QByteArray> written = WithoutHidden(Tree(Folder(stick)));
-    // Back at A, whose program starts anew and exports elsewhere.
-    ASSERT_TRUE(stick.Mount(Path(SE("mnt/usb")))) << stick.Failure().toStdString();
-    EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("C"), 1, stateA), SE("export: written"));
-    const QMap<QString, QByteArray> tree = Tree(Folder(stick));
-    EXPECT_EQ(tree, written) << Marks(tree).join(SE(", ")).toStdString();
-    EXPECT_EQ(Journals(stateA), QStringList());
-  }
 }
 
 // Plugged in again at its place, the program that ran the export goes on
@@ -1024,18 +1513,32 @@ TEST_F(StickExportTest, TheKillTableOnExfat) {
   SKIP_WITHOUT(TStickKind::Exfat);
   KillTable(TStickKind::Exfat);
 }
-TEST_F(StickExportTest, TheKillTableOnExt4WithASecondWorkstation) {
-  SKIP_WITHOUT(TStickKind::Ext4);
-  SecondWorkstationKillTable(TStickKind::Ext4);
-}
-TEST_F(StickExportTest, TheKillTableOnFatWithASecondWorkstation) {
-  SKIP_WITHOUT(TStickKind::Fat);
-  SecondWorkstationKillTable(TStickKind::Fat);
-}
-TEST_F(StickExportTest, TheKillTableOnExfatWithASecondWorkstation) {
-  SKIP_WITHOUT(TStickKind::Exfat);
-  SecondWorkstationKillTable(TStickKind::Exfat);
-}
+// The second workstation's table of page files and of the HTML table with
+// its navigator, over an earlier export and onto an empty folder, on each
+// stick: ext4 on a loop device and exFAT through FUSE as root mounts them,
+// and FAT through FUSE as a user who is not root mounts it himself
+// (through fusermount), his programs run as him.
+#define SECOND_WORKSTATION_TABLE(Document, document, Plan, overEarlier, Stick, kind, user)                             \
+  TEST_F(StickExportTest, TheSecondWorkstationTableOf##Document##Plan##On##Stick) {                                    \
+    SKIP_WITHOUT(kind);                                                                                                \
+    SecondWorkstationTable(kind, document, overEarlier, user);                                                         \
+  }
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OverAnEarlierExport, true, Ext4, TStickKind::Ext4, 0)
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OntoAnEmptyFolder, false, Ext4, TStickKind::Ext4, 0)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OverAnEarlierExport, true, Ext4, TStickKind::Ext4, 0)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OntoAnEmptyFolder, false, Ext4, TStickKind::Ext4, 0)
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OverAnEarlierExport, true, TheUsersOwnFat, TStickKind::Fat,
+                         kStickUser)
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OntoAnEmptyFolder, false, TheUsersOwnFat, TStickKind::Fat,
+                         kStickUser)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OverAnEarlierExport, true, TheUsersOwnFat, TStickKind::Fat,
+                         kStickUser)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OntoAnEmptyFolder, false, TheUsersOwnFat, TStickKind::Fat,
+                         kStickUser)
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OverAnEarlierExport, true, Exfat, TStickKind::Exfat, 0)
+SECOND_WORKSTATION_TABLE(PageFiles, kDocuments[1], OntoAnEmptyFolder, false, Exfat, TStickKind::Exfat, 0)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OverAnEarlierExport, true, Exfat, TStickKind::Exfat, 0)
+SECOND_WORKSTATION_TABLE(TheHtmlTable, kDocuments[2], OntoAnEmptyFolder, false, Exfat, TStickKind::Exfat, 0)
 TEST_F(StickExportTest, TheSettlingReachesTheStickBeforeItsJournalGoesOnExt4) {
   SKIP_WITHOUT(TStickKind::Ext4);
   SettledOnTheStickBeforeItsJournalGoes(TStickKind::Ext4);
@@ -1058,14 +1561,6 @@ TEST_F(StickExportTest, PulledOutDuringTheRenamesOnExfat) {
   PulledOutDuringTheRenames(TStickKind::Exfat);
 }
 TEST_F(StickExportTest, PulledOutDuringTheRenamesOnTheShimsStick) { PulledOutDuringTheRenames(TStickKind::Seam); }
-TEST_F(StickExportTest, PulledOutWithASecondWorkstationOnFat) {
-  SKIP_WITHOUT(TStickKind::Fat);
-  PulledOutWithASecondWorkstation(TStickKind::Fat);
-}
-TEST_F(StickExportTest, PulledOutWithASecondWorkstationOnExfat) {
-  SKIP_WITHOUT(TStickKind::Exfat);
-  PulledOutWithASecondWorkstation(TStickKind::Exfat);
-}
 TEST_F(StickExportTest, AFreedNumberUnderTheRunsNamesOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
   AFreedNumberUnderTheRunsNames(TStickKind::Fat);

@@ -108,7 +108,7 @@ TEST_F(UsersOwnMountTest, AKilledExportOnTheUsersOwnFatMountIsSettledByHisNextSt
     const QString state = Path(UM("stav-%1").arg(QLatin1String(stop)));
     ASSERT_TRUE(QDir().mkpath(state));
     ASSERT_EQ(::chown(QFile::encodeName(state).constData(), kUser, kGroup), 0);
-    stick.MountAs(kUser, kGroup);
+    stick.MountByUser(kUser, kGroup);
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     ASSERT_EQ(ExportAsUser(place, UM("A"), kEarlierPages, state), UM("export: written"));
     const QString said = ExportAsUser(place, UM("B"), kNewPages, state, QLatin1String(stop));
@@ -117,7 +117,7 @@ TEST_F(UsersOwnMountTest, AKilledExportOnTheUsersOwnFatMountIsSettledByHisNextSt
 
     EXPECT_EQ(RunAsUser({{UM("VIMEK_EXPORT_KIND"), UM("start")}}, state), UM("started"));
     EXPECT_EQ(Journals(state), QStringList());
-    stick.MountAs(0, 0);
+    stick.MountByUser(0, 0);
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     const QStringList files = FilesWithMarks(place);
     EXPECT_TRUE(files == Document(kEarlierPages, UM("A1")) || files == Document(kNewPages, UM("B1")))
