@@ -65,6 +65,8 @@ constexpr int kSearchedEntries = 50000;
 constexpr qint64 kLongestJournal = 64 * 1024 * 1024;
 // Hidden names tried before a run gives up.
 constexpr int kNameAttempts = 100;
+// The random part of a run's hidden names.
+constexpr int kTagDigits = 16;
 
 // A name or path in a journal line: blanks and line ends encoded.
 QByteArray Field(const QString& text) { return QUrl::toPercentEncoding(text, "/"); }
@@ -111,6 +113,19 @@ TSeen LookAtBackup(const TFolder& folder, const QString& name, struct stat& stat
 TSeen LookAtBackup(const TFolder& folder, const QString& name) {
   struct stat status {};
   return LookAtBackup(folder, name, status);
+}
+
+// Whether the folder holds an earlier file of the name `leaf` kept aside by
+// a run of an export (its hidden second name, of any run's tag).
+bool IsKeptAsideByARun(const TFolder& folder, const QString& leaf) {
+  // The tag's place marked by a character no name holds.
+  const QString tagged =
+      HiddenNameFor(leaf, QLatin1Char('.') + QString(kTagDigits, QLatin1Char('/')) + kBackupSuffix, folder.NameMax());
+  const QString before = tagged.section(QLatin1Char('/'), 0, 0), after = tagged.section(QLatin1Char('/'), -1);
+  const QStringList names = folder.EntryNames();
+  return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+    return name.size() == tagged.size() && name.startsWith(before) && name.endsWith(after);
+  });
 }
 
 // The SHA-256 of the file of the folder, hexadecimal; empty when it cannot be read.
@@ -569,10 +584,14 @@ bool TExportFiles::SettleDeadRenames(const QString& journal, const TJournal& see
 }
 
 bool TExportFiles::UndoRenames(const std::vector<TStep>& steps) {
-  if (journal_->Append("U\n") != 0) return false; // a later run settles it
+  // A folder that cannot be read (a stick pulled out) decides nothing now:
+  // its settling later finishes the run where every new file is at hand, so
+  // that it takes a second workstation's copy of the same document, written
+  // meanwhile, for the run's own and leaves it.
   const std::vector<TPlace> places = Places();
   TObserved observed;
   if (!Observe(places, steps, observed)) return false;
+  if (journal_->Append("U\n") != 0) return false; // a later run settles it
   const std::vector<TPlannedStep> planned = Planned(steps);
   return Carry(Judge(TRunPhase::Undoing, planned, observed.Seen), places, steps, planned, observed);
 }
@@ -970,7 +989,7 @@ void TExportFiles::MakeFolder(const QString& path) {
 
 QString TExportFiles::FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const QString tag = NameTag ? NameTag() : RandomNameTag();
+    const QString tag = NameTag ? NameTag() : RandomNameTag(kTagDigits);
     const QString name = HiddenNameFor(leaf, QLatin1Char('.') + tag + suffix, folder.NameMax());
     // A name that cannot be looked at fails at its use with its reason.
     struct stat taken {};
@@ -1082,7 +1101,13 @@ std::vector<TExportFiles::TStep> TExportFiles::Plan() {
       if (opened->Open(QFileInfo(name).path()) != 0) break;
       const QString leaf = QFileInfo(name).fileName();
       struct stat status {};
-      if (!opened->Stat(leaf, status) || !S_ISREG(status.st_mode)) break;
+      if (!opened->Stat(leaf, status)) {
+        // A further page that another export of the document moves aside
+        // this moment is one still: the pages after it are looked at too.
+        if (errno == ENOENT && IsKeptAsideByARun(*opened, leaf)) continue;
+        break;
+      }
+      if (!S_ISREG(status.st_mode)) break;
       if (!IsUsersOwn(status)) continue; // another user's file of such a name is not the user's export
       const int in = Enter(opened, name);
       const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);

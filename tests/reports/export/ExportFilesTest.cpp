@@ -220,6 +220,26 @@ TEST_F(ExportFilesTest, AShorterPageExportLeavesNoPageOfTheLongerOne) {
   }
 }
 
+// Another export of the document, cut off where its file system makes no
+// second names, keeps the earlier third page aside under its hidden name:
+// a shorter export still removes the earlier fourth to sixth pages past
+// that gap (else they stayed beside its document), and leaves the other
+// run's hidden name to that run.
+TEST_F(ExportFilesTest, APageAnotherRunKeepsAsideStopsNoRemovalOfTheFurtherPages) {
+  const QString folder = Path(EF("medzera"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TVezoEMFExport emf;
+  report.EMFPages.Clear();
+  AddPages(6);
+  ASSERT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  const QString aside = EF(".zostava0003.emf.0123456789abcdef.predosly");
+  ASSERT_TRUE(QDir(folder).rename(EF("zostava0003.emf"), aside));
+  report.EMFPages.Clear();
+  AddPages(2);
+  ASSERT_TRUE(ExportTo(emf, QDir(folder).filePath(EF("zostava.emf"))));
+  EXPECT_EQ(Entries(folder), (QStringList{aside, EF("zostava.emf"), EF("zostava0002.emf")}));
+}
+
 // A journal of an export run as the runs keep them in the user's private
 // folder, naming `folder`, where the run left temporary files and a folder it
 // made, holding a temporary file of its own. `owner` empty: a journal cut
