@@ -10,6 +10,10 @@ namespace {
 // Names the namespace the test made for itself; its helpers inherit it.
 constexpr char kOwnNamespace[] = "VIMEK_TEST_MOUNT_NAMESPACE";
 
+// Set before main where the program mounts sticks (constant-initialized, so
+// set safely from another file's initializer).
+bool wanted = false;
+
 // The process's mount namespace as the kernel names it ("mnt:[4026531841]").
 QByteArray CurrentNamespace() {
   char name[PATH_MAX];
@@ -19,8 +23,10 @@ QByteArray CurrentNamespace() {
 
 } // namespace
 
+void WantOwnMountNamespace() { wanted = true; }
+
 void EnterOwnMountNamespace() {
-  if (::geteuid() != 0 || qgetenv(kOwnNamespace) == CurrentNamespace()) return;
+  if (!wanted || ::geteuid() != 0 || qgetenv(kOwnNamespace) == CurrentNamespace()) return;
   // Slave: what is mounted or unmounted outside reaches this namespace, and
   // nothing mounted here goes out.
   if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) != 0) return;

@@ -18,6 +18,9 @@ namespace {
 // How long a mount or an unmount may take on a loaded machine.
 constexpr int kMountMilliseconds = 60000;
 
+// A program that mounts sticks mounts them in a namespace of its own.
+[[maybe_unused]] const bool kOwnMountNamespace = (WantOwnMountNamespace(), true);
+
 QString Program(const QString& name) {
   return QStandardPaths::findExecutable(
       name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")});

@@ -14,8 +14,8 @@
 // CTest, on a screen of 1024 x 768) with the locale pinned to Slovak, as the program's users have it. The
 // per-user configuration lives in a folder of the run, so a test that forgets
 // to choose its own never touches the user's, and so do the database engine's
-// lock files, whatever the first connection of the run is. Its mounts lie in
-// a mount namespace of its own (MountNamespace.h).
+// lock files, whatever the first connection of the run is. A program that
+// mounts sticks mounts them in a mount namespace of its own (MountNamespace.h).
 int main(int argc, char** argv) {
   EnterOwnMountNamespace();
   QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
