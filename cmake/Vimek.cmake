@@ -154,9 +154,27 @@ endfunction()
 # folders and, under VIMEK_SANITIZE, the sanitizers' settings. A variable that
 # ENVIRONMENT names takes its value there instead; the others are added. The
 # entries allowed the longest start first on a run without the times of an
-# earlier one (ctest keeps those in Testing/Temporary).
+# earlier one (ctest keeps those in Testing/Temporary). The names of the
+# environment's variables go to test-environment in the build folder, where
+# scripts/check-test-entries finds an entry that runs a program of the build
+# without them.
 function(vimek_add_test_entry entry)
   cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  vimek_test_environment(environment)
+  list(TRANSFORM environment REPLACE "=.*" "" OUTPUT_VARIABLE names)
+  list(JOIN names "\n" names)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-environment CONTENT "${names}\n")
+  foreach(setting ${ARG_ENVIRONMENT})
+    string(REGEX REPLACE "=.*" "" variable "${setting}")
+    list(FILTER environment EXCLUDE REGEX "^${variable}=")
+    list(APPEND environment "${setting}")
+  endforeach()
+  add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
+# The environment of every entry that runs a test executable (vimek_add_test_entry).
+function(vimek_test_environment result)
   # LC_ALL as well: a locale of the caller's shell must not win over it.
   set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(VIMEK_SANITIZE)
@@ -176,13 +194,7 @@ function(vimek_add_test_entry entry)
       # handle_segv=0: the crash tests fault on purpose
       "ASAN_OPTIONS=detect_stack_use_after_return=0:handle_segv=0:intercept_tls_get_addr=0")
   endif()
-  foreach(setting ${ARG_ENVIRONMENT})
-    string(REGEX REPLACE "=.*" "" variable "${setting}")
-    list(FILTER environment EXCLUDE REGEX "^${variable}=")
-    list(APPEND environment "${setting}")
-  endforeach()
-  add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
-  set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  set(${result} "${environment}" PARENT_SCOPE)
 endfunction()
 
 # vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)

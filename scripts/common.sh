@@ -195,18 +195,12 @@ step() {
   time "$@"
 }
 
-# Every CTest entry has a time limit of its own (TIMEOUT), so that how near
-# a run comes to it tells something; ctest's default of 25 minutes is no one's
-# choice. Run in the build folder.
-check_time_limits() {
-  ctest --show-only=json-v1 | python3 -c '
-import json, sys
-tests = json.load(sys.stdin)["tests"]
-unlimited = [t["name"] for t in tests
-             if not any(p["name"] == "TIMEOUT" for p in t.get("properties", []))]
-for name in unlimited:
-    print(f"CTest entry without a time limit of its own (TIMEOUT): {name}", file=sys.stderr)
-sys.exit(1 if unlimited else 0)'
+# Every CTest entry has a time limit of its own, and every entry that runs a
+# program of the build has the tests' environment (vimek_add_test_entry:
+# the locale, the sanitizers' settings); scripts/check-test-entries names
+# each entry that has not.
+check_test_entries() {
+  python3 "$ROOT/scripts/check-test-entries" "$BUILD_DIR"
 }
 
 # Under CI a skipped test is a failure: a skip there means a package or a

@@ -1,5 +1,6 @@
 #include "tests/support/Stick.h"
 #include "tests/support/FileSystemShim.h"
+#include "tests/support/MountNamespace.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,6 +19,9 @@ namespace {
 
 // How long a mount or an unmount may take on a loaded machine.
 constexpr int kMountMilliseconds = 60000;
+
+// A program that mounts sticks mounts them in a namespace of its own.
+[[maybe_unused]] const bool kOwnMountNamespace = (WantOwnMountNamespace(), true);
 
 QString Program(const QString& name) {
   return QStandardPaths::findExecutable(
@@ -149,6 +153,10 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
     return true;
   }
   at_ = at;
+  if (const QString missing = OwnMountNamespaceMissing(); !missing.isEmpty()) {
+    failure_ = missing;
+    return false;
+  }
   if (!QDir().mkpath(at) || !Attach(anotherDevice ? lastLoop_ : QString())) return false;
   lastLoop_ = loop_;
   if (kind_ == TStickKind::Ext4)
@@ -238,10 +246,10 @@ bool TStick::RunUnmount(const QString& program, const QStringList& arguments) {
 }
 
 // Waits until no file system has the loop device open. A mount namespace
-// made while the stick was mounted (a test's helper under unshare) keeps
-// its own copy of the mount, and with it the file system, after the
-// unmount here; the image put on another device and mounted beside it
-// would be written by two file systems at once.
+// made from the test's own while the stick was mounted (a helper of the
+// same test under unshare) keeps its own copy of the mount, and with it the
+// file system, after the unmount here; the image put on another device and
+// mounted beside it would be written by two file systems at once.
 bool TStick::WaitForDeviceFree() {
   const QDeadlineTimer deadline(kMountMilliseconds);
   for (;;) {

@@ -16,7 +16,8 @@
 // Environment()). It can be unmounted and mounted again, at another place
 // too and under another device number, and pulled out while a program uses
 // it (its FUSE driver killed; the seam then fails every call with ENOTCONN,
-// as the driver's end does), and its FUSE driver stalled.
+// as the driver's end does), and its FUSE driver stalled. It mounts only in
+// the mount namespace its test made for itself (MountNamespace.h).
 enum class TStickKind { Fat, Exfat, Seam, Ext4 };
 
 class TStick {

@@ -1,6 +1,7 @@
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/DialogLayoutCheck.h"
 #include "tests/support/FreshDatabase.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -13,8 +14,10 @@
 // CTest, on a screen of 1024 x 768) with the locale pinned to Slovak, as the program's users have it. The
 // per-user configuration lives in a folder of the run, so a test that forgets
 // to choose its own never touches the user's, and so do the database engine's
-// lock files, whatever the first connection of the run is.
+// lock files, whatever the first connection of the run is. A program that
+// mounts sticks mounts them in a mount namespace of its own (MountNamespace.h).
 int main(int argc, char** argv) {
+  EnterOwnMountNamespace();
   QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
   const TConfigFolder config;
   // A helper process (THelperProcess) is the same user's second program: it

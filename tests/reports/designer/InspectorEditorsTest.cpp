@@ -424,11 +424,30 @@ protected:
   int pageIndex = 0;
 };
 
-TEST_F(InspectorEditors, EveryEditorOfTheReportPageObjectsStoresOnOkAndKeepsTheObjectOnCancel) {
-  for (const TObjectKind& kind : ObjectKinds(false))
-    TryEveryEditor(kind);
+// The kinds of the report page share out among several tests (every sixth
+// kind a test), and so among the executable's shards: all of them in one
+// test took minutes in a sanitized build.
+constexpr int kReportPageParts = 6;
+
+class ReportPageEditors : public InspectorEditors, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReportPageEditors, EveryEditorOfTheObjectsStoresOnOkAndKeepsTheObjectOnCancel) {
+  const QList<TObjectKind> kinds = ObjectKinds(false);
+  ASSERT_LT(GetParam(), kinds.size()) << "a part without a kind";
+  for (qsizetype i = GetParam(); i < kinds.size(); i += kReportPageParts)
+    TryEveryEditor(kinds[i]);
 }
 
+// "Part1of6".
+std::string PartName(const ::testing::TestParamInfo<int>& info) {
+  return "Part" + std::to_string(info.param + 1) + "of" + std::to_string(kReportPageParts);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReportPageEditors, ::testing::Range(0, kReportPageParts), PartName);
+
+// The dialog page's kinds in their order, in one test: the table's master
+// fields editor has fields to link only after the kinds before it were
+// tried (tried in a test of its own, OK stores nothing).
 TEST_F(InspectorEditors, EveryEditorOfTheDialogPageObjectsStoresOnOkAndKeepsTheObjectOnCancel) {
   for (const TObjectKind& kind : ObjectKinds(true))
     TryEveryEditor(kind);

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The check of the CTest entries (scripts/check-test-entries) over a small
+tree of its own (tests/scripts/test-entries), which includes the build's own
+cmake/Vimek.cmake: configured with its planted entries, plain and sanitized,
+and built, the check must name exactly the lines marked "# found" (and
+under VIMEK_SANITIZE "# found when sanitized"), each with its entry's name
+and what it lacks; without them the tree passes.
+
+  CheckTestEntriesTest.py <repository root> [<folder for the trees>]
+"""
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
+TREES = sys.argv.pop(1) if len(sys.argv) > 1 else None
+CHECK = ROOT / "scripts/check-test-entries"
+TREE = ROOT / "tests/scripts/test-entries"
+SANITIZERS = "LSAN_OPTIONS, UBSAN_OPTIONS, ASAN_OPTIONS"
+
+
+def marked(*marks):
+    """{line number: registered entry} of every line ending in one of the marks."""
+    lines = (TREE / "CMakeLists.txt").read_text(encoding="utf-8").splitlines()
+    return {number: re.search(r"\(NAME (\w+)|vimek_add_test_entry\((\w+)", line).group(1, 2)
+            for number, line in enumerate(lines, 1) if line.rstrip().endswith(marks)}
+
+
+def configure_and_build(folder, *options):
+    for command in (["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja", f"-DVIMEK_ROOT={ROOT}", *options],
+                    ["cmake", "--build", str(folder)]):
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(result.stdout + result.stderr)
+
+
+def check(folder):
+    return subprocess.run([sys.executable, str(CHECK), str(folder)], capture_output=True, text=True)
+
+
+class CheckTestEntriesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        cls.trees = pathlib.Path(TREES or cls.temporary.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def named(self, folder):
+        """{line number: finding} of the check's findings, which must all be at the tree's CMakeLists.txt."""
+        result = check(folder)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        findings = {}
+        for line in result.stdout.splitlines():
+            match = re.fullmatch(r"CMakeLists\.txt:(\d+): (CTest entry .+)", line)
+            self.assertIsNotNone(match, line)
+            findings[int(match.group(1))] = match.group(2)
+        return findings
+
+    def test_a_hand_registered_entry_is_named_with_its_line_and_what_it_lacks(self):
+        for sanitized in (False, True):
+            with self.subTest(sanitized=sanitized):
+                folder = self.trees / ("planted-sanitized" if sanitized else "planted")
+                configure_and_build(folder, "-DTEST_ENTRIES_PLANTED=ON", f"-DVIMEK_SANITIZE={sanitized}")
+                findings = self.named(folder)
+                expected = marked("# found", "# found when sanitized") if sanitized else marked("# found")
+                self.assertEqual(sorted(findings), sorted(expected), "\n".join(findings.values()))
+                for number, names in expected.items():
+                    name = names[0] or names[1]
+                    self.assertTrue(findings[number].startswith(f"CTest entry {name} "), findings[number])
+                probe = str(folder / "probe")
+                by_hand = next(number for number, names in expected.items() if "by_hand" in names)
+                self.assertEqual(findings[by_hand],
+                                 f"CTest entry by_hand runs {probe} without LANG, LC_ALL, VIMEK_SOURCE_DIR, "
+                                 f"VIMEK_BINARY_DIR{', ' + SANITIZERS if sanitized else ''} of the tests' environment "
+                                 f"(register it through vimek_add_test_entry)")
+                unlimited = [f for f in findings.values() if f.startswith("CTest entry unlimited ")]
+                self.assertEqual(unlimited, ["CTest entry unlimited has no time limit of its own (TIMEOUT)"])
+                if sanitized:
+                    copied = [f for f in findings.values() if f.startswith("CTest entry copied ")]
+                    self.assertEqual(len(copied), 1)
+                    self.assertIn(f"without {SANITIZERS} of", copied[0])
+
+    def test_entries_registered_through_the_function_pass(self):
+        for sanitized in (False, True):
+            with self.subTest(sanitized=sanitized):
+                folder = self.trees / ("clean-sanitized" if sanitized else "clean")
+                configure_and_build(folder, "-DTEST_ENTRIES_PLANTED=OFF", f"-DVIMEK_SANITIZE={sanitized}")
+                result = check(folder)
+                self.assertEqual((result.returncode, result.stdout), (0, ""), result.stdout + result.stderr)
+
+    def test_an_entry_whose_program_is_not_built_is_named(self):
+        folder = self.trees / "unbuilt"
+        result = subprocess.run(["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja", f"-DVIMEK_ROOT={ROOT}"],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        findings = self.named(folder)
+        self.assertEqual(sorted(f.split(" ")[2] for f in findings.values()), ["kept", "own_screen"])
+        self.assertTrue(all("runs a program that is not there" in f for f in findings.values()), findings)
+
+    def test_a_folder_that_is_no_build_stops_the_check(self):
+        folder = self.trees / "empty"
+        folder.mkdir(parents=True, exist_ok=True)
+        result = check(folder)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

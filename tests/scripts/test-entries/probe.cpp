@@ -1,0 +1,2 @@
+// Stands in for a test program.
+int main() { return 0; }
