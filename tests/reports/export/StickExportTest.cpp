@@ -618,6 +618,15 @@ bool DeleteVisible(const QString& folder) {
   return true;
 }
 
+// Whether a hidden file beside `name` in `tree` holds `bytes`.
+bool HiddenBeside(const QMap<QString, QByteArray>& tree, const QString& name, const QByteArray& bytes) {
+  for (auto entry = tree.begin(); entry != tree.end(); ++entry)
+    if (QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.')) &&
+        QFileInfo(entry.key()).path() == QFileInfo(name).path() && entry.value() == bytes)
+      return true;
+  return false;
+}
+
 // Whether the folder `tree` shows A's new document `fresh` over `earlier` as
 // A's own run can have left it at some point of its renames, so that it
 // cannot tell another writer's pages of A's bytes from A's own: each name
@@ -627,23 +636,24 @@ bool DeleteVisible(const QString& folder) {
 // kept hidden beside it).
 bool CannotTellFromAsOwn(const QMap<QString, QByteArray>& tree, const QMap<QString, QByteArray>& fresh,
                          const QMap<QString, QByteArray>& earlier) {
-  const auto hiddenBeside = [&tree](const QString& name, const QByteArray& bytes) {
-    for (auto entry = tree.begin(); entry != tree.end(); ++entry)
-      if (QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.')) &&
-          QFileInfo(entry.key()).path() == QFileInfo(name).path() && entry.value() == bytes)
-        return true;
-    return false;
-  };
   for (auto file = fresh.begin(); file != fresh.end(); ++file) {
-    const bool waits = hiddenBeside(file.key(), file.value()), hadEarlier = earlier.contains(file.key());
+    const bool waits = HiddenBeside(tree, file.key(), file.value()), hadEarlier = earlier.contains(file.key());
     if (!tree.contains(file.key())) {
-      if (!waits || (hadEarlier && !hiddenBeside(file.key(), earlier.value(file.key())))) return false;
+      if (!waits || (hadEarlier && !HiddenBeside(tree, file.key(), earlier.value(file.key())))) return false;
       continue;
     }
     const bool isNew = tree.value(file.key()) == file.value();
     const bool isEarlier = hadEarlier && tree.value(file.key()) == earlier.value(file.key());
     if (!(isNew && (!waits || isEarlier)) && !(isEarlier && waits)) return false;
   }
+  return true;
+}
+
+// Whether every file of A's new document `fresh` is at hand in `tree`: under
+// its name, or waiting hidden beside it.
+bool AllAtHand(const QMap<QString, QByteArray>& tree, const QMap<QString, QByteArray>& fresh) {
+  for (auto file = fresh.begin(); file != fresh.end(); ++file)
+    if (tree.value(file.key()) != file.value() && !HiddenBeside(tree, file.key(), file.value())) return false;
   return true;
 }
 
@@ -664,8 +674,10 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   switch (row.AtB) {
   case TAtB::Nothing:
     // A's program that lived on after the stick was pulled out saw a rename
-    // fail and said the export failed: the earlier document stays.
-    return {row.Failed ? documents.Earlier : documents.New};
+    // fail and said the export failed; it could not reach the folder to
+    // undo, so the next start judges what the stick kept: A's document
+    // finished where all its files are at hand, else the earlier one back.
+    return {row.Failed && !AllAtHand(row.BeforeStarts, documents.New) ? documents.Earlier : documents.New};
   case TAtB::SameBytes:
     return {documents.New};
   case TAtB::OtherBytes:
