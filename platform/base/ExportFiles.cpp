@@ -384,6 +384,13 @@ struct TExportFiles::TJournal {
 
 namespace {
 
+// Whether the folder `name` in `folder` holds anything (a folder that
+// cannot be opened is taken as empty: its removal then says why not).
+bool HoldsEntries(const TFolder& folder, const QString& name) {
+  TFolder inner;
+  return inner.OpenExact(folder.FilePath(name)) == 0 && !inner.EntryNames().isEmpty();
+}
+
 // Whether the folder holds one of the run's names: a temporary file as the
 // user's own, a second name as a file.
 bool HoldsOneOf(const TFolder& folder, const QStringList& names) {
@@ -882,11 +889,15 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
       for (const QString& name : seen.Temporaries(i, *places[i].Folder, tag))
         cleared = RemoveOwn(*places[i].Folder, name) && cleared;
   // Innermost first; a folder that holds anything else, or is not the
-  // user's, stays, and the journal's work there is done.
+  // user's, stays, and the journal's work there is done. Its entries are
+  // looked at first: a FAT driver refuses to remove a folder that holds
+  // something with EPERM, not ENOTEMPTY.
   for (auto made = seen.Made.crbegin(); made != seen.Made.crend(); ++made) {
     const TFolder* in = places[size_t(made->first)].Folder.get();
     struct stat status {};
-    if (!in || !in->Stat(made->second, status) || !S_ISDIR(status.st_mode) || !IsUsersOwn(status)) continue;
+    if (!in || !in->Stat(made->second, status) || !S_ISDIR(status.st_mode) || !IsUsersOwn(status) ||
+        HoldsEntries(*in, made->second))
+      continue;
     if (::unlinkat(in->Descriptor(), QFile::encodeName(made->second).constData(), AT_REMOVEDIR) != 0 &&
         errno != ENOTEMPTY && errno != EEXIST)
       cleared = false;
