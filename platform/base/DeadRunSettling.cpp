@@ -169,6 +169,12 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
   return TSettled::Whole;
 }
 
+bool WaitUntilNoSettlingRuns(std::chrono::milliseconds bound) {
+  TSettlings& settlings = Settlings();
+  std::unique_lock lock(settlings.Lock);
+  return settlings.Ended.wait_for(lock, bound, [&] { return settlings.Running.empty(); });
+}
+
 void EndSettlingAtProgramEnd(int exitCode) {
   TSettlings& settlings = Settlings();
   {

@@ -65,6 +65,10 @@ private:
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
                         std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock = {});
 
+// Waits, `bound` long at most, until no settling runs; whether none does.
+// Tests model a program that runs on until its settling ended.
+bool WaitUntilNoSettlingRuns(std::chrono::milliseconds bound);
+
 // At the program's end: no settling begins a further journal, and the
 // journals they settle now are waited for while they work; one that
 // has done nothing for a second waits for its drive and ends with the

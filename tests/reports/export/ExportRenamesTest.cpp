@@ -440,11 +440,14 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   // "start": the program starts, and settles what dead exports left
   // (said before, so that the settling alone can be timed), and ends as the
-  // program does (EndSettlingAtProgramEnd).
+  // program does (EndSettlingAtProgramEnd); with VIMEK_START_RUNS_ON only
+  // once its settling ended, as a program used for a while.
   if (qEnvironmentVariable("VIMEK_EXPORT_KIND") == ER("start")) {
     std::puts("starting");
     std::fflush(stdout);
     TExportFiles::SettleDeadRuns();
+    if (qEnvironmentVariableIsSet("VIMEK_START_RUNS_ON") && !WaitUntilNoSettlingRuns(std::chrono::minutes(10)))
+      std::puts("settling still runs");
     std::puts("started");
     std::fflush(stdout);
     EndSettlingAtProgramEnd(0);

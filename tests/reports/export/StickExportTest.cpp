@@ -584,8 +584,9 @@ bool CopyStateFolder(const QString& from, const QString& to, uid_t user) {
 }
 
 // The program of a workstation starts (its journals in `state`), as the
-// user `user`, and again while a start leaves fewer of them: a settling its
-// bound cut short goes on with the next start. Its answer, or why not.
+// user `user`, and runs on until its settling ended (a table's hundreds of
+// journals outlast the start's wait), and starts again while a start
+// leaves fewer of them. Its answer, or why not.
 QString StartUntilSettled(const QString& state, uid_t user) {
   QStringList wrapper;
   if (user != 0)
@@ -596,6 +597,7 @@ QString StartUntilSettled(const QString& state, uid_t user) {
     THelperProcess program;
     if (!program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
                        {{SE("VIMEK_EXPORT_KIND"), SE("start")},
+                        {SE("VIMEK_START_RUNS_ON"), SE("1")},
                         {SE("XDG_STATE_HOME"), state},
                         {SE("QT_QPA_PLATFORM"), SE("offscreen")}},
                        wrapper))
