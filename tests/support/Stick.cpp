@@ -74,7 +74,8 @@ QString TStick::Unusable(TStickKind kind) {
   QStringList programs{QStringLiteral("losetup")};
   switch (kind) {
   case TStickKind::Fat:
-    programs << QStringLiteral("fusefat") << QStringLiteral("mkfs.vfat") << QStringLiteral("fusermount");
+    programs << QStringLiteral("fusefat") << QStringLiteral("mkfs.vfat") << QStringLiteral("fsck.fat")
+             << QStringLiteral("fusermount");
     break;
   case TStickKind::Exfat:
     programs << QStringLiteral("mount.exfat-fuse") << QStringLiteral("mkfs.exfat") << QStringLiteral("fusermount");
@@ -102,6 +103,38 @@ bool TStick::Run(const QString& program, const QStringList& arguments) {
   if (done && program == QStringLiteral("losetup"))
     loop_ = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
   return done;
+}
+
+bool TStick::FindFatDamage(QMap<QString, QStringList>& damaged) {
+  damaged.clear();
+  if (kind_ != TStickKind::Fat || !Unmount()) return false;
+  QProcess check;
+  check.start(Program(QStringLiteral("fsck.fat")), {QStringLiteral("-n"), image_});
+  // 0: nothing found, 1: something found (and, with -n, left as it is).
+  if (!check.waitForFinished(kMountMilliseconds) || check.exitStatus() != QProcess::NormalExit ||
+      check.exitCode() > 1) {
+    failure_ = QStringLiteral("fsck.fat: ") + QString::fromLocal8Bit(check.readAllStandardError());
+    return false;
+  }
+  // A finding names its files on lines of their own (two joined by "and"),
+  // then says what it found on indented lines.
+  QStringList named;
+  bool joined = false;
+  for (const QString& line : QString::fromLocal8Bit(check.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1Char('/'))) {
+      if (!joined) named.clear();
+      joined = line.endsWith(QStringLiteral("  and"));
+      named.append(joined ? line.chopped(5) : line);
+    } else if (line.startsWith(QLatin1Char(' ')) && !named.isEmpty()) {
+      for (const QString& file : named)
+        damaged[file].append(line.trimmed());
+      joined = false;
+    } else {
+      named.clear();
+      joined = false;
+    }
+  }
+  return true;
 }
 
 bool TStick::Format(int megabytes) {

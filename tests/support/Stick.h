@@ -81,6 +81,13 @@ public:
   // The number the mount gives the file `path` on the stick, as a program
   // that uses the stick sees it; 0 when it has none.
   quint64 NumberOf(const QString& path) const;
+  // What a check of a FAT stick's file system (fsck.fat, reading without a
+  // change) finds wrong, the stick unmounted: by each file it names (its
+  // path within the stick), what it found; empty where it found nothing.
+  // fusefat leaves files whose clusters it marked free or gave to another
+  // file, in a folder where it lost long names: what is written anywhere on
+  // the stick may then land in them. False where the check did not run.
+  bool FindFatDamage(QMap<QString, QStringList>& damaged);
   // What a helper process that uses it needs in its environment.
   QMap<QString, QString> Environment() const;
   // The last failure, for the test's message.

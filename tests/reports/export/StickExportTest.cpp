@@ -755,6 +755,16 @@ QStringList NamesNoProgramMade(const QMap<QString, QByteArray>& tree, const TTab
   return names;
 }
 
+// What a check of the stick's file system found (TStick::FindFatDamage) on
+// files within the folder `within`, each with the file's path.
+QStringList FindingsWithin(const QMap<QString, QStringList>& damaged, const QString& within) {
+  QStringList found;
+  for (auto file = damaged.begin(); file != damaged.end(); ++file)
+    if (file.key().startsWith(QLatin1Char('/') + within + QLatin1Char('/')))
+      found.append(file.key() + SE(": ") + file.value().join(QLatin1Char(' ')));
+  return found;
+}
+
 // The first, a middle and the last of `all` changes.
 QList<int> FewOf(int all) {
   QList<int> few{1};
@@ -995,6 +1005,9 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
                   [&](const QString& name) { return documents.Shorter.value(name) == documents.New.value(name); });
   if (shorterIsAs && !overEarlier) EXPECT_GT(cannotTell, 0);
   ASSERT_TRUE(stick.Save(SE("pred-startom"))) << stick.Failure().toStdString();
+  QMap<QString, QStringList> damagedBefore;
+  if (kind == TStickKind::Fat) ASSERT_TRUE(stick.FindFatDamage(damagedBefore)) << stick.Failure().toStdString();
+  mountedAt.clear();
   const QString keptA = Path(SE("stav-A-kopia")), keptB = Path(SE("stav-B-kopia"));
   ASSERT_TRUE(CopyStateFolder(stateA, keptA, user) && CopyStateFolder(stateB, keptB, user));
 
@@ -1012,6 +1025,9 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       EXPECT_EQ(StartUntilSettled(a ? startA : startB, user), SE("started"));
     }
     const QString at = mountedAt;
+    QMap<QString, QStringList> damaged;
+    if (kind == TStickKind::Fat) ASSERT_TRUE(stick.FindFatDamage(damaged)) << stick.Failure().toStdString();
+    mountedAt.clear();
     ASSERT_TRUE(mount(at, 0)) << stick.Failure().toStdString();
     std::vector<QMap<QString, QByteArray>> trees;
     for (const TTableRow& row : rows) {
@@ -1022,6 +1038,13 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
         std::printf("%s: not judged, its driver shows %s: %s\n", row.Name().c_str(),
                     lost.join(SE(", ")).toLocal8Bit().constData(),
                     Described(row.BeforeStarts, documents).toLocal8Bit().constData());
+        ++notJudged;
+        continue;
+      }
+      if (const QStringList found = FindingsWithin(damagedBefore, row.Within) + FindingsWithin(damaged, row.Within);
+          !found.isEmpty()) {
+        std::printf("%s: not judged, fsck.fat finds %s\n", row.Name().c_str(),
+                    found.join(SE("; ")).toLocal8Bit().constData());
         ++notJudged;
         continue;
       }
