@@ -61,12 +61,16 @@ int MakePrivateFolder(const QString& path) {
 // (0700, whatever the umask), and leaves those that stand as they are.
 // Returns 0 or the error.
 int MakeMissingFolders(const QString& path) {
-  if (QFileInfo(path).isDir()) return 0;
-  const QString parent = ParentPath(path);
-  if (parent != path)
-    if (const int error = MakeMissingFolders(parent)) return error;
-  if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST) return 0;
-  return errno;
+  QStringList missing; // from the outermost
+  for (QString folder = path; !QFileInfo(folder).isDir();) {
+    missing.prepend(folder);
+    const QString parent = ParentPath(folder);
+    if (parent == folder) break;
+    folder = parent;
+  }
+  for (const QString& folder : missing)
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) return errno;
+  return 0;
 }
 
 // The user's home: HOME, else the one the user's account names; empty when

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,23 +24,44 @@ int OpenFolderIn(int at, const QString& name) {
 
 // Removes everything the open folder holds: a file or a link as itself, a
 // folder with what it holds, each named within the folder that holds it.
-// Returns 0 or the first error.
+// Walks the folders on a work list: a process of the user's may have made
+// them as deep as it liked. Returns 0 or the first error.
 int RemoveEntries(int folder) {
-  int error = 0;
-  for (const QString& name : EntryNamesIn(folder)) {
-    const QByteArray encoded = Encoded(name);
-    if (::unlinkat(folder, encoded.constData(), 0) == 0 || errno == ENOENT) continue;
-    if (errno != EISDIR) {
-      error = error ? error : errno;
+  struct TLevel {
+    int Folder;
+    QStringList Names;
+    qsizetype Next = 0;
+    int Error = 0;
+  };
+  std::vector<TLevel> levels{{folder, EntryNamesIn(folder)}};
+  for (;;) {
+    TLevel& level = levels.back();
+    if (level.Next == level.Names.size()) {
+      const int error = level.Error;
+      if (levels.size() == 1) return error;
+      ::close(level.Folder);
+      levels.pop_back();
+      // The folder whose entries are gone, itself.
+      TLevel& holder = levels.back();
+      if (error == 0 &&
+          ::unlinkat(holder.Folder, Encoded(holder.Names[holder.Next - 1]).constData(), AT_REMOVEDIR) == 0)
+        continue;
+      holder.Error = holder.Error ? holder.Error : error ? error : errno;
       continue;
     }
-    const int inner = OpenFolderIn(folder, name);
-    const int innerError = inner < 0 ? errno : RemoveEntries(inner);
-    if (inner >= 0) ::close(inner);
-    if (innerError == 0 && ::unlinkat(folder, encoded.constData(), AT_REMOVEDIR) == 0) continue;
-    error = error ? error : innerError ? innerError : errno;
+    const QString& name = level.Names[level.Next++];
+    if (::unlinkat(level.Folder, Encoded(name).constData(), 0) == 0 || errno == ENOENT) continue;
+    if (errno != EISDIR) {
+      level.Error = level.Error ? level.Error : errno;
+      continue;
+    }
+    const int inner = OpenFolderIn(level.Folder, name);
+    if (inner < 0) {
+      level.Error = level.Error ? level.Error : errno;
+      continue;
+    }
+    levels.push_back({inner, EntryNamesIn(inner)});
   }
-  return error;
 }
 
 // Whether the entry `name` of the open folder `at` is still the open folder

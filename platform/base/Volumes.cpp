@@ -19,6 +19,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -434,48 +435,89 @@ QStringList MountPointsOf(const TVolumePlace& place) {
 
 namespace {
 
-// One folder of SearchFolders, open as `descriptor` (which it closes).
-// A folder where the table shows a mount is not entered: the mount's driver
-// may not answer, and the folder below it is hidden anyway.
-bool SearchFrom(int descriptor, const QString& path, dev_t device, const QStringList& mountPoints, int depth,
-                int& budget, bool& found,
-                const std::function<bool(const QString& path, const QStringList& names)>& visit) {
-  DIR* listing = ::fdopendir(descriptor);
-  if (!listing) {
-    ::close(descriptor);
-    return true; // a folder that cannot be read holds nothing the search may take
+// A folder of SearchFolders whose folders are yet to be searched.
+struct TSearchLevel {
+  DIR* Listing;
+  QString Path;
+  int Depth;
+  QStringList Folders;
+  qsizetype Next = 0;
+};
+
+// The walk of SearchFolders, on a work list of the folders it is in: a
+// stick's folders may go as deep as another computer made them.
+class TFolderSearch {
+public:
+  TFolderSearch(dev_t device, QStringList mountPoints, int& budget,
+                const std::function<bool(const QString& path, const QStringList& names)>& visit)
+      : device_(device), mountPoints_(std::move(mountPoints)), budget_(budget), visit_(visit) {}
+  ~TFolderSearch() {
+    for (const TSearchLevel& level : levels_)
+      ::closedir(level.Listing);
   }
-  QStringList names, folders;
-  bool complete = true;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (--budget < 0) {
-      complete = false;
-      break;
+
+  // From the folder open as `descriptor` (which it takes); true when it was
+  // found or every folder was visited.
+  bool From(int descriptor, const QString& path) {
+    Enter(descriptor, path, 0);
+    while (!levels_.empty()) {
+      TSearchLevel& level = levels_.back();
+      if (!complete_ || found_ || level.Next == level.Folders.size()) {
+        ::closedir(level.Listing);
+        levels_.pop_back();
+        continue;
+      }
+      const QString inner = Joined(level.Path, QLatin1Char('/') + level.Folders[level.Next++]);
+      // A folder where the table shows a mount is not entered: the mount's
+      // driver may not answer, and the folder below it is hidden anyway.
+      if (mountPoints_.contains(inner)) continue;
+      const int below = ::openat(::dirfd(level.Listing), QFile::encodeName(level.Folders[level.Next - 1]).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat status {};
+      if (below < 0) continue;
+      if (::fstat(below, &status) != 0 || status.st_dev != device_) {
+        ::close(below); // another mount, or gone
+        continue;
+      }
+      Enter(below, inner, level.Depth + 1);
     }
-    const QByteArray name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    names.append(QFile::decodeName(name));
-    if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) folders.append(names.last());
+    return found_ || complete_;
   }
-  if (complete) found = visit(path, names);
-  // Deeper than a stick's folders go: not searched, so not known to be empty.
-  if (depth >= kDeepestSearch && !folders.isEmpty()) complete = false;
-  for (qsizetype i = 0; complete && !found && depth < kDeepestSearch && i < folders.size(); ++i) {
-    const QString inner = Joined(path, QLatin1Char('/') + folders[i]);
-    if (mountPoints.contains(inner)) continue;
-    const int below = ::openat(::dirfd(listing), QFile::encodeName(folders[i]).constData(),
-                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (below < 0) continue;
-    if (::fstat(below, &status) != 0 || status.st_dev != device) {
-      ::close(below); // another mount, or gone
-      continue;
+
+private:
+  // Reads the folder open as `descriptor` (which it takes) and shows it to
+  // the visitor; its folders wait on the work list.
+  void Enter(int descriptor, const QString& path, int depth) {
+    DIR* listing = ::fdopendir(descriptor);
+    if (!listing) {
+      ::close(descriptor);
+      return; // a folder that cannot be read holds nothing the search may take
     }
-    complete = SearchFrom(below, inner, device, mountPoints, depth + 1, budget, found, visit);
+    QStringList names, folders;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (--budget_ < 0) {
+        complete_ = false;
+        break;
+      }
+      const QByteArray name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      names.append(QFile::decodeName(name));
+      if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) folders.append(names.last());
+    }
+    if (complete_) found_ = visit_(path, names);
+    // Deeper than a stick's folders go: not searched (the walk ends), so not
+    // known to be empty.
+    if (depth >= kDeepestSearch && !folders.isEmpty()) complete_ = false;
+    levels_.push_back({listing, path, depth, folders});
   }
-  ::closedir(listing);
-  return complete;
-}
+
+  dev_t device_;
+  QStringList mountPoints_;
+  int& budget_;
+  const std::function<bool(const QString& path, const QStringList& names)>& visit_;
+  std::vector<TSearchLevel> levels_;
+  bool complete_ = true, found_ = false;
+};
 
 } // namespace
 
@@ -491,8 +533,5 @@ bool SearchFolders(const QString& top, int& budget,
   QStringList mountPoints;
   for (const TMount& mount : Mounts())
     mountPoints.append(mount.MountPoint);
-  bool found = false;
-  const bool complete =
-      SearchFrom(descriptor, QDir::cleanPath(top), status.st_dev, mountPoints, 0, budget, found, visit);
-  return found || complete;
+  return TFolderSearch(status.st_dev, mountPoints, budget, visit).From(descriptor, QDir::cleanPath(top));
 }

@@ -70,6 +70,9 @@ TEST_F(PrivateTemporaryFolderTest, LiesInThePrivateStateFolderAndGoesWithoutFoll
     Write(folder.FilePath(QStringLiteral("data")), "bunky");
     ASSERT_TRUE(QDir(path).mkdir(QStringLiteral("obrazky")));
     Write(folder.FilePath(QStringLiteral("obrazky/1.png")), "png");
+    ASSERT_TRUE(QDir(path).mkpath(QStringLiteral("obrazky/stare/strany/prazdny")));
+    Write(folder.FilePath(QStringLiteral("obrazky/stare/strany/2.png")), "png");
+    Write(folder.FilePath(QStringLiteral("obrazky/stare/3.png")), "png");
     ASSERT_TRUE(QFile::link(own.path(), folder.FilePath(QStringLiteral("odkaz-na-priecinok"))));
     ASSERT_TRUE(QFile::link(own.filePath(QStringLiteral("doklady.txt")), folder.FilePath(QStringLiteral("odkaz"))));
     ASSERT_TRUE(QFile::link(own.path(), folder.FilePath(QStringLiteral("obrazky/hlbsie"))));

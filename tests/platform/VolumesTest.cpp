@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 // A volume is known by what it is: the identity its file system gives it,
 // wherever and under whichever device number it is mounted; and a drive
@@ -281,3 +282,59 @@ TEST(VolumesTest, AWriteCutOffByAPulledStickIsToldAsGone) {
 }
 
 } // namespace
+
+// A search walks the folders below its top, the top first and each folder
+// before the folders it holds, and stops where it found what it looks for;
+// it follows no link, and says "not known whole" where its budget ran out
+// or folders go deeper than a stick's do.
+TEST(VolumesTest, ASearchWalksEveryFolderOnceFollowingNoLink) {
+  QTemporaryDir folder;
+  const QString top = folder.filePath(VS("stick"));
+  ASSERT_TRUE(QDir().mkpath(top + VS("/a/b/c")) && QDir().mkpath(top + VS("/d")));
+  ASSERT_TRUE(QFile(top + VS("/a/b/c/zostava.html")).open(QIODevice::WriteOnly));
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(top + VS("/a")).constData(), QFile::encodeName(top + VS("/d/odkaz")).constData()), 0);
+  QString deep = top + VS("/hlboko");
+  for (int level = 0; level < 30; ++level)
+    deep += VS("/%1").arg(level);
+  ASSERT_TRUE(QDir().mkpath(deep));
+
+  struct TCase {
+    const char* Name;
+    QString Top;
+    QString Looked; // a name the visit looks for; none where empty
+    int Budget;
+    bool Answer;
+    QStringList Visited; // within the top; all where empty
+  };
+  const TCase cases[] = {
+      {"found where it lies", top + VS("/a"), VS("zostava.html"), 1000, true, {VS(""), VS("/b"), VS("/b/c")}},
+      {"every folder, nothing found", top + VS("/d"), VS("nic"), 1000, true, {VS("")}},
+      {"its budget runs out", top + VS("/a"), VS("nic"), 3, false, {VS("")}},
+      {"deeper than a stick's folders", top + VS("/hlboko"), VS("nic"), 100000, false, {}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    QStringList visited;
+    int budget = test.Budget;
+    const bool answer = SearchFolders(test.Top, budget, [&](const QString& path, const QStringList& names) {
+      visited.append(path.mid(test.Top.size()));
+      return names.contains(test.Looked);
+    });
+    EXPECT_EQ(answer, test.Answer);
+    if (!test.Visited.isEmpty()) EXPECT_EQ(visited, test.Visited);
+    const qsizetype all = visited.size();
+    visited.removeDuplicates();
+    EXPECT_EQ(visited.size(), all);
+  }
+  // The deep tree is walked down to a stick's depth, not past it.
+  int budget = 100000;
+  int deepest = 0;
+  const QString from = top + VS("/hlboko");
+  SearchFolders(from, budget, [&](const QString& path, const QStringList&) {
+    deepest = std::max(deepest, int(path.mid(from.size()).count(QLatin1Char('/'))));
+    return false;
+  });
+  EXPECT_GT(deepest, 10);
+  EXPECT_LT(deepest, 30);
+}
