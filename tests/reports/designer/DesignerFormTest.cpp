@@ -5,6 +5,7 @@
 #include "reports/designer/rpDesigner.h"
 #include "reports/designer/rpDesignerFiles.h"
 #include "reports/designer/rpDesignerForm.h"
+#include "reports/designer/rpDesignerInsert.h"
 #include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpDesignerStatus.h"
 #include "reports/designer/rpGEditorForm.h"
@@ -437,6 +438,31 @@ TEST_F(DesignerForm, DraggingDeletingUndoingAndRedoingOnThePage) {
   QTest::keyClick(form->Workspace(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(title->Left, 60);
   EXPECT_FALSE(form->MenuItem(S("N46"))->isEnabled());
+  answers = {7};
+}
+
+// What was just inserted is undone by Ctrl+Z wherever the window put the
+// keyboard's focus after the insertion.
+TEST_F(DesignerForm, CtrlZRightAfterAnInsertionUndoesIt) {
+  auto form = Active(Open());
+  TrpPage* page = report->Pages.GetPage(0);
+  const int before = page->Count();
+  for (const int tool : {TrpDesignerTool::Line, TrpDesignerTool::Picture, TrpDesignerTool::Text}) {
+    SCOPED_TRACE(tool);
+    form->Mouse().SetTool(tool, false);
+    // The object's editor, where it opens at an insertion, closed as it came.
+    if (tool != TrpDesignerTool::Line) WhenModal([](QWidget* editor) { QTest::keyClick(editor, Qt::Key_Escape); });
+    DragOnWorkspace(form->Workspace(), QPoint(300, 300), QPoint(40, 0));
+    ASSERT_EQ(page->Count(), before + 1);
+    // The window active again once the editor is gone, as a window manager makes it.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(page->Count(), before) << focused->metaObject()->className() << " "
+                                     << focused->objectName().toStdString();
+  }
   answers = {7};
 }
 
