@@ -362,7 +362,10 @@ void StickExportTest::KillTable(TStickKind kind) {
     // The program starts; then the next export, of another name into another folder.
     {
       THelperProcess program;
-      QMap<QString, QString> environment{{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}};
+      // Runs on until its settling ended, as a program used for a while: on
+      // a loaded machine a sync may keep it past the end's bound.
+      QMap<QString, QString> environment{
+          {SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("VIMEK_START_RUNS_ON"), SE("1")}, {SE("XDG_STATE_HOME"), state}};
       ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment));
       EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
       EXPECT_TRUE(program.waitForFinished(30000));
@@ -1154,7 +1157,10 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
     // What the run did before it was cut off has reached the stick, as it
     // would while the stick stays plugged in: only the settling is left.
     ::sync();
-    QMap<QString, QString> environment{{SE("XDG_STATE_HOME"), state}, {SE("VIMEK_EXPORT_KIND"), SE("start")}};
+    // The start runs on until its settling ended (a sync under strace on a
+    // loaded machine may outlast the program end's bound).
+    QMap<QString, QString> environment{
+        {SE("XDG_STATE_HOME"), state}, {SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("VIMEK_START_RUNS_ON"), SE("1")}};
     const QString next = QDir(place).filePath(SE("dalsi-%1").arg(round));
     if (c.byExport) {
       ASSERT_TRUE(QDir().mkpath(next));
@@ -1479,8 +1485,11 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
   }
   ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
   THelperProcess program;
-  ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
-                            {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("XDG_STATE_HOME"), state}}));
+  // Its settling of a journal for every change may outlast the start's
+  // wait on a loaded machine: it runs on until the settling ended.
+  ASSERT_TRUE(program.Start(
+      SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
+      {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("VIMEK_START_RUNS_ON"), SE("1")}, {SE("XDG_STATE_HOME"), state}}));
   EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
   EXPECT_TRUE(program.waitForFinished(30000));
   for (const auto& [before, after] : renames) {

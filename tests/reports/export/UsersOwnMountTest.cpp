@@ -115,7 +115,9 @@ TEST_F(UsersOwnMountTest, AKilledExportOnTheUsersOwnFatMountIsSettledByHisNextSt
     ASSERT_TRUE(said.startsWith(UM("renamed: %1 of ").arg(QLatin1String(stop)))) << said.toStdString();
     ASSERT_EQ(Journals(state).size(), 1);
 
-    EXPECT_EQ(RunAsUser({{UM("VIMEK_EXPORT_KIND"), UM("start")}}, state), UM("started"));
+    // Until its settling ended, as a program used for a while.
+    EXPECT_EQ(RunAsUser({{UM("VIMEK_EXPORT_KIND"), UM("start")}, {UM("VIMEK_START_RUNS_ON"), UM("1")}}, state),
+              UM("started"));
     EXPECT_EQ(Journals(state), QStringList());
     stick.MountByUser(0, 0);
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
