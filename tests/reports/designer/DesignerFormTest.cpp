@@ -442,7 +442,8 @@ TEST_F(DesignerForm, DraggingDeletingUndoingAndRedoingOnThePage) {
 }
 
 // What was just inserted is undone by Ctrl+Z wherever the window put the
-// keyboard's focus after the insertion.
+// keyboard's focus after the insertion: the key comes to the window, as the
+// system delivers it, and goes on to the widget the window focused.
 TEST_F(DesignerForm, CtrlZRightAfterAnInsertionUndoesIt) {
   auto form = Active(Open());
   TrpPage* page = report->Pages.GetPage(0);
@@ -457,11 +458,10 @@ TEST_F(DesignerForm, CtrlZRightAfterAnInsertionUndoesIt) {
     // The window active again once the editor is gone, as a window manager makes it.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(page->Count(), before) << focused->metaObject()->className() << " "
-                                     << focused->objectName().toStdString();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    const QWidget* focused = form->focusWidget();
+    EXPECT_EQ(page->Count(), before) << (focused ? focused->metaObject()->className() : "no widget") << " "
+                                     << (focused ? focused->objectName().toStdString() : std::string());
   }
   answers = {7};
 }
