@@ -8,6 +8,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryFile>
 #include <QtWidgets/QApplication>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -33,12 +34,17 @@ QString SmallScreenFile() {
                                      .toUtf8();
   const QString path = QDir::temp().filePath(
       QStringLiteral("vimek-test-screen-%1-%2.json").arg(::geteuid()).arg(qChecksum(description)));
+  // Judged on the file it opened, no link followed.
   const auto isOwn = [&] {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return false;
     struct stat status {};
-    QFile file(path);
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-           status.st_uid == ::geteuid() && (status.st_mode & 0022) == 0 && file.open(QIODevice::ReadOnly) &&
-           file.readAll() == description;
+    QFile file;
+    const bool own = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+                     (status.st_mode & 0022) == 0 && file.open(descriptor, QIODevice::ReadOnly) &&
+                     file.readAll() == description;
+    ::close(descriptor);
+    return own;
   };
   if (isOwn()) return path;
   // Written whole under a name of its own, then given the shared name.
