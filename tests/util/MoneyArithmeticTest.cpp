@@ -1,5 +1,6 @@
 #include "util/MoneyArithmetic.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST(MoneyArithmeticTest, LinesAndVatAreRoundedOnceToTheCent) {
   }
   EXPECT_EQ(FromCents(ToCents(1234.56)), 1234.56);
   EXPECT_EQ(ToCents(0.1 + 0.2), 30);
+  EXPECT_EQ(FromThousandths(ToThousandths(0.1 + 0.2)), 0.3);
+  EXPECT_EQ(FromThousandths(ToThousandths(7.35) + ToThousandths(3.35)), 10.7);
 }
 
 // A total typed with VAT splits into a base to the cent and the VAT that is
@@ -48,6 +51,47 @@ TEST(MoneyArithmeticTest, TheVatInATotalLeavesABaseThatAddsUpToIt) {
     SCOPED_TRACE(testing::Message() << c.total << " at " << c.rate);
     EXPECT_EQ(VatInTotalCents(c.total, c.rate), c.vat);
   }
+}
+
+// Figures of other decimals, multiplied and added exactly and rounded once:
+// the products whose exact value ends in half a cent on either side of
+// their binary form (7,35 x 5,50 is 40.4249999... in binary, 3,35 x 5,50
+// 18.4250000...1), a price of three decimals, and a car's costs, whose
+// rounding of the fuel and of the rate per km apart would differ by a cent.
+TEST(MoneyArithmeticTest, ExactFiguresAreRoundedOnceToTheCent) {
+  const auto product = [](double a, int aDecimals, double b, int bDecimals) {
+    return (TExactFigure(a, aDecimals) * TExactFigure(b, bDecimals)).Cents();
+  };
+  struct Case {
+    double a;
+    int aDecimals;
+    double b;
+    int bDecimals;
+    qint64 cents;
+  };
+  for (const Case& c :
+       {Case{7.35, 2, 5.5, 2, 4043}, Case{3.35, 2, 5.5, 2, 1843}, Case{2.5, 2, 3.33, 2, 833}, Case{1.005, 3, 1, 2, 101},
+        Case{0.015, 3, 3, 2, 5}, Case{-7.35, 2, 5.5, 2, -4043}, Case{5.5, 2, -7.35, 2, -4043},
+        Case{1.005, 3, -1, 0, -101}, Case{0.004, 3, 1, 2, 0}, Case{12.5, 2, 4, 2, 5000}, Case{0, 3, 7.35, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.a << " x " << c.b);
+    EXPECT_EQ(product(c.a, c.aDecimals, c.b, c.bDecimals), c.cents);
+  }
+  // Whole and one-decimal figures come to whole cents.
+  EXPECT_EQ(TExactFigure(7, 0).Cents(), 700);
+  EXPECT_EQ(TExactFigure(-0.5, 1).Cents(), -50);
+  // 1,3 km at 1,5 l per 100 km and 1,00 per litre plus 0,05 per km:
+  // 0,0195 + 0,065 = 0,0845, so 0,08; rounded apart 0,02 + 0,07 = 0,09.
+  const auto carCost = [](double consumption, double km, int kmDecimals, double fuelPrice, double perKm) {
+    const TExactFigure distance(km, kmDecimals);
+    return (TExactFigure(consumption, 2) * distance * TExactFigure(0.01, 2) * TExactFigure(fuelPrice, 2) +
+            TExactFigure(perKm, 2) * distance)
+        .Cents();
+  };
+  EXPECT_EQ(carCost(1.5, 1.3, 2, 1, 0.05), 8);
+  EXPECT_EQ(carCost(7.5, 120, 0, 40, 2), 60000);
+  // An amount beyond the range of cents is the farthest of its sign.
+  EXPECT_EQ((TExactFigure(1e12, 2) * TExactFigure(1e12, 2)).Cents(), std::numeric_limits<qint64>::max());
+  EXPECT_EQ((TExactFigure(-1e12, 2) * TExactFigure(1e12, 2)).Cents(), std::numeric_limits<qint64>::min());
 }
 
 } // namespace
