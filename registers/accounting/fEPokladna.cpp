@@ -12,12 +12,12 @@
 #include "registers/accounting/fEPokladnaPridaj.h"
 #include "registers/accounting/fEPokladnaTlac.h"
 #include "registers/common/RegisterControls.h"
+#include "util/MoneyArithmetic.h"
 #include "util/MoneyFormat.h"
 #include "util/RtStrUtils.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
-#include <cmath>
 
 TfrmEPokladna::TfrmEPokladna(QWidget* owner, quint16 rok, int typ)
     : TListForm(owner, kStandardListButtons | lbTlac | lbFilter | lbHladaj, rok), Typ(typ) {
@@ -130,14 +130,14 @@ void TfrmEPokladna::ShowTotals() {
   const TField& prijem = q.FieldByName(QStringLiteral("PRIJEM"));
   const TField& vydaj = q.FieldByName(QStringLiteral("VYDAJ"));
   for (q.First(); !q.Eof(); q.Next()) {
-    prijmy += std::llround(prijem.AsFloat() * 100);
-    vydaje += std::llround(vydaj.AsFloat() * 100);
+    prijmy += ToCents(prijem.AsFloat());
+    vydaje += ToCents(vydaj.AsFloat());
   }
   q.EnableControls();
   sbPanels[0]->setText(FormatIntegers(QStringLiteral("Počet záznamov: %d"), {q.RecordCount()}));
-  sbPanels[1]->setText(QStringLiteral("Príjmy: ") + FormatMoney(double(prijmy) / 100));
-  sbPanels[2]->setText(QStringLiteral("Výdaje: ") + FormatMoney(double(vydaje) / 100));
-  sbPanels[3]->setText(QStringLiteral("Zostatok: ") + FormatMoney(double(prijmy - vydaje) / 100));
+  sbPanels[1]->setText(QStringLiteral("Príjmy: ") + FormatMoney(FromCents(prijmy)));
+  sbPanels[2]->setText(QStringLiteral("Výdaje: ") + FormatMoney(FromCents(vydaje)));
+  sbPanels[3]->setText(QStringLiteral("Zostatok: ") + FormatMoney(FromCents(prijmy - vydaje)));
   FitStatusBarPanels(*list.sb);
 }
 

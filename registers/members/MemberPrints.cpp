@@ -1,4 +1,5 @@
 #include "registers/members/MemberPrints.h"
+#include "registers/common/AmountSql.h"
 #include "registers/common/SelectionSets.h"
 
 namespace {
@@ -31,8 +32,10 @@ TRegisterPrint EntrustedPrint(bool items) {
     print.MasterSql = {QStringLiteral("select a.nazov,a.cena,a.mnozstvo,a.datum,a.datum_vratenia,"),
                        QStringLiteral("a.mnozstvo_vratene,b.nazov_uplny as clen")};
   else
+    // Each item's value still out to the cent, as its line would show it.
     print.MasterSql = {
-        QStringLiteral("select b.nazov_uplny as clen,sum(a.cena*(a.mnozstvo-a.mnozstvo_vratene)) as zostatok")};
+        QStringLiteral("select b.nazov_uplny as clen,sum(%1) as zostatok")
+            .arg(LineAmountSql(QStringLiteral("a.cena"), 2, QStringLiteral("(a.mnozstvo-a.mnozstvo_vratene)"), 2))};
   print.MasterSql << FromSelectionSet(QStringLiteral("e_predmety"),
                                       {QStringLiteral("left join c_clenov b on b.jedin=a.c_clenov")})
                   << (items ? QStringLiteral("order by b.nazov_uplny,a.datum")

@@ -1,4 +1,5 @@
 #include "registers/members/MemberQueries.h"
+#include "registers/common/AmountSql.h"
 #include "registers/common/SelectionSets.h"
 #include <QtCore/QStringList>
 
@@ -82,7 +83,9 @@ void FilterMail(TListQuery& q, const TMailFilter& filter) {
 }
 
 void SelectEntrustedItems(TListQuery& q, bool onlyStillOut) {
-  q.Add(QStringLiteral("select a.mnozstvo*a.cena as spolu,a.jedin,a.datum,"));
+  // Price and quantity of two decimals each, as the dialog holds them.
+  q.Add(QStringLiteral("select %1 as spolu,a.jedin,a.datum,")
+            .arg(LineAmountSql(QStringLiteral("a.cena"), 2, QStringLiteral("a.mnozstvo"), 2)));
   q.Add(QStringLiteral("b.nazov_uplny as clen,a.nazov,a.mnozstvo,a.cena,a.mnozstvo_vratene"));
   q.Add(QStringLiteral("from e_predmety a left join c_clenov b on b.jedin=a.c_clenov"));
   if (onlyStillOut) WhereItemsStillOut(q);

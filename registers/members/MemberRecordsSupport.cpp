@@ -14,6 +14,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/members/MemberLookups.h"
+#include "util/MoneyArithmetic.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -23,4 +24,10 @@ void SetupGroupCombo(TIBComboBox& combo) {
   combo.SetDatabase(MainDatabase());
   combo.SetSource(MemberGroups());
   combo.SetSAutoAppend(true);
+}
+
+double PrivateCarCost(double spotreba, double km, int kmDecimals, double cenaPaliva, double nahrada) {
+  const TExactFigure distance(km, kmDecimals), perHundredKm(0.01, 2);
+  const TExactFigure fuel = TExactFigure(spotreba, 2) * distance * perHundredKm * TExactFigure(cenaPaliva, 2);
+  return FromCents((fuel + TExactFigure(nahrada, 2) * distance).Cents());
 }

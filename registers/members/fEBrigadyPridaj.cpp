@@ -12,11 +12,6 @@
 #include "registers/members/MemberRecordsSupport.h"
 #include <QtWidgets/QLabel>
 
-double PrivateCarCost(double spotreba, double km, double cenaPaliva, double nahrada) {
-  const long double fuel = (static_cast<long double>(km) / 100) * spotreba * cenaPaliva;
-  return double(fuel + static_cast<long double>(nahrada) * km);
-}
-
 TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
   controls.Label(QStringLiteral("Dátum:"));
@@ -101,7 +96,8 @@ void TfrmEBrigadyPridaj::PrepocitajSpolu() {
       return 0.0;
     }
   };
-  eDBSpolu->SetValue(PrivateCarCost(value(eDBSpotreba), value(eDBKM), value(eDBCenaPaliva), value(eDBNahrada)));
+  eDBSpolu->SetValue(
+      PrivateCarCost(value(eDBSpotreba), value(eDBKM), eDBKM->Decimals(), value(eDBCenaPaliva), value(eDBNahrada)));
 }
 
 void TfrmEBrigadyPridaj::eDBPopisEnter() {

@@ -10,10 +10,6 @@ class TIBDate;
 class TIBEdit;
 class TIBMemo;
 
-// The private-car cost of a work event: consumption (litres per 100 km) ×
-// kilometres ÷ 100 × fuel price, plus compensation per kilometre × kilometres.
-double PrivateCarCost(double spotreba, double km, double cenaPaliva, double nahrada);
-
 // The add/edit dialog of a work-duty record. Its type and ground combos list
 // the dialog's year; it computes the private-car cost as the vehicle figures
 // change. In an add run everything but the member stays from the record before.

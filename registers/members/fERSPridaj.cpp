@@ -227,10 +227,16 @@ void TfrmERSPridaj::FormShow() {
 }
 
 void TfrmERSPridaj::PrepocitajSpolu() {
-  const long double km = eDBKM->Value();
-  const long double sum = (long double)(eDBSpotreba->Value()) * (km / 100) * eDBCenaPaliva->Value() +
-                          (long double)(eDBNahrada->Value()) * km;
-  eSpolu->SetValue(double(sum));
+  // A half-typed number counts as 0 until it reads as one.
+  const auto value = [](const TIBCurrencyEdit* edit) {
+    try {
+      return edit->Value();
+    } catch (const EConvertError&) {
+      return 0.0;
+    }
+  };
+  eSpolu->SetValue(
+      PrivateCarCost(value(eDBSpotreba), value(eDBKM), eDBKM->Decimals(), value(eDBCenaPaliva), value(eDBNahrada)));
 }
 
 bool TfrmERSPridaj::ConfirmGuardRemoval() {

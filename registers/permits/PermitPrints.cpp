@@ -1,5 +1,6 @@
 #include "registers/permits/PermitPrints.h"
 #include "registers/common/SelectionSets.h"
+#include "registers/permits/PermitQueries.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ TRegisterPrint::TDataSet GroundDataSet(const char* alias, QStringList sql, int r
   return {QLatin1String(alias), std::move(sql), {{QStringLiteral("REVIR"), revir}, {QStringLiteral("ROK"), rok}}};
 }
 
+// A stock movement's price and levy times its quantity.
+QString CenaSpolu() { return StockMovementValueSql(QStringLiteral("a.cena"), QStringLiteral("a.mnozstvo")); }
+QString OdvodSpolu() { return StockMovementValueSql(QStringLiteral("a.odvod_jux"), QStringLiteral("a.mnozstvo")); }
+
 // A print of the chosen movements with `columns` and the lines after the join.
 TRegisterPrint ValuablesPrint(const QString& tag, const QString& title, const QString& templateName,
                               const QStringList& columns, const QStringList& tail) {
@@ -144,7 +149,8 @@ TRegisterPrint StockingPrint() {
   // Only purchases paid from a source that counts in the reports.
   const QString counted = QStringLiteral("and c.do_vykazu_rady=1");
   print.MasterSql = QStringList{QStringLiteral("select a.datum,b.nazov as druh,b.skratka as znacka,a.mnozstvo,a.mj,"),
-                                QStringLiteral("a.cena_mj*a.mnozstvo as hodnota,a.faktura,a.dodaci_list,"),
+                                StockingValueSql(QStringLiteral("a.cena_mj"), QStringLiteral("a.mnozstvo")) +
+                                    QStringLiteral(" as hodnota,a.faktura,a.dodaci_list,"),
                                 QStringLiteral("a.miesto_povodu")}
                     << ChosenPurchases() << counted << QStringLiteral("order by a.datum,b.nazov");
   const QString released = QStringLiteral("and e.do_vykazu_rady=1");
@@ -152,14 +158,16 @@ TRegisterPrint StockingPrint() {
       {QStringLiteral("SUCET_ZDROJE"), {QStringLiteral("SELECT * FROM SP_ZARYBNOVANIE_ZDROJE(:ZARADENIE)")}, {}},
       {QStringLiteral("REVIRY"),
        QStringList{QStringLiteral("select b.nazov as revir_nazov,b.cislo as revir_cislo,"),
-                   QStringLiteral("a.mnozstvo,c.cena_mj*a.mnozstvo as hodnota,c.mj,"),
+                   QStringLiteral("a.mnozstvo,%1 as hodnota,c.mj,")
+                       .arg(StockingValueSql(QStringLiteral("c.cena_mj"), QStringLiteral("a.mnozstvo"))),
                    QStringLiteral("d.nazov as nazov_ryby,d.skratka as znacka_ryby")}
            << ChosenPurchasesReleases({QStringLiteral("left join c_druhy_ryb d on d.jedin=c.c_druhy_ryb")}) << released
            << QStringLiteral("order by b.typ_revira,b.nazov,d.nazov"),
        {}},
       {QStringLiteral("REVIRY_SPOLU"),
        QStringList{QStringLiteral("select d.text as typ_revira,b.nazov as revir_nazov,"),
-                   QStringLiteral("b.cislo as revir_cislo,sum(c.cena_mj*a.mnozstvo) as hodnota")}
+                   QStringLiteral("b.cislo as revir_cislo,sum(%1) as hodnota")
+                       .arg(StockingValueSql(QStringLiteral("c.cena_mj"), QStringLiteral("a.mnozstvo")))}
            << ChosenPurchasesReleases(
                   {QStringLiteral("left join ponuky d on d.cislo=b.typ_revira and d.zaradenie='typ_revira'")})
            << released << QStringLiteral("group by d.text,b.typ_revira,b.nazov,b.cislo")
@@ -167,7 +175,8 @@ TRegisterPrint StockingPrint() {
        {}},
       {QStringLiteral("REK_DRUH"),
        QStringList{QStringLiteral("select b.druh as druh_ryby,b.nazov as nazov, b.skratka as znacka,"),
-                   QStringLiteral("sum(a.mnozstvo) as mnozstvo,a.mj,sum(a.mnozstvo*a.cena_mj) as hodnota")}
+                   QStringLiteral("sum(a.mnozstvo) as mnozstvo,a.mj,sum(%1) as hodnota")
+                       .arg(StockingValueSql(QStringLiteral("a.cena_mj"), QStringLiteral("a.mnozstvo")))}
            << ChosenPurchases() << counted << QStringLiteral("group by b.druh,b.nazov,b.skratka,a.mj")
            << QStringLiteral("order by b.druh,b.nazov,b.skratka"),
        {}},
@@ -184,14 +193,16 @@ TRegisterPrint GroundPrint(int revir, const QString& revirText, quint16 rok) {
   print.Variables = {{QStringLiteral(" Nastavenia"), {{QStringLiteral("Revir"), revirText}}}};
   print.NoData = TRegisterPrint::TNoData::AllEmpty;
   print.DataSets = {
-      GroundDataSet("ZARYBNOVANIE",
-                    {QStringLiteral("SELECT B.DATUM,C.NAZOV AS RYBA,A.VELKOST,A.CENA_MJ,B.MNOZSTVO,A.MJ,"),
-                     QStringLiteral("A.CENA_MJ*B.MNOZSTVO AS SPOLU"), QStringLiteral("FROM E_ZARYBNOVANIE_ZDROJ A"),
-                     QStringLiteral("LEFT JOIN E_ZARYBNOVANIE_REVIR B ON B.E_ZARYBNOVANIE_ZDROJ=A.JEDIN"),
-                     QStringLiteral("LEFT JOIN C_DRUHY_RYB C ON C.JEDIN=A.C_DRUHY_RYB"),
-                     QStringLiteral("WHERE B.C_REVIRY_JUX=:REVIR AND A.ROK=:ROK"),
-                     QStringLiteral("ORDER BY B.DATUM,C.NAZOV,A.VELKOST")},
-                    revir, rok),
+      GroundDataSet(
+          "ZARYBNOVANIE",
+          {QStringLiteral("SELECT B.DATUM,C.NAZOV AS RYBA,A.VELKOST,A.CENA_MJ,B.MNOZSTVO,A.MJ,"),
+           StockingValueSql(QStringLiteral("A.CENA_MJ"), QStringLiteral("B.MNOZSTVO")) + QStringLiteral(" AS SPOLU"),
+           QStringLiteral("FROM E_ZARYBNOVANIE_ZDROJ A"),
+           QStringLiteral("LEFT JOIN E_ZARYBNOVANIE_REVIR B ON B.E_ZARYBNOVANIE_ZDROJ=A.JEDIN"),
+           QStringLiteral("LEFT JOIN C_DRUHY_RYB C ON C.JEDIN=A.C_DRUHY_RYB"),
+           QStringLiteral("WHERE B.C_REVIRY_JUX=:REVIR AND A.ROK=:ROK"),
+           QStringLiteral("ORDER BY B.DATUM,C.NAZOV,A.VELKOST")},
+          revir, rok),
       GroundDataSet("KONTROLORI",
                     {QStringLiteral("SELECT A.KONTROLA_OD, A.KONTROLA_DO, C.NAZOV_UPLNY AS KONTROLOR,"),
                      QStringLiteral("B.CISLO_ODZNAKU,B.CISLO_OSVEDCENIA"), QStringLiteral("FROM E_RS_KONTROLORI D"),
@@ -215,13 +226,15 @@ TRegisterPrint GroundPrint(int revir, const QString& revirText, quint16 rok) {
                      QStringLiteral("WHERE A.C_REVIRY_JUX=:REVIR AND A.ROK=:ROK"),
                      QStringLiteral("ORDER BY A.DATUM,B.NAZOV_UPLNY")},
                     revir, rok),
-      GroundDataSet("VYLOV",
-                    {QStringLiteral("SELECT A.DATUM,C.NAZOV AS RYBA,A.VELKOST,A.CENA_MJ,A.MNOZSTVO,A.MJ,"),
-                     QStringLiteral("A.CENA_MJ*A.MNOZSTVO AS SPOLU"), QStringLiteral("FROM E_ZARYBNOVANIE_ZDROJ A"),
-                     QStringLiteral("LEFT JOIN C_DRUHY_RYB C ON C.JEDIN=A.C_DRUHY_RYB"),
-                     QStringLiteral("WHERE A.C_REVIRY_JUX=:REVIR AND A.ROK=:ROK"),
-                     QStringLiteral("ORDER BY A.DATUM,C.NAZOV,A.VELKOST")},
-                    revir, rok),
+      GroundDataSet(
+          "VYLOV",
+          {QStringLiteral("SELECT A.DATUM,C.NAZOV AS RYBA,A.VELKOST,A.CENA_MJ,A.MNOZSTVO,A.MJ,"),
+           StockingValueSql(QStringLiteral("A.CENA_MJ"), QStringLiteral("A.MNOZSTVO")) + QStringLiteral(" AS SPOLU"),
+           QStringLiteral("FROM E_ZARYBNOVANIE_ZDROJ A"),
+           QStringLiteral("LEFT JOIN C_DRUHY_RYB C ON C.JEDIN=A.C_DRUHY_RYB"),
+           QStringLiteral("WHERE A.C_REVIRY_JUX=:REVIR AND A.ROK=:ROK"),
+           QStringLiteral("ORDER BY A.DATUM,C.NAZOV,A.VELKOST")},
+          revir, rok),
       GroundDataSet("KRMIVO",
                     {QStringLiteral("SELECT A.DATUM,A.JC,A.MNOZSTVO,A.MJ,A.SPOLU,B.NAZOV"),
                      QStringLiteral("FROM E_KRMENIA A"), QStringLiteral("LEFT JOIN C_KRMIV B ON B.JEDIN=A.C_KRMIV"),
@@ -247,8 +260,8 @@ TRegisterPrint TrophyCatchPrint(const QString& title) {
 TRegisterPrint StockMovementItemsPrint() {
   return ValuablesPrint(QStringLiteral("49A980A0-6862-4488"), QStringLiteral("Tlač zoznam cenín položkovite"),
                         QStringLiteral("Ceniny01.rpf"),
-                        {QStringLiteral("select a.cislo,a.datum,a.cena,a.cena*a.mnozstvo as cena_spolu,"),
-                         QStringLiteral("a.odvod_jux,a.odvod_jux*a.mnozstvo as odvod_jux_spolu,"),
+                        {QStringLiteral("select a.cislo,a.datum,a.cena,%1 as cena_spolu,").arg(CenaSpolu()),
+                         QStringLiteral("a.odvod_jux,%1 as odvod_jux_spolu,").arg(OdvodSpolu()),
                          QStringLiteral("a.mnozstvo,a.nazov_uplny,a.poznamka,b.nazov as nazov")},
                         {QStringLiteral("order by a.cislo")});
 }
@@ -256,8 +269,8 @@ TRegisterPrint StockMovementItemsPrint() {
 TRegisterPrint StockMovementSummaryPrint() {
   return ValuablesPrint(
       QStringLiteral("6AA96B17-44E1-41C5"), QStringLiteral("Tlač cenín sumárne"), QStringLiteral("Ceniny02.rpf"),
-      {QStringLiteral("select a.smer_pohybu,b.nazov,a.cena,a.odvod_jux,sum(a.cena*a.mnozstvo) as cena_spolu,"),
-       QStringLiteral("sum(a.odvod_jux*a.mnozstvo) as odvod_jux_spolu,sum(a.mnozstvo) as mnozstvo")},
+      {QStringLiteral("select a.smer_pohybu,b.nazov,a.cena,a.odvod_jux,sum(%1) as cena_spolu,").arg(CenaSpolu()),
+       QStringLiteral("sum(%1) as odvod_jux_spolu,sum(a.mnozstvo) as mnozstvo").arg(OdvodSpolu())},
       {QStringLiteral("group by a.smer_pohybu,b.nazov,a.c_ceniny,a.cena,a.odvod_jux"),
        QStringLiteral("order by a.smer_pohybu desc,b.nazov")});
 }

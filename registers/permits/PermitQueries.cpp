@@ -1,5 +1,14 @@
 #include "registers/permits/PermitQueries.h"
 #include "db/IBQuery.h"
+#include "registers/common/AmountSql.h"
+
+// The decimals of the dialogs' edits: a price and a quantity of a stock
+// movement two each, a stocking purchase's price three and its quantities two.
+QString StockMovementValueSql(const QString& amount, const QString& quantity) {
+  return LineAmountSql(amount, 2, quantity, 2);
+}
+
+QString StockingValueSql(const QString& price, const QString& quantity) { return LineAmountSql(price, 3, quantity, 2); }
 
 void SelectPriceItems(TListQuery& q) {
   q.Add(QStringLiteral("select a.jedin,a.nazov,a.cena,a.odvod_jux from C_ceniny a"));
@@ -37,7 +46,9 @@ void SelectPaymentSources(TListQuery& q) {
 }
 
 void SelectStockMovements(TListQuery& q) {
-  q.Add(QStringLiteral("select a.cena*a.mnozstvo as cena,a.odvod_jux*a.mnozstvo as odvod_jux,"));
+  q.Add(QStringLiteral("select %1 as cena,%2 as odvod_jux,")
+            .arg(StockMovementValueSql(QStringLiteral("a.cena"), QStringLiteral("a.mnozstvo")),
+                 StockMovementValueSql(QStringLiteral("a.odvod_jux"), QStringLiteral("a.mnozstvo"))));
   q.Add(QStringLiteral("A.NAZOV_UPLNY AS PARTNER,"));
   q.Add(QStringLiteral("a.jedin,a.cislo,a.datum,a.mnozstvo,c.nazov"));
   q.Add(QStringLiteral("from e_ceniny a"));
@@ -116,8 +127,10 @@ void FilterPermitsToReturn(TListQuery& q, const TPermitReturnFilter& filter) {
 
 void SelectStockBalances(TListQuery& q) {
   q.Add(QStringLiteral("select sum(a.mnozstvo) as zostatok,b.nazov,b.jedin,"));
-  q.Add(QStringLiteral("cast(sum(a.cena*a.mnozstvo) as numeric(11,2)) as cena,"));
-  q.Add(QStringLiteral("cast(sum(a.odvod_jux*a.mnozstvo) as numeric(11,2)) as odvod_jux"));
+  q.Add(QStringLiteral("sum(%1) as cena,")
+            .arg(StockMovementValueSql(QStringLiteral("a.cena"), QStringLiteral("a.mnozstvo"))));
+  q.Add(QStringLiteral("sum(%1) as odvod_jux")
+            .arg(StockMovementValueSql(QStringLiteral("a.odvod_jux"), QStringLiteral("a.mnozstvo"))));
   q.Add(QStringLiteral("from e_ceniny a"));
   q.Add(QStringLiteral("left join c_ceniny b on b.jedin=a.c_ceniny"));
 }
@@ -142,7 +155,11 @@ QStringList ItemCatchesSql() {
 }
 
 QStringList StockingReleasesSql() {
-  return {QStringLiteral("SELECT A.MNOZSTVO*(SELECT OUTPUT_VALUE FROM RETURN_DOUBLE_PRECISION(:CENA)) AS SPOLU,"),
+  // The price goes in as the dialog holds it; each release is valued to the cent.
+  return {QStringLiteral("SELECT ") +
+              StockingValueSql(QStringLiteral("(SELECT OUTPUT_VALUE FROM RETURN_DOUBLE_PRECISION(:CENA))"),
+                               QStringLiteral("A.MNOZSTVO")) +
+              QStringLiteral(" AS SPOLU,"),
           QStringLiteral("A.JEDIN,A.DATUM,A.MNOZSTVO,B.NAZOV_UPLNY"), QStringLiteral("FROM E_ZARYBNOVANIE_REVIR A"),
           QStringLiteral("LEFT JOIN C_REVIRY_JUX B ON B.JEDIN=A.C_REVIRY_JUX"),
           QStringLiteral("WHERE A.E_ZARYBNOVANIE_ZDROJ=:JEDIN")};

@@ -15,6 +15,12 @@ class TIBQuery;
 // their grids' statements are texts with named values, run by the dialog in
 // its unit of work; the rest run in the caller's query and transaction.
 
+// The value of a stock movement's price or levy (`amount`) times its
+// quantity (`quantity`), and of a stocking purchase's price times a quantity
+// bought or released, each to the cent as its dialog shows it.
+QString StockMovementValueSql(const QString& amount, const QString& quantity);
+QString StockingValueSql(const QString& price, const QString& quantity);
+
 // Price items: JEDIN, NAZOV, CENA, ODVOD_JUX.
 void SelectPriceItems(TListQuery& q);
 // Fish species: JEDIN, NAZOV, TYP (the kind's text), CENA, SKRATKA.

@@ -14,6 +14,7 @@
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
+#include "util/MoneyArithmetic.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <cmath>
@@ -192,5 +193,7 @@ void TfrmECeninyPridaj::eDBCeninaExit() {
 }
 
 void TfrmECeninyPridaj::UpdateTotal() {
-  eSpolu->setText(QLocale().toString(StockAmount(*eDBCena) * StockAmount(*eDBMnozstvo), 'f', 2));
+  // The exact product, rounded once, as the list and the prints value the movement.
+  const qint64 cents = LineCents(ToCents(StockAmount(*eDBCena)), ToThousandths(StockAmount(*eDBMnozstvo)));
+  eSpolu->setText(QLocale().toString(FromCents(cents), 'f', 2));
 }

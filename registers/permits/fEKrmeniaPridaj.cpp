@@ -7,6 +7,7 @@
 #include "registers/common/RegisterControls.h"
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitLookups.h"
+#include "util/MoneyArithmetic.h"
 
 TfrmEKrmeniaPridaj::TfrmEKrmeniaPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
@@ -66,5 +67,5 @@ void TfrmEKrmeniaPridaj::PrepocitajSpolu() {
       return 0.0;
     }
   };
-  eDBSpolu->SetValue(amount(eDBJC) * amount(eDBMnozstvo));
+  eDBSpolu->SetValue(FromCents(LineCents(ToCents(amount(eDBJC)), ToThousandths(amount(eDBMnozstvo)))));
 }

@@ -26,13 +26,13 @@
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/PermitRows.h"
 #include "registers/permits/fEPovolenkyPolozkyPridaj.h"
+#include "util/MoneyArithmetic.h"
 #include "util/MoneyFormat.h"
 #include "util/RtStrUtils.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
-#include <cmath>
 
 namespace {
 const QString kBasicReceiptTag = QStringLiteral("FB1E244F-A9DE-4FD8");
@@ -226,9 +226,9 @@ void TfrmEPovolenkyPridaj::ItemsChanged() {
     const int cena = q.FieldByName(QStringLiteral("CENA")).Index();
     count = q.RecordCount();
     for (int row = 0; row < count; ++row)
-      cents += std::llround(q.ValueAt(row, cena).toDouble() * 100);
+      cents += ToCents(q.ValueAt(row, cena).toDouble());
   }
-  const double sum = double(cents) / 100;
+  const double sum = FromCents(cents);
   eSpolu->SetValue(sum);
   sbPanels[0]->setText(FormatIntegers(QStringLiteral("Počet záznamov: %d"), {count}));
   sbPanels[1]->setText(QStringLiteral("Spolu: ") + FormatMoney(sum));

@@ -13,9 +13,9 @@
 #include "registers/permits/PermitEntries.h"
 #include "registers/permits/PermitRules.h"
 #include "registers/permits/fCReviryJUX.h"
+#include "util/MoneyArithmetic.h"
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
-#include <cmath>
 
 TfrmEPovolenkyUlovkyPridaj::TfrmEPovolenkyUlovkyPridaj(QWidget* owner) : TDialogForm(owner) {
   TRegisterLayout controls(*this);
@@ -135,5 +135,6 @@ void TfrmEPovolenkyUlovkyPridaj::eDBRybaExit() {
 }
 
 void TfrmEPovolenkyUlovkyPridaj::RecomputeSpolu() {
-  eDBSpolu->SetValue(std::round(eDBCenaMJ->Value() * eDBVaha->Value() * 100) / 100);
+  // The exact product, rounded once: 7,35 kg at 5,50 is 40,43 here as in every other form.
+  eDBSpolu->SetValue(FromCents(LineCents(ToCents(PermitAmount(*eDBCenaMJ)), ToThousandths(PermitAmount(*eDBVaha)))));
 }

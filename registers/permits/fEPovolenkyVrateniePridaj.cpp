@@ -12,6 +12,7 @@
 #include "registers/common/RegisterLayout.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEPovolenkyUlovkyPridaj.h"
+#include "util/MoneyArithmetic.h"
 #include "util/MoneyFormat.h"
 #include "util/RtStrUtils.h"
 #include <QtCore/QLocale>
@@ -20,7 +21,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
-#include <cmath>
 
 namespace {
 // A control that only shows what the permit's payment holds: no tab stop.
@@ -147,7 +147,7 @@ void TfrmEPovolenkyVrateniePridaj::FormShow() {
 
 void TfrmEPovolenkyVrateniePridaj::SumCatches() {
   TIBQuery& q = *ulovky->query;
-  // Money and weight in hundredths: the sums of many lines stay exact.
+  // Money in cents and weight in thousandths: the sums of many lines stay exact.
   qint64 fish = 0, weight = 0, value = 0;
   const int count = q.RecordCount();
   const int pocet = q.FieldByName(QStringLiteral("POCET")).Index();
@@ -155,13 +155,13 @@ void TfrmEPovolenkyVrateniePridaj::SumCatches() {
   const int spolu = q.FieldByName(QStringLiteral("SPOLU")).Index();
   for (int row = 0; row < count; ++row) {
     fish += q.ValueAt(row, pocet).toLongLong();
-    weight += std::llround(q.ValueAt(row, vaha).toDouble() * 100);
-    value += std::llround(q.ValueAt(row, spolu).toDouble() * 100);
+    weight += ToThousandths(q.ValueAt(row, vaha).toDouble());
+    value += ToCents(q.ValueAt(row, spolu).toDouble());
   }
   static const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
   sbPanels[0]->setText(FormatIntegers(QStringLiteral("Počet záznamov: %d"), {count}));
   sbPanels[1]->setText(FormatIntegers(QStringLiteral("Počet rýb: %d"), {fish}));
-  sbPanels[2]->setText(QStringLiteral("Hmotnosť spolu: ") + slovak.toString(double(weight) / 100, 'f', 2));
-  sbPanels[3]->setText(QStringLiteral("Spolu v cene: ") + FormatMoney(double(value) / 100, 0));
+  sbPanels[2]->setText(QStringLiteral("Hmotnosť spolu: ") + slovak.toString(FromThousandths(weight), 'f', 2));
+  sbPanels[3]->setText(QStringLiteral("Spolu v cene: ") + FormatMoney(FromCents(value), 0));
   FitStatusBarPanels(*sb);
 }

@@ -19,6 +19,7 @@
 #include "registers/permits/PermitLookups.h"
 #include "registers/permits/PermitQueries.h"
 #include "registers/permits/fEZarybnovanieRevirPridaj.h"
+#include "util/MoneyArithmetic.h"
 #include "util/MoneyFormat.h"
 #include "util/RtStrUtils.h"
 #include <QtWidgets/QGroupBox>
@@ -26,7 +27,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -62,9 +62,7 @@ TfrmEZarybnovanieZdrojPridaj::TfrmEZarybnovanieZdrojPridaj(QWidget* owner)
   dlg.Field(QStringLiteral("CENA_MJ"), eDBCenaMJ);
   dlg.Field(QStringLiteral("MNOZSTVO"), eDBMnozstvo);
   // The total as shown: two decimals.
-  dlg.Field(QStringLiteral("SPOLU"), eDBSpolu).Saves([this] {
-    return std::round(AmountOrZero(*eDBSpolu) * 100) / 100;
-  });
+  dlg.Field(QStringLiteral("SPOLU"), eDBSpolu);
   dlg.Field(QStringLiteral("C_ZDROJE_UHRAD"), eDBZdrojUhrady).Required();
   dlg.Field(QStringLiteral("OSVEDCENIE_CISLO"), eDBOsvedcenieCislo);
   dlg.Field(QStringLiteral("MIESTO_POVODU"), eDBMiestoPovodu);
@@ -219,25 +217,28 @@ void TfrmEZarybnovanieZdrojPridaj::FormShow() {
 void TfrmEZarybnovanieZdrojPridaj::ReleasesOpened() {
   TIBQuery& q = *releases->query;
   q.DisableControls();
-  double quantity = 0, value = 0;
+  // Quantities in thousandths and values in cents: the sums stay exact.
+  qint64 quantity = 0, value = 0;
   for (q.First(); !q.Eof(); q.Next()) {
-    quantity += q.FieldByName(QStringLiteral("MNOZSTVO")).AsFloat();
-    value += q.FieldByName(QStringLiteral("SPOLU")).AsFloat();
+    quantity += ToThousandths(q.FieldByName(QStringLiteral("MNOZSTVO")).AsFloat());
+    value += ToCents(q.FieldByName(QStringLiteral("SPOLU")).AsFloat());
   }
   q.First();
   q.EnableControls();
   released_ = quantity;
   sbPanels[0]->setText(FormatIntegers(QStringLiteral("Počet záznamov: %d"), {q.RecordCount()}));
-  sbPanels[1]->setText(QStringLiteral("Množstvo: %L1").arg(quantity, 9, 'f', 2));
-  sbPanels[2]->setText(QStringLiteral("V sume spolu: ") + FormatMoney(value, 0));
+  sbPanels[1]->setText(QStringLiteral("Množstvo: %L1").arg(FromThousandths(quantity), 9, 'f', 2));
+  sbPanels[2]->setText(QStringLiteral("V sume spolu: ") + FormatMoney(FromCents(value), 0));
   FitStatusBarPanels(*qobject_cast<QStatusBar*>(sbPanels[0]->parentWidget()));
   Recompute();
 }
 
 void TfrmEZarybnovanieZdrojPridaj::Recompute() {
+  // The price has three decimals, the quantity two: their exact product, rounded once.
   const double quantity = AmountOrZero(*eDBMnozstvo);
-  eDBSpolu->SetValue(AmountOrZero(*eDBCenaMJ) * quantity);
-  eZostavaZarybnit->SetValue(quantity - released_);
+  const TExactFigure value = TExactFigure(AmountOrZero(*eDBCenaMJ), 3) * TExactFigure(quantity, 2);
+  eDBSpolu->SetValue(FromCents(value.Cents()));
+  eZostavaZarybnit->SetValue(FromThousandths(ToThousandths(quantity) - released_));
 }
 
 void TfrmEZarybnovanieZdrojPridaj::SpeciesLeft() {

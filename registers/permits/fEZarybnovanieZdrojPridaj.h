@@ -40,9 +40,6 @@ public:
   std::unique_ptr<TChildGrid> releases;
   QLabel* sbPanels[3];
 
-  // The quantity the releases hold, as last read.
-  double Released() const { return released_; }
-
 protected:
   void FormShow() override;
 
@@ -55,5 +52,6 @@ private:
   void ShowArrangedBy();
 
   std::unique_ptr<TDialogChildOwner> childOwner_;
-  double released_ = 0;
+  // The quantity the releases hold, as last read, in thousandths.
+  qint64 released_ = 0;
 };

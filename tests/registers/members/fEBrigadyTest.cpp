@@ -10,6 +10,7 @@
 #include "forms/ToolBar.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
+#include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/fEBrigadyPridaj.h"
 #include "registers/members/fEBrigadyTlac.h"
 #include "tests/registers/members/MemberRecordsTestSupport.h"
@@ -17,17 +18,26 @@
 
 namespace {
 
+// Rounded once to the cent, halves away from zero, however the binary
+// product of the figures falls.
 TEST(PrivateCarCostTest, ConsumptionDistanceFuelPriceAndCompensation) {
   const struct {
-    double spotreba, km, cena, nahrada, total;
+    double spotreba, km;
+    int kmDecimals;
+    double cena, nahrada, total;
   } cases[] = {
-      {7.5, 120, 40, 2, 600},     // 120/100 × 7.5 × 40 + 2 × 120
-      {0, 0, 0, 0, 0},            //
-      {6.2, 35, 38.9, 0, 84.413}, // fuel only
-      {0, 250, 0, 1.5, 375},      // compensation only
+      {7.5, 120, 0, 40, 2, 600},       // 120/100 × 7.5 × 40 + 2 × 120
+      {0, 0, 0, 0, 0, 0},              //
+      {6.2, 35, 0, 38.9, 0, 84.41},    // fuel only: 84,413
+      {0, 250, 0, 0, 1.5, 375},        // compensation only
+      {7.35, 100, 0, 5.5, 0, 40.43},   // 40,425, in binary 40.4249999...
+      {3.35, 100, 0, 5.5, 0, 18.43},   // 18,425, in binary 18.4250000...1
+      {-7.35, 100, 0, 5.5, 0, -40.43}, // halves away from zero
+      {1.5, 1.3, 2, 1, 0.05, 0.08},    // 0,0195 + 0,065: once, not 0,02 + 0,07
+      {6.5, 120, 2, 40, 1.5, 492},     // the guard's inspection: 312 + 180
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(PrivateCarCost(c.spotreba, c.km, c.cena, c.nahrada), c.total, 1e-9) << c.spotreba << " " << c.km;
+    EXPECT_EQ(PrivateCarCost(c.spotreba, c.km, c.kmDecimals, c.cena, c.nahrada), c.total) << c.spotreba << " " << c.km;
 }
 
 class WorkDutyTest : public MemberRecordsTest {
