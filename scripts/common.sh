@@ -157,6 +157,12 @@ check_format() {
   return 1
 }
 
+# No form rounds money by hand: every amount goes through
+# util/MoneyArithmetic (scripts/README.md, "check-money-rounding").
+check_money_rounding() {
+  python3 "$ROOT/scripts/check-money-rounding" "$ROOT"
+}
+
 # The include and CMake dependencies between folders keep to the table of
 # docs/ARCHITECTURE.md ("Allowed dependencies"), as CMake and the compiler
 # have them in every configuration of scripts/configurations; the check
