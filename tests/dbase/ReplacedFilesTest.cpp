@@ -251,7 +251,7 @@ TEST_F(ReplacedFilesTest, AFifoUnderTheNotesNameIsNoNote) {
   ASSERT_TRUE(helper.Start(QStringLiteral("ReplacedFilesHelper.DISABLED_Open"), {{kTableVariable, table}}));
   EXPECT_EQ(helper.WaitForLine(QStringLiteral("opened")), QStringLiteral("opened %1").arg(kLive)) << "written";
   EXPECT_EQ(helper.WaitForLine(QStringLiteral("opened")), QStringLiteral("opened %1").arg(kLive)) << "read-only";
-  EXPECT_TRUE(helper.waitForFinished(60000));
+  EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
   EXPECT_TRUE(QFileInfo(note).exists() && !QFileInfo(note).isFile()) << "the FIFO stays";
 }
 

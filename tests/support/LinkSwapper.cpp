@@ -131,7 +131,7 @@ int TLinkSwapper::Sync() { return Ask("sync"); }
 
 int TLinkSwapper::Stop() {
   const int swapped = Ask("stop");
-  process_.waitForFinished(30000);
+  process_.waitForFinished(kEventBoundMs);
   variable_.reset();
   return swapped;
 }
