@@ -151,15 +151,18 @@ endfunction()
 # vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>])
 # One CTest entry that runs a test executable, in the environment every such
 # entry runs in: the test locale, the offscreen platform, the source and build
-# folders and, under VIMEK_SANITIZE, the sanitizers' settings. A variable that
-# ENVIRONMENT names takes its value there instead; the others are added. The
-# entries allowed the longest start first on a run without the times of an
-# earlier one (ctest keeps those in Testing/Temporary). The names of the
+# folders, the run's temporary folder and, under VIMEK_SANITIZE, the
+# sanitizers' settings. A variable that ENVIRONMENT names takes its value
+# there instead; the others are added. TIMEOUT, a whole number of seconds, is
+# required: an entry without a limit of its own would run on ctest's default.
+# The entries allowed the longest start first on a run without the times of
+# an earlier one (ctest keeps those in Testing/Temporary). The names of the
 # environment's variables go to test-environment in the build folder, where
 # scripts/check-test-entries finds an entry that runs a program of the build
 # without them.
 function(vimek_add_test_entry entry)
   cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  vimek_require_limit(${entry} "${ARG_TIMEOUT}")
   vimek_test_environment(environment)
   list(TRANSFORM environment REPLACE "=.*" "" OUTPUT_VARIABLE names)
   list(JOIN names "\n" names)
@@ -171,12 +174,65 @@ function(vimek_add_test_entry entry)
   endforeach()
   add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  vimek_in_test_folder(${entry})
+endfunction()
+
+# vimek_add_script_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>])
+# One CTest entry that runs a script of the repository (no program of the
+# build: the test locale and the sanitizers' settings are none of its
+# business), with a limit of its own and its temporary files in the run's
+# folder.
+function(vimek_add_script_entry entry)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  vimek_require_limit(${entry} "${ARG_TIMEOUT}")
+  vimek_test_folder(folder)
+  list(PREPEND ARG_ENVIRONMENT "TMPDIR=${folder}")
+  add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+    ENVIRONMENT "${ARG_ENVIRONMENT}")
+  vimek_in_test_folder(${entry})
+endfunction()
+
+# Stops the configure at an entry whose limit is missing, 0 or no whole
+# number of seconds: ctest would run it on its own default, or take a word
+# for 0.
+function(vimek_require_limit entry limit)
+  if(NOT limit MATCHES "^[0-9]+$" OR limit EQUAL 0)
+    message(FATAL_ERROR "CTest entry ${entry}: TIMEOUT must be a whole number of seconds above 0, not "
+      "\"${limit}\" (a limit of its own, which a run's times are judged by)")
+  endif()
+endfunction()
+
+# The folder of a run's temporary files: every entry's TMPDIR, so that what
+# a test process leaves there (a helper killed on purpose, or ended at once
+# as the program ends, runs no destructor) goes with the folder. One entry
+# makes it before the others start and another removes it after the last
+# (a CTest fixture, which ctest adds to a run of only some entries too).
+function(vimek_test_folder result)
+  set(${result} ${PROJECT_BINARY_DIR}/test-tmp PARENT_SCOPE)
+endfunction()
+
+# The entry runs within the run's folder (vimek_test_folder); the first such
+# entry registers the two that make and remove it.
+function(vimek_in_test_folder entry)
+  get_property(registered GLOBAL PROPERTY VIMEK_TEST_FOLDER_ENTRIES)
+  if(NOT registered)
+    set_property(GLOBAL PROPERTY VIMEK_TEST_FOLDER_ENTRIES ON)
+    vimek_test_folder(folder)
+    set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TestFolder.cmake)
+    add_test(NAME test_folder_made COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DACTION=make -P ${script})
+    add_test(NAME test_folder_removed COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DACTION=remove -P ${script})
+    set_tests_properties(test_folder_made PROPERTIES TIMEOUT 300 FIXTURES_SETUP vimek_test_folder)
+    set_tests_properties(test_folder_removed PROPERTIES TIMEOUT 300 FIXTURES_CLEANUP vimek_test_folder)
+  endif()
+  set_property(TEST ${entry} APPEND PROPERTY FIXTURES_REQUIRED vimek_test_folder)
 endfunction()
 
 # The environment of every entry that runs a test executable (vimek_add_test_entry).
 function(vimek_test_environment result)
   # LC_ALL as well: a locale of the caller's shell must not win over it.
-  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  vimek_test_folder(folder)
+  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR};TMPDIR=${folder}")
   if(VIMEK_SANITIZE)
     # The database client keeps some allocations for the life of the process.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)

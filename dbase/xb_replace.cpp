@@ -150,7 +150,7 @@ int TAsideFile::Commit() {
   if (error_ != 0) return error_;
   if (!created_) return error_ = EBADF;
   if (const int error = TakeOutputFileMode(folder_, asideLeaf_, leaf_)) return error_ = error;
-  const TRenameResult renamed = RenameFileDurably(aside_, folder_.FilePath(leaf_), TRenameMode::Replace);
+  const TRenameResult renamed = RenameInFolderDurably(folder_, asideLeaf_, leaf_);
   if (renamed.Error != 0) return error_ = renamed.Error;
   committed_ = true;
   return renamed.SyncError == 0 ? 0 : UnconfirmedWrite(renamed.SyncError);

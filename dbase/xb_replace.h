@@ -10,8 +10,9 @@
 // under a hidden name (the durable writer's HiddenNameFor), in the folder
 // its links lead to, its owner's only until it takes the file's name: put
 // on the disk, given the permissions of the file it replaces
-// (TakeOutputFileMode), renamed over it and its folder put on the disk
-// (RenameFileDurably). A kill or a full disk leaves the earlier file or the
+// (TakeOutputFileMode), renamed over it within the folder it was made in,
+// as that folder was opened, and the folder put on the disk
+// (RenameInFolderDurably). A kill or a full disk leaves the earlier file or the
 // new one, each whole, never a file cut short. It is no TDurableFile, which
 // is written in order only: an index is built by reading its own pages
 // back, and a packed table stays open as the table once it has the name.
@@ -49,7 +50,7 @@ public:
   // Puts what was written on the disk. Returns 0 or the first error met.
   int Finish();
   // Gives the aside file the permissions of the file it replaces, then its
-  // name, and puts the folder on the disk. Returns 0, the error (the file
+  // name in the folder it was made in, and puts the folder on the disk. Returns 0, the error (the file
   // then stays as it was), or UnconfirmedWrite when the rename stands but
   // the folder could not be put on the disk (StandsDone tells it done).
   int Commit();

@@ -209,6 +209,35 @@ check_test_entries() {
   python3 "$ROOT/scripts/check-test-entries" "$BUILD_DIR"
 }
 
+# The entries of the system's temporary folders (/tmp, and the one TMPDIR
+# names where it is another), one a line: owner, a tab, path.
+temporary_entries() {
+  local folder
+  # An entry removed while find reads the folder makes it fail.
+  for folder in /tmp "${TMPDIR:-/tmp}"; do
+    [ ! -d "$folder" ] || find "$folder" -mindepth 1 -maxdepth 1 -printf '%u\t%p\n' 2>/dev/null || true
+  done | LC_ALL=C sort -u
+}
+
+# A test run keeps everything it makes in a folder of its own, which it
+# removes at its end (every entry's TMPDIR, cmake/TestFolder.cmake). Fails,
+# naming them, where the tests left entries in the system's temporary
+# folders all the same: each one new since `before` (temporary_entries)
+# that belongs to another account than the run's (the tests run helpers as
+# other accounts) or that is named as the tests' programs name theirs (Qt's
+# folders, the tests' own, the office's and the X server's files). What the
+# machine's other programs write there meanwhile is not judged.
+check_nothing_left() {
+  local before="$1" left
+  left="$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(temporary_entries) |
+    awk -F'\t' -v me="$(id -un)" '{ name = $2; sub(/.*\//, "", name) }
+      $1 != me || name ~ /^(qt_temp-|test_|Vimek|vimek-|runtime-|OSL_PIPE_|lu[[:alnum:]]+\.tmp$|\.X[0-9]+-lock$|\.X11-unix$|firebird$)/' || true)"
+  [ -z "$left" ] && return 0
+  echo "The tests left these in the system's temporary folder (owner, path), outside the run's own:" >&2
+  echo "$left" | sed 's/^/  /' >&2
+  return 1
+}
+
 # Under CI a skipped test is a failure: a skip there means a package or a
 # service that the scripts should have provided is missing.
 check_no_skips() {

@@ -594,6 +594,15 @@ TRenameResult RenameFileDurably(const QString& from, const QString& to, TRenameM
   return result;
 }
 
+TRenameResult RenameInFolderDurably(const TFolder& folder, const QString& from, const QString& to) {
+  TRenameResult result;
+  if (::renameat(folder.Descriptor(), Encoded(from).constData(), folder.Descriptor(), Encoded(to).constData()) != 0)
+    result.Error = errno;
+  else
+    result.SyncError = folder.Sync();
+  return result;
+}
+
 int RemoveFileDurably(const QString& path) {
   TFolder folder;
   QString name;

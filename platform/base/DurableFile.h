@@ -273,3 +273,8 @@ struct TRenameResult {
 // puts the folders' names on the disk. With KeepExisting a file of the name
 // `to` stays and the rename is refused (EEXIST).
 TRenameResult RenameFileDurably(const QString& from, const QString& to, TRenameMode mode);
+
+// Gives the file `from` of the folder the name `to` in it in one step,
+// replacing a file of that name, through the folder as it was opened (no
+// link on its path followed again), and puts the folder's names on the disk.
+TRenameResult RenameInFolderDurably(const TFolder& folder, const QString& from, const QString& to);

@@ -118,7 +118,7 @@ TStart Outcome(THelperProcess& process) {
   TStart start;
   start.Table = process.WaitForLine(QStringLiteral("table")).mid(5).trimmed();
   start.Guarded = process.WaitForLine(QStringLiteral("guarded=")) == QStringLiteral("guarded=1");
-  for (QDeadlineTimer deadline(60000); start.Outcome.isEmpty() && !deadline.hasExpired();) {
+  for (QDeadlineTimer deadline(kEventBoundMs); start.Outcome.isEmpty() && !deadline.hasExpired();) {
     if (process.canReadLine()) {
       const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
       if (line == QStringLiteral("ready") || line == QStringLiteral("refused")) start.Outcome = line;
@@ -131,14 +131,14 @@ TStart Outcome(THelperProcess& process) {
 
 void Quit(THelperProcess& process) {
   process.Send("quit");
-  EXPECT_TRUE(process.waitForFinished(30000));
+  EXPECT_TRUE(process.waitForFinished(kEventBoundMs));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0);
 }
 
 void KillHard(THelperProcess& process) {
   process.kill();
-  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_TRUE(process.waitForFinished(kEventBoundMs));
 }
 
 // The instance a helper process plays, started by the two-process test below
@@ -205,7 +205,7 @@ TEST(SingleInstanceHelper, DISABLED_IdOfAKilledProgramTakenByAnotherProcess) {
   ASSERT_TRUE(again.Start(QStringLiteral("SingleInstanceHelper.DISABLED_Run")));
   std::printf("again %s\n", qPrintable(Outcome(again).Outcome));
   std::fflush(stdout);
-  EXPECT_TRUE(again.waitForFinished(60000));
+  EXPECT_TRUE(again.waitForFinished(kEventBoundMs));
   std::printf("next %s\n", qPrintable(next.WaitForLine(QStringLiteral("activated"))));
   std::fflush(stdout);
   Quit(next);
@@ -261,7 +261,7 @@ TEST_P(ActivationTest, SecondStartActivatesTheFirstAndEndsWithZero) {
 
   THelperProcess second;
   ASSERT_TRUE(Start(second));
-  ASSERT_TRUE(second.waitForFinished(60000));
+  ASSERT_TRUE(second.waitForFinished(kEventBoundMs));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   const QString secondOutput = QString::fromLocal8Bit(second.readAllStandardOutput());
@@ -288,7 +288,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   ASSERT_TRUE(Start(b));
   // The refused one ends by itself; the other waits for "quit".
   THelperProcess* refused = nullptr;
-  QDeadlineTimer deadline(60000);
+  QDeadlineTimer deadline(kEventBoundMs);
   while (!refused && !deadline.hasExpired()) {
     for (THelperProcess* p : {&a, &b})
       if (p->waitForFinished(50)) refused = p;
@@ -300,7 +300,7 @@ TEST_F(TwoProcessesTest, TwoStartsAtOnceLeaveExactlyOneRunning) {
   EXPECT_EQ(running->WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   EXPECT_EQ(running->state(), QProcess::Running);
   running->write("quit\n");
-  ASSERT_TRUE(running->waitForFinished(60000));
+  ASSERT_TRUE(running->waitForFinished(kEventBoundMs));
 }
 
 // Starts at once (a user clicking the program's icon again and again) on a
@@ -345,7 +345,7 @@ TEST_P(BurstTest, TenStartsAtOnceLeaveOneProgramAndBringItsWindowBack) {
       continue;
     }
     EXPECT_EQ(outcome, QStringLiteral("refused")) << start.readAllStandardError().toStdString();
-    EXPECT_TRUE(start.waitForFinished(60000));
+    EXPECT_TRUE(start.waitForFinished(kEventBoundMs));
     EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.exitCode(), 0);
   }
@@ -376,7 +376,7 @@ TEST_F(TwoProcessesTest, AKilledProgramsIdTakenByAnotherProcessStopsNoStart) {
   EXPECT_EQ(session.WaitForLine(QStringLiteral("next ")), QStringLiteral("next ready"));
   EXPECT_EQ(session.WaitForLine(QStringLiteral("again ")), QStringLiteral("again refused"));
   EXPECT_EQ(session.WaitForLine(QStringLiteral("next ")), QStringLiteral("next activated minimized=0 active=1"));
-  ASSERT_TRUE(session.waitForFinished(60000));
+  ASSERT_TRUE(session.waitForFinished(kEventBoundMs));
   EXPECT_EQ(session.exitCode(), 0) << session.readAllStandardOutput().toStdString();
 }
 
@@ -394,7 +394,7 @@ TEST_F(TwoProcessesTest, AStartThatReachesNoRunningProgramGoesOnAndSaysWhy) {
   EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("ready"));
   ASSERT_TRUE(Start(third));
   EXPECT_EQ(Outcome(third).Outcome, QStringLiteral("refused"));
-  EXPECT_TRUE(third.waitForFinished(60000));
+  EXPECT_TRUE(third.waitForFinished(kEventBoundMs));
   EXPECT_EQ(second.WaitForLine(QStringLiteral("activated")), QStringLiteral("activated minimized=0 active=1"));
   Quit(second);
   Quit(first);
@@ -408,7 +408,7 @@ TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {
   ASSERT_EQ(first.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 killed = quint32(first.processId());
   first.kill();
-  ASSERT_TRUE(first.waitForFinished(60000));
+  ASSERT_TRUE(first.waitForFinished(kEventBoundMs));
 
   TRtAppInstances next(path);
   EXPECT_EQ(next.InstanceProcessId(0), killed); // left behind, with its listener's socket
@@ -431,8 +431,8 @@ TEST_F(TwoProcessesTest, AnnouncementsReachRegisteredInstances) {
   ASSERT_EQ(other.WaitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
   const quint32 pid = quint32(other.processId());
   other.write("quit\n");
-  ASSERT_TRUE(other.waitForFinished(60000));
-  QDeadlineTimer deadline(60000);
+  ASSERT_TRUE(other.waitForFinished(kEventBoundMs));
+  QDeadlineTimer deadline(kEventBoundMs);
   while (seen.size() < 3 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const quint32 self = quint32(QCoreApplication::applicationPid());
@@ -519,7 +519,7 @@ TEST_F(TwoAccountsTest, EachAccountStartsWhileTheOthersRunsAndAfterItWasKilled) 
   // brings his running program to the front and ends.
   ASSERT_TRUE(StartAs(again, kTreasurer));
   EXPECT_EQ(Outcome(again).Outcome, QStringLiteral("refused"));
-  ASSERT_TRUE(again.waitForFinished(30000));
+  ASSERT_TRUE(again.waitForFinished(kEventBoundMs));
   EXPECT_EQ(again.exitCode(), 0);
   EXPECT_TRUE(treasurer.WaitForLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
 
@@ -604,7 +604,7 @@ TEST_F(TwoAccountsTest, ObjectsTheUserCannotOpenAreNoReasonNotToStart) {
   EXPECT_TRUE(afterward.Guarded);
   ASSERT_TRUE(StartAs(second, kTreasurer));
   EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("refused"));
-  EXPECT_TRUE(second.waitForFinished(30000));
+  EXPECT_TRUE(second.waitForFinished(kEventBoundMs));
   Quit(next);
   EXPECT_EQ(::shmctl(foreign, IPC_RMID, nullptr), 0);
 

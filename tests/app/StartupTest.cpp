@@ -381,7 +381,7 @@ TDiskStart StartFromSmallDisk(const QString& programFolder, const QByteArray& se
   seen.messages = helper.WaitForLine(QStringLiteral("messages:")).mid(9);
   seen.settings = helper.WaitForLine(QStringLiteral("settings:")).mid(9);
   seen.files = helper.WaitForLine(QStringLiteral("files:")).mid(6);
-  helper.waitForFinished(60000);
+  helper.waitForFinished(kEventBoundMs);
   seen.output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
   return seen;
 }

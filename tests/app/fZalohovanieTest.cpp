@@ -521,8 +521,8 @@ QString RestoreIntoFolderTurningReadOnly(const TIBDatabase& database, const QStr
   if (!program.Start(QStringLiteral("ZalohovanieHelper.DISABLED_RunUntilKilled"), environment,
                      {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}))
     return {};
-  const QString told = program.WaitForLine(QStringLiteral("told "), 120000);
-  program.waitForFinished(30000);
+  const QString told = program.WaitForLine(QStringLiteral("told "));
+  program.waitForFinished(kEventBoundMs);
   if (told.isEmpty())
     ADD_FAILURE() << program.readAllStandardOutput().toStdString() << program.readAllStandardError().toStdString();
   return QString::fromUtf8(QByteArray::fromBase64(told.mid(5).toLatin1()));
@@ -545,7 +545,7 @@ bool KillMidway(const char* action, const TIBDatabase& database, const QString& 
   const bool midway = program.WaitForLine(QStringLiteral("midway")) == QLatin1String("midway");
   if (midway && atMidway) atMidway();
   program.kill();
-  program.waitForFinished(30000);
+  program.waitForFinished(kEventBoundMs);
   if (!midway)
     ADD_FAILURE() << program.readAllStandardOutput().toStdString() << program.readAllStandardError().toStdString();
   return midway;
@@ -670,7 +670,7 @@ TEST_F(ZalohovanieTest, AFullDiskIsNamedAtOnceAndNeverBlamedOnTheBackup) {
     const QString unchanged =
         std::strcmp(c.action, "restore") == 0 ? helper.WaitForLine(QStringLiteral("unchanged:")) : QString();
     const QString listing = helper.WaitForLine(QStringLiteral("listing:")).mid(8);
-    helper.waitForFinished(60000);
+    helper.waitForFinished(kEventBoundMs);
     ASSERT_FALSE(elapsed.isEmpty()) << helper.readAllStandardError().toStdString();
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.begins))) << message.toStdString();
     for (const QString& said : c.says)

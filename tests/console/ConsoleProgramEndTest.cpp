@@ -78,7 +78,7 @@ TEST(ConsoleProgramEndTest, TheProgramEndsAtOnceAndTheNextStartOpensTheFile) {
   const bool ending = !helper.WaitForLine(QStringLiteral("ending")).isEmpty();
   QElapsedTimer clock;
   clock.start();
-  const bool finished = helper.waitForFinished(60000);
+  const bool finished = helper.waitForFinished(kEventBoundMs);
   const qint64 endedAfter = clock.elapsed();
   const QString output = QString::fromLocal8Bit(helper.readAllStandardOutput() + helper.readAllStandardError());
   ASSERT_TRUE(ending) << left.toStdString() << output.toStdString();

@@ -5,7 +5,7 @@
 #include "controls/QPLBtn.h"
 #include "core/DateTime.h"
 #include "core/gui/ColorConvert.h"
-#include <QtCore/QDir>
+#include "tests/support/TestOutput.h"
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -63,7 +63,7 @@ protected:
 
   QImage Picture(const QString& name) {
     const QImage image = dialog.grab().toImage();
-    image.save(QDir::temp().filePath(QStringLiteral("vimek-controls-%1.png").arg(name)));
+    image.save(TestOutputPath(QStringLiteral("controls-%1.png").arg(name)));
     return image;
   }
   // The background of a control in the picture, away from its text and frame.

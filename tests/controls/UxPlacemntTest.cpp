@@ -265,7 +265,7 @@ protected:
     result.shown = rect(helper.WaitForLine(QStringLiteral("shown:")));
     result.area = rect(helper.WaitForLine(QStringLiteral("area:")));
     result.stored = helper.WaitForLine(QStringLiteral("stored:")).section(QLatin1Char(' '), 1);
-    EXPECT_TRUE(helper.waitForFinished(60000));
+    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardOutput().toStdString()
                                     << helper.readAllStandardError().toStdString();
     return result;

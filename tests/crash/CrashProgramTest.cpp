@@ -1,4 +1,5 @@
 #include "crash/debuginfo/makerdbg/ToolFrames.h"
+#include "tests/support/EventBound.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -117,7 +118,7 @@ protected:
                   {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo STATUS=$?"), Program(), mode});
   }
   static TRun Finish(QProcess& process) {
-    EXPECT_TRUE(process.waitForFinished(60000)) << "the program hangs";
+    EXPECT_TRUE(process.waitForFinished(kEventBoundMs)) << "the program hangs";
     TRun run;
     run.output = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("STATUS=(\\d+)")).match(run.output);
@@ -129,9 +130,9 @@ protected:
     Start(process, mode);
     return Finish(process);
   }
-  // Waits up to 30 s for `ready`.
+  // Waits for `ready`, an event of the crashed program.
   static bool WaitFor(const std::function<bool()>& ready) {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kEventBoundMs);
     while (!ready()) {
       if (deadline.hasExpired()) return false;
       QThread::msleep(10);

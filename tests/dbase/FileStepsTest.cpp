@@ -192,7 +192,7 @@ protected:
       environment.insert(it.key(), it.value());
     THelperProcess helper;
     EXPECT_TRUE(helper.Start(QStringLiteral("FileStepsHelper.DISABLED_Run"), environment));
-    EXPECT_TRUE(helper.waitForFinished(120000)) << "the helper did not end";
+    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs)) << "the helper did not end";
     QString answer;
     for (const QString& line : QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n')))
       if (line.startsWith(QLatin1String("failed")) || line.startsWith(QLatin1String("done"))) answer = line;

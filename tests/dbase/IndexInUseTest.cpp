@@ -82,7 +82,7 @@ protected:
   void CloseOther() {
     other.Send("close\n");
     ASSERT_FALSE(other.WaitForLine(QStringLiteral("closed")).isEmpty());
-    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_TRUE(other.waitForFinished(kEventBoundMs));
   }
 
   // The other workstation's seek of every tenth name finds its record.

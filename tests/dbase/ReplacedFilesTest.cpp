@@ -1,6 +1,8 @@
 #include "dbase/xb_idxfile.h"
+#include "dbase/xb_replace.h"
 #include "dbase/xbtable.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -188,6 +190,31 @@ TEST_F(ReplacedFilesTest, PackThroughALinkReplacesTheFileTheLinkLeadsTo) {
   ExpectNoHiddenFiles(data);
 }
 
+// The folder's path leads elsewhere by the time the new version takes its
+// name (the folder moved, a link to another's folder put in its place, with
+// a file of his under the hidden name): the new version takes its name in
+// the folder it was written in, and the other folder stays as it was.
+TEST_F(ReplacedFilesTest, ANewVersionTakesItsNameInTheFolderItWasWrittenIn) {
+  const QString data = dir.filePath(QStringLiteral("data")), moved = dir.filePath(QStringLiteral("presunute")),
+                other = dir.filePath(QStringLiteral("cudzie"));
+  ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(other));
+  const QByteArray written("nova verzia"), planted("podstrcene");
+  XbReplace::TAsideFile aside(QDir(data).filePath(QStringLiteral("clen.dbf")));
+  ASSERT_EQ(aside.Create(), 0);
+  aside.Write(written.constData(), written.size());
+  ASSERT_EQ(aside.Finish(), 0);
+  ASSERT_TRUE(QDir().rename(data, moved));
+  ASSERT_EQ(::symlink("cudzie", Native(data).constData()), 0);
+  QFile plant(QDir(other).filePath(QStringLiteral(".clen.dbf.vytvara-sa")));
+  ASSERT_TRUE(plant.open(QIODevice::WriteOnly) && plant.write(planted) == planted.size());
+  plant.close();
+  EXPECT_EQ(aside.Commit(), 0);
+  EXPECT_EQ(Bytes(QDir(moved).filePath(QStringLiteral("clen.dbf"))), written);
+  EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral(".clen.dbf.vytvara-sa")});
+  EXPECT_EQ(Bytes(plant.fileName()), planted);
+}
+
 // What another left under a hidden name of the work: refused in Slovak,
 // the files as they were, and it stays.
 TEST_F(ReplacedFilesTest, WhatIsNoFileUnderAHiddenNameIsRefusedAndStays) {
@@ -224,7 +251,7 @@ TEST_F(ReplacedFilesTest, AFifoUnderTheNotesNameIsNoNote) {
   ASSERT_TRUE(helper.Start(QStringLiteral("ReplacedFilesHelper.DISABLED_Open"), {{kTableVariable, table}}));
   EXPECT_EQ(helper.WaitForLine(QStringLiteral("opened")), QStringLiteral("opened %1").arg(kLive)) << "written";
   EXPECT_EQ(helper.WaitForLine(QStringLiteral("opened")), QStringLiteral("opened %1").arg(kLive)) << "read-only";
-  EXPECT_TRUE(helper.waitForFinished(60000));
+  EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
   EXPECT_TRUE(QFileInfo(note).exists() && !QFileInfo(note).isFile()) << "the FIFO stays";
 }
 

@@ -123,7 +123,7 @@ TEST_F(SharedAppendTest, ManyRecordsAtOnceAllReachOtherReaders) {
   for (const char* tag : {"A", "B"})
     Writer(tag).Send(QByteArrayLiteral("append ") + QByteArray::number(kEach));
   for (const char* tag : {"A", "B"})
-    ASSERT_EQ(Writer(tag).WaitForLine(QStringLiteral("appended"), 300000), QStringLiteral("appended")) << tag;
+    ASSERT_EQ(Writer(tag).WaitForLine(QStringLiteral("appended")), QStringLiteral("appended")) << tag;
   for (const char* tag : {"A", "B"})
     Step(tag, "close", QStringLiteral("closed"));
   QSet<QString> names;

@@ -213,7 +213,7 @@ TEST(RedAndGrayDialogs, KeepTheirPlaceOverOpeningsAndRestartsUnderAWindowManager
         if (opened.size() != 3 || !closed) break;
         seen.push_back({rect(opened[1]), rect(opened[2]), *closed});
       }
-      EXPECT_TRUE(helper.waitForFinished(60000));
+      EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
       EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardOutput().toStdString()
                                       << helper.readAllStandardError().toStdString();
       EXPECT_EQ(int(seen.size()), openings);

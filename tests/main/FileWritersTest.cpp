@@ -353,12 +353,12 @@ TEST(FileWritersTest, EveryWriterWritesOnAStickThatRefusesModes) {
     ASSERT_TRUE(helper.Start(FW("FileWritersHelper.DISABLED_WriteOnAStickWithoutModes"), environment));
     QStringList versions;
     QString hidden;
-    for (QString line; hidden.isEmpty() && !(line = helper.WaitForLine(FW(""), 120000)).isEmpty();) {
+    for (QString line; hidden.isEmpty() && !(line = helper.WaitForLine(FW(""))).isEmpty();) {
       if (line.startsWith(FW("version "))) versions << line;
       if (line.startsWith(FW("hidden:"))) hidden = line;
     }
-    const QString count = helper.WaitForLine(FW("writers:"), 120000);
-    helper.waitForFinished(60000);
+    const QString count = helper.WaitForLine(FW("writers:"));
+    helper.waitForFinished(kEventBoundMs);
     ASSERT_FALSE(count.isEmpty()) << QString::fromUtf8(helper.readAllStandardError()).toStdString();
     EXPECT_EQ(versions.size(), 2 * count.mid(9).toInt());
     for (const QString& line : versions)
@@ -375,13 +375,13 @@ TEST(FileWritersTest, EveryWriterLeavesTheEarlierFileOnAFullDiskAndInAReadOnlyFo
                            {FW("unshare"), FW("--mount"), FW("--map-root-user")}));
   QStringList earlier;
   QString full;
-  for (QString line; full.isEmpty() && !(line = helper.WaitForLine(FW(""), 120000)).isEmpty();) {
+  for (QString line; full.isEmpty() && !(line = helper.WaitForLine(FW(""))).isEmpty();) {
     if (line.startsWith(FW("earlier:"))) earlier << line;
     if (line.startsWith(FW("full:"))) full = line;
   }
-  const QString readOnly = helper.WaitForLine(FW("read-only:"), 120000);
-  const QString count = helper.WaitForLine(FW("writers:"), 120000);
-  helper.waitForFinished(60000);
+  const QString readOnly = helper.WaitForLine(FW("read-only:"));
+  const QString count = helper.WaitForLine(FW("writers:"));
+  helper.waitForFinished(kEventBoundMs);
   const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
   ASSERT_FALSE(count.isEmpty()) << output.toStdString();
   EXPECT_GE(count.mid(9).toInt(), 29) << "every writer, each export kind among them";

@@ -130,7 +130,7 @@ TEST_F(PrivateTemporaryFolderTest, AKilledProgramsFoldersGoWithTheNextOneMade) {
   ASSERT_TRUE(QFileInfo(runningFolder).isDir()) << runningFolder.toStdString();
   ASSERT_TRUE(QFileInfo(killedFolder).isDir()) << killedFolder.toStdString();
   killed.kill();
-  ASSERT_TRUE(killed.waitForFinished(30000));
+  ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
   EXPECT_TRUE(QFileInfo(killedFolder).isDir()) << "a killed program removes nothing";
 
   {
@@ -140,7 +140,7 @@ TEST_F(PrivateTemporaryFolderTest, AKilledProgramsFoldersGoWithTheNextOneMade) {
     EXPECT_EQ(Read(runningFolder + QStringLiteral("/data")), QByteArray("bunky"));
   }
   running.Send("koniec");
-  ASSERT_TRUE(running.waitForFinished(30000));
+  ASSERT_TRUE(running.waitForFinished(kEventBoundMs));
   EXPECT_EQ(running.exitCode(), 0);
   EXPECT_FALSE(QFileInfo::exists(runningFolder));
 }

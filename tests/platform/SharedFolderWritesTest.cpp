@@ -182,7 +182,7 @@ TEST(SharedFolderWritesTest, WhatKilledWritersLeftGoesAndWhatOthersLeftStays) {
                            {{SF("VIMEK_WRITE_FILE"), folder.filePath(SF("zostava.rpf"))}}));
   ASSERT_EQ(killed.WaitForLine(SF("open:")), SF("open: yes")) << killed.readAllStandardError().toStdString();
   killed.kill();
-  ASSERT_TRUE(killed.waitForFinished(30000));
+  ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
   ASSERT_EQ(HiddenNames(shared.path()).size(), 1) << "the killed save's aside file";
   PutBytes(folder.filePath(SF("stara.rpf.zapisuje-sa")), "zo starsej verzie"); // an earlier version's visible one
   PutBytes(folder.filePath(SF("kolegova.rpf.zapisuje-sa")), "kolegove");
@@ -360,7 +360,7 @@ TEST(SharedFolderWritesTest, AFileSystemThatRefusesModesTakesEveryWrite) {
     QMap<QString, QString> environment = FileSystemShimEnvironment(folder.path(), QLatin1String(refusal));
     environment.insert(SF("VIMEK_WRITE_FOLDER"), folder.path());
     ASSERT_TRUE(helper.Start(SF("SharedFolderWritesTest.DISABLED_WritesEachWay"), environment));
-    ASSERT_TRUE(helper.waitForFinished(60000));
+    ASSERT_TRUE(helper.waitForFinished(kEventBoundMs));
     const QString output = QString::fromUtf8(helper.readAllStandardOutput());
     EXPECT_EQ(output.split(QLatin1Char('\n')).filter(SF("written:")),
               QStringList({SF("written: whole 0 0"), SF("written: in pieces 0 0"), SF("written: added to a log 0 0"),
@@ -423,7 +423,7 @@ TEST(SharedFolderWritesTest, TheFolderThatHoldsTheFileIsPutOnTheDisk) {
       FileSystemShimEnvironment(QString(), QString(), QDir(folder.path()).filePath(SF("synced.txt")));
   environment.insert(SF("VIMEK_WRITE_FOLDER"), inner);
   ASSERT_TRUE(helper.Start(SF("SharedFolderWritesTest.DISABLED_SyncsEachWay"), environment));
-  ASSERT_TRUE(helper.waitForFinished(60000));
+  ASSERT_TRUE(helper.waitForFinished(kEventBoundMs));
   const QStringList lines = QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'));
   const QStringList synced = lines.filter(SF("synced:"));
   ASSERT_EQ(synced.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();

@@ -39,7 +39,7 @@ TEST(StickMountNamespace, TheTestHasANamespaceOfItsOwnThatItsHelpersShare) {
   THelperProcess helper;
   ASSERT_TRUE(helper.Start(NS("StickMountNamespaceHelper.DISABLED_SaysItsNamespace")));
   EXPECT_EQ(helper.WaitForLine(NS("namespace ")), NS("namespace ") + NamespaceOf(::getpid()));
-  EXPECT_TRUE(helper.waitForFinished(60000));
+  EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
 }
 
 // A copy of the namespace the test was started in, made while the stick is

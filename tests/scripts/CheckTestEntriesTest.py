@@ -4,7 +4,9 @@ tree of its own (tests/scripts/test-entries), which includes the build's own
 cmake/Vimek.cmake: configured with its planted entries, plain and sanitized,
 and built, the check must name exactly the lines marked "# found" (and
 under VIMEK_SANITIZE "# found when sanitized"), each with its entry's name
-and what it lacks; without them the tree passes.
+and what it lacks; without them the tree passes. An entry registered
+through the function without a positive whole number of seconds for its
+limit stops the configure.
 
   CheckTestEntriesTest.py <repository root> [<folder for the trees>]
 """
@@ -52,13 +54,15 @@ class CheckTestEntriesTest(unittest.TestCase):
         cls.temporary.cleanup()
 
     def named(self, folder):
-        """{line number: finding} of the check's findings, which must all be at the tree's CMakeLists.txt."""
+        """{line number: finding} of the check's findings, which must all be at the tree's CMakeLists.txt,
+        one a line."""
         result = check(folder)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         findings = {}
         for line in result.stdout.splitlines():
             match = re.fullmatch(r"CMakeLists\.txt:(\d+): (CTest entry .+)", line)
             self.assertIsNotNone(match, line)
+            self.assertNotIn(int(match.group(1)), findings, line)
             findings[int(match.group(1))] = match.group(2)
         return findings
 
@@ -77,14 +81,22 @@ class CheckTestEntriesTest(unittest.TestCase):
                 by_hand = next(number for number, names in expected.items() if "by_hand" in names)
                 self.assertEqual(findings[by_hand],
                                  f"CTest entry by_hand runs {probe} without LANG, LC_ALL, VIMEK_SOURCE_DIR, "
-                                 f"VIMEK_BINARY_DIR{', ' + SANITIZERS if sanitized else ''} of the tests' environment "
-                                 f"(register it through vimek_add_test_entry)")
-                unlimited = [f for f in findings.values() if f.startswith("CTest entry unlimited ")]
-                self.assertEqual(unlimited, ["CTest entry unlimited has no time limit of its own (TIMEOUT)"])
+                                 f"VIMEK_BINARY_DIR, TMPDIR{', ' + SANITIZERS if sanitized else ''} of the tests' "
+                                 f"environment (register it through vimek_add_test_entry)")
+                said = {f.split(" ")[2]: f for f in findings.values()}
+                self.assertEqual(said["unlimited"], "CTest entry unlimited has no time limit of its own (TIMEOUT)")
+                for entry, limit in (("zero_limit", "0"), ("word_limit", "0"), ("negative_limit", "-5"),
+                                     ("limit_replaced", "0")):
+                    self.assertEqual(said[entry], f"CTest entry {entry} has no time limit of its own: its TIMEOUT is "
+                                                  f"{limit}, no positive number of seconds (ctest reads a word as 0)")
+                self.assertEqual(said["locale_unset"],
+                                 f"CTest entry locale_unset runs {probe} with LC_ALL of the tests' environment "
+                                 f"taken away by its ENVIRONMENT_MODIFICATION")
                 if sanitized:
-                    copied = [f for f in findings.values() if f.startswith("CTest entry copied ")]
-                    self.assertEqual(len(copied), 1)
-                    self.assertIn(f"without {SANITIZERS} of", copied[0])
+                    self.assertIn(f"without {SANITIZERS} of", said["copied"])
+                    self.assertEqual(said["sanitizers_unset"],
+                                     f"CTest entry sanitizers_unset runs {probe} with {SANITIZERS} of the tests' "
+                                     f"environment taken away by its ENVIRONMENT_MODIFICATION")
 
     def test_entries_registered_through_the_function_pass(self):
         for sanitized in (False, True):
@@ -94,13 +106,28 @@ class CheckTestEntriesTest(unittest.TestCase):
                 result = check(folder)
                 self.assertEqual((result.returncode, result.stdout), (0, ""), result.stdout + result.stderr)
 
+    def test_the_function_stops_the_configure_at_an_entry_without_a_positive_limit(self):
+        folder = self.trees / "limits"
+        for limit in ("", "TIMEOUT", "TIMEOUT;0", "TIMEOUT;COST", "TIMEOUT;-5", "TIMEOUT;2.5", "TIMEOUT;60"):
+            with self.subTest(limit=limit):
+                result = subprocess.run(["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja",
+                                         f"-DVIMEK_ROOT={ROOT}", f"-DTEST_ENTRY_LIMIT={limit}"],
+                                        capture_output=True, text=True)
+                if limit == "TIMEOUT;60":
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    self.assertNotEqual(result.returncode, 0, result.stdout)
+                    # CMake wraps the message's lines.
+                    self.assertIn("CTest entry limited: TIMEOUT must be a whole number of seconds above 0",
+                                  " ".join(result.stderr.split()))
+
     def test_an_entry_whose_program_is_not_built_is_named(self):
         folder = self.trees / "unbuilt"
         result = subprocess.run(["cmake", "-S", str(TREE), "-B", str(folder), "-G", "Ninja", f"-DVIMEK_ROOT={ROOT}"],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         findings = self.named(folder)
-        self.assertEqual(sorted(f.split(" ")[2] for f in findings.values()), ["kept", "own_screen"])
+        self.assertEqual(sorted(f.split(" ")[2] for f in findings.values()), ["appended", "kept", "own_screen"])
         self.assertTrue(all("runs a program that is not there" in f for f in findings.values()), findings)
 
     def test_a_folder_that_is_no_build_stops_the_check(self):

@@ -23,7 +23,7 @@ bool THelperProcess::Start(const QString& helperTest, const QMap<QString, QStrin
   arguments = wrapper + arguments;
   const QString program = arguments.takeFirst();
   start(program, arguments);
-  return waitForStarted(30000);
+  return waitForStarted(kEventBoundMs);
 }
 
 QString THelperProcess::WaitForLine(const QString& marker, int timeoutMs) {

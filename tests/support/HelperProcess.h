@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/EventBound.h"
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
@@ -19,7 +20,7 @@ public:
              const QStringList& wrapper = {});
   // The next output line that starts with `marker`; empty when none came
   // within the time or the process ended.
-  QString WaitForLine(const QString& marker, int timeoutMs = 60000);
+  QString WaitForLine(const QString& marker, int timeoutMs = kEventBoundMs);
   // Sends one line to the helper's standard input.
   void Send(const QByteArray& line);
 };

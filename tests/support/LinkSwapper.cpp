@@ -108,9 +108,9 @@ bool TLinkSwapper::Start(const QString& parent) {
       process_.Start(QStringLiteral("LinkSwapperHelper.DISABLED_Swap"),
                      {{QStringLiteral("VIMEK_SWAP_FOLDER"), temporary_},
                       {QStringLiteral("VIMEK_SWAP_TARGET"), own_},
-                      // Its own temporary files go to a folder of its own, not to the one it
+                      // Its own temporary files go to the run's folder, not to the one it
                       // watches, and its screen is its own (the test's is in a folder of root's).
-                      {QStringLiteral("TMPDIR"), QStringLiteral("/tmp")},
+                      {QStringLiteral("TMPDIR"), QDir::tempPath()},
                       {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
                      {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(kOtherAccount),
                       QStringLiteral("--regid=%1").arg(kOtherAccount), QStringLiteral("--clear-groups")});
@@ -131,7 +131,7 @@ int TLinkSwapper::Sync() { return Ask("sync"); }
 
 int TLinkSwapper::Stop() {
   const int swapped = Ask("stop");
-  process_.waitForFinished(30000);
+  process_.waitForFinished(kEventBoundMs);
   variable_.reset();
   return swapped;
 }

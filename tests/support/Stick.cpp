@@ -6,11 +6,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -40,6 +43,38 @@ bool IsMounted(const QString& at) {
   }
   return false;
 }
+
+QString SystemError(const QString& what) {
+  return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Puts a node of the test's own over the machine's device node `device`,
+// in the test's mount namespace only: the same device, of the owner and
+// mode given. What the test gives a user (his stick's loop device, /dev/fuse
+// opened to users) so never changes the machine's node, which another
+// program attaches its own image to next, and ends with the namespace,
+// however the test ends. Empty, or why not.
+QString OwnNodeOver(const QString& device, uid_t owner, gid_t group, mode_t mode) {
+  const QByteArray path = QFile::encodeName(device);
+  struct stat machine {};
+  if (::stat(path.constData(), &machine) != 0) return SystemError(device);
+  // Made on a file system of its own, as the run's folder may refuse device
+  // nodes (nodev); the bind keeps it after its own mount is gone.
+  QTemporaryDir made;
+  const QByteArray folder = QFile::encodeName(made.path()), node = folder + "/node";
+  if (!made.isValid() || ::mount("vimek-node", folder.constData(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=4k") != 0)
+    return SystemError(QStringLiteral("a file system for the node of ") + device);
+  const bool placed = ::mknod(node.constData(), (machine.st_mode & S_IFMT) | mode, machine.st_rdev) == 0 &&
+                      ::chown(node.constData(), owner, group) == 0 && ::chmod(node.constData(), mode) == 0 &&
+                      ::mount(node.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+  const QString failure = placed ? QString() : SystemError(QStringLiteral("a node of its own over ") + device);
+  ::umount2(folder.constData(), MNT_DETACH);
+  return failure;
+}
+
+// A FUSE driver ends with the test: one left to a killed test would keep its
+// mount, and the stick's loop device, in a namespace no one reaches.
+void EndWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 } // namespace
 
@@ -198,6 +233,7 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
   driver_ = std::make_unique<QProcess>();
   driver_->setStandardOutputFile(QProcess::nullDevice());
   driver_->setStandardErrorFile(QProcess::nullDevice());
+  driver_->setChildProcessModifier(EndWithTheTest);
   // Both drivers stay in the foreground, so that they are this process's to
   // end; what they print is not read. A folder that holds files (another
   // stick's mount point) is mounted over, as the kernel's mounts do.
@@ -210,8 +246,10 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
             << QStringLiteral("nonempty") << loop_ << at;
   if (mountingUser_ != 0) {
     if (!GiveToMountingUser(at)) return false;
+    // A change of user clears the signal at the test's end; setpriv sets it again.
     command = QStringList{Program(QStringLiteral("setpriv")), QStringLiteral("--reuid=%1").arg(mountingUser_),
-                          QStringLiteral("--regid=%1").arg(mountingGroup_), QStringLiteral("--clear-groups")} +
+                          QStringLiteral("--regid=%1").arg(mountingGroup_), QStringLiteral("--clear-groups"),
+                          QStringLiteral("--pdeathsig=KILL")} +
               command;
   }
   driver_->start(command.takeFirst(), command);
@@ -219,21 +257,21 @@ bool TStick::Mount(const QString& at, bool anotherDevice) {
 }
 
 bool TStick::GiveToMountingUser(const QString& at) {
-  const QByteArray fuse("/dev/fuse");
-  struct stat device {};
-  // A desktop system's device manager opens it to every user; left so,
-  // since another test may mount as a user meanwhile.
-  if (::stat(fuse.constData(), &device) != 0 ||
-      ((device.st_mode & 0666) != 0666 && ::chmod(fuse.constData(), device.st_mode | 0666) != 0)) {
-    failure_ = QStringLiteral("/dev/fuse cannot be opened to users: ") + QString::fromLocal8Bit(std::strerror(errno));
+  // A desktop system's device manager opens /dev/fuse to every user; here
+  // only within the test's namespace, once for the process.
+  static const QString fuseOpened = OwnNodeOver(QStringLiteral("/dev/fuse"), 0, 0, 0666);
+  if (!fuseOpened.isEmpty()) {
+    failure_ = fuseOpened;
     return false;
   }
-  for (const QString& path : {loop_, at}) {
-    if (::chown(QFile::encodeName(path).constData(), mountingUser_, mountingGroup_) != 0) {
-      failure_ = path + QStringLiteral(" cannot be given to the user: ") + QString::fromLocal8Bit(std::strerror(errno));
-      return false;
-    }
-    loopGiven_ = true;
+  if (const QString given = OwnNodeOver(loop_, mountingUser_, mountingGroup_, 0600); !given.isEmpty()) {
+    failure_ = given;
+    return false;
+  }
+  loopGiven_ = true;
+  if (::chown(QFile::encodeName(at).constData(), mountingUser_, mountingGroup_) != 0) {
+    failure_ = SystemError(at + QStringLiteral(" cannot be given to the user"));
+    return false;
   }
   return true;
 }
@@ -397,8 +435,9 @@ quint64 TStick::NumberOf(const QString& path) const {
 
 bool TStick::Detach() {
   if (loop_.isEmpty()) return true;
-  // Root's again, for whoever takes the device next.
-  const bool back = !std::exchange(loopGiven_, false) || ::chown(QFile::encodeName(loop_).constData(), 0, 0) == 0;
+  // The user's node of the device goes; the machine's shows again.
+  const bool back =
+      !std::exchange(loopGiven_, false) || ::umount2(QFile::encodeName(loop_).constData(), MNT_DETACH) == 0;
   const bool done = Run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_}) && back;
   loop_.clear();
   return done;

@@ -51,9 +51,11 @@ public:
   // Its next FUSE mounts are made by the user `user` (of group `group`)
   // himself, without root's rights, through fusermount, as a user mounts a
   // stick on a desktop: its loop device and the folder it is mounted at are
-  // made his, and /dev/fuse open to users as such a system has it. Only he
-  // reaches such a mount, and fusefat shows every file on it as root's.
-  // Root's mounts again with 0.
+  // made his, and /dev/fuse open to users as such a system has it (the
+  // devices through nodes of the test's own over the machine's, in the
+  // test's mount namespace, which the machine's never see). Only he reaches
+  // such a mount, and fusefat shows every file on it as root's. Root's
+  // mounts again with 0.
   void MountByUser(uid_t user, gid_t group) {
     mountingUser_ = user;
     mountingGroup_ = group;
@@ -109,6 +111,6 @@ private:
   int mounts_ = 0;
   uid_t mountingUser_ = 0;
   gid_t mountingGroup_ = 0;
-  bool loopGiven_ = false; // its loop device was given to the mounting user
+  bool loopGiven_ = false; // a node of its loop device was given to the mounting user
   std::unique_ptr<QProcess> driver_;
 };

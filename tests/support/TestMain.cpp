@@ -23,10 +23,10 @@
 namespace {
 
 // The offscreen platform's description of a 1024 x 768 screen: one file of
-// the user's in the temporary folder, made once and left there, since a
-// helper process killed or ended at once (as the program ends) would leave
-// a folder of its own behind at every start. Empty where no file of the
-// user's own holds it.
+// the user's in the temporary folder (a run's own, which the run removes at
+// its end), made once and left there, since a helper process killed or
+// ended at once (as the program ends) would leave a folder of its own
+// behind at every start. Empty where no file of the user's own holds it.
 QString SmallScreenFile() {
   const QByteArray description = QStringLiteral(R"({"screens": [{"name": "Offscreen", "width": %1, "height": %2}]})")
                                      .arg(kSmallScreenWidth)

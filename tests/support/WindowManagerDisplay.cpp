@@ -3,6 +3,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -15,9 +17,15 @@ constexpr int kManagerPollMs = 50;
 
 void EndDisplayProgram(QProcess& process) {
   if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (process.waitForFinished(30000)) return;
   process.kill();
   process.waitForFinished(10000);
 }
+
+// The display's programs end with the test, as at its own end: a server
+// left to a killed test would run on without anyone to end it.
+void EndWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
 // What xwininfo tells of a window of the display (with -tree also its
 // parent); empty when it cannot run.
@@ -86,11 +94,15 @@ TWindowManagerDisplay::~TWindowManagerDisplay() {
 
 bool TWindowManagerDisplay::StartServer(QSize screen) {
   // The server takes a free display number itself and tells it when it is ready.
+  // Its clients reach it through the abstract socket only: a socket in the
+  // system's /tmp/.X11-unix, which the server cannot be told to make
+  // elsewhere, would stay there after a server killed.
   server_.setProcessChannelMode(QProcess::SeparateChannels);
+  server_.setChildProcessModifier(EndWithTheTest);
   server_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp")});
+                 QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("unix")});
   const QDeadlineTimer deadline(kDisplayStartMs);
   while (!server_.canReadLine()) {
     if (deadline.hasExpired() || !server_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -112,6 +124,7 @@ bool TWindowManagerDisplay::StartManager() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), name_);
   manager_.setProcessEnvironment(environment);
+  manager_.setChildProcessModifier(EndWithTheTest);
   manager_.start(QStringLiteral("twm"), {});
   // The manager is at work once its icon manager window is there.
   const QDeadlineTimer deadline(kManagerStartMs);

@@ -93,7 +93,7 @@ TEST_F(CashBookScreenTest, TheListAndItsDialogStayWithinTheScreenAtLargerScales)
     QStringList frames;
     for (const char* name : {"list:", "dialog:"})
       frames << helper.WaitForLine(QLatin1String(name)).section(QLatin1Char(' '), 1);
-    EXPECT_TRUE(helper.waitForFinished(120000));
+    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
     EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardOutput().toStdString()
                                     << helper.readAllStandardError().toStdString();
     return frames;

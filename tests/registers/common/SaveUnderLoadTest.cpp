@@ -247,8 +247,7 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   // The ninth: a backup streamed here while the writers save, once each has
   // saved.
   for (THelperProcess& writer : writers)
-    ASSERT_FALSE(writer.WaitForLine(QStringLiteral("cycle"), 120000).isEmpty())
-        << writer.readAllStandardError().toStdString();
+    ASSERT_FALSE(writer.WaitForLine(QStringLiteral("cycle")).isEmpty()) << writer.readAllStandardError().toStdString();
   QTemporaryDir folder;
   QFile backup(folder.filePath(QStringLiteral("pod-zatazou.fbk")));
   ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
@@ -266,8 +265,7 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   // Each writer saves once more after the backup, then stops.
   for (THelperProcess& writer : writers) {
     writer.readAllStandardOutput();
-    EXPECT_FALSE(writer.WaitForLine(QStringLiteral("cycle"), 120000).isEmpty())
-        << writer.readAllStandardError().toStdString();
+    EXPECT_FALSE(writer.WaitForLine(QStringLiteral("cycle")).isEmpty()) << writer.readAllStandardError().toStdString();
     writer.Send("stop");
   }
 
@@ -275,8 +273,8 @@ TEST_P(SaveUnderLoadTest, EightWritersAndABackupLoseNothingAndTheBackupIsOneMome
   QMap<QString, QString> errorOutput;
   int w = 0;
   for (THelperProcess& writer : writers) {
-    const QString line = writer.WaitForLine(QStringLiteral("counts:"), 60000).mid(7);
-    writer.waitForFinished(30000);
+    const QString line = writer.WaitForLine(QStringLiteral("counts:")).mid(7);
+    writer.waitForFinished(kEventBoundMs);
     const QStringList n = line.split(QLatin1Char(';'));
     const QString stderrText = QString::fromUtf8(writer.readAllStandardError());
     ASSERT_EQ(n.size(), 5) << stderrText.toStdString();

@@ -66,7 +66,7 @@ TEST_P(AbandonedRowsTest, TheNextStartAloneDeletesWhatAKilledDialogLeft) {
                             {{kDatabaseVariable, path}, {kFormVariable, QLatin1String(GetParam().form)}}));
   const bool opened = program.WaitForLine(QStringLiteral("open")) == QLatin1String("open");
   program.kill();
-  program.waitForFinished(30000);
+  program.waitForFinished(kEventBoundMs);
   db->Open();
   ASSERT_TRUE(opened) << program.readAllStandardError().toStdString();
   ASSERT_EQ(Leftovers(), 1) << "the open dialog's row is in the database";

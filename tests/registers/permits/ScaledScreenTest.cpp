@@ -102,8 +102,9 @@ TEST_F(ScaledScreenTest, DISABLED_TheLargestDialogsAndAListAt150) {
 }
 
 TEST_F(ScaledScreenTest, TheLargestDialogsFitA1280ScreenAt150WithTheirButtonsInReach) {
-  const std::string output =
-      HelperOutputOnAScaledScreen(QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"), 300000);
+  // The dialogs one after another: 90 s beside a load of three times the cores.
+  const std::string output = HelperOutputOnAScaledScreen(
+      QStringLiteral("ScaledScreenTest.DISABLED_TheLargestDialogsAndAListAt150"), 3 * kEventBoundMs);
   EXPECT_NE(output.find("area: 0,0 853x683"), std::string::npos) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }

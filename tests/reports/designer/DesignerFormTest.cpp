@@ -237,7 +237,7 @@ TEST_F(DesignerForm, SavingOnAFullDiskSaysWhyKeepsTheTemplateAndTheEdit) {
   THelperProcess helper;
   ASSERT_TRUE(helper.Start(S("DesignerForm.DISABLED_SavesOnAFullDisk"), {{QLatin1String(kFullDisk), disk.path()}},
                            {S("unshare"), S("--mount"), S("--map-root-user")}));
-  ASSERT_TRUE(helper.waitForFinished(120000));
+  ASSERT_TRUE(helper.waitForFinished(kEventBoundMs));
   const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
   EXPECT_TRUE(output.contains(S("[  PASSED  ] 1 test."))) << output.toStdString();
   EXPECT_EQ(helper.exitCode(), 0);

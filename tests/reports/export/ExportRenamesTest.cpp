@@ -242,7 +242,7 @@ TEST_F(ExportRenamesTest, AColleaguesPageFileInASharedFolderLeavesTheEarlierExpo
     EXPECT_EQ(user.WaitForLine(ER("export:")), ER("export: failed ") + FileWriteFailure(fifth, EPERM));
     EXPECT_EQ(FolderListing(folder), before);
     user.Send("end");
-    EXPECT_TRUE(user.waitForFinished(30000));
+    EXPECT_TRUE(user.waitForFinished(kEventBoundMs));
   }
 }
 
@@ -272,8 +272,8 @@ TEST_F(ExportRenamesTest, TwoExportsOfOneNameLeaveOneWholeDocumentEachTime) {
     }
     first.Send("end");
     second.Send("end");
-    EXPECT_TRUE(first.waitForFinished(30000));
-    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_TRUE(first.waitForFinished(kEventBoundMs));
+    EXPECT_TRUE(second.waitForFinished(kEventBoundMs));
   }
 }
 
@@ -300,8 +300,8 @@ TEST_F(ExportRenamesTest, AnExportWaitsForAnotherOneRenamingTheSameName) {
   EXPECT_EQ(HiddenEntries(folder), QStringList());
   first.Send("end");
   second.Send("end");
-  EXPECT_TRUE(first.waitForFinished(30000));
-  EXPECT_TRUE(second.waitForFinished(30000));
+  EXPECT_TRUE(first.waitForFinished(kEventBoundMs));
+  EXPECT_TRUE(second.waitForFinished(kEventBoundMs));
 }
 
 // An export killed between its renames, every new file at hand (renamed
@@ -323,7 +323,7 @@ TEST_F(ExportRenamesTest, AKillBetweenTheRenamesIsFinishedByTheNextExportIntoThe
       ASSERT_TRUE(killed.WaitForLine(ER("renamed:")).startsWith(ER("renamed: ")))
           << killed.readAllStandardError().toStdString();
       killed.kill();
-      ASSERT_TRUE(killed.waitForFinished(30000));
+      ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
       EXPECT_FALSE(HiddenEntries(folder).isEmpty()) << "the killed run left its renames half done";
 
       TVezoPDFExport pdf;
@@ -351,7 +351,7 @@ TEST_F(ExportRenamesTest, AKilledFirstExportIsFinishedByTheNextOne) {
   ASSERT_TRUE(killed.WaitForLine(ER("renamed:")).startsWith(ER("renamed: 1 of ")))
       << killed.readAllStandardError().toStdString();
   killed.kill();
-  ASSERT_TRUE(killed.waitForFinished(30000));
+  ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
   const QString pages = QDir(folder).filePath(ER("ročná zostava.files"));
   ASSERT_TRUE(QFileInfo(pages).isDir());
 
@@ -411,7 +411,7 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
   EXPECT_EQ(exporter.WaitForLine(ER("export:")), ER("export: written"))
       << exporter.readAllStandardError().toStdString();
   exporter.Send("end");
-  EXPECT_TRUE(exporter.waitForFinished(30000));
+  EXPECT_TRUE(exporter.waitForFinished(kEventBoundMs));
   QStringList synced = QString::fromLocal8Bit(ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   synced.removeDuplicates();
   synced.sort();

@@ -157,7 +157,7 @@ TEST_F(FailedExportsTest, AFullDiskPartWayLeavesOnlyWhatWasThere) {
         QStringLiteral("FailedExportsTest.DISABLED_ExportUnderTheFileSizeLimit"),
         {{QStringLiteral("VIMEK_EXPORT_KIND"), QString::number(k)}, {QStringLiteral("VIMEK_EXPORT_FOLDER"), folder}}));
     const QString result = child.WaitForLine(QStringLiteral("export:"));
-    child.waitForFinished(60000);
+    child.waitForFinished(kEventBoundMs);
     EXPECT_EQ(result, QStringLiteral("export: failed, ") +
                           FileWriteFailure(QDir(folder).filePath(QLatin1String(kind.Large)), EFBIG))
         << child.readAllStandardError().toStdString();
@@ -248,7 +248,7 @@ TEST_F(FailedExportsTest, WhatAKilledExportLeftGoesWithTheNextExportIntoItsFolde
         << child.readAllStandardError().toStdString();
     const QStringList left = Listing(folder);
     child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(kEventBoundMs));
     EXPECT_GT(left.size(), before.size()) << "the killed export had written files of its own";
 
     const std::unique_ptr<TrpExportFilter> filter = Make(kind);
@@ -284,7 +284,7 @@ TEST_F(FailedExportsTest, AnyExportIntoTheFolderClearsWhatAKilledExportLeft) {
     ASSERT_FALSE(child.WaitForLine(QStringLiteral("export: part-way")).isEmpty())
         << child.readAllStandardError().toStdString();
     child.kill();
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(kEventBoundMs));
     const QStringList left = Listing(folder);
     EXPECT_TRUE(left.contains(QStringLiteral("obrazky/"))) << left.join(QLatin1Char('\n')).toStdString();
 
@@ -327,7 +327,7 @@ TEST_F(FailedExportsTest, ALiveExportKeepsItsFilesWhileAnotherWritesBesideIt) {
   child.Send("dalej\n");
   EXPECT_EQ(child.WaitForLine(QStringLiteral("export:")), QStringLiteral("export: written"))
       << child.readAllStandardError().toStdString();
-  ASSERT_TRUE(child.waitForFinished(30000));
+  ASSERT_TRUE(child.waitForFinished(kEventBoundMs));
   for (const QString& entry : Names(Listing(folder)))
     EXPECT_FALSE(QFileInfo(entry).fileName().startsWith(QLatin1Char('.'))) << entry.toStdString();
   EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QLatin1String(kind.Large))));

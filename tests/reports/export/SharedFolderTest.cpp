@@ -131,7 +131,7 @@ public:
   }
   ~TColleaguesLock() {
     helper_.Send("end");
-    helper_.waitForFinished(30000);
+    helper_.waitForFinished(kEventBoundMs);
   }
   bool Holds() const { return started_; }
 
@@ -182,7 +182,8 @@ protected:
     outcome.Prepared = user.WaitForLine(SH("prepared:")).mid(10);
     const QString waits = user.WaitForLine(SH("waits:"));
     outcome.MostWaits = waits.isEmpty() ? -1 : waits.mid(7).toInt();
-    outcome.Ended = user.waitForFinished(30000) && user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0;
+    outcome.Ended =
+        user.waitForFinished(kEventBoundMs) && user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0;
     outcome.Output = QString::fromUtf8(user.readAllStandardError());
     return outcome;
   }
@@ -379,7 +380,7 @@ TEST_F(SharedFolderTest, TheSharesOwnersLinksAreNotFollowed) {
   EXPECT_TRUE(said.startsWith(SH("export: failed ")) && said.contains(FileErrorReason(kForeignLinkError)))
       << said.toStdString();
   table.Send("end");
-  EXPECT_TRUE(table.waitForFinished(30000));
+  EXPECT_TRUE(table.waitForFinished(kEventBoundMs));
   EXPECT_EQ(Snapshot(setup.Home), homeBefore);
   EXPECT_EQ(Snapshot(setup.Shared), sharedBefore);
 }
@@ -425,7 +426,7 @@ TEST_F(SharedFolderTest, TwoAccountsExportingOneNameAtOnceAreNeverBothToldItIsWr
   }
   for (THelperProcess& helper : helpers) {
     helper.Send("end");
-    EXPECT_TRUE(helper.waitForFinished(30000));
+    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
   }
 }
 
@@ -448,7 +449,7 @@ TEST_F(SharedFolderTest, ASavedFileWhoseFolderSyncFailsIsToldAsSavedButUnconfirm
   EXPECT_EQ(user.WaitForLine(SH("template:")).mid(10),
             SH("Súbor %1 je uložený, ale systém nepotvrdil jeho zápis na disk (%2).")
                 .arg(QDir(folder).filePath(SH("sablona.rpf")), reason));
-  EXPECT_TRUE(user.waitForFinished(30000));
+  EXPECT_TRUE(user.waitForFinished(kEventBoundMs));
   QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   left.sort();
   EXPECT_EQ(left, (QStringList{SH("sablona.rpf"), SH("zostava.rpp"), SH("zoznam.pdf")}));
@@ -470,7 +471,7 @@ TEST_F(SharedFolderTest, TheStateFolderFromTheHomeAlone) {
                     AsAccount(kUser)))
       return SH("not started");
     const QString said = user.WaitForLine(SH("export:")).mid(8);
-    user.waitForFinished(30000);
+    user.waitForFinished(kEventBoundMs);
     return said;
   };
   EXPECT_EQ(exportAs(SH("none")), SH("Súbor %1 sa nedá zapísať: záznam exportu sa nedá založiť, lebo %2.")
@@ -584,7 +585,7 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
     ASSERT_TRUE(first.WaitForLine(SH("renamed:")).startsWith(SH("renamed: 3 of ")))
         << first.readAllStandardError().toStdString();
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(first.waitForFinished(kEventBoundMs));
   }
   const QStringList killedLeft = Snapshot(folder);
   {
@@ -598,7 +599,7 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
     EXPECT_EQ(second.WaitForLine(SH("export:")), SH("export: written"))
         << killedLeft.join(QLatin1Char('\n')).toStdString();
     second.Send("end");
-    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_TRUE(second.waitForFinished(kEventBoundMs));
   }
   const auto visible = [&] {
     QStringList entries = Snapshot(folder);
@@ -614,7 +615,7 @@ TEST_F(SharedFolderTest, AKilledExportOfOneAccountStopsNoneOfAnother) {
                           ForAccount({{SH("VIMEK_SHARED_FOLDER"), folder}, {SH("XDG_STATE_HOME"), firstState}}),
                           AsAccount(kUser)));
   EXPECT_EQ(other.WaitForLine(SH("export:")), SH("export: written"));
-  EXPECT_TRUE(other.waitForFinished(30000));
+  EXPECT_TRUE(other.waitForFinished(kEventBoundMs));
   QStringList after = Snapshot(folder);
   after.removeIf([](const QString& entry) {
     return entry.startsWith(SH("zoznam.pdf: ")) || entry.startsWith(SH("sablona.rpf: ")) ||

@@ -28,9 +28,6 @@ namespace {
 #define SD(text) QStringLiteral(text)
 
 constexpr int kEarlierPages = 4, kNewPages = 3;
-// Far above the settling's wait (five seconds) with a program's start on a
-// loaded machine, far below a drive that never answers.
-constexpr int kBoundMs = 20000;
 
 QStringList Journals(const QString& state) {
   return QDir(state + SD("/Vimek/exporty")).entryList({SD("*.vimek-export")}, QDir::Files | QDir::Hidden);
@@ -93,7 +90,7 @@ protected:
     helper.Send("go");
     const QString said = helper.WaitForLine(stop.isEmpty() ? SD("export:") : SD("renamed:"));
     helper.Send("end");
-    helper.waitForFinished(30000);
+    helper.waitForFinished(kEventBoundMs);
     return said.isEmpty() ? QString::fromLocal8Bit(helper.readAllStandardError()) : said;
   }
 
@@ -137,18 +134,18 @@ protected:
     EXPECT_EQ(program.WaitForLine(SD("starting")), SD("starting")) << program.readAllStandardError().toStdString();
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(program.WaitForLine(SD("started"), kBoundMs), SD("started")) << "the start waits for the drive";
+    EXPECT_EQ(program.WaitForLine(SD("started")), SD("started")) << "the start waits for the drive";
     std::printf("%s: the start went on after %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("go");
-    EXPECT_EQ(program.WaitForLine(SD("export:"), kBoundMs), SD("export: written")) << "the export waits for the drive";
+    EXPECT_EQ(program.WaitForLine(SD("export:")), SD("export: written")) << "the export waits for the drive";
     std::printf("%s: the export into a local folder took %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("end");
-    EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the program does not end";
+    EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
     std::printf("%s: the program ended after %lld ms\n", what, timer.elapsed());
     program.kill(); // where stuck on the drive, before it answers again
-    program.waitForFinished(30000);
+    program.waitForFinished(kEventBoundMs);
     return Journals(state);
   }
 
@@ -159,7 +156,7 @@ protected:
     ASSERT_TRUE(StartProgram(program, state, Path(SD("doma"))));
     EXPECT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
     program.Send("end");
-    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_TRUE(program.waitForFinished(kEventBoundMs));
     EXPECT_EQ(Journals(state), QStringList());
     ExpectOneWholeDocument(Tree(folder), earlier);
   }
@@ -203,10 +200,10 @@ protected:
     program.setStandardOutputFile(QProcess::nullDevice());
     ASSERT_TRUE(QDir().mkpath(home));
     program.start(SD(VIMEK_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(program.waitForStarted(kEventBoundMs));
     QElapsedTimer timer;
     timer.start();
-    const QDeadlineTimer deadline(kBoundMs);
+    const QDeadlineTimer deadline(kEventBoundMs);
     while (!ShowsAWindow(display, program.processId()) && !deadline.hasExpired() &&
            program.state() == QProcess::Running)
       QThread::msleep(50);
@@ -214,12 +211,12 @@ protected:
     std::printf("%s: the program's window after %lld ms\n", what, timer.elapsed());
     timer.restart();
     ::kill(pid_t(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(kBoundMs))
+    EXPECT_TRUE(program.waitForFinished(kEventBoundMs))
         << what << ": SIGTERM does not end the program; " << WhereItWaits(program);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
     std::printf("%s: the program ended %lld ms after SIGTERM\n", what, timer.elapsed());
     program.kill(); // where stuck on the drive, before it answers again
-    program.waitForFinished(30000);
+    program.waitForFinished(kEventBoundMs);
   }
 
   void TheDeadRunsOwnStickStopped(TStickKind kind);
@@ -303,10 +300,9 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
     const TFileLock deadRunsTarget(QDir(Folder(stick)).filePath(SD(".zostava.emf.vimek-lock")));
     ASSERT_EQ(deadRunsTarget.Error(), 0);
     ASSERT_TRUE(StartProgram(program, state, home, {{SD("VIMEK_PAUSE_IN_EXPORT"), SD("1")}}));
-    ASSERT_EQ(program.WaitForLine(SD("started"), kBoundMs), SD("started"))
-        << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
     program.Send("go");
-    ASSERT_EQ(program.WaitForLine(SD("paused"), kBoundMs), SD("paused"));
+    ASSERT_EQ(program.WaitForLine(SD("paused")), SD("paused"));
   }
   ASSERT_EQ(Journals(state).size(), 2);
   ASSERT_TRUE(stick.Stall(true));
@@ -314,7 +310,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   timer.start();
   program.Send("on");
   const QString target = QDir(home).filePath(SD("doma.pdf"));
-  EXPECT_EQ(program.WaitForLine(SD("export:"), kBoundMs),
+  EXPECT_EQ(program.WaitForLine(SD("export:")),
             SD("export: failed Súbor %1 sa teraz nedá zapísať: program ešte dokončuje skorší prerušený export, no "
                "jednotka, na ktorej ho dokončuje, neodpovedá. Skúste to znova, keď bude jednotka dostupná.")
                 .arg(target));
@@ -323,9 +319,9 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{SD(".doma.pdf.vimek-lock")});
   program.Send("end");
-  EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the program does not end";
+  EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
   program.kill();
-  program.waitForFinished(30000);
+  program.waitForFinished(kEventBoundMs);
   EXPECT_EQ(Journals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
@@ -334,7 +330,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   again.Send("go");
   EXPECT_EQ(again.WaitForLine(SD("export:")), SD("export: written"));
   again.Send("end");
-  EXPECT_TRUE(again.waitForFinished(30000));
+  EXPECT_TRUE(again.waitForFinished(kEventBoundMs));
 }
 
 // The program itself, on an X display of its own, started while the dead

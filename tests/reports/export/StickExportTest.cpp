@@ -179,7 +179,7 @@ protected:
     helper.Send("go");
     const QString said = helper.WaitForLine(SE("export:"));
     helper.Send("end");
-    helper.waitForFinished(30000);
+    helper.waitForFinished(kEventBoundMs);
     return said.isEmpty() ? QString::fromLocal8Bit(helper.readAllStandardError()) : said;
   }
 
@@ -233,7 +233,7 @@ protected:
     helper.Send("go");
     const QString said = helper.WaitForLine(stop.isEmpty() ? SE("export:") : SE("renamed:"));
     helper.Send("end");
-    helper.waitForFinished(30000);
+    helper.waitForFinished(kEventBoundMs);
     return said.isEmpty() ? QString::fromLocal8Bit(helper.readAllStandardError()) : said;
   }
 
@@ -368,7 +368,7 @@ void StickExportTest::KillTable(TStickKind kind) {
           {SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("VIMEK_START_RUNS_ON"), SE("1")}, {SE("XDG_STATE_HOME"), state}};
       ASSERT_TRUE(program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"), environment));
       EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
-      EXPECT_TRUE(program.waitForFinished(30000));
+      EXPECT_TRUE(program.waitForFinished(kEventBoundMs));
     }
     const QString next = QDir(now).filePath(SE("dalsi%1").arg(round));
     ASSERT_TRUE(QDir().mkpath(next));
@@ -494,7 +494,7 @@ public:
   explicit TWorkstation(uid_t user) : user_(user) {}
   ~TWorkstation() {
     helper_.Send("end");
-    helper_.waitForFinished(30000);
+    helper_.waitForFinished(kEventBoundMs);
   }
 
   bool Start() {
@@ -606,9 +606,9 @@ QString StartUntilSettled(const QString& state, uid_t user) {
                        wrapper))
       return SE("not started");
     // Hundreds of journals, on a loaded machine.
-    if (program.WaitForLine(SE("started"), 900000).isEmpty())
+    if (program.WaitForLine(SE("started"), 8 * kEventBoundMs).isEmpty())
       return SE("not started: ") + QString::fromLocal8Bit(program.readAllStandardError());
-    if (!program.waitForFinished(60000)) return SE("not ended");
+    if (!program.waitForFinished(kEventBoundMs)) return SE("not ended");
     const qsizetype after = Journals(state).size();
     if (after == 0 || after >= before) break;
   }
@@ -1178,7 +1178,7 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
       EXPECT_FALSE(settler.WaitForLine(c.byExport ? SE("export: written") : SE("started")).isEmpty())
           << settler.readAllStandardError().toStdString();
       settler.Send("end");
-      EXPECT_TRUE(settler.waitForFinished(30000));
+      EXPECT_TRUE(settler.waitForFinished(kEventBoundMs));
     }
     EXPECT_EQ(Journals(state), QStringList());
     bool removed = false;
@@ -1217,7 +1217,7 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
             << renamed.toStdString() << killed.readAllStandardError().toStdString();
         all = renamed.section(QLatin1Char(' '), 3).toInt();
         killed.kill();
-        ASSERT_TRUE(killed.waitForFinished(30000));
+        ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
       }
       ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
@@ -1266,7 +1266,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
       ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
       if (elsewhere) {
         user.Send("end");
-        EXPECT_TRUE(user.waitForFinished(30000));
+        EXPECT_TRUE(user.waitForFinished(kEventBoundMs));
         EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
       } else {
         user.Send("go " + QFile::encodeName(home));
@@ -1283,7 +1283,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
         user.Send("go " + QFile::encodeName(folder));
         EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written"));
         user.Send("end");
-        EXPECT_TRUE(user.waitForFinished(30000));
+        EXPECT_TRUE(user.waitForFinished(kEventBoundMs));
         QStringList marks;
         for (const QString& entry :
              QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -1309,7 +1309,7 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
     ASSERT_TRUE(killed.WaitForLine(SE("renamed:")).startsWith(SE("renamed: 2 of ")))
         << killed.readAllStandardError().toStdString();
     killed.kill();
-    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
   }
   // The number the run's first page has.
   ASSERT_EQ(Journals(state).size(), 1);
@@ -1353,8 +1353,6 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
 // stick is plugged in, but the stopped drive is mounted over the folder that
 // holds its mount, hiding it.
 void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
-  // Far below a hang, far above what the settling takes on a loaded machine.
-  constexpr int kBoundMs = 10000;
   TStick stick(kind, Path(SE("obraz"))), other(kind, Path(SE("iny-obraz")));
   const QString place = Path(SE("mnt/usb")), home = Path(SE("doma")), state = Path(SE("stav"));
   ASSERT_TRUE(stick.Format() && other.Format()) << stick.Failure().toStdString() << other.Failure().toStdString();
@@ -1414,19 +1412,19 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
       ASSERT_EQ(program.WaitForLine(SE("starting")), SE("starting")) << program.readAllStandardError().toStdString();
       QElapsedTimer settling;
       settling.start();
-      EXPECT_EQ(program.WaitForLine(SE("started"), kBoundMs), SE("started")) << "the start waits for the drive";
+      EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << "the start waits for the drive";
       std::printf("%s, %s: the start settled in %lld ms\n", TStick::Name(kind), c.name, settling.elapsed());
-      EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the start does not end";
+      EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the start does not end";
     }
     QElapsedTimer exported;
     exported.start();
     user.Send("go");
-    EXPECT_EQ(user.WaitForLine(SE("export:"), kBoundMs), SE("export: written")) << "the export waits for the drive";
+    EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written")) << "the export waits for the drive";
     std::printf("%s, %s: the export ended in %lld ms\n", TStick::Name(kind), c.name, exported.elapsed());
     user.Send("end");
-    EXPECT_TRUE(user.waitForFinished(kBoundMs)) << "the program does not end";
+    EXPECT_TRUE(user.waitForFinished(kEventBoundMs)) << "the program does not end";
     user.kill(); // where stuck on the drive, before the drive answers again
-    user.waitForFinished(30000);
+    user.waitForFinished(kEventBoundMs);
     EXPECT_EQ(Journals(state).size(), 1);
     ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
   }
@@ -1491,7 +1489,7 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
       SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
       {{SE("VIMEK_EXPORT_KIND"), SE("start")}, {SE("VIMEK_START_RUNS_ON"), SE("1")}, {SE("XDG_STATE_HOME"), state}}));
   EXPECT_EQ(program.WaitForLine(SE("started")), SE("started")) << program.readAllStandardError().toStdString();
-  EXPECT_TRUE(program.waitForFinished(30000));
+  EXPECT_TRUE(program.waitForFinished(kEventBoundMs));
   for (const auto& [before, after] : renames) {
     SCOPED_TRACE(after.toStdString());
     const QStringList marks = Marks(Tree(QDir(place).filePath(after)));

@@ -70,7 +70,7 @@ protected:
                                                                                      : UM("renamed:");
     const QString said = helper.WaitForLine(marker);
     helper.Send("end");
-    helper.waitForFinished(30000);
+    helper.waitForFinished(kEventBoundMs);
     return said.isEmpty() ? QString::fromLocal8Bit(helper.readAllStandardError()) : said;
   }
 

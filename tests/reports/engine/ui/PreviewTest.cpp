@@ -265,7 +265,7 @@ TEST_F(Preview, SavingAPreparedReportOnAFullDiskSaysWhyAndKeepsTheEarlierFile) {
   ASSERT_TRUE(helper.Start(QStringLiteral("Preview.DISABLED_SavesAPreparedReportOnAFullDisk"),
                            {{QLatin1String(kFullDisk), disk.path()}},
                            {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--map-root-user")}));
-  ASSERT_TRUE(helper.waitForFinished(120000));
+  ASSERT_TRUE(helper.waitForFinished(kEventBoundMs));
   const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError());
   EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
   EXPECT_EQ(helper.exitCode(), 0);
@@ -786,7 +786,7 @@ TEST_F(Preview, DISABLED_OpensWithinTheScreenAt150) {
 
 TEST_F(Preview, OpensWithinA1280ScreenAt150) {
   const std::string output =
-      HelperOutputOnAScaledScreen(QStringLiteral("Preview.DISABLED_OpensWithinTheScreenAt150"), 120000);
+      HelperOutputOnAScaledScreen(QStringLiteral("Preview.DISABLED_OpensWithinTheScreenAt150"), kEventBoundMs);
   EXPECT_NE(output.find("area: 0,0 853x683"), std::string::npos) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
