@@ -3,6 +3,7 @@
 #include "reports/engine/rpDataset.h"
 #include "reports/engine/rpDisplayFormat.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpParser.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
@@ -620,10 +621,20 @@ void TrpMemoView::SendToExport(TrpRunContext& run) {
 
 // --- printing into prepared pages
 
-void TrpMemoView::ApplyHighlight(TrpRunContext& run) {
+void TrpMemoView::PrepareHighlight(const TrpParser& parser) {
+  highlightPostfix_.clear();
   if (HighlightCondition.isEmpty()) return;
   try {
-    const QVariant value = run.Parser->CalcPostfix(HighlightCondition);
+    highlightPostfix_ = parser.ToPostfix(HighlightCondition);
+  } catch (const Exception&) {
+    // A condition that does not parse highlights nothing.
+  }
+}
+
+void TrpMemoView::ApplyHighlight(TrpRunContext& run) {
+  if (highlightPostfix_.isEmpty()) return;
+  try {
+    const QVariant value = run.Parser->CalcPostfix(highlightPostfix_);
     if (rpCompare(value, rpIntegerValue(0)) == 0) return;
     Font.Style = rpSetFontStyle(HighlightStyle);
     Font.Color = HighlightFontColor;

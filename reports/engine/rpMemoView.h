@@ -3,6 +3,8 @@
 #include "reports/engine/rpView.h"
 #include <QtGui/QFont>
 
+class TrpParser;
+
 // The text object: fixed words, [expressions] and field contents, with its
 // font, alignment, spacing and highlight; its stream record follows the
 // common one.
@@ -66,6 +68,12 @@ public:
   qsizetype ShownLength(const QString& line) const;
 
   void SetFont(const TrpFont& font) { Font = font; }
+  // Converts the highlight condition into the parser's postfix form, which
+  // the build's prints evaluate; the condition itself stays as typed. The
+  // page preparation converts every text's once per build, the cross-tab each
+  // cell's as it takes a format's condition. A condition that does not parse
+  // highlights nothing.
+  void PrepareHighlight(const TrpParser& parser);
   // One line's height: LineSpacing plus the font's pixel height at 96 dots per inch.
   int CalcLineHeight() const;
 
@@ -94,9 +102,11 @@ private:
   void WrapLine(const QString& s, int available, const QFont& font);
   void DrawHorizontalLines(const TrpRunContext& run, const QFont& font, int fontHeight, const QRect& clip);
   void DrawRotatedLines(const TrpRunContext& run, const QFont& font, int fontHeight);
-  // The highlight style and colours when the condition holds; errors mean no highlight.
+  // The highlight style and colours when the prepared condition holds; errors mean no highlight.
   void ApplyHighlight(TrpRunContext& run);
   bool HasBeforePrintChange(TrpRunContext& run);
+
+  QString highlightPostfix_; // the prepared condition, empty when none or unprepared
 };
 
 // The paragraph mark that ends the last laid-out line of a paragraph.

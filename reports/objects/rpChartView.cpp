@@ -25,6 +25,11 @@ QStringList ChartItems(QString line) {
 TrpChartView::TrpChartView() : chart_(std::make_unique<TrpChart>()) {
   SetKind(10, QStringLiteral("Chart"), QStringLiteral("TrpChartView"));
   Flags |= 0x8000; // hears of every text the report prints
+  ResetChart();
+}
+
+void TrpChartView::ResetChart() {
+  *chart_ = TrpChart();
   chart_->FrameVisible = false;
 }
 
@@ -195,7 +200,13 @@ void TrpChartView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
 
 void TrpChartView::LoadFromStream(TBinaryReader& stream) {
   TrpView::LoadFromStream(stream);
+  // The object becomes what the record holds and nothing it held before: a
+  // picture record has none of the data form's settings and names, and the
+  // chart component draws (and a file stores) a picture-form chart without a
+  // picture as a new one does.
   Picture.clear();
+  static_cast<TrpChartSettings&>(*this) = {};
+  ResetChart();
   if (rpReadByte(stream) == 1) {
     const qint32 length = rpReadInteger(stream);
     if (length < 0 || length > stream.Remaining())

@@ -4,12 +4,30 @@
 #include <QtCore/QByteArray>
 #include <memory>
 
+// What the chart's data form holds besides Memo: its settings and the names
+// of the objects it collects, a new chart's values as defaults.
+struct TrpChartSettings {
+  quint8 ChartType = ckLine;
+  bool Chart3D = true;
+  bool Single = true;
+  bool ShowLegend = true;
+  bool ShowAxes = false;
+  bool ShowMarks = true;
+  bool MultiColor = true;
+  quint8 MarksStyle = msValue;
+  qint32 TopCount = 0;
+  QByteArray Reserved = QByteArray(36, '\0'); // completes the 48-byte settings block, kept as read
+  QString CaptionObject;
+  QString ValueObject;
+  QString RestCaption;
+};
+
 // A business chart of values the report prints elsewhere: while the report
 // is built it collects the printed texts of two named objects (captions and
 // values) into Memo, line 0 the captions and line 1 on the values, each item
 // followed by ";", and draws them as one series or one series per caption.
 // Without data and object names it keeps a picture (a QPicture recording).
-class TrpChartView : public TrpView {
+class TrpChartView : public TrpView, public TrpChartSettings {
 public:
   TrpChartView();
   ~TrpChartView() override;
@@ -40,23 +58,12 @@ public:
   // others as one more point under `restCaption` when that is not empty.
   static void KeepLargest(QStringList& captions, QStringList& values, int count, const QString& restCaption);
 
-  quint8 ChartType = ckLine;
-  bool Chart3D = true;
-  bool Single = true;
-  bool ShowLegend = true;
-  bool ShowAxes = false;
-  bool ShowMarks = true;
-  bool MultiColor = true;
-  quint8 MarksStyle = msValue;
-  qint32 TopCount = 0;
-  QByteArray Reserved = QByteArray(36, '\0'); // completes the 48-byte settings block, kept as read
-  QString CaptionObject;
-  QString ValueObject;
-  QString RestCaption;
   int SeriesCounter = 0; // captions collected in multi-series mode
   QByteArray Picture;    // a stored picture: the bytes of a QPicture recording
 
 private:
+  // The chart component as a new chart object has it: no series, no frame.
+  void ResetChart();
   void PrepareChart();
   // Stretches the picture's `source` rectangle into DrawRect.
   void DrawPicture(const TrpRunContext& run, QPainter* canvas, const QPicture& picture, const QRect& source) const;

@@ -376,14 +376,8 @@ void TrpCrossView::CopyMemoFormat(const TrpRunContext& run, TrpMemoView& target,
   target.HighlightStyle = format->HighlightStyle;
   target.HighlightFontColor = format->HighlightFontColor;
   target.HighlightFillColor = format->HighlightFillColor;
-  target.HighlightCondition.clear();
-  if (!format->HighlightCondition.isEmpty()) {
-    try {
-      target.HighlightCondition = run.Parser->ToPostfix(format->HighlightCondition);
-    } catch (const Exception&) {
-      // A condition that does not parse highlights nothing.
-    }
-  }
+  target.HighlightCondition = format->HighlightCondition;
+  target.PrepareHighlight(*run.Parser);
   target.LineSpacing = format->LineSpacing;
   target.CharSpacing = format->CharSpacing;
   target.SetFont(format->Font);

@@ -2,6 +2,7 @@
 #include "core/DateTime.h"
 #include "core/ui/Form.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpPage.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpValue.h"
 #include "reports/objects/dialog/rpDialogEditors.h"
@@ -426,6 +427,21 @@ TrpCheckBoxControl::TrpCheckBoxControl() : TrpCheckControl(new QCheckBox(QString
 TrpRadioButtonControl::TrpRadioButtonControl() : TrpCheckControl(new QRadioButton(QStringLiteral("RadioButton"))) {
   SetKind(10, QStringLiteral("RadioButton"), QStringLiteral("TrpRadioButtonControl"));
   SetBounds(Left, Top, 113, 17);
+  // The host form holds the controls of every template with their undo and
+  // clipboard copies: there a radio button keeps the state it is given (a
+  // copy checked takes no check from its original, an undo unchecks it), and
+  // one checked unchecks the other radio buttons of its own page.
+  Button()->setAutoExclusive(false);
+  QObject::connect(Button(), &QAbstractButton::toggled, Button(), [this](bool checked) {
+    if (checked) UncheckTheOthersOfThePage();
+  });
+}
+
+void TrpRadioButtonControl::UncheckTheOthersOfThePage() {
+  if (!Page) return;
+  for (int i = 0; i < Page->Count(); ++i)
+    if (auto* other = dynamic_cast<TrpRadioButtonControl*>(Page->GetObject(i)); other && other != this)
+      other->Button()->setChecked(false);
 }
 
 // --- list box

@@ -109,9 +109,13 @@ public:
   TrpCheckBoxControl();
 };
 
+// A radio button: checked, it unchecks the other radio buttons of its page.
 class TrpRadioButtonControl : public TrpCheckControl {
 public:
   TrpRadioButtonControl();
+
+private:
+  void UncheckTheOthersOfThePage();
 };
 
 class TrpListBoxControl : public TrpStdControl {

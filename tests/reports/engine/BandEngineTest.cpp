@@ -15,6 +15,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <functional>
 
@@ -530,6 +531,81 @@ QByteArray TemplateBytes(TrpReport& report) {
   const TDateTime lastChange = report.Info.LastChange;
   report.Now = [lastChange] { return lastChange; };
   return report.SaveToStream();
+}
+
+// A text's highlight condition is stored as typed; the build converts it
+// once and prints the highlight style and colours on the rows where it
+// holds, none where it does not or cannot be evaluated, and tells nothing of
+// a condition in error. The template keeps its condition, font and fill,
+// in its record and in its XML form, whether the build takes one pass or two.
+TEST_F(BandEngine, AHighlightConditionAsTypedHighlightsTheRowsWhereItHolds) {
+  for (const auto& [name, fee] : {std::pair{"Anna", 10}, {"Boris", 20}, {"Cyril", 5}, {"Dana", 30}})
+    AddMember(F("%1").arg(QLatin1String(name)), F("Obec"), fee);
+  rpGlobals().MessageBox = [this](const QString& text, const QString& title, int) {
+    messages.append(title + F(": ") + text);
+    return 1;
+  };
+  const auto restore = qScopeGuard([] { rpGlobals().MessageBox = {}; });
+  AddBand(btMasterData, 100, 20, 0, F("Members"));
+  TrpMemoView* text = AddText(50, 100, 200, 20, F("[Members.\"NAME\"]"));
+  text->FillColor = clNone;
+  text->HighlightStyle = 2 | 4; // bold, underlined
+  text->HighlightFontColor = clRed;
+  text->HighlightFillColor = clYellow;
+  const struct {
+    const char* name;
+    QString condition;
+    QStringList highlighted;
+  } cases[] = {
+      {"a comparison with a field", F("[Members.\"FEE\"] > 15"), {F("Boris"), F("Dana")}},
+      {"always", F("1 = 1"), {F("Anna"), F("Boris"), F("Cyril"), F("Dana")}},
+      {"never", F("1 = 0"), {}},
+      {"grouped conditions", F("([Members.\"FEE\"] < 8) OR ([Members.\"NAME\"] = 'Dana')"), {F("Cyril"), F("Dana")}},
+      {"a field the data set lacks", F("[Members.\"VEK\"] > 1"), {}},
+      {"an operator without its operand", F("[Members.\"FEE\"] >"), {}},
+      {"an unclosed call", F("COPY([Members.\"NAME\"], 1, 1"), {}},
+      {"an unknown function", F("NEZNAMA([Members.\"FEE\"]) > 1"), {}},
+  };
+  for (const auto& c : cases)
+    for (const bool twoPasses : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (twoPasses ? ", two passes" : ", one pass"));
+      text->HighlightCondition = c.condition;
+      report.DoublePassReport = twoPasses;
+      QString xmlBefore, xmlAfter;
+      text->WriteXmlElement(xmlBefore);
+      const QByteArray before = TemplateBytes(report);
+      ASSERT_TRUE(report.BuildPreparedPages());
+      EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+      messages.clear();
+      ASSERT_EQ(report.EMFPages.Count(), 1);
+      TrpPage& prepared = report.EMFPages.LoadPageObjects(0);
+      QStringList printed, highlighted;
+      for (int i = 0; i < prepared.Count(); ++i) {
+        const auto* row = dynamic_cast<const TrpMemoView*>(prepared.GetObject(i));
+        if (!row) continue;
+        const QString shown = row->Memo.join(QString()).remove(QChar(kParagraphMark));
+        printed.append(shown);
+        const bool lit =
+            row->Font.Style.Bold && row->Font.Style.Underline && row->Font.Color == clRed && row->FillColor == clYellow;
+        const bool plain = !row->Font.Style.Bold && !row->Font.Style.Underline && row->Font.Color == clBlack &&
+                           row->FillColor == clNone;
+        EXPECT_TRUE(lit || plain) << shown.toStdString() << " printed half highlighted";
+        if (lit) highlighted.append(shown);
+      }
+      EXPECT_EQ(printed, (QStringList{F("Anna"), F("Boris"), F("Cyril"), F("Dana")}));
+      EXPECT_EQ(highlighted, c.highlighted);
+      EXPECT_EQ(text->HighlightCondition, c.condition) << "the template keeps the condition as typed";
+      EXPECT_FALSE(text->Font.Style.Bold);
+      EXPECT_EQ(text->Font.Color, clBlack);
+      EXPECT_EQ(text->FillColor, clNone);
+      EXPECT_EQ(TemplateBytes(report), before) << "the template's record is the one before the build";
+      text->WriteXmlElement(xmlAfter);
+      EXPECT_EQ(xmlAfter, xmlBefore);
+      QString condition;
+      rpXmlAttribute(condition, F("Highlight.Condition"), c.condition);
+      EXPECT_TRUE(xmlAfter.contains(condition)) << xmlAfter.toStdString();
+      EXPECT_TRUE(before.contains(c.condition.toLatin1())) << "the record holds the condition as typed";
+    }
 }
 
 // What the build changes of what it builds (a script, the before-build

@@ -232,7 +232,8 @@ TEST_F(MemoLayout, TextOnlyAndMultiLineExpansion) {
 
 TEST_F(MemoLayout, HighlightChangesOnlyThePrintedCopy) {
   memo.Memo = QStringList{QStringLiteral("Dlh")};
-  memo.HighlightCondition = rpRun().Parser->ToPostfix(QStringLiteral("1 = 1"));
+  memo.HighlightCondition = QStringLiteral("1 = 1");
+  memo.PrepareHighlight(*rpRun().Parser);
   memo.HighlightFontColor = clRed;
   memo.HighlightFillColor = clYellow;
   TBinaryWriter out;

@@ -224,6 +224,32 @@ TEST_F(CrossReport, TheGrandTotalRowTakesItsOwnMeasuredHeight) {
   EXPECT_EQ(std::prev(grid.end())->first - std::prev(grid.end(), 2)->first, 18) << "grand-total lines 18 apart";
 }
 
+// The cell format's highlight condition, as typed, is taken by every cell
+// printed in that format and holds for the cell's own value; the cells of
+// the other formats and the format text itself stay as they were, whether
+// the build takes one pass or two.
+TEST_F(CrossReport, TheCellFormatsHighlightMarksTheCellsWhereItsConditionHolds) {
+  AddMembers();
+  cross->CreateFormatMemos();
+  TrpMemoView* cellMemo = cross->FormatMemo(S("CellMemo"));
+  ASSERT_NE(cellMemo, nullptr);
+  cellMemo->HighlightCondition = S("[CrossVariable] > 1");
+  cellMemo->HighlightFontColor = clRed;
+  cellMemo->HighlightFillColor = clYellow;
+  for (const bool twoPasses : {false, true}) {
+    SCOPED_TRACE(twoPasses ? "two passes" : "one pass");
+    report.DoublePassReport = twoPasses;
+    ASSERT_TRUE(Build());
+    QStringList highlighted;
+    for (const auto& [top, row] : Grid(0))
+      for (const auto& [left, memo] : row)
+        if (memo->Font.Color == clRed && memo->FillColor == clYellow && memo->Font.Style.Bold)
+          highlighted.append(memo->Memo.join(QLatin1Char('/')));
+    EXPECT_EQ(highlighted, QStringList{S("2")}) << "Nitra's adults; the totals have formats of their own";
+    EXPECT_EQ(cellMemo->HighlightCondition, S("[CrossVariable] > 1"));
+  }
+}
+
 TEST_F(CrossReport, WithoutHeaderAndGrandTotalOnlyTheTableItselfPrints) {
   AddMembers();
   cross->ShowHeader = false;

@@ -9,6 +9,7 @@
 #include "reports/objects/dialog/rpFBQuery.h"
 #include "reports/objects/dialog/rpLookupComboBox.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
@@ -62,6 +63,44 @@ TEST_F(DialogControlsTest, EveryControlsRecordRoundTripsByteForByte) {
       EXPECT_EQ(rpValueToText(copy->ReadProperty(name)), rpValueToText(value))
           << c.ClassName << " " << name.toStdString();
   }
+}
+
+// Radio buttons are one choice within their page: a check there unchecks the
+// page's others, whether written, read or clicked. A copy (an undo step, the
+// clipboard) or a radio button of another template takes no check from them,
+// and a copy read back unchecks as it checks.
+TEST_F(DialogControlsTest, ARadioButtonIsOneChoiceOfItsPageAndCopiesKeepTheirOwnState) {
+  TrpReport report, other;
+  auto* first = Add<TrpRadioButtonControl>(report, S("TrpRadioButtonControl"), S("Podla_mena"));
+  auto* second = Add<TrpRadioButtonControl>(report, S("TrpRadioButtonControl"), S("Podla_cisla"));
+  auto* elsewhere = Add<TrpRadioButtonControl>(other, S("TrpRadioButtonControl"), S("Ina"));
+  const auto checked = [](TrpView* view) { return view->ReadProperty(S("CHECKED")).toBool(); };
+  const auto copyOf = [](TrpView& view) {
+    std::unique_ptr<TrpView> copy = rpNewObjectOfType(10, S("TrpRadioButtonControl"));
+    copy->Assign(view);
+    return copy;
+  };
+  first->WriteProperty(S("CHECKED"), true);
+  const std::unique_ptr<TrpView> before = copyOf(*second); // as an undo step keeps it
+  second->WriteProperty(S("CHECKED"), true);
+  EXPECT_FALSE(checked(first)) << "the page's other radio button is unchecked";
+  EXPECT_TRUE(checked(second));
+
+  const std::unique_ptr<TrpView> copy = copyOf(*second);
+  elsewhere->WriteProperty(S("CHECKED"), true);
+  EXPECT_TRUE(checked(copy.get()));
+  EXPECT_TRUE(checked(second)) << "neither the copy nor another template's radio button took the check";
+
+  second->Assign(*before);
+  EXPECT_FALSE(checked(second)) << "the copy from before the check, read back, unchecks it";
+
+  auto* widget = qobject_cast<QAbstractButton*>(first->Control());
+  ASSERT_NE(widget, nullptr);
+  widget->click();
+  second->WriteProperty(S("CHECKED"), true);
+  widget->click();
+  EXPECT_TRUE(checked(first));
+  EXPECT_FALSE(checked(second)) << "a click chooses within the page";
 }
 
 // A combo box record of the given versions with the stored style byte (none for 10).
