@@ -250,7 +250,7 @@ struct TExportFiles::TJournal {
   bool Kept = false;        // the new document is to be finished: the renames ended, or a settling decided so
   bool Undoing = false;     // the renames are to be undone: one failed, or a settling decided so
   bool Earlier = false;     // of an earlier version, which named its temporary files after its tag
-  bool Versioned = false;   // notes how it kept earlier files and what a settling decided
+  bool Versioned = false;   // notes where it moved earlier files aside and what a settling decided
   qsizetype WholeLines = 0; // the length of its whole lines
 
   // Only whole lines count: a run killed while it wrote one did not go on.
@@ -330,15 +330,13 @@ struct TExportFiles::TJournal {
     }
   }
 
-  TRunPhase Phase() const {
-    if (!Versioned) return TRunPhase::Unknown;
-    return Kept ? TRunPhase::Finishing : Undoing ? TRunPhase::Undoing : TRunPhase::Renaming;
-  }
+  TRunPhase Phase() const { return NotedPhase(Versioned, Kept, Undoing); }
 
+  // An earlier version noted not where it moved earlier files aside.
   std::vector<TPlannedStep> Planned() const {
     std::vector<TPlannedStep> planned;
     for (const TStep& step : Steps)
-      planned.push_back({step.Removal, step.HadEarlier, Folders[size_t(step.Folder)].MovesAside});
+      planned.push_back({step.Removal, step.HadEarlier, Folders[size_t(step.Folder)].MovesAside || !Versioned});
     return planned;
   }
 
@@ -470,15 +468,25 @@ bool TExportFiles::Observe(const TFolder& folder, const TStep& step, TStepSeen& 
   case TSeen::Unreachable:
     return false;
   case TSeen::Own:
-    seen.Backup = seen.Name != TNameSeen::Nothing && seen.Name != TNameSeen::Other && status.st_ino == named.st_ino &&
-                          status.st_dev == named.st_dev
-                      ? TBackupSeen::SecondName
-                      : TBackupSeen::Aside;
+    seen.Backup = BackupHolds(folder, step, status, named, seen.Name);
     break;
   default:
     break;
   }
   return true;
+}
+
+TBackupSeen TExportFiles::BackupHolds(const TFolder& folder, const TStep& step, const struct stat& backup,
+                                      const struct stat& named, TNameSeen name) {
+  // Of the very file under the name (a second name): what the name holds.
+  if (name != TNameSeen::Nothing && backup.st_ino == named.st_ino && backup.st_dev == named.st_dev)
+    return name == TNameSeen::Earlier || name == TNameSeen::Both ? TBackupSeen::Earlier : TBackupSeen::Other;
+  // Bytes the journal does not know, or that cannot be read, are taken as
+  // the earlier file kept: only the run gives the name.
+  if (step.EarlierDigest.isEmpty()) return TBackupSeen::Earlier;
+  if (backup.st_size != step.EarlierSize) return TBackupSeen::Other;
+  const QByteArray digest = DigestOf(folder, step.Backup);
+  return digest.isEmpty() || digest == step.EarlierDigest ? TBackupSeen::Earlier : TBackupSeen::Other;
 }
 
 bool TExportFiles::Observe(const std::vector<TPlace>& places, const std::vector<TStep>& steps, TObserved& observed) {
@@ -560,14 +568,15 @@ TExportFiles::TObserved TExportFiles::Renamed(const std::vector<TStep>& steps) {
   for (const TStep& step : steps) {
     const TNameSeen name = step.Removal ? TNameSeen::Nothing : TNameSeen::New;
     const bool aside = step.Removal || step.HadEarlier;
-    observed.Seen.push_back({name, TNewFileSeen::Absent, aside ? TBackupSeen::Aside : TBackupSeen::Absent});
+    observed.Seen.push_back({name, TNewFileSeen::Absent, aside ? TBackupSeen::Earlier : TBackupSeen::Absent});
     observed.Named.push_back({});
   }
   return observed;
 }
 
 bool TExportFiles::NoteDecision(const QString& journal, const TJournal& seen, TSettlement settlement) {
-  if (!seen.Versioned || settlement == TSettlement::LeaveToOther) return true;
+  // Noted in an earlier version's journal too: its "K" is read as this version's.
+  if (settlement == TSettlement::LeaveToOther) return true;
   if ((settlement == TSettlement::Finish && seen.Kept) || (settlement == TSettlement::Undo && seen.Undoing))
     return true;
   TAppendFile file(journal);

@@ -187,6 +187,10 @@ private:
   // What the user's file `named` under the step's name is to the run, by its
   // size and SHA-256; false when it cannot be read.
   static bool NameHolds(const TFolder& folder, const TStep& step, const struct stat& named, TNameSeen& holds);
+  // What the user's file `backup` under the step's second name holds, by
+  // its bytes (the file `named` under the name holds `name`).
+  static TBackupSeen BackupHolds(const TFolder& folder, const TStep& step, const struct stat& backup,
+                                 const struct stat& named, TNameSeen name);
   // What the step's name and hidden names show in the folder; false when
   // one of them cannot be looked at or read.
   static bool Observe(const TFolder& folder, const TStep& step, TStepSeen& seen, struct stat& named);
