@@ -57,6 +57,7 @@ struct TExportFiles::TPlace {
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".predosly");
+const QString kJournalFolder = QStringLiteral("exporty");
 const QString kJournalSuffix = QStringLiteral(".vimek-export");
 const QString kLockSuffix = QStringLiteral(".vimek-lock");
 // Entries read at most in a search of a volume for a folder renamed since.
@@ -639,9 +640,15 @@ bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TSt
 
 QString TExportFiles::JournalFolder() {
   QString folder;
-  PrivateStateFolder(folder, QStringLiteral("exporty"));
+  PrivateStateFolder(folder, kJournalFolder);
   return folder;
 }
+
+QString TExportFiles::JournalFolderIn(const QString& stateHome) {
+  return PrivateStateFolderIn(stateHome) + QLatin1Char('/') + kJournalFolder;
+}
+
+QString TExportFiles::JournalSuffix() { return kJournalSuffix; }
 
 // The window comes first: what is left goes on beside it.
 void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}, TSettlingWait::AtMost); }
@@ -650,7 +657,7 @@ TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
                                        const std::vector<std::shared_ptr<TFolder>>& candidates, TSettlingWait how,
                                        std::shared_ptr<void> heldLock) {
   QString folder;
-  if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return TSettled::Whole;
+  if (PrivateStateFolder(folder, kJournalFolder) != 0) return TSettled::Whole;
   QStringList journals;
   for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
     journals.append(QDir(folder).filePath(name));
@@ -931,7 +938,7 @@ void TExportFiles::StartJournal(const QString& fileName) {
     throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať: záznam exportu sa nedá založiť v priečinku %2 (%3).")
                         .arg(fileName, folder, FileErrorReason(error)));
   };
-  if (const int error = PrivateStateFolder(folder, QStringLiteral("exporty"))) fail(error);
+  if (const int error = PrivateStateFolder(folder, kJournalFolder)) fail(error);
   // "W": it notes how it keeps earlier files and what a settling decides.
   const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + "\nW 2\n";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

@@ -105,6 +105,10 @@ public:
 
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
+  // The same where the state's folder is `stateHome` ($XDG_STATE_HOME),
+  // neither made nor looked at, and the end of a journal's name.
+  static QString JournalFolderIn(const QString& stateHome);
+  static QString JournalSuffix();
   // Settles what the user's dead runs left, wherever their volumes are
   // mounted now (the program does it as it starts; each export does it too),
   // waiting a few seconds at most: the rest is settled on a thread of its

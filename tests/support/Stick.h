@@ -112,3 +112,11 @@ private:
   bool loopGiven_ = false; // its loop device was given to the mounting user
   std::unique_ptr<QProcess> driver_;
 };
+
+// Where the machine cannot mount the kind, the test says why and is skipped,
+// except under CI, which must mount it (it runs as root, with /dev/fuse).
+#define SKIP_WITHOUT(kind)                                                                                             \
+  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
+    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString();                                              \
+  }

@@ -3,6 +3,7 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
@@ -31,25 +32,6 @@ constexpr int kEarlierPages = 4, kNewPages = 3;
 // Far above the settling's wait (five seconds) with a program's start on a
 // loaded machine, far below a drive that never answers.
 constexpr int kBoundMs = 20000;
-
-QStringList Journals(const QString& state) {
-  return QDir(state + SD("/Vimek/exporty")).entryList({SD("*.vimek-export")}, QDir::Files | QDir::Hidden);
-}
-
-// Every file below `folder` (hidden ones too) by its path within it, with its bytes.
-QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
-  QMap<QString, QByteArray> tree;
-  for (const QFileInfo& entry :
-       QDir(QDir(folder).filePath(within))
-           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
-    if (entry.isDir())
-      tree.insert(Tree(folder, path));
-    else
-      tree.insert(path, ExportFixture::ReadFile(entry.filePath()));
-  }
-  return tree;
-}
 
 // The run a page file came from ("B1"), empty without its mark.
 QString MarkOf(QByteArray bytes) {
@@ -107,7 +89,7 @@ protected:
     const QMap<QString, QByteArray> earlier = Tree(Folder(stick));
     const QString said = ExportPages(Folder(stick), SD("B"), kNewPages, state, SD("2"));
     EXPECT_TRUE(said.startsWith(SD("renamed: 2 of "))) << said.toStdString();
-    EXPECT_EQ(Journals(state).size(), 1);
+    EXPECT_EQ(ExportJournals(state).size(), 1);
     return earlier;
   }
 
@@ -149,7 +131,7 @@ protected:
     std::printf("%s: the program ended after %lld ms\n", what, timer.elapsed());
     program.kill(); // where stuck on the drive, before it answers again
     program.waitForFinished(30000);
-    return Journals(state);
+    return ExportJournals(state);
   }
 
   // Once the drive answers, the next start settles the journal.
@@ -160,7 +142,7 @@ protected:
     EXPECT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
     program.Send("end");
     EXPECT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     ExpectOneWholeDocument(Tree(folder), earlier);
   }
 
@@ -237,14 +219,6 @@ void StalledDriveTest::TheDeadRunsOwnStickStopped(TStickKind kind) {
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
 }
 
-// Where the machine cannot mount the kind, the test says why and is skipped,
-// except under CI, which must mount it (it runs as root, with /dev/fuse).
-#define SKIP_WITHOUT(kind)                                                                                             \
-  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
-    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString();                                              \
-  }
-
 TEST_F(StalledDriveTest, TheDeadRunsOwnStickStoppedOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
   TheDeadRunsOwnStickStopped(TStickKind::Fat);
@@ -308,7 +282,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
     program.Send("go");
     ASSERT_EQ(program.WaitForLine(SD("paused"), kBoundMs), SD("paused"));
   }
-  ASSERT_EQ(Journals(state).size(), 2);
+  ASSERT_EQ(ExportJournals(state).size(), 2);
   ASSERT_TRUE(stick.Stall(true));
   QElapsedTimer timer;
   timer.start();
@@ -326,7 +300,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   EXPECT_TRUE(program.waitForFinished(kBoundMs)) << "the program does not end";
   program.kill();
   program.waitForFinished(30000);
-  EXPECT_EQ(Journals(state).size(), 1);
+  EXPECT_EQ(ExportJournals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
   THelperProcess again;
@@ -356,10 +330,10 @@ TEST_F(StalledDriveTest, TheProgramShowsItsWindowAndEndsOnSigtermWhileTheStickIs
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(stick.Stall(true));
   RunTheProgram(x11.Name(), state, "the stick stopped");
-  EXPECT_EQ(Journals(state).size(), 1);
+  EXPECT_EQ(ExportJournals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   RunTheProgram(x11.Name(), state, "the stick answering");
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
   ExpectOneWholeDocument(Tree(Folder(stick)), earlier);
 }
 

@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 #include "platform/base/DurableFile.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
@@ -53,10 +54,6 @@ QString MarkOf(const QString& path) {
   return mark.match(QString::fromLatin1(bytes)).captured(1);
 }
 
-QStringList Journals(const QString& state) {
-  return QDir(state + SE("/Vimek/exporty")).entryList({SE("*.vimek-export")}, QDir::Files | QDir::Hidden);
-}
-
 // Whether the path lies on the file system mounted at `mountPoint` (and
 // not in the folder a mount there would cover): a round whose files went
 // beside the stick proves nothing of the stick.
@@ -67,24 +64,6 @@ bool OnTheMount(const QString& path, const QString& mountPoint) {
          ::stat(QFile::encodeName(mountPoint).constData(), &top) == 0 &&
          ::stat(QFile::encodeName(QFileInfo(mountPoint).path()).constData(), &above) == 0 &&
          file.st_dev == top.st_dev && top.st_dev != above.st_dev;
-}
-
-// Every file and folder below `folder` (hidden ones too), by its path
-// within it, with a file's bytes; a folder's path ends with "/".
-QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
-  QMap<QString, QByteArray> tree;
-  for (const QFileInfo& entry :
-       QDir(QDir(folder).filePath(within))
-           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
-    if (entry.isDir() && !entry.isSymLink()) {
-      tree.insert(path + QLatin1Char('/'), {});
-      tree.insert(Tree(folder, path));
-    } else {
-      tree.insert(path, ExportFixture::ReadFile(entry.filePath()));
-    }
-  }
-  return tree;
 }
 
 bool WriteTree(const QString& folder, const QMap<QString, QByteArray>& tree) {
@@ -287,7 +266,7 @@ void StickExportTest::KillTable(TStickKind kind) {
     SCOPED_TRACE(after.Name);
     const int round = int(&after - kAfterKills);
     const QString state = Path(SE("stav%1").arg(round));
-    ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+    ASSERT_TRUE(QDir().mkpath(ExportJournalFolder(state)));
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     // The folders of the round on the stick, and the document in each.
     std::vector<std::pair<QString, size_t>> folders;
@@ -304,9 +283,9 @@ void StickExportTest::KillTable(TStickKind kind) {
         const QString said = ExportDocument(kDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
         ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
         changes[d] = said.section(QLatin1Char(' '), 3).toInt();
-        ASSERT_EQ(Journals(own).size(), 1);
-        ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
-                                  state + SE("/Vimek/exporty/") + Journals(own).first()));
+        ASSERT_EQ(ExportJournals(own).size(), 1);
+        ASSERT_TRUE(QFile::rename(QDir(ExportJournalFolder(own)).filePath(ExportJournals(own).first()),
+                                  QDir(ExportJournalFolder(state)).filePath(ExportJournals(own).first())));
         folders.emplace_back(within, d);
         ++killed;
       }
@@ -387,7 +366,7 @@ void StickExportTest::KillTable(TStickKind kind) {
             << Marks(tree).join(SE(", ")).toStdString() << " | on the stick: "
             << QDir(now).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(SE(", ")).toStdString();
     }
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     EXPECT_EQ(Tree(QDir(now).filePath(SE("ine"))), othersOnTheStick);
     EXPECT_EQ(Tree(QDir(next).path()).keys(), QStringList{SE("iny.pdf")});
     if (after.What == TAfterKill::OtherPlace) {
@@ -554,9 +533,9 @@ private:
 // A state folder of the user's, with the folder of his journals in it as his
 // program makes it.
 bool MakeStateFolder(const QString& path, uid_t user) {
-  const QString journals = path + SE("/Vimek/exporty");
+  const QString journals = ExportJournalFolder(path);
   if (!QDir().mkpath(journals)) return false;
-  for (const QString& folder : {path, QString(path + SE("/Vimek")), journals})
+  for (const QString& folder : {path, QFileInfo(journals).path(), journals})
     if (::chown(QFile::encodeName(folder).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
         (folder != path && ::chmod(QFile::encodeName(folder).constData(), 0700) != 0))
       return false;
@@ -567,8 +546,9 @@ bool MakeStateFolder(const QString& path, uid_t user) {
 // workstation's program finds them; their names.
 QStringList MoveJournals(const QString& from, const QString& to) {
   QStringList moved;
-  for (const QString& journal : Journals(from))
-    if (QFile::rename(from + SE("/Vimek/exporty/") + journal, to + SE("/Vimek/exporty/") + journal))
+  for (const QString& journal : ExportJournals(from))
+    if (QFile::rename(QDir(ExportJournalFolder(from)).filePath(journal),
+                      QDir(ExportJournalFolder(to)).filePath(journal)))
       moved.append(journal);
   return moved;
 }
@@ -576,9 +556,9 @@ QStringList MoveJournals(const QString& from, const QString& to) {
 // A copy of a state folder's journals, the user's as the originals are.
 bool CopyStateFolder(const QString& from, const QString& to, uid_t user) {
   if (!MakeStateFolder(to, user)) return false;
-  for (const QString& journal : Journals(from)) {
-    const QString copy = to + SE("/Vimek/exporty/") + journal;
-    if (!QFile::copy(from + SE("/Vimek/exporty/") + journal, copy) ||
+  for (const QString& journal : ExportJournals(from)) {
+    const QString copy = QDir(ExportJournalFolder(to)).filePath(journal);
+    if (!QFile::copy(QDir(ExportJournalFolder(from)).filePath(journal), copy) ||
         ::chown(QFile::encodeName(copy).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
         ::chmod(QFile::encodeName(copy).constData(), 0600) != 0)
       return false;
@@ -596,7 +576,7 @@ QString StartUntilSettled(const QString& state, uid_t user) {
     wrapper = {SE("setpriv"), SE("--reuid=%1").arg(user), SE("--regid=%1").arg(kStickGroup), SE("--clear-groups")};
   // Bounded: a settling that leaves some every time ends the loop there.
   for (int start = 0; start < 20; ++start) {
-    const qsizetype before = Journals(state).size();
+    const qsizetype before = ExportJournals(state).size();
     THelperProcess program;
     if (!program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
                        {{SE("VIMEK_EXPORT_KIND"), SE("start")},
@@ -609,7 +589,7 @@ QString StartUntilSettled(const QString& state, uid_t user) {
     if (program.WaitForLine(SE("started"), 900000).isEmpty())
       return SE("not started: ") + QString::fromLocal8Bit(program.readAllStandardError());
     if (!program.waitForFinished(60000)) return SE("not ended");
-    const qsizetype after = Journals(state).size();
+    const qsizetype after = ExportJournals(state).size();
     if (after == 0 || after >= before) break;
   }
   return SE("started");
@@ -1058,16 +1038,16 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       QString journals;
       for (const QString& journal : failed <= 10 ? row.Journals : QStringList())
         for (const QString& kept : {keptA, keptB})
-          if (QFile::exists(kept + SE("/Vimek/exporty/") + journal))
-            journals +=
-                SE("\n") + journal + SE(":\n") + QString::fromUtf8(ReadFile(kept + SE("/Vimek/exporty/") + journal));
+          if (QFile::exists(QDir(ExportJournalFolder(kept)).filePath(journal)))
+            journals += SE("\n") + journal + SE(":\n") +
+                        QString::fromUtf8(ReadFile(QDir(ExportJournalFolder(kept)).filePath(journal)));
       ADD_FAILURE() << row.Name()
                     << "\n as the programs started: " << Described(row.BeforeStarts, documents).toStdString()
                     << "\n then: " << Described(trees.back(), documents).toStdString()
                     << "\n allowed: " << Described(expected.front(), documents).toStdString() << journals.toStdString();
     }
     // A journal left changes nothing at a further start.
-    const QStringList left = Journals(startA) + Journals(startB);
+    const QStringList left = ExportJournals(startA) + ExportJournals(startB);
     if (!left.isEmpty()) {
       std::printf("%s, %s: %lld journals left\n", TStick::Name(kind), document.Name, qint64(left.size()));
       for (const bool a : {true, false}) {
@@ -1152,8 +1132,8 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
     ASSERT_TRUE(WriteTree(folder, earlier));
     const QString said = ExportDocument(table, folder, SE("B"), kNewPages, state, c.stop);
     ASSERT_TRUE(said.startsWith(SE("renamed: "))) << said.toStdString();
-    ASSERT_EQ(Journals(state).size(), 1);
-    const QString journal = Journals(state).first();
+    ASSERT_EQ(ExportJournals(state).size(), 1);
+    const QString journal = ExportJournals(state).first();
     // What the run did before it was cut off has reached the stick, as it
     // would while the stick stays plugged in: only the settling is left.
     ::sync();
@@ -1180,7 +1160,7 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
       settler.Send("end");
       EXPECT_TRUE(settler.waitForFinished(30000));
     }
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     bool removed = false;
     EXPECT_EQ(UnsyncedBeforeRemoval(log, journal, removed), QStringList());
     EXPECT_TRUE(removed) << ReadFile(log).right(2000).toStdString();
@@ -1223,7 +1203,7 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
       EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("C"), 1, state), SE("export: written"));
       ExpectOneWholeDocument(Folder(stick));
-      EXPECT_EQ(Journals(state), QStringList());
+      EXPECT_EQ(ExportJournals(state), QStringList());
     }
   // Four renames with their second names, the earlier fourth page's, the
   // earlier files' removals, and the folder's sync.
@@ -1261,7 +1241,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
       else
         EXPECT_TRUE(said.contains(FolderGoneMessage(folder))) << said.toStdString();
       EXPECT_FALSE(said.contains(SE("systémová chyba"))) << said.toStdString();
-      EXPECT_EQ(Journals(state).size(), 1);
+      EXPECT_EQ(ExportJournals(state).size(), 1);
       // The user's next export while the stick is out settles nothing of it.
       ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
       if (elsewhere) {
@@ -1272,7 +1252,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
         user.Send("go " + QFile::encodeName(home));
         EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written"));
       }
-      EXPECT_EQ(Journals(state).size(), 1);
+      EXPECT_EQ(ExportJournals(state).size(), 1);
       // Plugged in again, and the next export into its folder.
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
       if (elsewhere) {
@@ -1290,7 +1270,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
           marks.append(entry + QLatin1Char(' ') + MarkOf(QDir(folder).filePath(entry)));
         EXPECT_EQ(marks, (QStringList{SE("zostava.emf B3"), SE("zostava0002.emf B3"), SE("zostava0003.emf B3")}));
       }
-      EXPECT_EQ(Journals(state), QStringList());
+      EXPECT_EQ(ExportJournals(state), QStringList());
     }
 }
 
@@ -1312,7 +1292,7 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
     ASSERT_TRUE(killed.waitForFinished(30000));
   }
   // The number the run's first page has.
-  ASSERT_EQ(Journals(state).size(), 1);
+  ASSERT_EQ(ExportJournals(state).size(), 1);
   const quint64 number = stick.NumberOf(QDir(own).filePath(PageFile(1)));
   ASSERT_GT(number, 0u);
   // The folder removed and made again, with another's file under the run's
@@ -1338,7 +1318,7 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(ReadFile(his), QByteArray("jeho vlastný súbor"));
   EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{PageFile(1)});
   // The run's folder went with all of the run in it: nothing is left to settle.
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
 
 // An export onto a stick killed between its renames leaves its journal
@@ -1363,7 +1343,7 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   const QString said = ExportDocument(kDocuments[1], Folder(stick), SE("B"), kNewPages, state, SE("2"));
   ASSERT_TRUE(said.startsWith(SE("renamed: 2 of "))) << said.toStdString();
   ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
-  ASSERT_EQ(Journals(state).size(), 1);
+  ASSERT_EQ(ExportJournals(state).size(), 1);
   const struct {
     const char* name;
     QString at;
@@ -1427,22 +1407,14 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
     EXPECT_TRUE(user.waitForFinished(kBoundMs)) << "the program does not end";
     user.kill(); // where stuck on the drive, before the drive answers again
     user.waitForFinished(30000);
-    EXPECT_EQ(Journals(state).size(), 1);
+    EXPECT_EQ(ExportJournals(state).size(), 1);
     ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
   }
   // Plugged in again: the next export settles what the killed run left.
   ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
   EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
-
-// Where the machine cannot mount the kind, the test says why and is skipped,
-// except under CI, which must mount it (it runs as root, with /dev/fuse).
-#define SKIP_WITHOUT(kind)                                                                                             \
-  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
-    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString() << "; the shim's stick runs the same";        \
-  }
 
 TEST_F(StickExportTest, AKillAtEveryChangeOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
@@ -1467,7 +1439,7 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
   ASSERT_EQ(ExportDocument(table, whole, SE("B"), kNewPages, Path(SE("stav"))), SE("export: written"));
   const QStringList fresh = Marks(Tree(whole));
   const QString state = Path(SE("stav-mrtve"));
-  ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+  ASSERT_TRUE(QDir().mkpath(ExportJournalFolder(state)));
   QList<QPair<QString, QString>> renames;
   int all = 0;
   for (int stop = 1; all == 0 || stop <= all; ++stop) {
@@ -1478,9 +1450,9 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
         ExportDocument(table, QDir(place).filePath(within), SE("B"), kNewPages, own, QString::number(stop));
     ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
     all = said.section(QLatin1Char(' '), 3).toInt();
-    ASSERT_EQ(Journals(own).size(), 1);
-    ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
-                              state + SE("/Vimek/exporty/") + Journals(own).first()));
+    ASSERT_EQ(ExportJournals(own).size(), 1);
+    ASSERT_TRUE(QFile::rename(QDir(ExportJournalFolder(own)).filePath(ExportJournals(own).first()),
+                              QDir(ExportJournalFolder(state)).filePath(ExportJournals(own).first())));
     renames.append({within, within + SE(" (stary)")});
   }
   ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
@@ -1498,7 +1470,7 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
     // Nothing of the export (its folder of pages, made by it, goes too), or all of it.
     EXPECT_TRUE(marks.isEmpty() || marks == fresh) << marks.join(SE(", ")).toStdString();
   }
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
 
 // A drive that acknowledged moving the earlier fourth page aside and lost it
@@ -1543,7 +1515,7 @@ TEST_F(StickExportTest, AnEarlierPageWhoseMoveAsideWasLostGoesOnlyWhereItIsTheSa
       EXPECT_FALSE(left.contains(fourth));
     }
     EXPECT_EQ(Marks(left), expected);
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
   }
 }
 
