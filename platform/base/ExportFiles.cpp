@@ -650,6 +650,30 @@ QString TExportFiles::JournalFolderIn(const QString& stateHome) {
 
 QString TExportFiles::JournalSuffix() { return kJournalSuffix; }
 
+namespace {
+
+// A folder the caller has open, as another thread finds it again.
+struct TOpenedFolder {
+  QString Path;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+
+// The folders at their paths, where they are still the folders the caller
+// opened (not renamed or replaced since).
+std::vector<std::shared_ptr<TFolder>> OpenAgain(const std::vector<TOpenedFolder>& folders) {
+  std::vector<std::shared_ptr<TFolder>> opened;
+  for (const TOpenedFolder& folder : folders) {
+    auto again = std::make_shared<TFolder>();
+    if (again->OpenExact(folder.Path) == 0 && again->Status().st_dev == folder.Device &&
+        again->Status().st_ino == folder.Inode)
+      opened.push_back(again);
+  }
+  return opened;
+}
+
+} // namespace
+
 // The window comes first: what is left goes on beside it.
 void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}, TSettlingWait::AtMost); }
 
@@ -661,9 +685,13 @@ TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
   QStringList journals;
   for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
     journals.append(QDir(folder).filePath(name));
+  // The settling opens the caller's folders again, with descriptors of its own.
+  std::vector<TOpenedFolder> opened;
+  for (const std::shared_ptr<TFolder>& candidate : candidates)
+    opened.push_back({candidate->Path(), candidate->Status().st_dev, candidate->Status().st_ino});
   return SettleJournals(
       journals,
-      [heldTarget, candidates](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, candidates); },
+      [heldTarget, opened](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, OpenAgain(opened)); },
       kSettlingWait, how, std::move(heldLock));
 }
 
@@ -870,6 +898,14 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   // A run of this very program that ended leaves its journal unlocked: a
   // folder of it that was away is settled by the program's next export.
   if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
+  // Another clearer at work on it has it locked: one of an earlier start
+  // whose drive stopped answering too. Left before its drive is asked.
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
+  struct stat open {
+  }, named{};
+  if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
+      open.st_ino != named.st_ino || open.st_dev != named.st_dev)
+    return; // cleared meanwhile
   const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   std::vector<TPlace> places;
   if (!Reach(seen, tag, candidates, lockSearch, places)) return;
@@ -888,13 +924,6 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
       if (targetLock->Error() != 0) return;
     }
   }
-  // Another clearer at work on it has it locked.
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
-  struct stat open {
-  }, named{};
-  if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
-      open.st_ino != named.st_ino || open.st_dev != named.st_dev)
-    return; // cleared meanwhile
   // The renames settled as the whole plan and what its folders show say
   // (ExportSettlement.h).
   bool cleared = !seen.Started || SettleDeadRenames(path, seen, places);
@@ -989,6 +1018,8 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
 }
 
 void TExportFiles::MakeFolder(const QString& path) {
+  ExpectDriveAnswers(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
+                     QStringLiteral("Priečinok %1 sa teraz nedá vytvoriť").arg(path));
   QStringList missing;
   for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(folder);
        folder = QFileInfo(folder).path())
@@ -1025,7 +1056,18 @@ QString TExportFiles::FreeHiddenName(const TFolder& folder, const QString& leaf,
   return {};
 }
 
+void TExportFiles::ExpectDriveAnswers(const QString& folder, const QString& refused) {
+  if (answered_.contains(folder)) return;
+  if (!DriveAnswers(folder))
+    throw Exception(refused +
+                    QStringLiteral(": jednotka, na ktorej má byť, neodpovedá. Skúste to znova, keď bude jednotka "
+                                   "dostupná."));
+  answered_.append(folder);
+}
+
 std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
+  ExpectDriveAnswers(QFileInfo(QFileInfo(fileName).absoluteFilePath()).path(),
+                     QStringLiteral("Súbor %1 sa teraz nedá zapísať").arg(fileName));
   auto folder = std::make_shared<TFolder>();
   QString leaf;
   if (const int error = folder->ResolveFile(QFileInfo(fileName).absoluteFilePath(), leaf)) Fail(fileName, error);

@@ -243,6 +243,10 @@ private:
   // raises Exception naming `fileName`.
   int Enter(std::shared_ptr<TFolder> folder, const QString& fileName);
   void StartJournal(const QString& fileName);
+  // Raises Exception (`refused`, and why) when the drive of `folder` does
+  // not answer (Volumes' DriveAnswers), asked once for each folder of the
+  // run: the export then touches nothing there.
+  void ExpectDriveAnswers(const QString& folder, const QString& refused);
   // A hidden name for `leaf` in the folder, free at this moment.
   QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const;
   // The path of the run's lock target, its folder's path and its name.
@@ -260,5 +264,6 @@ private:
   std::vector<TMade> made_;     // outermost first
   std::vector<int> movedAside_; // the folders where earlier files were moved aside
   bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
+  QStringList answered_;        // the folders whose drive answered this run
   std::unique_ptr<TAppendFile> journal_;
 };

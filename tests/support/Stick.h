@@ -60,6 +60,8 @@ public:
   }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
+  // The process of its FUSE driver while one runs; 0 without.
+  qint64 DriverProcessId() const { return driver_ ? driver_->processId() : 0; }
   // Renames folders of the stick (`renames`: each path within it, and the
   // new one), as the user would: through its mount, or for FAT, whose FUSE
   // driver loses the entries of a folder it renames, on the unmounted
