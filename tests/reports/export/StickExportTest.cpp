@@ -5,12 +5,14 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <cstdio>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -406,6 +408,8 @@ enum class TAtB {
   AnotherReport, // another report beside the document
   UserDeletes,   // the user removes the document's visible files in a file manager
   Cut,           // its own export of other data, cut off too
+  CopiedBack,    // a file manager copies the folder off and back, hidden files too, links not kept
+  SavedAgain,    // a page that has a second name is opened and saved unchanged (a new file over its name)
 };
 
 const char* NameOf(TAtB what) {
@@ -428,6 +432,10 @@ const char* NameOf(TAtB what) {
     return "the user deletes the visible files";
   case TAtB::Cut:
     return "its own export of other data cut off";
+  case TAtB::CopiedBack:
+    return "the folder copied off and back";
+  case TAtB::SavedAgain:
+    return "the page with a second name saved again";
   }
   return "";
 }
@@ -603,6 +611,30 @@ bool DeleteVisible(const QString& folder) {
   return true;
 }
 
+// The visible files below the folder that share their file with another
+// name (an earlier file given a second name while a new one waits), by
+// their paths within it.
+QStringList WithASecondName(const QString& folder) {
+  QStringList linked;
+  for (auto entry = QDirIterator(folder, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
+    const QString path = entry.next();
+    struct stat file {};
+    if (::lstat(QFile::encodeName(path).constData(), &file) == 0 && file.st_nlink > 1)
+      linked.append(QDir(folder).relativeFilePath(path));
+  }
+  return linked;
+}
+
+// A file saved again unchanged, as most programs save: a new file of its
+// bytes renamed over its name.
+bool SaveAgain(const QString& path) {
+  const QString aside = QFileInfo(path).path() + SE("/.ulozenie.tmp");
+  QFile file(aside);
+  const QByteArray bytes = ExportFixture::ReadFile(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+         ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 // Whether a hidden file beside `name` in `tree` holds `bytes`.
 bool HiddenBeside(const QMap<QString, QByteArray>& tree, const QString& name, const QByteArray& bytes) {
   for (auto entry = tree.begin(); entry != tree.end(); ++entry)
@@ -679,7 +711,11 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   case TAtB::Longer:
     return {documents.Longer};
   case TAtB::EarlierBytes:
-    return {documents.Earlier};
+    // Written over names whose new files all still wait (A cut at its
+    // first second name), every name and hidden name shows bytes of A's
+    // run: A finishes, as where it was alone; else the earlier data stays.
+    return {CannotTellFromAsOwn(row.BeforeStarts, documents.New, documents.Earlier) ? documents.New
+                                                                                    : documents.Earlier};
   case TAtB::AnotherReport: {
     QMap<QString, QByteArray> both = documents.New;
     both.insert(documents.Another);
@@ -690,6 +726,11 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   case TAtB::Cut:
     if (HoldsBsOwnPage(row.BeforeStarts, documents)) return {documents.Other};
     return {documents.New, documents.Other};
+  case TAtB::CopiedBack:
+  case TAtB::SavedAgain:
+    // Every name and hidden name holds the bytes A's run left there: A's
+    // new document, finished.
+    return {documents.New};
   }
   return {};
 }
@@ -764,7 +805,9 @@ QList<int> FewOf(int all) {
 // at another place under another device), which in each row's folder
 // exports the same data, other data, a shorter or a longer document of A's
 // data, the earlier data, another report beside it, or its own export of
-// other data cut off too, or where the user deletes the document's files.
+// other data cut off too, or where the user deletes the document's files;
+// on ext4, where a page shares its file with its second name, it copies
+// the folder off and back or saves that page again, the same bytes.
 // Then both programs start, in either order. Each folder then holds one
 // whole document, the one the row says (Expected), nothing hidden of
 // either run and nothing the user removed; no journal is left, or one that
@@ -807,6 +850,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
   // moves an earlier file aside, and B then finds its name empty), so B's
   // middle and last change are taken from what B counts on the stick.
   std::map<int, int> changesOfB; // by A's kill point
+  std::set<int> secondNameAt;    // A's kill points where a page shares its file with its second name
   int changesOfA = 0;
   {
     TWorkstation probe(0);
@@ -818,6 +862,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       ASSERT_TRUE(a.startsWith(SE("renamed: %1 of ").arg(stop))) << a.toStdString();
       ASSERT_TRUE(probe.End().isEmpty());
       changesOfA = a.section(QLatin1Char(' '), 3).toInt();
+      if (!WithASecondName(folder).isEmpty()) secondNameAt.insert(stop);
       const QString b = probe.Begin(document, folder, SE("B"), 4, folder + SE("-stav-B"), 1);
       ASSERT_TRUE(b.startsWith(SE("renamed: 1 of "))) << b.toStdString();
       ASSERT_TRUE(probe.End().isEmpty());
@@ -846,7 +891,15 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     else
       for (const int stopB : {1, kMiddleChange, kLastChange})
         rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
+    // Where a page's earlier file shares its file with its second name (a
+    // stick that makes them), B's copy or save of the same bytes makes them
+    // two files.
+    if (kind == TStickKind::Ext4 && secondNameAt.count(stop))
+      for (const TAtB what : {TAtB::CopiedBack, TAtB::SavedAgain})
+        rows.push_back({overEarlier, stop, false, what});
   }
+  // The local disk makes second names as ext4 does.
+  if (kind == TStickKind::Ext4 && overEarlier) EXPECT_FALSE(secondNameAt.empty());
   for (size_t i = 0; i < rows.size(); ++i)
     rows[i].Within = SE("zostavy/%1").arg(i);
 
@@ -947,6 +1000,18 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       case TAtB::AnotherReport:
         written(SE("B"), 4, SE("ina"));
         break;
+      case TAtB::CopiedBack: {
+        ASSERT_FALSE(WithASecondName(folder).isEmpty());
+        const QMap<QString, QByteArray> tree = Tree(folder);
+        ASSERT_TRUE(QDir(folder).removeRecursively() && WriteTree(folder, tree));
+        break;
+      }
+      case TAtB::SavedAgain: {
+        const QStringList linked = WithASecondName(folder);
+        ASSERT_FALSE(linked.isEmpty());
+        ASSERT_TRUE(SaveAgain(QDir(folder).filePath(linked.first())));
+        break;
+      }
       case TAtB::Cut: {
         // Where B makes fewer changes here than the most, its export beyond
         // them is whole: a row of other data.
