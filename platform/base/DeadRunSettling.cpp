@@ -118,7 +118,7 @@ TSettled LeaveWorker(const std::shared_ptr<TJournalSettling::TWorker>& worker, s
   worker->CallerGone = true;
   if (!worker->InCallersName) return TSettled::Left;
   try {
-    worker->Releaser.emplace("vimek-settle", [worker, heldLock = std::move(heldLock)]() mutable {
+    worker->Releaser.emplace("vimek-unlock", [worker, heldLock = std::move(heldLock)]() mutable {
       TSettlings& settlings = Settlings();
       std::unique_lock lock(settlings.Lock);
       settlings.Ended.wait(lock, [&] { return !worker->InCallersName; });

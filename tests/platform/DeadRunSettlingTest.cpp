@@ -261,10 +261,20 @@ TEST(DeadRunSettlingTest, ASettlingAtWorkIsWaitedForWhileItWorks) {
 }
 
 // The program's end while a settling waits for a drive that never
-// answers ends the process with the program's exit code; with none
-// waiting it returns.
+// answers ends the process with the program's exit code, and so it does
+// while one works on and on (a slow stick that answers all the while, here
+// for a minute), once its wait is over; with none waiting it returns.
 TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SettleJournals({QStringLiteral("koniec/pomaly")},
+                       WorkFor(std::chrono::minutes(1), std::make_shared<TSettledLog>()), kShortWait,
+                       TSettlingWait::AtMost);
+        EndSettlingAtProgramEnd(7);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(7), "");
   EXPECT_EXIT(
       {
         auto drive = std::make_shared<TStoppedDrive>();
