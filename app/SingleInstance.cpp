@@ -478,6 +478,8 @@ void ReleaseAppInstances() {
 }
 } // namespace
 
+void EndAppInstances() { ReleaseAppInstances(); }
+
 TRtAppInstances& AppInstances() {
   if (!appInstances) {
     appInstances = new TRtAppInstances;

@@ -161,5 +161,10 @@ private:
 void BringWindowToFront(QWidget* window);
 
 // The process's controller, created on the first call and destroyed when the
-// application object ends.
+// application object ends, or before by EndAppInstances.
 TRtAppInstances& AppInstances();
+// Gives the process's place in the guard up (its entry, its mark, its
+// listener), as the program ends and before it waits for anything: a
+// process that lives on while a thread of it waits for a drive keeps no
+// later start from opening its window.
+void EndAppInstances();

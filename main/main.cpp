@@ -60,6 +60,8 @@ int main(int argc, char* argv[]) {
   // the program ends with 1 instead of aborting without a word.
   int result = 1;
   RunGuarded([&] { result = Start(application); });
+  // A later start opens its window even while this process waits below.
+  EndAppInstances();
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
   // inside the embedded engine, or a dead export's settling still waits for

@@ -30,7 +30,9 @@ PACKAGES=(cmake ninja-build clang clang-tools-14 g++ lld ccache pkg-config qt6-b
 # python3-openpyxl, which reads the cell types of the spreadsheet exports, and
 # python3-clang-14, clang's syntax tree for the check of the file writes,
 # strace, which tells in what order an export's settling changed a stick
-# and put it on the disk,
+# and put it on the disk, and slows a stick's driver as a failing stick is
+# slow, dbus-daemon, whose dbus-run-session gives the program started on
+# Xvfb the session bus a desktop has,
 # and the FAT, exFAT and ext4 sticks the exports are tried on (fusefat,
 # exfat-fuse with their mkfs tools in dosfstools and exfatprogs, e2fsprogs,
 # losetup and blkid in mount and util-linux, and mtools, which renames a FAT
@@ -41,7 +43,7 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm x11-u
   libreoffice-draw-nogui libwmf-bin fonts-urw-base35 fonts-dejavu-core zbar-tools
   gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686 cups cups-client cups-filters elfutils locales python3
   python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs
-  e2fsprogs mount util-linux mtools strace)
+  e2fsprogs mount util-linux mtools strace dbus-daemon)
 
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the

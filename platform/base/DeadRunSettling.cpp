@@ -2,6 +2,7 @@
 #include "core/ProgramThread.h"
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,11 @@ struct TJournalSettling::TWorker {
   bool Holds = false;         // started by a caller holding a lock, in whose name it may settle
   bool CallerGone = false;    // that caller no longer waits: nothing more is settled in its name
   bool InCallersName = false; // a journal is being settled in its name now
-  std::shared_ptr<void> Lock; // the caller's lock, handed over until that journal ends
+  // The caller's lock, handed over until that journal ends, lets go on a
+  // thread of the caller's descriptors (the settling has its own), which
+  // has let it go once Released.
+  std::optional<TProgramThread> Releaser;
+  bool Released = false;
 };
 
 namespace {
@@ -46,16 +51,22 @@ TSettlings& Settlings() {
 }
 
 // Joins the threads that ended since: each has done its work and returns
-// at once. Called without the lock.
+// at once; one whose caller's lock is still being let go (on a drive that
+// answered a moment ago) is joined later. Called without the lock.
 void JoinFinished() {
   TSettlings& settlings = Settlings();
   std::vector<std::shared_ptr<TJournalSettling::TWorker>> finished;
   {
     const std::lock_guard lock(settlings.Lock);
-    finished.swap(settlings.Finished);
+    const auto letGo = std::partition(settlings.Finished.begin(), settlings.Finished.end(),
+                                      [](const auto& worker) { return worker->Releaser && !worker->Released; });
+    finished.assign(letGo, settlings.Finished.end());
+    settlings.Finished.erase(letGo, settlings.Finished.end());
   }
-  for (const auto& worker : finished)
+  for (const auto& worker : finished) {
     worker->Thread.reset();
+    worker->Releaser.reset();
+  }
 }
 
 // The thread's work ended: it is joined by the next settling (JoinFinished).
@@ -98,14 +109,40 @@ bool WaitWhileAtWork(std::unique_lock<std::mutex>& lock, const std::function<boo
   return true;
 }
 
-// The caller stops waiting for a settling that has not ended. Called under the lock.
-TSettled LeaveWorker(TJournalSettling::TWorker& worker, const std::shared_ptr<void>& heldLock) {
-  if (!worker.Holds) return TSettled::Left;
-  worker.CallerGone = true;
-  if (!worker.InCallersName) return TSettled::Left;
-  worker.Lock = heldLock;
+// The caller stops waiting for a settling that has not ended. A journal
+// settled in its name keeps its lock until it ends: a thread of the
+// caller's, which shares the caller's descriptors (the lock's among them),
+// lets it go then. Called under the lock.
+TSettled LeaveWorker(const std::shared_ptr<TJournalSettling::TWorker>& worker, std::shared_ptr<void> heldLock) {
+  if (!worker->Holds) return TSettled::Left;
+  worker->CallerGone = true;
+  if (!worker->InCallersName) return TSettled::Left;
+  try {
+    worker->Releaser.emplace("vimek-unlock", [worker, heldLock = std::move(heldLock)]() mutable {
+      TSettlings& settlings = Settlings();
+      std::unique_lock lock(settlings.Lock);
+      settlings.Ended.wait(lock, [&] { return !worker->InCallersName; });
+      lock.unlock();
+      heldLock.reset();
+      lock.lock();
+      worker->Released = true;
+      settlings.Ended.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread: the lock goes with the caller, and the settling in its name
+    // acts without it.
+  }
   return TSettled::TargetInUse;
 }
+
+// The settling's thread opens what it settles in a table of descriptors of
+// its own, with none of the program's: a drive that stops answering while it
+// holds a file there keeps every process that closes a copy of it waiting in
+// the kernel (a FUSE driver's flush cannot be interrupted), and a child the
+// program starts meanwhile (a viewer, a print command, the desktop bus's
+// start) would close the copy it inherited, at its exec or before. Where the
+// system cannot make one, it shares the program's.
+void OwnDescriptors() { ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE); }
 
 } // namespace
 
@@ -122,15 +159,16 @@ void TJournalSettling::Settle(const QString& journal, const std::function<void(b
     held = worker_->Holds && !worker_->CallerGone;
     worker_->InCallersName = held;
   }
-  std::shared_ptr<void> handedOver;
   const auto done = qScopeGuard([&] {
-    const std::lock_guard lock(settlings.Lock);
+    std::unique_lock lock(settlings.Lock);
     settlings.Taken.removeOne(journal);
     worker_->InCallersName = false;
-    handedOver.swap(worker_->Lock);
+    // The caller's lock, where it was handed over, goes now, before a next
+    // journal of its target may want it.
+    settlings.Ended.notify_all();
+    settlings.Ended.wait(lock, [&] { return !worker_->Releaser || worker_->Released; });
   });
   settle(held);
-  // The caller's lock, where it was handed over, goes as `handedOver` does.
 }
 
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
@@ -145,6 +183,7 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
   if (free.isEmpty()) return TSettled::Whole;
   try {
     worker->Thread.emplace("vimek-settle", [worker, free, work = std::move(work)]() mutable {
+      OwnDescriptors();
       {
         const std::lock_guard lock(Settlings().Lock);
         worker->Id = ::gettid();
@@ -161,7 +200,7 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
   const auto until = how == TSettlingWait::AtMost ? TClock::now() + wait : TClock::time_point::max();
   const auto ended = [&] { return worker->Ended; };
   const auto counted = [&] { return WorkOf(worker->Id); };
-  if (!WaitWhileAtWork(lock, ended, counted, wait, until)) return LeaveWorker(*worker, heldLock);
+  if (!WaitWhileAtWork(lock, ended, counted, wait, until)) return LeaveWorker(worker, std::move(heldLock));
   // Joined here unless another caller's JoinFinished took it.
   const bool join = std::erase(settlings.Finished, worker) > 0;
   lock.unlock();
@@ -179,8 +218,9 @@ void EndSettlingAtProgramEnd(int exitCode) {
   TSettlings& settlings = Settlings();
   {
     std::unique_lock lock(settlings.Lock);
-    // The journals not yet begun wait for the next start: a slow stick
-    // answering all the while keeps the program no longer than one journal.
+    // The journals not yet begun wait for the next start, and one a slow
+    // stick keeps longer than the wait is settled on from where it was cut
+    // off: its decision is noted before its first change.
     settlings.Ending = true;
     const auto work = [&] {
       QByteArray counted;
@@ -189,7 +229,7 @@ void EndSettlingAtProgramEnd(int exitCode) {
       return counted;
     };
     const auto ended = [&] { return settlings.Running.empty(); };
-    if (WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::time_point::max())) return;
+    if (WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::now() + kSettlingWait)) return;
   }
   // Nothing of the program is left to do; the journals the settling did
   // not finish wait for the next start.

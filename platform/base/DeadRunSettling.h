@@ -57,11 +57,15 @@ private:
 
 // Runs `work` over those of `journals` that no thread settles now, on a
 // program thread of its own, and waits for it as `how` says, `wait` long.
+// The thread has a table of descriptors of its own, with none of the
+// program's: `work` opens what it uses itself (a folder the caller has
+// open it opens again, by its path), and no process the program starts
+// meanwhile inherits what it holds.
 // `heldLock`: the lock the caller holds (an export's on its target), in
 // whose name a journal may be settled; where the caller stops waiting while
-// a journal is settled so (TargetInUse), the lock stays with the settling
-// until that journal ends, and the caller must give its work up. No thread
-// where no journal is free.
+// a journal is settled so (TargetInUse), the lock stays until that journal
+// ends (a thread of the caller's descriptors lets it go then), and the
+// caller must give its work up. No thread where no journal is free.
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
                         std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock = {});
 
@@ -70,9 +74,12 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
 bool WaitUntilNoSettlingRuns(std::chrono::milliseconds bound);
 
 // At the program's end: no settling begins a further journal, and the
-// journals they settle now are waited for while they work; one that
-// has done nothing for a second waits for its drive and ends with the
-// process here (std::_Exit with `exitCode`, once the output is flushed), so
-// that neither the process waits for the drive nor the statics are
-// destroyed under it. Returns when none is left.
+// journals they settle now are waited for while they work, kSettlingWait
+// at most; one that has done nothing for a second waits for its drive, and
+// the process ends here (std::_Exit with `exitCode`, once the output is
+// flushed), so that neither the process waits for the drive nor the
+// statics are destroyed under it. Returns when none is left. A thread that
+// waits in the kernel for a driver that does not answer outlives the
+// process's other threads; holding only what it settles (SettleJournals),
+// it keeps no lock of the program's from the next start.
 void EndSettlingAtProgramEnd(int exitCode);

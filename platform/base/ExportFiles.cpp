@@ -57,6 +57,7 @@ struct TExportFiles::TPlace {
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".predosly");
+const QString kJournalFolder = QStringLiteral("exporty");
 const QString kJournalSuffix = QStringLiteral(".vimek-export");
 const QString kLockSuffix = QStringLiteral(".vimek-lock");
 // Entries read at most in a search of a volume for a folder renamed since.
@@ -250,7 +251,7 @@ struct TExportFiles::TJournal {
   bool Kept = false;        // the new document is to be finished: the renames ended, or a settling decided so
   bool Undoing = false;     // the renames are to be undone: one failed, or a settling decided so
   bool Earlier = false;     // of an earlier version, which named its temporary files after its tag
-  bool Versioned = false;   // notes how it kept earlier files and what a settling decided
+  bool Versioned = false;   // notes where it moved earlier files aside and what a settling decided
   qsizetype WholeLines = 0; // the length of its whole lines
 
   // Only whole lines count: a run killed while it wrote one did not go on.
@@ -330,15 +331,13 @@ struct TExportFiles::TJournal {
     }
   }
 
-  TRunPhase Phase() const {
-    if (!Versioned) return TRunPhase::Unknown;
-    return Kept ? TRunPhase::Finishing : Undoing ? TRunPhase::Undoing : TRunPhase::Renaming;
-  }
+  TRunPhase Phase() const { return NotedPhase(Versioned, Kept, Undoing); }
 
+  // An earlier version noted not where it moved earlier files aside.
   std::vector<TPlannedStep> Planned() const {
     std::vector<TPlannedStep> planned;
     for (const TStep& step : Steps)
-      planned.push_back({step.Removal, step.HadEarlier, Folders[size_t(step.Folder)].MovesAside});
+      planned.push_back({step.Removal, step.HadEarlier, Folders[size_t(step.Folder)].MovesAside || !Versioned});
     return planned;
   }
 
@@ -470,15 +469,25 @@ bool TExportFiles::Observe(const TFolder& folder, const TStep& step, TStepSeen& 
   case TSeen::Unreachable:
     return false;
   case TSeen::Own:
-    seen.Backup = seen.Name != TNameSeen::Nothing && seen.Name != TNameSeen::Other && status.st_ino == named.st_ino &&
-                          status.st_dev == named.st_dev
-                      ? TBackupSeen::SecondName
-                      : TBackupSeen::Aside;
+    seen.Backup = BackupHolds(folder, step, status, named, seen.Name);
     break;
   default:
     break;
   }
   return true;
+}
+
+TBackupSeen TExportFiles::BackupHolds(const TFolder& folder, const TStep& step, const struct stat& backup,
+                                      const struct stat& named, TNameSeen name) {
+  // Of the very file under the name (a second name): what the name holds.
+  if (name != TNameSeen::Nothing && backup.st_ino == named.st_ino && backup.st_dev == named.st_dev)
+    return name == TNameSeen::Earlier || name == TNameSeen::Both ? TBackupSeen::Earlier : TBackupSeen::Other;
+  // Bytes the journal does not know, or that cannot be read, are taken as
+  // the earlier file kept: only the run gives the name.
+  if (step.EarlierDigest.isEmpty()) return TBackupSeen::Earlier;
+  if (backup.st_size != step.EarlierSize) return TBackupSeen::Other;
+  const QByteArray digest = DigestOf(folder, step.Backup);
+  return digest.isEmpty() || digest == step.EarlierDigest ? TBackupSeen::Earlier : TBackupSeen::Other;
 }
 
 bool TExportFiles::Observe(const std::vector<TPlace>& places, const std::vector<TStep>& steps, TObserved& observed) {
@@ -560,14 +569,15 @@ TExportFiles::TObserved TExportFiles::Renamed(const std::vector<TStep>& steps) {
   for (const TStep& step : steps) {
     const TNameSeen name = step.Removal ? TNameSeen::Nothing : TNameSeen::New;
     const bool aside = step.Removal || step.HadEarlier;
-    observed.Seen.push_back({name, TNewFileSeen::Absent, aside ? TBackupSeen::Aside : TBackupSeen::Absent});
+    observed.Seen.push_back({name, TNewFileSeen::Absent, aside ? TBackupSeen::Earlier : TBackupSeen::Absent});
     observed.Named.push_back({});
   }
   return observed;
 }
 
 bool TExportFiles::NoteDecision(const QString& journal, const TJournal& seen, TSettlement settlement) {
-  if (!seen.Versioned || settlement == TSettlement::LeaveToOther) return true;
+  // Noted in an earlier version's journal too: its "K" is read as this version's.
+  if (settlement == TSettlement::LeaveToOther) return true;
   if ((settlement == TSettlement::Finish && seen.Kept) || (settlement == TSettlement::Undo && seen.Undoing))
     return true;
   TAppendFile file(journal);
@@ -630,9 +640,39 @@ bool TExportFiles::HoldsNewDocument(const TFolder& opened, const std::vector<TSt
 
 QString TExportFiles::JournalFolder() {
   QString folder;
-  PrivateStateFolder(folder, QStringLiteral("exporty"));
+  PrivateStateFolder(folder, kJournalFolder);
   return folder;
 }
+
+QString TExportFiles::JournalFolderIn(const QString& stateHome) {
+  return PrivateStateFolderIn(stateHome) + QLatin1Char('/') + kJournalFolder;
+}
+
+QString TExportFiles::JournalSuffix() { return kJournalSuffix; }
+
+namespace {
+
+// A folder the caller has open, as another thread finds it again.
+struct TOpenedFolder {
+  QString Path;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+
+// The folders at their paths, where they are still the folders the caller
+// opened (not renamed or replaced since).
+std::vector<std::shared_ptr<TFolder>> OpenAgain(const std::vector<TOpenedFolder>& folders) {
+  std::vector<std::shared_ptr<TFolder>> opened;
+  for (const TOpenedFolder& folder : folders) {
+    auto again = std::make_shared<TFolder>();
+    if (again->OpenExact(folder.Path) == 0 && again->Status().st_dev == folder.Device &&
+        again->Status().st_ino == folder.Inode)
+      opened.push_back(again);
+  }
+  return opened;
+}
+
+} // namespace
 
 // The window comes first: what is left goes on beside it.
 void TExportFiles::SettleDeadRuns() { ClearDeadRunsOf({}, {}, TSettlingWait::AtMost); }
@@ -641,13 +681,17 @@ TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
                                        const std::vector<std::shared_ptr<TFolder>>& candidates, TSettlingWait how,
                                        std::shared_ptr<void> heldLock) {
   QString folder;
-  if (PrivateStateFolder(folder, QStringLiteral("exporty")) != 0) return TSettled::Whole;
+  if (PrivateStateFolder(folder, kJournalFolder) != 0) return TSettled::Whole;
   QStringList journals;
   for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
     journals.append(QDir(folder).filePath(name));
+  // The settling opens the caller's folders again, with descriptors of its own.
+  std::vector<TOpenedFolder> opened;
+  for (const std::shared_ptr<TFolder>& candidate : candidates)
+    opened.push_back({candidate->Path(), candidate->Status().st_dev, candidate->Status().st_ino});
   return SettleJournals(
       journals,
-      [heldTarget, candidates](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, candidates); },
+      [heldTarget, opened](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, OpenAgain(opened)); },
       kSettlingWait, how, std::move(heldLock));
 }
 
@@ -854,6 +898,14 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   // A run of this very program that ended leaves its journal unlocked: a
   // folder of it that was away is settled by the program's next export.
   if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
+  // Another clearer at work on it has it locked: one of an earlier start
+  // whose drive stopped answering too. Left before its drive is asked.
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
+  struct stat open {
+  }, named{};
+  if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
+      open.st_ino != named.st_ino || open.st_dev != named.st_dev)
+    return; // cleared meanwhile
   const QString tag = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
   std::vector<TPlace> places;
   if (!Reach(seen, tag, candidates, lockSearch, places)) return;
@@ -872,13 +924,6 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
       if (targetLock->Error() != 0) return;
     }
   }
-  // Another clearer at work on it has it locked.
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
-  struct stat open {
-  }, named{};
-  if (::fstat(descriptor, &open) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
-      open.st_ino != named.st_ino || open.st_dev != named.st_dev)
-    return; // cleared meanwhile
   // The renames settled as the whole plan and what its folders show say
   // (ExportSettlement.h).
   bool cleared = !seen.Started || SettleDeadRenames(path, seen, places);
@@ -922,7 +967,7 @@ void TExportFiles::StartJournal(const QString& fileName) {
     throw Exception(QStringLiteral("Súbor %1 sa nedá zapísať: záznam exportu sa nedá založiť v priečinku %2 (%3).")
                         .arg(fileName, folder, FileErrorReason(error)));
   };
-  if (const int error = PrivateStateFolder(folder, QStringLiteral("exporty"))) fail(error);
+  if (const int error = PrivateStateFolder(folder, kJournalFolder)) fail(error);
   // "W": it notes how it keeps earlier files and what a settling decides.
   const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + "\nW 2\n";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -973,6 +1018,8 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
 }
 
 void TExportFiles::MakeFolder(const QString& path) {
+  ExpectDriveAnswers(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
+                     QStringLiteral("Priečinok %1 sa teraz nedá vytvoriť").arg(path));
   QStringList missing;
   for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(folder);
        folder = QFileInfo(folder).path())
@@ -1009,7 +1056,18 @@ QString TExportFiles::FreeHiddenName(const TFolder& folder, const QString& leaf,
   return {};
 }
 
+void TExportFiles::ExpectDriveAnswers(const QString& folder, const QString& refused) {
+  if (answered_.contains(folder)) return;
+  if (!DriveAnswers(folder))
+    throw Exception(refused +
+                    QStringLiteral(": jednotka, na ktorej má byť, neodpovedá. Skúste to znova, keď bude jednotka "
+                                   "dostupná."));
+  answered_.append(folder);
+}
+
 std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
+  ExpectDriveAnswers(QFileInfo(QFileInfo(fileName).absoluteFilePath()).path(),
+                     QStringLiteral("Súbor %1 sa teraz nedá zapísať").arg(fileName));
   auto folder = std::make_shared<TFolder>();
   QString leaf;
   if (const int error = folder->ResolveFile(QFileInfo(fileName).absoluteFilePath(), leaf)) Fail(fileName, error);

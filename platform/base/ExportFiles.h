@@ -105,6 +105,10 @@ public:
 
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
+  // The same where the state's folder is `stateHome` ($XDG_STATE_HOME),
+  // neither made nor looked at, and the end of a journal's name.
+  static QString JournalFolderIn(const QString& stateHome);
+  static QString JournalSuffix();
   // Settles what the user's dead runs left, wherever their volumes are
   // mounted now (the program does it as it starts; each export does it too),
   // waiting a few seconds at most: the rest is settled on a thread of its
@@ -187,6 +191,10 @@ private:
   // What the user's file `named` under the step's name is to the run, by its
   // size and SHA-256; false when it cannot be read.
   static bool NameHolds(const TFolder& folder, const TStep& step, const struct stat& named, TNameSeen& holds);
+  // What the user's file `backup` under the step's second name holds, by
+  // its bytes (the file `named` under the name holds `name`).
+  static TBackupSeen BackupHolds(const TFolder& folder, const TStep& step, const struct stat& backup,
+                                 const struct stat& named, TNameSeen name);
   // What the step's name and hidden names show in the folder; false when
   // one of them cannot be looked at or read.
   static bool Observe(const TFolder& folder, const TStep& step, TStepSeen& seen, struct stat& named);
@@ -235,6 +243,10 @@ private:
   // raises Exception naming `fileName`.
   int Enter(std::shared_ptr<TFolder> folder, const QString& fileName);
   void StartJournal(const QString& fileName);
+  // Raises Exception (`refused`, and why) when the drive of `folder` does
+  // not answer (Volumes' DriveAnswers), asked once for each folder of the
+  // run: the export then touches nothing there.
+  void ExpectDriveAnswers(const QString& folder, const QString& refused);
   // A hidden name for `leaf` in the folder, free at this moment.
   QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const;
   // The path of the run's lock target, its folder's path and its name.
@@ -252,5 +264,6 @@ private:
   std::vector<TMade> made_;     // outermost first
   std::vector<int> movedAside_; // the folders where earlier files were moved aside
   bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
+  QStringList answered_;        // the folders whose drive answered this run
   std::unique_ptr<TAppendFile> journal_;
 };

@@ -10,25 +10,21 @@ bool NewFileThere(TNewFileSeen file) { return file != TNewFileSeen::Absent; }
 // A new file over a name that had one. Forward: (a) its new file waits, the
 // earlier file under the name; (b) the earlier one given a second name; (b')
 // or moved aside; (c) the new file renamed in. Finishing: (d) the earlier
-// file gone. Undoing: the new file gone, the second name still there (e) or
-// gone (f), or the earlier file still aside (g).
+// file gone. Undoing: the new file gone, the earlier file's bytes under the
+// name beside its second name (e), alone (f), or still aside (g). A second
+// name and a copy of the earlier file are one by their bytes.
 bool IsReplacementState(TRunPhase phase, bool mayMoveAside, const TStepSeen& seen) {
   const bool finishing = phase == TRunPhase::Finishing || phase == TRunPhase::Unknown;
   const bool undoing = phase == TRunPhase::Undoing || phase == TRunPhase::Unknown;
   const TNameSeen name = seen.Name;
-  if (NewFileThere(seen.NewFile)) {
-    if (HoldsEarlier(name)) return seen.Backup != TBackupSeen::Aside;                       // a, b
-    return name == TNameSeen::Nothing && seen.Backup == TBackupSeen::Aside && mayMoveAside; // b'
-  }
-  switch (seen.Backup) {
-  case TBackupSeen::Aside:
-    return HoldsNew(name) || (undoing && mayMoveAside && name == TNameSeen::Nothing); // c, g
-  case TBackupSeen::SecondName:
-    return undoing && HoldsEarlier(name); // e
-  case TBackupSeen::Absent:
-    return (finishing && HoldsNew(name)) || (undoing && HoldsEarlier(name)); // d, f
-  }
-  return false;
+  if (seen.Backup == TBackupSeen::Other) return false;
+  const bool kept = seen.Backup == TBackupSeen::Earlier;
+  if (NewFileThere(seen.NewFile))
+    return HoldsEarlier(name) || (name == TNameSeen::Nothing && kept && mayMoveAside); // a, b, b'
+  if (kept)
+    return HoldsNew(name) ||
+           (undoing && (HoldsEarlier(name) || (mayMoveAside && name == TNameSeen::Nothing))); // c, e, g
+  return (finishing && HoldsNew(name)) || (undoing && HoldsEarlier(name));                    // d, f
 }
 
 // A new file under a name that had none: it waits, has its name, or
@@ -40,17 +36,24 @@ bool IsNewNameState(TRunPhase phase, const TStepSeen& seen) {
          (seen.Name == TNameSeen::Nothing && (phase == TRunPhase::Undoing || phase == TRunPhase::Unknown));
 }
 
-// An earlier export's further file: under its name, moved aside, or
-// (finishing) gone.
+// An earlier export's further file: under its name, moved aside (where a
+// file system makes no rename that refuses to replace, a second name is
+// made first and the name then goes), or (finishing) gone.
 bool IsRemovalState(TRunPhase phase, const TStepSeen& seen) {
-  if (NewFileThere(seen.NewFile)) return false;
-  if (HoldsEarlier(seen.Name)) return seen.Backup == TBackupSeen::Absent;
+  if (NewFileThere(seen.NewFile) || seen.Backup == TBackupSeen::Other) return false;
+  // Under its name, beside a second name of it where its move aside made one first.
+  if (HoldsEarlier(seen.Name)) return true;
   if (seen.Name != TNameSeen::Nothing) return false;
-  return seen.Backup == TBackupSeen::Aside ||
-         (seen.Backup == TBackupSeen::Absent && (phase == TRunPhase::Finishing || phase == TRunPhase::Unknown));
+  return seen.Backup == TBackupSeen::Earlier || phase == TRunPhase::Finishing || phase == TRunPhase::Unknown;
 }
 
 } // namespace
+
+TRunPhase NotedPhase(bool versioned, bool kept, bool undoing) {
+  if (undoing) return TRunPhase::Undoing;
+  if (kept) return TRunPhase::Finishing;
+  return versioned ? TRunPhase::Renaming : TRunPhase::Unknown;
+}
 
 bool IsRunsState(TRunPhase phase, const TPlannedStep& step, const TStepSeen& seen) {
   if (step.Removal) return IsRemovalState(phase, seen);
@@ -97,7 +100,8 @@ std::vector<TSettleAction> ActionsOf(TSettlement settlement, const TPlannedStep&
     break;
   case TSettlement::Undo:
     if (newFile) actions.push_back(TSettleAction::RemoveNewFile);
-    if (seen.Backup == TBackupSeen::SecondName)
+    // A name that shows the earlier bytes already keeps them.
+    if (backup && HoldsEarlier(seen.Name))
       actions.push_back(TSettleAction::RemoveBackup);
     else if (backup)
       actions.push_back(seen.Name == TNameSeen::Nothing ? TSettleAction::MoveBackupBack : TSettleAction::PutBackupOver);

@@ -35,11 +35,14 @@ enum class TNewFileSeen {
   Damaged, // the run's file, but not of its bytes (a drive that lost them)
 };
 
-// What the step's hidden second name holds.
+// What the step's hidden second name holds, as its bytes tell: the earlier
+// file kept there (a second name of the file under the name, the file moved
+// aside, or a copy of either, which a file manager makes of a folder) holds
+// the earlier bytes, whatever file it is.
 enum class TBackupSeen {
   Absent,
-  Aside,      // a file: the earlier one, kept aside
-  SecondName, // the very file under the name (a hard link)
+  Earlier, // the earlier file's bytes (or a file whose earlier bytes the journal does not know)
+  Other,   // other bytes
 };
 
 // A step of the plan, as its journal notes it.
@@ -60,8 +63,15 @@ enum class TRunPhase {
   Renaming,  // its renames began
   Finishing, // its new document is to be finished: every rename was done, or a settling decided so
   Undoing,   // its renames are to be undone: one failed, or a settling decided so
-  Unknown,   // a journal of an earlier version, which noted neither decision nor how it kept earlier files
+  Unknown,   // a journal of an earlier version that noted no decision: either may have begun
 };
+
+// The phase a journal notes: its last decision ("K": every rename was done,
+// or a settling decided to finish; "U": to undo), else its renames began.
+// An earlier version noted how it kept earlier files and its settlings'
+// decisions not at all (`versioned` false), but its "K" after its last
+// rename all the same: only without one is the phase unknown.
+TRunPhase NotedPhase(bool versioned, bool kept, bool undoing);
 
 enum class TSettlement {
   Finish,       // every new file takes its name, every earlier file goes

@@ -310,7 +310,7 @@ int PrivateStateFolder(QString& path, const QString& sub) {
     if (home.isEmpty()) return kNoHomeError;
     base = home + QStringLiteral("/.local/state");
   }
-  path = base + QStringLiteral("/Vimek");
+  path = PrivateStateFolderIn(base);
   // The folders above are the user's (those the program makes, his alone);
   // the program's own is made private.
   if (const int error = MakeMissingFolders(base)) {
@@ -322,6 +322,8 @@ int PrivateStateFolder(QString& path, const QString& sub) {
   path += QLatin1Char('/') + sub;
   return MakePrivateFolder(path);
 }
+
+QString PrivateStateFolderIn(const QString& stateHome) { return stateHome + QStringLiteral("/Vimek"); }
 
 QString UserNameOf(uid_t uid) {
   std::vector<char> buffer(16384);

@@ -131,6 +131,9 @@ int PrivateFolder(const QString& path);
 // private. Returns 0 or the error (kNoHomeError when no home is known);
 // `path` names the folder meant, or is empty when no home is known.
 int PrivateStateFolder(QString& path, const QString& sub = QString());
+// The path of that folder where the state's folder is `stateHome` (as
+// $XDG_STATE_HOME names it), neither made nor looked at.
+QString PrivateStateFolderIn(const QString& stateHome);
 
 // Whether the file or folder `status` is the user's own (the effective
 // user's): his by its owner, or on a FUSE mount he made himself and no

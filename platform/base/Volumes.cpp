@@ -247,6 +247,26 @@ std::shared_ptr<TAsked> AskFileSystem(const TMount& mount) {
   });
 }
 
+} // namespace
+
+bool DriveAnswers(const QString& path) {
+  const QByteArray asked = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+  QByteArray answer;
+  // The file system answers for itself (a FUSE driver too), whatever the
+  // system keeps of its names.
+  return AnswerOf(Ask("answers " + asked,
+                      [asked] {
+                        QByteArray folder = asked;
+                        struct statfs system {};
+                        while (::statfs(folder.constData(), &system) != 0 && errno == ENOENT && folder != "/")
+                          folder = folder.left(qMax(qsizetype(1), folder.lastIndexOf('/')));
+                        return QByteArray("answered");
+                      }),
+                  answer);
+}
+
+namespace {
+
 // The identities of the mounts, as VolumeIdOf gives them, the file system's
 // id asked only of those `askFileSystem` names. Each kind of question is
 // asked of all of them at once, so drives that do not answer are waited for

@@ -82,6 +82,14 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
 // keeps it from none of them.
 QStringList PathsOf(const TVolumePlace& place);
 
+// Whether the drive that holds `path` (a folder, or one still to be made in
+// the nearest folder that is there) answers: its file system asked on a
+// thread of its own, as VolumeIdOf asks, and waited for a few seconds at
+// most. A program that touched a drive that does not answer (a stick whose
+// driver waits on a failing disk) on its window's thread would wait with it
+// for good.
+bool DriveAnswers(const QString& path);
+
 // Whether the folder `path` (no link on the way) is shown by a mount of the
 // place's volume (as PathsOf finds them), as the mount table tells: only
 // then is a path noted for the volume opened, since a drive mounted there

@@ -1,12 +1,18 @@
 #include "platform/base/DeadRunSettling.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The settling of dead exports' journals on a thread of its own: a journal
 // whose drive does not answer is left to its one thread while the caller
@@ -108,15 +114,25 @@ TEST(DeadRunSettlingTest, AJournalWhoseDriveDoesNotAnswerIsLeftToOneThread) {
 // A caller holding a lock (an export's on its target): a settling that
 // ends within the wait keeps nothing of it; one that outlasts the wait
 // while settling a journal in the caller's name keeps the lock until that
-// journal ends, and settles the next one not in the caller's name.
+// journal ends, and settles the next one not in the caller's name. The
+// lock is a descriptor of the caller's (a pipe's end, whose other end hears
+// when it goes), let go where the caller holds it, not in the settling's
+// own descriptors.
 TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJournalEnds) {
+  int ends[2] = {-1, -1};
   auto released = std::make_shared<std::atomic<bool>>(false);
-  const auto makeLock = [released] {
+  const auto makeLock = [&] {
     *released = false;
-    return std::shared_ptr<void>(new int(0), [released](int* lock) {
+    EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    return std::shared_ptr<void>(new int(ends[1]), [released](int* lock) {
+      *released = ::close(*lock) == 0;
       delete lock;
-      *released = true;
     });
+  };
+  // The other end hears the lock's end: all its holders let it go.
+  const auto heard = [&] {
+    char byte = 0;
+    return ::read(ends[0], &byte, 1) == 0;
   };
   auto answering = std::make_shared<TStoppedDrive>();
   answering->Answer();
@@ -127,6 +143,8 @@ TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJo
             TSettled::Whole);
   lock.reset();
   EXPECT_TRUE(*released);
+  EXPECT_TRUE(heard());
+  ::close(ends[0]);
   EXPECT_EQ(log->HeldSeen(), QList<bool>{true});
 
   auto drive = std::make_shared<TStoppedDrive>();
@@ -148,7 +166,62 @@ TEST(DeadRunSettlingTest, ASettlingInTheCallersNameKeepsTheCallersLockUntilItsJo
   drive->Answer();
   EXPECT_TRUE(QTest::qWaitFor([&] { return log->Seen().size() == 2; }, kBoundMs));
   EXPECT_TRUE(*releasedBeforeSecond);
+  EXPECT_TRUE(heard()) << "the lock's descriptor stays open where the caller holds it";
+  ::close(ends[0]);
   EXPECT_EQ(log->HeldSeen(), (QList<bool>{true, false}));
+}
+
+// A file the settling holds on its drive (a target's lock file on a stick
+// whose driver stopped) is in none of the program's other descriptors: a
+// process the program forks meanwhile (to start a viewer, the desktop bus)
+// has no copy of it to close, which would wait in the kernel with the drive.
+TEST(DeadRunSettlingTest, NoProcessTheProgramStartsHoldsADescriptorOfTheSettlings) {
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("zamok")));
+  auto drive = std::make_shared<TStoppedDrive>();
+  auto held = std::make_shared<std::atomic<int>>(-1);
+  const QString journal = QStringLiteral("drzi/subor");
+  EXPECT_EQ(SettleJournals(
+                {journal},
+                [drive, held, path, journal](TJournalSettling& settling) {
+                  settling.Settle(journal, [&](bool) {
+                    const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                    *held = descriptor;
+                    drive->Reach();
+                    ::close(descriptor);
+                  });
+                },
+                kShortWait, TSettlingWait::WhileItWorks),
+            TSettled::Left);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *held >= 0; }, kBoundMs));
+  struct stat file {};
+  ASSERT_EQ(::stat(path.constData(), &file), 0);
+  // The child looks at every descriptor it has, before any exec, as a
+  // forked child that closes them all does.
+  int answer[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(answer, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char found = '0';
+    for (int descriptor = 0; descriptor < 65536; ++descriptor) {
+      struct stat status {};
+      if (::fstat(descriptor, &status) == 0 && status.st_dev == file.st_dev && status.st_ino == file.st_ino)
+        found = '1';
+    }
+    (void)!::write(answer[1], &found, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  ::close(answer[1]);
+  char found = '?';
+  EXPECT_EQ(::read(answer[0], &found, 1), 1);
+  ::close(answer[0]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(found, '0') << "the child holds the settling's file";
+  drive->Answer();
+  EXPECT_TRUE(WaitUntilNoSettlingRuns(kBound));
 }
 
 // Work that takes `busy` and does something all the while (a drive that
@@ -188,10 +261,20 @@ TEST(DeadRunSettlingTest, ASettlingAtWorkIsWaitedForWhileItWorks) {
 }
 
 // The program's end while a settling waits for a drive that never
-// answers ends the process with the program's exit code; with none
-// waiting it returns.
+// answers ends the process with the program's exit code, and so it does
+// while one works on and on (a slow stick that answers all the while, here
+// for a minute), once its wait is over; with none waiting it returns.
 TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SettleJournals({QStringLiteral("koniec/pomaly")},
+                       WorkFor(std::chrono::minutes(1), std::make_shared<TSettledLog>()), kShortWait,
+                       TSettlingWait::AtMost);
+        EndSettlingAtProgramEnd(7);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(7), "");
   EXPECT_EXIT(
       {
         auto drive = std::make_shared<TStoppedDrive>();

@@ -48,6 +48,13 @@ struct TModelFolder {
       if (name[0] != '.') visible[name] = Bytes.at(file);
     return visible;
   }
+  // Every name with what it holds: what bytes alone tell of the folder.
+  std::map<std::string, std::string> Picture() const {
+    std::map<std::string, std::string> picture;
+    for (const auto& [name, file] : Names)
+      picture[name] = Bytes.at(file);
+    return picture;
+  }
   std::set<std::string> Hidden() const {
     std::set<std::string> hidden;
     for (const auto& [name, file] : Names)
@@ -65,7 +72,10 @@ struct TModelRun {
     std::string Name, Temporary, Backup, New, Earlier;
   };
   std::vector<TStep> Steps;
-  TRunPhase Phase = TRunPhase::Renaming;
+  // What its journal notes: how it keeps earlier files (an earlier version
+  // did not), and the last decision.
+  bool Versioned = true, Kept = false, Undoing = false;
+  TRunPhase Phase() const { return NotedPhase(Versioned, Kept, Undoing); }
 
   // An export of `pages` (the bytes of each) into the folder, its new files
   // written under hidden names of the run `tag`; the plan as the writer
@@ -125,7 +135,8 @@ struct TModelRun {
     return changes;
   }
 
-  // What the folder shows of the step, by bytes alone.
+  // What the folder shows of the step, by bytes alone: a hidden name of
+  // the earlier bytes is the earlier file kept, whatever file it is.
   TStepSeen Seen(const TModelFolder& folder, const TStep& step) const {
     TStepSeen seen;
     if (const auto bytes = folder.Read(step.Name)) {
@@ -138,10 +149,8 @@ struct TModelRun {
     }
     if (!step.Planned.Removal && folder.Has(step.Temporary))
       seen.NewFile = *folder.Read(step.Temporary) == step.New ? TNewFileSeen::Whole : TNewFileSeen::Damaged;
-    if (folder.Has(step.Backup))
-      seen.Backup = folder.Has(step.Name) && folder.Names.at(step.Name) == folder.Names.at(step.Backup)
-                        ? TBackupSeen::SecondName
-                        : TBackupSeen::Aside;
+    if (const auto bytes = folder.Read(step.Backup))
+      seen.Backup = *bytes == step.Earlier ? TBackupSeen::Earlier : TBackupSeen::Other;
     return seen;
   }
   std::vector<TStepSeen> Seen(const TModelFolder& folder) const {
@@ -179,9 +188,11 @@ struct TModelRun {
   // `changes` of its changes where given. Returns the judgement.
   TSettlement Settle(TModelFolder& folder, int changes = -1) {
     const std::vector<TStepSeen> seen = Seen(folder);
-    const TSettlement settlement = Judge(Phase, Planned(), seen);
-    if (settlement == TSettlement::Finish) Phase = TRunPhase::Finishing;
-    if (settlement == TSettlement::Undo) Phase = TRunPhase::Undoing;
+    const TSettlement settlement = Judge(Phase(), Planned(), seen);
+    if (settlement != TSettlement::LeaveToOther) {
+      Kept = settlement == TSettlement::Finish;
+      Undoing = settlement == TSettlement::Undo;
+    }
     for (size_t i = 0; i < Steps.size(); ++i)
       for (const TSettleAction action : ActionsOf(settlement, Steps[i].Planned, seen[i])) {
         if (changes-- == 0) return settlement;
@@ -237,15 +248,20 @@ const TPlanCase kPlans[] = {
 
 // A run of four new pages over the plan's earlier export, cut off after
 // `cut` of its changes; with `kept` (by step) the drive kept only the
-// first so many changes of each step.
+// first so many changes of each step. A run of the earlier version noted
+// neither where it moved earlier files aside nor its settlings' decisions,
+// but its "K" after its last rename.
 struct TCutRun {
   TModelFolder Folder;
   TModelRun Run;
   std::map<std::string, std::string> Before; // the visible names before the run
 
-  TCutRun(const TPlanCase& plan, bool makesLinks, int cut, const std::vector<int>& kept = {})
+  TCutRun(const TPlanCase& plan, bool makesLinks, int cut, const std::vector<int>& kept = {}, bool versioned = true)
       : Folder(Earlier(plan.EarlierPages, makesLinks)), Run(Folder, "A", Pages("NEW", 4)) {
     Before = Folder.Visible();
+    Run.Versioned = versioned;
+    for (TModelRun::TStep& step : Run.Steps)
+      step.Planned.MayMoveAside = step.Planned.MayMoveAside || !versioned;
     std::vector<int> made(Run.Steps.size(), 0);
     const auto changes = Run.Changes();
     for (int i = 0; i < cut; ++i) {
@@ -254,7 +270,7 @@ struct TCutRun {
         EXPECT_TRUE(change.Make(Folder));
       }
       ++made[change.Step];
-      if (change.Last) Run.Phase = TRunPhase::Finishing;
+      if (change.Last) Run.Kept = true;
     }
   }
 };
@@ -267,7 +283,7 @@ int ChangesOf(const TPlanCase& plan, bool makesLinks) {
 // The changes a settling of the run makes, as it stands.
 int ActionsOf(const TModelRun& run, const TModelFolder& folder) {
   const std::vector<TStepSeen> seen = run.Seen(folder);
-  const TSettlement settlement = Judge(run.Phase, run.Planned(), seen);
+  const TSettlement settlement = Judge(run.Phase(), run.Planned(), seen);
   int actions = 0;
   for (size_t i = 0; i < run.Steps.size(); ++i)
     actions += int(ActionsOf(settlement, run.Steps[i].Planned, seen[i]).size());
@@ -286,48 +302,69 @@ protected:
   bool MakesLinks() const { return GetParam(); }
 };
 
+// Each cut of a run of the plan, where each step kept none, some or all of
+// the changes made of it by the cut (a drive that lost its last ones):
+// `visit` hears the cut and what each step kept, and whether nothing was lost.
+void ForEachCut(const TPlanCase& plan, bool makesLinks,
+                const std::function<void(int cut, const std::vector<int>& kept, bool lostNothing)>& visit) {
+  const int all = ChangesOf(plan, makesLinks);
+  for (int cut = 1; cut <= all; ++cut) {
+    const TCutRun whole(plan, makesLinks, cut);
+    std::vector<int> limits(whole.Run.Steps.size(), 0);
+    std::vector<int> kept(whole.Run.Steps.size(), 0);
+    const auto changes = whole.Run.Changes();
+    for (int i = 0; i < cut; ++i)
+      ++limits[changes[size_t(i)].Step];
+    while (true) {
+      visit(cut, kept, kept == limits);
+      // The next combination of what each step kept.
+      size_t step = 0;
+      while (step < kept.size() && kept[step] == limits[step])
+        kept[step++] = 0;
+      if (step == kept.size()) break;
+      ++kept[step];
+    }
+  }
+}
+
 // Every state the run leaves, also where the drive lost any of its last
 // changes of each step: its own, finished whole, and a settling cut off
 // anywhere goes on the same way.
 TEST_P(ExportSettlementTest, EveryStateOfTheRunsOwnIsFinishedWhole) {
   int states = 0;
-  for (const TPlanCase& plan : kPlans) {
-    const int all = ChangesOf(plan, MakesLinks());
-    for (int cut = 1; cut <= all; ++cut) {
-      // Each step keeps none, some or all of the changes made of it by the cut.
-      const TCutRun whole(plan, MakesLinks(), cut);
-      std::vector<int> limits(whole.Run.Steps.size(), 0);
-      std::vector<int> kept(whole.Run.Steps.size(), 0);
-      const auto changes = whole.Run.Changes();
-      for (int i = 0; i < cut; ++i)
-        ++limits[changes[size_t(i)].Step];
-      while (true) {
-        // A settling cut off after any of its changes and started again
-        // (tried where the drive lost nothing; the states it leaves are the
-        // run's own as well).
-        const bool lostNothing = kept == limits;
-        for (int settlingCut = lostNothing ? 0 : -1;; ++settlingCut) {
-          SCOPED_TRACE(std::string(plan.Name) + ", cut after " + std::to_string(cut) + ", the settling after " +
-                       std::to_string(settlingCut));
-          TCutRun run(plan, MakesLinks(), cut, kept);
-          const int actions = ActionsOf(run.Run, run.Folder);
-          ++states;
-          ASSERT_EQ(run.Run.Settle(run.Folder, settlingCut), TSettlement::Finish) << Shown(run.Folder.Visible());
-          EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Finish);
-          EXPECT_EQ(run.Folder.Visible(), run.Run.NewDocument());
-          EXPECT_EQ(run.Folder.Hidden(), std::set<std::string>());
-          if (settlingCut < 0 || settlingCut >= actions) break;
-        }
-        // The next combination of what each step kept.
-        size_t step = 0;
-        while (step < kept.size() && kept[step] == limits[step])
-          kept[step++] = 0;
-        if (step == kept.size()) break;
-        ++kept[step];
+  for (const TPlanCase& plan : kPlans)
+    ForEachCut(plan, MakesLinks(), [&](int cut, const std::vector<int>& kept, bool lostNothing) {
+      // A settling cut off after any of its changes and started again
+      // (tried where the drive lost nothing; the states it leaves are the
+      // run's own as well).
+      for (int settlingCut = lostNothing ? 0 : -1;; ++settlingCut) {
+        SCOPED_TRACE(std::string(plan.Name) + ", cut after " + std::to_string(cut) + ", the settling after " +
+                     std::to_string(settlingCut));
+        TCutRun run(plan, MakesLinks(), cut, kept);
+        const int actions = ActionsOf(run.Run, run.Folder);
+        ++states;
+        ASSERT_EQ(run.Run.Settle(run.Folder, settlingCut), TSettlement::Finish) << Shown(run.Folder.Visible());
+        EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Finish);
+        EXPECT_EQ(run.Folder.Visible(), run.Run.NewDocument());
+        EXPECT_EQ(run.Folder.Hidden(), std::set<std::string>());
+        if (settlingCut < 0 || settlingCut >= actions) break;
       }
-    }
-  }
+    });
   RecordProperty("states", states);
+}
+
+// What bytes alone show of every state a run of the plan leaves when it is
+// cut off, with its phase: on a drive that makes second names, and on one
+// that moves earlier files aside also its states there. A folder that shows
+// one of them cannot tell another hand from the run.
+std::set<std::pair<TRunPhase, std::map<std::string, std::string>>> OwnPictures(const TPlanCase& plan, bool makesLinks) {
+  std::set<std::pair<TRunPhase, std::map<std::string, std::string>>> pictures;
+  for (const bool links : makesLinks ? std::vector<bool>{true} : std::vector<bool>{true, false})
+    ForEachCut(plan, links, [&](int cut, const std::vector<int>& kept, bool) {
+      TCutRun run(plan, links, cut, kept);
+      pictures.emplace(run.Run.Phase(), run.Folder.Picture());
+    });
+  return pictures;
 }
 
 // A rename that fails: the run notes that it undoes, and every earlier file
@@ -343,7 +380,7 @@ TEST_P(ExportSettlementTest, AFailedRenameIsUndoneWholeFromAnyPoint) {
         SCOPED_TRACE(std::string(plan.Name) + ", change " + std::to_string(failed + 1) + " failed, undone after " +
                      std::to_string(undoCut));
         TCutRun run(plan, MakesLinks(), int(failed));
-        run.Run.Phase = TRunPhase::Undoing;
+        run.Run.Undoing = true;
         const int actions = ActionsOf(run.Run, run.Folder);
         EXPECT_EQ(run.Run.Settle(run.Folder, undoCut), TSettlement::Undo);
         EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Undo);
@@ -360,7 +397,7 @@ TEST_P(ExportSettlementTest, ANewFileLostBeforeItsRenameKeepsTheEarlierDocument)
   const TPlanCase& plan = kPlans[0];
   for (int cut = 0; cut < ChangesOf(plan, MakesLinks()); ++cut) {
     TCutRun run(plan, MakesLinks(), cut);
-    if (run.Run.Phase != TRunPhase::Renaming || !run.Folder.Has(run.Run.Steps[3].Temporary)) continue;
+    if (run.Run.Phase() != TRunPhase::Renaming || !run.Folder.Has(run.Run.Steps[3].Temporary)) continue;
     SCOPED_TRACE("cut after " + std::to_string(cut));
     run.Folder.Write(run.Run.Steps[3].Temporary, "poškodený");
     EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Undo);
@@ -401,9 +438,13 @@ const THand kHands[] = {
 // Another hand at a dead run's folder: the run's settling leaves one whole
 // document (the other hand's, or its own where the folder cannot tell),
 // removes every hidden name of its own, and brings back nothing the user
-// removed.
+// removed. Where every name and hidden name shows the bytes of a state the
+// run leaves (the earlier bytes written again over a name whose earlier
+// file was moved aside, as a second name of it would show), the folder is
+// the run's: its new document, whole.
 TEST_P(ExportSettlementTest, AnotherHandsDocumentStaysWhole) {
-  for (const TPlanCase& plan : kPlans)
+  for (const TPlanCase& plan : kPlans) {
+    const auto own = OwnPictures(plan, MakesLinks());
     for (const THand& hand : kHands)
       for (int cut = 1; cut <= ChangesOf(plan, MakesLinks()); ++cut) {
         SCOPED_TRACE(std::string(plan.Name) + ", cut after " + std::to_string(cut) + ", then " + hand.Name);
@@ -411,6 +452,12 @@ TEST_P(ExportSettlementTest, AnotherHandsDocumentStaysWhole) {
         const auto shownBefore = run.Folder.Visible();
         hand.Act(run.Folder);
         const auto written = run.Folder.Visible();
+        if (own.count({run.Run.Phase(), run.Folder.Picture()})) {
+          EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Finish);
+          EXPECT_EQ(run.Folder.Visible(), run.Run.NewDocument());
+          EXPECT_EQ(run.Folder.Hidden(), std::set<std::string>());
+          continue;
+        }
         run.Run.Settle(run.Folder);
         const auto after = run.Folder.Visible();
         EXPECT_EQ(run.Folder.Hidden(), std::set<std::string>());
@@ -432,6 +479,44 @@ TEST_P(ExportSettlementTest, AnotherHandsDocumentStaysWhole) {
           if (!shownBefore.count(name) || shownBefore.at(name) != bytes)
             EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " replaced: " << Shown(after);
       }
+  }
+}
+
+// At a second workstation the folder is copied off and back (hidden files
+// too, each name a file of its own: links are not kept), or one page is
+// opened and saved unchanged as most programs save (a new file renamed over
+// the name): every name and hidden name holds the bytes it held. The
+// settling ends as it would have without it: the new document whole.
+struct TSameBytes {
+  std::string Name;
+  std::function<void(TModelFolder&)> Act;
+};
+
+std::vector<TSameBytes> SameBytesHands() {
+  std::vector<TSameBytes> hands{{"the folder copied off and back", [](TModelFolder& folder) {
+                                   for (auto& [name, file] : folder.Names) {
+                                     folder.Bytes[folder.NextFile] = folder.Bytes.at(file);
+                                     file = folder.NextFile++;
+                                   }
+                                 }}};
+  for (int page = 1; page <= 4; ++page)
+    hands.push_back({"page " + std::to_string(page) + " saved again", [page](TModelFolder& folder) {
+                       if (const auto bytes = folder.Read(Page(page))) folder.Write(Page(page), *bytes);
+                     }});
+  return hands;
+}
+
+TEST_P(ExportSettlementTest, ACopyOrASaveOfTheSameBytesIsJudgedAsTheRunsOwn) {
+  for (const TPlanCase& plan : kPlans)
+    for (const TSameBytes& hand : SameBytesHands())
+      for (int cut = 1; cut <= ChangesOf(plan, MakesLinks()); ++cut) {
+        SCOPED_TRACE(std::string(plan.Name) + ", cut after " + std::to_string(cut) + ", then " + hand.Name);
+        TCutRun run(plan, MakesLinks(), cut);
+        hand.Act(run.Folder);
+        EXPECT_EQ(run.Run.Settle(run.Folder), TSettlement::Finish);
+        EXPECT_EQ(run.Folder.Visible(), run.Run.NewDocument());
+        EXPECT_EQ(run.Folder.Hidden(), std::set<std::string>());
+      }
 }
 
 // Two runs cut off: A's export over the earlier one, then at B the same
@@ -450,7 +535,7 @@ TEST_P(ExportSettlementTest, TwoRunsCutOffEndInOneWholeDocument) {
           if (size_t(cutB) > changes.size()) break;
           for (int i = 0; i < cutB; ++i) {
             ASSERT_TRUE(changes[size_t(i)].Make(a.Folder));
-            if (changes[size_t(i)].Last) b.Phase = TRunPhase::Finishing;
+            if (changes[size_t(i)].Last) b.Kept = true;
           }
           bool bRenamedOne = false;
           for (const TModelRun::TStep& step : b.Steps)
@@ -472,6 +557,34 @@ TEST_P(ExportSettlementTest, TwoRunsCutOffEndInOneWholeDocument) {
         }
 }
 
+// A journal of the earlier version: cut after any change, its own state is
+// finished whole; where the user then cleared the folder, nothing comes
+// back once it noted "K" after its last rename; before that the journal
+// cannot tell the user's hand from a settling's undoing, and the earlier
+// document may come back, whole.
+TEST_P(ExportSettlementTest, AnEarlierVersionsJournalIsFinishedAfterItsLastRename) {
+  for (const TPlanCase& plan : kPlans)
+    for (int cut = 1; cut <= ChangesOf(plan, MakesLinks()); ++cut) {
+      SCOPED_TRACE(std::string(plan.Name) + ", cut after " + std::to_string(cut));
+      TCutRun own(plan, MakesLinks(), cut, {}, false);
+      EXPECT_EQ(own.Run.Settle(own.Folder), TSettlement::Finish);
+      EXPECT_EQ(own.Folder.Visible(), own.Run.NewDocument());
+      EXPECT_EQ(own.Folder.Hidden(), std::set<std::string>());
+
+      TCutRun cleared(plan, MakesLinks(), cut, {}, false);
+      for (const auto& [name, bytes] : cleared.Folder.Visible())
+        cleared.Folder.Remove(name);
+      const bool kept = cleared.Run.Kept;
+      cleared.Run.Settle(cleared.Folder);
+      EXPECT_EQ(cleared.Folder.Hidden(), std::set<std::string>());
+      if (kept)
+        EXPECT_EQ(cleared.Folder.Visible(), (std::map<std::string, std::string>())) << "the earlier pages came back";
+      else
+        EXPECT_TRUE(cleared.Folder.Visible().empty() || cleared.Folder.Visible() == cleared.Before)
+            << Shown(cleared.Folder.Visible());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, ExportSettlementTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithSecondNames" : "MovingAside";
@@ -482,7 +595,8 @@ TEST(ExportSettlementCases, NamedStates) {
   using N = TNameSeen;
   using F = TNewFileSeen;
   using B = TBackupSeen;
-  const TPlannedStep replaced{false, true, false}, replacedOnFat{false, true, true}, fresh{false, false, false};
+  const TPlannedStep replaced{false, true, false}, replacedOnFat{false, true, true}, fresh{false, false, false},
+      further{true, true, false}, replacedEarlier{false, true, true};
   const struct {
     const char* Name;
     TRunPhase Phase;
@@ -493,23 +607,23 @@ TEST(ExportSettlementCases, NamedStates) {
       {"cut at its second rename: finished from its waiting pages",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::New, F::Absent, B::Aside},
-        {N::Earlier, F::Whole, B::SecondName},
+       {{N::New, F::Absent, B::Earlier},
+        {N::Earlier, F::Whole, B::Earlier},
         {N::Earlier, F::Whole, B::Absent},
         {N::Earlier, F::Whole, B::Absent}},
        TSettlement::Finish},
       {"the user cleared the folder after the third rename (ext4)",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::Nothing, F::Absent, B::Aside},
-        {N::Nothing, F::Absent, B::Aside},
-        {N::Nothing, F::Whole, B::Aside},
+       {{N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Whole, B::Earlier},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
       {"the user cleared the folder after the second change on FAT",
        TRunPhase::Renaming,
        {replacedOnFat, replacedOnFat, replacedOnFat, replacedOnFat},
-       {{N::Nothing, F::Absent, B::Aside},
+       {{N::Nothing, F::Absent, B::Earlier},
         {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent}},
@@ -518,15 +632,15 @@ TEST(ExportSettlementCases, NamedStates) {
        TRunPhase::Finishing,
        {replaced, replaced, replaced, replaced},
        {{N::Nothing, F::Absent, B::Absent},
-        {N::Nothing, F::Absent, B::Aside},
-        {N::Nothing, F::Absent, B::Aside},
-        {N::Nothing, F::Absent, B::Aside}},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier}},
        TSettlement::LeaveToOther},
       {"a shorter document of the same first pages removed the third and fourth earlier pages",
        TRunPhase::Renaming,
        {replaced, replaced, replaced, replaced},
-       {{N::New, F::Absent, B::Aside},
-        {N::New, F::Absent, B::Aside},
+       {{N::New, F::Absent, B::Earlier},
+        {N::New, F::Absent, B::Earlier},
         {N::Nothing, F::Whole, B::Absent},
         {N::Nothing, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
@@ -546,12 +660,37 @@ TEST(ExportSettlementCases, NamedStates) {
       {"a page of another workstation",
        TRunPhase::Renaming,
        {replaced, replaced},
-       {{N::Other, F::Absent, B::Aside}, {N::Earlier, F::Whole, B::Absent}},
+       {{N::Other, F::Absent, B::Earlier}, {N::Earlier, F::Whole, B::Absent}},
        TSettlement::LeaveToOther},
+      {"another hand removed only the earlier export's further page while the renames were cut off",
+       TRunPhase::Renaming,
+       {replaced, replaced, replaced, replaced, further},
+       {{N::New, F::Absent, B::Earlier},
+        {N::New, F::Absent, B::Earlier},
+        {N::Earlier, F::Whole, B::Earlier},
+        {N::Earlier, F::Whole, B::Absent},
+        {N::Nothing, F::Absent, B::Absent}},
+       TSettlement::LeaveToOther},
+      {"the earlier version noted its last rename, the user cleared the folder",
+       NotedPhase(false, true, false),
+       {replacedEarlier, replacedEarlier, replacedEarlier, replacedEarlier},
+       {{N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier}},
+       TSettlement::LeaveToOther},
+      {"the earlier version's journal without its last rename: it cannot tell, the earlier pages come back",
+       NotedPhase(false, false, false),
+       {replacedEarlier, replacedEarlier, replacedEarlier, replacedEarlier},
+       {{N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier},
+        {N::Nothing, F::Absent, B::Earlier}},
+       TSettlement::Undo},
       {"a journal of an earlier version, cut in its undoing",
        TRunPhase::Unknown,
        {replaced, replaced},
-       {{N::Earlier, F::Absent, B::Absent}, {N::Nothing, F::Absent, B::Aside}},
+       {{N::Earlier, F::Absent, B::Absent}, {N::Nothing, F::Absent, B::Earlier}},
        TSettlement::Undo},
   };
   for (const auto& c : cases)

@@ -75,10 +75,11 @@ class CheckFileWritesTest(unittest.TestCase):
         expected = marked_lines()
         self.assertEqual(sorted(expected - named), [], f"not named:\n{result.stdout}")
         self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
-        # Each finding says what writes, or which removal goes unchecked, beside the place.
+        # Each finding says what writes, which removal goes unchecked, or which
+        # descriptor a started process inherits, beside the place.
         for line in result.stdout.splitlines():
             self.assertRegex(line, r"^[^:]+:\d+: \S.* (outside the durable writer \(platform/base/DurableFile\)|"
-                             r"whose result nothing looks at)$")
+                             r"whose result nothing looks at|which every process the program starts inherits)$")
 
     def test_reading_buffers_tests_and_declared_writes_pass_and_every_object_is_needed(self):
         folder = self.builds / "clean"

@@ -62,6 +62,8 @@ public:
   }
   // The folder it is mounted at.
   const QString& MountPoint() const { return at_; }
+  // The process of its FUSE driver while one runs; 0 without.
+  qint64 DriverProcessId() const { return driver_ ? driver_->processId() : 0; }
   // Renames folders of the stick (`renames`: each path within it, and the
   // new one), as the user would: through its mount, or for FAT, whose FUSE
   // driver loses the entries of a folder it renames, on the unmounted
@@ -114,3 +116,11 @@ private:
   bool loopGiven_ = false; // a node of its loop device was given to the mounting user
   std::unique_ptr<QProcess> driver_;
 };
+
+// Where the machine cannot mount the kind, the test says why and is skipped,
+// except under CI, which must mount it (it runs as root, with /dev/fuse).
+#define SKIP_WITHOUT(kind)                                                                                             \
+  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
+    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString();                                              \
+  }

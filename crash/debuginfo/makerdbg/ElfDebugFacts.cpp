@@ -407,7 +407,7 @@ void AddInlineCalls(const TElfDebugFacts& facts, TRtBinDebugWriter& writer) {
 bool ReadElfDebugFacts(const QString& fileName, TElfDebugFacts& facts, QString& error) {
   elf_version(EV_CURRENT);
   TElfFile file;
-  file.fd = open(QFile::encodeName(fileName).constData(), O_RDONLY);
+  file.fd = open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
   if (file.fd < 0) {
     error = QStringLiteral("cannot open %1").arg(fileName);
     return false;

@@ -20,7 +20,7 @@ struct TRoutine {
 // The function symbols and the link base, straight from the symbol table.
 bool ReadRoutines(const QString& fileName, quint64& linkBase, std::vector<TRoutine>& routines) {
   elf_version(EV_CURRENT);
-  const int fd = open(QFile::encodeName(fileName).constData(), O_RDONLY);
+  const int fd = open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   Elf* elf = elf_begin(fd, ELF_C_READ, nullptr);
   size_t headers = 0;
@@ -210,7 +210,7 @@ QList<TCodeFrame> DwarfFramesAt(QList<Dwarf_Die>& units, Dwarf_Addr address) {
 
 QList<QList<TCodeFrame>> DwarfFrames(const QString& program, const std::vector<quint64>& addresses) {
   QList<QList<TCodeFrame>> frames;
-  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY);
+  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY | O_CLOEXEC);
   Dwarf* dwarf = fd >= 0 ? dwarf_begin(fd, DWARF_C_READ) : nullptr;
   QList<Dwarf_Die> units = dwarf ? CompileUnits(dwarf) : QList<Dwarf_Die>();
   for (quint64 address : addresses)
@@ -302,7 +302,7 @@ bool RoutineInNamespace(Dwarf_Die& parent, Dwarf_Addr address, bool inNamespace,
 
 QList<TToolScopes> ToolScopes(const QString& program, const std::vector<quint64>& addresses) {
   QList<TToolScopes> checks;
-  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY);
+  const int fd = open(QFile::encodeName(program).constData(), O_RDONLY | O_CLOEXEC);
   Dwarf* dwarf = fd >= 0 ? dwarf_begin(fd, DWARF_C_READ) : nullptr;
   for (quint64 address : addresses) {
     TToolScopes check;

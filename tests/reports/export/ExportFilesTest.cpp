@@ -6,6 +6,7 @@
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -255,7 +256,7 @@ void LeaveRun(const QString& folder, const QString& run, const QByteArray& owner
   const QDir dir(QFileInfo(folder).canonicalFilePath());
   const QString made = EF("obrázky %1").arg(run); // a blank and a letter of two bytes in its name
   ASSERT_TRUE(dir.mkpath(made));
-  write(QDir(TExportFiles::JournalFolder()).filePath(run + EF(".vimek-export")),
+  write(QDir(TExportFiles::JournalFolder()).filePath(ExportJournalName(run)),
         owner.isEmpty() ? QByteArray()
                         : "R " + owner + "\nD 0 " + field(dir.path()) + "\nF 0 " + field(made) + "\nD 1 " +
                               field(dir.filePath(made)) + '\n');
@@ -321,7 +322,7 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   TExportFiles live;
   const std::unique_ptr<TDurableFile> liveFile = live.Create(QDir(folder).filePath(EF("ziva.htm")));
   QByteArray ourselves;
-  for (const QString& name : journals.entryList({EF("*.vimek-export")}, QDir::Files)) {
+  for (const QString& name : journals.entryList({ExportJournalName(EF("*"))}, QDir::Files)) {
     QFile journal(journals.filePath(name));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     ourselves = journal.readLine().mid(2).trimmed();
@@ -343,7 +344,7 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   LeaveRun(folder, EF("0000000g"), ourselves); // an ended run of this very process
   LeaveRun(folder, EF("0000000e"), machine + ' ' + boot + ' ' + ended + " 12345");
   LeaveRun(folder, EF("0000000f"), {});
-  QFile locked(journals.filePath(EF("0000000e.vimek-export")));
+  QFile locked(journals.filePath(ExportJournalName(EF("0000000e"))));
   ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
   ASSERT_EQ(::flock(locked.handle(), LOCK_EX | LOCK_NB), 0);
 
@@ -353,15 +354,15 @@ TEST_F(ExportFilesTest, OnlyWhatDeadRunsLeftGoes) {
   for (const char* run : {"0000000a", "0000000b", "0000000g"}) {
     for (const QString& entry : left)
       EXPECT_FALSE(entry.contains(QLatin1String(run))) << run << ": " << entry.toStdString();
-    EXPECT_FALSE(journalsLeft.contains(QLatin1String(run) + EF(".vimek-export"))) << run;
+    EXPECT_FALSE(journalsLeft.contains(ExportJournalName(QLatin1String(run)))) << run;
   }
-  EXPECT_FALSE(journalsLeft.contains(EF("0000000f.vimek-export")));
+  EXPECT_FALSE(journalsLeft.contains(ExportJournalName(EF("0000000f"))));
   for (const char* run : {"0000000c", "0000000d", "0000000e"}) {
     const QString tag = QLatin1String(run);
     for (const QString& kept : {EF(".zostava0002.htm.%1-2").arg(tag), EF("obrázky %1/").arg(tag),
                                 EF("obrázky %1/.zostava_I0001.jpg.%1-3").arg(tag)})
       EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
-    EXPECT_TRUE(journalsLeft.contains(tag + EF(".vimek-export"))) << run;
+    EXPECT_TRUE(journalsLeft.contains(ExportJournalName(tag))) << run;
   }
   EXPECT_TRUE(left.contains(EF("zostava.pdf")));
   live.Discard();

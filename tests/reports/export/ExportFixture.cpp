@@ -98,6 +98,22 @@ QByteArray ExportFixture::ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QMap<QString, QByteArray> ExportFixture::Tree(const QString& folder, const QString& within) {
+  QMap<QString, QByteArray> tree;
+  for (const QFileInfo& entry :
+       QDir(QDir(folder).filePath(within))
+           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
+    if (entry.isDir() && !entry.isSymLink()) {
+      tree.insert(path + QLatin1Char('/'), {});
+      tree.insert(Tree(folder, path));
+    } else {
+      tree.insert(path, ReadFile(entry.filePath()));
+    }
+  }
+  return tree;
+}
+
 void ExportFixture::ExpectGolden(const QByteArray& bytes, const QString& name) {
   const QString path = SourcePath(QStringLiteral("tests/reports/export/golden/") + name);
   if (qEnvironmentVariableIntValue("VIMEK_UPDATE_GOLDEN") == 1) {

@@ -2,6 +2,7 @@
 #include "core/Color.h"
 #include "reports/engine/rpReport.h"
 #include "tests/support/OfficeConvert.h"
+#include <QtCore/QMap>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -49,6 +50,9 @@ protected:
 
 public:
   static QByteArray ReadFile(const QString& path);
+  // Every file and folder below `folder` (hidden ones too), by its path
+  // within it, with a file's bytes; a folder's path ends with "/".
+  static QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {});
   // A text or picture object as AddPage makes them.
   static std::unique_ptr<TrpView> TextView(const TTestObject& o);
 

@@ -2,6 +2,7 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/LockWaits.h"
@@ -117,7 +118,8 @@ struct TSetup {
   QString Precious() const { return QDir(Home).filePath(SH("vzacne.txt")); }
   QString Database() const { return QDir(Home).filePath(SH("Data/Vimek.fdb")); }
   QString InShared(const QString& name) const { return QDir(Shared).filePath(name); }
-  QString Journal() const { return InShared(SH(".0000000a.vimek-export")); }
+  // Where an earlier version kept its journal: in the folder exported into.
+  QString Journal() const { return InShared(QLatin1Char('.') + ExportJournalName(SH("0000000a"))); }
 };
 
 // A process of the colleague holding a lock on a file of the shared folder
@@ -481,11 +483,12 @@ TEST_F(SharedFolderTest, TheStateFolderFromTheHomeAlone) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(GiveTo(folder, kUser));
   }
-  ASSERT_TRUE(QFile::link(kept, state + SH("/Vimek")));
-  ASSERT_TRUE(GiveTo(state + SH("/Vimek"), kUser));
+  ASSERT_TRUE(QFile::link(kept, PrivateStateFolderIn(state)));
+  ASSERT_TRUE(GiveTo(PrivateStateFolderIn(state), kUser));
   EXPECT_EQ(exportAs(setup.Home), SH("written"));
-  EXPECT_TRUE(QFileInfo(kept + SH("/exporty")).isDir());
-  EXPECT_TRUE(QFileInfo(state + SH("/Vimek")).isSymLink());
+  EXPECT_TRUE(QFileInfo(ExportJournalFolder(state)).isDir());
+  EXPECT_TRUE(QFileInfo(PrivateStateFolderIn(state)).isSymLink());
+  EXPECT_EQ(QFileInfo(ExportJournalFolder(state)).canonicalPath(), QFileInfo(kept).canonicalFilePath());
 }
 
 // The colleague's process: holds a lock on VIMEK_LOCK_FILE until a line comes.

@@ -3,6 +3,8 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/export/vzPDFExport.h"
+#include "tests/support/EventBound.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
@@ -12,41 +14,35 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <optional>
+#include <unistd.h>
 
 // What a dead export left on a stick whose driver does not answer (stopped
 // with SIGSTOP, as one waiting on a failing disk): the program's start and
 // an export into a local folder each go on within a few seconds, the program
 // ends, and the journal waits; once the driver answers, the next start
 // settles it. An export whose own settling waits for such a drive while
-// acting under the export's lock gives its target up with a message.
+// acting under the export's lock gives its target up with a message. A
+// driver that stops while the start's settling holds files of its stick
+// keeps no process the program starts waiting, nor the next start.
 
 namespace {
 
 #define SD(text) QStringLiteral(text)
 
-constexpr int kEarlierPages = 4, kNewPages = 3;
-
-QStringList Journals(const QString& state) {
-  return QDir(state + SD("/Vimek/exporty")).entryList({SD("*.vimek-export")}, QDir::Files | QDir::Hidden);
-}
-
-// Every file below `folder` (hidden ones too) by its path within it, with its bytes.
-QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
-  QMap<QString, QByteArray> tree;
-  for (const QFileInfo& entry :
-       QDir(QDir(folder).filePath(within))
-           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
-    if (entry.isDir())
-      tree.insert(Tree(folder, path));
-    else
-      tree.insert(path, ExportFixture::ReadFile(entry.filePath()));
-  }
-  return tree;
-}
+// A dead export: an earlier one of so many pages, and a new one of so many
+// killed after the change `Stop` of its renames.
+struct TDeadExport {
+  int EarlierPages = 4, NewPages = 3, Stop = 2;
+};
+// Sixty pages over sixty killed at the fiftieth (a second name and a rename
+// a page): on a slow stick its settling takes seconds.
+constexpr TDeadExport kLongSettling{60, 60, 100};
 
 // The run a page file came from ("B1"), empty without its mark.
 QString MarkOf(QByteArray bytes) {
@@ -56,15 +52,79 @@ QString MarkOf(QByteArray bytes) {
 }
 
 // The folder holds the earlier document as it was, or the new one whole
-// (three pages of run B1), and nothing hidden.
-void ExpectOneWholeDocument(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& earlier) {
+// (its pages of run B1), and nothing hidden.
+void ExpectOneWholeDocument(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& earlier,
+                            int newPages) {
   if (now == earlier) return;
-  QStringList marks;
+  QStringList marks, whole;
   for (auto file = now.begin(); file != now.end(); ++file)
     marks.append(file.key() + QLatin1Char(' ') + MarkOf(file.value()));
-  const QStringList whole{SD("zostava.emf B1"), SD("zostava0002.emf B1"), SD("zostava0003.emf B1")};
+  for (int page = 1; page <= newPages; ++page)
+    whole.append((page == 1 ? SD("zostava.emf") : SD("zostava%1.emf").arg(page, 4, 10, QLatin1Char('0'))) + SD(" B1"));
   EXPECT_EQ(marks, whole) << "neither the earlier document nor the new one whole";
 }
+
+// The files on the mount at `mountPoint` that the descriptors listed in the
+// folder `descriptors` (/proc/<process>/fd, or a thread's) are open on, as
+// their links name them: nothing is asked of the files themselves, whose
+// driver may not answer.
+QStringList OpenOn(const QString& descriptors, const QString& mountPoint) {
+  QStringList open;
+  DIR* listing = ::opendir(QFile::encodeName(descriptors).constData());
+  if (!listing) return {SD("(%1 cannot be read)").arg(descriptors)};
+  while (const dirent* entry = ::readdir(listing)) {
+    char target[4096] = {};
+    const QByteArray link = QFile::encodeName(descriptors) + '/' + entry->d_name;
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    if (length > 0 && QFile::decodeName(QByteArray(target, length)).startsWith(mountPoint + QLatin1Char('/')))
+      open.append(QFile::decodeName(QByteArray(target, length)));
+  }
+  ::closedir(listing);
+  return open;
+}
+
+// The threads of the process named `name`, by their ids.
+QStringList ThreadsNamed(qint64 process, const QByteArray& name) {
+  QStringList threads;
+  const QString tasks = SD("/proc/%1/task").arg(process);
+  for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (ExportFixture::ReadFile(tasks + SD("/%1/comm").arg(thread)).trimmed() == name) threads.append(thread);
+  return threads;
+}
+
+// The process's first thread has ended (the program's end is done), whether
+// or not the process lingers for another thread that waits in the kernel.
+bool MainThreadEnded(qint64 process) {
+  const QByteArray stat = ExportFixture::ReadFile(SD("/proc/%1/task/%1/stat").arg(process));
+  const qsizetype state = stat.lastIndexOf(')') + 2;
+  return stat.isEmpty() || (state < stat.size() && (stat[state] == 'Z' || stat[state] == 'X'));
+}
+
+// The stick's FUSE driver made slow, each write to its device taking 40 ms
+// (strace delays them), as a failing stick answers, until it goes.
+class TSlowDriver {
+public:
+  explicit TSlowDriver(qint64 driver) {
+    tracer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tracer_.start(SD("strace"), {SD("-qq"), SD("-o"), SD("/dev/null"), SD("-e"), SD("trace=pwrite64"), SD("-e"),
+                                 SD("inject=pwrite64:delay_enter=40000"), SD("-p"), QString::number(driver)});
+    const QDeadlineTimer deadline(kEventBoundMs);
+    const QString status = SD("/proc/%1/status").arg(driver);
+    while (tracer_.state() != QProcess::NotRunning && !deadline.hasExpired() &&
+           QString::fromLatin1(ExportFixture::ReadFile(status)).contains(SD("TracerPid:\t0")))
+      QThread::msleep(10);
+    attached_ = !QString::fromLatin1(ExportFixture::ReadFile(status)).contains(SD("TracerPid:\t0"));
+  }
+  ~TSlowDriver() {
+    tracer_.terminate();
+    tracer_.waitForFinished(kEventBoundMs);
+  }
+  bool Attached() const { return attached_; }
+
+private:
+  QProcess tracer_;
+  bool attached_ = false;
+};
 
 class StalledDriveTest : public ExportFixture {
 protected:
@@ -95,17 +155,32 @@ protected:
   }
 
   // On the stick, mounted at mnt/usb: an earlier export of four pages, then
-  // a new one of three killed after its second rename, its journal in
-  // `state`. What the folder held before the new export.
-  QMap<QString, QByteArray> KilledOnTheStick(TStick& stick, const QString& state) {
+  // a new one of three killed after its second rename (or as `dead` says),
+  // its journal in `state`. What the folder held before the new export.
+  QMap<QString, QByteArray> KilledOnTheStick(TStick& stick, const QString& state, const TDeadExport& dead = {}) {
     EXPECT_TRUE(stick.Format() && stick.Mount(Path(SD("mnt/usb")))) << stick.Failure().toStdString();
     EXPECT_TRUE(QDir().mkpath(Folder(stick)));
-    EXPECT_EQ(ExportPages(Folder(stick), SD("A"), kEarlierPages, state), SD("export: written"));
+    EXPECT_EQ(ExportPages(Folder(stick), SD("A"), dead.EarlierPages, state), SD("export: written"));
     const QMap<QString, QByteArray> earlier = Tree(Folder(stick));
-    const QString said = ExportPages(Folder(stick), SD("B"), kNewPages, state, SD("2"));
-    EXPECT_TRUE(said.startsWith(SD("renamed: 2 of "))) << said.toStdString();
-    EXPECT_EQ(Journals(state).size(), 1);
+    const QString said = ExportPages(Folder(stick), SD("B"), dead.NewPages, state, QString::number(dead.Stop));
+    EXPECT_TRUE(said.startsWith(SD("renamed: %1 of ").arg(dead.Stop))) << said.toStdString();
+    EXPECT_EQ(ExportJournals(state).size(), 1);
     return earlier;
+  }
+
+  // Waits until a settling noted in the dead run's journal that it
+  // finishes it (before its first change, under the target's lock), and
+  // stops the stick's driver then.
+  static bool StopOnceTheSettlingActs(TStick& stick, const QString& state) {
+    const QDeadlineTimer deadline(kEventBoundMs);
+    const QStringList journals = ExportJournals(state);
+    if (journals.size() != 1) return false;
+    const QString journal = QDir(ExportJournalFolder(state)).filePath(journals.first());
+    while (!ReadFile(journal).contains("\nK\n")) {
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(1);
+    }
+    return stick.Stall(true);
   }
 
   // The user's program: started (its start settles what dead exports
@@ -134,11 +209,11 @@ protected:
     EXPECT_EQ(program.WaitForLine(SD("starting")), SD("starting")) << program.readAllStandardError().toStdString();
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(program.WaitForLine(SD("started")), SD("started")) << "the start waits for the drive";
+    EXPECT_EQ(program.WaitForLine(SD("started"), kEventBoundMs), SD("started")) << "the start waits for the drive";
     std::printf("%s: the start went on after %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("go");
-    EXPECT_EQ(program.WaitForLine(SD("export:")), SD("export: written")) << "the export waits for the drive";
+    EXPECT_EQ(program.WaitForLine(SD("export:"), kEventBoundMs), SD("export: written")) << "the export waits for the drive";
     std::printf("%s: the export into a local folder took %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("end");
@@ -146,19 +221,19 @@ protected:
     std::printf("%s: the program ended after %lld ms\n", what, timer.elapsed());
     program.kill(); // where stuck on the drive, before it answers again
     program.waitForFinished(kEventBoundMs);
-    return Journals(state);
+    return ExportJournals(state);
   }
 
   // Once the drive answers, the next start settles the journal.
   void ExpectSettledByTheNextStart(const QString& state, const QString& folder,
-                                   const QMap<QString, QByteArray>& earlier) {
+                                   const QMap<QString, QByteArray>& earlier, int newPages = TDeadExport{}.NewPages) {
     THelperProcess program;
     ASSERT_TRUE(StartProgram(program, state, Path(SD("doma"))));
     EXPECT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
     program.Send("end");
     EXPECT_TRUE(program.waitForFinished(kEventBoundMs));
-    EXPECT_EQ(Journals(state), QStringList());
-    ExpectOneWholeDocument(Tree(folder), earlier);
+    EXPECT_EQ(ExportJournals(state), QStringList());
+    ExpectOneWholeDocument(Tree(folder), earlier, newPages);
   }
 
   // Where the program's main thread waits, as the system tells it.
@@ -171,19 +246,37 @@ protected:
   }
 
   // Whether a window of the process shows on the display.
-  static bool ShowsAWindow(const QString& display, qint64 process) {
+  static bool ShowsAWindow(const QString& display, qint64 process) { return !WindowsOf(display, process).isEmpty(); }
+  static QStringList WindowsOf(const QString& display, qint64 process) {
     QProcess search;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(SD("DISPLAY"), display);
     search.setProcessEnvironment(environment);
     search.start(SD("xdotool"), {SD("search"), SD("--onlyvisible"), SD("--pid"), QString::number(process)});
-    return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
+    if (!search.waitForFinished(10000)) return {};
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
-  // The program started with the user's state in `state`: a window of it
-  // shows within the bound, and SIGTERM ends it within the bound.
-  void RunTheProgram(const QString& display, const QString& state, const char* what) {
-    QProcess program;
+  // Waits, within the bound, until a window of the process shows (or, with
+  // `shown` false, none does); the time it took in milliseconds, -1 where it
+  // did not come to that.
+  static qint64 WaitForWindow(const QString& display, qint64 process, bool shown = true) {
+    QElapsedTimer timer;
+    timer.start();
+    const QDeadlineTimer deadline(kEventBoundMs);
+    while (ShowsAWindow(display, process) != shown)
+      if (deadline.hasExpired())
+        return -1;
+      else
+        QThread::msleep(50);
+    return timer.elapsed();
+  }
+
+  // Starts the program on the display with the user's state in `state`:
+  // where `bus`, under a session bus of its own as a desktop has one
+  // (dbus-run-session), else with none (the bus library then starts its
+  // launcher, a child process of the program's, before its window).
+  void Launch(QProcess& program, const QString& display, const QString& state, bool bus = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = Path(SD("domov"));
     environment.insert(SD("DISPLAY"), display);
@@ -191,6 +284,7 @@ protected:
     environment.insert(SD("HOME"), home);
     environment.insert(SD("XDG_CONFIG_HOME"), home + SD("/.config"));
     environment.insert(SD("XDG_STATE_HOME"), state);
+    environment.remove(SD("DBUS_SESSION_BUS_ADDRESS"));
     // It may end with a thread waiting on the drive (see StartProgram).
     const QString leakCheck = environment.value(SD("LSAN_OPTIONS"));
     environment.insert(SD("LSAN_OPTIONS"),
@@ -199,17 +293,51 @@ protected:
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     ASSERT_TRUE(QDir().mkpath(home));
-    program.start(SD(VIMEK_PROGRAM), {});
+    if (bus)
+      program.start(SD("dbus-run-session"), {SD("--"), SD(VIMEK_PROGRAM)});
+    else
+      program.start(SD(VIMEK_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(kEventBoundMs));
+  }
+
+  // The program's own process of one Launch started: under a session bus,
+  // the launcher's child.
+  static qint64 ProcessOf(const QProcess& launched, bool bus) {
+    if (!bus) return launched.processId();
+    const QDeadlineTimer deadline(kEventBoundMs);
+    do {
+      for (const QString& process : QDir(SD("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = ReadFile(SD("/proc/%1/stat").arg(process));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == launched.processId() &&
+            stat.contains(QByteArrayLiteral("(Vimek)")))
+          return process.toLongLong();
+      }
+      QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return 0;
+  }
+
+  // Sends a key to the window, as the user presses it there.
+  static bool Press(const QString& display, const QString& window, const QString& key) {
+    QProcess press;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(SD("DISPLAY"), display);
+    press.setProcessEnvironment(environment);
+    press.start(SD("xdotool"), {SD("windowfocus"), SD("--sync"), window, SD("key"), key});
+    return press.waitForFinished(10000) && press.exitCode() == 0;
+  }
+
+  // The program started with the user's state in `state`: a window of it
+  // shows within the bound, and SIGTERM ends it within the bound.
+  void RunTheProgram(const QString& display, const QString& state, const char* what) {
+    QProcess program;
+    Launch(program, display, state);
+    const qint64 shown = WaitForWindow(display, program.processId());
+    EXPECT_GE(shown, 0) << what << ": no window; " << WhereItWaits(program);
+    std::printf("%s: the program's window after %lld ms\n", what, shown);
     QElapsedTimer timer;
     timer.start();
-    const QDeadlineTimer deadline(kEventBoundMs);
-    while (!ShowsAWindow(display, program.processId()) && !deadline.hasExpired() &&
-           program.state() == QProcess::Running)
-      QThread::msleep(50);
-    EXPECT_TRUE(ShowsAWindow(display, program.processId())) << what << ": no window; " << WhereItWaits(program);
-    std::printf("%s: the program's window after %lld ms\n", what, timer.elapsed());
-    timer.restart();
     ::kill(pid_t(program.processId()), SIGTERM);
     EXPECT_TRUE(program.waitForFinished(kEventBoundMs))
         << what << ": SIGTERM does not end the program; " << WhereItWaits(program);
@@ -233,14 +361,6 @@ void StalledDriveTest::TheDeadRunsOwnStickStopped(TStickKind kind) {
   ASSERT_TRUE(stick.Stall(false));
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
 }
-
-// Where the machine cannot mount the kind, the test says why and is skipped,
-// except under CI, which must mount it (it runs as root, with /dev/fuse).
-#define SKIP_WITHOUT(kind)                                                                                             \
-  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
-    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString();                                              \
-  }
 
 TEST_F(StalledDriveTest, TheDeadRunsOwnStickStoppedOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
@@ -300,17 +420,18 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
     const TFileLock deadRunsTarget(QDir(Folder(stick)).filePath(SD(".zostava.emf.vimek-lock")));
     ASSERT_EQ(deadRunsTarget.Error(), 0);
     ASSERT_TRUE(StartProgram(program, state, home, {{SD("VIMEK_PAUSE_IN_EXPORT"), SD("1")}}));
-    ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.WaitForLine(SD("started"), kEventBoundMs), SD("started"))
+        << program.readAllStandardError().toStdString();
     program.Send("go");
-    ASSERT_EQ(program.WaitForLine(SD("paused")), SD("paused"));
+    ASSERT_EQ(program.WaitForLine(SD("paused"), kEventBoundMs), SD("paused"));
   }
-  ASSERT_EQ(Journals(state).size(), 2);
+  ASSERT_EQ(ExportJournals(state).size(), 2);
   ASSERT_TRUE(stick.Stall(true));
   QElapsedTimer timer;
   timer.start();
   program.Send("on");
   const QString target = QDir(home).filePath(SD("doma.pdf"));
-  EXPECT_EQ(program.WaitForLine(SD("export:")),
+  EXPECT_EQ(program.WaitForLine(SD("export:"), kEventBoundMs),
             SD("export: failed Súbor %1 sa teraz nedá zapísať: program ešte dokončuje skorší prerušený export, no "
                "jednotka, na ktorej ho dokončuje, neodpovedá. Skúste to znova, keď bude jednotka dostupná.")
                 .arg(target));
@@ -322,7 +443,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
   program.kill();
   program.waitForFinished(kEventBoundMs);
-  EXPECT_EQ(Journals(state).size(), 1);
+  EXPECT_EQ(ExportJournals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
   THelperProcess again;
@@ -331,6 +452,85 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
   EXPECT_EQ(again.WaitForLine(SD("export:")), SD("export: written"));
   again.Send("end");
   EXPECT_TRUE(again.waitForFinished(kEventBoundMs));
+}
+
+// The start's settling holds files of the dead run's stick (its target's
+// lock file, a page it reads) when the stick's driver stops, its writes as
+// slow as a failing stick's before: the start goes on within its wait; a
+// process the program starts meanwhile, as a viewer or a print command,
+// holds none of them, and ends; an export into the stick's folder is
+// refused, saying that the drive does not answer, and one into a local
+// folder is written. The program ends (a thread of it may wait on in the
+// kernel, holding only what it settles), and the next start goes on at
+// once, leaving the journal to that settling. Once the driver answers, no
+// process of the program is left, and the next start settles the journal.
+TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaiting) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  TStick stick(TStickKind::Exfat, Path(SD("obraz")));
+  const QString state = Path(SD("stav")), home = Path(SD("doma"));
+  const QMap<QString, QByteArray> earlier = KilledOnTheStick(stick, state, kLongSettling);
+  ASSERT_FALSE(HasFailure());
+  std::optional<TSlowDriver> slow(std::in_place, stick.DriverProcessId());
+  ASSERT_TRUE(slow->Attached()) << "strace does not slow the stick's driver";
+  THelperProcess first;
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(StartProgram(first, state, home));
+  ASSERT_TRUE(StopOnceTheSettlingActs(stick, state)) << "the start settles nothing";
+  std::printf("the driver stopped %lld ms after the start\n", timer.elapsed());
+  EXPECT_EQ(first.WaitForLine(SD("started"), kEventBoundMs), SD("started")) << "the start waits for the drive";
+  std::printf("the start went on after %lld ms\n", timer.elapsed());
+  const qint64 process = first.processId();
+  const QStringList settling = ThreadsNamed(process, "vimek-settle");
+  ASSERT_EQ(settling.size(), 1);
+  EXPECT_FALSE(OpenOn(SD("/proc/%1/task/%2/fd").arg(process).arg(settling.first()), stick.MountPoint()).isEmpty())
+      << "the settling holds no file of the stick: the driver stopped too late to show anything";
+  EXPECT_EQ(OpenOn(SD("/proc/%1/fd").arg(process), stick.MountPoint()), QStringList());
+
+  first.Send("child");
+  const QString child = first.WaitForLine(SD("child:"), 2 * kEventBoundMs).mid(7);
+  // Not left behind, whatever becomes of the test.
+  const auto endChild = qScopeGuard([&] {
+    if (child.toInt() > 0) ::kill(pid_t(child.toInt()), SIGKILL);
+  });
+  ASSERT_NE(child, SD("failed")) << "a process the program starts waits for the drive";
+  EXPECT_EQ(OpenOn(SD("/proc/%1/fd").arg(child), stick.MountPoint()), QStringList());
+  first.Send("child end");
+  EXPECT_EQ(first.WaitForLine(SD("child:"), 2 * kEventBoundMs), SD("child: ended"));
+
+  const QString refused = SD("export: failed Súbor %1 sa teraz nedá zapísať: jednotka, na ktorej má byť, neodpovedá. "
+                             "Skúste to znova, keď bude jednotka dostupná.");
+  const QString onTheStick = QDir(Folder(stick)).filePath(SD("doma.pdf"));
+  timer.restart();
+  first.Send("go " + Folder(stick).toUtf8());
+  EXPECT_EQ(first.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
+  std::printf("the export into the stick was refused after %lld ms\n", timer.elapsed());
+  first.Send("go");
+  EXPECT_EQ(first.WaitForLine(SD("export:"), kEventBoundMs), SD("export: written"));
+  first.Send("end");
+  const QDeadlineTimer deadline(kEventBoundMs);
+  while (!MainThreadEnded(process) && !deadline.hasExpired())
+    QThread::msleep(10);
+  EXPECT_TRUE(MainThreadEnded(process)) << "the program does not end";
+
+  // Started again while that process waits on: at once, and it ends.
+  THelperProcess next;
+  ASSERT_TRUE(StartProgram(next, state, home));
+  EXPECT_EQ(next.WaitForLine(SD("starting"), kEventBoundMs), SD("starting"));
+  timer.restart();
+  EXPECT_EQ(next.WaitForLine(SD("started"), kEventBoundMs), SD("started"));
+  EXPECT_LT(timer.elapsed(), kSettlingWait.count()) << "the next start waits for the drive";
+  std::printf("the next start went on after %lld ms\n", timer.elapsed());
+  next.Send("go " + Folder(stick).toUtf8());
+  EXPECT_EQ(next.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
+  next.Send("end");
+  EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "the next start does not end";
+
+  ASSERT_TRUE(stick.Stall(false));
+  slow.reset();
+  EXPECT_TRUE(first.waitForFinished(kEventBoundMs)) << "a process of the program is left";
+  EXPECT_EQ(ExportJournals(state).size(), 1);
+  ExpectSettledByTheNextStart(state, Folder(stick), earlier, kLongSettling.NewPages);
 }
 
 // The program itself, on an X display of its own, started while the dead
@@ -352,19 +552,105 @@ TEST_F(StalledDriveTest, TheProgramShowsItsWindowAndEndsOnSigtermWhileTheStickIs
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(stick.Stall(true));
   RunTheProgram(x11.Name(), state, "the stick stopped");
-  EXPECT_EQ(Journals(state).size(), 1);
+  EXPECT_EQ(ExportJournals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   RunTheProgram(x11.Name(), state, "the stick answering");
-  EXPECT_EQ(Journals(state), QStringList());
-  ExpectOneWholeDocument(Tree(Folder(stick)), earlier);
+  EXPECT_EQ(ExportJournals(state), QStringList());
+  ExpectOneWholeDocument(Tree(Folder(stick)), earlier, TDeadExport{}.NewPages);
+}
+
+// The program itself, on an X display of its own, with a desktop's session
+// bus and without one (where the bus library starts its launcher, forked
+// before the window shows): the dead run's stick stops while the start
+// settles it, holding its files. Its window shows within the bound; closed
+// (the message that its database is missing, then its main window), the
+// window goes and the program ends, though a thread of it may wait on in
+// the kernel; started
+// again meanwhile, it shows its window at once, and SIGTERM ends it. Once
+// the driver answers, no process of the program is left, and the next start
+// settles the journal: one whole document.
+TEST_F(StalledDriveTest, TheProgramOpensItsWindowWhileTheStickItsStartSettlesStops) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  TWindowManagerDisplay x11(QSize(1280, 1024));
+  if (!x11.Missing().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << x11.Missing().toStdString() << " is not installed";
+    GTEST_SKIP() << x11.Missing().toStdString() << " is not installed";
+  }
+  ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
+  const QString display = x11.Name();
+  for (const bool bus : {true, false}) {
+    const char* what = bus ? "with a session bus" : "without a session bus";
+    SCOPED_TRACE(what);
+    TStick stick(TStickKind::Exfat, Path(SD("obraz-%1").arg(bus)));
+    const QString state = Path(SD("stav-%1").arg(bus));
+    const QMap<QString, QByteArray> earlier = KilledOnTheStick(stick, state, kLongSettling);
+    ASSERT_FALSE(HasFailure());
+    std::optional<TSlowDriver> slow(std::in_place, stick.DriverProcessId());
+    ASSERT_TRUE(slow->Attached()) << "strace does not slow the stick's driver";
+
+    QProcess first;
+    Launch(first, display, state, bus);
+    ASSERT_TRUE(StopOnceTheSettlingActs(stick, state)) << "the start settles nothing";
+    const qint64 process = ProcessOf(first, bus);
+    ASSERT_GT(process, 0);
+    const QStringList settling = ThreadsNamed(process, "vimek-settle");
+    ASSERT_EQ(settling.size(), 1);
+    EXPECT_FALSE(OpenOn(SD("/proc/%1/task/%2/fd").arg(process).arg(settling.first()), stick.MountPoint()).isEmpty())
+        << "the settling holds no file of the stick: the driver stopped too late to show anything";
+    const qint64 shown = WaitForWindow(display, process);
+    EXPECT_GE(shown, 0) << what << ": no window; " << WhereItWaits(first);
+    std::printf("%s: the program's window after %lld ms\n", what, shown);
+    const QStringList windows = WindowsOf(display, process);
+    ASSERT_FALSE(windows.isEmpty());
+    // The message that its database is missing, then the main window the
+    // program shows without it, which Escape closes.
+    ASSERT_TRUE(Press(display, windows.first(), SD("Return")));
+    QStringList main;
+    const QDeadlineTimer shows(kEventBoundMs);
+    while (((main = WindowsOf(display, process)).isEmpty() || main == windows) && !shows.hasExpired())
+      QThread::msleep(50);
+    ASSERT_FALSE(main.isEmpty() || main == windows) << "no main window after the message";
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(Press(display, main.first(), SD("Escape")));
+    EXPECT_GE(WaitForWindow(display, process, false), 0) << "the closed window stays";
+    const QDeadlineTimer deadline(kEventBoundMs);
+    while (!MainThreadEnded(process) && !deadline.hasExpired())
+      QThread::msleep(10);
+    EXPECT_TRUE(MainThreadEnded(process)) << "the program does not end";
+    std::printf("%s: the program ended %lld ms after its window was closed\n", what, timer.elapsed());
+
+    QProcess next;
+    Launch(next, display, state, bus);
+    const qint64 nextProcess = ProcessOf(next, bus);
+    const qint64 nextShown = WaitForWindow(display, nextProcess);
+    EXPECT_GE(nextShown, 0) << what << ": the next start shows no window";
+    EXPECT_LT(nextShown, kSettlingWait.count()) << "the next start waits for the drive";
+    std::printf("%s: the next start's window after %lld ms\n", what, nextShown);
+    timer.restart();
+    ::kill(pid_t(nextProcess), SIGTERM);
+    EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "SIGTERM does not end the next start";
+    std::printf("%s: the next start ended %lld ms after SIGTERM\n", what, timer.elapsed());
+
+    ASSERT_TRUE(stick.Stall(false));
+    slow.reset();
+    EXPECT_TRUE(first.waitForFinished(kEventBoundMs)) << "a process of the program is left";
+    EXPECT_EQ(ExportJournals(state).size(), 1);
+    RunTheProgram(display, state, what);
+    EXPECT_EQ(ExportJournals(state), QStringList());
+    ExpectOneWholeDocument(Tree(Folder(stick)), earlier, kLongSettling.NewPages);
+  }
 }
 
 // The user's program: says "starting", settles what dead exports left as
 // the program's start does, and says "started"; then at each line "go"
-// exports a page as a PDF doma.pdf into VIMEK_EXPORT_FOLDER (with
-// VIMEK_PAUSE_IN_EXPORT set, saying "paused" once its file is made and
-// going on at the next line), and says how it ended; at the line "end" it
-// ends as the program does.
+// exports a page as a PDF doma.pdf into VIMEK_EXPORT_FOLDER ("go <folder>":
+// into that folder; with VIMEK_PAUSE_IN_EXPORT set, saying "paused" once
+// its file is made and going on at the next line), and says how it ended;
+// at "child" it starts a process as it starts a viewer or a print command
+// and says "child: <its id>" ("child: failed" where it does not start), at
+// "child end" ends it and says "child: ended" ("child: waits" where it
+// does not end); at the line "end" it ends as the program does.
 TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
   const auto say = [](const QByteArray& line) {
     std::puts(line.constData());
@@ -382,13 +668,28 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
       say("paused");
       line();
     };
-  for (int run = 1; line() == "go"; ++run) {
+  QProcess child;
+  for (int run = 1;; ++run) {
+    const QByteArray command = line();
+    if (command == "child") {
+      child.start(SD("sleep"), {SD("600")});
+      say(child.waitForStarted(kEventBoundMs) ? QByteArray("child: ") + QByteArray::number(child.processId())
+                                         : QByteArray("child: failed"));
+      continue;
+    }
+    if (command == "child end") {
+      child.kill();
+      say(child.waitForFinished(kEventBoundMs) ? "child: ended" : "child: waits");
+      continue;
+    }
+    if (command != "go" && !command.startsWith("go ")) break;
+    const QString folder =
+        command == "go" ? qEnvironmentVariable("VIMEK_EXPORT_FOLDER") : QString::fromUtf8(command.mid(3));
     messages.clear();
     AddPage({{36, 36, 500, 24, SD("BEH_D%1_STRANA_1").arg(run)}});
     TVezoPDFExport pdf;
     pdf.ShowDialog = false;
-    const bool written =
-        report.ExportToFile(&pdf, QDir(qEnvironmentVariable("VIMEK_EXPORT_FOLDER")).filePath(SD("doma.pdf")));
+    const bool written = report.ExportToFile(&pdf, QDir(folder).filePath(SD("doma.pdf")));
     say((SD("export: ") + (written ? SD("written") : SD("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
   }
   EndSettlingAtProgramEnd(0);

@@ -1,15 +1,18 @@
 #include "ExportFixture.h"
 #include "platform/base/DurableFile.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <cstdio>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +56,6 @@ QString MarkOf(const QString& path) {
   return mark.match(QString::fromLatin1(bytes)).captured(1);
 }
 
-QStringList Journals(const QString& state) {
-  return QDir(state + SE("/Vimek/exporty")).entryList({SE("*.vimek-export")}, QDir::Files | QDir::Hidden);
-}
-
 // Whether the path lies on the file system mounted at `mountPoint` (and
 // not in the folder a mount there would cover): a round whose files went
 // beside the stick proves nothing of the stick.
@@ -67,24 +66,6 @@ bool OnTheMount(const QString& path, const QString& mountPoint) {
          ::stat(QFile::encodeName(mountPoint).constData(), &top) == 0 &&
          ::stat(QFile::encodeName(QFileInfo(mountPoint).path()).constData(), &above) == 0 &&
          file.st_dev == top.st_dev && top.st_dev != above.st_dev;
-}
-
-// Every file and folder below `folder` (hidden ones too), by its path
-// within it, with a file's bytes; a folder's path ends with "/".
-QMap<QString, QByteArray> Tree(const QString& folder, const QString& within = {}) {
-  QMap<QString, QByteArray> tree;
-  for (const QFileInfo& entry :
-       QDir(QDir(folder).filePath(within))
-           .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const QString path = within.isEmpty() ? entry.fileName() : within + QLatin1Char('/') + entry.fileName();
-    if (entry.isDir() && !entry.isSymLink()) {
-      tree.insert(path + QLatin1Char('/'), {});
-      tree.insert(Tree(folder, path));
-    } else {
-      tree.insert(path, ExportFixture::ReadFile(entry.filePath()));
-    }
-  }
-  return tree;
 }
 
 bool WriteTree(const QString& folder, const QMap<QString, QByteArray>& tree) {
@@ -287,7 +268,7 @@ void StickExportTest::KillTable(TStickKind kind) {
     SCOPED_TRACE(after.Name);
     const int round = int(&after - kAfterKills);
     const QString state = Path(SE("stav%1").arg(round));
-    ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+    ASSERT_TRUE(QDir().mkpath(ExportJournalFolder(state)));
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     // The folders of the round on the stick, and the document in each.
     std::vector<std::pair<QString, size_t>> folders;
@@ -304,9 +285,9 @@ void StickExportTest::KillTable(TStickKind kind) {
         const QString said = ExportDocument(kDocuments[d], folder, SE("B"), kNewPages, own, QString::number(stop));
         ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
         changes[d] = said.section(QLatin1Char(' '), 3).toInt();
-        ASSERT_EQ(Journals(own).size(), 1);
-        ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
-                                  state + SE("/Vimek/exporty/") + Journals(own).first()));
+        ASSERT_EQ(ExportJournals(own).size(), 1);
+        ASSERT_TRUE(QFile::rename(QDir(ExportJournalFolder(own)).filePath(ExportJournals(own).first()),
+                                  QDir(ExportJournalFolder(state)).filePath(ExportJournals(own).first())));
         folders.emplace_back(within, d);
         ++killed;
       }
@@ -387,7 +368,7 @@ void StickExportTest::KillTable(TStickKind kind) {
             << Marks(tree).join(SE(", ")).toStdString() << " | on the stick: "
             << QDir(now).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(SE(", ")).toStdString();
     }
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     EXPECT_EQ(Tree(QDir(now).filePath(SE("ine"))), othersOnTheStick);
     EXPECT_EQ(Tree(QDir(next).path()).keys(), QStringList{SE("iny.pdf")});
     if (after.What == TAfterKill::OtherPlace) {
@@ -427,6 +408,8 @@ enum class TAtB {
   AnotherReport, // another report beside the document
   UserDeletes,   // the user removes the document's visible files in a file manager
   Cut,           // its own export of other data, cut off too
+  CopiedBack,    // a file manager copies the folder off and back, hidden files too, links not kept
+  SavedAgain,    // a page that has a second name is opened and saved unchanged (a new file over its name)
 };
 
 const char* NameOf(TAtB what) {
@@ -449,6 +432,10 @@ const char* NameOf(TAtB what) {
     return "the user deletes the visible files";
   case TAtB::Cut:
     return "its own export of other data cut off";
+  case TAtB::CopiedBack:
+    return "the folder copied off and back";
+  case TAtB::SavedAgain:
+    return "the page with a second name saved again";
   }
   return "";
 }
@@ -554,9 +541,9 @@ private:
 // A state folder of the user's, with the folder of his journals in it as his
 // program makes it.
 bool MakeStateFolder(const QString& path, uid_t user) {
-  const QString journals = path + SE("/Vimek/exporty");
+  const QString journals = ExportJournalFolder(path);
   if (!QDir().mkpath(journals)) return false;
-  for (const QString& folder : {path, QString(path + SE("/Vimek")), journals})
+  for (const QString& folder : {path, QFileInfo(journals).path(), journals})
     if (::chown(QFile::encodeName(folder).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
         (folder != path && ::chmod(QFile::encodeName(folder).constData(), 0700) != 0))
       return false;
@@ -567,8 +554,9 @@ bool MakeStateFolder(const QString& path, uid_t user) {
 // workstation's program finds them; their names.
 QStringList MoveJournals(const QString& from, const QString& to) {
   QStringList moved;
-  for (const QString& journal : Journals(from))
-    if (QFile::rename(from + SE("/Vimek/exporty/") + journal, to + SE("/Vimek/exporty/") + journal))
+  for (const QString& journal : ExportJournals(from))
+    if (QFile::rename(QDir(ExportJournalFolder(from)).filePath(journal),
+                      QDir(ExportJournalFolder(to)).filePath(journal)))
       moved.append(journal);
   return moved;
 }
@@ -576,9 +564,9 @@ QStringList MoveJournals(const QString& from, const QString& to) {
 // A copy of a state folder's journals, the user's as the originals are.
 bool CopyStateFolder(const QString& from, const QString& to, uid_t user) {
   if (!MakeStateFolder(to, user)) return false;
-  for (const QString& journal : Journals(from)) {
-    const QString copy = to + SE("/Vimek/exporty/") + journal;
-    if (!QFile::copy(from + SE("/Vimek/exporty/") + journal, copy) ||
+  for (const QString& journal : ExportJournals(from)) {
+    const QString copy = QDir(ExportJournalFolder(to)).filePath(journal);
+    if (!QFile::copy(QDir(ExportJournalFolder(from)).filePath(journal), copy) ||
         ::chown(QFile::encodeName(copy).constData(), user, user == 0 ? 0 : kStickGroup) != 0 ||
         ::chmod(QFile::encodeName(copy).constData(), 0600) != 0)
       return false;
@@ -596,7 +584,7 @@ QString StartUntilSettled(const QString& state, uid_t user) {
     wrapper = {SE("setpriv"), SE("--reuid=%1").arg(user), SE("--regid=%1").arg(kStickGroup), SE("--clear-groups")};
   // Bounded: a settling that leaves some every time ends the loop there.
   for (int start = 0; start < 20; ++start) {
-    const qsizetype before = Journals(state).size();
+    const qsizetype before = ExportJournals(state).size();
     THelperProcess program;
     if (!program.Start(SE("ExportRenamesTest.DISABLED_ExportsOnEachLine"),
                        {{SE("VIMEK_EXPORT_KIND"), SE("start")},
@@ -609,7 +597,7 @@ QString StartUntilSettled(const QString& state, uid_t user) {
     if (program.WaitForLine(SE("started"), 8 * kEventBoundMs).isEmpty())
       return SE("not started: ") + QString::fromLocal8Bit(program.readAllStandardError());
     if (!program.waitForFinished(kEventBoundMs)) return SE("not ended");
-    const qsizetype after = Journals(state).size();
+    const qsizetype after = ExportJournals(state).size();
     if (after == 0 || after >= before) break;
   }
   return SE("started");
@@ -621,6 +609,30 @@ bool DeleteVisible(const QString& folder) {
   for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
     if (entry.isDir() ? !QDir(entry.filePath()).removeRecursively() : !QFile::remove(entry.filePath())) return false;
   return true;
+}
+
+// The visible files below the folder that share their file with another
+// name (an earlier file given a second name while a new one waits), by
+// their paths within it.
+QStringList WithASecondName(const QString& folder) {
+  QStringList linked;
+  for (auto entry = QDirIterator(folder, QDir::Files, QDirIterator::Subdirectories); entry.hasNext();) {
+    const QString path = entry.next();
+    struct stat file {};
+    if (::lstat(QFile::encodeName(path).constData(), &file) == 0 && file.st_nlink > 1)
+      linked.append(QDir(folder).relativeFilePath(path));
+  }
+  return linked;
+}
+
+// A file saved again unchanged, as most programs save: a new file of its
+// bytes renamed over its name.
+bool SaveAgain(const QString& path) {
+  const QString aside = QFileInfo(path).path() + SE("/.ulozenie.tmp");
+  QFile file(aside);
+  const QByteArray bytes = ExportFixture::ReadFile(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+         ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 // Whether a hidden file beside `name` in `tree` holds `bytes`.
@@ -699,7 +711,11 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   case TAtB::Longer:
     return {documents.Longer};
   case TAtB::EarlierBytes:
-    return {documents.Earlier};
+    // Written over names whose new files all still wait (A cut at its
+    // first second name), every name and hidden name shows bytes of A's
+    // run: A finishes, as where it was alone; else the earlier data stays.
+    return {CannotTellFromAsOwn(row.BeforeStarts, documents.New, documents.Earlier) ? documents.New
+                                                                                    : documents.Earlier};
   case TAtB::AnotherReport: {
     QMap<QString, QByteArray> both = documents.New;
     both.insert(documents.Another);
@@ -710,6 +726,11 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   case TAtB::Cut:
     if (HoldsBsOwnPage(row.BeforeStarts, documents)) return {documents.Other};
     return {documents.New, documents.Other};
+  case TAtB::CopiedBack:
+  case TAtB::SavedAgain:
+    // Every name and hidden name holds the bytes A's run left there: A's
+    // new document, finished.
+    return {documents.New};
   }
   return {};
 }
@@ -784,7 +805,9 @@ QList<int> FewOf(int all) {
 // at another place under another device), which in each row's folder
 // exports the same data, other data, a shorter or a longer document of A's
 // data, the earlier data, another report beside it, or its own export of
-// other data cut off too, or where the user deletes the document's files.
+// other data cut off too, or where the user deletes the document's files;
+// on ext4, where a page shares its file with its second name, it copies
+// the folder off and back or saves that page again, the same bytes.
 // Then both programs start, in either order. Each folder then holds one
 // whole document, the one the row says (Expected), nothing hidden of
 // either run and nothing the user removed; no journal is left, or one that
@@ -827,6 +850,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
   // moves an earlier file aside, and B then finds its name empty), so B's
   // middle and last change are taken from what B counts on the stick.
   std::map<int, int> changesOfB; // by A's kill point
+  std::set<int> secondNameAt;    // A's kill points where a page shares its file with its second name
   int changesOfA = 0;
   {
     TWorkstation probe(0);
@@ -838,6 +862,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       ASSERT_TRUE(a.startsWith(SE("renamed: %1 of ").arg(stop))) << a.toStdString();
       ASSERT_TRUE(probe.End().isEmpty());
       changesOfA = a.section(QLatin1Char(' '), 3).toInt();
+      if (!WithASecondName(folder).isEmpty()) secondNameAt.insert(stop);
       const QString b = probe.Begin(document, folder, SE("B"), 4, folder + SE("-stav-B"), 1);
       ASSERT_TRUE(b.startsWith(SE("renamed: 1 of "))) << b.toStdString();
       ASSERT_TRUE(probe.End().isEmpty());
@@ -866,7 +891,15 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     else
       for (const int stopB : {1, kMiddleChange, kLastChange})
         rows.push_back({overEarlier, stop, false, TAtB::Cut, stopB});
+    // Where a page's earlier file shares its file with its second name (a
+    // stick that makes them), B's copy or save of the same bytes makes them
+    // two files.
+    if (kind == TStickKind::Ext4 && secondNameAt.count(stop))
+      for (const TAtB what : {TAtB::CopiedBack, TAtB::SavedAgain})
+        rows.push_back({overEarlier, stop, false, what});
   }
+  // The local disk makes second names as ext4 does.
+  if (kind == TStickKind::Ext4 && overEarlier) EXPECT_FALSE(secondNameAt.empty());
   for (size_t i = 0; i < rows.size(); ++i)
     rows[i].Within = SE("zostavy/%1").arg(i);
 
@@ -967,6 +1000,18 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       case TAtB::AnotherReport:
         written(SE("B"), 4, SE("ina"));
         break;
+      case TAtB::CopiedBack: {
+        ASSERT_FALSE(WithASecondName(folder).isEmpty());
+        const QMap<QString, QByteArray> tree = Tree(folder);
+        ASSERT_TRUE(QDir(folder).removeRecursively() && WriteTree(folder, tree));
+        break;
+      }
+      case TAtB::SavedAgain: {
+        const QStringList linked = WithASecondName(folder);
+        ASSERT_FALSE(linked.isEmpty());
+        ASSERT_TRUE(SaveAgain(QDir(folder).filePath(linked.first())));
+        break;
+      }
       case TAtB::Cut: {
         // Where B makes fewer changes here than the most, its export beyond
         // them is whole: a row of other data.
@@ -1058,16 +1103,16 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
       QString journals;
       for (const QString& journal : failed <= 10 ? row.Journals : QStringList())
         for (const QString& kept : {keptA, keptB})
-          if (QFile::exists(kept + SE("/Vimek/exporty/") + journal))
-            journals +=
-                SE("\n") + journal + SE(":\n") + QString::fromUtf8(ReadFile(kept + SE("/Vimek/exporty/") + journal));
+          if (QFile::exists(QDir(ExportJournalFolder(kept)).filePath(journal)))
+            journals += SE("\n") + journal + SE(":\n") +
+                        QString::fromUtf8(ReadFile(QDir(ExportJournalFolder(kept)).filePath(journal)));
       ADD_FAILURE() << row.Name()
                     << "\n as the programs started: " << Described(row.BeforeStarts, documents).toStdString()
                     << "\n then: " << Described(trees.back(), documents).toStdString()
                     << "\n allowed: " << Described(expected.front(), documents).toStdString() << journals.toStdString();
     }
     // A journal left changes nothing at a further start.
-    const QStringList left = Journals(startA) + Journals(startB);
+    const QStringList left = ExportJournals(startA) + ExportJournals(startB);
     if (!left.isEmpty()) {
       std::printf("%s, %s: %lld journals left\n", TStick::Name(kind), document.Name, qint64(left.size()));
       for (const bool a : {true, false}) {
@@ -1152,8 +1197,8 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
     ASSERT_TRUE(WriteTree(folder, earlier));
     const QString said = ExportDocument(table, folder, SE("B"), kNewPages, state, c.stop);
     ASSERT_TRUE(said.startsWith(SE("renamed: "))) << said.toStdString();
-    ASSERT_EQ(Journals(state).size(), 1);
-    const QString journal = Journals(state).first();
+    ASSERT_EQ(ExportJournals(state).size(), 1);
+    const QString journal = ExportJournals(state).first();
     // What the run did before it was cut off has reached the stick, as it
     // would while the stick stays plugged in: only the settling is left.
     ::sync();
@@ -1180,7 +1225,7 @@ void StickExportTest::SettledOnTheStickBeforeItsJournalGoes(TStickKind kind) {
       settler.Send("end");
       EXPECT_TRUE(settler.waitForFinished(kEventBoundMs));
     }
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     bool removed = false;
     EXPECT_EQ(UnsyncedBeforeRemoval(log, journal, removed), QStringList());
     EXPECT_TRUE(removed) << ReadFile(log).right(2000).toStdString();
@@ -1223,7 +1268,7 @@ void StickExportTest::KillsAtEveryChange(TStickKind kind) {
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
       EXPECT_EQ(ExportOnce(stick, Folder(stick), SE("pdf"), SE("C"), 1, state), SE("export: written"));
       ExpectOneWholeDocument(Folder(stick));
-      EXPECT_EQ(Journals(state), QStringList());
+      EXPECT_EQ(ExportJournals(state), QStringList());
     }
   // Four renames with their second names, the earlier fourth page's, the
   // earlier files' removals, and the folder's sync.
@@ -1261,7 +1306,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
       else
         EXPECT_TRUE(said.contains(FolderGoneMessage(folder))) << said.toStdString();
       EXPECT_FALSE(said.contains(SE("systémová chyba"))) << said.toStdString();
-      EXPECT_EQ(Journals(state).size(), 1);
+      EXPECT_EQ(ExportJournals(state).size(), 1);
       // The user's next export while the stick is out settles nothing of it.
       ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
       if (elsewhere) {
@@ -1272,7 +1317,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
         user.Send("go " + QFile::encodeName(home));
         EXPECT_EQ(user.WaitForLine(SE("export:")), SE("export: written"));
       }
-      EXPECT_EQ(Journals(state).size(), 1);
+      EXPECT_EQ(ExportJournals(state).size(), 1);
       // Plugged in again, and the next export into its folder.
       ASSERT_TRUE(stick.Mount(Path(elsewhere ? SE("media/USB DISK") : SE("mnt/usb")))) << stick.Failure().toStdString();
       if (elsewhere) {
@@ -1290,7 +1335,7 @@ void StickExportTest::PulledOutDuringTheRenames(TStickKind kind) {
           marks.append(entry + QLatin1Char(' ') + MarkOf(QDir(folder).filePath(entry)));
         EXPECT_EQ(marks, (QStringList{SE("zostava.emf B3"), SE("zostava0002.emf B3"), SE("zostava0003.emf B3")}));
       }
-      EXPECT_EQ(Journals(state), QStringList());
+      EXPECT_EQ(ExportJournals(state), QStringList());
     }
 }
 
@@ -1312,7 +1357,7 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
     ASSERT_TRUE(killed.waitForFinished(kEventBoundMs));
   }
   // The number the run's first page has.
-  ASSERT_EQ(Journals(state).size(), 1);
+  ASSERT_EQ(ExportJournals(state).size(), 1);
   const quint64 number = stick.NumberOf(QDir(own).filePath(PageFile(1)));
   ASSERT_GT(number, 0u);
   // The folder removed and made again, with another's file under the run's
@@ -1338,7 +1383,7 @@ void StickExportTest::AFreedNumberUnderTheRunsNames(TStickKind kind) {
   EXPECT_EQ(ReadFile(his), QByteArray("jeho vlastný súbor"));
   EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{PageFile(1)});
   // The run's folder went with all of the run in it: nothing is left to settle.
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
 
 // An export onto a stick killed between its renames leaves its journal
@@ -1361,7 +1406,7 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
   const QString said = ExportDocument(kDocuments[1], Folder(stick), SE("B"), kNewPages, state, SE("2"));
   ASSERT_TRUE(said.startsWith(SE("renamed: 2 of "))) << said.toStdString();
   ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
-  ASSERT_EQ(Journals(state).size(), 1);
+  ASSERT_EQ(ExportJournals(state).size(), 1);
   const struct {
     const char* name;
     QString at;
@@ -1425,22 +1470,14 @@ void StickExportTest::AnotherDriveThatDoesNotAnswer(TStickKind kind) {
     EXPECT_TRUE(user.waitForFinished(kEventBoundMs)) << "the program does not end";
     user.kill(); // where stuck on the drive, before the drive answers again
     user.waitForFinished(kEventBoundMs);
-    EXPECT_EQ(Journals(state).size(), 1);
+    EXPECT_EQ(ExportJournals(state).size(), 1);
     ASSERT_TRUE(other.Stall(false) && other.Unmount()) << other.Failure().toStdString();
   }
   // Plugged in again: the next export settles what the killed run left.
   ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
   EXPECT_EQ(ExportOnce(stick, home, SE("pdf"), SE("D"), 1, state), SE("export: written"));
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
-
-// Where the machine cannot mount the kind, the test says why and is skipped,
-// except under CI, which must mount it (it runs as root, with /dev/fuse).
-#define SKIP_WITHOUT(kind)                                                                                             \
-  if (const QString unusable = TStick::Unusable(kind); !unusable.isEmpty()) {                                          \
-    if (qEnvironmentVariableIsSet("CI")) FAIL() << TStick::Name(kind) << ": " << unusable.toStdString();               \
-    GTEST_SKIP() << TStick::Name(kind) << ": " << unusable.toStdString() << "; the shim's stick runs the same";        \
-  }
 
 TEST_F(StickExportTest, AKillAtEveryChangeOnFat) {
   SKIP_WITHOUT(TStickKind::Fat);
@@ -1465,7 +1502,7 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
   ASSERT_EQ(ExportDocument(table, whole, SE("B"), kNewPages, Path(SE("stav"))), SE("export: written"));
   const QStringList fresh = Marks(Tree(whole));
   const QString state = Path(SE("stav-mrtve"));
-  ASSERT_TRUE(QDir().mkpath(state + SE("/Vimek/exporty")));
+  ASSERT_TRUE(QDir().mkpath(ExportJournalFolder(state)));
   QList<QPair<QString, QString>> renames;
   int all = 0;
   for (int stop = 1; all == 0 || stop <= all; ++stop) {
@@ -1476,9 +1513,9 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
         ExportDocument(table, QDir(place).filePath(within), SE("B"), kNewPages, own, QString::number(stop));
     ASSERT_TRUE(said.startsWith(SE("renamed: %1 of ").arg(stop))) << said.toStdString();
     all = said.section(QLatin1Char(' '), 3).toInt();
-    ASSERT_EQ(Journals(own).size(), 1);
-    ASSERT_TRUE(QFile::rename(own + SE("/Vimek/exporty/") + Journals(own).first(),
-                              state + SE("/Vimek/exporty/") + Journals(own).first()));
+    ASSERT_EQ(ExportJournals(own).size(), 1);
+    ASSERT_TRUE(QFile::rename(QDir(ExportJournalFolder(own)).filePath(ExportJournals(own).first()),
+                              QDir(ExportJournalFolder(state)).filePath(ExportJournals(own).first())));
     renames.append({within, within + SE(" (stary)")});
   }
   ASSERT_TRUE(stick.RenameFolders(renames)) << stick.Failure().toStdString();
@@ -1496,7 +1533,7 @@ TEST_F(StickExportTest, APageFolderMovesWithItsRenamedFolder) {
     // Nothing of the export (its folder of pages, made by it, goes too), or all of it.
     EXPECT_TRUE(marks.isEmpty() || marks == fresh) << marks.join(SE(", ")).toStdString();
   }
-  EXPECT_EQ(Journals(state), QStringList());
+  EXPECT_EQ(ExportJournals(state), QStringList());
 }
 
 // A drive that acknowledged moving the earlier fourth page aside and lost it
@@ -1541,7 +1578,7 @@ TEST_F(StickExportTest, AnEarlierPageWhoseMoveAsideWasLostGoesOnlyWhereItIsTheSa
       EXPECT_FALSE(left.contains(fourth));
     }
     EXPECT_EQ(Marks(left), expected);
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
   }
 }
 

@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/Stick.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr uid_t kUser = 65534;
 constexpr gid_t kGroup = 65534;
 constexpr int kEarlierPages = 4, kNewPages = 3;
-
-QStringList Journals(const QString& state) {
-  return QDir(state + UM("/Vimek/exporty")).entryList({UM("*.vimek-export")}, QDir::Files | QDir::Hidden);
-}
 
 // Every file of the folder (hidden ones too) with the run its page came from ("B1").
 QStringList FilesWithMarks(const QString& folder) {
@@ -113,12 +110,12 @@ TEST_F(UsersOwnMountTest, AKilledExportOnTheUsersOwnFatMountIsSettledByHisNextSt
     ASSERT_EQ(ExportAsUser(place, UM("A"), kEarlierPages, state), UM("export: written"));
     const QString said = ExportAsUser(place, UM("B"), kNewPages, state, QLatin1String(stop));
     ASSERT_TRUE(said.startsWith(UM("renamed: %1 of ").arg(QLatin1String(stop)))) << said.toStdString();
-    ASSERT_EQ(Journals(state).size(), 1);
+    ASSERT_EQ(ExportJournals(state).size(), 1);
 
     // Until its settling ended, as a program used for a while.
     EXPECT_EQ(RunAsUser({{UM("VIMEK_EXPORT_KIND"), UM("start")}, {UM("VIMEK_START_RUNS_ON"), UM("1")}}, state),
               UM("started"));
-    EXPECT_EQ(Journals(state), QStringList());
+    EXPECT_EQ(ExportJournals(state), QStringList());
     stick.MountByUser(0, 0);
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
     const QStringList files = FilesWithMarks(place);

@@ -55,10 +55,11 @@ bool Below(const char* variable, const char* path) {
 
 bool OnTheStick(const char* path) { return Below("VIMEK_SHIM_STICK", path); }
 
-// The path of an open descriptor.
+// The path of an open descriptor of the calling thread (a thread may have
+// a table of descriptors of its own: the program's settling of dead exports).
 bool PathOf(int descriptor, char (&path)[4096]) {
   char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+  std::snprintf(link, sizeof link, "/proc/thread-self/fd/%d", descriptor);
   const ssize_t length = readlink(link, path, sizeof path - 1);
   if (length <= 0) return false;
   path[length] = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -19,7 +20,7 @@ void PutC(const char* path) {
   FILE* added = fopen(path, "ab");          // found
   FILE* large = fopen64(path, "w");         // found
   FILE* again = freopen(path, "w", stdout); // found
-  FILE* read = fopen(path, "r");
+  FILE* read = fopen(path, "re");
   fclose(added);
   fclose(large);
   fclose(again);
@@ -58,7 +59,7 @@ int Relink(const char* from, const char* to, int folder, int in, int out) {
   FILE* scratch = tmpfile();         // found
   fclose(scratch);
   gzFile packed = gzopen(to, "wb"); // found
-  gzFile read = gzopen(from, "rb");
+  gzFile read = gzopen(from, "rbe");
   gzclose(packed);
   gzclose(read);
   return done;
@@ -78,6 +79,30 @@ long PutRaw(const char* path, long number) {
   return done;
 }
 
+// Descriptors every process the program starts would inherit, and the
+// same closed at its exec.
+int Inherited(const char* path, int folder, int kind) {
+  int done = ::open(path, O_RDONLY);                          // found
+  done += openat(folder, "name", O_RDONLY | O_NOFOLLOW);      // found
+  done += int(syscall(SYS_openat, AT_FDCWD, path, O_RDONLY)); // found
+  FILE* read = fopen(path, "rb");                             // found
+  FILE* closed = fopen(path, "rbe");
+  fclose(read);
+  fclose(closed);
+  int ends[2] = {};
+  done += pipe(ends);              // found
+  done += pipe2(ends, O_NONBLOCK); // found
+  done += pipe2(ends, O_CLOEXEC | O_NONBLOCK);
+  done += dup(ends[0]); // found
+  done += dup3(ends[0], ends[1], O_CLOEXEC);
+  done += socket(AF_UNIX, SOCK_STREAM, 0); // found
+  done += socket(AF_UNIX, kind | SOCK_CLOEXEC, 0);
+  done += fcntl(ends[0], F_DUPFD, 3); // found
+  done += fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
+  done += openat(folder, "name", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  return done;
+}
+
 // A database file opened by its name.
 int OpenDatabase(const char* path, int flags) {
   sqlite3* database = nullptr;
@@ -92,7 +117,7 @@ int OpenDatabase(const char* path, int flags) {
 // A file opened by its handle, past its name.
 int PutByHandle(int mount, file_handle* handle) {
   int done = open_by_handle_at(mount, handle, O_WRONLY); // found
-  done += open_by_handle_at(mount, handle, O_RDONLY);
+  done += open_by_handle_at(mount, handle, O_RDONLY | O_CLOEXEC);
   return done;
 }
 

@@ -1,4 +1,5 @@
-// File streams: those that write, narrow and wide, and those that read.
+// File streams: those that write, narrow and wide, and those that read,
+// whose file every process the program starts inherits.
 #include <fstream>
 #include <string>
 
@@ -29,8 +30,8 @@ void PutThroughBuffer(const char* path) {
 }
 
 std::string Read(const char* path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::fstream both(path, std::ios::in);
+  std::ifstream stream(path, std::ios::binary); // found
+  std::fstream both(path, std::ios::in);        // found
   std::string word;
   stream >> word;
   return word;

@@ -6,7 +6,6 @@
 #include <QtGui/QImage>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 
 // QSaveFile was used here once.
@@ -28,7 +27,7 @@ int ReadDescriptor(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC)
 int ReadInFolder(const TFolder& folder, const QString& name) { return folder.OpenFile(name, O_RDONLY); }
 
 bool FirstLine(const char* path, std::string& line) {
-  FILE* file = fopen(path, "rb");
+  FILE* file = fopen(path, "rbe");
   if (file == nullptr) return false;
   char text[80] = {};
   const bool read = fgets(text, sizeof text, file) != nullptr;
@@ -38,10 +37,9 @@ bool FirstLine(const char* path, std::string& line) {
 }
 
 std::string Word(const char* path) {
-  std::ifstream stream(path);
-  std::string word;
-  stream >> word;
-  return word;
+  QFile file(QFile::decodeName(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readLine().trimmed().toStdString();
 }
 
 QStringList Words(const QString& line) {
