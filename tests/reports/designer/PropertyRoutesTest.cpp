@@ -13,6 +13,7 @@
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpDesignerSettings.h"
+#include "reports/designer/rpDictForm.h"
 #include "reports/designer/rpDocOptForm.h"
 #include "reports/designer/rpEditorForm.h"
 #include "reports/designer/rpFieldsForm.h"
@@ -72,6 +73,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -1375,16 +1377,16 @@ QList<TPropertyRow> DialogRows() {
   };
   return {
       row(
-          "Label_Caption", "Popis", [](TRoute& r) { r.Inspect(R("Caption"), R("Priezvisko:")); },
+          "DialogLabel_Caption", "Popis", [](TRoute& r) { r.Inspect(R("Caption"), R("Priezvisko:")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QLabel>(f, "Popis")->text(); }, "Priezvisko:"),
       row(
-          "Label_Alignment", "Popis", [](TRoute& r) { r.Inspect(R("Alignment"), R("taRightJustify")); },
+          "DialogLabel_Alignment", "Popis", [](TRoute& r) { r.Inspect(R("Alignment"), R("taRightJustify")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QLabel>(f, "Popis")->alignment() & Qt::AlignRight ? R("right") : R("left");
           },
           "right"),
       row(
-          "Label_AutoSize", "Popis", [](TRoute& r) { r.Inspect(R("AutoSize"), R("True")); },
+          "DialogLabel_AutoSize", "Popis", [](TRoute& r) { r.Inspect(R("AutoSize"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             const QSize size = Shown<QLabel>(f, "Popis")->size();
             return size == QSize(100, 20) ? R("as designed") : R("fits its text");
@@ -1396,13 +1398,13 @@ QList<TPropertyRow> DialogRows() {
             label->SetBounds(10, 10, 100, 20);
           }),
       row(
-          "Label_WordWrap", "Popis", [](TRoute& r) { r.Inspect(R("WordWrap"), R("True")); },
+          "DialogLabel_WordWrap", "Popis", [](TRoute& r) { r.Inspect(R("WordWrap"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QLabel>(f, "Popis")->wordWrap() ? R("wraps") : R("one line");
           },
           "wraps"),
       row(
-          "Label_Font", "Popis",
+          "DialogLabel_Font", "Popis",
           [](TRoute& r) {
             r.InspectorEditor<QFontDialog>(R("Font"), [](QFontDialog* dialog) {
               QFont font(PinnedFontFamily(), 9); // a family the dialog lists
@@ -1416,31 +1418,31 @@ QList<TPropertyRow> DialogRows() {
           },
           "bold"),
       row(
-          "Label_FontSize", "Popis", [](TRoute& r) { r.Inspect(R("Font.Size"), R("14")); },
+          "DialogLabel_FontSize", "Popis", [](TRoute& r) { r.Inspect(R("Font.Size"), R("14")); },
           [](TrpDialogPageForm& f) -> QString {
             return QString::number(Shown<QLabel>(f, "Popis")->font().pointSize());
           },
           "14"),
       row(
-          "Label_Colour", "Popis", [](TRoute& r) { r.Inspect(R("Color"), R("clYellow")); },
+          "DialogLabel_Colour", "Popis", [](TRoute& r) { r.Inspect(R("Color"), R("clYellow")); },
           [](TrpDialogPageForm& f) -> QString {
             QLabel* label = Shown<QLabel>(f, "Popis");
             return ColourName(label->grab().toImage().pixel(label->width() - 2, label->height() - 2));
           },
           "clYellow"),
       row(
-          "Label_Enabled", "Popis", [](TRoute& r) { r.Inspect(R("Enabled"), R("False")); },
+          "DialogLabel_Enabled", "Popis", [](TRoute& r) { r.Inspect(R("Enabled"), R("False")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QLabel>(f, "Popis")->isEnabled() ? R("enabled") : R("disabled");
           },
           "disabled"),
       row(
-          "Label_Visible", "Popis", [](TRoute& r) { r.Inspect(R("Visible"), R("False")); }, Geometry("Popis"),
+          "DialogLabel_Visible", "Popis", [](TRoute& r) { r.Inspect(R("Visible"), R("False")); }, Geometry("Popis"),
           "10,10 hidden"),
       row(
-          "Label_Left", "Popis", [](TRoute& r) { r.Inspect(R("Left"), R("30")); }, Geometry("Popis"), "30,10"),
+          "DialogLabel_Left", "Popis", [](TRoute& r) { r.Inspect(R("Left"), R("30")); }, Geometry("Popis"), "30,10"),
       row(
-          "Label_OnClick", "Tlacidlo",
+          "DialogLabel_OnClick", "Tlacidlo",
           [](TRoute& r) {
             r.InspectorEditor<TrpEditorForm>(
                 R("OnClick"), [](TrpEditorForm* editor) { TypeScript(editor, R("Popis.Caption := 'Kliknuté';")); });
@@ -1451,16 +1453,16 @@ QList<TPropertyRow> DialogRows() {
           },
           "Kliknuté"),
       row(
-          "Edit_Text", "Meno", [](TRoute& r) { r.Inspect(R("Text"), R("Peter")); },
+          "DialogEdit_Text", "Meno", [](TRoute& r) { r.Inspect(R("Text"), R("Peter")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QLineEdit>(f, "Meno")->text(); }, "Peter"),
       row(
-          "Edit_ReadOnly", "Meno", [](TRoute& r) { r.Inspect(R("ReadOnly"), R("True")); },
+          "DialogEdit_ReadOnly", "Meno", [](TRoute& r) { r.Inspect(R("ReadOnly"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QLineEdit>(f, "Meno")->isReadOnly() ? R("read only") : R("typed into");
           },
           "read only"),
       row(
-          "Memo_Lines", "Poznamka",
+          "DialogMemo_Lines", "Poznamka",
           [](TRoute& r) {
             r.InspectorEditor<TrpLinesEditorForm>(R("Lines"), [](TrpLinesEditorForm* editor) {
               editor->M1->appendPlainText(R("Druhý riadok"));
@@ -1470,45 +1472,45 @@ QList<TPropertyRow> DialogRows() {
           [](TrpDialogPageForm& f) -> QString { return Shown<QPlainTextEdit>(f, "Poznamka")->toPlainText(); },
           "Prvý riadok\nDruhý riadok"),
       row(
-          "Memo_ReadOnly", "Poznamka", [](TRoute& r) { r.Inspect(R("ReadOnly"), R("True")); },
+          "DialogMemo_ReadOnly", "Poznamka", [](TRoute& r) { r.Inspect(R("ReadOnly"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QPlainTextEdit>(f, "Poznamka")->isReadOnly() ? R("read only") : R("typed into");
           },
           "read only"),
       row(
-          "Button_Caption", "Tlacidlo", [](TRoute& r) { r.Inspect(R("Caption"), R("Tlačiť")); },
+          "DialogButton_Caption", "Tlacidlo", [](TRoute& r) { r.Inspect(R("Caption"), R("Tlačiť")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QPushButton>(f, "Tlacidlo")->text(); }, "Tlačiť"),
       row(
-          "Button_ModalResult", "Tlacidlo", [](TRoute& r) { r.Inspect(R("ModalResult"), R("mrCancel")); },
+          "DialogButton_ModalResult", "Tlacidlo", [](TRoute& r) { r.Inspect(R("ModalResult"), R("mrCancel")); },
           [](TrpDialogPageForm& f) -> QString {
             QTest::mouseClick(Shown<QPushButton>(f, "Tlacidlo"), Qt::LeftButton);
             return QString::number(f.ModalResult());
           },
           "2"),
       row(
-          "CheckBox_Checked", "Volba", [](TRoute& r) { r.Inspect(R("Checked"), R("True")); },
+          "DialogCheckBox_Checked", "Volba", [](TRoute& r) { r.Inspect(R("Checked"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QCheckBox>(f, "Volba")->isChecked() ? R("checked") : R("clear");
           },
           "checked"),
       row(
-          "CheckBox_Caption", "Volba", [](TRoute& r) { r.Inspect(R("Caption"), R("Iba dlžníci")); },
+          "DialogCheckBox_Caption", "Volba", [](TRoute& r) { r.Inspect(R("Caption"), R("Iba dlžníci")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QCheckBox>(f, "Volba")->text(); }, "Iba dlžníci"),
       row(
-          "CheckBox_Alignment", "Volba", [](TRoute& r) { r.Inspect(R("Alignment"), R("taLeftJustify")); },
+          "DialogCheckBox_Alignment", "Volba", [](TRoute& r) { r.Inspect(R("Alignment"), R("taLeftJustify")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QCheckBox>(f, "Volba")->layoutDirection() == Qt::RightToLeft ? R("box at the right")
                                                                                       : R("box at the left");
           },
           "box at the right"),
       row(
-          "RadioButton_Checked", "Moznost", [](TRoute& r) { r.Inspect(R("Checked"), R("True")); },
+          "DialogRadioButton_Checked", "Moznost", [](TRoute& r) { r.Inspect(R("Checked"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QRadioButton>(f, "Moznost")->isChecked() ? R("checked") : R("clear");
           },
           "checked"),
       row(
-          "ListBox_Items", "Zoznam",
+          "DialogListBox_Items", "Zoznam",
           [](TRoute& r) {
             r.InspectorEditor<TrpLinesEditorForm>(R("Items"), [](TrpLinesEditorForm* editor) {
               editor->M1->appendPlainText(R("Trnava"));
@@ -1524,7 +1526,7 @@ QList<TPropertyRow> DialogRows() {
           },
           "Senec, Pezinok, Trnava"),
       row(
-          "ComboBox_Items", "Vyber",
+          "DialogComboBox_Items", "Vyber",
           [](TRoute& r) {
             r.InspectorEditor<TrpLinesEditorForm>(R("Items"), [](TrpLinesEditorForm* editor) {
               editor->M1->appendPlainText(R("Zubáč"));
@@ -1536,13 +1538,13 @@ QList<TPropertyRow> DialogRows() {
           },
           "3 items"),
       row(
-          "ComboBox_Style", "Vyber", [](TRoute& r) { r.Inspect(R("Style"), R("csDropDownList")); },
+          "DialogComboBox_Style", "Vyber", [](TRoute& r) { r.Inspect(R("Style"), R("csDropDownList")); },
           [](TrpDialogPageForm& f) -> QString {
             return Shown<QComboBox>(f, "Vyber")->isEditable() ? R("typed into") : R("picked from");
           },
           "picked from"),
       row(
-          "DateEdit_DateFormat", "Datum", [](TRoute& r) { r.Inspect(R("DateFormat"), R("dfLong")); },
+          "DialogDateEdit_DateFormat", "Datum", [](TRoute& r) { r.Inspect(R("DateFormat"), R("dfLong")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QDateEdit>(f, "Datum")->displayFormat(); },
           "d. MMMM yyyy"),
       row(
@@ -1740,6 +1742,26 @@ QList<TPropertyRow> ReportRows() {
        Lines("Nadpis"),
        R("Ročný prehľad"),
        Text("Nadpis", {R("[REPORTCOMMENT]")}),
+       {},
+       TUndo::NoStep},
+      {"Report_Dictionary",
+       "",
+       [](TRoute& r) {
+         r.MenuEditor<TrpDictForm>(R("N42"), [](TrpDictForm* form) {
+           form->VarTree->setCurrentItem(
+               form->VarTree->findItems(R("Odbor"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+           form->DataSourceCB->setCurrentIndex(form->DataSourceCB->count() - 1); // the report's own values
+           SelectItem(form->ValuesLB, R("Page#"));
+           PressOk(form);
+         });
+       },
+       Lines("Nadpis"),
+       R("1"),
+       Both(Text("Nadpis", {R("[Odbor]")}),
+            [](TrpReport& report) {
+              report.Dictionary.Variables.SetVariable(R(" Zväz"), QString());
+              report.Dictionary.Variables.SetVariable(R("Odbor"), QString());
+            }),
        {},
        TUndo::NoStep},
       {"Report_Version",
