@@ -80,7 +80,7 @@ namespace {
 #define R(text) QStringLiteral(text)
 
 // Whether the step is one of undo: most are; what the designer keeps out of
-// undo (a page's and the report's options, the cross-tab) Ctrl+Z leaves as it is.
+// undo (page, report and dictionary options, the cross-tab) Ctrl+Z leaves as it is.
 enum class TUndo { Step, NoStep };
 
 using TSet = std::function<void(TRoute&)>;
@@ -155,7 +155,6 @@ void TypeScript(TrpEditorForm* editor, const QString& statement) {
 // --- what the rows see
 
 TrpMemoView* Memo(TrpView* view) { return dynamic_cast<TrpMemoView*>(view); }
-TSeen Field(const char* name, std::function<QString(TrpView&)> field);
 
 // The prepared lines of every print of the object, "|" between prints.
 TSeen Lines(const char* name) {
@@ -507,10 +506,7 @@ TSeen ChartOf(const char* name) {
     if (chart->PictureForm()) return R("the stored picture");
     chart->WorkLines = chart->Memo;
     if (!chart->BuildSeries())
-      return R("no series of %1 (%2 prints, top %3)")
-          .arg(chart->Memo.join(QLatin1Char('|')))
-          .arg(built.Prepared(QLatin1String(name)).size())
-          .arg(chart->Top);
+      return R("no series of %1, top %2").arg(chart->Memo.join(QLatin1Char('|'))).arg(chart->Top);
     TrpChart& drawn = chart->Chart();
     static const char* const kinds[] = {"line", "area", "point", "bar", "horizontal bar", "pie"};
     QStringList parts;
