@@ -1438,7 +1438,7 @@ QList<TPropertyRow> DialogRows() {
       row(
           "DialogLabel_Left", "Popis", [](TRoute& r) { r.Inspect(R("Left"), R("30")); }, Geometry("Popis"), "30,10"),
       row(
-          "DialogLabel_OnClick", "Tlacidlo",
+          "DialogButton_OnClick", "Tlacidlo",
           [](TRoute& r) {
             r.InspectorEditor<TrpEditorForm>(
                 R("OnClick"), [](TrpEditorForm* editor) { TypeScript(editor, R("Popis.Caption := 'Kliknuté';")); });
