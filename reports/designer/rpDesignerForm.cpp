@@ -549,6 +549,9 @@ void TrpDesignerForm::FormShow() {
   undo_.Clear();
   rpGlobals().ShowBandTitles = settings_.BandTitles;
   rpGetLocale().LocalizedPropNames = settings_.LocalizedPropNames;
+  // Linked before the first page shows: the inspector's rows take their
+  // editors as it lists them, and the page's script rows had none.
+  InstallEditors();
   SetCurrentPage(0);
   fileName_ = EditingTemplate ? report_.FileName : rpLoadStr(55209);
   UpdateCaption();
@@ -558,7 +561,6 @@ void TrpDesignerForm::FormShow() {
   ShowSelectionValues();
   UpdateStatus();
   if (EditingTemplate && settings_.FieldsWindowVisible) ShowFieldsWindow(true);
-  InstallEditors();
   if (TrpDesigner* designer = TrpDesigner::Instance(); designer && designer->OnShow) designer->OnShow(this);
 }
 

@@ -209,7 +209,7 @@ void TrpDesignerPage::DrawMarginsAndColumns(QPainter& canvas) const {
   const int right = page_->PrintableRight(), bottom = page_->PrintableBottom();
   if (page_->UseMargins) canvas.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
   if (page_->ColumnCount <= 1) return;
-  page_->ColumnWidth = (right - left - (page_->ColumnCount - 1) * page_->ColumnGap) / page_->ColumnCount;
+  page_->ShareOutColumns();
   canvas.setPen(QPen(kMarginColor, 1, Qt::DotLine));
   for (int column = 0, x = left; column < page_->ColumnCount; ++column) {
     canvas.drawRect(QRect(x, -1, page_->ColumnWidth + 1, page_->PrnInfo.Height + 2));

@@ -4,6 +4,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
+#include "reports/engine/rpView.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -41,14 +42,7 @@ void DrawWorkingPicture(QPainter& painter, const TrpGraphic& picture, QSize area
     painter.drawImage(target, picture.Image());
     return;
   }
-  const QRect bounds = picture.Recording().boundingRect();
-  if (bounds.isEmpty()) return;
-  painter.save();
-  painter.translate(target.topLeft());
-  painter.scale(double(target.width()) / bounds.width(), double(target.height()) / bounds.height());
-  painter.translate(-bounds.topLeft());
-  painter.drawPicture(0, 0, picture.Recording());
-  painter.restore();
+  rpDrawRecording(painter, picture.Recording(), target, picture.Recording().boundingRect());
 }
 
 } // namespace

@@ -126,6 +126,11 @@ int TrpPage::PrintableBottom() const {
   return BottomMargin != 0 ? PrnInfo.Height - BottomMargin : PrnInfo.OffsetY + PrnInfo.PrintableHeight;
 }
 
+void TrpPage::ShareOutColumns() {
+  const int count = std::max(ColumnCount, 1);
+  ColumnWidth = (PrintableRight() - PrintableLeft() - (count - 1) * ColumnGap) / count;
+}
+
 TrpPageSetup::TrpPageSetup(const TrpPage& page)
     : paperSize_(page.PaperSize), paperWidth_(page.PaperWidth), paperHeight_(page.PaperHeight), bin_(page.Bin),
       orientation_(page.Orientation), leftMargin_(page.LeftMargin), topMargin_(page.TopMargin),

@@ -58,6 +58,9 @@ public:
   int PrintableTop() const;
   int PrintableRight() const;
   int PrintableBottom() const;
+  // ColumnWidth: the printable width less the gaps, shared out between the
+  // page columns (a count of 0 counts as 1). The template does not keep it.
+  void ShareOutColumns();
 
   int PaperSize = 9;
   int PaperWidth = 0, PaperHeight = 0;                                  // 0.1 mm

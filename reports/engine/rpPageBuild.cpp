@@ -175,6 +175,8 @@ void TrpPageBuild::LinkBands() {
   LinkCrossSources();
   LinkChildBands();
   LinkGroups();
+  // A template keeps no column width: without it every page column printed over the first.
+  page.ShareOutColumns();
 }
 
 void TrpPageBuild::LinkChildBands() {

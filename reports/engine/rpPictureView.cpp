@@ -272,13 +272,7 @@ void TrpPictureView::Draw(TrpRunContext& run, QPainter* canvas) {
   } else if (canvas && !run.SuppressDrawing && !(Picture.Kind() == 3 && PrinterOutput)) {
     const QRect r = TargetRect();
     if (Picture.Kind() == 2) {
-      const QRect bounds = Picture.Recording().boundingRect();
-      canvas->save();
-      canvas->translate(r.topLeft());
-      canvas->scale(double(r.width()) / bounds.width(), double(r.height()) / bounds.height());
-      canvas->translate(-bounds.topLeft());
-      canvas->drawPicture(0, 0, Picture.Recording());
-      canvas->restore();
+      rpDrawRecording(*canvas, Picture.Recording(), r, Picture.Recording().boundingRect());
     } else {
       canvas->drawImage(r, Picture.Image());
     }

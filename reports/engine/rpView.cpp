@@ -16,6 +16,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
 #include <array>
 #include <cmath>
 #include <tuple>
@@ -801,6 +802,19 @@ QRect rpVisibleArea(const QPainter& p) {
   if (device && device->devType() != QInternal::Picture && device->width() > 0 && device->height() > 0)
     area = p.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
   return p.hasClipping() ? area & p.clipBoundingRect().toAlignedRect() : area;
+}
+
+void rpDrawRecording(QPainter& canvas, const QPicture& recording, const QRectF& target, const QRect& source) {
+  if (source.isEmpty()) return;
+  canvas.save();
+  canvas.translate(target.topLeft());
+  canvas.scale(target.width() / source.width(), target.height() / source.height());
+  canvas.translate(-source.topLeft());
+  if (const QPaintDevice* device = canvas.device(); device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+    canvas.scale(double(recording.logicalDpiX()) / device->logicalDpiX(),
+                 double(recording.logicalDpiY()) / device->logicalDpiY());
+  canvas.drawPicture(0, 0, recording);
+  canvas.restore();
 }
 
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPainter;
+class QPicture;
 class TDataSet;
 class TField;
 class TrpPage;
@@ -320,6 +321,13 @@ QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas
 // across an object (a gradient's lines, a wide frame's) stays within it, so
 // an object many pages long costs what a page shows of it.
 QRect rpVisibleArea(const QPainter& p);
+
+// Draws the `source` part of a recording (a QPicture, in the units of the
+// screen it was recorded for) stretched into `target` of the canvas. Qt plays
+// a recording scaled by the canvas device's resolution against the screen's,
+// so on a printer or PDF of 1200 dpi a chart or metafile came out 12.5 times
+// too large; the canvas is scaled back by that ratio first.
+void rpDrawRecording(QPainter& canvas, const QPicture& recording, const QRectF& target, const QRect& source);
 
 // The error text of an object that failed while printing goes to the run's
 // LoadErrorText (with LoadErrorFlag), and the running build is asked to stop.

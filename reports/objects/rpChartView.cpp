@@ -156,9 +156,7 @@ void TrpChartView::DrawPicture(const TrpRunContext& run, QPainter* canvas, const
   if (!canvas || run.SuppressDrawing || source.isEmpty()) return;
   canvas->save();
   canvas->setClipRect(DrawRect, Qt::IntersectClip);
-  canvas->translate(DrawRect.topLeft());
-  canvas->scale(double(DrawRect.width()) / source.width(), double(DrawRect.height()) / source.height());
-  canvas->drawPicture(-source.topLeft(), picture);
+  rpDrawRecording(*canvas, picture, DrawRect, source);
   canvas->restore();
 }
 

@@ -16,6 +16,18 @@ class TrpPage;
 // A running engine with its message boxes recorded and answered from a
 // queue (Yes when the queue is empty), and a report of its own.
 class DesignerFixture : public ::testing::Test {
+public:
+  // Where a click takes the object: inside its top-left corner, for a band
+  // its empty right part.
+  static QPoint ClickPoint(const TrpView& object);
+  // The object items of the context menu that a right click at the point
+  // opens (after its seven fixed items): "-" for a separator, "[x]" before a
+  // checked item, " (off)" after a disabled one. The menu is closed again
+  // unless `keepOpen` takes it.
+  static QStringList ContextMenuItems(TrpDesignerForm& form, QPoint at, QMenu** keepOpen = nullptr);
+  // The menu's item with the engine string as its text, or null.
+  static QAction* MenuItem(QMenu* menu, int caption);
+
 protected:
   DesignerFixture();
   ~DesignerFixture() override;
@@ -31,16 +43,6 @@ protected:
   // The designer on the report, its window active and its workspace taking
   // the keys, as a user finds it to type into.
   std::unique_ptr<TrpDesignerForm> OpenActiveDesigner();
-  // Where a click takes the object: inside its top-left corner, for a band
-  // its empty right part.
-  static QPoint ClickPoint(const TrpView& object);
-  // The object items of the context menu that a right click at the point
-  // opens (after its seven fixed items): "-" for a separator, "[x]" before a
-  // checked item, " (off)" after a disabled one. The menu is closed again
-  // unless `keepOpen` takes it.
-  static QStringList ContextMenuItems(TrpDesignerForm& form, QPoint at, QMenu** keepOpen = nullptr);
-  // The menu's item with the engine string as its text, or null.
-  static QAction* MenuItem(QMenu* menu, int caption);
 
   QObject owner;
   TrpReport* report = nullptr;
