@@ -213,7 +213,8 @@ protected:
     std::printf("%s: the start went on after %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("go");
-    EXPECT_EQ(program.WaitForLine(SD("export:"), kEventBoundMs), SD("export: written")) << "the export waits for the drive";
+    EXPECT_EQ(program.WaitForLine(SD("export:"), kEventBoundMs), SD("export: written"))
+        << "the export waits for the drive";
     std::printf("%s: the export into a local folder took %lld ms\n", what, timer.elapsed());
     timer.restart();
     program.Send("end");
@@ -674,7 +675,7 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
     if (command == "child") {
       child.start(SD("sleep"), {SD("600")});
       say(child.waitForStarted(kEventBoundMs) ? QByteArray("child: ") + QByteArray::number(child.processId())
-                                         : QByteArray("child: failed"));
+                                              : QByteArray("child: failed"));
       continue;
     }
     if (command == "child end") {
