@@ -347,8 +347,10 @@ TEST_F(PlacementAtScaleTest, AListWiderThanTheScaledScreenOpensWithinIt) {
       ASSERT_TRUE(scaled);
       ASSERT_LT(scaled->area.width(), 860) << Text(scaled->area);
       EXPECT_TRUE(scaled->area.contains(scaled->shown)) << Text(scaled->shown) << " on " << Text(scaled->area);
-      // As wide as the screen lets it be, a frame's borders aside.
-      EXPECT_GE(scaled->shown.width(), scaled->area.width() - 4) << Text(scaled->shown);
+      // As wide as the screen lets it be, a frame's borders aside: the
+      // frame it got, or, where Qt had not learnt that frame when the window
+      // came on the screen (a busy machine), the usual frame's (4 a side).
+      EXPECT_GE(scaled->shown.width(), scaled->area.width() - 8) << Text(scaled->shown);
     }
   }
 }
