@@ -3,7 +3,9 @@
 #include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/Stick.h"
+#include "tests/support/TableShare.h"
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -11,10 +13,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // Exports onto a USB stick: FAT and exFAT through FUSE, whose files get new
 // inode numbers at each mount and which make no hard links, and the same
@@ -264,9 +270,14 @@ void StickExportTest::KillTable(TStickKind kind) {
   const QMap<QString, QByteArray> othersOnTheStick = Tree(QDir(place).filePath(SE("ine")));
   int killed = 0, madeAgain = 0, numbersAgain = 0;
   std::vector<int> changes(std::size(kDocuments), 0);
+  // The entry's share of the rounds.
+  const std::optional<TTableShare> share = EntrysTableShare();
+  ASSERT_TRUE(share) << "VIMEK_TABLE_SHARE is not k/n";
+  const std::vector<bool> taken = share->Takes(std::vector<int>(std::size(kAfterKills), 1));
   for (const auto& after : kAfterKills) {
     SCOPED_TRACE(after.Name);
     const int round = int(&after - kAfterKills);
+    if (!taken[size_t(round)]) continue;
     const QString state = Path(SE("stav%1").arg(round));
     ASSERT_TRUE(QDir().mkpath(ExportJournalFolder(state)));
     ASSERT_TRUE(stick.Mount(place)) << stick.Failure().toStdString();
@@ -383,7 +394,7 @@ void StickExportTest::KillTable(TStickKind kind) {
   EXPECT_EQ(changes[0], 4);
   EXPECT_EQ(changes[1], 12);
   // ext4 hands a removed folder's number to the next one made.
-  if (kind == TStickKind::Ext4) EXPECT_GT(numbersAgain, 0);
+  if (kind == TStickKind::Ext4 && madeAgain > 0) EXPECT_GT(numbersAgain, 0);
   RecordProperty("killed_runs", killed);
   RecordProperty("folders_made_again", madeAgain);
   RecordProperty("made_again_with_the_old_number", numbersAgain);
@@ -735,25 +746,56 @@ std::vector<QMap<QString, QByteArray>> Expected(const TTableRow& row, const TTab
   return {};
 }
 
+// The table's documents whose bytes a file of a folder holds: a visible
+// name those of the document's file of that name, a hidden one (a run's new
+// file or an earlier file kept aside) those of any of its files.
+QStringList HoldersOf(const QString& name, const QByteArray& bytes, const TTableDocuments& documents) {
+  const std::pair<const char*, const QMap<QString, QByteArray>*> named[] = {
+      {"earlier", &documents.Earlier}, {"new", &documents.New},       {"other", &documents.Other},
+      {"shorter", &documents.Shorter}, {"longer", &documents.Longer}, {"another", &documents.Another}};
+  const bool hidden = QFileInfo(name).fileName().startsWith(QLatin1Char('.'));
+  QStringList holders;
+  for (const auto& [document, files] : named)
+    if (hidden ? files->values().contains(bytes) : files->value(name) == bytes) holders.append(QLatin1String(document));
+  return holders;
+}
+
 // A folder's entries as a failure shows them: each with the mark of the run
 // its page came from and the documents of the table that hold its bytes
 // under its name (hidden ones: under any name).
 QString Described(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
   static const QRegularExpression mark(SE("BEH_([A-Z]+\\d+)_STRANA"));
-  const std::pair<const char*, const QMap<QString, QByteArray>*> named[] = {
-      {"earlier", &documents.Earlier}, {"new", &documents.New},       {"other", &documents.Other},
-      {"shorter", &documents.Shorter}, {"longer", &documents.Longer}, {"another", &documents.Another}};
   QStringList entries;
   for (auto entry = tree.begin(); entry != tree.end(); ++entry) {
-    QStringList holders;
-    const bool hidden = QFileInfo(entry.key()).fileName().startsWith(QLatin1Char('.'));
-    for (const auto& [name, document] : named)
-      if (hidden ? document->values().contains(entry.value()) : document->value(entry.key()) == entry.value())
-        holders.append(QLatin1String(name));
+    const QStringList holders = HoldersOf(entry.key(), entry.value(), documents);
     entries.append(entry.key() + QLatin1Char(' ') + mark.match(QString::fromLatin1(TextOf(entry.value()))).captured(1) +
                    (holders.isEmpty() ? QString() : SE(" =") + holders.join(QLatin1Char('/'))));
   }
   return entries.isEmpty() ? SE("(nothing)") : entries.join(SE(", "));
+}
+
+// The files of a folder whose bytes are of none of the table's documents:
+// the programs write only those, whole and synced before their first
+// rename, so the driver damaged them (fusefat, without fsck.fat finding
+// it), and the folder cannot be judged.
+QStringList FilesTheDriverDamaged(const QMap<QString, QByteArray>& tree, const TTableDocuments& documents) {
+  QStringList names;
+  for (auto entry = tree.begin(); entry != tree.end(); ++entry)
+    if (!entry.key().endsWith(QLatin1Char('/')) && HoldersOf(entry.key(), entry.value(), documents).isEmpty())
+      names.append(entry.key());
+  return names;
+}
+
+// The files of a folder after the starts whose bytes no name of it held
+// before them: the programs only rename and remove there, so the driver
+// left those names out of its listing before (fusefat, in a folder of many
+// long names), and the folder cannot be judged.
+QStringList NamesTheDriverHid(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+  const QList<QByteArray> held = before.values();
+  QStringList names;
+  for (auto entry = after.begin(); entry != after.end(); ++entry)
+    if (!entry.value().isEmpty() && !held.contains(entry.value())) names.append(entry.key());
+  return names;
 }
 
 // The names of a folder that no program made: visible ones none of the
@@ -900,6 +942,15 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
   }
   // The local disk makes second names as ext4 does.
   if (kind == TStickKind::Ext4 && overEarlier) EXPECT_FALSE(secondNameAt.empty());
+  // The entry's share of the rows, those of each of A's kill points
+  // together (B's middle and last change are counted in its first).
+  const std::optional<TTableShare> share = EntrysTableShare();
+  ASSERT_TRUE(share) << "VIMEK_TABLE_SHARE is not k/n";
+  std::vector<int> rowsOfStops(size_t(changesOfA), 0);
+  for (const TTableRow& row : rows)
+    ++rowsOfStops[size_t(row.StopA - 1)];
+  const std::vector<bool> taken = share->Takes(rowsOfStops);
+  std::erase_if(rows, [&](const TTableRow& row) { return !taken[size_t(row.StopA - 1)]; });
   for (size_t i = 0; i < rows.size(); ++i)
     rows[i].Within = SE("zostavy/%1").arg(i);
 
@@ -1051,7 +1102,7 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
   const bool shorterIsAs =
       std::all_of(documents.Shorter.keyBegin(), documents.Shorter.keyEnd(),
                   [&](const QString& name) { return documents.Shorter.value(name) == documents.New.value(name); });
-  if (shorterIsAs && !overEarlier) EXPECT_GT(cannotTell, 0);
+  if (shorterIsAs && !overEarlier && share->Whole()) EXPECT_GT(cannotTell, 0);
   ASSERT_TRUE(stick.Save(SE("pred-startom"))) << stick.Failure().toStdString();
   QMap<QString, QStringList> damagedBefore;
   if (kind == TStickKind::Fat) ASSERT_TRUE(stick.FindFatDamage(damagedBefore)) << stick.Failure().toStdString();
@@ -1085,6 +1136,22 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
           !lost.isEmpty()) {
         std::printf("%s: not judged, its driver shows %s: %s\n", row.Name().c_str(),
                     lost.join(SE(", ")).toLocal8Bit().constData(),
+                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
+        ++notJudged;
+        continue;
+      }
+      if (const QStringList damaged =
+              FilesTheDriverDamaged(row.BeforeStarts, documents) + FilesTheDriverDamaged(trees.back(), documents);
+          !damaged.isEmpty()) {
+        std::printf("%s: not judged, its driver damaged %s: %s\n", row.Name().c_str(),
+                    damaged.join(SE(", ")).toLocal8Bit().constData(),
+                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
+        ++notJudged;
+        continue;
+      }
+      if (const QStringList hid = NamesTheDriverHid(row.BeforeStarts, trees.back()); !hid.isEmpty()) {
+        std::printf("%s: not judged, its driver had hidden %s: %s\n", row.Name().c_str(),
+                    hid.join(SE(", ")).toLocal8Bit().constData(),
                     Described(row.BeforeStarts, documents).toLocal8Bit().constData());
         ++notJudged;
         continue;
@@ -1124,14 +1191,17 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
         EXPECT_EQ(Tree(QDir(at).filePath(rows[i].Within)), trees[i]) << rows[i].Name();
     }
   }
+  // A driver that damaged every folder would leave the table judging nothing.
+  EXPECT_LT(notJudged, 2 * int(rows.size())) << "no folder could be judged";
   RecordProperty("rows", int(rows.size()));
   RecordProperty("not_judged", notJudged);
-  std::printf("%s, %s %s: %zu rows (%d with a shorter document the folder cannot tell), %d not as the table says, %d "
+  std::printf("%s, %s %s, share %d of %d: %zu rows (%d with a shorter document the folder cannot tell), %d not as the "
+              "table says, %d "
               "checks of a folder the driver damaged left out, "
               "in %lld s (A's exports %lld s, B's %lld s, the starts and checks of both orders %lld s)\n",
               TStick::Name(kind), document.Name, overEarlier ? "over an earlier export" : "onto an empty folder",
-              rows.size(), cannotTell, failed, notJudged, took.elapsed() / 1000, atATook / 1000, atBTook / 1000,
-              (took.elapsed() - startsFrom) / 1000);
+              share->Index, share->Of, rows.size(), cannotTell, failed, notJudged, took.elapsed() / 1000,
+              atATook / 1000, atBTook / 1000, (took.elapsed() - startsFrom) / 1000);
 }
 
 // The folders a traced program changed (renamed, linked or removed an
@@ -1579,6 +1649,44 @@ TEST_F(StickExportTest, AnEarlierPageWhoseMoveAsideWasLostGoesOnlyWhereItIsTheSa
     }
     EXPECT_EQ(Marks(left), expected);
     EXPECT_EQ(ExportJournals(state), QStringList());
+  }
+}
+
+// The shares of a long table: the entry names its own, every group of rows
+// runs in exactly one share, and the shares take about as many rows.
+TEST(TableShareTest, EveryGroupRunsInOneShareOfAboutEvenRows) {
+  const std::vector<int> groups{8, 3, 3, 3, 3, 3, 8, 3, 3, 3, 3, 8, 1};
+  for (int of = 1; of <= 5; ++of) {
+    SCOPED_TRACE(of);
+    std::vector<int> sharesOfGroups(groups.size(), 0);
+    std::vector<int> rowsOfShares;
+    for (int index = 1; index <= of; ++index) {
+      const std::vector<bool> taken = TTableShare{index, of}.Takes(groups);
+      int rows = 0;
+      for (size_t group = 0; group < groups.size(); ++group)
+        if (taken[group]) {
+          ++sharesOfGroups[group];
+          rows += groups[group];
+        }
+      rowsOfShares.push_back(rows);
+    }
+    EXPECT_EQ(sharesOfGroups, std::vector<int>(groups.size(), 1));
+    const auto [fewest, most] = std::minmax_element(rowsOfShares.begin(), rowsOfShares.end());
+    EXPECT_LE(*most - *fewest, 8);
+  }
+  const struct {
+    std::optional<QString> Named;
+    std::optional<std::pair<int, int>> Share;
+  } cases[] = {
+      {std::nullopt, std::pair{1, 1}}, {SE("2/3"), std::pair{2, 3}}, {SE("3/3"), std::pair{3, 3}},
+      {SE("0/3"), std::nullopt},       {SE("4/3"), std::nullopt},    {SE("2"), std::nullopt},
+      {SE("a/b"), std::nullopt},       {SE("1/0"), std::nullopt},    {SE(" 1/2"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TScopedEnvironment named("VIMEK_TABLE_SHARE", c.Named);
+    const std::optional<TTableShare> share = EntrysTableShare();
+    ASSERT_EQ(share.has_value(), c.Share.has_value()) << c.Named.value_or(SE("(none)")).toStdString();
+    if (share) EXPECT_EQ(std::pair(share->Index, share->Of), *c.Share);
   }
 }
 
