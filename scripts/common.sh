@@ -222,9 +222,9 @@ temporary_entries() {
 }
 
 # A test run keeps everything it makes in a folder of its own, which it
-# removes at its end (every entry's TMPDIR, cmake/TestFolder.cmake). Fails,
-# naming them, where the tests left entries in the system's temporary
-# folders all the same: each one new since `before` (temporary_entries)
+# removes at its end (every entry's TMPDIR, cmake/TestFolder.cmake), and the
+# build's tools theirs in the build. Fails, naming them, where the run left
+# entries in the system's temporary folders all the same: each one new since `before` (temporary_entries)
 # that belongs to another account than the run's (the tests run helpers as
 # other accounts) or that is named as the tests' programs name theirs (Qt's
 # folders, the tests' own, the office's and the X server's files). What the
@@ -235,7 +235,7 @@ check_nothing_left() {
     awk -F'\t' -v me="$(id -un)" '{ name = $2; sub(/.*\//, "", name) }
       $1 != me || name ~ /^(qt_temp-|test_|Vimek|vimek-|runtime-|OSL_PIPE_|lu[[:alnum:]]+\.tmp$|\.X[0-9]+-lock$|\.X11-unix$|firebird$)/' || true)"
   [ -z "$left" ] && return 0
-  echo "The tests left these in the system's temporary folder (owner, path), outside the run's own:" >&2
+  echo "The run left these in the system's temporary folder (owner, path), outside its own:" >&2
   echo "$left" | sed 's/^/  /' >&2
   return 1
 }
