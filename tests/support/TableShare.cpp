@@ -1,8 +1,6 @@
 #include "TableShare.h"
-
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
-
 #include <algorithm>
 
 std::vector<bool> TTableShare::Takes(const std::vector<int>& rowsOfGroups) const {
