@@ -1,4 +1,5 @@
 #include "DesignerFixture.h"
+#include "PropertyRoutes.h"
 #include "platform/base/Registry.h"
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerPage.h"
@@ -45,16 +46,6 @@ void DragWithMouse(QWidget* workspace, QPoint from, QPoint to) {
   for (int step = 1; step <= 4; ++step)
     send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-// Each character typed as a key the keyboard sends it (Slovak letters too).
-void TypeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &release);
-  }
 }
 
 // The text object of the report's first page that holds the Slovak text.

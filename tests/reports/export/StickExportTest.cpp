@@ -831,6 +831,27 @@ QStringList FindingsWithin(const QMap<QString, QStringList>& damaged, const QStr
   return found;
 }
 
+// Why no settling can be judged in a row's folder, seen before the starts
+// and after them (`after`): the driver's damage, which fsck.fat found
+// (`damagedBefore`, `damagedAfter`) or the folder shows; empty where it can.
+QString WhyNotJudged(const TTableRow& row, const QMap<QString, QByteArray>& after, const TTableDocuments& documents,
+                     const QMap<QString, QStringList>& damagedBefore, const QMap<QString, QStringList>& damagedAfter) {
+  const QString before = Described(row.BeforeStarts, documents);
+  if (const QStringList lost = NamesNoProgramMade(row.BeforeStarts, documents) + NamesNoProgramMade(after, documents);
+      !lost.isEmpty())
+    return SE("its driver shows %1: %2").arg(lost.join(SE(", ")), before);
+  if (const QStringList damaged =
+          FilesTheDriverDamaged(row.BeforeStarts, documents) + FilesTheDriverDamaged(after, documents);
+      !damaged.isEmpty())
+    return SE("its driver damaged %1: %2").arg(damaged.join(SE(", ")), before);
+  if (const QStringList hid = NamesTheDriverHid(row.BeforeStarts, after); !hid.isEmpty())
+    return SE("its driver had hidden %1: %2").arg(hid.join(SE(", ")), before);
+  if (const QStringList found = FindingsWithin(damagedBefore, row.Within) + FindingsWithin(damagedAfter, row.Within);
+      !found.isEmpty())
+    return SE("fsck.fat finds %1").arg(found.join(SE("; ")));
+  return {};
+}
+
 // The first, a middle and the last of `all` changes.
 QList<int> FewOf(int all) {
   QList<int> few{1};
@@ -1131,35 +1152,8 @@ void StickExportTest::SecondWorkstationTable(TStickKind kind, const TDocumentKin
     std::vector<QMap<QString, QByteArray>> trees;
     for (const TTableRow& row : rows) {
       trees.push_back(Tree(QDir(at).filePath(row.Within)));
-      if (const QStringList lost =
-              NamesNoProgramMade(row.BeforeStarts, documents) + NamesNoProgramMade(trees.back(), documents);
-          !lost.isEmpty()) {
-        std::printf("%s: not judged, its driver shows %s: %s\n", row.Name().c_str(),
-                    lost.join(SE(", ")).toLocal8Bit().constData(),
-                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
-        ++notJudged;
-        continue;
-      }
-      if (const QStringList damaged =
-              FilesTheDriverDamaged(row.BeforeStarts, documents) + FilesTheDriverDamaged(trees.back(), documents);
-          !damaged.isEmpty()) {
-        std::printf("%s: not judged, its driver damaged %s: %s\n", row.Name().c_str(),
-                    damaged.join(SE(", ")).toLocal8Bit().constData(),
-                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
-        ++notJudged;
-        continue;
-      }
-      if (const QStringList hid = NamesTheDriverHid(row.BeforeStarts, trees.back()); !hid.isEmpty()) {
-        std::printf("%s: not judged, its driver had hidden %s: %s\n", row.Name().c_str(),
-                    hid.join(SE(", ")).toLocal8Bit().constData(),
-                    Described(row.BeforeStarts, documents).toLocal8Bit().constData());
-        ++notJudged;
-        continue;
-      }
-      if (const QStringList found = FindingsWithin(damagedBefore, row.Within) + FindingsWithin(damaged, row.Within);
-          !found.isEmpty()) {
-        std::printf("%s: not judged, fsck.fat finds %s\n", row.Name().c_str(),
-                    found.join(SE("; ")).toLocal8Bit().constData());
+      if (const QString why = WhyNotJudged(row, trees.back(), documents, damagedBefore, damaged); !why.isEmpty()) {
+        std::printf("%s: not judged, %s\n", row.Name().c_str(), why.toLocal8Bit().constData());
         ++notJudged;
         continue;
       }
