@@ -322,15 +322,21 @@ void TRoute::PickFrom(const QString& box, const QString& entry) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-void TRoute::Inspect(const QString& row, const QString& text) {
+TrpInspForm* TRoute::SelectInspectorRow(const QString& row) {
   TrpInspForm* inspector = Form.Inspector();
   inspector->ShowInspector();
   const int index = inspector->Props().IndexOf(row);
   if (index < 0) {
     ADD_FAILURE() << "the inspector has no row " << row.toStdString();
-    return;
+    return nullptr;
   }
   inspector->SetItemIndex(index);
+  return inspector;
+}
+
+void TRoute::Inspect(const QString& row, const QString& text) {
+  TrpInspForm* inspector = SelectInspectorRow(row);
+  if (!inspector) return;
   inspector->Edit1->setFocus();
   inspector->Edit1->selectAll();
   TypeText(inspector->Edit1, text);
@@ -338,14 +344,8 @@ void TRoute::Inspect(const QString& row, const QString& text) {
 }
 
 void TRoute::PressEditorButton(const QString& row) {
-  TrpInspForm* inspector = Form.Inspector();
-  inspector->ShowInspector();
-  const int index = inspector->Props().IndexOf(row);
-  if (index < 0) {
-    ADD_FAILURE() << "the inspector has no row " << row.toStdString();
-    return;
-  }
-  inspector->SetItemIndex(index);
+  TrpInspForm* inspector = SelectInspectorRow(row);
+  if (!inspector) return;
   if (!inspector->EditBtn->isVisible()) {
     ADD_FAILURE() << "the row " << row.toStdString() << " has no editor button";
     return;

@@ -99,6 +99,8 @@ public:
   static QPoint PointOn(const TrpView& object);
 
 private:
+  // The inspector shown with its row selected; null (and a failure) where it has no such row.
+  TrpInspForm* SelectInspectorRow(const QString& row);
   void PressEditorButton(const QString& row);
   void DoubleClickSelected();
   void CtrlEnter();
