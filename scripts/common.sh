@@ -159,7 +159,7 @@ check_format() {
   return 1
 }
 
-# No form rounds money by hand: every amount goes through
+# The program rounds no money by hand: every amount goes through
 # util/MoneyArithmetic (scripts/README.md, "check-money-rounding").
 check_money_rounding() {
   python3 "$ROOT/scripts/check-money-rounding" "$ROOT"
