@@ -45,6 +45,10 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm x11-u
   python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs
   e2fsprogs mount util-linux mtools strace dbus-daemon)
 
+# The private Firebird server of a test run (scripts/fbserver.sh), where the
+# environment names no server of its own (VIMEK_FB_DATABASE).
+FB_SERVER_PACKAGES=(firebird3.0-server)
+
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the
 # fuzz configuration, which CMake cannot without them.
@@ -211,12 +215,30 @@ check_test_entries() {
   python3 "$ROOT/scripts/check-test-entries" "$BUILD_DIR"
 }
 
-# The entries of the system's temporary folders (/tmp, and the one TMPDIR
-# names where it is another), one a line: owner, a tab, path.
+# What a test run needs on the machine: its packages, its private server's
+# among them where it starts one, and the tests' locales. Only then are the
+# system's temporary folders listed (TEMPORARY_BEFORE): nothing the run
+# makes, its build's tools included, stays there (check_nothing_left at its
+# end), but what a package's own set-up makes there is the machine's (the
+# server's makes its lock folder, firebird, as it makes its security
+# database), and a fresh machine installs it in the run.
+prepare_machine() {
+  local server=()
+  [ -n "${VIMEK_FB_DATABASE:-}" ] || server=("${FB_SERVER_PACKAGES[@]}")
+  install_packages "${TEST_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${server[@]}"
+  ensure_test_locales
+  TEMPORARY_BEFORE="$(temporary_entries)"
+}
+
+# The system's temporary folder.
+SYSTEM_TEMPORARY=/tmp
+
+# The entries of the system's temporary folders (SYSTEM_TEMPORARY, and the
+# one TMPDIR names where it is another), one a line: owner, a tab, path.
 temporary_entries() {
   local folder
   # An entry removed while find reads the folder makes it fail.
-  for folder in /tmp "${TMPDIR:-/tmp}"; do
+  for folder in "$SYSTEM_TEMPORARY" "${TMPDIR:-$SYSTEM_TEMPORARY}"; do
     [ ! -d "$folder" ] || find "$folder" -mindepth 1 -maxdepth 1 -printf '%u\t%p\n' 2>/dev/null || true
   done | LC_ALL=C sort -u
 }
