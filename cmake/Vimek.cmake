@@ -157,16 +157,23 @@ endfunction()
 # required: an entry without a limit of its own would run on ctest's default.
 # The entries allowed the longest start first on a run without the times of
 # an earlier one (ctest keeps those in Testing/Temporary). The names of the
-# environment's variables go to test-environment in the build folder, where
-# scripts/check-test-entries finds an entry that runs a program of the build
-# without them.
+# environment's variables go to test-environment in the build folder, the
+# sanitizers' with their settings, which an entry may add to but not take
+# away, where scripts/check-test-entries finds an entry that runs a program
+# of the build without them.
 function(vimek_add_test_entry entry)
   cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
   vimek_require_limit(${entry} "${ARG_TIMEOUT}")
   vimek_test_environment(environment)
-  list(TRANSFORM environment REPLACE "=.*" "" OUTPUT_VARIABLE names)
-  list(JOIN names "\n" names)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-environment CONTENT "${names}\n")
+  set(written)
+  foreach(setting IN LISTS environment)
+    if(NOT setting MATCHES "^[A-Z]+SAN_OPTIONS=")
+      string(REGEX REPLACE "=.*" "" setting "${setting}")
+    endif()
+    list(APPEND written "${setting}")
+  endforeach()
+  list(JOIN written "\n" written)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-environment CONTENT "${written}\n")
   foreach(setting ${ARG_ENVIRONMENT})
     string(REGEX REPLACE "=.*" "" variable "${setting}")
     list(FILTER environment EXCLUDE REGEX "^${variable}=")

@@ -97,6 +97,16 @@ class CheckTestEntriesTest(unittest.TestCase):
                     self.assertEqual(said["sanitizers_unset"],
                                      f"CTest entry sanitizers_unset runs {probe} with {SANITIZERS} of the tests' "
                                      f"environment taken away by its ENVIRONMENT_MODIFICATION")
+                    replaced = f"CTest entry {{}} runs {probe} with the tests' sanitizer settings replaced: {{}} " \
+                               "(add to them: string_append)"
+                    self.assertEqual(said["sanitizers_replaced"], replaced.format(
+                        "sanitizers_replaced", "ASAN_OPTIONS without detect_stack_use_after_return=0, handle_segv=0, "
+                        "intercept_tls_get_addr=0"))
+                    supp = TREE / "tests/sanitizer"  # the function names the folder in its own project
+                    self.assertEqual(said["sanitizers_own"], replaced.format(
+                        "sanitizers_own", f"LSAN_OPTIONS without suppressions={supp}/lsan.supp, print_suppressions=0"))
+                    self.assertEqual(said["sanitizers_overridden"], replaced.format(
+                        "sanitizers_overridden", "UBSAN_OPTIONS without halt_on_error=1"))
 
     def test_entries_registered_through_the_function_pass(self):
         for sanitized in (False, True):
