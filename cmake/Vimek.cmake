@@ -148,7 +148,7 @@ function(vimek_add_library name)
   endif()
 endfunction()
 
-# vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>])
+# vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>] [AGAIN])
 # One CTest entry that runs a test executable, in the environment every such
 # entry runs in: the test locale, the offscreen platform, the source and build
 # folders, the run's temporary folder and, under VIMEK_SANITIZE, the
@@ -160,9 +160,12 @@ endfunction()
 # environment's variables go to test-environment in the build folder, the
 # sanitizers' with their settings, which an entry may add to but not take
 # away, where scripts/check-test-entries finds an entry that runs a program
-# of the build without them.
+# of the build without them. Every test of a test program runs in exactly one
+# entry (the check names one that runs in none or in two), but for an entry
+# marked AGAIN (label "again"), which runs tests of an entry of their own once
+# more in another setting.
 function(vimek_add_test_entry entry)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "AGAIN" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
   vimek_require_limit(${entry} "${ARG_TIMEOUT}")
   vimek_test_environment(environment)
   set(written)
@@ -181,6 +184,9 @@ function(vimek_add_test_entry entry)
   endforeach()
   add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  if(ARG_AGAIN)
+    set_property(TEST ${entry} APPEND PROPERTY LABELS again)
+  endif()
   vimek_in_test_folder(${entry})
 endfunction()
 
@@ -260,6 +266,16 @@ function(vimek_test_environment result)
   set(${result} "${environment}" PARENT_SCOPE)
 endfunction()
 
+# The build's GoogleTest programs, one path a line, in test-programs in the
+# build folder, where scripts/check-test-entries finds the tests of each that
+# run in no entry or in two. Written once the whole project has been read.
+function(vimek_write_test_programs)
+  get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
+  list(TRANSFORM programs REPLACE ".+" "$<TARGET_FILE:\\0>")
+  list(JOIN programs "\n" programs)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-programs CONTENT "${programs}\n")
+endfunction()
+
 # vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest executable of every .cpp in the calling folder, registered
 # with CTest. GUI tests run on the offscreen platform. TIMEOUT is each CTest
@@ -276,6 +292,11 @@ function(vimek_add_test name)
       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   endif()
   add_executable(${name} ${sources})
+  get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
+  if(NOT programs)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_write_test_programs)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VIMEK_TEST_PROGRAMS ${name})
   vimek_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vimek_qttest)
   vimek_test_defaults(${name})

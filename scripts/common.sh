@@ -207,10 +207,11 @@ step() {
   time "$@"
 }
 
-# Every CTest entry has a time limit of its own, and every entry that runs a
+# Every CTest entry has a time limit of its own, every entry that runs a
 # program of the build has the tests' environment (vimek_add_test_entry:
-# the locale, the sanitizers' settings); scripts/check-test-entries names
-# each entry that has not.
+# the locale, the sanitizers' settings), and every test of a test program
+# runs in exactly one entry; scripts/check-test-entries names each entry
+# and each test that does not.
 check_test_entries() {
   python3 "$ROOT/scripts/check-test-entries" "$BUILD_DIR"
 }
