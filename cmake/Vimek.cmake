@@ -244,8 +244,11 @@ endfunction()
 # The environment of every entry that runs a test executable (vimek_add_test_entry).
 function(vimek_test_environment result)
   # LC_ALL as well: a locale of the caller's shell must not win over it.
+  # The caches of the programs the tests start in the run's folder, not in
+  # the user's home: LibreOffice's settings client makes its flag file,
+  # dconf/user, in the cache folder where no runtime folder is named.
   vimek_test_folder(folder)
-  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR};TMPDIR=${folder}")
+  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR};TMPDIR=${folder};XDG_CACHE_HOME=${folder}/cache")
   if(VIMEK_SANITIZE)
     # The database client keeps some allocations for the life of the process.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)

@@ -87,7 +87,7 @@ class CheckTestEntriesTest(unittest.TestCase):
                 by_hand = next(number for number, names in expected.items() if "by_hand" in names)
                 self.assertEqual(findings[by_hand],
                                  f"CTest entry by_hand runs {probe} without LANG, LC_ALL, VIMEK_SOURCE_DIR, "
-                                 f"VIMEK_BINARY_DIR, TMPDIR{', ' + SANITIZERS if sanitized else ''} of the tests' "
+                                 f"VIMEK_BINARY_DIR, TMPDIR, XDG_CACHE_HOME{', ' + SANITIZERS if sanitized else ''} of the tests' "
                                  f"environment (register it through vimek_add_test_entry)")
                 said = {f.split(" ")[2]: f for f in findings.values()}
                 self.assertEqual(said["unlimited"], "CTest entry unlimited has no time limit of its own (TIMEOUT)")
