@@ -9,6 +9,10 @@
 # remove: removes it with whatever a killed test process left in it: files
 # of other accounts, folders a test made read-only or immutable, and
 # images still on a loop device.
+# Both leave the machine's loop devices as the run found them: make lists
+# them (in <folder>.loop-devices), remove removes those made since that are
+# free again (LoopDevices.py), as does make after a run that never reached
+# its end.
 
 # Takes the images of the folder off their loop devices: a test killed
 # while its stick was mounted leaves the device attached (detached once
@@ -63,11 +67,31 @@ function(remove_folder folder)
   endif()
 endfunction()
 
+# record: lists the machine's loop devices in the record; remove: removes
+# those the kernel made since (for the run's sticks, when every one was
+# taken) that are free again, and drops the record.
+function(loop_devices action record)
+  find_program(python3 python3)
+  if(NOT python3)
+    return()
+  endif()
+  execute_process(COMMAND ${python3} ${CMAKE_CURRENT_LIST_DIR}/LoopDevices.py ${action} ${record}
+    RESULT_VARIABLE done ERROR_VARIABLE why)
+  if(NOT done EQUAL 0 OR why)
+    message(WARNING "The run's loop devices (${action}): ${why}")
+  endif()
+  if(action STREQUAL "remove")
+    file(REMOVE ${record})
+  endif()
+endfunction()
+
 if(NOT FOLDER OR NOT ACTION MATCHES "^(make|remove)$")
   message(FATAL_ERROR "usage: cmake -DFOLDER=<folder> -DACTION=make|remove -P TestFolder.cmake")
 endif()
 remove_folder(${FOLDER})
+loop_devices(remove ${FOLDER}.loop-devices)
 if(ACTION STREQUAL "make")
+  loop_devices(record ${FOLDER}.loop-devices)
   file(MAKE_DIRECTORY ${FOLDER})
   execute_process(COMMAND chmod 1777 ${FOLDER} RESULT_VARIABLE opened)
   if(NOT opened EQUAL 0)

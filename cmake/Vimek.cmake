@@ -148,7 +148,7 @@ function(vimek_add_library name)
   endif()
 endfunction()
 
-# vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>])
+# vimek_add_test_entry(<entry> TIMEOUT <seconds> COMMAND <command...> [ENVIRONMENT <NAME=value...>] [AGAIN])
 # One CTest entry that runs a test executable, in the environment every such
 # entry runs in: the test locale, the offscreen platform, the source and build
 # folders, the run's temporary folder and, under VIMEK_SANITIZE, the
@@ -157,16 +157,26 @@ endfunction()
 # required: an entry without a limit of its own would run on ctest's default.
 # The entries allowed the longest start first on a run without the times of
 # an earlier one (ctest keeps those in Testing/Temporary). The names of the
-# environment's variables go to test-environment in the build folder, where
-# scripts/check-test-entries finds an entry that runs a program of the build
-# without them.
+# environment's variables go to test-environment in the build folder, the
+# sanitizers' with their settings, which an entry may add to but not take
+# away, where scripts/check-test-entries finds an entry that runs a program
+# of the build without them. Every test of a test program runs in exactly one
+# entry (the check names one that runs in none or in two), but for an entry
+# marked AGAIN (label "again"), which runs tests of an entry of their own once
+# more in another setting.
 function(vimek_add_test_entry entry)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "AGAIN" "TIMEOUT" "COMMAND;ENVIRONMENT" ${ARGN})
   vimek_require_limit(${entry} "${ARG_TIMEOUT}")
   vimek_test_environment(environment)
-  list(TRANSFORM environment REPLACE "=.*" "" OUTPUT_VARIABLE names)
-  list(JOIN names "\n" names)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-environment CONTENT "${names}\n")
+  set(written)
+  foreach(setting IN LISTS environment)
+    if(NOT setting MATCHES "^[A-Z]+SAN_OPTIONS=")
+      string(REGEX REPLACE "=.*" "" setting "${setting}")
+    endif()
+    list(APPEND written "${setting}")
+  endforeach()
+  list(JOIN written "\n" written)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-environment CONTENT "${written}\n")
   foreach(setting ${ARG_ENVIRONMENT})
     string(REGEX REPLACE "=.*" "" variable "${setting}")
     list(FILTER environment EXCLUDE REGEX "^${variable}=")
@@ -174,6 +184,9 @@ function(vimek_add_test_entry entry)
   endforeach()
   add_test(NAME ${entry} COMMAND ${ARG_COMMAND})
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  if(ARG_AGAIN)
+    set_property(TEST ${entry} APPEND PROPERTY LABELS again)
+  endif()
   vimek_in_test_folder(${entry})
 endfunction()
 
@@ -231,8 +244,11 @@ endfunction()
 # The environment of every entry that runs a test executable (vimek_add_test_entry).
 function(vimek_test_environment result)
   # LC_ALL as well: a locale of the caller's shell must not win over it.
+  # The caches of the programs the tests start in the run's folder, not in
+  # the user's home: LibreOffice's settings client makes its flag file,
+  # dconf/user, in the cache folder where no runtime folder is named.
   vimek_test_folder(folder)
-  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR};TMPDIR=${folder}")
+  set(environment "QT_QPA_PLATFORM=offscreen;LANG=${VIMEK_TEST_LOCALE};LC_ALL=${VIMEK_TEST_LOCALE};VIMEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIMEK_BINARY_DIR=${PROJECT_BINARY_DIR};TMPDIR=${folder};XDG_CACHE_HOME=${folder}/cache")
   if(VIMEK_SANITIZE)
     # The database client keeps some allocations for the life of the process.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
@@ -253,6 +269,16 @@ function(vimek_test_environment result)
   set(${result} "${environment}" PARENT_SCOPE)
 endfunction()
 
+# The build's GoogleTest programs, one path a line, in test-programs in the
+# build folder, where scripts/check-test-entries finds the tests of each that
+# run in no entry or in two. Written once the whole project has been read.
+function(vimek_write_test_programs)
+  get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
+  list(TRANSFORM programs REPLACE ".+" "$<TARGET_FILE:\\0>")
+  list(JOIN programs "\n" programs)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-programs CONTENT "${programs}\n")
+endfunction()
+
 # vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest executable of every .cpp in the calling folder, registered
 # with CTest. GUI tests run on the offscreen platform. TIMEOUT is each CTest
@@ -269,6 +295,11 @@ function(vimek_add_test name)
       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   endif()
   add_executable(${name} ${sources})
+  get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
+  if(NOT programs)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_write_test_programs)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VIMEK_TEST_PROGRAMS ${name})
   vimek_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vimek_qttest)
   vimek_test_defaults(${name})

@@ -371,8 +371,11 @@ void PutCurrency(char* bytes, TXbFieldType type, const QVariant* source) {
     std::memset(bytes, 0, 8);
   else if (type == ftBCD && source->typeId() == QMetaType::QByteArray)
     std::memcpy(bytes, source->toByteArray().leftJustified(8, '\0', true).constData(), 8);
-  else
-    qToLittleEndian<qint64>(qint64(std::nearbyint(source->toDouble() * 10000.0)), bytes); // halves to even
+  else {
+    // An amount in cents comes out exact in the field's own units, ten-thousandths (halves to even).
+    const qint64 units = qint64(std::nearbyint(source->toDouble() * 10000.0)); // not money: finer than a cent
+    qToLittleEndian<qint64>(units, bytes);
+  }
 }
 
 // Date text yyyyMMdd; a year of two digits after two blanks is completed by the century window.

@@ -45,6 +45,10 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool twm x11-u
   python3-dbfread python3-openpyxl python3-clang-14 fusefat exfat-fuse dosfstools exfatprogs
   e2fsprogs mount util-linux mtools strace dbus-daemon)
 
+# The private Firebird server of a test run (scripts/fbserver.sh), where the
+# environment names no server of its own (VIMEK_FB_DATABASE).
+FB_SERVER_PACKAGES=(firebird3.0-server)
+
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer
 # runtimes. scripts/test installs them too: the layer check configures the
 # fuzz configuration, which CMake cannot without them.
@@ -159,7 +163,7 @@ check_format() {
   return 1
 }
 
-# No form rounds money by hand: every amount goes through
+# The program rounds no money by hand: every amount goes through
 # util/MoneyArithmetic (scripts/README.md, "check-money-rounding").
 check_money_rounding() {
   python3 "$ROOT/scripts/check-money-rounding" "$ROOT"
@@ -203,20 +207,39 @@ step() {
   time "$@"
 }
 
-# Every CTest entry has a time limit of its own, and every entry that runs a
+# Every CTest entry has a time limit of its own, every entry that runs a
 # program of the build has the tests' environment (vimek_add_test_entry:
-# the locale, the sanitizers' settings); scripts/check-test-entries names
-# each entry that has not.
+# the locale, the sanitizers' settings), and every test of a test program
+# runs in exactly one entry; scripts/check-test-entries names each entry
+# and each test that does not.
 check_test_entries() {
   python3 "$ROOT/scripts/check-test-entries" "$BUILD_DIR"
 }
 
-# The entries of the system's temporary folders (/tmp, and the one TMPDIR
-# names where it is another), one a line: owner, a tab, path.
+# What a test run needs on the machine: its packages, its private server's
+# among them where it starts one, and the tests' locales. Only then are the
+# system's temporary folders listed (TEMPORARY_BEFORE): nothing the run
+# makes, its build's tools included, stays there (check_nothing_left at its
+# end), but what a package's own set-up makes there is the machine's (the
+# server's makes its lock folder, firebird, as it makes its security
+# database), and a fresh machine installs it in the run.
+prepare_machine() {
+  local server=()
+  [ -n "${VIMEK_FB_DATABASE:-}" ] || server=("${FB_SERVER_PACKAGES[@]}")
+  install_packages "${TEST_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${server[@]}"
+  ensure_test_locales
+  TEMPORARY_BEFORE="$(temporary_entries)"
+}
+
+# The system's temporary folder.
+SYSTEM_TEMPORARY=/tmp
+
+# The entries of the system's temporary folders (SYSTEM_TEMPORARY, and the
+# one TMPDIR names where it is another), one a line: owner, a tab, path.
 temporary_entries() {
   local folder
   # An entry removed while find reads the folder makes it fail.
-  for folder in /tmp "${TMPDIR:-/tmp}"; do
+  for folder in "$SYSTEM_TEMPORARY" "${TMPDIR:-$SYSTEM_TEMPORARY}"; do
     [ ! -d "$folder" ] || find "$folder" -mindepth 1 -maxdepth 1 -printf '%u\t%p\n' 2>/dev/null || true
   done | LC_ALL=C sort -u
 }

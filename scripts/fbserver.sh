@@ -1,6 +1,7 @@
 # A private Firebird 3 server for one test run, sourced by scripts/test.
-#   fbserver_start   installs firebird3.0-server when missing, makes a root
-#                    folder of its own (configuration, security database,
+#   fbserver_start   installs firebird3.0-server when missing (scripts/test
+#                    installs it before, with its other packages), makes a
+#                    root folder of its own (configuration, security database,
 #                    SYSDBA password made for this run), starts the server on
 #                    127.0.0.1 at a free port and exports the VIMEK_FB_*
 #                    variables the server tests read
@@ -12,7 +13,6 @@
 # The system's Firebird configuration, security database and service are left
 # alone: the server reads its configuration from its own root folder only.
 FB_SYSTEM_ROOT=/usr/lib/x86_64-linux-gnu/firebird/3.0
-FB_SERVER_PACKAGES=(firebird3.0-server)
 FB_SERVER_PID=""
 FB_SERVER_ROOT=""
 FB_SERVER_USER=firebird

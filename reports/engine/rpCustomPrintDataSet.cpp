@@ -258,7 +258,7 @@ void TrpCustomPrintDataSet::Fit(int activeWidth) {
   for (int width : widths_)
     tableWidth += width;
   const int difference = activeWidth - tableWidth;
-  const int room = int(std::lround(activeWidth / (FitWidth.ResizePercent() / 100.0)));
+  const int room = int(std::lround(activeWidth / (FitWidth.ResizePercent() / 100.0))); // not money: a width
   if (std::abs(difference) > room || difference == 0 || (FitWidth.ShrinkOnly && difference > 0)) return;
   QList<int> changed;
   const QStringList names = FitWidth.Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);

@@ -67,7 +67,9 @@ void TrpExportForm::AddScaleEdits(QLineEdit** x, double scaleX, QLineEdit** y, d
   *y = AddEdit(QStringLiteral("Y"), QString::number(scaleY, 'g', 15), scale);
 }
 
-QString rpPercentText(double factor) { return QString::number(qint64(std::trunc(factor * 100))); }
+QString rpPercentText(double factor) {
+  return QString::number(qint64(std::trunc(factor * 100))); // not money: a scale in per cent
+}
 
 double rpPercentFactor(const QString& text) {
   bool ok = false;

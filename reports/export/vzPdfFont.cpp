@@ -71,7 +71,7 @@ TVezoPdfFont::TVezoPdfFont(const TVezoFontInfo& info, const QByteArray& subsetTa
 }
 
 int TVezoPdfFont::ToThousandths(int fontUnits) const {
-  return int(std::lround(fontUnits * 1000.0 / subset_->UnitsPerEm()));
+  return int(std::lround(fontUnits * 1000.0 / subset_->UnitsPerEm())); // not money: a font's units
 }
 
 int TVezoPdfFont::GlyphOf(char32_t letter) {

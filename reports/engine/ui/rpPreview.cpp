@@ -370,7 +370,7 @@ void TrpPreviewForm::ApplyReportOptions() {
 void TrpPreviewForm::Redisplay(bool fromFirstPage) {
   zoom_ = KeptZoom().Zoom;
   zoomMode_ = KeptZoom().Mode;
-  const int checkedTag = zoomMode_ == 0 ? int(std::lround(zoom_ * 100)) : zoomMode_;
+  const int checkedTag = zoomMode_ == 0 ? int(std::lround(zoom_ * 100)) : zoomMode_; // not money: a zoom
   for (QAction* item : zoomItems_->actions())
     item->setChecked(item->data().toInt() == checkedTag);
   if (fromFirstPage) {
@@ -425,7 +425,7 @@ void TrpPreviewForm::FormResize() {
       break;
     }
   zoom_ = std::max(zoom_, 0.01);
-  ZoomBtn->SetCaption(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%'));
+  ZoomBtn->SetCaption(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%')); // not money: a zoom
 
   // Pages per row: the most that fit side by side anywhere in the report.
   int perRow = 1, inRow = 0, x = kGap;

@@ -1,4 +1,4 @@
-// The one place that turns an amount into cents: not a form.
+// The one place that turns an amount into cents: left alone.
 #include <cmath>
 
 long long ToCents(double amount) { return std::llround(amount * 100.0); }

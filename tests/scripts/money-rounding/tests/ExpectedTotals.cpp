@@ -1,0 +1,4 @@
+// A test's own expectation, not the program's: left alone.
+#include <cmath>
+
+double Expected(double price) { return std::round(price * 100) / 100; }
