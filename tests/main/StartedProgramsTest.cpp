@@ -20,13 +20,18 @@
 #include "reports/export/rpOLEExcelExport.h"
 #include "reports/export/rpXMLExcelExport.h"
 #include "reports/objects/RegisterReportObjects.h"
+#include "schema/UpgradePackage.h"
 #include "tests/support/EventBound.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -35,6 +40,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 
 // Every program the program starts, by each route it has (the main window's
 // web and mail addresses, each export's "open after export", the crash
@@ -42,7 +48,9 @@
 // while the embedded database is attached and an export's file is open:
 // each one, left running as a browser is, holds its standard input, output
 // and error and nothing else. Once the program has ended, the next start
-// attaches the database while they all still run.
+// attaches the database while they all still run. The program itself, on
+// an X display of its own, the same for its web link clicked and its
+// session bus's launcher.
 
 namespace {
 
@@ -144,6 +152,141 @@ TEST(StartedProgramsTest, NoProgramTheProgramStartsHoldsItsDatabase) {
   } catch (const Exception& error) {
     ADD_FAILURE() << "the next start does not attach: " << error.Message().toStdString();
   }
+}
+
+// Runs xdotool on the display; false when it failed. Its output goes to
+// `output` where given.
+bool XdoTool(const QString& display, const QStringList& arguments, QString* output = nullptr) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(SP("DISPLAY"), display);
+  tool.setProcessEnvironment(environment);
+  tool.start(SP("xdotool"), arguments);
+  const bool done = tool.waitForFinished(kEventBoundMs) && tool.exitCode() == 0;
+  if (output) *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  return done;
+}
+
+// The titles of the process's windows on the display, by window.
+QMap<QString, QString> WindowsOf(const QString& display, qint64 process) {
+  QMap<QString, QString> windows;
+  QString found;
+  XdoTool(display, {SP("search"), SP("--onlyvisible"), SP("--pid"), QString::number(process)}, &found);
+  for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    XdoTool(display, {SP("getwindowname"), window}, &windows[window]);
+  return windows;
+}
+
+// Whether the process holds the file open.
+bool Holds(qint64 process, const QString& file) {
+  return DescriptorsOf(QString::number(process)).join(QLatin1Char('\n')).contains(SP(" -> ") + file);
+}
+
+// The program itself in the folder `program`, started on the display
+// with the environment `environment`, its database attached: its main
+// window shows, and no message.
+void StartAttached(QProcess& started, const QString& program, const QString& database,
+                   const QProcessEnvironment& environment, const QString& display) {
+  started.setProcessEnvironment(environment);
+  started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  started.setStandardOutputFile(QProcess::nullDevice());
+  started.start(QDir(program).filePath(SP("Vimek")), {});
+  ASSERT_TRUE(started.waitForStarted(kEventBoundMs));
+  const QDeadlineTimer deadline(kEventBoundMs);
+  QMap<QString, QString> windows;
+  while ((windows = WindowsOf(display, started.processId())).isEmpty() && !deadline.hasExpired())
+    QThread::msleep(50);
+  while (!Holds(started.processId(), database) && started.state() == QProcess::Running && !deadline.hasExpired())
+    QThread::msleep(50);
+  EXPECT_TRUE(Holds(started.processId(), database)) << "the database is not attached";
+  windows = WindowsOf(display, started.processId());
+  ASSERT_EQ(windows.size(), 1) << windows.values().join(SP(" | ")).toStdString();
+  for (const TMsgDlgType type :
+       {TMsgDlgType::Warning, TMsgDlgType::Error, TMsgDlgType::Information, TMsgDlgType::Confirmation})
+    EXPECT_NE(windows.first(), MessageDialogCaption(type)) << "a message shows";
+}
+
+// The program on an X display of its own, its embedded database attached:
+// the web address in its header clicked (its browser left open), and its
+// session bus's launcher (no bus named) each leave a program that holds
+// only 0-2; the program closed with Escape and started again while they
+// run attaches its database and shows its main window, no message.
+TEST(StartedProgramsTest, TheProgramStartedAgainWhileItsBrowserRunsAttachesItsDatabase) {
+  TWindowManagerDisplay x11(QSize(1280, 1024));
+  if (!x11.Missing().isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << x11.Missing().toStdString() << " is not installed";
+    GTEST_SKIP() << x11.Missing().toStdString() << " is not installed";
+  }
+  ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  WriteStandIns(folder.path());
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  // The program in a folder of its own, its settings file there naming the
+  // database: a link of the program's file, or a copy where none can be made.
+  const QString program = folder.filePath(SP("program"));
+  ASSERT_TRUE(QDir().mkpath(program));
+  const QString file = QDir(program).filePath(SP("Vimek"));
+  ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(file).constData()) == 0 || QFile::copy(SP(VIMEK_PROGRAM), file));
+  FreshDatabase database(&CreateUpgradedDatabase);
+  QFile settings(QDir(program).filePath(SP("Vimek.ini")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[Settings]\r\nDatabase=" + QFile::encodeName(database.Path()) + "\r\n");
+  settings.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString home = folder.filePath(SP("domov"));
+  environment.insert(SP("DISPLAY"), x11.Name());
+  environment.insert(SP("QT_QPA_PLATFORM"), SP("xcb"));
+  environment.insert(SP("HOME"), home);
+  environment.insert(SP("XDG_CONFIG_HOME"), home + SP("/.config"));
+  environment.insert(SP("XDG_STATE_HOME"), home + SP("/.local/state"));
+  environment.insert(SP("PATH"), folder.filePath(SP("bin")) + QLatin1Char(':') + environment.value(SP("PATH")));
+  environment.remove(SP("DBUS_SESSION_BUS_ADDRESS"));
+  environment.remove(SP("XDG_RUNTIME_DIR"));
+  ASSERT_TRUE(QDir().mkpath(home));
+
+  QProcess first;
+  StartAttached(first, program, database.Path(), environment, x11.Name());
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  const QString main = WindowsOf(x11.Name(), first.processId()).firstKey();
+  // The web address in the header, where the window's client area has it.
+  ASSERT_TRUE(XdoTool(x11.Name(),
+                      {SP("mousemove"), SP("--sync"), SP("--window"), main, SP("40"), SP("42"), SP("click"), SP("1")}));
+  const QDeadlineTimer deadline(kEventBoundMs);
+  while (Started(folder.path()).size() < 2 && !deadline.hasExpired())
+    QThread::msleep(20);
+  const QStringList started = Started(folder.path());
+  const auto endThem = qScopeGuard([&] {
+    for (const QString& line : Started(folder.path()))
+      ::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), SIGKILL);
+  });
+  QStringList names;
+  for (const QString& line : started)
+    names.append(line.section(QLatin1Char(' '), 0, 0));
+  names.sort();
+  EXPECT_EQ(names, QStringList({SP("dbus-launch"), SP("xdg-open")}));
+  for (const QString& line : started) {
+    SCOPED_TRACE(line.toStdString());
+    QStringList more;
+    for (const QString& held : DescriptorsOf(line.section(QLatin1Char(' '), 1)))
+      if (!IsStandardThree(held)) more.append(held);
+    EXPECT_EQ(more, QStringList());
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(XdoTool(x11.Name(), {SP("windowfocus"), SP("--sync"), main, SP("key"), SP("Escape")}));
+  ASSERT_TRUE(first.waitForFinished(kEventBoundMs)) << "the program does not end";
+  std::printf("the program ended %lld ms after Escape\n", timer.elapsed());
+  for (const QString& line : started)
+    ASSERT_EQ(::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), 0), 0) << line.toStdString() << " ended";
+
+  QProcess next;
+  timer.restart();
+  StartAttached(next, program, database.Path(), environment, x11.Name());
+  std::printf("the next start attached its database after %lld ms\n", timer.elapsed());
+  ::kill(pid_t(next.processId()), SIGTERM);
+  EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "SIGTERM does not end the next start";
 }
 
 // One page to export.
