@@ -332,6 +332,10 @@ void SendTheCrashReport(const QString& folder) {
   machine.WriteValue(messaging, SP("MAPIX"), TRegValue::String(SP("0")), true);
   machine.WriteValue(messaging, SP("MAPI"), TRegValue::String(SP("0")), true);
   SetProgramFilePath(QDir(folder).filePath(SP("Vimek")));
+  // The error log the report carries, beside the program.
+  QFile log(QDir(folder).filePath(SP("Vimek_Err.log")));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write("log") == 3);
+  log.close();
   TSettingsFile(SettingsFilePath()).WriteString(QLatin1String(kSupportAddressKey), SP("podpora@example.org"));
   TScriptedMessageDialogs messages;
   TExceptionDialog dialog;

@@ -35,7 +35,7 @@ QByteArray ReadAll(const QString& path) {
 // A field of /proc/<process>/status ("SigBlk").
 QByteArray StatusField(pid_t process, const QByteArray& field) {
   for (const QByteArray& line : ReadAll(CS("/proc/%1/status").arg(process)).split('\n'))
-    if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed();
+    if (line.startsWith(QByteArray(field + ':'))) return line.mid(field.size() + 1).trimmed();
   return {};
 }
 
@@ -122,7 +122,7 @@ TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
     EXPECT_EQ(DescriptorsOf(program), QStringList({CS("0"), CS("1"), CS("2")}));
     EXPECT_EQ(StatusField(program, "SigBlk"), "0000000000000000");
     EXPECT_EQ(StatusField(program, "PPid") == QByteArray::number(::getpid()), awaited);
-    EXPECT_EQ(SessionOf(program) == QByteArray::number(program), !awaited);
+    EXPECT_EQ(SessionOf(program) == SessionOf(::getpid()), awaited);
     ASSERT_EQ(::kill(program, SIGTERM), 0);
     if (awaited) {
       int status = 0;
