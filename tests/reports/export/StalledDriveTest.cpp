@@ -462,12 +462,13 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
 // lock file, a page it reads) when the stick's driver stops, its writes as
 // slow as a failing stick's before: the start goes on within its wait; a
 // process the program starts meanwhile, as a viewer or a print command,
-// holds none of them, and ends; an export into the stick's folder is
-// refused, saying that the drive does not answer, and one into a local
-// folder is written. The program ends (a thread of it may wait on in the
-// kernel, holding only what it settles), and the next start goes on at
-// once, leaving the journal to that settling. Once the driver answers, no
-// process of the program is left, and the next start settles the journal.
+// holds none of them, and ends; an export into the stick's folder shows
+// its wait for the drive and, the wait cancelled, is refused, saying that
+// the drive does not answer, and one into a local folder is written. The
+// program ends (a thread of it may wait on in the kernel, holding only
+// what it settles), and the next start goes on at once, leaving the
+// journal to that settling. Once the driver answers, no process of the
+// program is left, and the next start settles the journal.
 TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaiting) {
   SKIP_WITHOUT(TStickKind::Exfat);
   TStick stick(TStickKind::Exfat, Path(SD("obraz")));
@@ -507,6 +508,9 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
   const QString onTheStick = QDir(Folder(stick)).filePath(SD("doma.pdf"));
   timer.restart();
   first.Send("go " + Folder(stick).toUtf8());
+  // The wait for the drive shown, and cancelled as the user would.
+  EXPECT_TRUE(first.WaitForLine(SD("waiting:"), kEventBoundMs).contains(Folder(stick)));
+  first.Send("cancel");
   EXPECT_EQ(first.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
   std::printf("the export into the stick was refused after %lld ms\n", timer.elapsed());
   first.Send("go");
@@ -526,6 +530,8 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
   EXPECT_LT(timer.elapsed(), kSettlingWait.count()) << "the next start waits for the drive";
   std::printf("the next start went on after %lld ms\n", timer.elapsed());
   next.Send("go " + Folder(stick).toUtf8());
+  EXPECT_TRUE(next.WaitForLine(SD("waiting:"), kEventBoundMs).contains(Folder(stick)));
+  next.Send("cancel");
   EXPECT_EQ(next.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
   next.Send("end");
   EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "the next start does not end";
