@@ -199,6 +199,8 @@ void RunReportProcess() {
   start.Program = setup.program;
   start.Arguments = argv;
   start.Environment = environ;
+  // A SIGTERM before the report run blocks it waits until the report is logged.
+  start.KeepBlockedSignals = true;
   pid_t child = 0;
   if (StartChild(start, &child) != 0) return;
   int status = 0;

@@ -54,9 +54,11 @@ void CloseRange(unsigned first, unsigned last) {
 // the standard three; where the exec fails, its error goes to `report`
 // (which closes at the exec).
 [[noreturn]] void BecomeProgram(const TChildStart& start, const char* path, int report) {
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!start.KeepBlockedSignals) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  }
   struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   ::sigaction(SIGPIPE, &standard, nullptr);

@@ -8,8 +8,9 @@
 // lock files) without close-on-exec, and a browser left open that held them
 // would keep the next start from its database, or a stick's file from being
 // settled or unmounted. The child also starts with no signal blocked
-// (the program blocks the termination signals on every thread) and SIGPIPE
-// as the system has it.
+// (the program blocks the termination signals on every thread, and a
+// program started with SIGTERM blocked would not end at the session's end)
+// and SIGPIPE as the system has it.
 //
 // Only calls that are safe in a signal handler and in the child of a
 // process with threads, so the fault handler starts its report this way too.
@@ -22,6 +23,10 @@ struct TChildStart {
   // The descriptor the child gets as its standard output; -1 keeps the
   // program's.
   int Output = -1;
+  // Keeps the signals the starting thread blocks blocked: for this
+  // program's own run, which blocks the termination signals itself at its
+  // start, so that one sent before then waits for it.
+  bool KeepBlockedSignals = false;
 };
 
 // Starts the child. With `awaited` the child is the caller's (its id put

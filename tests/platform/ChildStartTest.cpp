@@ -101,15 +101,28 @@ protected:
 
 // Awaited (the child is the caller's) and apart (a child of a child that
 // ends, in a session of its own): the program runs holding 0, 1 and 2
-// only, no signal blocked, and SIGTERM ends it.
+// only, no signal blocked, and SIGTERM ends it; the program's own run keeps
+// the termination signals blocked where asked, and SIGKILL ends it.
 TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
   const QString noted = folder_.filePath(CS("pid"));
-  for (const bool awaited : {true, false}) {
-    SCOPED_TRACE(awaited ? "awaited" : "apart");
+  const struct {
+    const char* what;
+    bool awaited, keepBlocked;
+    QByteArray blocked; // SigBlk: SIGINT and SIGTERM are bits 1 and 14
+  } modes[] = {
+      {"awaited", true, false, "0000000000000000"},
+      {"apart", false, false, "0000000000000000"},
+      {"awaited, its blocked signals kept", true, true, "0000000000004002"},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.what);
+    const bool awaited = mode.awaited;
     QFile::remove(noted);
     const TArgv argv({"sh", "-c", "echo $$ > '" + QFile::encodeName(noted) + "'; exec sleep 600"});
     pid_t child = 0;
-    ASSERT_EQ(StartChild(argv.Start(), awaited ? &child : nullptr), 0);
+    TChildStart start = argv.Start();
+    start.KeepBlockedSignals = mode.keepBlocked;
+    ASSERT_EQ(StartChild(start, awaited ? &child : nullptr), 0);
     const QDeadlineTimer deadline(kEventBoundMs);
     while (!ReadAll(noted).endsWith('\n') && !deadline.hasExpired())
       QThread::msleep(5);
@@ -120,14 +133,15 @@ TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
     while (!ReadAll(CS("/proc/%1/comm").arg(program)).startsWith("sleep") && !deadline.hasExpired())
       QThread::msleep(5);
     EXPECT_EQ(DescriptorsOf(program), QStringList({CS("0"), CS("1"), CS("2")}));
-    EXPECT_EQ(StatusField(program, "SigBlk"), "0000000000000000");
+    EXPECT_EQ(StatusField(program, "SigBlk"), mode.blocked);
     EXPECT_EQ(StatusField(program, "PPid") == QByteArray::number(::getpid()), awaited);
     EXPECT_EQ(SessionOf(program) == SessionOf(::getpid()), awaited);
-    ASSERT_EQ(::kill(program, SIGTERM), 0);
+    const int end = mode.keepBlocked ? SIGKILL : SIGTERM;
+    ASSERT_EQ(::kill(program, end), 0);
     if (awaited) {
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end) << status;
     } else {
       while (::kill(program, 0) == 0 && !deadline.hasExpired())
         QThread::msleep(5);
