@@ -2,6 +2,7 @@
 #include "core/ProgramThread.h"
 #include "crash/RtDebug.h"
 #include "crash/debuginfo/RtModules.h"
+#include "platform/base/ChildStart.h"
 #include "platform/base/DurableFile.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -194,12 +195,14 @@ void RunReportProcess() {
   char argument[sizeof kCrashReportArgument];
   std::memcpy(argument, kCrashReportArgument, sizeof argument);
   char* argv[] = {setup.program, argument, setup.reportFile, nullptr};
-  const pid_t child = _Fork();
-  if (child == 0) {
-    execve(setup.program, argv, environ);
-    _exit(127);
-  }
-  if (child < 0) return;
+  TChildStart start;
+  start.Program = setup.program;
+  start.Arguments = argv;
+  start.Environment = environ;
+  // A SIGTERM before the report run blocks it waits until the report is logged.
+  start.KeepBlockedSignals = true;
+  pid_t child = 0;
+  if (StartChild(start, &child) != 0) return;
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -138,10 +138,10 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
 }
 
 // The engine locks a local file, closes it and opens it again while it
-// attaches. A child process forked meanwhile by another thread (Qt's D-Bus
-// thread starting dbus-launch, a QProcess) holds a copy of the locked
-// descriptor until it runs its program or ends, and the second open then
-// finds the file in use. Tried again for a moment; a file that another
+// attaches. A child process forked meanwhile by another thread (a program
+// the program starts, platform/base's StartChild) holds a copy of the
+// locked descriptor until it closes it before its exec, and the second
+// open then finds the file in use. Tried again for a moment; a file that another
 // program really holds stays refused.
 bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const {
   return !create && !IsRemoteName(databaseName_) && ServerErrorClass(error) == TServerErrorClass::DatabaseInUse;

@@ -7,8 +7,10 @@
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
+#include "platform/DriveWait.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
+#include "platform/base/StartedPrograms.h"
 #include "platform/base/TerminationSignals.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "reports/designer/RegisterReportDesigner.h"
@@ -28,6 +30,8 @@ int Start(TApplication& application) {
   // whole document, wherever its stick is mounted now; a drive that does not
   // answer is waited for a few seconds at most, and settled when it answers.
   TExportFiles::SettleDeadRuns();
+  // An export into a drive waking from standby waits for it, saying so.
+  ShowDriveWaitsAsMessages();
   RegisterProgramForms();
   RegisterCatchSummaryExporter();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.
@@ -47,6 +51,9 @@ int Start(TApplication& application) {
 // (main/ProgramForms.h) before RunVimek creates the main window; the report
 // engine's parts, which the window does not build from, while it connects.
 int main(int argc, char* argv[]) {
+  // Before anything is open: where there is no session bus, the bus
+  // library's own start of one would hand it the database.
+  NameTheSessionBus();
   // Before any thread starts, so that no thread of the database engine is
   // interrupted by a kill; the application then ends in order.
   BlockTerminationSignals();

@@ -1,11 +1,15 @@
 #include "platform/MessageDialogs.h"
 #include "core/ui/ScreenRoom.h"
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 namespace {
+
+// How often a dialog that closes by itself asks whether to close.
+constexpr int kCloseWhenPollMs = 100;
 
 // The standard dialog opens centred on the screen (not on its parent) unless
 // the caller gave it a place, its client area's top left corner; it is
@@ -166,10 +170,20 @@ TMessageReply TStandardMessageDialogs::Show(const TMessageRequest& request) {
     }
     if (result == EscapeResult(request.Buttons)) box.setEscapeButton(push);
   }
+  bool closedItself = false;
+  QTimer poll;
+  if (request.CloseWhen) {
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+      if (!request.CloseWhen()) return;
+      closedItself = true;
+      box.done(QDialog::Rejected);
+    });
+    poll.start(kCloseWhenPollMs);
+  }
   box.exec();
-  TMessageReply reply{EscapeResult(request.Buttons), box.geometry().topLeft()};
+  TMessageReply reply{closedItself ? int(mrNone) : EscapeResult(request.Buttons), box.geometry().topLeft()};
   for (const auto& [button, result] : results)
-    if (box.clickedButton() == button) reply.ModalResult = result;
+    if (!closedItself && box.clickedButton() == button) reply.ModalResult = result;
   return reply;
 }
 

@@ -4,6 +4,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <functional>
 #include <optional>
 
 // The message-dialog service: every message box of the program goes through
@@ -31,6 +32,9 @@ struct TMessageRequest {
   std::optional<QPoint> Position;
   QColor Background;
   QColor TextColor;
+  // Where given, the dialog closes by itself once it is true (asked every
+  // tenth of a second), the reply then mrNone: a wait shown until it ends.
+  std::function<bool()> CloseWhen;
 };
 
 struct TMessageReply {

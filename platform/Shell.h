@@ -13,8 +13,8 @@ bool PlaySoundFile(const QString& fileName);
 // The system beep.
 void Beep();
 
-// Opens a URL or a local file with the desktop's default application;
-// false when the desktop refuses.
+// Opens a URL or a local file with the desktop's default application
+// (OpenInDesktopProgram); false when that could not be started.
 bool OpenUrl(const QString& url);
 
 } // namespace Shell

@@ -3,9 +3,9 @@
 // body and attachments to the user's mail client through xdg-email. The exit
 // code 0 is success; a missing or failing xdg-email is the general failure.
 #include "crash/mapi/RtMapiTypes.h"
+#include "platform/base/ChildStart.h"
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -28,8 +28,12 @@ uint32_t RunMailClient(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  TChildStart start;
+  start.Program = argv[0];
+  start.Arguments = argv.data();
+  start.Environment = environ;
   pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return RtMapi::kFailure;
+  if (StartChild(start, &child) != 0) return RtMapi::kFailure;
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return RtMapi::kFailure;

@@ -19,6 +19,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,9 @@ constexpr int kDeepestSearch = 24;
 // for: one whose driver waits on a failing disk, or is stopped, must not
 // keep the program waiting.
 constexpr auto kAnswerWait = std::chrono::seconds(3);
+// How long an export's drive answers at once, as most do: only a longer
+// wait is shown.
+constexpr auto kUnshownWait = std::chrono::milliseconds(500);
 
 // A question to a drive, asked on a program thread of its own.
 struct TAsked {
@@ -66,11 +70,12 @@ void JoinAnswered(std::vector<std::shared_ptr<TAsked>>& answered) {
 }
 
 // The question `ask` (about `key`), asked on a thread of its own, its answer
-// waited for kAnswerWait at most from its asking (AnswerOf); null when no
-// thread could ask it. A question still waiting for its drive is not asked
-// again: the one asked is given. `ask` may touch nothing of the program's:
-// its thread may end after the program's statics.
-std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask) {
+// waited for `wait` at most from its asking (AnswerOf); null when no thread
+// could ask it. A question still waiting for its drive is not asked again:
+// the one asked is given. `ask` may touch nothing of the program's: its
+// thread may end after the program's statics.
+std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask,
+                            std::chrono::steady_clock::duration wait = kAnswerWait) {
   TPending& pending = Pending();
   std::vector<std::shared_ptr<TAsked>> answered;
   const auto join = qScopeGuard([&answered] { JoinAnswered(answered); });
@@ -80,7 +85,7 @@ std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> a
                                     [&](const auto& question) { return question.first == key; });
   if (waiting != pending.Questions.end()) return waiting->second;
   auto asked = std::make_shared<TAsked>();
-  asked->Until = std::chrono::steady_clock::now() + kAnswerWait;
+  asked->Until = std::chrono::steady_clock::now() + wait;
   try {
     asked->Thread.emplace("vimek-volume", [asked, ask = std::move(ask)] {
       const QByteArray got = ask();
@@ -100,15 +105,28 @@ std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> a
 }
 
 // The answer to a question Ask gave, once it comes and until the question's
-// time is up; false when none came by then (at once for a question asked
-// earlier whose drive still does not answer).
-bool AnswerOf(const std::shared_ptr<TAsked>& asked, QByteArray& answer) {
+// time (or `until`, where earlier) is up; false when none came by then (at
+// once for a question asked earlier whose drive still does not answer).
+bool AnswerOf(const std::shared_ptr<TAsked>& asked, QByteArray& answer,
+              std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
   if (!asked) return false;
   TPending& pending = Pending();
   std::unique_lock lock(pending.Lock);
-  if (!asked->Answered.wait_until(lock, asked->Until, [&] { return asked->Done; })) return false;
+  if (!asked->Answered.wait_until(lock, std::min(until, asked->Until), [&] { return asked->Done; })) return false;
   answer = asked->Answer;
   return true;
+}
+
+// Whether the question has its answer or its time is up, asked without a wait.
+bool Settled(const std::shared_ptr<TAsked>& asked) {
+  const std::lock_guard lock(Pending().Lock);
+  return !asked || asked->Done || std::chrono::steady_clock::now() >= asked->Until;
+}
+
+// How the program shows that it waits for a drive (SetDriveWaitShown).
+TDriveWaitShown& DriveWaitShown() {
+  static TDriveWaitShown shown;
+  return shown;
 }
 
 // The table writes a blank, a tab, a line end and a backslash of a path as
@@ -249,20 +267,28 @@ std::shared_ptr<TAsked> AskFileSystem(const TMount& mount) {
 
 } // namespace
 
+TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown) { return std::exchange(DriveWaitShown(), std::move(shown)); }
+
 bool DriveAnswers(const QString& path) {
-  const QByteArray asked = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
-  QByteArray answer;
+  const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QByteArray asked = QFile::encodeName(folder);
   // The file system answers for itself (a FUSE driver too), whatever the
   // system keeps of its names.
-  return AnswerOf(Ask("answers " + asked,
-                      [asked] {
-                        QByteArray folder = asked;
-                        struct statfs system {};
-                        while (::statfs(folder.constData(), &system) != 0 && errno == ENOENT && folder != "/")
-                          folder = folder.left(qMax(qsizetype(1), folder.lastIndexOf('/')));
-                        return QByteArray("answered");
-                      }),
-                  answer);
+  const std::shared_ptr<TAsked> question = Ask(
+      "answers " + asked,
+      [asked] {
+        QByteArray nearest = asked;
+        struct statfs system {};
+        while (::statfs(nearest.constData(), &system) != 0 && errno == ENOENT && nearest != "/")
+          nearest = nearest.left(qMax(qsizetype(1), nearest.lastIndexOf('/')));
+        return QByteArray("answered");
+      },
+      kDriveWakeWait);
+  QByteArray answer;
+  if (AnswerOf(question, answer, std::chrono::steady_clock::now() + kUnshownWait)) return true;
+  const TDriveWaitShown& shown = DriveWaitShown();
+  if (shown && !Settled(question) && shown(folder, [question] { return Settled(question); })) return false;
+  return AnswerOf(question, answer);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <chrono>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
@@ -82,12 +83,27 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
 // keeps it from none of them.
 QStringList PathsOf(const TVolumePlace& place);
 
+// How long the drive of an export's folder is waited for: a USB disk
+// waking from standby answers within 5-10 s, a slow stick within a few.
+inline constexpr std::chrono::seconds kDriveWakeWait{30};
+
+// Shows that the program waits for the drive of `folder`, with a way to
+// stop waiting, until `over` is true (the drive answered, or the wait is
+// over); true when the user stopped waiting.
+using TDriveWaitShown = std::function<bool(const QString& folder, const std::function<bool()>& over)>;
+// How DriveAnswers shows its wait (the program's windows install it); none
+// by default. Returns the one installed before.
+TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown);
+
 // Whether the drive that holds `path` (a folder, or one still to be made in
 // the nearest folder that is there) answers: its file system asked on a
-// thread of its own, as VolumeIdOf asks, and waited for a few seconds at
-// most. A program that touched a drive that does not answer (a stick whose
-// driver waits on a failing disk) on its window's thread would wait with it
-// for good.
+// thread of its own, as VolumeIdOf asks, and waited for kDriveWakeWait at
+// most, the wait shown (SetDriveWaitShown) once it takes longer than a
+// moment; false too when the user stopped waiting. A program that touched
+// a drive that does not answer (a stick whose driver waits on a failing
+// disk) on its window's thread would wait with it for good. A drive asked
+// earlier that has not answered since is waited for only until that
+// question's time is up.
 bool DriveAnswers(const QString& path);
 
 // Whether the folder `path` (no link on the way) is shown by a mount of the

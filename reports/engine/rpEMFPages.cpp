@@ -1,5 +1,6 @@
 #include "reports/engine/rpEMFPages.h"
 #include "core/BinaryStream.h"
+#include "platform/base/StartedPrograms.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
@@ -8,7 +9,6 @@
 #include "reports/engine/rpUrlLink.h"
 #include <QtCore/QUrl>
 #include <QtCore/QtEndian>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cstring>
@@ -471,7 +471,7 @@ bool TrpEMFPages::HitTest(int index, const QPoint& point, QString& linkText, int
             if (OpenUrl)
               OpenUrl(url);
             else
-              QDesktopServices::openUrl(QUrl(url));
+              OpenInDesktopProgram(QUrl(url));
           }
         } else {
           linkText = view->Tag;

@@ -1,4 +1,6 @@
 #include "platform/MessageDialogs.h"
+#include "platform/DriveWait.h"
+#include "platform/base/Volumes.h"
 #include "tests/support/ModalDriver.h"
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -128,6 +130,59 @@ TEST(MessageDialogsTest, AScriptReplacedByANewOneLeavesTheNewOneAnswering) {
     EXPECT_EQ(MessageDlg(QStringLiteral("a"), TMsgDlgType::Confirmation, mbYes | mbNo), mrNo);
   }
   EXPECT_EQ(&MessageDialogs(), before);
+}
+
+// A wait shown as a message closes by itself once its condition holds,
+// answering mrNone, and its Storno answers Cancel while it still waits.
+TEST(MessageDialogsTest, AWaitShownClosesByItselfOrAnswersItsStorno) {
+  const struct {
+    const char* what;
+    bool pressStorno;
+    int expected;
+  } cases[] = {
+      {"the wait over", false, mrNone},
+      {"Storno pressed", true, mrCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool over = false, shown = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      shown = true;
+      if (!c.pressStorno) {
+        over = true; // the box goes by itself
+        return;
+      }
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == QStringLiteral("Storno")) button->click();
+    });
+    TMessageRequest request;
+    request.Text = QStringLiteral("Čaká sa");
+    request.Buttons = mbCancel;
+    request.CloseWhen = [&over] { return over; };
+    EXPECT_EQ(TStandardMessageDialogs().Show(request).ModalResult, c.expected);
+    EXPECT_TRUE(shown);
+  }
+}
+
+// The program's drive wait is such a message: it names the folder, offers
+// Storno alone and closes by itself once the drive answers; Storno stops
+// the wait.
+TEST(MessageDialogsTest, TheDriveWaitNamesTheFolderAndStornoStopsIt) {
+  ShowDriveWaitsAsMessages();
+  const TDriveWaitShown wait = SetDriveWaitShown({});
+  ASSERT_TRUE(wait);
+  TScriptedMessageDialogs script({mrNone, mrCancel});
+  bool answered = false;
+  EXPECT_FALSE(wait(QStringLiteral("/media/usb/výročie"), [&answered] { return answered; }));
+  EXPECT_TRUE(wait(QStringLiteral("/media/usb/výročie"), [&answered] { return answered; }));
+  ASSERT_EQ(script.Requests().size(), 2);
+  const TMessageRequest& request = script.Requests()[0];
+  EXPECT_TRUE(request.Text.contains(QStringLiteral("/media/usb/výročie"))) << request.Text.toStdString();
+  EXPECT_EQ(request.Buttons, TMsgDlgButtons(mbCancel));
+  ASSERT_TRUE(request.CloseWhen);
+  EXPECT_FALSE(request.CloseWhen());
+  answered = true;
+  EXPECT_TRUE(request.CloseWhen());
 }
 
 } // namespace

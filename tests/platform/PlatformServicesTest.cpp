@@ -7,8 +7,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -132,28 +130,4 @@ TEST(ShellTest, PlaysExistingSoundsWithTheFirstPlayerFound) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(log) == QFile::encodeName(sound) + '\n'; }, 60000));
 }
 
-class TUrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> urls;
-public slots:
-  void Open(const QUrl& url) { urls.append(url); }
-};
-
-TEST(ShellTest, OpenUrlHandsFilesAndAddressesToTheDesktop) {
-  TUrlCatcher catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
-  QTemporaryDir dir;
-  WriteAll(dir.filePath(QStringLiteral("a b.pdf")), "%PDF");
-  EXPECT_TRUE(Shell::OpenUrl(dir.filePath(QStringLiteral("a b.pdf"))));
-  EXPECT_TRUE(Shell::OpenUrl(QStringLiteral("https://example.org/x?y=1")));
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-  EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a b.pdf"))),
-                                       QUrl(QStringLiteral("https://example.org/x?y=1"))}));
-}
-
 } // namespace
-
-#include "PlatformServicesTest.moc"

@@ -75,11 +75,14 @@ class CheckFileWritesTest(unittest.TestCase):
         expected = marked_lines()
         self.assertEqual(sorted(expected - named), [], f"not named:\n{result.stdout}")
         self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
-        # Each finding says what writes, which removal goes unchecked, or which
-        # descriptor a started process inherits, beside the place.
+        # Each finding says what writes, which removal goes unchecked, which
+        # descriptor a started process inherits, or which start passes the one
+        # routine by, beside the place.
         for line in result.stdout.splitlines():
             self.assertRegex(line, r"^[^:]+:\d+: \S.* (outside the durable writer \(platform/base/DurableFile\)|"
-                             r"whose result nothing looks at|which every process the program starts inherits)$")
+                             r"whose result nothing looks at|which every process the program starts inherits|"
+                             r"past the one routine that gives it nothing of the program's "
+                             r"\(platform/base/ChildStart\))$")
 
     def test_reading_buffers_tests_and_declared_writes_pass_and_every_object_is_needed(self):
         folder = self.builds / "clean"

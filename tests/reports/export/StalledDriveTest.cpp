@@ -1,4 +1,6 @@
 #include "ExportFixture.h"
+#include "platform/DriveWait.h"
+#include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 // What a dead export left on a stick whose driver does not answer (stopped
@@ -459,12 +462,13 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
 // lock file, a page it reads) when the stick's driver stops, its writes as
 // slow as a failing stick's before: the start goes on within its wait; a
 // process the program starts meanwhile, as a viewer or a print command,
-// holds none of them, and ends; an export into the stick's folder is
-// refused, saying that the drive does not answer, and one into a local
-// folder is written. The program ends (a thread of it may wait on in the
-// kernel, holding only what it settles), and the next start goes on at
-// once, leaving the journal to that settling. Once the driver answers, no
-// process of the program is left, and the next start settles the journal.
+// holds none of them, and ends; an export into the stick's folder shows
+// its wait for the drive and, the wait cancelled, is refused, saying that
+// the drive does not answer, and one into a local folder is written. The
+// program ends (a thread of it may wait on in the kernel, holding only
+// what it settles), and the next start goes on at once, leaving the
+// journal to that settling. Once the driver answers, no process of the
+// program is left, and the next start settles the journal.
 TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaiting) {
   SKIP_WITHOUT(TStickKind::Exfat);
   TStick stick(TStickKind::Exfat, Path(SD("obraz")));
@@ -504,6 +508,9 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
   const QString onTheStick = QDir(Folder(stick)).filePath(SD("doma.pdf"));
   timer.restart();
   first.Send("go " + Folder(stick).toUtf8());
+  // The wait for the drive shown, and cancelled as the user would.
+  EXPECT_TRUE(first.WaitForLine(SD("waiting:"), kEventBoundMs).contains(Folder(stick)));
+  first.Send("cancel");
   EXPECT_EQ(first.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
   std::printf("the export into the stick was refused after %lld ms\n", timer.elapsed());
   first.Send("go");
@@ -523,6 +530,8 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
   EXPECT_LT(timer.elapsed(), kSettlingWait.count()) << "the next start waits for the drive";
   std::printf("the next start went on after %lld ms\n", timer.elapsed());
   next.Send("go " + Folder(stick).toUtf8());
+  EXPECT_TRUE(next.WaitForLine(SD("waiting:"), kEventBoundMs).contains(Folder(stick)));
+  next.Send("cancel");
   EXPECT_EQ(next.WaitForLine(SD("export:"), kEventBoundMs), refused.arg(onTheStick));
   next.Send("end");
   EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "the next start does not end";
@@ -643,11 +652,97 @@ TEST_F(StalledDriveTest, TheProgramOpensItsWindowWhileTheStickItsStartSettlesSto
   }
 }
 
+// An export into a stick that answers slowly (its FUSE driver stopped, as a
+// drive waking from standby keeps its first answer, and going on after so
+// long from the export's start): the program says that it waits, naming
+// the folder, and the export is written whole. One stopped for good is
+// refused, its wait cancelled or over, and the program goes on: an export
+// into a local folder is written.
+TEST_F(StalledDriveTest, AStickWakingFromStandbyIsWaitedForAndOneStoppedForGoodIsRefused) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  const struct {
+    const char* what;
+    int answersAfterMs; // -1: never
+    bool cancelled;
+  } rows[] = {
+      {"answering after 5 s", 5000, false},
+      {"answering after 20 s", 20000, false},
+      {"stopped for good, the wait cancelled", -1, true},
+      {"stopped for good", -1, false},
+  };
+  const QString refused = SD("export: failed Súbor %1 sa teraz nedá zapísať: jednotka, na ktorej má byť, neodpovedá. "
+                             "Skúste to znova, keď bude jednotka dostupná.");
+  int number = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ++number;
+    TStick stick(TStickKind::Exfat, Path(SD("obraz-%1").arg(number)));
+    ASSERT_TRUE(stick.Format() && stick.Mount(Path(SD("mnt/usb-%1").arg(number)))) << stick.Failure().toStdString();
+    const QString folder = Folder(stick), document = QDir(Folder(stick)).filePath(SD("doma.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    THelperProcess program;
+    ASSERT_TRUE(StartProgram(program, Path(SD("stav-%1").arg(number)), Path(SD("doma"))));
+    ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(stick.Stall(true));
+    QElapsedTimer asked;
+    asked.start();
+    program.Send("go " + folder.toUtf8());
+    const QString shown = program.WaitForLine(SD("waiting:"));
+    EXPECT_TRUE(shown.contains(folder)) << "the wait is not shown: " << shown.toStdString();
+    std::printf("%s: the wait shown after %lld ms\n", row.what, asked.elapsed());
+    if (row.answersAfterMs >= 0) {
+      // The drive's own time to its first answer, from the export's question.
+      QThread::msleep(ulong(qMax(qint64(0), row.answersAfterMs - asked.elapsed())));
+      ASSERT_TRUE(stick.Stall(false));
+      EXPECT_EQ(program.WaitForLine(SD("export:")), SD("export: written"));
+      const QByteArray written = ReadFile(document);
+      EXPECT_TRUE(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF")) << "not whole";
+    } else {
+      if (row.cancelled) program.Send("cancel");
+      EXPECT_EQ(program.WaitForLine(SD("export:")), refused.arg(document));
+      std::printf("%s: refused after %lld ms\n", row.what, asked.elapsed());
+      program.Send("go");
+      EXPECT_EQ(program.WaitForLine(SD("export:")), SD("export: written")) << "the program does not go on";
+      ASSERT_TRUE(stick.Stall(false));
+      EXPECT_FALSE(QFile::exists(document));
+    }
+    program.Send("end");
+    EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
+  }
+}
+
+// The program's wait for a drive shown as the program shows it (its
+// message), said as "waiting: <its text>"; a line read meanwhile is its
+// Cancel.
+class TSaidWaits : public IMessageDialogService {
+public:
+  TSaidWaits(std::function<void(const QByteArray&)> say, std::function<QByteArray()> line)
+      : say_(std::move(say)), line_(std::move(line)), before_(SetMessageDialogService(this)) {}
+  ~TSaidWaits() override { SetMessageDialogService(before_); }
+  TMessageReply Show(const TMessageRequest& request) override {
+    say_("waiting: " + request.Text.toUtf8());
+    while (request.CloseWhen && !request.CloseWhen()) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, 10) > 0) {
+        line_();
+        return {mrCancel, {}};
+      }
+    }
+    return {mrNone, {}};
+  }
+
+private:
+  std::function<void(const QByteArray&)> say_;
+  std::function<QByteArray()> line_;
+  IMessageDialogService* before_;
+};
+
 // The user's program: says "starting", settles what dead exports left as
 // the program's start does, and says "started"; then at each line "go"
 // exports a page as a PDF doma.pdf into VIMEK_EXPORT_FOLDER ("go <folder>":
 // into that folder; with VIMEK_PAUSE_IN_EXPORT set, saying "paused" once
-// its file is made and going on at the next line), and says how it ended;
+// its file is made and going on at the next line), and says how it ended,
+// a wait for the folder's drive shown as "waiting: <the message>" (TSaidWaits);
 // at "child" it starts a process as it starts a viewer or a print command
 // and says "child: <its id>" ("child: failed" where it does not start), at
 // "child end" ends it and says "child: ended" ("child: waits" where it
@@ -663,6 +758,8 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
   };
   say("starting");
   TExportFiles::SettleDeadRuns();
+  ShowDriveWaitsAsMessages();
+  const TSaidWaits waits(say, line);
   say("started");
   if (qEnvironmentVariableIsSet("VIMEK_PAUSE_IN_EXPORT"))
     report.OnProgress = [&](int) {

@@ -1,0 +1,244 @@
+#include "platform/base/ChildStart.h"
+#include "platform/Shell.h"
+#include "tests/support/EventBound.h"
+#include "tests/support/QStringPrinter.h"
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// A program the program starts holds its standard input, output and error
+// and nothing else, whatever the program holds without close-on-exec (as the
+// embedded database engine opens its files), with no signal blocked; one
+// that cannot run says why.
+
+namespace {
+
+#define CS(text) QStringLiteral(text)
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A field of /proc/<process>/status ("SigBlk").
+QByteArray StatusField(pid_t process, const QByteArray& field) {
+  for (const QByteArray& line : ReadAll(CS("/proc/%1/status").arg(process)).split('\n'))
+    if (line.startsWith(QByteArray(field + ':'))) return line.mid(field.size() + 1).trimmed();
+  return {};
+}
+
+// The numbers of the descriptors a process holds.
+QStringList DescriptorsOf(pid_t process) {
+  QStringList numbers =
+      QDir(CS("/proc/%1/fd").arg(process)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+  return numbers;
+}
+
+// Its session (the sixth field of /proc/<process>/stat).
+QByteArray SessionOf(pid_t process) {
+  const QByteArray stat = ReadAll(CS("/proc/%1/stat").arg(process));
+  return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(3);
+}
+
+// Arguments as exec takes them.
+struct TArgv {
+  explicit TArgv(QList<QByteArray> words) : words_(std::move(words)) {
+    for (QByteArray& word : words_)
+      pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
+  }
+  TChildStart Start() const {
+    TChildStart start;
+    start.Program = words_.first().constData();
+    start.Arguments = pointers_.data();
+    start.Environment = environ;
+    return start;
+  }
+
+private:
+  QList<QByteArray> words_;
+  std::vector<char*> pointers_;
+};
+
+// What the program holds when it starts a child: a file open without
+// close-on-exec and locked, and the termination signals blocked on the
+// starting thread (as the program blocks them on every thread).
+class ChildStartTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    held_ = ::open(QFile::encodeName(folder_.filePath(CS("Vimek.fdb"))).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held_, 3);
+    ASSERT_EQ(::flock(held_, LOCK_EX), 0);
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGINT);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &termination, &before_), 0);
+  }
+  void TearDown() override {
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    ::close(held_);
+  }
+
+  QTemporaryDir folder_;
+  int held_ = -1;
+  sigset_t before_{};
+};
+
+// Awaited (the child is the caller's) and apart (a child of a child that
+// ends, in a session of its own): the program runs holding 0, 1 and 2
+// only, no signal blocked, and SIGTERM ends it; the program's own run keeps
+// the termination signals blocked where asked, and SIGKILL ends it.
+TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
+  const QString noted = folder_.filePath(CS("pid"));
+  const struct {
+    const char* what;
+    bool awaited, keepBlocked;
+    QByteArray blocked; // SigBlk: SIGINT and SIGTERM are bits 1 and 14
+  } modes[] = {
+      {"awaited", true, false, "0000000000000000"},
+      {"apart", false, false, "0000000000000000"},
+      {"awaited, its blocked signals kept", true, true, "0000000000004002"},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.what);
+    const bool awaited = mode.awaited;
+    QFile::remove(noted);
+    const TArgv argv({"sh", "-c", "echo $$ > '" + QFile::encodeName(noted) + "'; exec sleep 600"});
+    pid_t child = 0;
+    TChildStart start = argv.Start();
+    start.KeepBlockedSignals = mode.keepBlocked;
+    ASSERT_EQ(StartChild(start, awaited ? &child : nullptr), 0);
+    const QDeadlineTimer deadline(kEventBoundMs);
+    while (!ReadAll(noted).endsWith('\n') && !deadline.hasExpired())
+      QThread::msleep(5);
+    const pid_t program = pid_t(ReadAll(noted).trimmed().toInt());
+    ASSERT_GT(program, 0);
+    if (awaited) EXPECT_EQ(program, child);
+    // The shell has become sleep by then: its own descriptors are gone.
+    while (!ReadAll(CS("/proc/%1/comm").arg(program)).startsWith("sleep") && !deadline.hasExpired())
+      QThread::msleep(5);
+    EXPECT_EQ(DescriptorsOf(program), QStringList({CS("0"), CS("1"), CS("2")}));
+    EXPECT_EQ(StatusField(program, "SigBlk"), mode.blocked);
+    EXPECT_EQ(StatusField(program, "PPid") == QByteArray::number(::getpid()), awaited);
+    EXPECT_EQ(SessionOf(program) == SessionOf(::getpid()), awaited);
+    const int end = mode.keepBlocked ? SIGKILL : SIGTERM;
+    ASSERT_EQ(::kill(program, end), 0);
+    if (awaited) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end) << status;
+    } else {
+      while (::kill(program, 0) == 0 && !deadline.hasExpired())
+        QThread::msleep(5);
+      EXPECT_NE(::kill(program, 0), 0) << "SIGTERM does not end it";
+    }
+  }
+  // The program's own file is still locked by it alone.
+  const int other = ::open(QFile::encodeName(folder_.filePath(CS("Vimek.fdb"))).constData(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), -1);
+  ::close(other);
+}
+
+// A program that cannot run is told by its error, awaited or apart.
+TEST_F(ChildStartTest, AProgramThatCannotRunIsToldByItsError) {
+  const QString plain = folder_.filePath(CS("plain"));
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+  file.close();
+  const struct {
+    const char* what;
+    QByteArray program;
+    int error;
+  } cases[] = {
+      {"no such name in PATH", "vimek-no-such-program", ENOENT},
+      {"no such file", QFile::encodeName(folder_.filePath(CS("missing"))), ENOENT},
+      {"a file that may not be run", QFile::encodeName(plain), EACCES},
+  };
+  for (const auto& c : cases)
+    for (const bool awaited : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (awaited ? ", awaited" : ", apart"));
+      const TArgv argv({c.program});
+      pid_t child = 0;
+      EXPECT_EQ(StartChild(argv.Start(), awaited ? &child : nullptr), c.error);
+      EXPECT_EQ(child, 0);
+    }
+}
+
+// The standard output it is given is its standard output, and only that
+// descriptor of the caller's goes with it.
+TEST_F(ChildStartTest, TheOutputItIsGivenIsItsStandardOutput) {
+  int ends[2] = {};
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const TArgv argv({"sh", "-c", "echo said; ls /proc/self/fd | wc -l"});
+  TChildStart start = argv.Start();
+  start.Output = ends[1];
+  pid_t child = 0;
+  ASSERT_EQ(StartChild(start, &child), 0);
+  ::close(ends[1]);
+  QByteArray output;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+    output.append(chunk, got);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  // ls's own four: 0, 1 (a pipe to wc), 2 and the folder it lists.
+  EXPECT_EQ(output, "said\n4\n");
+}
+
+// The desktop's program is handed a local file by its path and an address
+// as it is written.
+TEST(ShellTest, OpenUrlHandsFilesAndAddressesToTheDesktopsProgram) {
+  QTemporaryDir dir;
+  const QString bin = dir.filePath(CS("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const QString log = dir.filePath(CS("opened.txt"));
+  QFile opener(bin + CS("/xdg-open"));
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log) + "'\n");
+  opener.close();
+  ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QString document = dir.filePath(CS("a b.pdf"));
+  QFile pdf(document);
+  ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+  pdf.close();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin));
+  EXPECT_TRUE(Shell::OpenUrl(document));
+  EXPECT_TRUE(Shell::OpenUrl(CS("https://example.org/x?y=1")));
+  qputenv("PATH", path);
+  const QByteArray expected = QFile::encodeName(document) + "\nhttps://example.org/x?y=1\n";
+  const QDeadlineTimer deadline(kEventBoundMs);
+  // Each opener runs apart: their order is the system's.
+  const auto lines = [&] {
+    QList<QByteArray> each = ReadAll(log).split('\n');
+    std::sort(each.begin(), each.end());
+    return each;
+  };
+  QList<QByteArray> wanted = expected.split('\n');
+  std::sort(wanted.begin(), wanted.end());
+  while (lines() != wanted && !deadline.hasExpired())
+    QThread::msleep(5);
+  EXPECT_EQ(lines(), wanted);
+  // Without the desktop's program nothing is opened.
+  qputenv("PATH", QFile::encodeName(dir.filePath(CS("empty"))));
+  EXPECT_FALSE(Shell::OpenUrl(CS("https://example.org/")));
+  qputenv("PATH", path);
+}
+
+} // namespace
