@@ -1,4 +1,5 @@
 #include "tests/support/WindowManagerDisplay.h"
+#include "tests/support/EventBound.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -8,11 +9,10 @@
 
 namespace {
 
-constexpr int kDisplayStartMs = 30000;
-// The manager reads its fonts and makes its windows before it takes the
-// display; beside a full suite and a CPU-bound load that took longer than
-// the server's start once.
-constexpr int kManagerStartMs = 90000;
+// The server's and the manager's starts are events of programs the test
+// started, bound as every such event is: the manager reads its fonts and
+// makes its windows before it takes the display, which took over 90 s once
+// beside a full suite and four builds.
 constexpr int kManagerPollMs = 50;
 
 void EndDisplayProgram(QProcess& process) {
@@ -103,7 +103,7 @@ bool TWindowManagerDisplay::StartServer(QSize screen) {
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
                  QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("unix")});
-  const QDeadlineTimer deadline(kDisplayStartMs);
+  const QDeadlineTimer deadline(kEventBoundMs);
   while (!server_.canReadLine()) {
     if (deadline.hasExpired() || !server_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
       failure_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(server_.readAllStandardError());
@@ -127,7 +127,7 @@ bool TWindowManagerDisplay::StartManager() {
   manager_.setChildProcessModifier(EndWithTheTest);
   manager_.start(QStringLiteral("twm"), {});
   // The manager is at work once its icon manager window is there.
-  const QDeadlineTimer deadline(kManagerStartMs);
+  const QDeadlineTimer deadline(kEventBoundMs);
   while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
     QProcess search;
     search.setProcessEnvironment(environment);
