@@ -181,6 +181,7 @@ TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoin
     object->WriteProperty(QStringLiteral("Name"), object->Name);
     object->IsSelected = 1;
     result.Pasted << page.Add(std::move(object));
+    result.Pasted.last()->PastedOnPage();
   }
   UnlinkChildBandsInACircle(page, result.Pasted);
   rpNormaliseObjectOrder(page);

@@ -37,7 +37,8 @@ public:
   // Adds the entries to the page as its new selection: objects of the other
   // kind of page, one-per-page objects the page holds already and second
   // bands of a type the page holds once are left out (each told in LeftOut;
-  // when all are, the page and its selection stay as they were), names in use are replaced, the
+  // when all are, the page and its selection stay as they were), each object
+  // added is told so (TrpView::PastedOnPage), names in use are replaced, the
   // group's left-top goes to the visible workspace's left-top (`scrolled`:
   // how far the workspace is scrolled, rounded down to the grid) and onto the
   // top of the first selected band when one was selected; a pasted band that

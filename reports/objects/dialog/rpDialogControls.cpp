@@ -448,6 +448,18 @@ TrpRadioButtonControl::TrpRadioButtonControl() : TrpCheckControl(new QRadioButto
   });
 }
 
+void TrpRadioButtonControl::PastedOnPage() {
+  if (Button()->isChecked() && AnotherOfThePageChecked()) SetChecked(false);
+}
+
+bool TrpRadioButtonControl::AnotherOfThePageChecked() const {
+  for (int i = 0; Page && i < Page->Count(); ++i)
+    if (auto* other = dynamic_cast<TrpRadioButtonControl*>(Page->GetObject(i));
+        other && other != this && other->Button()->isChecked())
+      return true;
+  return false;
+}
+
 void TrpRadioButtonControl::UncheckTheOthersOfThePage() {
   if (!Page) return;
   for (int i = 0; i < Page->Count(); ++i)

@@ -118,10 +118,14 @@ class TrpRadioButtonControl : public TrpCheckControl {
 public:
   TrpRadioButtonControl();
 
+  // A copy of the chosen one pasted beside it comes unchecked: the page's choice stays.
+  void PastedOnPage() override;
+
 protected:
   void ShownOnPageWindow(bool shown) override;
 
 private:
+  bool AnotherOfThePageChecked() const;
   void UncheckTheOthersOfThePage();
 };
 

@@ -1586,6 +1586,20 @@ QList<TPropertyRow> DialogRows() {
       paste("DialogPaste_Button", "Tlacidlo", "Tlacidlo@10,100 Button1@0,0"),
       paste("DialogPaste_CheckBox", "Volba", "Volba@100,100 CheckBox1@0,0"),
       paste("DialogPaste_RadioButton", "Moznost", "Moznost@100,124 Platiaci@100,148 RadioButton1@0,0"),
+      // A copy of the chosen option comes unchecked: the page's choice stays where it was.
+      row(
+          "DialogPaste_ChosenRadioButton", "Platiaci",
+          [](TRoute& r) {
+            CtrlKey(r.Form, Qt::Key_C);
+            CtrlKey(r.Form, Qt::Key_V);
+          },
+          [](TrpDialogPageForm& f) -> QString {
+            QStringList options;
+            for (const QRadioButton* option : f.findChildren<QRadioButton*>())
+              options << option->objectName() + (option->isChecked() ? R(" checked") : R(" clear"));
+            return options.join(R(", "));
+          },
+          "Moznost clear, Platiaci checked, RadioButton1 clear"),
       paste("DialogPaste_ListBox", "Zoznam", "Zoznam@250,10 ListBox1@0,0"),
       paste("DialogPaste_ComboBox", "Vyber", "Vyber@250,80 ComboBox1@0,0"),
       paste("DialogPaste_DateEdit", "Datum", "Datum@250,110 DateEdit1@0,0"),
