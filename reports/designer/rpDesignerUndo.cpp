@@ -170,6 +170,7 @@ QList<TrpView*> TrpDesignerUndo::StepObjects(const TrpPage& page, TrpUndoAction 
 bool TrpDesignerUndo::Record(TrpUndoAction action, int pageIndex, const QList<TrpView*>& objects,
                              const QList<TrpView*>& linked) {
   if (objects.isEmpty()) return false;
+  // The change before this one has ended.
   if (TrpPage* page = objects.first()->Page) HoldSideChanges(*page);
   watch_.reset();
   TrpUndoRecord record;
