@@ -4,6 +4,7 @@
 #include "reports/designer/rpDesignerPages.h"
 #include "reports/engine/rpBandView.h"
 #include "reports/engine/rpChildBands.h"
+#include "reports/engine/rpControl.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
@@ -26,6 +27,19 @@ QString OnePerPageReason(const TrpPage& page, const TrpView& object) {
   if (!rpOnePerPageTaken(page, object.ObjectKind, object.ClassName())) return {};
   return QStringLiteral("Objekt „%1“ sa nevložil: strana môže mať len jeden objekt druhu %2 a už ho má.")
       .arg(object.Name, object.ClassName());
+}
+
+// Why the page takes no object of the object's kind, or empty when it does:
+// dialog controls belong on dialog pages, everything else on report pages,
+// as the palette offers them.
+QString PageKindReason(const TrpPage& page, const TrpView& object) {
+  const bool control = dynamic_cast<const TrpControl*>(&object) != nullptr;
+  if (page.PageType == 1 && !control)
+    return QStringLiteral("Objekt „%1“ sa nevložil: dialógová strana môže mať len ovládacie prvky dialógu.")
+        .arg(object.Name);
+  if (page.PageType != 1 && control)
+    return QStringLiteral("Ovládací prvok „%1“ sa nevložil: patrí len na dialógovú stranu.").arg(object.Name);
+  return {};
 }
 
 // Why the page takes no second band of the object's type (`pasted`: the bands
@@ -132,7 +146,9 @@ TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoin
   for (const TEntry& entry : entries_) {
     std::unique_ptr<TrpView> object = ReadEntry(entry.Record, entry.Parts);
     if (!object) continue;
-    if (const QString why = OnePerPageReason(page, *object); !why.isEmpty()) {
+    QString why = PageKindReason(page, *object);
+    if (why.isEmpty()) why = OnePerPageReason(page, *object);
+    if (!why.isEmpty()) {
       result.LeftOut << why;
       continue;
     }
@@ -157,7 +173,7 @@ TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoin
     if (result.Refusal.isEmpty()) result.Refusal = RefusalOnPage(*object, page);
     accepted.push_back(std::move(object));
   }
-  if (!result.Refusal.isEmpty()) return result;
+  if (!result.Refusal.isEmpty() || accepted.empty()) return result;
   for (int i = 0; i < page.Count(); ++i)
     page.GetObject(i)->IsSelected = 0;
   for (std::unique_ptr<TrpView>& object : accepted) {
@@ -165,6 +181,7 @@ TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoin
     object->WriteProperty(QStringLiteral("Name"), object->Name);
     object->IsSelected = 1;
     result.Pasted << page.Add(std::move(object));
+    result.Pasted.last()->PastedOnPage();
   }
   UnlinkChildBandsInACircle(page, result.Pasted);
   rpNormaliseObjectOrder(page);

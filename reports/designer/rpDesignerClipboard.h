@@ -12,8 +12,10 @@ class TrpView;
 // What a paste did.
 struct TrpPasteResult {
   QList<TrpView*> Pasted; // the objects added, selected
-  // Why an entry was left out, a sentence each: an object of a kind the page
-  // holds once, a band of a type the page holds once.
+  // Why an entry was left out, a sentence each: an object that belongs on the
+  // other kind of page (dialog controls on dialog pages, the rest on report
+  // pages), an object of a kind the page holds once, a band of a type the
+  // page holds once.
   QStringList LeftOut;
   // Why nothing was added: a copy at its new place would hold a value the
   // loader refuses (rpLimits.h), named as the loader names it; empty otherwise.
@@ -32,9 +34,11 @@ public:
   void Clear() { entries_.clear(); }
   // Replaces the entries by the page's selected objects, in page order.
   void Copy(const TrpPage& page);
-  // Adds the entries to the page as its new selection: one-per-page objects
-  // the page holds already and second bands of a type the page holds once
-  // are left out (each told in LeftOut), names in use are replaced, the
+  // Adds the entries to the page as its new selection: objects of the other
+  // kind of page, one-per-page objects the page holds already and second
+  // bands of a type the page holds once are left out (each told in LeftOut;
+  // when all are, the page and its selection stay as they were), each object
+  // added is told so (TrpView::PastedOnPage), names in use are replaced, the
   // group's left-top goes to the visible workspace's left-top (`scrolled`:
   // how far the workspace is scrolled, rounded down to the grid) and onto the
   // top of the first selected band when one was selected; a pasted band that

@@ -117,8 +117,17 @@ void TrpDesignerForm::ConnectPalette() {
     }
 }
 
+bool TrpDesignerForm::WorkspaceInScrollBox() const { return scrollBox_->viewport()->isAncestorOf(workspace_); }
+
+QPoint TrpDesignerForm::WorkspaceScrolled() const {
+  // Mapping walks up the workspace's parents, which must reach the viewport.
+  if (!WorkspaceInScrollBox()) return {};
+  const QPoint origin = workspace_->mapTo(scrollBox_->viewport(), QPoint(0, 0));
+  return {qMax(0, -origin.x()), qMax(0, -origin.y())};
+}
+
 void TrpDesignerForm::ScrollTowardMouse(QPoint point) {
-  if (pageForm_) return; // a dialog page has its own window, not the scroll box
+  if (!WorkspaceInScrollBox()) return;
   const QRect visible(workspace_->mapFrom(scrollBox_->viewport(), QPoint(0, 0)), scrollBox_->viewport()->size());
   const QPoint distance = rpAutoScrollDistance(point, visible);
   QScrollBar* across = scrollBox_->horizontalScrollBar();
@@ -163,12 +172,15 @@ void TrpDesignerForm::RecordStep(TrpUndoAction action, const QList<TrpView*>& ob
 
 void TrpDesignerForm::BeginChange() {
   if (!Page) return;
+  HoldSideChanges(); // a change before this one has ended
   refusedBeforeChange_ = Page->LimitRefusals() + Page->TextRefusals();
   undo_.KeepLastStep(); // only the change's own step is taken back
 }
 
 bool TrpDesignerForm::KeepWithinLimits() {
-  if (!Page || !refusedBeforeChange_) return true;
+  if (!Page) return true;
+  HoldSideChanges();
+  if (!refusedBeforeChange_) return true;
   const QStringList before = *std::exchange(refusedBeforeChange_, std::nullopt);
   // A text no entry refused (an object's own editor) is not kept with "?" for a character.
   const QString refusal = rpNewLimitRefusal(*Page, before);
@@ -185,6 +197,10 @@ bool TrpDesignerForm::KeepWithinLimits() {
                            : QStringLiteral("Zostavu nebude možné uložiť. ") + text,
                        rpLoadStr(55206));
   return true;
+}
+
+void TrpDesignerForm::HoldSideChanges() {
+  if (Page) undo_.HoldSideChanges(*Page);
 }
 
 void TrpDesignerForm::AfterWithdrawal() {
@@ -244,6 +260,7 @@ void TrpDesignerForm::DeleteSelection() {
   if (!Page) return;
   RecordDeletion();
   rpDeleteSelection(*Page);
+  HoldSideChanges();
   selection_.Clear();
   UpdateTabs();
   FollowSelection();
@@ -261,6 +278,7 @@ void TrpDesignerForm::CutSelection() {
   RecordDeletion();
   rpObjectClipboard().Copy(*Page);
   rpDeleteSelection(*Page);
+  HoldSideChanges();
   selection_.Clear();
   UpdateTabs();
   FollowSelection();
@@ -270,9 +288,7 @@ void TrpDesignerForm::CutSelection() {
 void TrpDesignerForm::PasteObjects() {
   if (!Page || rpObjectClipboard().IsEmpty()) return;
   // Pasted objects go to the visible part of a workspace scrolled away from its origin.
-  const QPoint origin = workspace_->mapTo(scrollBox_->viewport(), QPoint(0, 0));
-  const QPoint scrolled(qMax(0, -origin.x()), qMax(0, -origin.y()));
-  const TrpPasteResult pasted = rpObjectClipboard().Paste(report_, *Page, scrolled, settings_.GridSize);
+  const TrpPasteResult pasted = rpObjectClipboard().Paste(report_, *Page, WorkspaceScrolled(), settings_.GridSize);
   if (!pasted.Refusal.isEmpty()) {
     rpGlobals().ErrorBox(QStringLiteral("Objekty sa nevložili, šablóna by sa potom nedala otvoriť: ") + pasted.Refusal,
                          rpLoadStr(55206));
@@ -283,7 +299,10 @@ void TrpDesignerForm::PasteObjects() {
   UpdateTabs();
   FollowSelection();
   RedrawPage();
-  if (!pasted.Pasted.isEmpty()) RecordStep(TrpUndoAction::Insert, pasted.Pasted);
+  if (!pasted.Pasted.isEmpty()) {
+    RecordStep(TrpUndoAction::Insert, pasted.Pasted);
+    HoldSideChanges();
+  }
   if (!pasted.LeftOut.isEmpty()) rpGlobals().ErrorBox(pasted.LeftOut.join(QLatin1Char('\n')), rpLoadStr(55206));
 }
 

@@ -193,6 +193,10 @@ public:
   // tells the user once and answers false.
   void BeginChange();
   bool KeepWithinLimits();
+  // The change in progress has ended: its step takes the objects it altered
+  // beside its own (TrpDesignerUndo::HoldSideChanges). KeepWithinLimits
+  // does so; routes that end without it call this.
+  void HoldSideChanges();
   void Undo();
   void Redo();
   void SelectAll();
@@ -291,6 +295,11 @@ private:
   void SelectTool(int tool);
   // A drag past the scroll box's visible part scrolls by as much as it lies beyond.
   void ScrollTowardMouse(QPoint point);
+  // Whether the workspace lies in the scroll box: a report page's does, a
+  // dialog page's lies in the page's own window.
+  bool WorkspaceInScrollBox() const;
+  // How far the workspace is scrolled from its origin; none outside the scroll box.
+  QPoint WorkspaceScrolled() const;
 
   TrpReport& report_;
   TrpDesignerSettings settings_;

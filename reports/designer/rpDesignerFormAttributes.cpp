@@ -196,6 +196,7 @@ void TrpDesignerForm::UseAttribute(int tag) {
   }
   RecordStep(TrpUndoAction::Modify);
   rpApplyAttribute(SelectedObjects(), tag, input, rpInsertDefaults());
+  HoldSideChanges();
   // The box's text is now its value: leaving the box later applies nothing again.
   const std::pair<int, TrpCustomComboBox*> boxes[] = {{rpAttributeTag::FontName, fontName_},
                                                       {rpAttributeTag::FontSize, fontSize_},
@@ -211,6 +212,7 @@ void TrpDesignerForm::UseAttribute(int tag) {
 
 void TrpDesignerForm::OpenHighlightEditor() {
   if (TrpHilightForm::EditSelection(*this) != mrOk) return;
+  HoldSideChanges();
   RedrawPage();
   RefreshInspector();
 }

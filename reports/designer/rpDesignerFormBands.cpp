@@ -43,5 +43,7 @@ int TrpDesignerForm::EditBand(TrpBandView* band) {
   default:
     return mrNone; // other bands have no editor
   }
-  return editor->ShowEditor(band);
+  const int result = editor->ShowEditor(band);
+  HoldSideChanges(); // the band editors change the band without AfterChange
+  return result;
 }

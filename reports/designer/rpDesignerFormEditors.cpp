@@ -104,6 +104,7 @@ void TrpDesignerForm::EditObject() {
     EditBand(band);
   else
     object->OpenEditor();
+  HoldSideChanges();
   RedrawPage();
   UpdateStatus();
   RefreshInspector();

@@ -1,10 +1,32 @@
 #include "reports/designer/rpDesignerUndo.h"
+#include "core/BinaryStream.h"
 #include "reports/engine/rpPage.h"
+#include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpView.h"
+#include <QtCore/QScopeGuard>
+#include <utility>
 
 namespace {
 
 constexpr quint16 kNoUndoFlag = 16384;
+constexpr quint8 kMemoryRecordVersion = 25; // the form a copy in memory is written in (TrpView::Assign)
+
+// Runs `use` with the object's record written or read as a copy in memory
+// is, its large parts in `parts`.
+template <class F> void AsCopyInMemory(TrpView& object, TrpRecordParts& parts, F use) {
+  TrpRunContext& g = rpRun();
+  const quint8 version = std::exchange(g.StreamVersion, kMemoryRecordVersion);
+  const auto restore = qScopeGuard([&g, version] { g.StreamVersion = version; });
+  object.RecordMode = 0;
+  const TrpRecordParts::TScope sharing(parts);
+  use();
+}
+
+QByteArray RecordInMemory(TrpView& object, TrpRecordParts& parts) {
+  TBinaryWriter writer;
+  AsCopyInMemory(object, parts, [&] { object.SaveToStream(writer); });
+  return writer.TakeData();
+}
 
 std::unique_ptr<TrpView> CopyOfObject(TrpView& object) {
   std::unique_ptr<TrpView> copy = rpNewObjectOfType(object.ObjectKind, object.ClassName());
@@ -120,6 +142,19 @@ void ApplyRecord(TrpUndoRecord& record, TrpPage& page) {
       TakeCopy(*page.GetObject(index), *item.Copy);
 }
 
+// A copy of the object as the record holds it, with the object's ID.
+std::unique_ptr<TrpView> CopyFromRecord(const TrpView& object, const QByteArray& record, TrpRecordParts parts,
+                                        bool selected) {
+  std::unique_ptr<TrpView> copy = rpNewObjectOfType(object.ObjectKind, object.ClassName());
+  if (!copy) return nullptr;
+  TBinaryReader reader(record);
+  AsCopyInMemory(*copy, parts, [&] { copy->LoadFromStream(reader); });
+  copy->ObjectKind = object.ObjectKind;
+  copy->IsSelected = selected;
+  copy->ObjectId = object.ObjectId;
+  return copy;
+}
+
 } // namespace
 
 QList<TrpView*> TrpDesignerUndo::StepObjects(const TrpPage& page, TrpUndoAction action) {
@@ -135,6 +170,9 @@ QList<TrpView*> TrpDesignerUndo::StepObjects(const TrpPage& page, TrpUndoAction 
 bool TrpDesignerUndo::Record(TrpUndoAction action, int pageIndex, const QList<TrpView*>& objects,
                              const QList<TrpView*>& linked) {
   if (objects.isEmpty()) return false;
+  // The change before this one has ended.
+  if (TrpPage* page = objects.first()->Page) HoldSideChanges(*page);
+  watch_.reset();
   TrpUndoRecord record;
   record.Action = action;
   record.PageIndex = pageIndex;
@@ -150,12 +188,54 @@ bool TrpDesignerUndo::Record(TrpUndoAction action, int pageIndex, const QList<Tr
     displaced.Oldest = std::move(undo_.front());
     undo_.pop_front();
   }
+  Watch(record, objects);
   undo_.push_back(std::move(record));
   displaced_ = std::move(displaced);
   return true;
 }
 
+void TrpDesignerUndo::Watch(const TrpUndoRecord& record, const QList<TrpView*>& objects) {
+  TrpPage* page = objects.first()->Page;
+  if (!page) return;
+  const auto held = [&record](qint32 id) {
+    for (const std::vector<TrpUndoItem>* items : {&record.Items, &record.Linked})
+      for (const TrpUndoItem& item : *items)
+        if (item.ObjectId == id) return true;
+    return false;
+  };
+  TWatch watch;
+  watch.Page = page;
+  for (int i = 0; i < page->Count(); ++i) {
+    TrpView* object = page->GetObject(i);
+    if ((object->Flags & kNoUndoFlag) || held(object->ObjectId)) continue;
+    TWatched watched;
+    watched.ObjectId = object->ObjectId;
+    watched.Selected = object->IsSelected;
+    watched.Record = RecordInMemory(*object, watched.Parts);
+    watch.Objects.push_back(std::move(watched));
+  }
+  watch_ = std::move(watch);
+}
+
+void TrpDesignerUndo::HoldSideChanges(TrpPage& page) {
+  const std::optional<TWatch> watch = std::exchange(watch_, std::nullopt);
+  if (!watch || watch->Page != &page || undo_.empty()) return;
+  for (const TWatched& watched : watch->Objects) {
+    const int index = page.IndexOfObjectID(watched.ObjectId);
+    if (index < 0) continue;
+    TrpView& object = *page.GetObject(index);
+    TrpRecordParts parts;
+    if (RecordInMemory(object, parts) == watched.Record) continue;
+    TrpUndoItem item;
+    item.ObjectId = watched.ObjectId;
+    item.Index = index;
+    item.Copy = CopyFromRecord(object, watched.Record, watched.Parts, watched.Selected);
+    undo_.back().Linked.push_back(std::move(item));
+  }
+}
+
 bool TrpDesignerUndo::Withdraw(TrpPage& page) {
+  HoldSideChanges(page);
   if (!displaced_ || undo_.empty()) return false;
   TrpUndoRecord record = std::move(undo_.back());
   undo_.pop_back();
@@ -189,11 +269,13 @@ TrpTakeBack TrpDesignerUndo::TakeBack(Buffer& from, Buffer& to, TrpPage& page, i
 }
 
 TrpTakeBack TrpDesignerUndo::Undo(TrpPage& page, int pageIndex, const Check& check) {
+  HoldSideChanges(page);
   displaced_.reset();
   return TakeBack(undo_, redo_, page, pageIndex, check);
 }
 
 TrpTakeBack TrpDesignerUndo::Redo(TrpPage& page, int pageIndex, const Check& check) {
+  HoldSideChanges(page);
   displaced_.reset();
   return TakeBack(redo_, undo_, page, pageIndex, check);
 }
@@ -202,6 +284,7 @@ void TrpDesignerUndo::Clear() {
   undo_.clear();
   redo_.clear();
   displaced_.reset();
+  watch_.reset();
 }
 
 void TrpDesignerUndo::ClearRedo() {

@@ -1,5 +1,7 @@
 #pragma once
+#include "reports/engine/rpStream.h"
 #include "reports/engine/rpView.h"
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <deque>
 #include <functional>
@@ -26,8 +28,9 @@ struct TrpUndoRecord {
   int PageIndex = 0;
   std::vector<TrpUndoItem> Items;
   // Objects the step changed beside its own (the bands that named a deleted
-  // or renamed band as their child), each copied as it was and found again
-  // by its ID, so taking the step back restores the references too.
+  // or renamed band as their child, the radio buttons a check cleared), each
+  // copied as it was and found again by its ID, so taking the step back
+  // restores them too.
   std::vector<TrpUndoItem> Linked;
 };
 
@@ -48,8 +51,13 @@ public:
   // Records a step of the objects (and of the linked objects the change
   // alters beside them) into the undo buffer and empties the redo buffer;
   // false (nothing recorded) when the list is empty. A full buffer drops its
-  // oldest step.
+  // oldest step. The page's other objects are watched until the change ends
+  // (HoldSideChanges), so those it alters on the side join the step.
   bool Record(TrpUndoAction action, int pageIndex, const QList<TrpView*>& objects, const QList<TrpView*>& linked = {});
+  // The change of the last step has ended: each watched object of the page
+  // whose record it altered joins the step as it was before, and the watch
+  // ends. Recording, undo, redo and Withdraw end a watch still open first.
+  void HoldSideChanges(TrpPage& page);
   // Takes back the step just recorded as if it had never been: the page's
   // objects as they were before it, and the redo buffer and oldest step its
   // recording let go back in place; no redo step. False when an undo, redo,
@@ -76,8 +84,22 @@ private:
   using Buffer = std::deque<TrpUndoRecord>;
   static void Push(Buffer& buffer, TrpUndoRecord record);
   static TrpTakeBack TakeBack(Buffer& from, Buffer& to, TrpPage& page, int pageIndex, const Check& check);
+  void Watch(const TrpUndoRecord& record, const QList<TrpView*>& objects);
 
   Buffer undo_, redo_;
+  // An object's record as the last step's change found it, its large parts shared.
+  struct TWatched {
+    qint32 ObjectId = 0;
+    bool Selected = false;
+    QByteArray Record;
+    TrpRecordParts Parts;
+  };
+  // The objects of the page the last step does not hold, while its change is in progress.
+  struct TWatch {
+    const TrpPage* Page = nullptr;
+    std::vector<TWatched> Objects;
+  };
+  std::optional<TWatch> watch_;
   // What recording the last step let go, until another change of the buffers.
   struct TDisplaced {
     Buffer Redo;

@@ -124,6 +124,9 @@ public:
 
   // Called for every object once a whole report is read (names of other objects resolve then).
   virtual void AfterLoad() {}
+  // Called when a paste has put the object onto its page, where it may keep
+  // to the page's rules (a radio button beside the page's chosen one).
+  virtual void PastedOnPage() {}
   // Takes the object's content from a database blob field; the base has none.
   virtual void LoadFromBlobField(TField* field) {}
   // Told of each text object printed while this object is on the watch list

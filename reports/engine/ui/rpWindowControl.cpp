@@ -34,12 +34,14 @@ void TrpWindowControl::PlaceOnForm(QWidget* form) {
   control_->setParent(form);
   control_->setGeometry(Left, Top, Width, Height);
   control_->setVisible(Visible);
+  ShownOnPageWindow(true);
 }
 
 void TrpWindowControl::ReturnToHostForm() {
   if (!control_) return;
   control_->setParent(rpDialogForm());
   control_->setVisible(Visible); // the hidden host form shows none of them
+  ShownOnPageWindow(false);
 }
 
 void TrpWindowControl::WriteProperty(const QString& name, const QVariant& value) {

@@ -34,6 +34,9 @@ public:
   void WriteProperty(const QString& name, const QVariant& value) override;
 
 protected:
+  // The widget came onto a dialog page's window (true), where the user works
+  // with it, or back onto the host form (false).
+  virtual void ShownOnPageWindow(bool /*shown*/) {}
   void ControlVisibilityChanged() override;
   // The widget's own picture on a button-face ground at (Left, Top).
   void PaintControlImage() override;

@@ -362,6 +362,16 @@ TrpCheckControl::TrpCheckControl(QAbstractButton* button) : TrpStdControl(button
 
 QAbstractButton* TrpCheckControl::Button() const { return static_cast<QAbstractButton*>(Control()); }
 
+void TrpCheckControl::SetChecked(bool checked) {
+  // The toolkit keeps the chosen radio button of a shown page against a
+  // click; a script or a record may still clear it.
+  QAbstractButton* button = Button();
+  const bool exclusive = button->autoExclusive();
+  button->setAutoExclusive(false);
+  button->setChecked(checked);
+  button->setAutoExclusive(exclusive);
+}
+
 void TrpCheckControl::ApplyAlignment() {
   // The caption stands right of the box unless left justified.
   Button()->setLayoutDirection(Alignment == 0 ? Qt::RightToLeft : Qt::LeftToRight);
@@ -374,7 +384,7 @@ void TrpCheckControl::WriteProperty(const QString& name, const QVariant& value) 
     Alignment = quint8(rpValueToInteger(value));
     ApplyAlignment();
   } else if (Is(n, "CHECKED")) {
-    Button()->setChecked(AsBool(value));
+    SetChecked(AsBool(value));
   } else if (Is(n, "CAPTION")) {
     Button()->setText(rpValueToText(value));
   }
@@ -400,7 +410,7 @@ void TrpCheckControl::ListProperties() {
 void TrpCheckControl::LoadFromStream(TBinaryReader& stream) {
   TrpStdControl::LoadFromStream(stream);
   Alignment = rpReadByte(stream);
-  Button()->setChecked(rpReadBoolean(stream));
+  SetChecked(rpReadBoolean(stream));
   Button()->setText(rpReadReportString(stream));
   ApplyAlignment();
 }
@@ -430,18 +440,37 @@ TrpRadioButtonControl::TrpRadioButtonControl() : TrpCheckControl(new QRadioButto
   // The host form holds the controls of every template with their undo and
   // clipboard copies: there a radio button keeps the state it is given (a
   // copy checked takes no check from its original, an undo unchecks it), and
-  // one checked unchecks the other radio buttons of its own page.
+  // one checked unchecks the other radio buttons of its own page. On the
+  // page's window it is the toolkit's (ShownOnPageWindow).
   Button()->setAutoExclusive(false);
   QObject::connect(Button(), &QAbstractButton::toggled, Button(), [this](bool checked) {
     if (checked) UncheckTheOthersOfThePage();
   });
 }
 
+void TrpRadioButtonControl::PastedOnPage() {
+  if (Button()->isChecked() && AnotherOfThePageChecked()) SetChecked(false);
+}
+
+bool TrpRadioButtonControl::AnotherOfThePageChecked() const {
+  for (int i = 0; Page && i < Page->Count(); ++i)
+    if (auto* other = dynamic_cast<TrpRadioButtonControl*>(Page->GetObject(i));
+        other && other != this && other->Button()->isChecked())
+      return true;
+  return false;
+}
+
 void TrpRadioButtonControl::UncheckTheOthersOfThePage() {
   if (!Page) return;
   for (int i = 0; i < Page->Count(); ++i)
     if (auto* other = dynamic_cast<TrpRadioButtonControl*>(Page->GetObject(i)); other && other != this)
-      other->Button()->setChecked(false);
+      other->SetChecked(false);
+}
+
+void TrpRadioButtonControl::ShownOnPageWindow(bool shown) {
+  // There the page's radio buttons are the window's only ones: a click on
+  // the chosen one keeps it, and the arrow keys move the choice among them.
+  Button()->setAutoExclusive(shown);
 }
 
 // --- list box

@@ -99,6 +99,8 @@ public:
 protected:
   explicit TrpCheckControl(class QAbstractButton* button);
   QAbstractButton* Button() const;
+  // Checks or clears the button, also the chosen radio button of a shown page.
+  void SetChecked(bool checked);
 
 private:
   void ApplyAlignment();
@@ -110,11 +112,20 @@ public:
 };
 
 // A radio button: checked, it unchecks the other radio buttons of its page.
+// On the page's window it is the toolkit's radio button: a click on the
+// chosen one keeps it, the arrow keys move the choice.
 class TrpRadioButtonControl : public TrpCheckControl {
 public:
   TrpRadioButtonControl();
 
+  // A copy of the chosen one pasted beside it comes unchecked: the page's choice stays.
+  void PastedOnPage() override;
+
+protected:
+  void ShownOnPageWindow(bool shown) override;
+
 private:
+  bool AnotherOfThePageChecked() const;
   void UncheckTheOthersOfThePage();
 };
 

@@ -520,6 +520,46 @@ TEST_F(EditingFixture, ReorderUndoPutsEveryObjectBack) {
   EXPECT_EQ(NamesOn(*page), (QStringList{S("B"), S("A"), S("C")}));
 }
 
+// A change may alter objects beside the step's own (a radio button checked
+// clears the others of its page): the step takes them as they were when its
+// change ends, however it ends (HoldSideChanges, or the undo or the
+// withdrawal that comes first), so taking it back gives back every object it
+// changed, and redo the change again. What changes after the change ended is
+// no part of the step.
+TEST_F(EditingFixture, AStepHoldsTheObjectsItsChangeAlteredBesideItsOwn) {
+  enum class TEnd { Held, Undone, Withdrawn };
+  for (const TEnd end : {TEnd::Held, TEnd::Undone, TEnd::Withdrawn}) {
+    SCOPED_TRACE(int(end));
+    page->Clear();
+    TrpView* own = Text(S("Own"), QRect(0, 0, 10, 10), S("vlastný"));
+    TrpView* side = Text(S("Side"), QRect(0, 20, 10, 10), S("pred"));
+    TrpView* later = Text(S("Later"), QRect(0, 40, 10, 10), S("pred"));
+    own->IsSelected = 1;
+    undo.Clear();
+    ASSERT_TRUE(undo.Record(TrpUndoAction::Modify, 0, TrpDesignerUndo::StepObjects(*page, TrpUndoAction::Modify)));
+    own->Left = 5;
+    side->Memo = {S("po")};
+    if (end == TEnd::Withdrawn) {
+      ASSERT_TRUE(undo.Withdraw(*page));
+      EXPECT_EQ(own->Left, 0);
+      EXPECT_EQ(side->Memo, QStringList{S("pred")}) << "a refused change takes back what it did on the side";
+      continue;
+    }
+    if (end == TEnd::Held) {
+      undo.HoldSideChanges(*page);
+      later->Memo = {S("po")};
+    }
+    ASSERT_TRUE(undo.Undo(*page, 0));
+    EXPECT_EQ(own->Left, 0);
+    EXPECT_EQ(side->Memo, QStringList{S("pred")});
+    if (end == TEnd::Held) EXPECT_EQ(later->Memo, QStringList{S("po")}) << "changed after the step's change ended";
+    ASSERT_TRUE(undo.Redo(*page, 0));
+    EXPECT_EQ(own->Left, 5);
+    EXPECT_EQ(side->Memo, QStringList{S("po")});
+    EXPECT_EQ(NamesOn(*page), (QStringList{S("Own"), S("Side"), S("Later")}));
+  }
+}
+
 // --- clipboard
 
 TEST_F(EditingFixture, PasteOntoASelectedBandLandsAtItsTopAndDropsASecondPageHeader) {

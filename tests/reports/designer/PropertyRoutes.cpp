@@ -144,7 +144,8 @@ void MakeReportSheet(TrpReport& report) {
   AddText(sub, PR("Obec"), {10, 21, 150, 20}, PR("[Obce.\"NAZOV\"]"));
 }
 
-// The dialog page with one control of each kind, then a report page that prints what was chosen.
+// The dialog page with one control of each kind, two radio buttons
+// ("Platiaci" chosen), then a report page that prints what was chosen.
 void MakeDialogSheet(TrpReport& report) {
   TrpPage* dialog = report.Pages.GetPage(0);
   dialog->Name = PR("Dialog");
@@ -165,6 +166,9 @@ void MakeDialogSheet(TrpReport& report) {
   button->WriteProperty(PR("MODALRESULT"), 1);
   control("TrpCheckBoxControl", "Volba", {100, 100, 130, 20})->WriteProperty(PR("CAPTION"), PR("Len platiaci"));
   control("TrpRadioButtonControl", "Moznost", {100, 124, 130, 20})->WriteProperty(PR("CAPTION"), PR("Všetci"));
+  TrpView* paying = control("TrpRadioButtonControl", "Platiaci", {100, 148, 130, 20});
+  paying->WriteProperty(PR("CAPTION"), PR("Platiaci"));
+  paying->WriteProperty(PR("CHECKED"), true);
   static_cast<TrpListBoxControl*>(control("TrpListBoxControl", "Zoznam", {250, 10, 110, 60}))
       ->SetItems({PR("Senec"), PR("Pezinok")});
   static_cast<TrpComboBoxControl*>(control("TrpComboBoxControl", "Vyber", {250, 80, 110, 22}))
@@ -173,8 +177,9 @@ void MakeDialogSheet(TrpReport& report) {
 
   TrpPage* page = report.Pages.Add();
   page->Name = PR("Page2");
-  AddBand(page, btReportTitle, PR("Titul"), 20, 40);
+  AddBand(page, btReportTitle, PR("Titul"), 20, 60);
   AddText(page, PR("Zvolene"), {20, 24, 300, 20}, PR("[Meno.Text]"));
+  AddText(page, PR("Volby"), {20, 48, 400, 20}, PR("Všetci=[Moznost.Checked] Platiaci=[Platiaci.Checked]"));
 }
 
 QString Execute(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {

@@ -20,8 +20,9 @@ class TOnVirtualPrinter;
 // its drawing and its print.
 
 // The template a row starts from: a report page with every report object
-// and a page for its subreport, or a dialog page with every control before
-// a report page.
+// and a page for its subreport, or a dialog page with every control (two
+// radio buttons, the second chosen) before a report page that prints the
+// name typed ("Zvolene") and the radio buttons' choice ("Volby").
 enum class TRouteSheet { Report, Dialog };
 
 // The members the templates print, as a print form hands them over: the

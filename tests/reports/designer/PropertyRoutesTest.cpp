@@ -55,6 +55,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <QtGui/QScreen>
@@ -1364,12 +1365,45 @@ TSeenInDialog Geometry(const char* name) {
   };
 }
 
+// Ctrl and the key typed into the window that holds the designer's page
+// (a dialog page's own window), the window active as after a click on it.
+void CtrlKey(TrpDesignerForm& form, Qt::Key key) {
+  QApplication::setActiveWindow(form.Workspace()->window());
+  form.Workspace()->setFocus();
+  QTest::keyClick(form.Workspace(), key, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+}
+
+// The controls of the same kind as the named one that the dialog page's
+// window shows, in their order: "name@left,top" each.
+TSeenInDialog SameKind(const char* name) {
+  return [name](TrpDialogPageForm& form) -> QString {
+    const QWidget* original = Shown<QWidget>(form, name);
+    if (!original) return R("(not on the page)");
+    QStringList shown;
+    for (const QWidget* widget : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (widget->metaObject() == original->metaObject() && widget->isVisible())
+        shown << R("%1@%2,%3").arg(widget->objectName()).arg(widget->x()).arg(widget->y());
+    return shown.join(QLatin1Char(' '));
+  };
+}
+
 QList<TPropertyRow> DialogRows() {
   const TSeen none;
   const auto row = [none](const char* name, const char* object, TSet set, TSeenInDialog seen, const char* expected,
                           TUndo undo = TUndo::Step, TArrange arrange = {}) {
     return TPropertyRow{name, object, std::move(set), none, QString::fromUtf8(expected), arrange, std::move(seen),
                         undo};
+  };
+  // The control copied and pasted in the dialog page's window (Ctrl+C,
+  // Ctrl+V): the copy, named anew, lies at the page's top left, as a paste
+  // lands on a report page not scrolled.
+  const auto paste = [row](const char* name, const char* object, const char* expected, TArrange arrange = {}) {
+    const TSet copyAndPaste = [](TRoute& r) {
+      CtrlKey(r.Form, Qt::Key_C);
+      CtrlKey(r.Form, Qt::Key_V);
+    };
+    return row(name, object, copyAndPaste, SameKind(object), expected, TUndo::Step, std::move(arrange));
   };
   return {
       row(
@@ -1499,12 +1533,15 @@ QList<TPropertyRow> DialogRows() {
                                                                                       : R("box at the left");
           },
           "box at the right"),
+      // Checked, it clears the page's other radio button: undo gives that one its check back.
       row(
           "DialogRadioButton_Checked", "Moznost", [](TRoute& r) { r.Inspect(R("Checked"), R("True")); },
           [](TrpDialogPageForm& f) -> QString {
-            return Shown<QRadioButton>(f, "Moznost")->isChecked() ? R("checked") : R("clear");
+            return R("Moznost %1, Platiaci %2")
+                .arg(Shown<QRadioButton>(f, "Moznost")->isChecked() ? R("checked") : R("clear"),
+                     Shown<QRadioButton>(f, "Platiaci")->isChecked() ? R("checked") : R("clear"));
           },
-          "checked"),
+          "Moznost checked, Platiaci clear"),
       row(
           "DialogListBox_Items", "Zoznam",
           [](TRoute& r) {
@@ -1543,6 +1580,36 @@ QList<TPropertyRow> DialogRows() {
           "DialogDateEdit_DateFormat", "Datum", [](TRoute& r) { r.Inspect(R("DateFormat"), R("dfLong")); },
           [](TrpDialogPageForm& f) -> QString { return Shown<QDateEdit>(f, "Datum")->displayFormat(); },
           "d. MMMM yyyy"),
+      paste("DialogPaste_Label", "Popis", "Popis@10,10 Label1@0,0"),
+      paste("DialogPaste_Edit", "Meno", "Meno@120,10 Edit1@0,0"),
+      paste("DialogPaste_Memo", "Poznamka", "Poznamka@10,40 Memo1@0,0"),
+      paste("DialogPaste_Button", "Tlacidlo", "Tlacidlo@10,100 Button1@0,0"),
+      paste("DialogPaste_CheckBox", "Volba", "Volba@100,100 CheckBox1@0,0"),
+      paste("DialogPaste_RadioButton", "Moznost", "Moznost@100,124 Platiaci@100,148 RadioButton1@0,0"),
+      // A copy of the chosen option comes unchecked: the page's choice stays where it was.
+      row(
+          "DialogPaste_ChosenRadioButton", "Platiaci",
+          [](TRoute& r) {
+            CtrlKey(r.Form, Qt::Key_C);
+            CtrlKey(r.Form, Qt::Key_V);
+          },
+          [](TrpDialogPageForm& f) -> QString {
+            QStringList options;
+            for (const QRadioButton* option : f.findChildren<QRadioButton*>())
+              options << option->objectName() + (option->isChecked() ? R(" checked") : R(" clear"));
+            return options.join(R(", "));
+          },
+          "Moznost clear, Platiaci checked, RadioButton1 clear"),
+      paste("DialogPaste_ListBox", "Zoznam", "Zoznam@250,10 ListBox1@0,0"),
+      paste("DialogPaste_ComboBox", "Vyber", "Vyber@250,80 ComboBox1@0,0"),
+      paste("DialogPaste_DateEdit", "Datum", "Datum@250,110 DateEdit1@0,0"),
+      paste("DialogPaste_DBLookup", "Vyhladanie", "Vyhladanie@10,150 DBLookupComboBox1@0,0",
+            [](TrpReport& report) {
+              TrpPage* dialog = report.Pages.GetPage(0);
+              TrpView* lookup = dialog->Add(rpNewObjectOfType(10, R("TrpDBLookupControl")));
+              lookup->SetBounds(10, 150, 80, 22);
+              lookup->WriteProperty(R("Name"), R("Vyhladanie"));
+            }),
       row(
           "DialogPage_Height", "", [](TRoute& r) { r.Inspect(R("Height"), R("240")); },
           [](TrpDialogPageForm& f) -> QString { return QString::number(f.height()); }, "240", TUndo::NoStep),
@@ -1879,11 +1946,11 @@ QList<TPropertyRow> AllRows() {
 
 std::string RowName(const ::testing::TestParamInfo<TPropertyRow>& info) { return info.param.Name; }
 
-// The designer on the row's template, saved through its Save at each stage
-// into a file of the test's folder.
-class PropertyRoutes : public DesignerFixture, public ::testing::WithParamInterface<TPropertyRow> {
+// The designer on a route sheet, saved through its Save at each stage into
+// a file of the test's folder.
+class RouteFixture : public DesignerFixture {
 protected:
-  PropertyRoutes() : data(&owner) {
+  RouteFixture() : data(&owner) {
     TRegistry::Root().DeleteKey(rpRegistryRoot());
     RegisterReportObjects();
     owner.setObjectName(R("frmTlac"));
@@ -1891,24 +1958,31 @@ protected:
     report->Now = [] { return 46100.75; };
     fileName = folder.filePath(R("Clenovia.rpf"));
   }
-  ~PropertyRoutes() override {
+  ~RouteFixture() override {
     rpRemoveGlobalComponent(&owner);
     rpInsertDefaults() = TrpInsertDefaults{};
     TRegistry::Root().DeleteKey(rpRegistryRoot());
+  }
+
+  // The sheet's template (and what the arrangement adds), saved and opened
+  // again in the designer, drawn whole as the user sees it.
+  std::unique_ptr<TrpDesignerForm> OpenSheet(TRouteSheet sheet, const TArrange& arrange = {}) {
+    MakeRouteTemplate(*report, sheet);
+    if (arrange) arrange(*report);
+    report->SaveToFile(fileName);
+    if (!report->LoadFromFile(fileName)) {
+      ADD_FAILURE() << "the sheet does not open";
+      return nullptr;
+    }
+    auto form = OpenActiveDesigner();
+    form->Workspace()->grab(); // bands take the page's width then
+    return form;
   }
 
   QByteArray Saved(TrpDesignerForm& form) {
     EXPECT_TRUE(form.Save());
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  // Ctrl and the key on the designer's page, the designer the active window as after a click on it.
-  static void Key(TrpDesignerForm& form, Qt::Key key) {
-    QApplication::setActiveWindow(&form);
-    form.Workspace()->setFocus();
-    QTest::keyClick(form.Workspace(), key, Qt::ControlModifier);
-    QCoreApplication::processEvents();
   }
 
   // What the file, opened and built, shows for the row; the pictures
@@ -1933,18 +2007,14 @@ protected:
   QString fileName;
 };
 
+class PropertyRoutes : public RouteFixture, public ::testing::WithParamInterface<TPropertyRow> {};
+
 TEST_P(PropertyRoutes, SetInTheDesignerKeptInTheFileShownInThePrintAndTakenBackByUndo) {
   const TPropertyRow& row = GetParam();
   const TModalWatch watch;
   const bool dialog = bool(row.SeenInDialog);
-  MakeRouteTemplate(*report, dialog ? TRouteSheet::Dialog : TRouteSheet::Report);
-  if (row.Arrange) row.Arrange(*report);
-  report->SaveToFile(fileName);
-  ASSERT_TRUE(report->LoadFromFile(fileName));
-
-  auto form = OpenActiveDesigner();
-  // Drawn whole, as the user sees it: bands take the page's width then.
-  form->Workspace()->grab();
+  auto form = OpenSheet(dialog ? TRouteSheet::Dialog : TRouteSheet::Report, row.Arrange);
+  ASSERT_NE(form, nullptr);
   TRoute route(*form);
   if (row.Lead) row.Lead(route);
   if (row.Lead && !*row.Object && form->Selection().Count() == 1) {
@@ -1966,11 +2036,11 @@ TEST_P(PropertyRoutes, SetInTheDesignerKeptInTheFileShownInThePrintAndTakenBackB
   EXPECT_NE(after, before) << "the file keeps the step";
   EXPECT_EQ(form->UndoBuffers().UndoCount(), steps + (row.Undo == TUndo::Step ? 1 : 0)) << "one undo step";
 
-  Key(*form, Qt::Key_Z);
+  CtrlKey(*form, Qt::Key_Z);
   const QByteArray undone = Saved(*form), wanted = row.Undo == TUndo::Step ? before : after;
   EXPECT_TRUE(undone == wanted) << "Ctrl+Z gives back the file as it was before the step; differing: "
                                 << RecordsDiffering(wanted, undone).toStdString();
-  Key(*form, Qt::Key_Y);
+  CtrlKey(*form, Qt::Key_Y);
   const QByteArray redone = Saved(*form);
   EXPECT_TRUE(redone == after) << "Ctrl+Y gives back the file after the step; differing: "
                                << RecordsDiffering(after, redone).toStdString();
@@ -1990,6 +2060,155 @@ TEST_P(PropertyRoutes, SetInTheDesignerKeptInTheFileShownInThePrintAndTakenBackB
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProperty, PropertyRoutes, ::testing::ValuesIn(AllRows()), RowName);
+
+// --- the dialog page beyond its properties
+
+class DialogPageRoutes : public RouteFixture {
+protected:
+  // The report of the dialog sheet built with its dialog answered, and what
+  // its report page prints of the radio buttons' choice.
+  QString PrintedChoice(const std::function<void(TrpDialogPageForm&)>& answer) {
+    TBuiltRoute built(&owner, fileName, answer);
+    if (!built.Built) return R("(not built) ") + built.Errors;
+    return Lines("Volby")(built);
+  }
+};
+
+// A text copied from a report page and pasted on the dialog page, and a
+// radio button pasted on the report page, are refused with a message naming
+// them: the file stays as it was byte for byte, no undo step is recorded and
+// the designer goes on.
+TEST_F(DialogPageRoutes, WhatAPageCannotHoldIsRefusedAndTheFileStaysAsItWas) {
+  const struct {
+    const char* object;
+    int from, to; // the page tabs
+    const char* refusal;
+  } cases[] = {
+      {"Zvolene", 1, 0, "Objekt „Zvolene“ sa nevložil: dialógová strana môže mať len ovládacie prvky dialógu."},
+      {"Moznost", 0, 1, "Ovládací prvok „Moznost“ sa nevložil: patrí len na dialógovú stranu."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    auto form = OpenSheet(TRouteSheet::Dialog);
+    ASSERT_NE(form, nullptr);
+    TRoute route(*form);
+    route.ShowPage(c.from);
+    form->Workspace()->grab(); // drawn whole: bands take the page's width
+    const TrpView* object = form->Page->FindObject(QLatin1String(c.object));
+    ASSERT_NE(object, nullptr);
+    QTest::mouseClick(form->Workspace(), Qt::LeftButton, {}, TRoute::PointOn(*object));
+    CtrlKey(*form, Qt::Key_C);
+    route.ShowPage(c.to);
+    form->Workspace()->grab();
+    const QByteArray before = Saved(*form);
+    const int steps = form->UndoBuffers().UndoCount();
+    errors.clear();
+    CtrlKey(*form, Qt::Key_V);
+    EXPECT_EQ(errors, QStringList{rpLoadStr(55206) + R(": ") + QString::fromUtf8(c.refusal)});
+    EXPECT_TRUE(Saved(*form) == before) << "differing: " << RecordsDiffering(before, Saved(*form)).toStdString();
+    EXPECT_EQ(form->UndoBuffers().UndoCount(), steps);
+    form->SetModified(false);
+    form->close();
+  }
+}
+
+// Every editing command on the dialog page, with every kind of control on it
+// selected, copied and pasted: the designer goes on, and as many Ctrl+Z give
+// back the file as it was, byte for byte.
+TEST_F(DialogPageRoutes, EveryEditingCommandOnTheDialogPageKeepsTheDesignerAndUndoGivesTheFileBack) {
+  const TModalWatch watch;
+  auto form = OpenSheet(TRouteSheet::Dialog, [](TrpReport& report) {
+    TrpPage* dialog = report.Pages.GetPage(0);
+    int left = 10;
+    for (const char* className : {"TrpDBLookupControl", "TrpFBDatabase", "TrpFBTable", "TrpFBQuery"}) {
+      TrpView* control = dialog->Add(rpNewObjectOfType(10, QLatin1String(className)));
+      control->SetBounds(left, 150, 28, 22);
+      control->AssignFreeName();
+      left += 40;
+    }
+  });
+  ASSERT_NE(form, nullptr);
+  TRoute route(*form);
+  const QByteArray before = Saved(*form);
+  QWidget* page = form->Workspace();
+  const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QApplication::setActiveWindow(page->window());
+    page->setFocus();
+    QTest::keyClick(page, pressed, modifiers);
+    QCoreApplication::processEvents();
+  };
+
+  CtrlKey(*form, Qt::Key_A);
+  CtrlKey(*form, Qt::Key_C);
+  CtrlKey(*form, Qt::Key_V);
+  ASSERT_EQ(form->Selection().Count(), form->Page->Count() / 2) << "every control pasted";
+  for (const char* button : {"ZB1", "ZB2", "GB3", "Align1", "Align2", "Align3", "Align4", "Align5", "Align6", "Align7",
+                             "Align8", "Align9", "Align10", "CutB", "PstB", "CopyB", "PstB"})
+    route.Click(QLatin1String(button));
+  for (const Qt::KeyboardModifiers modifiers : {Qt::ControlModifier, Qt::ShiftModifier})
+    key(Qt::Key_Right, modifiers);
+  key(Qt::Key_PageDown);
+
+  const TrpView* choice = form->Page->FindObject(R("Moznost"));
+  ASSERT_NE(choice, nullptr);
+  const QPoint at = TRoute::PointOn(*choice);
+  QTest::mouseClick(page, Qt::LeftButton, {}, at);
+  route.Inspect(R("Left"), R("30"));
+  key(Qt::Key_Down, Qt::AltModifier);
+  // Dragged past the window's edge, where a report page would scroll.
+  const QPoint from = TRoute::PointOn(*choice), beyond(page->width() + 40, page->height() + 40);
+  QTest::mousePress(page, Qt::LeftButton, {}, from);
+  QMouseEvent drag(QEvent::MouseMove, beyond, page->mapToGlobal(beyond), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(page, &drag);
+  QTest::mouseRelease(page, Qt::LeftButton, {}, beyond);
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+  for (int left = form->UndoBuffers().UndoCount(); left > 0; --left)
+    CtrlKey(*form, Qt::Key_Z);
+  const QByteArray undone = Saved(*form);
+  EXPECT_TRUE(undone == before) << "differing: " << RecordsDiffering(before, undone).toStdString();
+  form->SetModified(false);
+  form->close();
+}
+
+// The report's dialog as the user answers it: a click on the chosen option
+// keeps it, a click on another chooses that one, the arrow keys move the
+// choice among the page's radio buttons; the print shows the choice.
+TEST_F(DialogPageRoutes, TheDialogsChoiceIsTheOptionClickedOrMovedToAndPrints) {
+  // A click on the option's round box (a radio button takes no click beside its caption).
+  const auto click = [](const char* name) {
+    return [name](TrpDialogPageForm& form) {
+      QRadioButton* option = Shown<QRadioButton>(form, name);
+      QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    };
+  };
+  // Keys typed with the chosen option focused, as Tab brings the focus to it.
+  const auto keys = [](QList<Qt::Key> typed) {
+    return [typed](TrpDialogPageForm& form) {
+      QApplication::setActiveWindow(&form);
+      Shown<QRadioButton>(form, "Platiaci")->setFocus();
+      for (const Qt::Key key : typed)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+  };
+  const struct {
+    const char* answer;
+    std::function<void(TrpDialogPageForm&)> answering;
+    const char* printed;
+  } cases[] = {
+      {"nothing clicked", {}, "Všetci=False Platiaci=True"},
+      {"the chosen option clicked", click("Platiaci"), "Všetci=False Platiaci=True"},
+      {"another option clicked", click("Moznost"), "Všetci=True Platiaci=False"},
+      {"Up from the chosen option", keys({Qt::Key_Up}), "Všetci=True Platiaci=False"},
+      {"Up and Down again", keys({Qt::Key_Up, Qt::Key_Down}), "Všetci=False Platiaci=True"},
+  };
+  MakeRouteTemplate(*report, TRouteSheet::Dialog);
+  report->SaveToFile(fileName);
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintedChoice(c.answering), QString::fromUtf8(c.printed)) << c.answer;
+  }
+}
 
 } // namespace
 #undef R

@@ -3,6 +3,8 @@
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpValue.h"
+#include "reports/engine/ui/rpDialogPageForm.h"
+#include "reports/engine/ui/rpWindowControl.h"
 #include "reports/objects/dialog/rpDBLookupControl.h"
 #include "reports/objects/dialog/rpDialogControls.h"
 #include "reports/objects/dialog/rpFBDatabase.h"
@@ -101,6 +103,40 @@ TEST_F(DialogControlsTest, ARadioButtonIsOneChoiceOfItsPageAndCopiesKeepTheirOwn
   widget->click();
   EXPECT_TRUE(checked(first));
   EXPECT_FALSE(checked(second)) << "a click chooses within the page";
+}
+
+// On the page's window a radio button is the toolkit's: a click on the chosen
+// one keeps it and a script may still clear it; back on the host form it
+// keeps the state it is given again, as copies and undo need.
+TEST_F(DialogControlsTest, OnThePagesWindowARadioButtonIsTheToolkitsAndBackOnTheHostFormItKeepsItsState) {
+  TrpReport report;
+  auto* chosen = Add<TrpRadioButtonControl>(report, S("TrpRadioButtonControl"), S("Podla_mena"));
+  auto* other = Add<TrpRadioButtonControl>(report, S("TrpRadioButtonControl"), S("Podla_cisla"));
+  other->SetBounds(0, 30, 113, 17);
+  const auto checked = [](TrpView* view) { return view->ReadProperty(S("CHECKED")).toBool(); };
+  // On the round box: a radio button takes no click beside its caption.
+  const auto click = [](TrpRadioButtonControl* button) {
+    QTest::mouseClick(button->Control(), Qt::LeftButton, {}, QPoint(6, button->Control()->height() / 2));
+  };
+  chosen->WriteProperty(S("CHECKED"), true);
+  {
+    TrpDialogPageForm window(*chosen->Page);
+    window.show();
+    click(chosen);
+    EXPECT_TRUE(checked(chosen)) << "a click on the chosen option keeps it";
+    chosen->WriteProperty(S("CHECKED"), false);
+    EXPECT_FALSE(checked(chosen)) << "a script clears the choice";
+    click(other);
+    EXPECT_TRUE(checked(other));
+  }
+  ASSERT_EQ(chosen->Control()->parent(), rpDialogForm());
+  other->WriteProperty(S("CHECKED"), false);
+  EXPECT_FALSE(checked(other)) << "back on the host form, as an undo unchecks it";
+  auto* button = qobject_cast<QAbstractButton*>(other->Control());
+  ASSERT_NE(button, nullptr);
+  button->click();
+  button->click();
+  EXPECT_FALSE(checked(other)) << "on the host form a click on the checked one clears it";
 }
 
 // A combo box record of the given versions with the stored style byte (none for 10).
