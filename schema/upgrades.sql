@@ -1444,3 +1444,12 @@ BEGIN
     SUSPEND;
   END
 END
+--- 262
+ALTER TABLE E_BRIGADY
+  -- The distance as typed, to the hundredth of a kilometre: the stored car
+  -- cost was computed from it, and a reopened record shows both as saved.
+  ALTER KM TYPE D_MONEY
+--- 263
+ALTER TABLE E_RS
+  -- The inspection's distance as typed, as the work duty keeps its own.
+  ALTER KM TYPE D_MONEY

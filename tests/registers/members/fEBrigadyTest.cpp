@@ -188,41 +188,6 @@ TEST_F(WorkDutyTest, TheMemberCardOpensOneMembersRecordsOfTheChosenYear) {
   EXPECT_TRUE(filterShown);
 }
 
-TEST_F(WorkDutyTest, TheVehicleTotalIsStoredFromWholeKilometres) {
-  const int type = AddType(2026, QStringLiteral("Dovoz"));
-  Open();
-  const struct {
-    QString km; // typed key by key
-    int vozidlo, uhradene;
-    QString stored; // KM / AUTO_SPOLU / UHRADENE
-  } cases[] = {
-      {QStringLiteral("120"), 1, 0, QStringLiteral("120/600/0")},
-      {QStringLiteral("12,5"), 1, 1, QStringLiteral("125/625/1")}, // no decimals: the comma is refused
-      {QStringLiteral("100"), 0, 0, QStringLiteral("100/500/1")},  // no private vehicle: paid
-  };
-  for (const auto& c : cases) {
-    Exec(QStringLiteral("delete from e_brigady"));
-    script.Then([&](TForm& f) {
-      TfrmEBrigadyPridaj& d = Dialog(f);
-      d.eDBClen->FindIt(novak);
-      d.eDBTypyBrigad->FindIt(type);
-      d.eDBPopis->setEditText(QStringLiteral("Dovoz"));
-      d.eDBSukromneVozidlo->SetCheckedValue(quint8(c.vozidlo));
-      d.eDBUhradene->SetCheckedValue(quint8(c.uhradene));
-      d.eDBSpotreba->SetValue(7.5);
-      d.eDBCenaPaliva->SetValue(40);
-      d.eDBNahrada->SetValue(2);
-      d.eDBKM->setFocus();
-      d.eDBKM->clear();
-      TypeText(d.eDBKM, c.km);
-      Submit(f, Qt::Key_F12);
-    });
-    Key(form->list, Qt::Key_P);
-    EXPECT_EQ(Rows(QStringLiteral("select km,auto_spolu,uhradene from e_brigady")), QStringList(c.stored))
-        << c.km.toStdString();
-  }
-}
-
 TEST_F(WorkDutyTest, RequiredEntriesAreRefusedAndNothingIsWritten) {
   const int type = AddType(2026, QStringLiteral("Kosenie"));
   Open();
