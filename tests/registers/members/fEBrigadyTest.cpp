@@ -238,6 +238,21 @@ TEST_F(WorkDutyTest, TheStatusBarCountsAndSumsAndTheFilterNarrowsTheList) {
   EXPECT_EQ(Panel(1), QStringLiteral("Spolu hodín:       3,8"));
 }
 
+// Hours taken back in parts (0,3 less 0,1 and 0,2) sum to 0,0 exactly, in
+// the status bar and the summary print, never to the binary remainder
+// shown as "-0,0".
+TEST_F(WorkDutyTest, HoursTakenBackInPartsSumToZero) {
+  for (const double hodiny : {0.3, -0.1, -0.2})
+    AddRecord(2026, kral, hodiny);
+  Open();
+  EXPECT_EQ(Panel(1), QStringLiteral("Spolu hodín:       0,0"));
+  TfrmEBrigadyTlac dialog(form.get(), form->list);
+  dialog.btn2->click();
+  ASSERT_EQ(prints.size(), 1u);
+  ASSERT_EQ(prints[0].Rows.size(), 1u);
+  EXPECT_EQ(prints[0].Rows[0].value(QStringLiteral("HODINY")).toString(), QStringLiteral("0"));
+}
+
 TEST_F(WorkDutyTest, AnUnpaidPrivateVehicleIsPaintedRedWithAYellowFont) {
   AddRecord(2026, novak, 1, 1, 0);
   AddRecord(2026, kral, 1, 1, 1);
