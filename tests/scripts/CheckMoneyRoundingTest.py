@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The check of hand-rounded money (scripts/check-money-rounding) over a small
 tree of its own (tests/scripts/money-rounding): it must name exactly the
-lines marked "// found", under registers/ and app/, and leave alone the
-other roundings there and every rounding outside those folders
+lines marked "// found", under registers/ and app/ (hand roundings and
+quantities summed in binary in a statement), and leave alone the other
+roundings and sums there and every rounding outside those folders
 (util/MoneyArithmetic's own among them); the tree without the marked lines
 passes, a root without the forms' folders stops the check, and the
 repository itself passes.
@@ -40,14 +41,18 @@ class CheckMoneyRoundingTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         named = []
         for line in result.stdout.splitlines():
-            match = re.fullmatch(r"(\S+:\d+): (\w+) rounds a scaled amount by hand; "
-                                 r"compute it in cents through util/MoneyArithmetic", line)
+            match = re.fullmatch(r"(\S+:\d+): (?:\w+ rounds a scaled amount by hand; "
+                                 r"compute it in cents through util/MoneyArithmetic|"
+                                 r"sum\(\w+\) adds a quantity in binary; sum it in thousandths through QuantitySumSql)",
+                                 line)
             self.assertIsNotNone(match, line)
             named.append(match.group(1))
         expected = marked_lines(TREE)
         # The planted tree holds hand roundings in both folders the check reads.
         self.assertTrue(any(found.startswith("registers/") for found in expected), expected)
         self.assertTrue(any(found.startswith("app/") for found in expected), expected)
+        self.assertTrue(any("QuantitySums" in found for found in expected), expected)
+        self.assertTrue(any("adds a quantity in binary" in line for line in result.stdout.splitlines()))
         self.assertEqual(sorted(named), expected)
 
     def test_the_forms_without_the_marked_lines_pass(self):
