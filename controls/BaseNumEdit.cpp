@@ -282,12 +282,12 @@ void TBaseNumEdit::Commit(const QString& text, int caret) {
 bool TBaseNumEdit::TypeChar(QChar typed) {
   if (isReadOnly()) return false;
   const QChar separator = DecimalSeparator();
-  const QChar key = KeyChar(typed);
-  QChar c = key == QLatin1Char('e') ? QLatin1Char('E') : key;
-  if (c == separator && decimals_ == 0) {
+  if (SeparatorOfWholeNumbers(typed)) {
     RefuseSeparator(typed);
     return false;
   }
+  const QChar key = KeyChar(typed);
+  const QChar c = key == QLatin1Char('e') ? QLatin1Char('E') : key;
   const bool accepted = c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('E') || c == separator;
   if (!accepted || (c.isDigit() && c.unicode() > 0x7F)) {
     Refuse();
@@ -330,9 +330,13 @@ bool TBaseNumEdit::TypeChar(QChar typed) {
   return true;
 }
 
+bool TBaseNumEdit::SeparatorOfWholeNumbers(QChar typed) const {
+  return decimals_ == 0 && KeyChar(typed) == DecimalSeparator();
+}
+
 void TBaseNumEdit::TypeChars(const QString& typed) {
   for (const QChar c : typed)
-    if (!TypeChar(c) && decimals_ == 0 && KeyChar(c) == DecimalSeparator()) return;
+    if (!TypeChar(c) && SeparatorOfWholeNumbers(c)) return;
 }
 
 void TBaseNumEdit::ToggleSign(QString& t, int& caret) const {

@@ -106,6 +106,8 @@ private:
   bool InsertDigit(QString& text, int& caret, QChar digit) const;
   void ToggleSign(QString& text, int& caret) const;
   QString MapSeparators(const QString& text) const;
+  // A decimal separator typed where the field keeps whole numbers.
+  bool SeparatorOfWholeNumbers(QChar typed) const;
   void Reformat();
   static double OutOfRangeValue(const QByteArray& number);
 

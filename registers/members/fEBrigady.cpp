@@ -67,8 +67,8 @@ void TfrmEBrigady::BuildFilter() {
 void TfrmEBrigady::SumHours() {
   TIBQuery& q = *list.ib1;
   q.DisableControls();
-  // In thousandths, as quantities are summed: a correction of -0,3 h
-  // against 0,1 h and 0,2 h leaves 0,0, not "-0,0".
+  // In thousandths, as quantities are summed: 0,3 h taken back as 0,1 h
+  // and 0,2 h leaves 0,0, not "-0,0".
   qint64 sum = 0;
   for (q.First(); !q.Eof(); q.Next())
     sum += ToThousandths(q.FieldByName(QStringLiteral("HODINY")).AsFloat());
