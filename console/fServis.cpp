@@ -223,7 +223,9 @@ QWidget* TfrmServis::CreateSettingsPage() {
     edit->setParent(group);
     button->setParent(group);
     auto* layout = new QHBoxLayout(group);
-    layout->addWidget(new QLabel(label, group));
+    auto* name = new QLabel(label, group);
+    name->setBuddy(edit); // the field's name in its refusals
+    layout->addWidget(name);
     layout->addWidget(edit, 1);
     layout->addWidget(button);
     return group;

@@ -129,6 +129,8 @@ QChar TBaseNumEdit::ThousandsSeparator() const {
 
 void TBaseNumEdit::Refuse() const { QApplication::beep(); }
 
+void TBaseNumEdit::RefuseSeparator(QChar) { Refuse(); }
+
 QString TBaseNumEdit::MapSeparators(const QString& text) const {
   const QChar decimal = DecimalSeparator();
   const QChar thousands = ThousandsSeparator();
@@ -280,9 +282,13 @@ void TBaseNumEdit::Commit(const QString& text, int caret) {
 bool TBaseNumEdit::TypeChar(QChar typed) {
   if (isReadOnly()) return false;
   const QChar separator = DecimalSeparator();
-  QChar c = typed == QLatin1Char('e') ? QLatin1Char('E') : typed;
-  const bool accepted =
-      c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('E') || (c == separator && decimals_ != 0);
+  if (SeparatorOfWholeNumbers(typed)) {
+    RefuseSeparator(typed);
+    return false;
+  }
+  const QChar key = KeyChar(typed);
+  const QChar c = key == QLatin1Char('e') ? QLatin1Char('E') : key;
+  const bool accepted = c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('E') || c == separator;
   if (!accepted || (c.isDigit() && c.unicode() > 0x7F)) {
     Refuse();
     return false;
@@ -322,6 +328,15 @@ bool TBaseNumEdit::TypeChar(QChar typed) {
   }
   Commit(t, caret);
   return true;
+}
+
+bool TBaseNumEdit::SeparatorOfWholeNumbers(QChar typed) const {
+  return decimals_ == 0 && KeyChar(typed) == DecimalSeparator();
+}
+
+void TBaseNumEdit::TypeChars(const QString& typed) {
+  for (const QChar c : typed)
+    if (!TypeChar(c) && SeparatorOfWholeNumbers(c)) return;
 }
 
 void TBaseNumEdit::ToggleSign(QString& t, int& caret) const {
@@ -466,8 +481,7 @@ void TBaseNumEdit::CutSelection() {
 void TBaseNumEdit::PasteText(const QString& pasted) {
   if (isReadOnly()) return;
   if (hasSelectedText()) DeleteKey(true);
-  for (const QChar c : pasted)
-    TypeChar(c);
+  TypeChars(pasted);
 }
 
 void TBaseNumEdit::keyPressEvent(QKeyEvent* event) {
@@ -479,11 +493,7 @@ void TBaseNumEdit::keyPressEvent(QKeyEvent* event) {
     if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
       return DeleteKey(event->key() == Qt::Key_Backspace);
     const QString typed = event->text();
-    if (plain && !typed.isEmpty() && typed.at(0).isPrint()) {
-      for (const QChar c : typed)
-        TypeChar(c);
-      return;
-    }
+    if (plain && !typed.isEmpty() && typed.at(0).isPrint()) return TypeChars(typed);
     // Navigation and the rest; Tab and Enter stay with the dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab) {
       event->ignore();

@@ -66,8 +66,12 @@ public:
   QString NormalizeText(const QString& text) const;
 
   // The key filter for one typed character; returns false when it was
-  // refused (with a beep).
+  // refused (with a beep, or RefuseSeparator's sign).
   bool TypeChar(QChar typed);
+  // The typed characters in turn; a decimal separator refused in a field of
+  // whole numbers ends them, so that the digits after it are not joined to
+  // those before it ("3,5" must never become 35).
+  void TypeChars(const QString& typed);
   // Backspace (or Delete when !backspace) with the rules of the field.
   void DeleteKey(bool backspace);
   // Clipboard: copy and cut put the normalised selection there; paste feeds
@@ -87,6 +91,12 @@ protected:
   // Replaces the text and puts the caret at `caret` (no selection).
   void Commit(const QString& text, int caret);
   void Refuse() const;
+  // The character a typed one stands for (the money edit reads "." and ","
+  // as the decimal separator); the numeric edit takes it as it is.
+  virtual QChar KeyChar(QChar typed) const { return typed; }
+  // A decimal separator (`typed` as the user typed it) in a field that keeps
+  // whole numbers: a beep here; the money edit names the field in a message.
+  virtual void RefuseSeparator(QChar typed);
 
 private:
   void DeleteSelection(QString& text, int& caret) const;
@@ -96,6 +106,8 @@ private:
   bool InsertDigit(QString& text, int& caret, QChar digit) const;
   void ToggleSign(QString& text, int& caret) const;
   QString MapSeparators(const QString& text) const;
+  // A decimal separator typed where the field keeps whole numbers.
+  bool SeparatorOfWholeNumbers(QChar typed) const;
   void Reformat();
   static double OutOfRangeValue(const QByteArray& number);
 

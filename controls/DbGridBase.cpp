@@ -16,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/qdrawutil.h>
+#include <algorithm>
 #include <cmath>
 
 // ---- model -------------------------------------------------------------
@@ -706,7 +707,12 @@ QString FormatColumnNumber(const QString& displayFormat, double value) {
   QLocale locale;
   if (!displayFormat.left(point < 0 ? displayFormat.size() : point).contains(QLatin1Char(',')))
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'f', decimals);
+  const QString text = locale.toString(value, 'f', decimals);
+  // A value that rounds to zero has no sign: binary noise below the shown
+  // decimals (-2.8e-17) is no "-0,00".
+  const bool zero =
+      std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+  return zero ? locale.toString(0.0, 'f', decimals) : text;
 }
 
 QVariant TDbGridBase::KeyAt(int row) const {

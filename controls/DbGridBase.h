@@ -85,7 +85,8 @@ public:
   bool FitToText = false;
 };
 
-// The text of a number by a column's display format, in the locale's separators.
+// The text of a number by a column's display format, in the locale's
+// separators; a value that rounds to zero is shown without a sign.
 QString FormatColumnNumber(const QString& displayFormat, double value);
 
 // What a data cell is painted with; the painting code of the grid and of the

@@ -214,8 +214,19 @@ void TIBCurrencyEdit::keyPressEvent(QKeyEvent* event) {
       TBaseNumEdit::keyPressEvent(event);
       return;
     }
-    QChar c = typed.at(0);
-    if (c == QLatin1Char('.') || c == QLatin1Char(',')) c = DecimalSeparator();
-    TypeChar(c);
+    TypeChar(typed.at(0));
   });
+}
+
+QChar TIBCurrencyEdit::KeyChar(QChar typed) const {
+  return typed == QLatin1Char('.') || typed == QLatin1Char(',') ? DecimalSeparator() : typed;
+}
+
+void TIBCurrencyEdit::RefuseSeparator(QChar typed) {
+  const QString caption = FieldCaption();
+  const QString refusal =
+      QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
+          .arg(caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption),
+               QString(typed));
+  ShowRefusal([&refusal] { ShowKitError(refusal); });
 }

@@ -10,8 +10,9 @@ class TIBDatabase;
 // the data-entry contract. Leaving it refuses 0 (unless AllowZero, message
 // 1043), values outside MinValue..MaxValue and negative values (unless
 // AllowNegative, message 1036); a blank field counts as 0 and is never
-// refused. K opens the calculator, F8 and V clear the field, Enter checks
-// the value and moves on only when it is accepted.
+// refused. A field of whole numbers refuses a typed decimal separator with
+// a message that names it. K opens the calculator, F8 and V clear the
+// field, Enter checks the value and moves on only when it is accepted.
 class TIBCurrencyEdit : public TBaseNumEdit, public TDataEntryControl {
   Q_OBJECT
 public:
@@ -71,6 +72,11 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void ApplyStateColor() override;
+  // "." and "," are the decimal separator, typed or pasted.
+  QChar KeyChar(QChar typed) const override;
+  // Refused as a character the database cannot hold is: the field red while
+  // a message names it, the focus kept.
+  void RefuseSeparator(QChar typed) override;
 
 private:
   // The leaving steps: colour back, blank as 0, the check; returns whether

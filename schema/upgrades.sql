@@ -1444,3 +1444,19 @@ BEGIN
     SUSPEND;
   END
 END
+--- 262
+ALTER TABLE E_BRIGADY
+  -- The distance as typed, to the hundredth of a kilometre: the stored car
+  -- cost was computed from it, and a reopened record shows both as saved.
+  ALTER KM TYPE D_MONEY
+--- 263
+ALTER TABLE E_RS
+  -- The inspection's distance as typed, as the work duty keeps its own.
+  ALTER KM TYPE D_MONEY
+--- 264
+ALTER TABLE E_ZARYBNOVANIE_ZDROJ ALTER ZOSTAVA_ZARYBNIT COMPUTED BY (
+  -- What is left to stock, summed exactly in thousandths: a quantity released
+  -- in parts (0,10 and 0,20 of 0,30) leaves 0, not the binary remainder.
+  CAST(COALESCE(MNOZSTVO, 0) AS NUMERIC(18, 3)) -
+  COALESCE((SELECT SUM(CAST(R.MNOZSTVO AS NUMERIC(18, 3))) FROM E_ZARYBNOVANIE_REVIR R
+            WHERE R.E_ZARYBNOVANIE_ZDROJ = E_ZARYBNOVANIE_ZDROJ.JEDIN), 0))

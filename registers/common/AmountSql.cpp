@@ -7,3 +7,7 @@ QString LineAmountSql(const QString& price, int priceDecimals, const QString& qu
       .arg(quantity)
       .arg(quantityDecimals);
 }
+
+QString QuantitySumSql(const QString& quantity) {
+  return QStringLiteral("sum(cast(%1 as numeric(18,3)))").arg(quantity);
+}

@@ -8,3 +8,10 @@
 // util/MoneyArithmetic rounds the same product in the dialogs. A sum of such
 // lines is the sum of the lines as shown.
 QString LineAmountSql(const QString& price, int priceDecimals, const QString& quantity, int quantityDecimals);
+
+// The sum of a quantity column (pieces, kilograms, hours, kept as binary
+// floating numbers) in a statement: each row cast to thousandths, the
+// quantity of util/MoneyArithmetic, so that the sum is exact. A quantity
+// received and then issued or released in parts (0,30 less 0,10 and 0,20)
+// leaves 0, not the binary remainder a list would show as "-0,00".
+QString QuantitySumSql(const QString& quantity);

@@ -53,7 +53,8 @@ TRegisterPrint WorkDutySumsPrint() {
   return WithTemplateVariables(
       {QStringLiteral("992495E3-97F7-4AD5"), true, QStringLiteral("Tlač brigád podľa mena sumárne"),
        QStringLiteral("Brigady02.rpf"),
-       QStringList{QStringLiteral("select sum(a.hodiny) as hodiny,b.nazov_uplny as clen")}
+       QStringList{
+           QStringLiteral("select %1 as hodiny,b.nazov_uplny as clen").arg(QuantitySumSql(QStringLiteral("a.hodiny")))}
            << FromSelectionSet(QStringLiteral("e_brigady"),
                                {QStringLiteral("left join c_clenov b on b.jedin=a.c_clenov")})
            << QStringLiteral("group by b.jedin,b.nazov_uplny order by b.nazov_uplny,b.jedin")});

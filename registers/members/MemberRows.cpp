@@ -1,6 +1,7 @@
 #include "registers/members/MemberRows.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
+#include "registers/common/AmountSql.h"
 #include <QtCore/QStringList>
 
 namespace {
@@ -30,7 +31,9 @@ TMemberCounts CountMembers(TIBQuery& q, int rok) {
 }
 
 double WorkDutyHours(TIBQuery& q, int clen, int rok) {
-  Open(q, QStringLiteral("select sum(hodiny) from e_brigady\nwhere c_clenov=:CLEN and rok=:ROK"),
+  Open(q,
+       QStringLiteral("select %1 from e_brigady\nwhere c_clenov=:CLEN and rok=:ROK")
+           .arg(QuantitySumSql(QStringLiteral("hodiny"))),
        {{QStringLiteral("CLEN"), clen}, {QStringLiteral("ROK"), rok}});
   const double hours = q.FieldByNumber(0).AsFloat();
   q.Close();

@@ -9,6 +9,7 @@
 #include "registers/members/MemberRecordsSupport.h"
 #include "registers/members/fEBrigadyPridaj.h"
 #include "registers/members/fEBrigadyTlac.h"
+#include "util/MoneyArithmetic.h"
 #include "util/RtStrUtils.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -66,12 +67,14 @@ void TfrmEBrigady::BuildFilter() {
 void TfrmEBrigady::SumHours() {
   TIBQuery& q = *list.ib1;
   q.DisableControls();
-  long double sum = 0;
+  // In thousandths, as quantities are summed: 0,3 h taken back as 0,1 h
+  // and 0,2 h leaves 0,0, not "-0,0".
+  qint64 sum = 0;
   for (q.First(); !q.Eof(); q.Next())
-    sum += q.FieldByName(QStringLiteral("HODINY")).AsFloat();
+    sum += ToThousandths(q.FieldByName(QStringLiteral("HODINY")).AsFloat());
   q.EnableControls();
   sbPanels[0]->setText(FormatIntegers(QStringLiteral("Počet záznamov: %d"), {q.RecordCount()}));
-  sbPanels[1]->setText(QStringLiteral("Spolu hodín: %L1").arg(double(sum), 9, 'f', 1));
+  sbPanels[1]->setText(QStringLiteral("Spolu hodín: %L1").arg(FromThousandths(sum), 9, 'f', 1));
   FitStatusBarPanels(*list.sb);
 }
 

@@ -37,8 +37,8 @@ TfrmEBrigadyPridaj::TfrmEBrigadyPridaj(QWidget* owner) : TDialogForm(owner) {
   eDBTyp = AddText(controls, QStringLiteral("Typ:"), QStringLiteral("eDBTyp"), 15);
   eDBSpotreba = AddAmount(controls, QStringLiteral("Spotreba (lit./100km):"), QStringLiteral("eDBSpotreba"), 2, 5);
   eDBNahrada = AddAmount(controls, QStringLiteral("Náhrada (Sk/km):"), QStringLiteral("eDBNahrada"), 2, 5);
-  // Whole kilometres: the column keeps an integer, so the total must be computed from one.
-  eDBKM = AddAmount(controls, QStringLiteral("Najazdené (km):"), QStringLiteral("eDBKM"), 0, 14);
+  // A distance as the odometer shows it: the row keeps the two decimals typed, so the total shown is the one stored.
+  eDBKM = AddAmount(controls, QStringLiteral("Najazdené (km):"), QStringLiteral("eDBKM"), 2, 14);
   eDBCenaPaliva = AddAmount(controls, QStringLiteral("Cena PHM (Sk/lit.):"), QStringLiteral("eDBCenaPaliva"), 2, 14);
   eDBSpolu = AddAmount(controls, QStringLiteral("Spolu k úhrade (Sk):"), QStringLiteral("eDBSpolu"), 2, 14);
   eDBSpolu->SetReadOnly(true);

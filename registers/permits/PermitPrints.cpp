@@ -1,4 +1,5 @@
 #include "registers/permits/PermitPrints.h"
+#include "registers/common/AmountSql.h"
 #include "registers/common/SelectionSets.h"
 #include "registers/permits/PermitQueries.h"
 
@@ -29,22 +30,26 @@ QString GroundsText(TCatchGrounds grounds) {
   return QStringLiteral("za všetky revíry JUX");
 }
 
+// The summed weight of the catch lines, exact (two anglers of the same
+// weight share their place).
+QString WeightSum() { return QuantitySumSql(QStringLiteral("a.vaha")); }
+
 QString SuccessOrder(int order) {
   switch (order) {
   case 1:
-    return QStringLiteral("order by sum(a.pocet) desc, sum(a.vaha) desc, sum(a.spolu) desc, c.nazov_uplny");
+    return QStringLiteral("order by sum(a.pocet) desc, %1 desc, sum(a.spolu) desc, c.nazov_uplny").arg(WeightSum());
   case 3:
-    return QStringLiteral("order by sum(a.spolu) desc, sum(a.vaha) desc, sum(a.pocet) desc, c.nazov_uplny");
+    return QStringLiteral("order by sum(a.spolu) desc, %1 desc, sum(a.pocet) desc, c.nazov_uplny").arg(WeightSum());
   case 4:
-    return QStringLiteral("order by c.nazov_uplny, sum(a.vaha) desc, sum(a.spolu) desc, sum(a.pocet) desc");
+    return QStringLiteral("order by c.nazov_uplny, %1 desc, sum(a.spolu) desc, sum(a.pocet) desc").arg(WeightSum());
   default:
-    return QStringLiteral("order by sum(a.vaha) desc, sum(a.spolu) desc, sum(a.pocet) desc, c.nazov_uplny");
+    return QStringLiteral("order by %1 desc, sum(a.spolu) desc, sum(a.pocet) desc, c.nazov_uplny").arg(WeightSum());
   }
 }
 
 // The catch lines by ground and species, in the given order.
 QStringList GroundAndSpeciesSql(const QString& condition, const QString& order) {
-  return {QStringLiteral("select sum(a.pocet) as pocet, sum(a.vaha) as vaha,"),
+  return {QStringLiteral("select sum(a.pocet) as pocet, %1 as vaha,").arg(WeightSum()),
           QStringLiteral("b.nazov as revir, b.cislo as revir_cislo, c.nazov as ryba, sum(a.spolu) as spolu"),
           QStringLiteral("from e_ulovky a"),
           QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
@@ -111,7 +116,7 @@ TRegisterPrint CatchSummaryPrint(const TCatchSummaryChoice& choice, quint16 rok,
   // A total over no line is 0, not an empty text.
   print.QueryVariables = {{QStringLiteral(" Special_Data"),
                            {QStringLiteral("select coalesce(sum(a.pocet), 0) as pocet,"),
-                            QStringLiteral("coalesce(sum(a.vaha), 0) as vaha,"),
+                            QStringLiteral("coalesce(%1, 0) as vaha,").arg(WeightSum()),
                             QStringLiteral("coalesce(sum(a.spolu), 0) as spolu from e_ulovky a"),
                             QStringLiteral("left join c_reviry_jux b on b.jedin=a.c_reviry_jux"),
                             QStringLiteral("where a.rok=:ROK ") + onB},
@@ -123,7 +128,7 @@ TRegisterPrint CatchSummaryPrint(const TCatchSummaryChoice& choice, quint16 rok,
       {QStringLiteral("PODLA_REVIROV"), GroundAndSpeciesSql(onB, QStringLiteral("order by b.nazov, c.nazov")), params},
       {QStringLiteral("PODLA_RYB"), GroundAndSpeciesSql(onB, QStringLiteral("order by c.nazov, b.nazov")), params},
       {QStringLiteral("DRUHOVE_ZASTUPENIE"),
-       {QStringLiteral("select sum(a.pocet) as pocet, sum(a.vaha) as vaha, sum(a.spolu) as spolu,"),
+       {QStringLiteral("select sum(a.pocet) as pocet, %1 as vaha, sum(a.spolu) as spolu,").arg(WeightSum()),
         QStringLiteral("b.nazov as ryba from e_ulovky a"),
         QStringLiteral("left join c_druhy_ryb b on b.jedin=a.c_druhy_ryb"),
         QStringLiteral("left join c_reviry_jux c on c.jedin=a.c_reviry_jux"),
@@ -131,7 +136,7 @@ TRegisterPrint CatchSummaryPrint(const TCatchSummaryChoice& choice, quint16 rok,
         QStringLiteral("group by a.c_druhy_ryb, b.nazov"), QStringLiteral("order by b.nazov")},
        params},
       {QStringLiteral("USPESNOST"),
-       {QStringLiteral("select sum(a.pocet) as pocet, sum(a.vaha) as vaha, sum(a.spolu) as spolu,"),
+       {QStringLiteral("select sum(a.pocet) as pocet, %1 as vaha, sum(a.spolu) as spolu,").arg(WeightSum()),
         QStringLiteral("c.nazov_uplny as vimek from e_ulovky a"),
         QStringLiteral("left join e_povolenky2 b on b.jedin=a.e_povolenky2"),
         QStringLiteral("left join e_povolenky c on c.jedin=b.e_povolenky"),
@@ -175,8 +180,9 @@ TRegisterPrint StockingPrint() {
        {}},
       {QStringLiteral("REK_DRUH"),
        QStringList{QStringLiteral("select b.druh as druh_ryby,b.nazov as nazov, b.skratka as znacka,"),
-                   QStringLiteral("sum(a.mnozstvo) as mnozstvo,a.mj,sum(%1) as hodnota")
-                       .arg(StockingValueSql(QStringLiteral("a.cena_mj"), QStringLiteral("a.mnozstvo")))}
+                   QStringLiteral("%1 as mnozstvo,a.mj,sum(%2) as hodnota")
+                       .arg(QuantitySumSql(QStringLiteral("a.mnozstvo")),
+                            StockingValueSql(QStringLiteral("a.cena_mj"), QStringLiteral("a.mnozstvo")))}
            << ChosenPurchases() << counted << QStringLiteral("group by b.druh,b.nazov,b.skratka,a.mj")
            << QStringLiteral("order by b.druh,b.nazov,b.skratka"),
        {}},
@@ -270,7 +276,8 @@ TRegisterPrint StockMovementSummaryPrint() {
   return ValuablesPrint(
       QStringLiteral("6AA96B17-44E1-41C5"), QStringLiteral("Tlač cenín sumárne"), QStringLiteral("Ceniny02.rpf"),
       {QStringLiteral("select a.smer_pohybu,b.nazov,a.cena,a.odvod_jux,sum(%1) as cena_spolu,").arg(CenaSpolu()),
-       QStringLiteral("sum(%1) as odvod_jux_spolu,sum(a.mnozstvo) as mnozstvo").arg(OdvodSpolu())},
+       QStringLiteral("sum(%1) as odvod_jux_spolu,%2 as mnozstvo")
+           .arg(OdvodSpolu(), QuantitySumSql(QStringLiteral("a.mnozstvo")))},
       {QStringLiteral("group by a.smer_pohybu,b.nazov,a.c_ceniny,a.cena,a.odvod_jux"),
        QStringLiteral("order by a.smer_pohybu desc,b.nazov")});
 }

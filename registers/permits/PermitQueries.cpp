@@ -126,7 +126,7 @@ void FilterPermitsToReturn(TListQuery& q, const TPermitReturnFilter& filter) {
 }
 
 void SelectStockBalances(TListQuery& q) {
-  q.Add(QStringLiteral("select sum(a.mnozstvo) as zostatok,b.nazov,b.jedin,"));
+  q.Add(QStringLiteral("select %1 as zostatok,b.nazov,b.jedin,").arg(QuantitySumSql(QStringLiteral("a.mnozstvo"))));
   q.Add(QStringLiteral("sum(%1) as cena,")
             .arg(StockMovementValueSql(QStringLiteral("a.cena"), QStringLiteral("a.mnozstvo"))));
   q.Add(QStringLiteral("sum(%1) as odvod_jux")
@@ -277,7 +277,7 @@ TListStatement StockBalancesList() {
   return TListStatement(SelectStockBalances, QStringLiteral("a.c_ceniny"))
       .PerYear(kPermitYear)
       .GroupedBy(StockBalanceGrouping(), QStringLiteral("b.nazov"))
-      .SortBy({{"NAZOV", "b.nazov"}, {"ZOSTATOK", "sum(a.mnozstvo)"}, {"CENA", "4"}, {"ODVOD_JUX", "5"}});
+      .SortBy({{"NAZOV", "b.nazov"}, {"ZOSTATOK", "1"}, {"CENA", "4"}, {"ODVOD_JUX", "5"}});
 }
 
 TListStatement PaymentItemsList() {

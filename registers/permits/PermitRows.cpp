@@ -2,6 +2,7 @@
 #include "core/DataSet.h"
 #include "db/IBQuery.h"
 #include "db/ServerSql.h"
+#include "registers/common/AmountSql.h"
 #include "registers/permits/PermitRules.h"
 #include <QtCore/QStringList>
 
@@ -150,7 +151,9 @@ TMemberChecks ReadMemberChecks(TIBQuery& q, int clen, int rok, bool workRequired
   for (q.First(); !q.Eof(); q.Next())
     returned.append(q.FieldByNumber(0).AsVariant());
   checks.Returned = CheckPermitReturns(returned, rok);
-  open(QStringLiteral("select sum(hodiny) from e_brigady where c_clenov=:CLEN and rok=:ROK"), lastYear);
+  open(QStringLiteral("select %1 from e_brigady where c_clenov=:CLEN and rok=:ROK")
+           .arg(QuantitySumSql(QStringLiteral("hodiny"))),
+       lastYear);
   checks.Hours = q.FieldByNumber(0).AsFloat();
   checks.HoursShort = WorkDutyShort(workRequired, checks.Hours, prescribedHours);
   open(QStringLiteral("select sum(pokuta-pokuta_zaplatena) from e_priestupky where vybaveny=0 and c_clenov=:CLEN"),

@@ -8,6 +8,7 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/ExportFiles.h"
+#include "registers/common/AmountSql.h"
 #include "registers/common/XbOemTranslation.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -126,11 +127,12 @@ void TExportSumarizacieUlovkov::OpenSummary() {
   ib1->Close();
   ib1->SetSQL(Lines({"select b.nazov as nrevir, b.cislo as revir, b.typ_vody as druh_rev,",
                      "c.cislo as cislo_ryby, c.nazov as nryba,", "d.cislo as org_revir, d.nazov as norg_revir,",
-                     "sum(a.pocet) as ks,", "sum(a.vaha) as kg, sum(a.spolu) as sk", "from e_ulovky a",
+                     "sum(a.pocet) as ks,", "%1 as kg, sum(a.spolu) as sk", "from e_ulovky a",
                      "left join c_reviry_jux b on b.jedin=a.c_reviry_jux",
                      "left join c_druhy_ryb c on c.jedin=a.c_druhy_ryb", "left join c_zo d on d.jedin=b.c_zo",
                      "where a.rok = :ROK", "group by b.nazov, b.cislo, b.typ_vody, c.cislo, c.nazov, a.c_reviry_jux,",
-                     "a.c_druhy_ryb, d.cislo,d.nazov"}));
+                     "a.c_druhy_ryb, d.cislo,d.nazov"})
+                  .arg(QuantitySumSql(QStringLiteral("a.vaha"))));
   ib1->ParamByName(QStringLiteral("ROK")).SetValue(year_);
   ib1->Open();
 }

@@ -1,5 +1,7 @@
-// Every field of the administration forms that refuses a character the
-// database cannot hold names itself in the refusal as its form shows it.
+// Every field of the administration forms that refuses a character the database
+// cannot hold, or a decimal separator where it keeps whole numbers, names
+// itself in the refusal as its form shows it; a field of whole numbers refuses
+// the separator where it is typed.
 #include "tests/controls/FieldNames.h"
 #include "app/fInfo.h"
 #include "app/fMain.h"
@@ -18,13 +20,17 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(AdminFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint) {
-  int checked = 0;
+TEST_F(AdminFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+  int checked = 0, wholeNumbers = 0;
   ForEveryFormOf(QStringLiteral("app"),
                  {Make<TfrmMain>(), Make<TfrmInfo>(db.get()), Make<TfrmNNastavenia>(db.get()),
                   Make<TfrmSPrevodRoka>(db.get(), 2026), Make<TfrmUpdate>(), Make<TfrmZalohovanie>(db.get())},
-                 [&checked](TForm& form, const QString& name) { checked += ExpectEveryFieldNamesItself(form, name); });
+                 [&](TForm& form, const QString& name) {
+                   checked += ExpectEveryFieldNamesItself(form, name);
+                   wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                 });
   EXPECT_GE(checked, 14) << "the organisation's identity, the backup's folder and file";
+  EXPECT_GE(wholeNumbers, 2) << "the main window's year, the prescribed hours of work duty";
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "forms/FormRegistry.h"
 #include "tests/console/ServisOwnDatabase.h"
 #include "tests/console/ServisTestSupport.h"
+#include "tests/controls/FieldNames.h"
+#include "tests/support/EventBound.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestServer.h"
@@ -302,6 +304,19 @@ TEST_P(ServisTest, WriteModeSweepIntervalAndPageBuffersAreSetThroughTheServer) {
   form.pc1->setCurrentIndex(4);
   EXPECT_EQ(int(form.eBuffers->Value()), 3000);
   EXPECT_EQ(int(form.eSweepInterval->Value()), 12345);
+}
+
+// The sweep interval and the page buffers keep whole numbers: a typed
+// separator is refused where it is typed, the message naming the field.
+TEST_P(ServisTest, ItsWholeNumberFieldsRefuseASeparatorNamingThemselves) {
+  TfrmServis& form = Form();
+  form.pc1->setCurrentIndex(4);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }, kEventBoundMs));
+  EXPECT_EQ(ExpectEveryWholeNumberRefusesASeparator(form, QStringLiteral("TfrmServis")), 2);
+  EXPECT_EQ(form.eSweepInterval->FieldCaption(), QStringLiteral("Interval"));
+  EXPECT_EQ(form.eBuffers->FieldCaption(), QStringLiteral("Počet stránok"));
 }
 
 TEST_P(ServisTest, StatisticsLandInTheirPage) {

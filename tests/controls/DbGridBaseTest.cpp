@@ -326,7 +326,10 @@ TEST(DbGridColumns, DisplayFormatsGiveTheirDecimalsAndGrouping) {
       {"0.0", -0.26, QStringLiteral("-0,3")},
       {"0.000", 12345.6, QStringLiteral("12345,600")},
       {"#,##0", 1234567.0, QStringLiteral("1") + group + QStringLiteral("234") + group + QStringLiteral("567")},
-      {"#,##0.00", 999.999, QStringLiteral("1") + group + QStringLiteral("000,00")}};
+      {"#,##0.00", 999.999, QStringLiteral("1") + group + QStringLiteral("000,00")},
+      {",0.00", 0.3 - 0.1 - 0.2, QStringLiteral("0,00")}, // -2.8e-17: no sign on a zero shown
+      {"0.0", -0.04, QStringLiteral("0,0")},
+      {"0", -0.0, QStringLiteral("0")}};
   for (const auto& c : cases)
     EXPECT_EQ(FormatColumnNumber(QLatin1String(c.format), c.value), c.expected) << c.format << " " << c.value;
 }

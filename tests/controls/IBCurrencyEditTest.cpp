@@ -5,6 +5,7 @@
 #include "core/gui/ColorConvert.h"
 #include "tests/support/ModalDriver.h"
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -186,11 +187,13 @@ class ColourWitness : public IMessageDialogService {
 public:
   explicit ColourWitness(TDataEntryControl* control) : control_(control), previous_(SetMessageDialogService(this)) {}
   ~ColourWitness() override { SetMessageDialogService(previous_); }
-  TMessageReply Show(const TMessageRequest&) override {
+  TMessageReply Show(const TMessageRequest& request) override {
     seen.append({control_->Color(), control_->FontColor()});
+    texts.append(request.Text);
     return {mrOk, {}};
   }
   QList<std::pair<TColor, TColor>> seen;
+  QStringList texts;
 
 private:
   TDataEntryControl* control_;
@@ -229,6 +232,53 @@ TEST_F(MoneyEditTest, StateColours) {
   EXPECT_EQ(edit->palette().color(QPalette::Base), ToQColor(clBtnFace));
   edit->setEnabled(true);
   EXPECT_EQ(edit->palette().color(QPalette::Base), ToQColor(edit->Color()));
+}
+
+// A field of whole numbers refuses a decimal separator where it is typed or
+// pasted: red while a message names the field, the digits before it kept,
+// none after it joined to them. A field with decimals takes "," and "."
+// alike, pasted as typed.
+TEST_F(MoneyEditTest, AWholeNumberFieldRefusesATypedOrPastedSeparatorNamingItself) {
+  auto* label = new QLabel(QStringLiteral("Počet kusov:"), &dialog);
+  label->setBuddy(edit);
+  const auto refusal = [](const char* field, const char* typed) {
+    return QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
+        .arg(QString::fromUtf8(field), QString::fromUtf8(typed));
+  };
+  const struct {
+    int decimals;
+    bool labelled, pasted;
+    const char* input;
+    const char* text;
+    QStringList messages;
+  } cases[] = {
+      {0, true, false, "3,", "3", {refusal("Pole „Počet kusov“", ",")}},
+      {0, true, false, "3.", "3", {refusal("Pole „Počet kusov“", ".")}},
+      {0, true, true, "3,5", "3", {refusal("Pole „Počet kusov“", ",")}},
+      {0, true, true, "12.75", "12", {refusal("Pole „Počet kusov“", ".")}},
+      {0, false, false, "3,", "3", {refusal("Zadanie", ",")}},
+      {2, true, false, "3,5", "3,50", {}},
+      {2, true, true, "3.5", "3,50", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed") + " with decimals " +
+                 std::to_string(c.decimals));
+    label->setBuddy(c.labelled ? edit : nullptr);
+    edit->SetDecimals(c.decimals);
+    edit->SetValue(0);
+    edit->selectAll();
+    ColourWitness witness(edit);
+    if (c.pasted)
+      edit->PasteText(QString::fromUtf8(c.input));
+    else
+      QTest::keyClicks(edit, QString::fromUtf8(c.input));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(witness.texts, c.messages);
+    for (const auto& colours : witness.seen)
+      EXPECT_EQ(colours, std::make_pair(clRed, clWhite));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->Color(), clAqua) << "the colours of before";
+  }
 }
 
 } // namespace

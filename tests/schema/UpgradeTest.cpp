@@ -428,3 +428,48 @@ TEST_F(UpgradeRunTest, ReferencesToRecordsGoneAreEmptiedBeforeTheirForeignKeys) 
   EXPECT_FALSE(ErrorOf(QStringLiteral("update c_reviry_jux set denna = 77 where jedin = 1")).isEmpty());
   EXPECT_FALSE(ErrorOf(QStringLiteral("update c_clenov set skupina_2 = 98")).isEmpty());
 }
+
+// A database of the version before keeps its figures: the distances (whole
+// kilometres then) and the work duty's stored car costs stay as they were,
+// what is left to stock is then exact, and from then on a distance keeps
+// the hundredths typed.
+TEST_F(UpgradeRunTest, StoredDistancesAndCostsStayAndWhatIsLeftToStockIsExact) {
+  const QMap<int, QString> scripts = PackageScripts();
+  int distances = 0;
+  for (auto it = scripts.begin(); it != scripts.end() && distances == 0; ++it)
+    if (it.value().startsWith(QStringLiteral("ALTER TABLE E_BRIGADY")) &&
+        it.value().contains(QStringLiteral("KM TYPE")))
+      distances = it.key();
+  ASSERT_GT(distances, 0) << "no script keeps the hundredths of a distance";
+  TfrmUpdate form(db.get(), UpdatePackageZlib(), UpdatePackageScriptCount());
+  for (int version = 1; version < distances; ++version)
+    ASSERT_TRUE(form.UpdateDatabase(version)) << version;
+  Exec(QStringLiteral("insert into e_brigady (jedin, rok, km, spotreba, nahrada, cena_paliva, auto_spolu) "
+                      "values (1, 2025, 1205, 7.5, 2, 40, 6025)"));
+  Exec(QStringLiteral("insert into e_rs (jedin, rok, km, spotreba, nahrada, cena_paliva) "
+                      "values (1, 2025, 26, 6, 0.1, 1.23)"));
+  // Two purchases released in parts down to nothing.
+  for (const auto& [purchase, bought, parts] :
+       {std::tuple{1, 0.3, QList<double>{0.1, 0.2}}, std::tuple{2, 1.0, QList<double>{0.333, 0.333, 0.334}}}) {
+    Exec(QStringLiteral("insert into e_zarybnovanie_zdroj (jedin, rok, mnozstvo) values (:J, 2025, :M)"),
+         {{QStringLiteral("J"), purchase}, {QStringLiteral("M"), bought}});
+    for (const double part : parts)
+      Exec(QStringLiteral("insert into e_zarybnovanie_revir (jedin, e_zarybnovanie_zdroj, mnozstvo) "
+                          "values (gen_id(e_zarybnovanie_revir_id, 1), :J, :M)"),
+           {{QStringLiteral("J"), purchase}, {QStringLiteral("M"), part}});
+  }
+  EXPECT_NE(Scalar(QStringLiteral("select zostava_zarybnit from e_zarybnovanie_zdroj where jedin = 1")).toDouble(), 0.0)
+      << "the binary remainder the fixture stands for";
+  form.btnGoClick();
+  ASSERT_EQ(form.ZistiVerziu(), VIMEK_SCHEMA_SCRIPT_COUNT);
+  EXPECT_TRUE(dialogs->Requests().isEmpty());
+  EXPECT_EQ(Rows(QStringLiteral("select km, auto_spolu from e_brigady")), (QList<QVariantList>{{1205.0, 6025.0}}));
+  EXPECT_EQ(Rows(QStringLiteral("select km from e_rs")), (QList<QVariantList>{{26.0}}));
+  EXPECT_EQ(Rows(QStringLiteral("select zostava_zarybnit from e_zarybnovanie_zdroj order by jedin")),
+            (QList<QVariantList>{{0.0}, {0.0}}))
+      << "0,00 left, never -0,00";
+  Exec(QStringLiteral("update e_brigady set km = 120.5"));
+  Exec(QStringLiteral("update e_rs set km = 25.5"));
+  EXPECT_EQ(Rows(QStringLiteral("select b.km, r.km from e_brigady b cross join e_rs r")),
+            (QList<QVariantList>{{120.5, 25.5}}));
+}

@@ -2,8 +2,9 @@
 """The check of hand-rounded money (scripts/check-money-rounding) over a small
 tree of its own (tests/scripts/money-rounding): it must name exactly the
 lines marked "found" (ending in "// found", or holding "/* found */" where
-the line's own end is a mark the check judges), each as its kind, and leave
-alone the other roundings there, the lines marked as no amount, the tests',
+the line's own end is a mark the check judges), each as its kind (a hand
+rounding, or a quantity summed in binary in a statement), and leave
+alone the other roundings and sums there, the lines marked as no amount, the tests',
 the benchmarks' and a build tree's, and util/MoneyArithmetic's own; the tree
 without the found lines passes, a root without a source of the program stops
 the check, and the repository itself passes.
@@ -23,6 +24,7 @@ CHECK = ROOT / "scripts/check-money-rounding"
 TREE = ROOT / "tests/scripts/money-rounding"
 ROUNDED = re.compile(r"(.+) rounds a scaled amount by hand; compute it in cents through util/MoneyArithmetic "
                      r"\(or mark a line that is no amount: // not money: why\)")
+SUMMED = re.compile(r"sum\((\w+)\) adds a quantity in binary; sum it in thousandths through QuantitySumSql")
 
 
 def check(root):
@@ -57,12 +59,18 @@ class CheckMoneyRoundingTest(unittest.TestCase):
                 self.assertEqual(finding, 'the mark "not money" marks no rounding of a scaled value' if reason else
                                  'the mark "not money" says no reason', place)
                 continue
+            summed = SUMMED.fullmatch(finding)
+            if summed:
+                self.assertIn(summed.group(1), text.lower(), place)
+                continue
             # The call it names is the line's own: the function, or the type converted to.
             rounding = ROUNDED.fullmatch(finding)
             self.assertIsNotNone(rounding, finding)
             self.assertIn(rounding.group(1).removeprefix("a conversion to "), text, place)
         # The tree plants hand roundings in several folders of the program, util beside the one place among them.
         self.assertEqual({place.split("/")[0] for place in named}, {"registers", "app", "reports", "util"})
+        # And quantities summed in binary beside them.
+        self.assertTrue(any(SUMMED.fullmatch(finding) for finding in named.values()), named)
 
     def test_the_tree_without_the_found_lines_passes(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -1,5 +1,7 @@
-// Every field of the competition registers' forms that refuses a character
-// the database cannot hold names itself in the refusal as its form shows it.
+// Every field of the competition registers' forms that refuses a character the
+// database cannot hold, or a decimal separator where it keeps whole numbers,
+// names itself in the refusal as its form shows it; a field of whole numbers
+// refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
 #include "registers/competitions/fCDruzstvaPretekarov.h"
 #include "registers/competitions/fCLig.h"
@@ -22,18 +24,22 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(CompetitionFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint) {
+TEST_F(CompetitionFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
   constexpr quint16 rok = 2026;
   TfrmEPreteky competitions(nullptr, rok); // the lists the print-choice forms print from
-  int checked = 0;
+  int checked = 0, wholeNumbers = 0;
   ForEveryFormOf(QStringLiteral("registers/competitions"),
                  {Make<TfrmCDruzstvaPretekarov>(rok), Make<TfrmCLig>(rok), Make<TfrmCPretekari>(rok),
                   Make<TfrmEPreteky>(rok), Make<TfrmPVysledkyATP>(rok), Make<TfrmPVysledkyLigy>(rok),
                   Make<TfrmEPretekyKolaPridaj>(), Make<TfrmEPretekyPretekariPridaj>(),
                   Make<TfrmEPretekyTlac>(std::ref(competitions.Preteky())),
                   Make<TfrmEPretekyKolaTlac>(std::ref(competitions.Kola()))},
-                 [&checked](TForm& form, const QString& name) { checked += ExpectEveryFieldNamesItself(form, name); });
+                 [&](TForm& form, const QString& name) {
+                   checked += ExpectEveryFieldNamesItself(form, name);
+                   wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                 });
   EXPECT_GE(checked, 10) << "the leagues', teams' and competitors' names and the competitions' notes";
+  EXPECT_GE(wholeNumbers, 6) << "the start numbers, the sectors and the rounds' placings";
 }
 
 } // namespace

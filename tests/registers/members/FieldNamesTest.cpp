@@ -1,5 +1,7 @@
 // Every field of the member registers' forms that refuses a character the
-// database cannot hold names itself in the refusal as its form shows it.
+// database cannot hold, or a decimal separator where it keeps whole numbers,
+// names itself in the refusal as its form shows it; a field of whole numbers
+// refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
 #include "registers/members/fCClenenieClenov.h"
 #include "registers/members/fCClenov.h"
@@ -29,13 +31,13 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint) {
+TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
   constexpr quint16 rok = 2026;
   // The lists the print-choice forms print from.
   TfrmCClenov clenov(nullptr, rok);
   TfrmEBrigady brigady(nullptr, rok);
   TfrmEPredmety predmety(nullptr, rok);
-  int checked = 0;
+  int checked = 0, wholeNumbers = 0;
   ForEveryFormOf(QStringLiteral("registers/members"),
                  {Make<TfrmCClenenieClenov>(rok), Make<TfrmCClenov>(rok), Make<TfrmCClenovPreruseneRoky>(rok),
                   Make<TfrmCClenovRS>(rok), Make<TfrmCTypyBrigad>(rok), Make<TfrmEBrigady>(rok), Make<TfrmEPosta>(rok),
@@ -43,8 +45,12 @@ TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint
                   Make<TfrmEVyznamenania>(rok), Make<TfrmERSKontroloriPridaj>(), Make<TfrmERSKontrolovaniPridaj>(),
                   Make<TfrmCClenovTlac>(std::ref(clenov.list)), Make<TfrmEBrigadyTlac>(std::ref(brigady.list)),
                   Make<TfrmEPredmetyTlac>(std::ref(predmety.list)), Make<TfrmSImport>(db.get())},
-                 [&checked](TForm& form, const QString& name) { checked += ExpectEveryFieldNamesItself(form, name); });
+                 [&](TForm& form, const QString& name) {
+                   checked += ExpectEveryFieldNamesItself(form, name);
+                   wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                 });
   EXPECT_GE(checked, 40) << "the members' names, addresses and notes";
+  EXPECT_GE(wholeNumbers, 6) << "the years of awards and interrupted membership, the mail's number";
 }
 
 } // namespace

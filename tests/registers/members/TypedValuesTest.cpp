@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTypedCase{"number", "mnozstvo", kNone, "2", 2.0}, TTypedCase{"number", "hodiny", kNone, "4.5", 4.5},
         TTypedCase{"number", "hodiny", 0.0, "4,5", 4.5, TEntry::Click},
         TTypedCase{"number", "hodiny", 8.0, "12.5", 12.5},
-        // Whole numbers: kilometres.
-        TTypedCase{"integer", "km", kNone, "120", 120}, TTypedCase{"integer", "km", 0, "7", 7},
-        TTypedCase{"integer", "km", 300, "45", 45, TEntry::Click},
+        // Kilometres, to the hundredth as an odometer shows them.
+        TTypedCase{"number", "km", kNone, "120", 120.0}, TTypedCase{"number", "km", 0.0, "7,25", 7.25},
+        TTypedCase{"number", "km", 300.0, "45.5", 45.5, TEntry::Click},
         // Dates: empty in a new guard, today in new work duty, stored in an edited row.
         TTypedCase{"date", "datum_od", kNone, "01012020", QDate(2020, 1, 1), TEntry::Click},
         TTypedCase{"date", "datum_od", QDate(2019, 4, 1), "15062021", QDate(2021, 6, 15)},

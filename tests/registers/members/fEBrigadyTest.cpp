@@ -188,41 +188,6 @@ TEST_F(WorkDutyTest, TheMemberCardOpensOneMembersRecordsOfTheChosenYear) {
   EXPECT_TRUE(filterShown);
 }
 
-TEST_F(WorkDutyTest, TheVehicleTotalIsStoredFromWholeKilometres) {
-  const int type = AddType(2026, QStringLiteral("Dovoz"));
-  Open();
-  const struct {
-    QString km; // typed key by key
-    int vozidlo, uhradene;
-    QString stored; // KM / AUTO_SPOLU / UHRADENE
-  } cases[] = {
-      {QStringLiteral("120"), 1, 0, QStringLiteral("120/600/0")},
-      {QStringLiteral("12,5"), 1, 1, QStringLiteral("125/625/1")}, // no decimals: the comma is refused
-      {QStringLiteral("100"), 0, 0, QStringLiteral("100/500/1")},  // no private vehicle: paid
-  };
-  for (const auto& c : cases) {
-    Exec(QStringLiteral("delete from e_brigady"));
-    script.Then([&](TForm& f) {
-      TfrmEBrigadyPridaj& d = Dialog(f);
-      d.eDBClen->FindIt(novak);
-      d.eDBTypyBrigad->FindIt(type);
-      d.eDBPopis->setEditText(QStringLiteral("Dovoz"));
-      d.eDBSukromneVozidlo->SetCheckedValue(quint8(c.vozidlo));
-      d.eDBUhradene->SetCheckedValue(quint8(c.uhradene));
-      d.eDBSpotreba->SetValue(7.5);
-      d.eDBCenaPaliva->SetValue(40);
-      d.eDBNahrada->SetValue(2);
-      d.eDBKM->setFocus();
-      d.eDBKM->clear();
-      TypeText(d.eDBKM, c.km);
-      Submit(f, Qt::Key_F12);
-    });
-    Key(form->list, Qt::Key_P);
-    EXPECT_EQ(Rows(QStringLiteral("select km,auto_spolu,uhradene from e_brigady")), QStringList(c.stored))
-        << c.km.toStdString();
-  }
-}
-
 TEST_F(WorkDutyTest, RequiredEntriesAreRefusedAndNothingIsWritten) {
   const int type = AddType(2026, QStringLiteral("Kosenie"));
   Open();
@@ -271,6 +236,21 @@ TEST_F(WorkDutyTest, TheStatusBarCountsAndSumsAndTheFilterNarrowsTheList) {
   EXPECT_TRUE(form->list.pnlFilter->isVisibleTo(form.get()));
   EXPECT_EQ(Listed(form->list, QStringLiteral("HODINY")), QVariantList({1.25, 2.5}));
   EXPECT_EQ(Panel(1), QStringLiteral("Spolu hodín:       3,8"));
+}
+
+// Hours taken back in parts (0,3 less 0,1 and 0,2) sum to 0,0 exactly, in
+// the status bar and the summary print, never to the binary remainder
+// shown as "-0,0".
+TEST_F(WorkDutyTest, HoursTakenBackInPartsSumToZero) {
+  for (const double hodiny : {0.3, -0.1, -0.2})
+    AddRecord(2026, kral, hodiny);
+  Open();
+  EXPECT_EQ(Panel(1), QStringLiteral("Spolu hodín:       0,0"));
+  TfrmEBrigadyTlac dialog(form.get(), form->list);
+  dialog.btn2->click();
+  ASSERT_EQ(prints.size(), 1u);
+  ASSERT_EQ(prints[0].Rows.size(), 1u);
+  EXPECT_EQ(prints[0].Rows[0].value(QStringLiteral("HODINY")).toString(), QStringLiteral("0"));
 }
 
 TEST_F(WorkDutyTest, AnUnpaidPrivateVehicleIsPaintedRedWithAYellowFont) {

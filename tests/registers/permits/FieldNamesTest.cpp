@@ -1,5 +1,7 @@
 // Every field of the permit registers' forms that refuses a character the
-// database cannot hold names itself in the refusal as its form shows it.
+// database cannot hold, or a decimal separator where it keeps whole numbers,
+// names itself in the refusal as its form shows it; a field of whole numbers
+// refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
 #include "registers/permits/fCCeniny.h"
 #include "registers/permits/fCDruhyRyb.h"
@@ -33,10 +35,10 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint) {
+TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
   constexpr quint16 rok = 2026;
   TfrmECeniny stock(nullptr, rok); // the list its print-choice form prints from
-  int checked = 0;
+  int checked = 0, wholeNumbers = 0;
   ForEveryFormOf(QStringLiteral("registers/permits"),
                  {Make<TfrmCCeniny>(rok),
                   Make<TfrmCDruhyRyb>(rok),
@@ -60,8 +62,12 @@ TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesATextNamesItselfWithoutItsHint
                   Make<TfrmEPovolenkyUlovkyPridaj>(),
                   Make<TfrmEZarybnovanieRevirPridaj>(),
                   Make<TfrmECeninyTlac>(std::ref(stock.list))},
-                 [&checked](TForm& form, const QString& name) { checked += ExpectEveryFieldNamesItself(form, name); });
+                 [&](TForm& form, const QString& name) {
+                   checked += ExpectEveryFieldNamesItself(form, name);
+                   wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                 });
   EXPECT_GE(checked, 40) << "the code lists' names, the permits' numbers and notes";
+  EXPECT_GE(wholeNumbers, 5) << "the numbers of payments, stamps, species and organisations, the fish caught";
 }
 
 } // namespace

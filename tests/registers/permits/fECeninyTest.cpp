@@ -318,6 +318,44 @@ TEST_F(ValuablesTest, BothPrintsTakeTheMarkedMovementsElseAllAndSumReceiptsFirst
 
 class BalancesTest : public ValuablesTest {};
 
+// A kind received and then issued in parts down to nothing (0,30 less 0,10
+// and 0,20; 1,000 less 0,333, 0,333 and 0,334) has a balance of 0,00, never
+// the binary remainder shown as "-0,00", and the summary print sums its
+// issues exactly.
+TEST_F(BalancesTest, AKindIssuedInPartsDownToNothingShowsZeroAndItsIssuesSumExactly) {
+  const struct {
+    int kind;
+    double received;
+    QList<double> issued;
+    const char* issuedSum; // as the summary print's row holds it
+  } kinds[] = {{znamka, 0.3, {0.1, 0.2}, "-0.3"}, {povolenka, 1, {0.333, 0.333, 0.334}, "-1"}};
+  int cislo = 0;
+  for (const auto& k : kinds) {
+    AddStock({++cislo, QDate(2026, 1, 10), 1, k.kind, k.received, {}});
+    for (const double part : k.issued)
+      AddStock({++cislo, QDate(2026, 2, 10), -1, k.kind, -part, {}});
+  }
+  TfrmPCeninyZostatky balances(nullptr, 2026);
+  ShowActive(balances);
+  balances.list.btnRefreshClick();
+  const int zostatok = 1; // the column "Zostatok"
+  ASSERT_EQ(balances.list.gr1->model()->rowCount(), 2);
+  for (int row = 0; row < 2; ++row)
+    EXPECT_EQ(balances.list.gr1->model()->index(row, zostatok).data().toString(), QStringLiteral("0,00")) << row;
+
+  TRecordingPrintForm::Install(prints);
+  Open();
+  TfrmECeninyTlac dialog(form.get(), form->list);
+  dialog.btn2->click();
+  ASSERT_EQ(prints.size(), 1u);
+  QStringList issues;
+  for (const QVariantMap& row : prints[0].Rows)
+    if (row.value(QStringLiteral("SMER_POHYBU")).toInt() == -1)
+      issues << row.value(QStringLiteral("MNOZSTVO")).toString();
+  EXPECT_EQ(issues, QStringList({QString::fromLatin1(kinds[1].issuedSum), QString::fromLatin1(kinds[0].issuedSum)}))
+      << "Povolenka kaprová, then Známka členská";
+}
+
 TEST_F(BalancesTest, TheBalanceOfAKindIsItsReceiptsLessItsIssuesWithinTheRange) {
   AddKind(2026, QStringLiteral("Kniha rybára"), 5, 0); // no movement: no row
   const int hostovska = AddKind(2026, QStringLiteral("Hosťovská povolenka"), 10, 4);

@@ -347,6 +347,26 @@ TEST_F(StockingTest, TheStockingReportCountsOnlyMarkedPurchasesOfCountedSources)
       << Messages().join(u'|').toStdString();
 }
 
+// Purchases released in parts down to nothing (0,30 as 0,10 and 0,20; 1,000
+// as 0,333, 0,333 and 0,334) leave 0,00 in the list, never the binary
+// remainder shown as "-0,00", and the stocking report sums a species'
+// quantities exactly.
+TEST_F(StockingTest, PurchasesReleasedInPartsDownToNothingLeaveZeroAndSumExactly) {
+  AddPurchase(1, 1, 3.5, 0.3, QStringLiteral("kg"), 1, {{1, 0.1}, {2, 0.2}});
+  AddPurchase(2, 1, 3.5, 1, QStringLiteral("kg"), 1, {{1, 0.333}, {1, 0.333}, {2, 0.334}});
+  AddPurchase(3, 2, 10, 0.1, QStringLiteral("ks"), 1, {{1, 0.1}});
+  AddPurchase(4, 2, 10, 0.2, QStringLiteral("ks"), 1, {{2, 0.2}});
+  Open();
+  const int zostava = 5; // the column "Zostáva"
+  ASSERT_EQ(form->list.gr1->model()->rowCount(), 4);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(form->list.gr1->model()->index(row, zostava).data().toString(), QStringLiteral("0,00")) << row;
+  Key(Qt::Key_T);
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(printed[QStringLiteral("REK_DRUH")], QStringList({QStringLiteral("kapor/Kapor násada/K/1.3/kg/4.55"),
+                                                              QStringLiteral("šťuka/Šťuka plôdik/Š/0.3/ks/3")}));
+}
+
 TEST_F(StockingTest, AZeroTotalPrintsWithoutFailure) {
   AddPurchase(1, 1, 0, 100, QStringLiteral("ks"), 1, {{1, 10}});
   Open();
