@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -130,6 +131,8 @@ QChar TBaseNumEdit::ThousandsSeparator() const {
 void TBaseNumEdit::Refuse() const { QApplication::beep(); }
 
 void TBaseNumEdit::RefuseSeparator(QChar) { Refuse(); }
+
+void TBaseNumEdit::RefusePaste(const QString&) { Refuse(); }
 
 QString TBaseNumEdit::MapSeparators(const QString& text) const {
   const QChar decimal = DecimalSeparator();
@@ -334,6 +337,11 @@ bool TBaseNumEdit::SeparatorOfWholeNumbers(QChar typed) const {
   return decimals_ == 0 && KeyChar(typed) == DecimalSeparator();
 }
 
+int TBaseNumEdit::DecimalSeparatorsIn(const QString& pasted) const {
+  const QChar separator = DecimalSeparator();
+  return int(std::count_if(pasted.begin(), pasted.end(), [&](QChar c) { return KeyChar(c) == separator; }));
+}
+
 void TBaseNumEdit::TypeChars(const QString& typed) {
   for (const QChar c : typed)
     if (!TypeChar(c) && SeparatorOfWholeNumbers(c)) return;
@@ -480,6 +488,7 @@ void TBaseNumEdit::CutSelection() {
 
 void TBaseNumEdit::PasteText(const QString& pasted) {
   if (isReadOnly()) return;
+  if (DecimalSeparatorsIn(pasted) > 1) return RefusePaste(pasted);
   if (hasSelectedText()) DeleteKey(true);
   TypeChars(pasted);
 }

@@ -75,7 +75,10 @@ public:
   // Backspace (or Delete when !backspace) with the rules of the field.
   void DeleteKey(bool backspace);
   // Clipboard: copy and cut put the normalised selection there; paste feeds
-  // the clipboard's characters through the key filter.
+  // the clipboard's characters through the key filter, unless they hold more
+  // than one decimal separator ("1.234,56" where "." and "," both stand for
+  // it), which it refuses whole, the field as it was: typed in turn, the
+  // second would drop or join digits and change the number's size.
   void CopySelection() const;
   void CutSelection();
   void PasteText(const QString& text);
@@ -97,6 +100,9 @@ protected:
   // A decimal separator (`typed` as the user typed it) in a field that keeps
   // whole numbers: a beep here; the money edit names the field in a message.
   virtual void RefuseSeparator(QChar typed);
+  // A pasted text of more than one decimal separator: a beep here; the
+  // money edit names the field and the text in a message.
+  virtual void RefusePaste(const QString& pasted);
 
 private:
   void DeleteSelection(QString& text, int& caret) const;
@@ -108,6 +114,7 @@ private:
   QString MapSeparators(const QString& text) const;
   // A decimal separator typed where the field keeps whole numbers.
   bool SeparatorOfWholeNumbers(QChar typed) const;
+  int DecimalSeparatorsIn(const QString& pasted) const;
   void Reformat();
   static double OutOfRangeValue(const QByteArray& number);
 

@@ -222,11 +222,24 @@ QChar TIBCurrencyEdit::KeyChar(QChar typed) const {
   return typed == QLatin1Char('.') || typed == QLatin1Char(',') ? DecimalSeparator() : typed;
 }
 
+namespace {
+
+// The field as its refusals name it.
+QString FieldName(const QString& caption) {
+  return caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption);
+}
+
+} // namespace
+
 void TIBCurrencyEdit::RefuseSeparator(QChar typed) {
-  const QString caption = FieldCaption();
+  const QString refusal = QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
+                              .arg(FieldName(FieldCaption()), QString(typed));
+  ShowRefusal([&refusal] { ShowKitError(refusal); });
+}
+
+void TIBCurrencyEdit::RefusePaste(const QString& pasted) {
   const QString refusal =
-      QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
-          .arg(caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption),
-               QString(typed));
+      QStringLiteral("%1: text „%2“ nemožno vložiť, číslo má najviac jednu desatinnú čiarku (bodku).")
+          .arg(FieldName(FieldCaption()), pasted.simplified());
   ShowRefusal([&refusal] { ShowKitError(refusal); });
 }

@@ -77,6 +77,8 @@ protected:
   // Refused as a character the database cannot hold is: the field red while
   // a message names it, the focus kept.
   void RefuseSeparator(QChar typed) override;
+  // Refused the same way, the pasted text named.
+  void RefusePaste(const QString& pasted) override;
 
 private:
   // The leaving steps: colour back, blank as 0, the check; returns whether

@@ -281,4 +281,34 @@ TEST_F(MoneyEditTest, AWholeNumberFieldRefusesATypedOrPastedSeparatorNamingItsel
   }
 }
 
+// "." and "," both stand for the decimal separator in a paste, so a number
+// written with a thousands mark has two; typed in turn the second would drop
+// or join digits ("1.234,56" became 1,23), so the paste is refused whole.
+TEST_F(MoneyEditTest, APasteOfMoreThanOneDecimalSeparatorIsRefusedWholeNamingTheField) {
+  auto* label = new QLabel(QStringLiteral("Suma:"), &dialog);
+  label->setBuddy(edit);
+  const struct {
+    const char* pasted;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"1.234,56", "7,00", true},    {"1,234.56", "7,00", true},     {"1.234.567", "7,00", true},
+      {"1234.56", "1234,56", false}, {"1 234,56", "1234,56", false},
+  };
+  edit->SetDecimals(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    edit->SetValue(7);
+    edit->selectAll();
+    ColourWitness witness(edit);
+    edit->PasteText(QString::fromUtf8(c.pasted));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+    const QStringList refusal{
+        QStringLiteral("Pole „Suma“: text „%1“ nemožno vložiť, číslo má najviac jednu desatinnú čiarku (bodku).")
+            .arg(QString::fromUtf8(c.pasted))};
+    EXPECT_EQ(witness.texts, c.refused ? refusal : QStringList());
+    EXPECT_TRUE(edit->hasFocus());
+  }
+}
+
 } // namespace
