@@ -321,8 +321,14 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
     QPainter painter(&drawing);
     // A recording has no size: the clip tells the object how much of it can show.
     painter.setClipRect(shown);
-    view.Draw(rpRun(), &painter);
+    // An object that cannot draw what it holds shows nothing, as on the page; the run tells it.
+    const bool drawn = rpDrawOrLeaveBlank(view, rpRun(), &painter).isEmpty();
     painter.end();
+    if (!drawn) {
+      view.BandAlign = bandAlign;
+      view.SetBounds(x, y, width, height);
+      return nullptr;
+    }
     // The bars the paper shows: a code drawn longer than the object's width keeps those beyond it.
     if (auto* barcode = dynamic_cast<TrpBarCodeView*>(&view))
       for (const TrpBarStroke& stroke : barcode->Strokes) {
