@@ -309,11 +309,6 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   }
   filter->Stream = nullptr;
   runContext.ExportStream = nullptr;
-  // The file keeps the rest of the document; what it lacks is told before it is opened.
-  if (written)
-    TellBlankObjects(
-        blank.Refusals(),
-        QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:").arg(QFileInfo(filter->FileName).fileName()));
   if (written && filter->OnAfterExport) {
     try {
       filter->OnAfterExport(filter->FileName);
@@ -325,6 +320,11 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   }
   // What a filter that writes after the run did not keep goes.
   files.Discard();
+  // The file keeps the rest of the document (a filter that writes after the run has written it by now).
+  if (written)
+    TellBlankObjects(
+        blank.Refusals(),
+        QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:").arg(QFileInfo(filter->FileName).fileName()));
   return written;
 }
 

@@ -333,6 +333,28 @@ TEST_F(ObjectsOnPaper, AValueACodeCannotHoldIsToldByEveryOutputWhichKeepsTheRest
   }
 }
 
+// A print with a code left out on each of fourteen pages tells them in one
+// message that still fits a screen: the first twelve by name, then how many more.
+TEST_F(ObjectsOnPaper, ManyCodesLeftOutAreToldInOneMessageOfTwelveAndACount) {
+  if (!rpPrinter().IsVirtual()) GTEST_SKIP() << "the virtual printer is not the current one";
+  constexpr int kPages = 14;
+  for (int page = 0; page < kPages; ++page) {
+    auto bar = std::make_unique<TrpBarCodeView>();
+    bar->Name = QStringLiteral("Kod1");
+    bar->Memo = {QStringLiteral("425-%1a").arg(page)};
+    bar->SetBounds(60, 60, 200, 60);
+    AddObjectPage(std::move(bar));
+  }
+  EXPECT_FALSE(PrintToPdf(Path(QStringLiteral("tlac.pdf"))));
+  ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+  const QStringList lines = messages.first().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2 + 12 + 1) << messages.first().toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("Objekt Kod1 na strane 1 sa nedá zobraziť: čiarkový kód Code39 nemôže obsahovať "
+                                     "hodnotu „425-0a“."));
+  EXPECT_TRUE(lines[13].contains(QStringLiteral("na strane 12 "))) << lines[13].toStdString();
+  EXPECT_EQ(lines.last(), QStringLiteral("… a ďalšie (2)."));
+}
+
 // Dark pixels of the image within the area.
 QRect DarkBounds(const QImage& image, const QRect& area) {
   QRect bounds;

@@ -1093,7 +1093,8 @@ TEST_F(PageExactExportsTest, HtmlBoxesStayOnTheirPage) {
       EXPECT_GE(top, pageTop);
       EXPECT_LE(top + box.value(QStringLiteral("height")), pageTop + std::lround(pageHeight))
           << match.captured(0).toStdString();
-      if (match.captured(2).startsWith(QStringLiteral("1&nbsp;234&nbsp;567,"))) ++amounts;
+      // An amount wider than its box shows its end, as on the page.
+      if (match.captured(2).contains(QStringLiteral("567,1"))) ++amounts;
       if (match.captured(2).startsWith(QStringLiteral("Pozn"))) {
         ++cut;
         EXPECT_TRUE(match.captured(1).contains(QStringLiteral("white-space: nowrap; overflow: hidden")));
