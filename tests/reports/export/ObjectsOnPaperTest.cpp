@@ -140,8 +140,8 @@ TEST_F(ObjectsOnPaper, TheBarcodeObjectScansToItsValueInThePreviewThePrintAndThe
     // 600 dots an inch: the bars stretched into the object's rectangle, each
     // element its share of it within a pixel. The code is read where a
     // module is a whole number of pixels or at least three: at 1.13 or 1.64
-    // pixels a module no layout that keeps the code's length keeps narrow and
-    // wide elements apart for a scanner (the screen is for the eye).
+    // pixels a module a narrow and a wide element can come out alike, which
+    // a scanner does not read (the screen is for the eye).
     const struct {
       const char* where;
       double scale; // device pixels per report pixel
