@@ -26,6 +26,19 @@ private:
   quint8 kept_;
 };
 
+// Names the prepared page being drawn or exported in the run for the duration.
+class TOutputPageScope {
+public:
+  TOutputPageScope(TrpRunContext& run, int index) : run_(run), kept_(run.OutputPage) { run.OutputPage = index; }
+  ~TOutputPageScope() { run_.OutputPage = kept_; }
+  TOutputPageScope(const TOutputPageScope&) = delete;
+  TOutputPageScope& operator=(const TOutputPageScope&) = delete;
+
+private:
+  TrpRunContext& run_;
+  int kept_;
+};
+
 // What a page can show of an object while it is drawn or exported: the part
 // within the largest page's size around the largest page. An object farther
 // out (a record from elsewhere, a place a script set) is left out and a
@@ -262,6 +275,7 @@ void TrpEMFPages::StorePageObjects(int index) {
 
 void TrpEMFPages::ExportPage(int index) {
   TrpPage& page = LoadPageObjects(index);
+  const TOutputPageScope outputPage(rpRun(), index);
   for (int i = 0; i < page.Count(); ++i) {
     const TShownPart shown(*page.GetObject(i));
     if (shown.Shown()) page.GetObject(i)->SendToExport(rpRun());
@@ -415,6 +429,7 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
   TrpPage& page = entry.PageObject ? *entry.PageObject : LoadPageObjects(index);
   g.CurrentPage = &page;
   if (entry.PrnInfo.Width <= 0 || entry.PrnInfo.Height <= 0) return;
+  const TOutputPageScope outputPage(g, index);
   const double scaleX = double(rectangle.width()) / entry.PrnInfo.Width;
   const double scaleY = double(rectangle.height()) / entry.PrnInfo.Height;
   const QRect visible = canvas->hasClipping() ? canvas->clipBoundingRect().toAlignedRect()
@@ -434,7 +449,9 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
     view->OffsetY = rectangle.top();
     view->PrinterOutput = printing ? 1 : 0;
     const QString refusal = rpDrawOrLeaveBlank(*view, g, canvas);
-    if (!refusal.isEmpty() && entry.Refusal.isEmpty()) entry.Refusal = refusal;
+    // Each object the page leaves blank is told, not only the first.
+    if (!refusal.isEmpty() && !entry.Refusal.contains(refusal))
+      entry.Refusal += (entry.Refusal.isEmpty() ? QString() : QStringLiteral("\n")) + refusal;
   }
 }
 

@@ -380,24 +380,46 @@ QRect TrpMemoView::TextClip() const {
   return QRect(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 3, DrawRect.bottom() - 2));
 }
 
-qsizetype TrpMemoView::ShownLength(const QString& line) const {
+TrpMemoView::TShownPart TrpMemoView::ShownPart(const QString& line) const {
   const QFont font = rpMakeQFont(Font, ZoomedFontHeight(), rpRoundEven(CharSpacing * ZoomX));
-  const int room = TextClip().right() - (Left + GapX) + 1;
-  const auto fits = [&](qsizetype length) { return Measure(font, line.left(length)) <= room; };
-  if (fits(line.size())) return line.size();
-  qsizetype shown = 0, over = line.size();
-  while (shown + 1 < over) {
-    const qsizetype middle = (shown + over) / 2;
-    (fits(middle) ? shown : over) = middle;
+  // Rotated lines keep their start; only a horizontal line aligned right or centred can begin before the object.
+  const int align = Alignment & 4 ? 0 : Alignment & 3;
+  const int left = LineLeft(align, align == 0 ? 0 : Measure(font, line));
+  const int right = TextClip().right() + 1;
+  const auto ends = [&](qsizetype length) { return left + Measure(font, line.left(length)); };
+  // Characters drawn before the object's left edge (a wide line aligned right or centred) are not shown.
+  qsizetype start = 0;
+  if (left < DrawRect.left()) {
+    qsizetype outside = 0, inside = line.size();
+    while (outside + 1 < inside) {
+      const qsizetype middle = (outside + inside) / 2;
+      (ends(middle) < DrawRect.left() ? outside : inside) = middle;
+    }
+    start = inside;
   }
-  return shown;
+  qsizetype shown = start, over = line.size() + 1;
+  if (ends(line.size()) <= right) {
+    shown = line.size();
+  } else {
+    while (shown + 1 < over) {
+      const qsizetype middle = (shown + over) / 2;
+      (ends(middle) <= right ? shown : over) = middle;
+    }
+  }
+  return {start, shown - start, ends(start), ends(shown)};
+}
+
+int TrpMemoView::LineLeft(int align, int width) const {
+  const int drWidth = DrawRect.right() - DrawRect.left();
+  if (align == 1) return Left + drWidth - 1 - GapX - width;
+  if (align == 2) return Left + GapX + (drWidth - 2 * GapX - width) / 2;
+  return Left + GapX;
 }
 
 void TrpMemoView::DrawHorizontalLines(const TrpRunContext& run, const QFont& font, int fontHeight, const QRect& clip) {
   int y = Top + GapY;
   const int th = rpRoundEven(LineSpacing * ZoomY) + fontHeight;
-  const int drWidth = DrawRect.right() - DrawRect.left();
-  const int available = drWidth - 2 * GapX;
+  const int available = DrawRect.right() - DrawRect.left() - 2 * GapX;
   int align = Alignment & 3;
   if (!run.EngineMode && WorkLines.size() == 1 && WorkLines[0].startsWith(QLatin1Char('[')) &&
       Measure(font, WorkLines[0]) > clip.width())
@@ -416,9 +438,7 @@ void TrpMemoView::DrawHorizontalLines(const TrpRunContext& run, const QFont& fon
     }
     // Only a line that is not left-aligned needs its width, and only to be drawn or placed.
     const int width = align == 0 || !placesText ? 0 : Measure(font, line);
-    int x = Left + GapX;
-    if (align == 1) x = Left + drWidth - 1 - GapX - width;
-    if (align == 2) x = Left + GapX + (available - width) / 2;
+    const int x = LineLeft(align, width);
     if (drawing) {
       QPainter& p = *DrawCanvas;
       p.save();

@@ -61,11 +61,18 @@ public:
   // Where the lines show while the object draws: inside DrawRect, clear of
   // its right and bottom edges (device coordinates).
   QRect TextClip() const;
-  // How many leading characters of `line` the page shows when it starts where
-  // the object's lines start: all when it fits the text clip, else those that
-  // end inside it. Every export that cuts a line asks this, so a line the
-  // page shows whole is whole there. Device coordinates, on a screen's zoom.
-  qsizetype ShownLength(const QString& line) const;
+  // The characters of `line` the page shows whole, placed as the object
+  // places its lines by its alignment: all when it fits the text clip, else
+  // those that end inside the clip and, for a line aligned right or centred,
+  // that begin inside the object (a line wider than the object runs out at
+  // its left edge too). Every export that cuts or places a line asks this,
+  // so a line the page shows whole is whole there and where the page shows
+  // it. Device coordinates, on a screen's zoom.
+  struct TShownPart {
+    qsizetype Start = 0, Length = 0;
+    int Left = 0, Right = 0; // where the shown characters begin and end
+  };
+  TShownPart ShownPart(const QString& line) const;
 
   void SetFont(const TrpFont& font) { Font = font; }
   // Converts the highlight condition into the parser's postfix form, which
@@ -101,6 +108,8 @@ private:
   void WriteXmlDisplayFormat(QString& element) const;
   void WrapLine(const QString& s, int available, const QFont& font);
   void DrawHorizontalLines(const TrpRunContext& run, const QFont& font, int fontHeight, const QRect& clip);
+  // Where a horizontal line `width` pixels wide starts by the alignment (0 left or justified, 1 right, 2 centre).
+  int LineLeft(int align, int width) const;
   void DrawRotatedLines(const TrpRunContext& run, const QFont& font, int fontHeight);
   // The highlight style and colours when the prepared condition holds; errors mean no highlight.
   void ApplyHighlight(TrpRunContext& run);

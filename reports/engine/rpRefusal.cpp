@@ -15,8 +15,8 @@ void ShowInErrorBox(const QString& text) {
 } // namespace
 
 void TrpRefusalNotice::Tell(const QString& text) {
-  if (text.isEmpty() || text == told_) return;
-  told_ = text;
+  if (text.isEmpty() || told_.contains(text)) return;
+  told_.insert(text);
   if (QCoreApplication* application = QCoreApplication::instance())
     QTimer::singleShot(0, application, [text] { ShowInErrorBox(text); });
   else

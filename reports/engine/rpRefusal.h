@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Exception.h"
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <functional>
 
@@ -13,9 +14,10 @@
 class TrpRefusalNotice {
 public:
   // Tells `text` in the engine's error box once the handler has returned (a
-  // modal box inside a paint would have the page paint again beneath it); the
-  // same text again is not told until the notice forgets it. An empty text
-  // tells nothing.
+  // modal box inside a paint would have the page paint again beneath it); a
+  // text told once is not told again until the notice forgets it, also when
+  // others were told between (two pages on view, each with its own). An
+  // empty text tells nothing.
   void Tell(const QString& text);
   void Forget() { told_.clear(); }
 
@@ -26,5 +28,5 @@ public:
   bool Run(const std::function<void()>& work, const std::function<QString(const Exception&)>& wording = {});
 
 private:
-  QString told_;
+  QSet<QString> told_;
 };

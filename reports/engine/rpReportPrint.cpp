@@ -12,6 +12,7 @@
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <cmath>
 #include <exception>
@@ -96,6 +97,37 @@ void ShowPageProgress(TrpReport& report, const QString& prefix, int pageNumber) 
   QCoreApplication::processEvents();
 }
 
+// Gathers, while a print or an export runs, the refusals of the objects it leaves blank.
+class TOutputRefusalsScope {
+public:
+  explicit TOutputRefusalsScope(TrpRunContext& run) : run_(run), kept_(run.OutputRefusals) {
+    run.OutputRefusals = &refusals_;
+  }
+  ~TOutputRefusalsScope() { run_.OutputRefusals = kept_; }
+  TOutputRefusalsScope(const TOutputRefusalsScope&) = delete;
+  TOutputRefusalsScope& operator=(const TOutputRefusalsScope&) = delete;
+  const QStringList& Refusals() const { return refusals_; }
+
+private:
+  TrpRunContext& run_;
+  QStringList* kept_;
+  QStringList refusals_;
+};
+
+// The most refusals one message lists; a box taller than the screen hides its button.
+constexpr qsizetype kMostToldRefusals = 12;
+
+// Tells, once an output is over, the objects it left blank under `heading`.
+// False when it left none.
+bool TellBlankObjects(const QStringList& refusals, const QString& heading) {
+  if (refusals.isEmpty()) return false;
+  QString text = heading + QStringLiteral("\n\n") + refusals.mid(0, kMostToldRefusals).join(QLatin1Char('\n'));
+  if (refusals.size() > kMostToldRefusals)
+    text += QStringLiteral("\n… a ďalšie (%1).").arg(refusals.size() - kMostToldRefusals);
+  rpGlobals().ErrorBox(text, rpLoadStr(55206));
+  return true;
+}
+
 // Draws the prepared page on the device, then releases the objects it rebuilt
 // unless the page is on view.
 void PrintOnePage(TrpEMFPages& pages, int index, TrpPrintDevice& device) {
@@ -133,9 +165,14 @@ bool TrpReport::PrintPages(const QString& pageList, int copies, bool collate, in
   // Hovering over the preview must not run report code while pages print.
   TRestore keepHover(EMFPages.OnMouseOverObject);
   EMFPages.OnMouseOverObject = nullptr;
+  const TOutputRefusalsScope blank(runContext);
   bool printed = false;
   try {
     const bool completed = RunWithProgress(*this, [this, &printed] { printed = SendPagesToPrinter(); });
+    // Paper with an object missing is no print whole: it is told, and not answered as one.
+    if (completed && printed &&
+        TellBlankObjects(blank.Refusals(), QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:")))
+      return false;
     return completed && printed;
   } catch (const Exception& e) {
     g.ErrorBox(rpLoadStr(58092).arg(e.Message()), rpLoadStr(55206));
@@ -240,6 +277,7 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   };
   runContext.ExportTextPositions = !filter->PlacesTextByRect;
   Terminated = false;
+  const TOutputRefusalsScope blank(runContext);
   bool written = false;
   try {
     filter->BeginDocument();
@@ -282,6 +320,11 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   }
   // What a filter that writes after the run did not keep goes.
   files.Discard();
+  // The file keeps the rest of the document (a filter that writes after the run has written it by now).
+  if (written)
+    TellBlankObjects(
+        blank.Refusals(),
+        QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:").arg(QFileInfo(filter->FileName).fileName()));
   return written;
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
@@ -102,6 +103,12 @@ public:
   // False while the filter places text by its object's rectangle: ExportText's x
   // matters only where that rectangle is empty.
   bool ExportTextPositions = true;
+  // The prepared page (0-based) a preview, print or export draws, -1 outside
+  // one: an object's refusal to draw names it.
+  int OutputPage = -1;
+  // While a print or an export runs, the refusals of the objects it left
+  // blank, each once, told when it ends (rpDrawOrLeaveBlank adds them).
+  QStringList* OutputRefusals = nullptr;
 };
 
 // The run context current on this thread: the innermost TrpRunScope's, else

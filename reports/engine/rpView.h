@@ -312,10 +312,11 @@ QString rpXmlFloat(double value);
 QString rpReadReportString(TBinaryReader& stream);
 void rpReadReportMemo(TBinaryReader& stream, QStringList& lines);
 
-// Draws the object for a paint or a print, which must not raise: an object
-// that cannot draw what it holds (a barcode of characters its kind does not
-// encode) stays blank, its geometry and the canvas as they were. Answers
-// the refusal in the user's words, naming the object; empty when it drew.
+// Draws the object for a paint, a print or an export, which must not raise:
+// an object that cannot draw what it holds (a barcode of a value its kind
+// cannot encode) stays blank, its geometry and the canvas as they were.
+// Answers the refusal in the user's words, naming the object and the
+// run's OutputPage, and adds it to the run's OutputRefusals; empty when it drew.
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas);
 
 // What the painter can show, in its own coordinates: its device within its

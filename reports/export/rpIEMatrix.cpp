@@ -186,7 +186,8 @@ bool TrpIEMatrix::DrawPicture(TrpIEMObject& object, TrpView& view) const {
     QPainter painter(&object.Image);
     painter.scale(scale, scale);
     painter.translate(whole.topLeft() - shown.topLeft());
-    view.Draw(rpRun(), &painter);
+    // An object that cannot draw what it holds stays blank, as on the page; the run tells it.
+    rpDrawOrLeaveBlank(view, rpRun(), &painter);
   }
   view.Left = left;
   view.Top = top;

@@ -237,10 +237,11 @@ void TrpTextAdvExport::ObjectText(const QRect& drawRect, int, int y, const QStri
   if (!collected_ || object != collected_) return;
   const auto& memo = static_cast<const TrpMemoView&>(*object);
   // A line the preview shows at least half of, as far as its clip lets it
-  // show (a line wider than the object is cut at its right edge).
+  // show (a line wider than the object is cut at its edges).
   const double half = memo.CalcLineHeight() / 2.0;
   if (y + half < drawRect.top() || y + half > drawRect.bottom()) return;
-  cells_.back().Shown.append(text.left(memo.ShownLength(text)));
+  const TrpMemoView::TShownPart shown = memo.ShownPart(text);
+  cells_.back().Shown.append(text.mid(shown.Start, shown.Length));
 }
 
 void TrpTextAdvExport::EndPage() {

@@ -75,6 +75,18 @@ TVezoFontInfo FontInfoOf(const TrpFont& font) {
   return info;
 }
 
+// Where an export writes the shown part of a line: the page aligns a line by
+// its width at 96 pixels an inch on a page of report pixels, fewer to the
+// inch, while the export's text is as wide as on paper, so its right end or
+// centre stays where the page has the line's.
+double AlignedLeft(int alignment, const TrpMemoView::TShownPart& shown, int textWidth) {
+  const double left = vzToExportUnits(shown.Left), right = vzToExportUnits(shown.Right);
+  if (alignment & 4) return left;
+  if ((alignment & 3) == 1) return right - textWidth;
+  if ((alignment & 3) == 2) return (left + right - textWidth) / 2;
+  return left;
+}
+
 // Screen pixels to report pixels.
 double ToReportPixels(int screenPixels) { return screenPixels / double(ScreenPixelsPerInch()) * kReportUnitsPerInch; }
 
@@ -321,8 +333,14 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
     QPainter painter(&drawing);
     // A recording has no size: the clip tells the object how much of it can show.
     painter.setClipRect(shown);
-    view.Draw(rpRun(), &painter);
+    // An object that cannot draw what it holds shows nothing, as on the page; the run tells it.
+    const bool drawn = rpDrawOrLeaveBlank(view, rpRun(), &painter).isEmpty();
     painter.end();
+    if (!drawn) {
+      view.BandAlign = bandAlign;
+      view.SetBounds(x, y, width, height);
+      return nullptr;
+    }
     // The bars the paper shows: a code drawn longer than the object's width keeps those beyond it.
     if (auto* barcode = dynamic_cast<TrpBarCodeView*>(&view))
       for (const TrpBarStroke& stroke : barcode->Strokes) {
@@ -402,7 +420,8 @@ void TVezoExportFilter::TextOfMemo(TVezoDataRec& item, TrpView& view) {
   memo.ToDeviceCoords(false);
   for (QString line : memo.Memo) {
     line.remove(QChar(1));
-    line.truncate(memo.ShownLength(line));
+    const TrpMemoView::TShownPart shown = memo.ShownPart(line);
+    line = line.mid(shown.Start, shown.Length);
     if (!item.WordWrap) item.TextWidth = std::max(item.TextWidth, WidthWithMargin(font, line));
     item.Text += line + kLineEnd;
   }
@@ -510,8 +529,11 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
       line->Clip = QRectF(QPointF(vzToExportUnits(drawRect.left() + 1), vzToExportUnits(drawRect.top())),
                           QPointF(vzToExportUnits(drawRect.right() - 1), vzToExportUnits(drawRect.bottom())));
     }
-    line->Text = text.left(memo->ShownLength(text));
+    // The part the page shows (a line aligned right or centred may begin before the object).
+    const TrpMemoView::TShownPart shown = memo->ShownPart(text);
+    line->Text = text.mid(shown.Start, shown.Length);
     line->TextWidth = line->Text.size() == text.size() ? size.width() : MeasureOnPage(font, line->Text).width();
+    line->Left = AlignedLeft(memo->Alignment, shown, line->TextWidth);
   } else {
     if (!TrpCheckBoxView::IsChecked(checkBox->Memo)) return;
     const QSizeF box(vzToExportUnits(checkBox->Width), vzToExportUnits(checkBox->Height));

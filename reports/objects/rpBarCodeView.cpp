@@ -44,12 +44,30 @@ void TrpBarCodeView::ListProperties() {
   AddPropertyRec(QStringLiteral("DataField"), ptEditor | ptSingleOnly | ptText);
 }
 
-QString TrpBarCodeView::CodeText() const {
+QString TrpBarCodeView::CodeText(bool prepared) const {
   const QString fallback = QStringLiteral("12345678");
   if (WorkLines.isEmpty() || WorkLines.first().startsWith(QLatin1Char('['))) return fallback;
   const QString code = WorkLines.first();
-  if (rpBarcodeTypeInfo(BarType).Numeric && !IsDecimalNumber(code.trimmed())) return fallback;
+  // A printed value is the member's, not a stand-in: one its type cannot hold is refused.
+  if (!prepared && rpBarcodeTypeInfo(BarType).Numeric && !IsDecimalNumber(code.trimmed())) return fallback;
   return code;
+}
+
+int TrpBarCodeView::PatternWidth(bool prepared) {
+  constexpr qsizetype kLongestShownValue = 40;
+  const QString value = Generator.Text();
+  const auto refusal = [&] {
+    const QString shown = value.size() > kLongestShownValue ? value.left(kLongestShownValue) + QChar(0x2026) : value;
+    return Exception(QStringLiteral("čiarkový kód %1 nemôže obsahovať hodnotu „%2“.")
+                         .arg(QLatin1String(rpBarcodeTypeInfo(BarType).Name), shown));
+  };
+  // A numeric kind pads an empty value with zeros: the code of a number the member does not have.
+  if (prepared && rpBarcodeTypeInfo(BarType).Numeric && value.trimmed().isEmpty()) throw refusal();
+  try {
+    return Generator.Width();
+  } catch (const Exception&) {
+    throw refusal();
+  }
 }
 
 void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
@@ -62,9 +80,11 @@ void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
   Generator.SetChecksum(CheckSum);
   Generator.Color = FillColor == clNone ? QColor(Qt::white) : rpPaintColor(FillColor);
   Generator.SetTyp(BarType);
-  Generator.SetText(CodeText());
+  // Only a prepared page's object (a preview, print or export names its page) holds a printed value.
+  const bool prepared = run.OutputPage >= 0;
+  Generator.SetText(CodeText(prepared));
   const bool horizontal = Horizontal();
-  const int pattern = Generator.Width();
+  const int pattern = PatternWidth(prepared);
   qint32& along = horizontal ? Width : Height;
   along = pattern;
   const int restored = rpRoundEven(pattern * Zoom);
@@ -89,7 +109,7 @@ void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
   if (canvas && !run.SuppressDrawing && drawnWidth > 0 && drawnHeight > 0) {
     // DrawRect's corners are inclusive: its right and bottom are the edges.
     const QRectF area(QPointF(DrawRect.left(), DrawRect.top()), QPointF(DrawRect.right(), DrawRect.bottom()));
-    Strokes = LayOutBars(canvas->deviceTransform(), area, drawnWidth, drawnHeight);
+    Strokes = LayOutBars(*canvas, area, drawnWidth, drawnHeight);
     canvas->save();
     canvas->setClipRect(DrawRect, Qt::IntersectClip);
     canvas->setRenderHint(QPainter::Antialiasing, false);
@@ -102,7 +122,7 @@ void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
   RestoreDesignCoords();
 }
 
-QList<TrpBarStroke> TrpBarCodeView::LayOutBars(const QTransform& toDevice, const QRectF& area, int drawnWidth,
+QList<TrpBarStroke> TrpBarCodeView::LayOutBars(const QPainter& canvas, const QRectF& area, int drawnWidth,
                                                int drawnHeight) {
   const QList<TrpBarcode::TElement> elements = Generator.Elements();
   QRect drawn; // the elements' extent at one pixel per module
@@ -110,32 +130,35 @@ QList<TrpBarStroke> TrpBarCodeView::LayOutBars(const QTransform& toDevice, const
     drawn |= element.Corners.boundingRect();
   if (drawn.isEmpty()) return {};
   const bool horizontal = Horizontal();
+  const QTransform toDevice = canvas.deviceTransform();
   const QRectF device = toDevice.mapRect(area);
-  const double length = horizontal ? device.width() : device.height();
-  const int pattern = horizontal ? drawn.width() : drawn.height();
-  // Whole device pixels per module, every module alike; the bars centred along the code.
-  const int module = std::max(1, int(std::floor(length / pattern + 1e-9)));
-  const int slack = std::max(0, int(std::floor((length - pattern * module) / 2)));
+  // The pattern stretched into the area: a module is as long as the area
+  // along the code over the pattern's modules, whatever the device.
+  const double along = (horizontal ? device.width() : device.height()) / (horizontal ? drawn.width() : drawn.height());
   const double across = horizontal ? device.height() / drawnHeight : device.width() / drawnWidth;
+  // A raster or a printer gets each edge on its nearest pixel, so that bars
+  // stay sharp and touching and each element within a pixel of its share;
+  // a recording keeps them exact for the exports.
+  const QPaintDevice* target = canvas.device();
+  const bool onPixels = !target || target->devType() != QInternal::Picture;
+  const auto edge = [onPixels](double v) { return onPixels ? std::round(v) : v; };
   const QTransform toCanvas = toDevice.inverted();
-  const auto r = [](double v) { return int(std::lround(v)); };
   QList<TrpBarStroke> strokes;
   strokes.reserve(elements.size());
   for (const TrpBarcode::TElement& element : elements) {
     const QRect e = element.Corners.boundingRect();
-    QRect onDevice;
-    if (horizontal) {
-      const int left = r(device.left()) + slack + (e.left() - drawn.left()) * module;
-      onDevice = QRect(QPoint(left, r(device.top() + e.top() * across)),
-                       QPoint(left + e.width() * module, r(device.top() + (e.bottom() + 1) * across)));
-    } else {
-      const int top = r(device.top()) + slack + (e.top() - drawn.top()) * module;
-      onDevice = QRect(QPoint(r(device.left() + e.left() * across), top),
-                       QPoint(r(device.left() + (e.right() + 1) * across), top + e.height() * module));
-    }
-    // The corners as edges: the rectangle ends where the next element begins.
-    const QRectF edges(QPointF(onDevice.left(), onDevice.top()), QPointF(onDevice.right(), onDevice.bottom()));
-    strokes.append({toCanvas.mapRect(edges), element.Bar ? Generator.ColorBar : Generator.Color});
+    QRectF onDevice;
+    if (horizontal)
+      onDevice = QRectF(
+          QPointF(edge(device.left() + (e.left() - drawn.left()) * along), edge(device.top() + e.top() * across)),
+          QPointF(edge(device.left() + (e.right() + 1 - drawn.left()) * along),
+                  edge(device.top() + (e.bottom() + 1) * across)));
+    else
+      onDevice =
+          QRectF(QPointF(edge(device.left() + e.left() * across), edge(device.top() + (e.top() - drawn.top()) * along)),
+                 QPointF(edge(device.left() + (e.right() + 1) * across),
+                         edge(device.top() + (e.bottom() + 1 - drawn.top()) * along)));
+    strokes.append({toCanvas.mapRect(onDevice), element.Bar ? Generator.ColorBar : Generator.Color});
   }
   return strokes;
 }

@@ -31,9 +31,10 @@ public:
   void OpenEditor() override;
 
   // The code the object shows for its memo: the first line, or "12345678"
-  // for none or an expression not yet evaluated (and for a numeric type, for
-  // a text that is no number).
-  QString CodeText() const;
+  // for none or an expression not yet evaluated (and, unless the object is
+  // a prepared page's, whose value is printed, for a numeric type's text
+  // that is no number).
+  QString CodeText(bool prepared = false) const;
   bool Horizontal() const { return Rotation != 90 && Rotation != 270; }
 
   bool CheckSum = true;
@@ -49,9 +50,14 @@ public:
   QList<TrpBarStroke> Strokes;
 
 private:
-  // The generator's elements on whole pixels of the canvas's device, every
-  // module equally wide, within the area of drawn width × height pixels.
-  QList<TrpBarStroke> LayOutBars(const QTransform& toDevice, const QRectF& area, int drawnWidth, int drawnHeight);
+  // The generator's pattern width; a value its type cannot hold (for a
+  // prepared page's object, also an empty one of a numeric type) raises the
+  // refusal in the user's words, naming the type and the value.
+  int PatternWidth(bool prepared);
+  // The generator's elements stretched into the area (drawn width × height
+  // pixels at one pixel per module), each edge on the nearest pixel of the
+  // canvas's device unless that is a recording.
+  QList<TrpBarStroke> LayOutBars(const QPainter& canvas, const QRectF& area, int drawnWidth, int drawnHeight);
   void PaintCodeText(QPainter& canvas, const QRectF& area, int drawnWidth, int drawnHeight);
 };
 

@@ -2,6 +2,8 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/ui/rpQtPrinter.h"
+#include "reports/export/rpGridExport.h"
+#include "reports/export/rpXMLExcelExport.h"
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
 #include "reports/export/vzPDFExport.h"
@@ -17,6 +19,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QPainter>
 #include <functional>
+#include <numeric>
 
 // Barcodes and check boxes as a person sees them on paper, in the preview
 // and in the files of the page-exact exports.
@@ -96,6 +99,17 @@ protected:
   }
 };
 
+// The runs along a line through the code, stretched into the object's
+// length: each within a pixel of its modules' share of `length` pixels, the
+// whole within a pixel of it.
+void ExpectStretched(const QList<int>& runs, const QList<int>& modules, double length) {
+  ASSERT_EQ(runs.size(), modules.size()) << "runs " << ::testing::PrintToString(runs);
+  const int pattern = std::accumulate(modules.begin(), modules.end(), 0);
+  for (qsizetype i = 0; i < runs.size(); ++i)
+    EXPECT_NEAR(runs[i], modules[i] * length / pattern, 1.0) << "element " << i;
+  EXPECT_NEAR(std::accumulate(runs.begin(), runs.end(), 0), length, 1.0) << "the code's length";
+}
+
 TEST_F(ObjectsOnPaper, TheBarcodeObjectScansToItsValueInThePreviewThePrintAndThePdf) {
   if (!Installed("zbarimg") || !Installed("pdftoppm")) GTEST_SKIP() << "zbar-tools or poppler-utils is not installed";
   const struct {
@@ -122,22 +136,53 @@ TEST_F(ObjectsOnPaper, TheBarcodeObjectScansToItsValueInThePreviewThePrintAndThe
     if (c.rotation == 90 || c.rotation == 270) bar->SetBounds(60, 60, 60, 200);
     const QSize page = AddObjectPage(std::move(bar));
 
-    // The preview at zoom 1: each element exactly its modules wide.
-    const QImage preview = PreviewGrab(page, 1);
-    auto* drawn = dynamic_cast<TrpBarCodeView*>(report.EMFPages.GetPage(0).PageObject->GetObject(0));
-    ASSERT_NE(drawn, nullptr);
-    const QList<int> modules = PatternWidths(*drawn);
-    const int pixelsPerModule = std::max(1, int(std::floor(c.zoom)));
-    QList<int> expected;
-    for (int m : modules)
-      expected.append(m * pixelsPerModule);
-    // Turned by 90 or 180 degrees the code reads from its end.
-    if (c.rotation == 90 || c.rotation == 180) std::reverse(expected.begin(), expected.end());
-    const bool horizontal = drawn->Horizontal();
-    // A line through the bars, clear of the text.
-    const int across = c.rotation == 0 ? 80 : c.rotation == 180 ? 100 : c.rotation == 90 ? 80 : 100;
-    EXPECT_EQ(Runs(preview, horizontal, across), expected);
-    EXPECT_EQ(Scanned(preview.scaled(preview.size() * 4), dir.path(), name + QStringLiteral("-nahlad")), value);
+    // The page at the preview's zooms and on a printer's raster at 300 and
+    // 600 dots an inch: the bars stretched into the object's rectangle, each
+    // element its share of it within a pixel. The code is read where a
+    // module is a whole number of pixels or at least three: at 1.13 or 1.64
+    // pixels a module a narrow and a wide element can come out alike, which
+    // a scanner does not read (the screen is for the eye).
+    const struct {
+      const char* where;
+      double scale; // device pixels per report pixel
+      bool printing;
+      bool read; // by a scanner
+    } surfaces[] = {
+        {"nahlad-100", 1, false, true},
+        {"nahlad-113", 1.13, false, false},
+        {"nahlad-164", 1.64, false, false},
+        {"nahlad-200", 2, false, true},
+        {"tlac-300dpi", 300 / kReportUnitsPerInch, true, true},
+        {"tlac-600dpi", 600 / kReportUnitsPerInch, true, true},
+    };
+    for (const auto& surface : surfaces) {
+      const QString where = QString::fromLatin1(surface.where);
+      SCOPED_TRACE(surface.where);
+      QImage image(QSize(int(page.width() * surface.scale), int(page.height() * surface.scale)), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      {
+        QPainter painter(&image);
+        report.EMFPages.GetPage(0).Visible = true;
+        report.EMFPages.Draw(0, &painter, image.rect(), surface.printing);
+      }
+      auto* drawn = dynamic_cast<TrpBarCodeView*>(report.EMFPages.GetPage(0).PageObject->GetObject(0));
+      ASSERT_NE(drawn, nullptr);
+      QList<int> modules = PatternWidths(*drawn);
+      // Turned by 90 or 180 degrees the code reads from its end.
+      if (c.rotation == 90 || c.rotation == 180) std::reverse(modules.begin(), modules.end());
+      const double scale = double(image.width()) / page.width();
+      // A line through the bars, clear of the text.
+      const int across = int((c.rotation == 0 || c.rotation == 90 ? 80 : 100) * scale);
+      // The object is as long as the pattern at one pixel per module times its zoom.
+      const double length = rpRoundEven(std::accumulate(modules.begin(), modules.end(), 0) * c.zoom) * scale;
+      ExpectStretched(Runs(image, drawn->Horizontal(), across), modules, length);
+      if (!surface.read) continue;
+      // A screen's picture is enlarged for the scanner, as a person holds it closer.
+      const QImage scanned = surface.printing ? image : image.scaled(image.size() * 4);
+      const QString read = Scanned(scanned, dir.path(), name + QLatin1Char('-') + where);
+      EXPECT_EQ(read, value);
+      if (read != value) image.save(TestOutputPath(name + QLatin1Char('-') + where + QStringLiteral(".png")));
+    }
 
     // The page-exact PDF at 300 dots an inch: bars as rectangles.
     TVezoPDFExport pdf;
@@ -160,6 +205,154 @@ TEST_F(ObjectsOnPaper, TheBarcodeObjectScansToItsValueInThePreviewThePrintAndThe
     }
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A page of a PDF as poppler renders it at 150 dots an inch.
+QImage RenderedPage(const QString& pdf, int page) {
+  const QString stem = pdf + QStringLiteral("-strana%1").arg(page);
+  RunProgram(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, stem});
+  return QImage(stem + QStringLiteral(".png"));
+}
+
+// The exports that show bar codes: the page-exact ones, the metafiles and the grids that hold pictures.
+bool ShowsBarCodes(TrpExportFilter& filter) {
+  return dynamic_cast<TVezoExportFilter*>(&filter) || dynamic_cast<TVezoGraphicExport*>(&filter) ||
+         (dynamic_cast<TrpGridExport*>(&filter) && !dynamic_cast<TrpXMLExcelExport*>(&filter));
+}
+
+// A value each bar code kind cannot hold: every output leaves that code
+// blank, keeps the rest of the document and tells, in Slovak, the value,
+// the kind and the page, once.
+TEST_F(ObjectsOnPaper, AValueACodeCannotHoldIsToldByEveryOutputWhichKeepsTheRest) {
+  const bool scans = Installed("zbarimg") && Installed("pdftoppm") && Installed("pdftotext");
+  const struct {
+    quint8 type;
+    const char* value; // UTF-8
+  } cases[] = {
+      {bcCode_2_5_interleaved, "12a4"},
+      {bcCode_2_5_industrial, "12a"},
+      {bcCode_2_5_matrix, "1-2"},
+      {bcCode39, "425-12a"},
+      {bcCode39Extended, "Kôň 7"},
+      {bcCode128A, "clen"},
+      {bcCode128B, "Kôň"},
+      {bcCode128C, "12a4"},
+      {bcCode93, "425-12a"},
+      {bcCode93Extended, "Šťuka"},
+      {bcCodeMSI, "12a"},
+      {bcCodePostNet, "12-34"},
+      {bcCodeCodabar, "12X"},
+      {bcCodeEAN8, "1234a567"},
+      {bcCodeEAN13, "425-12a"},
+      {bcCodeUPC_A, "1.5"},
+      {bcCodeUPC_A, " "}, // blanks only: padded with zeros, the code of a number the member does not have
+      {bcCodeUPC_E0, "12a"},
+      {bcCodeUPC_E1, "1e3"},
+      {bcCodeUPC_Supp2, "1a"},
+      {bcCodeUPC_Supp5, "12a45"},
+      {bcCodeEAN128A, "clen"},
+      {bcCodeEAN128B, "Kôň"},
+      {bcCodeEAN128C, "+12"},
+  };
+  const auto code = [](const QString& name, quint8 type, const QString& value, int top) {
+    auto bar = std::make_unique<TrpBarCodeView>();
+    bar->Name = name;
+    bar->Memo = {value};
+    bar->BarType = type;
+    bar->CheckSum = false;
+    bar->SetBounds(60, top, 200, 60);
+    return bar;
+  };
+  const auto text = [](const QString& value, int top) { return TextView({60, top, 400, 20, value}); };
+  for (const auto& c : cases) {
+    const QString kind = QString::fromLatin1(rpBarcodeTypeInfo(c.type).Name);
+    const QString value = QString::fromUtf8(c.value);
+    SCOPED_TRACE(QStringLiteral("%1 „%2“").arg(kind, value).toStdString());
+    report.EMFPages.Clear();
+    {
+      std::vector<std::unique_ptr<TrpView>> first;
+      first.push_back(text(QStringLiteral("Zoznam clenov"), 20));
+      first.push_back(code(QStringLiteral("Kod1"), bcCode128B, QStringLiteral("PRVA-1"), 60));
+      AddViewsPage(std::move(first));
+      std::vector<std::unique_ptr<TrpView>> second;
+      second.push_back(code(QStringLiteral("Kod1"), c.type, value, 60));
+      second.push_back(code(QStringLiteral("Kod2"), bcCode128B, QStringLiteral("DRUHA-2"), 200));
+      second.push_back(text(QStringLiteral("Koniec zoznamu"), 300));
+      AddViewsPage(std::move(second));
+    }
+    const QString told = QStringLiteral("Objekt Kod1 na strane 2 sa nedá zobraziť: čiarkový kód %1 nemôže obsahovať "
+                                        "hodnotu „%2“.")
+                             .arg(kind, value);
+
+    // The preview names it in the page's refusal, which the preview tells.
+    {
+      QImage shown(QSize(800, 1100), QImage::Format_RGB32);
+      QPainter painter(&shown);
+      report.EMFPages.GetPage(1).Visible = true;
+      report.EMFPages.Draw(1, &painter, shown.rect());
+      EXPECT_EQ(report.EMFPages.GetPage(1).Refusal, told);
+      report.EMFPages.GetPage(1).Visible = false;
+      report.EMFPages.Draw(1, &painter, shown.rect());
+    }
+
+    // The print goes on to its end, tells it and does not answer that it printed whole.
+    if (rpPrinter().IsVirtual()) {
+      messages.clear();
+      const QString printed = Path(QStringLiteral("tlac-%1.pdf").arg(c.type));
+      EXPECT_FALSE(PrintToPdf(printed));
+      EXPECT_EQ(messages, QStringList{QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:\n\n") + told});
+      if (scans) {
+        EXPECT_EQ(Scanned(RenderedPage(printed, 1), dir.path(), QStringLiteral("tlac1")), QStringLiteral("PRVA-1"));
+        EXPECT_EQ(Scanned(RenderedPage(printed, 2), dir.path(), QStringLiteral("tlac2")), QStringLiteral("DRUHA-2"));
+      }
+    }
+
+    // Every export writes its file with the rest of the document and tells it.
+    QObject owner;
+    for (const TExportKind& output : EveryExportKind(owner)) {
+      SCOPED_TRACE(output.Extension.toStdString());
+      messages.clear();
+      const QString file = QStringLiteral("vystup-%1.%2").arg(c.type).arg(output.Extension);
+      const QByteArray bytes = Export(*output.Filter, file);
+      EXPECT_FALSE(bytes.isEmpty());
+      const QString heading = QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:\n\n").arg(file);
+      // An export without pictures shows no bar code at all, and none is missing from it.
+      const QStringList expected = ShowsBarCodes(*output.Filter) ? QStringList{heading + told} : QStringList{};
+      EXPECT_EQ(messages, expected);
+      if (output.Extension == QLatin1String("pdf") && scans) {
+        EXPECT_EQ(Scanned(RenderedPage(Path(file), 1), dir.path(), QStringLiteral("pdf1")), QStringLiteral("PRVA-1"));
+        EXPECT_EQ(Scanned(RenderedPage(Path(file), 2), dir.path(), QStringLiteral("pdf2")), QStringLiteral("DRUHA-2"));
+        QString pages;
+        RunProgram(QStringLiteral("pdftotext"), {Path(file), QStringLiteral("-")}, &pages);
+        EXPECT_TRUE(pages.contains(QStringLiteral("Zoznam clenov")) && pages.contains(QStringLiteral("Koniec zoznamu")))
+            << pages.toStdString();
+      }
+    }
+  }
+}
+
+// A print with a code left out on each of fourteen pages tells them in one
+// message that still fits a screen: the first twelve by name, then how many more.
+TEST_F(ObjectsOnPaper, ManyCodesLeftOutAreToldInOneMessageOfTwelveAndACount) {
+  if (!rpPrinter().IsVirtual()) GTEST_SKIP() << "the virtual printer is not the current one";
+  constexpr int kPages = 14;
+  for (int page = 0; page < kPages; ++page) {
+    auto bar = std::make_unique<TrpBarCodeView>();
+    bar->Name = QStringLiteral("Kod1");
+    bar->Memo = {QStringLiteral("425-%1a").arg(page)};
+    bar->SetBounds(60, 60, 200, 60);
+    AddObjectPage(std::move(bar));
+  }
+  EXPECT_FALSE(PrintToPdf(Path(QStringLiteral("tlac.pdf"))));
+  ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+  const QStringList lines = messages.first().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2 + 12 + 1) << messages.first().toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("Objekt Kod1 na strane 1 sa nedá zobraziť: čiarkový kód Code39 nemôže obsahovať "
+                                     "hodnotu „425-0a“."));
+  EXPECT_TRUE(lines[13].contains(QStringLiteral("na strane 12 "))) << lines[13].toStdString();
+  EXPECT_EQ(lines.last(), QStringLiteral("… a ďalšie (2)."));
 }
 
 // Dark pixels of the image within the area.

@@ -690,6 +690,68 @@ TEST_F(PaperSizeTest, PdfPagesHaveTheirPapersSizeAndObjectsTheirPlace) {
   }
 }
 
+// A line aligned right or centred lies where the page aligns it: the page
+// aligns its width at 96 pixels an inch on report pixels, fewer to the inch,
+// and the PDF's text is as wide as on paper, so the PDF keeps its right end
+// or centre (it kept its start, 4.5 % of its width left of the page's: a
+// right-aligned bold heading with a branch's name lay 1.9 mm left of the
+// preview's). A line wider than its object begins before the object, where
+// the page's clip cuts it as at its right edge: the PDF shows the
+// characters the page shows whole (it wrote the line's first ones, from
+// left of the object). Each character is 10 pixels on the page and 7.5
+// points on paper here; the objects span 300 to 500 pixels.
+TEST_F(PaperSizeTest, ALineAlignedRightOrCentredLiesInThePdfWhereThePageHasIt) {
+  const QString wide = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"); // 320 pixels
+  const struct {
+    const char* name;
+    int alignment;
+    QString text;
+    const char* shown;
+    double anchor; // pixels: where the shown part begins (left), ends (right) or has its middle (centre)
+  } cases[] = {
+      {"vpravo", 1, QStringLiteral("MOSRZZilina2026"), "MOSRZZilina2026", 497},
+      {"na stred", 2, QStringLiteral("MOSRZZilina2026"), "MOSRZZilina2026", 400},
+      {"vľavo", 0, QStringLiteral("MOSRZZilina2026"), "MOSRZZilina2026", 302},
+      // From the gap (302 pixels), the characters that end inside the clip (498).
+      {"široký vľavo", 0, wide, "ABCDEFGHIJKLMNOPQRS", 302},
+      // Begins at 177 and ends at 497; the first character inside begins at 307.
+      {"široký vpravo", 1, wide, "NOPQRSTUVWXYZ012345", 497},
+      // Begins at 240; the first character inside begins at 300, the last shown ends at 490.
+      {"široký na stred", 2, wide, "GHIJKLMNOPQRSTUVWXY", 395},
+  };
+  std::vector<std::unique_ptr<TrpView>> views;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    auto text = Text(300, 100 + 40 * i, 200, 18, cases[i].text, true);
+    static_cast<TrpMemoView*>(text.get())->Alignment = quint8(cases[i].alignment);
+    views.push_back(std::move(text));
+  }
+  AddViewsPage(std::move(views));
+  TVezoPDFExport filter;
+  Export(filter, QStringLiteral("zarovnane.pdf"));
+  const QString boxes =
+      ReaderOutput(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), Path(QStringLiteral("zarovnane.pdf")), QStringLiteral("-")});
+  if (boxes.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>(\\w+)<"));
+  QList<QRegularExpressionMatch> words;
+  for (auto it = word.globalMatch(boxes); it.hasNext();)
+    words.append(it.next());
+  ASSERT_EQ(words.size(), qsizetype(std::size(cases))) << boxes.toStdString();
+  const double pointsPerPixel = 72 / kReportUnitsPerInch;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QString shown = QString::fromLatin1(cases[i].shown);
+    EXPECT_EQ(words[i].captured(3), shown);
+    const double width = shown.size() * 7.5, anchor = cases[i].anchor * pointsPerPixel;
+    const double begins = cases[i].alignment == 1   ? anchor - width
+                          : cases[i].alignment == 2 ? anchor - width / 2
+                                                    : anchor;
+    // The text spans its width from there (the reader's box leaves out the last character's spacing).
+    EXPECT_NEAR(words[i].captured(1).toDouble(), begins, 1.0);
+  }
+}
+
 TEST_F(PaperSizeTest, RtfPaperIsTheTemplatesInWriter) {
   if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
   for (const TPaperCase& c : {kPapers[0], kPapers[1], kPapers[2]}) {
@@ -1031,7 +1093,8 @@ TEST_F(PageExactExportsTest, HtmlBoxesStayOnTheirPage) {
       EXPECT_GE(top, pageTop);
       EXPECT_LE(top + box.value(QStringLiteral("height")), pageTop + std::lround(pageHeight))
           << match.captured(0).toStdString();
-      if (match.captured(2).startsWith(QStringLiteral("1&nbsp;234&nbsp;567,"))) ++amounts;
+      // An amount wider than its box shows its end, as on the page.
+      if (match.captured(2).contains(QStringLiteral("567,1"))) ++amounts;
       if (match.captured(2).startsWith(QStringLiteral("Pozn"))) {
         ++cut;
         EXPECT_TRUE(match.captured(1).contains(QStringLiteral("white-space: nowrap; overflow: hidden")));

@@ -1,4 +1,5 @@
 #include "PreviewFixture.h"
+#include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/Registry.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtGui/QPageLayout>
@@ -736,6 +738,44 @@ TEST_F(Preview, APreparedReportWithAnUnknownObjectIsToldOnceAndShowsWhatItCan) {
   EXPECT_GT(DarkPixels(screen, QRect(page.left() + 40, page.top() + 20, 300, 30)), 0) << "the title before it shows";
   EXPECT_EQ(DarkPixels(screen, QRect(page.left() + 40, page.top() + 95, 300, 200)), 0)
       << "what follows it in the record cannot be read";
+}
+
+// An object that cannot draw what it holds, as a bar code of a value its kind cannot encode.
+class RefusingCodeView : public TrpView {
+public:
+  RefusingCodeView() { SetKind(10, QStringLiteral("Kod"), QStringLiteral("TrpOdmietnutyKodView")); }
+  void Draw(TrpRunContext&, QPainter*) override {
+    throw Exception(QStringLiteral("čiarkový kód Code39 nemôže obsahovať hodnotu „425-12a“."));
+  }
+};
+
+// Two pages on view, each with an object that cannot draw: each is told
+// once, naming its page, however often the pages paint. The notice kept
+// only the last text it told, so the two took turns at every paint and a
+// box closed brought both back.
+TEST_F(Preview, ObjectsThatCannotDrawAreToldOnceEachNamingTheirPage) {
+  ASSERT_TRUE(rpAddObjectClass(
+      QStringLiteral("TrpOdmietnutyKodView"), [] { return new RefusingCodeView; }, {}, QStringLiteral("55338")));
+  const auto unregister = qScopeGuard([] { rpRemoveObjectClass(QStringLiteral("TrpOdmietnutyKodView")); });
+  Show(QSize(800, 1000));
+  TrpEMFPages& pages = form.Pages();
+  for (const int index : {0, 2}) {
+    TrpPage& page = pages.LoadPageObjects(index);
+    TrpView* code = page.Add(std::make_unique<RefusingCodeView>());
+    code->Name = QStringLiteral("Kod1");
+    code->SetBounds(40, 60, 100, 30);
+    pages.StorePageObjects(index);
+    pages.GetPage(index).PageObject.reset();
+  }
+  form.SetZoomTag(25);
+  for (int paint = 0; paint < 5; ++paint) {
+    Screen();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(form.PageRect(2).intersects(form.ScrollBox1->rect())) << "the third page is on view";
+  const QString told = QStringLiteral(
+      "Objekt Kod1 na strane %1 sa nedá zobraziť: čiarkový kód Code39 nemôže obsahovať hodnotu „425-12a“.");
+  EXPECT_EQ(errors, QStringList({told.arg(1), told.arg(3)}));
 }
 
 // At 150 % a preview the user had made a window of its own size at 100 %
