@@ -49,7 +49,9 @@ def check(folder):
     return subprocess.run([sys.executable, str(CHECK), str(folder)], capture_output=True, text=True)
 
 
-class CheckTestEntriesTest(unittest.TestCase):
+class PlantedTreesTest(unittest.TestCase):
+    """The planted trees are configured in the folder TREES names, or in a temporary one."""
+
     @classmethod
     def setUpClass(cls):
         cls.temporary = tempfile.TemporaryDirectory()
@@ -59,6 +61,8 @@ class CheckTestEntriesTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.temporary.cleanup()
 
+
+class CheckTestEntriesTest(PlantedTreesTest):
     def named(self, folder):
         """{line number: finding} of the check's findings, which must all be at the tree's CMakeLists.txt,
         one a line."""
@@ -153,16 +157,7 @@ class CheckTestEntriesTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
 
 
-class CheckTestRunsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.temporary = tempfile.TemporaryDirectory()
-        cls.trees = pathlib.Path(TREES or cls.temporary.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.temporary.cleanup()
-
+class CheckTestRunsTest(PlantedTreesTest):
     def test_each_test_in_no_entry_or_in_two_and_each_entry_that_runs_none_is_named(self):
         folder = self.trees / "runs-planted"
         configure_and_build(folder, "-DTEST_RUNS_PLANTED=ON", tree=RUNS)
