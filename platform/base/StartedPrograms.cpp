@@ -1,7 +1,5 @@
 #include "platform/base/StartedPrograms.h"
-#include "platform/base/ChildStart.h"
 #include <QtCore/QByteArray>
-#include <QtCore/QByteArrayList>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
@@ -12,7 +10,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
@@ -22,38 +19,13 @@ namespace {
 // says its address, as the bus library would wait for it.
 constexpr int kLauncherWaitMs = 10000;
 
-// The arguments of a child as its exec takes them: they live as long as
-// this.
-class TArguments {
-public:
-  TArguments(const QString& program, const QStringList& arguments) {
-    texts_.append(QFile::encodeName(program));
-    for (const QString& argument : arguments)
-      texts_.append(argument.toLocal8Bit());
-    for (QByteArray& text : texts_)
-      pointers_.push_back(text.data());
-    pointers_.push_back(nullptr);
-  }
-  TChildStart Start() const {
-    TChildStart start;
-    start.Program = texts_.first().constData();
-    start.Arguments = pointers_.data();
-    start.Environment = environ;
-    return start;
-  }
-
-private:
-  QByteArrayList texts_;
-  std::vector<char*> pointers_;
-};
-
 // What the child writes to its standard output until it closes it, waited
 // for until `deadline`; the child is then waited for (ended where it did
 // not end by then). Empty when it could not be started.
 QByteArray OutputOf(const QString& program, const QStringList& arguments, QDeadlineTimer deadline) {
   int ends[2] = {};
   if (::pipe2(ends, O_CLOEXEC) != 0) return {};
-  const TArguments argv(program, arguments);
+  const TProgramArguments argv(program, arguments);
   TChildStart start = argv.Start();
   start.Output = ends[1];
   pid_t child = 0;
@@ -105,8 +77,25 @@ bool UsersBusAtHand() {
 
 } // namespace
 
+TProgramArguments::TProgramArguments(const QString& program, const QStringList& arguments) {
+  texts_.append(QFile::encodeName(program));
+  for (const QString& argument : arguments)
+    texts_.append(argument.toLocal8Bit());
+  for (QByteArray& text : texts_)
+    pointers_.push_back(text.data());
+  pointers_.push_back(nullptr);
+}
+
+TChildStart TProgramArguments::Start() const {
+  TChildStart start;
+  start.Program = texts_.first().constData();
+  start.Arguments = pointers_.data();
+  start.Environment = environ;
+  return start;
+}
+
 bool StartProgramApart(const QString& program, const QStringList& arguments) {
-  const TArguments argv(program, arguments);
+  const TProgramArguments argv(program, arguments);
   return StartChild(argv.Start(), nullptr) == 0;
 }
 

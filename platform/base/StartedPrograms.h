@@ -1,12 +1,27 @@
 #pragma once
+#include "platform/base/ChildStart.h"
+#include <QtCore/QByteArrayList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <vector>
 
 class QUrl;
 
 // The programs the program starts for the user and the desktop, each
 // through StartChild (ChildStart.h), so that none holds anything of the
 // program's: not its database, nor a file of a stick.
+
+// A program and its arguments as StartChild takes them, in the program's
+// environment; they live as long as this.
+class TProgramArguments {
+public:
+  TProgramArguments(const QString& program, const QStringList& arguments);
+  TChildStart Start() const;
+
+private:
+  QByteArrayList texts_;
+  std::vector<char*> pointers_;
+};
 
 // Starts `program` (a name looked up in PATH, or a path) with `arguments`
 // apart from the program, in the program's environment; true when it runs.

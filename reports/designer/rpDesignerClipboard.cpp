@@ -8,12 +8,13 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
+#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
 
 namespace {
 
 constexpr quint16 kOnePerPageFlag = 8192;
-constexpr int kClipboardRecordVersion = 25;
+constexpr quint8 kClipboardRecordVersion = 25;
 
 bool PageHasBandType(const TrpPage& page, int type) {
   for (int i = 0; i < page.Count(); ++i)
@@ -76,17 +77,9 @@ std::unique_ptr<TrpView> ReadEntry(const QByteArray& entry, TrpRecordParts parts
   const QString className = rpReadString(reader);
   std::unique_ptr<TrpView> object = rpNewObjectOfType(kind, className);
   if (!object) return nullptr;
-  TrpRunContext& g = rpRun();
-  const quint8 version = g.StreamVersion;
-  g.StreamVersion = kClipboardRecordVersion;
+  const TrpScopedValue version(rpRun().StreamVersion, kClipboardRecordVersion);
   object->RecordMode = 0;
-  try {
-    object->LoadFromStream(reader);
-  } catch (...) {
-    g.StreamVersion = version;
-    throw;
-  }
-  g.StreamVersion = version;
+  object->LoadFromStream(reader);
   return object;
 }
 
@@ -120,9 +113,7 @@ bool rpOnePerPageTaken(const TrpPage& page, int kind, const QString& className) 
 
 void TrpObjectClipboard::Copy(const TrpPage& page) {
   entries_.clear();
-  TrpRunContext& g = rpRun();
-  const quint8 version = g.StreamVersion;
-  g.StreamVersion = kClipboardRecordVersion;
+  const TrpScopedValue version(rpRun().StreamVersion, kClipboardRecordVersion);
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* object = page.GetObject(i);
     if (!object->IsSelected) continue;
@@ -136,7 +127,6 @@ void TrpObjectClipboard::Copy(const TrpPage& page) {
     entry.Record = writer.TakeData();
     entries_ << std::move(entry);
   }
-  g.StreamVersion = version;
 }
 
 TrpPasteResult TrpObjectClipboard::Paste(TrpReport& report, TrpPage& page, QPoint scrolled, int gridSize) const {

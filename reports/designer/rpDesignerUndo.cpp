@@ -1,33 +1,11 @@
 #include "reports/designer/rpDesignerUndo.h"
-#include "core/BinaryStream.h"
 #include "reports/engine/rpPage.h"
-#include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpView.h"
-#include <QtCore/QScopeGuard>
 #include <utility>
 
 namespace {
 
 constexpr quint16 kNoUndoFlag = 16384;
-constexpr quint8 kMemoryRecordVersion = 25; // the form a copy in memory is written in (TrpView::Assign)
-
-// Runs `use` with the object's record written or read as a copy in memory
-// is, its large parts in `parts`.
-template <class F> void AsCopyInMemory(TrpView& object, TrpRecordParts& parts, F use) {
-  TrpRunContext& g = rpRun();
-  const quint8 version = std::exchange(g.StreamVersion, kMemoryRecordVersion);
-  const auto restore = qScopeGuard([&g, version] { g.StreamVersion = version; });
-  object.RecordMode = 0;
-  const TrpRecordParts::TScope sharing(parts);
-  use();
-}
-
-QByteArray RecordInMemory(TrpView& object, TrpRecordParts& parts) {
-  TBinaryWriter writer;
-  AsCopyInMemory(object, parts, [&] { object.SaveToStream(writer); });
-  return writer.TakeData();
-}
-
 std::unique_ptr<TrpView> CopyOfObject(TrpView& object) {
   std::unique_ptr<TrpView> copy = rpNewObjectOfType(object.ObjectKind, object.ClassName());
   if (!copy) return nullptr;
@@ -147,8 +125,7 @@ std::unique_ptr<TrpView> CopyFromRecord(const TrpView& object, const QByteArray&
                                         bool selected) {
   std::unique_ptr<TrpView> copy = rpNewObjectOfType(object.ObjectKind, object.ClassName());
   if (!copy) return nullptr;
-  TBinaryReader reader(record);
-  AsCopyInMemory(*copy, parts, [&] { copy->LoadFromStream(reader); });
+  copy->LoadRecordInMemory(record, parts);
   copy->ObjectKind = object.ObjectKind;
   copy->IsSelected = selected;
   copy->ObjectId = object.ObjectId;
@@ -211,7 +188,7 @@ void TrpDesignerUndo::Watch(const TrpUndoRecord& record, const QList<TrpView*>& 
     TWatched watched;
     watched.ObjectId = object->ObjectId;
     watched.Selected = object->IsSelected;
-    watched.Record = RecordInMemory(*object, watched.Parts);
+    watched.Record = object->RecordInMemory(watched.Parts);
     watch.Objects.push_back(std::move(watched));
   }
   watch_ = std::move(watch);
@@ -225,7 +202,7 @@ void TrpDesignerUndo::HoldSideChanges(TrpPage& page) {
     if (index < 0) continue;
     TrpView& object = *page.GetObject(index);
     TrpRecordParts parts;
-    if (RecordInMemory(object, parts) == watched.Record) continue;
+    if (object.RecordInMemory(parts) == watched.Record) continue;
     TrpUndoItem item;
     item.ObjectId = watched.ObjectId;
     item.Index = index;

@@ -5,6 +5,7 @@
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPictureView.h"
+#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUrlLink.h"
 #include <QtCore/QUrl>
@@ -15,29 +16,6 @@
 #include <zlib.h>
 
 namespace {
-
-// Keeps the engine's stream version for the duration of a read.
-class TVersionScope {
-public:
-  explicit TVersionScope(quint8 version) : kept_(rpRun().StreamVersion) { rpRun().StreamVersion = version; }
-  ~TVersionScope() { rpRun().StreamVersion = kept_; }
-
-private:
-  quint8 kept_;
-};
-
-// Names the prepared page being drawn or exported in the run for the duration.
-class TOutputPageScope {
-public:
-  TOutputPageScope(TrpRunContext& run, int index) : run_(run), kept_(run.OutputPage) { run.OutputPage = index; }
-  ~TOutputPageScope() { run_.OutputPage = kept_; }
-  TOutputPageScope(const TOutputPageScope&) = delete;
-  TOutputPageScope& operator=(const TOutputPageScope&) = delete;
-
-private:
-  TrpRunContext& run_;
-  int kept_;
-};
 
 // What a page can show of an object while it is drawn or exported: the part
 // within the largest page's size around the largest page. An object farther
@@ -222,7 +200,7 @@ TrpPage& TrpEMFPages::LoadPageObjects(int index) {
 
 void TrpEMFPages::ReadPageObjects(const TrpEMFPage& entry, TrpPage& page) {
   TBinaryReader stream(entry.Objects(Packer(), unpacked_));
-  TVersionScope version{stream.ReadByte()};
+  const TrpScopedValue version(rpRun().StreamVersion, stream.ReadByte());
   while (!stream.AtEnd()) {
     const quint8 kind = stream.ReadByte();
     const QString className = kind == 10 ? rpReadReportString(stream) : QString();
@@ -275,7 +253,7 @@ void TrpEMFPages::StorePageObjects(int index) {
 
 void TrpEMFPages::ExportPage(int index) {
   TrpPage& page = LoadPageObjects(index);
-  const TOutputPageScope outputPage(rpRun(), index);
+  const TrpScopedValue outputPage(rpRun().OutputPage, index);
   for (int i = 0; i < page.Count(); ++i) {
     const TShownPart shown(*page.GetObject(i));
     if (shown.Shown()) page.GetObject(i)->SendToExport(rpRun());
@@ -360,7 +338,7 @@ qint32 ReadPageCount(TBinaryReader& stream) {
 } // namespace
 
 void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
-  TVersionScope scope{kVersion};
+  const TrpScopedValue version(rpRun().StreamVersion, kVersion);
   QStringList header;
   rpReadMemoOld(stream, header);
   rpPrinter().SelectByName(header.value(0));
@@ -386,7 +364,7 @@ void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
 }
 
 void TrpEMFPages::LoadCurrentLayout(TBinaryReader& stream, int version, bool compressed) {
-  TVersionScope scope{quint8(version)};
+  const TrpScopedValue streamVersion(rpRun().StreamVersion, quint8(version));
   rpPrinter().SelectByName(rpReadReportString(stream));
   const qint32 count = ReadPageCount(stream);
   for (qint32 i = 0; i < count; ++i) {
@@ -429,7 +407,7 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
   TrpPage& page = entry.PageObject ? *entry.PageObject : LoadPageObjects(index);
   g.CurrentPage = &page;
   if (entry.PrnInfo.Width <= 0 || entry.PrnInfo.Height <= 0) return;
-  const TOutputPageScope outputPage(g, index);
+  const TrpScopedValue outputPage(g.OutputPage, index);
   const double scaleX = double(rectangle.width()) / entry.PrnInfo.Width;
   const double scaleY = double(rectangle.height()) / entry.PrnInfo.Height;
   const QRect visible = canvas->hasClipping() ? canvas->clipBoundingRect().toAlignedRect()

@@ -9,6 +9,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
+#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -18,19 +19,6 @@
 #include <exception>
 
 namespace {
-
-// Restores a value when the scope ends, also after an exception.
-template <class T> class TRestore {
-public:
-  explicit TRestore(T& value) : value_(value), kept_(value) {}
-  ~TRestore() { value_ = kept_; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
-private:
-  T& value_;
-  T kept_;
-};
 
 int UnitsToDevice(int units, int dpi) { return int(std::lround(units * dpi / kReportUnitsPerInch)); }
 
@@ -97,23 +85,6 @@ void ShowPageProgress(TrpReport& report, const QString& prefix, int pageNumber) 
   QCoreApplication::processEvents();
 }
 
-// Gathers, while a print or an export runs, the refusals of the objects it leaves blank.
-class TOutputRefusalsScope {
-public:
-  explicit TOutputRefusalsScope(TrpRunContext& run) : run_(run), kept_(run.OutputRefusals) {
-    run.OutputRefusals = &refusals_;
-  }
-  ~TOutputRefusalsScope() { run_.OutputRefusals = kept_; }
-  TOutputRefusalsScope(const TOutputRefusalsScope&) = delete;
-  TOutputRefusalsScope& operator=(const TOutputRefusalsScope&) = delete;
-  const QStringList& Refusals() const { return refusals_; }
-
-private:
-  TrpRunContext& run_;
-  QStringList* kept_;
-  QStringList refusals_;
-};
-
 // The most refusals one message lists; a box taller than the screen hides its button.
 constexpr qsizetype kMostToldRefusals = 12;
 
@@ -163,15 +134,17 @@ bool TrpReport::PrintPages(const QString& pageList, int copies, bool collate, in
   if (EMFPages.Count() == 0) return false;
   runContext.EngineMode = true;
   // Hovering over the preview must not run report code while pages print.
-  TRestore keepHover(EMFPages.OnMouseOverObject);
+  const TrpScopedValue keepHover(EMFPages.OnMouseOverObject);
   EMFPages.OnMouseOverObject = nullptr;
-  const TOutputRefusalsScope blank(runContext);
+  // The refusals of the objects the output leaves blank, told once it is over.
+  QStringList blankObjects;
+  const TrpScopedValue gathering(runContext.OutputRefusals, &blankObjects);
   bool printed = false;
   try {
     const bool completed = RunWithProgress(*this, [this, &printed] { printed = SendPagesToPrinter(); });
     // Paper with an object missing is no print whole: it is told, and not answered as one.
     if (completed && printed &&
-        TellBlankObjects(blank.Refusals(), QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:")))
+        TellBlankObjects(blankObjects, QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:")))
       return false;
     return completed && printed;
   } catch (const Exception& e) {
@@ -241,10 +214,10 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
       return false;
     }
   }
-  TRestore keepFilter(CurrentFilter);
-  TRestore keepObjectHook(runContext.ExportObject);
-  TRestore keepTextHook(runContext.ExportText);
-  TRestore keepTextPositions(runContext.ExportTextPositions);
+  const TrpScopedValue keepFilter(CurrentFilter);
+  const TrpScopedValue keepObjectHook(runContext.ExportObject);
+  const TrpScopedValue keepTextHook(runContext.ExportText);
+  const TrpScopedValue keepTextPositions(runContext.ExportTextPositions);
   CurrentFilter = filter;
   filter->FileName = fileName;
   // The options dialog may look at the report's pages (and preview an export of one).
@@ -264,7 +237,7 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
     g.ErrorBox(e.Message(), rpLoadStr(55206));
     return false;
   }
-  TRestore keepFiles(filter->Files);
+  const TrpScopedValue keepFiles(filter->Files);
   filter->Files = &files;
   filter->Stream = file.get();
   runContext.ExportStream = file.get();
@@ -277,7 +250,9 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   };
   runContext.ExportTextPositions = !filter->PlacesTextByRect;
   Terminated = false;
-  const TOutputRefusalsScope blank(runContext);
+  // The refusals of the objects the output leaves blank, told once it is over.
+  QStringList blankObjects;
+  const TrpScopedValue gathering(runContext.OutputRefusals, &blankObjects);
   bool written = false;
   try {
     filter->BeginDocument();
@@ -323,7 +298,7 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   // The file keeps the rest of the document (a filter that writes after the run has written it by now).
   if (written)
     TellBlankObjects(
-        blank.Refusals(),
+        blankObjects,
         QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:").arg(QFileInfo(filter->FileName).fileName()));
   return written;
 }

@@ -10,11 +10,11 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
+#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QLocale>
-#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <array>
@@ -384,9 +384,7 @@ QString TrpView::LimitRefusal() const {
 
 QString TrpView::TextRefusal() const {
   if (!IsTemplateMode(*this)) return {};
-  TrpRunContext& run = rpRun();
-  const quint8 version = std::exchange(run.StreamVersion, TrpReport::kStreamVersion);
-  const auto restore = qScopeGuard([&run, version] { run.StreamVersion = version; });
+  const TrpScopedValue version(rpRun().StreamVersion, TrpReport::kStreamVersion);
   const TrpTemplateTexts held;
   TrpRecordParts parts; // the texts are in the bytes; a picture's need not be copied to find them
   const TrpRecordParts::TScope aside(parts);
@@ -452,23 +450,37 @@ void TrpView::RestoreDesignCoords() {
   FrameWidth = saved_.FrameWidth;
 }
 
+namespace {
+
+// The stream version a copy in memory is written and read in.
+constexpr quint8 kInMemoryVersion = 25;
+
+} // namespace
+
+QByteArray TrpView::RecordInMemory(TrpRecordParts& parts) {
+  const TrpScopedValue version(rpRun().StreamVersion, kInMemoryVersion);
+  RecordMode = 0;
+  const TrpRecordParts::TScope sharing(parts);
+  TBinaryWriter writer;
+  SaveToStream(writer);
+  return writer.TakeData();
+}
+
+void TrpView::LoadRecordInMemory(const QByteArray& record, TrpRecordParts& parts) {
+  const TrpScopedValue version(rpRun().StreamVersion, kInMemoryVersion);
+  RecordMode = 0;
+  const TrpRecordParts::TScope sharing(parts);
+  TBinaryReader reader(record);
+  LoadFromStream(reader);
+}
+
 void TrpView::Assign(TrpView& other) {
   Name = other.Name;
   ObjectKind = other.ObjectKind;
   IsSelected = other.IsSelected;
-  TrpRunContext& g = rpRun();
-  const quint8 version = g.StreamVersion;
-  g.StreamVersion = 25;
-  other.RecordMode = 0;
-  RecordMode = 0;
   // Large parts (a picture's graphic) are shared with the other object, not copied.
   TrpRecordParts parts;
-  const TrpRecordParts::TScope sharing(parts);
-  TBinaryWriter writer;
-  other.SaveToStream(writer);
-  TBinaryReader reader(writer.Data());
-  LoadFromStream(reader);
-  g.StreamVersion = version;
+  LoadRecordInMemory(other.RecordInMemory(parts), parts);
 }
 
 void TrpView::AssignFreeName() {

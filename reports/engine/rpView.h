@@ -18,6 +18,7 @@ class TDataSet;
 class TField;
 class TrpPage;
 class TrpBandView;
+class TrpRecordParts;
 class TrpRunContext;
 
 // Raised while reading a template that names an add-in class the program
@@ -187,6 +188,11 @@ public:
   // A copy through the template record (name, type code, selection flag and
   // every stored field); large parts such as a picture are shared (TrpRecordParts).
   void Assign(TrpView& other);
+  // The object's record as a copy in memory is written and read (as Assign
+  // copies it), its large parts kept in `parts`, not copied: the designer's
+  // undo keeps objects so.
+  QByteArray RecordInMemory(TrpRecordParts& parts);
+  void LoadRecordInMemory(const QByteArray& record, TrpRecordParts& parts);
   // The first prefix + 1..10000 no object of the current report bears (and,
   // for dialog controls, no component of the engine's host form); empty when all are taken.
   void AssignFreeName();

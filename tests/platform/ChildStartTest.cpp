@@ -1,5 +1,5 @@
-#include "platform/base/ChildStart.h"
 #include "platform/Shell.h"
+#include "platform/base/StartedPrograms.h"
 #include "tests/support/EventBound.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDeadlineTimer>
@@ -15,8 +15,6 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // A program the program starts holds its standard input, output and error
 // and nothing else, whatever the program holds without close-on-exec (as the
@@ -52,26 +50,6 @@ QByteArray SessionOf(pid_t process) {
   const QByteArray stat = ReadAll(CS("/proc/%1/stat").arg(process));
   return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(3);
 }
-
-// Arguments as exec takes them.
-struct TArgv {
-  explicit TArgv(QList<QByteArray> words) : words_(std::move(words)) {
-    for (QByteArray& word : words_)
-      pointers_.push_back(word.data());
-    pointers_.push_back(nullptr);
-  }
-  TChildStart Start() const {
-    TChildStart start;
-    start.Program = words_.first().constData();
-    start.Arguments = pointers_.data();
-    start.Environment = environ;
-    return start;
-  }
-
-private:
-  QList<QByteArray> words_;
-  std::vector<char*> pointers_;
-};
 
 // What the program holds when it starts a child: a file open without
 // close-on-exec and locked, and the termination signals blocked on the
@@ -118,7 +96,7 @@ TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
     SCOPED_TRACE(mode.what);
     const bool awaited = mode.awaited;
     QFile::remove(noted);
-    const TArgv argv({"sh", "-c", "echo $$ > '" + QFile::encodeName(noted) + "'; exec sleep 600"});
+    const TProgramArguments argv(CS("sh"), {CS("-c"), CS("echo $$ > '") + noted + CS("'; exec sleep 600")});
     pid_t child = 0;
     TChildStart start = argv.Start();
     start.KeepBlockedSignals = mode.keepBlocked;
@@ -162,17 +140,17 @@ TEST_F(ChildStartTest, AProgramThatCannotRunIsToldByItsError) {
   file.close();
   const struct {
     const char* what;
-    QByteArray program;
+    QString program;
     int error;
   } cases[] = {
-      {"no such name in PATH", "vimek-no-such-program", ENOENT},
-      {"no such file", QFile::encodeName(folder_.filePath(CS("missing"))), ENOENT},
-      {"a file that may not be run", QFile::encodeName(plain), EACCES},
+      {"no such name in PATH", CS("vimek-no-such-program"), ENOENT},
+      {"no such file", folder_.filePath(CS("missing")), ENOENT},
+      {"a file that may not be run", plain, EACCES},
   };
   for (const auto& c : cases)
     for (const bool awaited : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (awaited ? ", awaited" : ", apart"));
-      const TArgv argv({c.program});
+      const TProgramArguments argv(c.program, {});
       pid_t child = 0;
       EXPECT_EQ(StartChild(argv.Start(), awaited ? &child : nullptr), c.error);
       EXPECT_EQ(child, 0);
@@ -184,7 +162,7 @@ TEST_F(ChildStartTest, AProgramThatCannotRunIsToldByItsError) {
 TEST_F(ChildStartTest, TheOutputItIsGivenIsItsStandardOutput) {
   int ends[2] = {};
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-  const TArgv argv({"sh", "-c", "echo said; ls /proc/self/fd | wc -l"});
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("echo said; ls /proc/self/fd | wc -l")});
   TChildStart start = argv.Start();
   start.Output = ends[1];
   pid_t child = 0;
