@@ -365,7 +365,7 @@ bool TfrmSImport::OpenSource(TXbTable& source, const QString& path) {
     problem = MissingField(source, path);
     if (problem.isEmpty()) problem = UnreadableLanguage(*source.DbfFile(), path);
     if (const QString incomplete = source.DbfFile()->IncompleteReason(); problem.isEmpty() && !incomplete.isEmpty())
-      problem = QStringLiteral("Súbor %1 nie je celý, zrejme sa neskopíroval úplne.\n%2").arg(path, incomplete);
+      problem = incomplete + QStringLiteral("\nSúbor sa zrejme neskopíroval celý.");
   } catch (const EXbAbort&) {
     problem = QStringLiteral("Súbor %1 nie je tabuľka dBASE, ktorú možno čítať: jeho hlavička neudáva dĺžku "
                              "hlavičky a záznamu.")

@@ -26,9 +26,9 @@ constexpr int kInsertedBeforeTheKill = 100;
 // A member file of the first program: `count` members, named alone.
 QString WriteMemberFile(const QString& folder, int count) {
   DbfBytes::Table t;
-  t.fields = {{"MENO", 'C', 40},     {"ULICA", 'C', 30},     {"MESTO", 'C', 30},    {"PSC", 'C', 8},
-              {"DAT_NAR", 'D', 8},   {"CLCIS", 'C', 10},     {"CLEN_OD_R", 'N', 4}, {"BRIGPOV", 'L', 1},
-              {"PROFESIA", 'C', 30}, {"TELEFON", 'C', 30},   {"POZNAMKA", 'C', 60}, {"STRYL", 'C', 30},
+  t.fields = {{"MENO", 'C', 40},     {"ULICA", 'C', 30},   {"MESTO", 'C', 30},    {"PSC", 'C', 8},
+              {"DAT_NAR", 'D', 8},   {"CLCIS", 'C', 10},   {"CLEN_OD_R", 'N', 4}, {"BRIGPOV", 'L', 1},
+              {"PROFESIA", 'C', 30}, {"TELEFON", 'C', 30}, {"POZNAMKA", 'C', 60}, {"STRYL", 'C', 30},
               {"OBVOD", 'N', 2}};
   for (int i = 1; i <= count; ++i)
     t.records << DbfBytes::Record(t, {"Importovany Clen" + QByteArray::number(i)});

@@ -602,9 +602,10 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
       {missing, 0, {QStringLiteral("Importovaný súbor sa v zadanej ceste nenachádza.")}},
       {cut,
        1,
-       {cut + QStringLiteral(" nie je celý"), QStringLiteral("udáva 6 záznamov, celých ich však obsahuje len 5")}},
-      {noMemo, 1, {QStringLiteral("nie je celý"), QStringLiteral("chýba jeho súbor poznámok")}},
-      {memoCut, 1, {QStringLiteral("nie je celý"), QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec")}},
+       {QStringLiteral("„%1“ je neúplný").arg(cut), QStringLiteral("udáva 6 záznamov, celých ich však obsahuje len 5"),
+        QStringLiteral("neskopíroval celý")}},
+      {noMemo, 1, {QStringLiteral("chýba jeho súbor poznámok"), QStringLiteral("neskopíroval celý")}},
+      {memoCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
       {none, 1, {none + QStringLiteral(" neobsahuje žiadneho člena"), QStringLiteral("číselník zostáva")}},
       {deleted, 1, {deleted + QStringLiteral(" neobsahuje žiadneho člena")}},
       {japanese, 1, {QStringLiteral("jazykový ovládač 0x7B (kódová stránka 932)")}},
@@ -645,7 +646,7 @@ TEST_F(MemberImportTest, F12InTheFileFieldSaysOnlyWhatTheImportSays) {
     bool staysOpen;
   } cases[] = {
       {whole, 0, "OK. Importovanie úspešne dokončené.", false},
-      {cut, 1, "nie je celý", true},
+      {cut, 1, "neskopíroval celý", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
