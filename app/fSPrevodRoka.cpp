@@ -1,5 +1,6 @@
 #include "app/fSPrevodRoka.h"
 #include "app/YearTransfer.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "db/IBDatabase.h"
@@ -73,18 +74,8 @@ QList<TfrmSPrevodRoka::TList> TfrmSPrevodRoka::Lists() const {
 
 void TfrmSPrevodRoka::FormShow() { eReviry->setFocus(); }
 
-void TfrmSPrevodRoka::SetButtonsEnabled(bool on) {
-  setEnabled(on);
-  btnZapis->setEnabled(on);
-  btnNezapis->setEnabled(on);
-}
-
 void TfrmSPrevodRoka::btnZapisClick() {
-  SetButtonsEnabled(false);
-  struct Enable {
-    TfrmSPrevodRoka* form;
-    ~Enable() { form->SetButtonsEnabled(true); }
-  } enable{this};
+  const TDisabledDuringStep disabled(this);
   // A refused rollover leaves nothing copied and the dialog open with its choices.
   const TWorkOutcome outcome = RunUnitOfWork(
       *ibt1,

@@ -43,7 +43,6 @@ private:
     bool allColumns; // false: NAZOV is the only data column
   };
   QList<TList> Lists() const;
-  void SetButtonsEnabled(bool on);
 
   TIBDatabase* database_;
   int year_;

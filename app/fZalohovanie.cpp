@@ -1,4 +1,5 @@
 #include "app/fZalohovanie.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
@@ -153,50 +154,49 @@ bool MakePrivateFolder(const QString& path) {
   return QFileInfo(absolute).isDir();
 }
 
-bool TfrmZalohovanie::RunService(TQPLBtn* button, TServiceTask task,
+bool TfrmZalohovanie::RunService(TServiceTask task,
                                  const std::function<void(TIBServices&, const QString& database)>& service) {
-  setEnabled(false);
-  button->setEnabled(false);
   mPriebeh->clear();
   output_.clear();
   bool done = false, closed = false;
   std::exception_ptr unknown;
-  try {
-    // Read while the connection is still open.
-    const TIBDatabaseInfo info(*database_);
-    const QString fileName = info.DbFileName();
-    TIBServices services;
-    // The service manager of the server the connection goes to, at its host and port.
-    services.SetServerOf(database_->DatabaseName());
-    services.SetUserName(database_->UserName());
-    services.SetPassword(database_->Password());
-    services.SetLineHandler([this](const QString& line) { AppendLine(line); });
-    if (!services.CanStream()) {
-      RedMessageDlg(QStringLiteral("Databázový server nevie poslať zálohu do tohto počítača ani ju z neho prevziať "
-                                   "(vyžaduje sa Firebird 3 alebo novší). Činnosť nebola začatá; zálohu urobte "
-                                   "priamo na serveri alebo server aktualizujte."),
-                    TMsgDlgType::Error, mbOK, 0, mrOk);
-    } else {
-      database_->Close();
-      closed = true;
-      service(services, fileName);
-      done = true;
+  {
+    const TDisabledDuringStep disabled(this);
+    try {
+      // Read while the connection is still open.
+      const TIBDatabaseInfo info(*database_);
+      const QString fileName = info.DbFileName();
+      TIBServices services;
+      // The service manager of the server the connection goes to, at its host and port.
+      services.SetServerOf(database_->DatabaseName());
+      services.SetUserName(database_->UserName());
+      services.SetPassword(database_->Password());
+      services.SetLineHandler([this](const QString& line) { AppendLine(line); });
+      if (!services.CanStream()) {
+        RedMessageDlg(QStringLiteral("Databázový server nevie poslať zálohu do tohto počítača ani ju z neho prevziať "
+                                     "(vyžaduje sa Firebird 3 alebo novší). Činnosť nebola začatá; zálohu urobte "
+                                     "priamo na serveri alebo server aktualizujte."),
+                      TMsgDlgType::Error, mbOK, 0, mrOk);
+      } else {
+        database_->Close();
+        closed = true;
+        service(services, fileName);
+        done = true;
+      }
+    } catch (const ERestoreFailed& failure) {
+      // A database left shut waits for the next start, which finishes the
+      // restore; the program does not connect to it meanwhile.
+      if (failure.State() == ERestoreFailed::TState::LeftShut || failure.State() == ERestoreFailed::TState::Lost)
+        closed = false;
+      QString text = RestoreFailureText(failure);
+      if (!failure.Unsettled().isEmpty()) text += QStringLiteral("\n\n") + UnsettledRestoreText(failure.Unsettled());
+      RedMessageDlg(text + SafetyBackupsOf(database_->DatabaseName()), TMsgDlgType::Error, mbOK, 0, mrOk);
+    } catch (const std::exception& error) {
+      RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
+    } catch (...) {
+      unknown = std::current_exception();
     }
-  } catch (const ERestoreFailed& failure) {
-    // A database left shut waits for the next start, which finishes the
-    // restore; the program does not connect to it meanwhile.
-    if (failure.State() == ERestoreFailed::TState::LeftShut || failure.State() == ERestoreFailed::TState::Lost)
-      closed = false;
-    QString text = RestoreFailureText(failure);
-    if (!failure.Unsettled().isEmpty()) text += QStringLiteral("\n\n") + UnsettledRestoreText(failure.Unsettled());
-    RedMessageDlg(text + SafetyBackupsOf(database_->DatabaseName()), TMsgDlgType::Error, mbOK, 0, mrOk);
-  } catch (const std::exception& error) {
-    RedMessageDlg(ServiceFailureText(task, error), TMsgDlgType::Error, mbOK, 0, mrOk);
-  } catch (...) {
-    unknown = std::current_exception();
   }
-  button->setEnabled(true);
-  setEnabled(true);
   // The connection comes back whatever happened; a failure to open it is a
   // database error like any other, shown to the user, never one that escapes
   // with the program left without its connection unnoticed.
@@ -249,7 +249,7 @@ void TfrmZalohovanie::btnZalohujClick() {
   if (eSubor->ValidationFailed() || !EnsureBackupFolder()) return;
   RemoveUnfinishedBackup();
   const QString backupFile = FullBackupFileName();
-  const bool done = RunService(btnZalohuj, TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
+  const bool done = RunService(TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
     AppendLine(QStringLiteral("Zálohovanie databázy %1 do súboru %2").arg(database, backupFile));
     qint64 shown = -1;
     const qint64 size = WriteBackupFile(services, database, backupFile, [&](qint64 written) {
@@ -311,7 +311,7 @@ void TfrmZalohovanie::btnObnovClick() {
                     TMsgDlgType::Confirmation, mbYes | mbNo, 0, mrNo) != mrYes)
     return;
   QString unsettled;
-  const bool done = RunService(btnObnov, TServiceTask::Restore, [&](TIBServices& services, const QString& database) {
+  const bool done = RunService(TServiceTask::Restore, [&](TIBServices& services, const QString& database) {
     QFile backup(backupFile);
     if (!backup.open(QIODevice::ReadOnly))
       throw ERestoreFailed(

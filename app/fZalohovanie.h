@@ -80,11 +80,10 @@ protected:
   bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-  // Runs one service with the connection closed and reports its outcome;
-  // true when it succeeded.
+  // Runs one service with the connection closed and the form disabled, and
+  // reports its outcome; true when it succeeded.
   // A failure is told in Slovak with the server's text as a detail.
-  bool RunService(TQPLBtn* button, TServiceTask task,
-                  const std::function<void(TIBServices&, const QString& database)>& service);
+  bool RunService(TServiceTask task, const std::function<void(TIBServices&, const QString& database)>& service);
   static QString RestoreFailureText(const ERestoreFailed& failure);
   // The safety backups of `database` in the backup folder, as a paragraph to
   // add to a message; empty for a local file (SafetyBackupsText).

@@ -2,6 +2,7 @@
 #include "console/CatalogueQueries.h"
 #include "console/ConsoleConnection.h"
 #include "console/fServisParts.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBMemo.h"
@@ -23,7 +24,6 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include <QtCore/QDateTime>
-#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -85,21 +85,6 @@ TIBCurrencyEdit* NumberEdit(QWidget* parent, const QString& name, const QString&
   edit->setToolTip(hint);
   return edit;
 }
-
-// The form disabled while a service works; enabled again afterwards with the
-// focus back where it was, so the keyboard goes on working.
-class TFormDisabled {
-public:
-  explicit TFormDisabled(QWidget* form) : form_(form), focus_(QApplication::focusWidget()) { form_->setEnabled(false); }
-  ~TFormDisabled() {
-    form_->setEnabled(true);
-    if (focus_) focus_->setFocus();
-  }
-
-private:
-  QWidget* form_;
-  QPointer<QWidget> focus_;
-};
 
 } // namespace
 
@@ -557,7 +542,7 @@ bool TfrmServis::RunGuarded(TServiceTask task, const std::function<void()>& serv
 
 void TfrmServis::btnStatistikaClick() {
   e31->clear();
-  const TFormDisabled disabled(this);
+  const TDisabledDuringStep disabled(this);
   btnStatistika->setEnabled(false);
   ShowWaitForm();
   const auto restore = qScopeGuard([this] {
@@ -574,7 +559,7 @@ void TfrmServis::btnStatistikaClick() {
 }
 
 void TfrmServis::SetProperty(const std::function<void(TIBServices&, const QString&)>& change, bool exclusive) {
-  const TFormDisabled disabled(this);
+  const TDisabledDuringStep disabled(this);
   bool done = false;
   RunGuarded(TServiceTask::Properties, [&] {
     QString database;
@@ -614,7 +599,7 @@ void TfrmServis::btnValidateClick() {
     GrayMessageDlg(NothingTickedMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
     return;
   }
-  const TFormDisabled disabled(this);
+  const TDisabledDuringStep disabled(this);
   btnValidate->setEnabled(false);
   ShowWaitForm();
   const auto restore = qScopeGuard([this] {

@@ -188,6 +188,11 @@ bool TDataEntryControl::BeginLeave(const QFocusEvent* event) {
   // Opening a combo's list hands the focus to the list, a pop-up the control
   // owns: the user is still in the control.
   if (FocusInOwnPopup()) return false;
+  // A form disabled while a step of the program runs takes the focus from its
+  // control: the user did not leave it (TDisabledDuringStep gives it back).
+  // A control disabled itself is left, and says so when it cannot take the
+  // focus back (LeaveCheck).
+  if (!control_->isEnabled() && !control_->testAttribute(Qt::WA_ForceDisabled)) return false;
   // A control that a refusal elsewhere kept from getting the focus gets a
   // focus-out without a focus-in: it was never entered, so it is not left.
   if (!entered_) return false;

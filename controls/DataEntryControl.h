@@ -120,7 +120,8 @@ public:
   static void EndUnseenFocus(const QWidget* focused);
   // Call first in focusOutEvent: true when the user leaves the control (the
   // focus moves within the window, or the window is closing), false for a
-  // window deactivation, a pop-up, or a control that was never entered.
+  // window deactivation, a pop-up, a form disabled while a step of the
+  // program runs (TDisabledDuringStep), or a control that was never entered.
   bool BeginLeave(const QFocusEvent* event);
   // True while the focus is in a pop-up window this control owns.
   bool FocusInOwnPopup() const;

@@ -718,6 +718,38 @@ QString TXbFile::LanguageDriverName() const {
   return QString::fromLatin1(name, qstrnlen(name, 32));
 }
 
+QString TXbFile::IncompleteReason() {
+  const quint32 counted = qFromLittleEndian<quint32>(Header() + 4);
+  const int held = RecordCount();
+  if (counted > quint32(held)) return XbMessages::RecordsNotHeld().arg(FileName()).arg(counted).arg(held);
+  if (!HasBlobFields() || !memo_) return {};
+  if (dynamic_cast<const TNullMemoFile*>(memo_.get()))
+    return XbMessages::MemoFileAbsent().arg(FileName(), memo_->FileName());
+  if (const int record = FirstMemoNotHeld()) return XbMessages::MemoValueNotHeld().arg(memo_->FileName()).arg(record);
+  return {};
+}
+
+// The first record kept (not deleted) whose memo value the memo file does not
+// hold whole, as a copy cut short leaves it; 0 when there is none.
+int TXbFile::FirstMemoNotHeld() {
+  const int count = RecordCount(), size = RecordSize(), batch = std::max(1, (256 << 10) / std::max(size, 1));
+  QByteArray records(qsizetype(batch) * size, Qt::Uninitialized);
+  for (int first = 1; first <= count; first += batch) {
+    const int read = ReadRecords(first, std::min(batch, count - first + 1), records.data()) / size;
+    for (int i = 0; i < read; ++i) {
+      const char* record = records.constData() + qsizetype(i) * size;
+      if (record[0] == '*') continue;
+      for (int field = 0; field < defs_.Count(); ++field) {
+        QVariant block;
+        if (defs_[field].IsBlob() && GetFieldValue(field, ftInteger, &block, record) &&
+            !memo_->HoldsValue(block.toInt()))
+          return first + i;
+      }
+    }
+  }
+  return 0;
+}
+
 void TXbFile::ReadFieldDescriptors() {
   defs_.Clear();
   LockField = NullFlagsField = nullptr;

@@ -107,6 +107,13 @@ public:
   int LanguageId() const { return languageId_; }
   void SetLanguageId(int id) { languageId_ = id & 0xFF; }
   QString LanguageDriverName() const;
+  // Why the file is not a whole copy of what its writer wrote: its header
+  // counts more records than its size holds, the memo file its memo fields
+  // need is missing, or a record's memo value lies (in part) past the memo
+  // file's end; empty when nothing shows it. The open reads what there is (another
+  // program may be appending); a reader that must take the file whole (an
+  // import) asks this first. Reads every record of a table with memo fields.
+  QString IncompleteReason();
 
   int FileCodePage = 0;
   int UseCodePage = 0;
@@ -258,6 +265,7 @@ private:
   void DetectFormat();
   void KeepNewerAutoIncrements();
   void ReadCodePage();
+  int FirstMemoNotHeld();
   void ReadFieldProperties(int descriptorsEnd);
   void CheckRecordLayout() const;
   void OpenMemoFile(bool create, int blockSize);

@@ -52,21 +52,32 @@ void TMemoFile::CloseMemo() {
 
 QByteArray TMemoFile::ReadMemo(int block) {
   QByteArray out;
-  const int blockLength = BlockLength();
-  if (!open_ || block <= 0 || blockLength <= 0) return out;
-  const qint64 at = qint64(block) * blockLength;
-  // The first block, and the whole block header however short the blocks are.
-  const int head = std::max(blockLength, kValueHeader);
-  const qint64 valid = ReadAt(at, buffer_.data(), head);
-  if (valid <= 0) return out;
-  // A value cut by the end of the file shows no bytes of the one read before it.
-  std::memset(buffer_.data() + valid, 0, size_t(head - valid));
+  if (!open_ || block <= 0 || BlockLength() <= 0 || !ReadFirstBlock(block)) return out;
+  const qint64 at = qint64(block) * BlockLength();
   const int length = MemoLength();
   if (length == -1)
     ReadToEndMarks(at, out);
   else
     ReadKnownLength(at + kValueHeader, length, out);
   return out;
+}
+
+bool TMemoFile::HoldsValue(int block) {
+  if (!open_ || block <= 0 || BlockLength() <= 0) return true; // nothing there to be missing
+  if (!ReadFirstBlock(block)) return false;
+  const int length = MemoLength();
+  return length == -1 || qint64(block) * BlockLength() + kValueHeader + length <= StreamSize();
+}
+
+// The first block, and the whole block header however short the blocks are;
+// false when the file ends before it.
+bool TMemoFile::ReadFirstBlock(int block) {
+  const int head = std::max(BlockLength(), kValueHeader);
+  const qint64 valid = ReadAt(qint64(block) * BlockLength(), buffer_.data(), head);
+  if (valid <= 0) return false;
+  // A value cut by the end of the file shows no bytes of the one read before it.
+  std::memset(buffer_.data() + valid, 0, size_t(head - valid));
+  return true;
 }
 
 // In one read, however many blocks the value spans; a stored length beyond

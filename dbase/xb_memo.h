@@ -33,6 +33,10 @@ public:
   // the end or a file without a block length. Blocks of any length the
   // header gives, down to one byte.
   virtual QByteArray ReadMemo(int block);
+  // Whether the file holds the whole value whose first block is `block`: it
+  // begins within the file and, where the layout stores its length, ends
+  // within it too (a copy cut short ends before the values the records name).
+  bool HoldsValue(int block);
   // Stores the value in place when it fits the blocks of the previous one
   // (`previousLength` bytes), else appends it; `block` gets its first block
   // (0 for an empty value). Raises EXbError naming the file when its header
@@ -50,6 +54,7 @@ protected:
   virtual TableFormat LayoutOfFile(TableFormat table) { return table; }
 
 private:
+  bool ReadFirstBlock(int block);
   void ReadKnownLength(qint64 dataAt, int length, QByteArray& out);
   void ReadToEndMarks(qint64 at, QByteArray& out);
   // The value as its blocks hold it: the layout's block header or end marks

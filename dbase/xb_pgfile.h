@@ -71,6 +71,14 @@ inline QString MemoFileMissing() { return QStringLiteral("Súbor poznámok „%1
 inline QString MemoWithoutBlockLength() {
   return QStringLiteral("Súbor poznámok „%1“ neudáva dĺžku bloku; poznámky nemožno zapísať.");
 }
+// What shows a file that is not a whole copy (TXbFile::IncompleteReason).
+inline QString RecordsNotHeld() {
+  return QStringLiteral("Súbor „%1“ je neúplný: jeho hlavička udáva %2 záznamov, celých ich však obsahuje len %3.");
+}
+inline QString MemoFileAbsent() { return QStringLiteral("K súboru „%1“ chýba jeho súbor poznámok „%2“."); }
+inline QString MemoValueNotHeld() {
+  return QStringLiteral("Súbor poznámok „%1“ je neúplný: poznámka záznamu č. %2 siaha za jeho koniec.");
+}
 inline QString InvalidIndexFile() { return QStringLiteral("Neplatný indexový súbor: „%1“."); }
 // A production index whose header names another table: it holds none of this table's keys.
 inline QString ForeignIndex() {

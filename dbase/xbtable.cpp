@@ -278,6 +278,8 @@ void TXbTable::DoOpen(QList<TFieldDef>& defs) {
     if (file_->ForceClose) throw EXbAbort();
     tableLevel_ = FormatToTableLevel(file_->Format());
     languageId_ = file_->LanguageId();
+    if (languageId_ == 0 && file_->FileCodePage == 0 && CodePageWithoutDriver != 0)
+      file_->UseCodePage = CodePageWithoutDriver;
     BuildFieldDefs(*file_, defs);
     blankRecord_ = QByteArray(file_->RecordSize(), Qt::Uninitialized);
     file_->InitRecord(blankRecord_.data());

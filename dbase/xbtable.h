@@ -107,6 +107,9 @@ public:
   void SetTableLevel(int level);
   int LanguageId() const { return languageId_; }
   void SetLanguageId(int id);
+  // The code page of a file whose header names no language driver; 0 reads
+  // it in the system's code page (TXbGlobals::DefaultOpenCodePage).
+  int CodePageWithoutDriver = 0;
   bool ReadOnly = false;
   bool Exclusive = false;
   TXbOpenMode OpenMode = TXbOpenMode::omNormal;

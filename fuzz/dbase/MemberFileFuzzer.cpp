@@ -1,11 +1,13 @@
 // Reads the input as a member file the way the member import reads one: a
-// dBASE table whose text comes through the 852 translation, every field as
-// text, number, flag and date, and every text as a birth number. Bad input
+// dBASE table whose text is read in its language driver's code page (852
+// where it names none), asked whether it is whole, every field as text,
+// number, flag and date, and every text as a birth number. Bad input
 // must end in the library's errors, never in a crash, and a birth number
 // gives no date outside 1900-2099.
 #include "core/Exception.h"
+#include "dbase/xb_codepages.h"
+#include "dbase/xb_file.h"
 #include "dbase/xbtable.h"
-#include "registers/common/XbOemTranslation.h"
 #include "registers/members/fSImport.h"
 #include <QtCore/QBuffer>
 
@@ -27,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.SetMemoryStream(&buffer);
   table.ReadOnly = true;
   table.DateTimeHandling = TDateTimeHandling::dtDateTime;
-  table.OnTranslate = XbTranslate;
+  table.CodePageWithoutDriver = XbCodePages::kOemCodePage;
   try {
     table.Open();
+    (void)table.DbfFile()->IncompleteReason();
     int rows = 0;
     for (table.First(); !table.Eof() && rows < 500; table.Next(), ++rows)
       for (const auto& field : table.Fields()) {

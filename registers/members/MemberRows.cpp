@@ -92,8 +92,6 @@ QString MemberKeyGenerator() { return QStringLiteral("C_CLENOV_ID"); }
 void DeleteAllMembers(TIBQuery& q) {
   q.SetSQL(QStringLiteral("delete from c_clenov"));
   q.ExecSQL();
-  q.SetSQL(ServerSql::ResetGenerator(MemberKeyGenerator()));
-  q.ExecSQL();
 }
 
 void InsertMember(TIBQuery& q, const QVariantMap& values) {

@@ -50,8 +50,9 @@ QString NextMailNumberSql();
 
 // The generator of the members' keys.
 QString MemberKeyGenerator();
-// Deletes every member and starts their keys again from 1. Whether a rollback
-// takes the generator back depends on the server.
+// Deletes every member. Their key generator stays where it is: a rollback
+// does not take a generator back, and another workstation may have taken a
+// key above the highest one this transaction sees.
 void DeleteAllMembers(TIBQuery& q);
 // Inserts a member under the next key: `values` by column (TITUL, MENO,
 // PRIEZVISKO, ULICA, MESTO, PSC, DATUM_NARODENIA, CISLO_LEGITIMACIE,

@@ -1,4 +1,5 @@
 #include "registers/members/fSImport.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
@@ -7,13 +8,14 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "dbase/xb_codepages.h"
+#include "dbase/xb_file.h"
 #include "dbase/xbtable.h"
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/FormRegistry.h"
 #include "platform/MessageDialogs.h"
 #include "registers/common/DialogInputs.h"
-#include "registers/common/XbOemTranslation.h"
 #include "registers/members/MemberRows.h"
 #include "util/RtStrUtils.h"
 #include "util/UxStrUtils.h"
@@ -29,6 +31,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -85,6 +88,94 @@ private:
 // "text" + CR LF + "addition" when the addition is not blank.
 QString WithLine(const QString& text, const QString& addition) {
   return addition.trimmed().isEmpty() ? text : text + QStringLiteral("\r\n") + addition.trimmed();
+}
+
+TImportedMember ZelvarMember(TXbTable& source) {
+  const TSourceRecord record(source);
+  const QString name = record.Text("MENO");
+  const TCharSet blank(QStringLiteral(" "));
+  QString surname = WordByIndex(1, name, blank).trimmed();
+  if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
+  const int joined = record.Integer("CLEN_OD_R");
+  return {source.RecNo(),
+          name,
+          {
+              {QStringLiteral("TITUL"), WordByIndex(3, name, blank).trimmed()},
+              {QStringLiteral("MENO"), WordByIndex(2, name, blank).trimmed()},
+              {QStringLiteral("PRIEZVISKO"), surname},
+              {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
+              {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
+              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
+              {QStringLiteral("DATUM_NARODENIA"), record.Date("DAT_NAR")},
+              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CLCIS").trimmed().left(15)},
+              {QStringLiteral("VSTUP_JUX"), joined},
+              {QStringLiteral("VSTUP_ZO"), joined},
+              {QStringLiteral("SKOLENIE_USKUTOCNENE"), 0},
+              {QStringLiteral("SKOLENIE_DATUM"), QVariant()},
+              {QStringLiteral("BRIGADA_VYZADOVAT"), record.Flag("BRIGPOV") ? 1 : 0},
+              {QStringLiteral("PRACOVNE_ZARADENIE"), QVariant()},
+              {QStringLiteral("POVOLANIE"), record.Text("PROFESIA").left(25)},
+              {QStringLiteral("TELEFON"), record.Text("TELEFON").left(25)},
+              {QStringLiteral("POZNAMKA"), WithLine(record.Text("POZNAMKA"), record.Text("STRYL"))},
+              {QStringLiteral("CLEN_OBO"), record.Integer("OBVOD")},
+          }};
+}
+
+TImportedMember KlemoroMember(TXbTable& source) {
+  const TSourceRecord record(source);
+  const QString title = record.Text("TITUL"), firstName = record.Text("MENO"), surnameText = record.Text("PRIEZ");
+  QString surname = surnameText.left(25);
+  if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
+  QString phone;
+  if (!record.Text("CT1").trimmed().isEmpty()) phone = QString(record.Text("CT1") + QLatin1Char('/')).left(25);
+  if (const int extension = record.Integer("CT2"); extension != 0)
+    phone = QString(phone + QString::number(extension)).left(25);
+  QString note = record.Text("POZ");
+  note = WithLine(note, record.Text("COP").trimmed().isEmpty() ? QString()
+                                                               : QStringLiteral("Číslo OP: ") + record.Text("COP"));
+  note = WithLine(note, record.Text("CT3").trimmed().isEmpty() ? QString()
+                                                               : QStringLiteral("telefón: ") + record.Text("CT3"));
+  const bool trained = !record.Text("SKOL").isEmpty();
+  const QDate born = TfrmSImport::RodneCisloToDate(record.Text("RODCIS"));
+  const int joined = record.Integer("VSTUP");
+  return {source.RecNo(),
+          QStringList{title, firstName, surnameText}.join(QLatin1Char(' ')).trimmed(),
+          {
+              {QStringLiteral("TITUL"), title.left(15)},
+              {QStringLiteral("MENO"), firstName.left(25)},
+              {QStringLiteral("PRIEZVISKO"), surname},
+              {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
+              {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
+              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
+              {QStringLiteral("DATUM_NARODENIA"), born.isValid() ? QVariant(born) : QVariant()},
+              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CISLEG").trimmed().left(15)},
+              {QStringLiteral("VSTUP_JUX"), joined},
+              {QStringLiteral("VSTUP_ZO"), joined},
+              {QStringLiteral("SKOLENIE_USKUTOCNENE"), trained ? 1 : 0},
+              {QStringLiteral("SKOLENIE_DATUM"), trained ? record.Date("SDAT") : QVariant()},
+              {QStringLiteral("BRIGADA_VYZADOVAT"), record.Text("OSLOB").isEmpty() ? 1 : 0},
+              {QStringLiteral("PRACOVNE_ZARADENIE"), record.Text("ZAR").left(25)},
+              {QStringLiteral("POVOLANIE"), record.Text("ZAM").left(25)},
+              {QStringLiteral("TELEFON"), phone},
+              {QStringLiteral("POZNAMKA"), note},
+              {QStringLiteral("CLEN_OBO"), 0},
+          }};
+}
+
+// Why the file's text cannot be read: its language driver names a code page
+// the program has no table of, or is one it does not know. Empty when the
+// text can be read.
+QString UnreadableLanguage(const TXbFile& file, const QString& path) {
+  const bool named = file.LanguageId() != 0 || file.FileCodePage != 0;
+  if (!named || XbCodePages::IsKnown(file.FileCodePage)) return {};
+  const QString driver =
+      file.Format() == TableFormat::Dbase7
+          ? file.LanguageDriverName()
+          : QStringLiteral("0x") + QString::number(file.LanguageId(), 16).rightJustified(2, u'0').toUpper();
+  const QString codePage = file.FileCodePage != 0 ? QStringLiteral(" (kódová stránka %1)").arg(file.FileCodePage)
+                                                  : QStringLiteral(", ktorý program nepozná");
+  return QStringLiteral("Súbor %1 má jazykový ovládač %2%3; jeho text program nevie prečítať.")
+      .arg(path, driver, codePage);
 }
 
 QString AskImportFileName(QWidget* owner, const QString& current) {
@@ -208,12 +299,6 @@ void TfrmSImport::Log(const QString& text) {
   lbProgress->repaint();
 }
 
-void TfrmSImport::SetControlsEnabled(bool on) {
-  setEnabled(on);
-  btnZapis->setEnabled(on);
-  btnNezapis->setEnabled(on);
-}
-
 void TfrmSImport::btnZapisClick() {
   if (CheckRequiredInputs(*this)) return;
   const QString path = eDBFile->text().trimmed();
@@ -222,45 +307,45 @@ void TfrmSImport::btnZapisClick() {
                TMsgDlgType::Warning, mbOK);
     return;
   }
-  SetControlsEnabled(false);
+  const TDisabledDuringStep disabled(this);
   lbProgress->clear();
   QCoreApplication::processEvents();
-  struct TEnableAgain {
-    TfrmSImport* form;
-    ~TEnableAgain() { form->SetControlsEnabled(true); }
-  } enableAgain{this};
 
+  // The whole file is read before the register is touched: a file that
+  // cannot be read whole changes nothing.
   TXbTable source(this);
   source.setObjectName(QStringLiteral("Xb"));
   if (!OpenSource(source, path)) return;
+  const std::optional<QList<TImportedMember>> members = ReadMembers(source, path);
+  source.Close();
+  if (!members) return;
   const bool emptying = eVymazatClenov->isChecked();
-  const qint64 keysBefore = emptying ? database_->GeneratorValue(MemberKeyGenerator()) : 0;
+  if (emptying && members->isEmpty()) {
+    MessageDlg(QStringLiteral("Súbor %1 neobsahuje žiadneho člena. Import by číselník členov len vymazal, preto "
+                              "nebude vykonaný a číselník zostáva, aký bol.")
+                   .arg(path),
+               TMsgDlgType::Error, mbOK);
+    return;
+  }
+  if (!KeepKeysAboveRegister()) return;
   TWorkOutcome outcome;
   try {
     outcome = RunUnitOfWork(
         *ibt1,
         [&] {
-          if (emptying) {
-            // After a failure the keys are put right below (RestoreMemberKeys)
-            // whether or not the rollback took the generator back.
-            DeleteAllMembers(*ib1);
-          }
-          ImportRecords(source);
+          // The emptying leaves the key generator where it is: a rollback
+          // does not take a generator back, and another workstation may
+          // take keys meanwhile.
+          if (emptying) DeleteAllMembers(*ib1);
+          InsertMembers(*members);
         },
         HandleDatabaseError);
   } catch (const EDataSetError& e) {
-    if (emptying) RestoreMemberKeys(keysBefore);
     MessageDlg(QStringLiteral("Import zo súboru %1 sa nepodaril a nič nebolo zmenené.\n%2").arg(path, e.Message()),
                TMsgDlgType::Error, mbOK);
     return;
-  } catch (...) {
-    if (emptying) RestoreMemberKeys(keysBefore);
-    throw;
   }
-  if (outcome)
-    MessageDlg(QStringLiteral("OK. Importovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
-  else if (emptying)
-    RestoreMemberKeys(keysBefore);
+  if (outcome) MessageDlg(QStringLiteral("OK. Importovanie úspešne dokončené."), TMsgDlgType::Information, mbOK);
   SetModalResult(mrOk);
 }
 
@@ -272,19 +357,15 @@ bool TfrmSImport::OpenSource(TXbTable& source, const QString& path) {
   source.ReadOnly = true;
   source.SetTableLevel(3);
   source.UseFloatFields = true;
-  source.SetLanguageId(155);
-  source.OnTranslate = XbTranslate;
+  // The two DOS programs name no language driver; their text is in 852.
+  source.CodePageWithoutDriver = XbCodePages::kOemCodePage;
   QString problem;
   try {
     source.Open();
-    const auto& names = SoftwareIndex() == 0 ? QList<const char*>(std::begin(kClezkFields), std::end(kClezkFields))
-                                             : QList<const char*>(std::begin(kClenFields), std::end(kClenFields));
-    for (const char* name : names)
-      if (!source.FindField(QLatin1String(name))) {
-        problem = QStringLiteral("Súbor %1 nemá pole %2, ktoré import z tejto členskej databázy potrebuje.")
-                      .arg(path, QLatin1String(name));
-        break;
-      }
+    problem = MissingField(source, path);
+    if (problem.isEmpty()) problem = UnreadableLanguage(*source.DbfFile(), path);
+    if (const QString incomplete = source.DbfFile()->IncompleteReason(); problem.isEmpty() && !incomplete.isEmpty())
+      problem = incomplete + QStringLiteral("\nSúbor sa zrejme neskopíroval celý.");
   } catch (const EXbAbort&) {
     problem = QStringLiteral("Súbor %1 nie je tabuľka dBASE, ktorú možno čítať: jeho hlavička neudáva dĺžku "
                              "hlavičky a záznamu.")
@@ -297,89 +378,44 @@ bool TfrmSImport::OpenSource(TXbTable& source, const QString& path) {
   return false;
 }
 
-void TfrmSImport::ImportRecords(TXbTable& source) {
-  for (source.First(); !source.Eof(); source.Next()) {
-    try {
-      SoftwareIndex() == 0 ? ImportZelvar(source) : ImportKlemoro(source);
-    } catch (const EDataSetError& e) {
-      throw EDataSetError(QStringLiteral("Záznam č. %1: %2").arg(source.RecNo()).arg(e.Message()));
+QString TfrmSImport::MissingField(TXbTable& source, const QString& path) const {
+  const auto& names = SoftwareIndex() == 0 ? QList<const char*>(std::begin(kClezkFields), std::end(kClezkFields))
+                                           : QList<const char*>(std::begin(kClenFields), std::end(kClenFields));
+  for (const char* name : names)
+    if (!source.FindField(QLatin1String(name)))
+      return QStringLiteral("Súbor %1 nemá pole %2, ktoré import z tejto členskej databázy potrebuje.")
+          .arg(path, QLatin1String(name));
+  return {};
+}
+
+std::optional<QList<TImportedMember>> TfrmSImport::ReadMembers(TXbTable& source, const QString& path) const {
+  QList<TImportedMember> members;
+  try {
+    for (source.First(); !source.Eof(); source.Next()) {
+      try {
+        members << (SoftwareIndex() == 0 ? ZelvarMember(source) : KlemoroMember(source));
+      } catch (const Exception& e) {
+        throw EDataSetError(QStringLiteral("Záznam č. %1: %2").arg(source.RecNo()).arg(e.Message()));
+      }
     }
-    if (source.RecNo() % 20 == 0) QCoreApplication::processEvents();
+  } catch (const Exception& e) {
+    MessageDlg(QStringLiteral("Súbor %1 nemožno prečítať celý.\n%2\nImport nebude vykonaný.").arg(path, e.Message()),
+               TMsgDlgType::Error, mbOK);
+    return std::nullopt;
   }
+  return members;
 }
 
-void TfrmSImport::ImportZelvar(TXbTable& source) {
-  const TSourceRecord record(source);
-  const QString name = record.Text("MENO");
-  Log(QStringLiteral("Pridávam záznam č. %1 --- %2").arg(source.RecNo()).arg(name));
-  const TCharSet blank(QStringLiteral(" "));
-  QString surname = WordByIndex(1, name, blank).trimmed();
-  if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
-  const int joined = record.Integer("CLEN_OD_R");
-  const QVariantMap values{
-      {QStringLiteral("TITUL"), WordByIndex(3, name, blank).trimmed()},
-      {QStringLiteral("MENO"), WordByIndex(2, name, blank).trimmed()},
-      {QStringLiteral("PRIEZVISKO"), surname},
-      {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
-      {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
-      {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
-      {QStringLiteral("DATUM_NARODENIA"), record.Date("DAT_NAR")},
-      {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CLCIS").trimmed().left(15)},
-      {QStringLiteral("VSTUP_JUX"), joined},
-      {QStringLiteral("VSTUP_ZO"), joined},
-      {QStringLiteral("SKOLENIE_USKUTOCNENE"), 0},
-      {QStringLiteral("SKOLENIE_DATUM"), QVariant()},
-      {QStringLiteral("BRIGADA_VYZADOVAT"), record.Flag("BRIGPOV") ? 1 : 0},
-      {QStringLiteral("PRACOVNE_ZARADENIE"), QVariant()},
-      {QStringLiteral("POVOLANIE"), record.Text("PROFESIA").left(25)},
-      {QStringLiteral("TELEFON"), record.Text("TELEFON").left(25)},
-      {QStringLiteral("POZNAMKA"), WithLine(record.Text("POZNAMKA"), record.Text("STRYL"))},
-      {QStringLiteral("CLEN_OBO"), record.Integer("OBVOD")},
-  };
-  InsertMember(*ib1, values);
-}
-
-void TfrmSImport::ImportKlemoro(TXbTable& source) {
-  const TSourceRecord record(source);
-  const QString title = record.Text("TITUL"), firstName = record.Text("MENO"), surnameText = record.Text("PRIEZ");
-  Log(QStringLiteral("Pridávam záznam č. %1 --- %2")
-          .arg(source.RecNo())
-          .arg(QStringList{title, firstName, surnameText}.join(QLatin1Char(' ')).trimmed()));
-  QString surname = surnameText.left(25);
-  if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
-  QString phone;
-  if (!record.Text("CT1").trimmed().isEmpty()) phone = QString(record.Text("CT1") + QLatin1Char('/')).left(25);
-  if (const int extension = record.Integer("CT2"); extension != 0)
-    phone = QString(phone + QString::number(extension)).left(25);
-  QString note = record.Text("POZ");
-  note = WithLine(note, record.Text("COP").trimmed().isEmpty() ? QString()
-                                                               : QStringLiteral("Číslo OP: ") + record.Text("COP"));
-  note = WithLine(note, record.Text("CT3").trimmed().isEmpty() ? QString()
-                                                               : QStringLiteral("telefón: ") + record.Text("CT3"));
-  const bool trained = !record.Text("SKOL").isEmpty();
-  const QDate born = RodneCisloToDate(record.Text("RODCIS"));
-  const int joined = record.Integer("VSTUP");
-  const QVariantMap values{
-      {QStringLiteral("TITUL"), title.left(15)},
-      {QStringLiteral("MENO"), firstName.left(25)},
-      {QStringLiteral("PRIEZVISKO"), surname},
-      {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
-      {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
-      {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
-      {QStringLiteral("DATUM_NARODENIA"), born.isValid() ? QVariant(born) : QVariant()},
-      {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CISLEG").trimmed().left(15)},
-      {QStringLiteral("VSTUP_JUX"), joined},
-      {QStringLiteral("VSTUP_ZO"), joined},
-      {QStringLiteral("SKOLENIE_USKUTOCNENE"), trained ? 1 : 0},
-      {QStringLiteral("SKOLENIE_DATUM"), trained ? record.Date("SDAT") : QVariant()},
-      {QStringLiteral("BRIGADA_VYZADOVAT"), record.Text("OSLOB").isEmpty() ? 1 : 0},
-      {QStringLiteral("PRACOVNE_ZARADENIE"), record.Text("ZAR").left(25)},
-      {QStringLiteral("POVOLANIE"), record.Text("ZAM").left(25)},
-      {QStringLiteral("TELEFON"), phone},
-      {QStringLiteral("POZNAMKA"), note},
-      {QStringLiteral("CLEN_OBO"), 0},
-  };
-  InsertMember(*ib1, values);
+void TfrmSImport::InsertMembers(const QList<TImportedMember>& members) {
+  for (const TImportedMember& member : members) {
+    Log(QStringLiteral("Pridávam záznam č. %1 --- %2").arg(member.RecNo).arg(member.Name));
+    try {
+      InsertMember(*ib1, member.Values);
+    } catch (const EDataSetError& e) {
+      throw EDataSetError(QStringLiteral("Záznam č. %1: %2").arg(member.RecNo).arg(e.Message()));
+    }
+    if (member.RecNo % 20 == 0) QCoreApplication::processEvents();
+  }
 }
 
 QDate TfrmSImport::RodneCisloToDate(const QString& number, int currentYear) {
@@ -407,12 +443,17 @@ QDate TfrmSImport::RodneCisloToDate(const QString& number, int currentYear) {
   return QDate(year, month, day); // invalid for a day or month that does not exist
 }
 
-void TfrmSImport::RestoreMemberKeys(qint64 before) {
-  qint64 wanted = before;
-  RunInOwnTransaction(
+bool TfrmSImport::KeepKeysAboveRegister() {
+  // Raised only, never lowered: another workstation may have taken a key
+  // above the highest one committed. An import an earlier version did not
+  // finish may have left the generator below the keys.
+  return bool(RunInOwnTransaction(
       *database_, TIBTransactionKind::ReadOnlyReadCommitted,
-      [&](TIBQuery& highest) { wanted = std::max(before, HighestMemberKey(highest)); }, nullptr);
-  database_->GeneratorValue(MemberKeyGenerator(), wanted - database_->GeneratorValue(MemberKeyGenerator()));
+      [&](TIBQuery& highest) {
+        const qint64 behind = HighestMemberKey(highest) - database_->GeneratorValue(MemberKeyGenerator());
+        if (behind > 0) database_->GeneratorValue(MemberKeyGenerator(), behind);
+      },
+      HandleDatabaseError));
 }
 
 void RegisterMemberImport() { FormRegistry::RegisterOwnedForm<TfrmSImport>("TfrmSImport"); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/ui/Form.h"
 #include <QtCore/QDate>
+#include <QtCore/QVariantMap>
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QListWidget;
@@ -15,11 +17,21 @@ class TQPLBtn;
 class TUxFormPlacement;
 class TXbTable;
 
+// One member read from a source record: its record number, the name the
+// progress list shows and the values of the member's row.
+struct TImportedMember {
+  int RecNo = 0;
+  QString Name;
+  QVariantMap Values;
+};
+
 // The member import: reads the dBASE member file of one of two older
-// member-keeping programs record by record and inserts every record as a new
-// member, optionally after emptying the member register, all in one
-// transaction. A failure leaves the register, its keys and its key generator
-// as they were.
+// member-keeping programs whole and inserts every record as a new member,
+// optionally after emptying the member register, all in one transaction. A
+// file that cannot be read whole (a copy cut short, its memo file missing,
+// text in a code page the program cannot read, a value that is no value of
+// its field) changes nothing; a failure of the database leaves the register
+// as it was. The key generator is never lowered.
 class TfrmSImport : public TForm {
   Q_OBJECT
 public:
@@ -62,15 +74,18 @@ protected:
   bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-  // Opens the file and checks that it has every field the layout reads;
-  // false (and the user told why) when it cannot be imported.
+  // Opens the file and checks that it has every field the layout reads, text
+  // the program can read and every record and memo value its header and
+  // records name; false (and the user told why) when it cannot be imported.
   bool OpenSource(TXbTable& source, const QString& path);
-  void ImportRecords(TXbTable& source);
-  void ImportZelvar(TXbTable& source);
-  void ImportKlemoro(TXbTable& source);
-  // Puts the key generator back to where it was, or to the highest key left.
-  void RestoreMemberKeys(qint64 before);
-  void SetControlsEnabled(bool on);
+  // The message naming the first field of the layout the file lacks; empty when none.
+  QString MissingField(TXbTable& source, const QString& path) const;
+  // Every member of the file; none (and the user told why) when a record cannot be read.
+  std::optional<QList<TImportedMember>> ReadMembers(TXbTable& source, const QString& path) const;
+  void InsertMembers(const QList<TImportedMember>& members);
+  // Raises the key generator to the register's highest key when it lags
+  // behind; false (the user told why) when the database refused.
+  bool KeepKeysAboveRegister();
 
   TIBDatabase* database_;
 };

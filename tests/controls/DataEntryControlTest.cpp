@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
@@ -127,6 +128,34 @@ TEST_F(LostFocus, ReportedWhenTheControlCannotTakeIt) {
   edit->setEnabled(false);
   EXPECT_FALSE(edit->hasFocus());
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("nie je mozne nastavit fokus")});
+}
+
+// A form disabled while a step of the program runs (an import, a backup, a
+// service task) takes the focus from its control, which the user did not
+// leave: no check runs, nothing is said, and the focus comes back after the
+// step with what was typed.
+class DisabledForAStep : public KitDialogTest {};
+
+TEST_F(DisabledForAStep, NoControlIsLeftAndTheFocusComesBack) {
+  auto* edit = Add<TIBEdit>(QStringLiteral("eDBFile"));
+  edit->setText(QStringLiteral("/media/usb/CLEN.DBF"));
+  auto* money = Add<TIBCurrencyEdit>(QStringLiteral("eSuma"));
+  money->SetValue(12.5);
+  auto* date = Add<TIBDate>(QStringLiteral("eDatum"));
+  date->SetDate(DateTime::FromDate(QDate(2026, 3, 1)));
+  Show();
+  for (QWidget* control : std::initializer_list<QWidget*>{edit, money, date}) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    Focus(control);
+    {
+      const TDisabledDuringStep step(&dialog);
+      EXPECT_FALSE(control->isEnabled());
+    }
+    EXPECT_TRUE(control->hasFocus());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_EQ(edit->text(), QStringLiteral("/media/usb/CLEN.DBF"));
+  EXPECT_EQ(money->Value(), 12.5);
 }
 
 // The program moves the focus while the window is inactive (a picker has

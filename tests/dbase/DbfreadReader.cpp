@@ -25,8 +25,18 @@ TDbfreadRows ReadWithDbfread(const QString& path, const QString& encoding) {
     read.skip = QStringLiteral("Python's dbfread is not installed (Debian: python3-dbfread)");
     return read;
   }
+  // A date of no day (31 February, as old programs let users type) reads as
+  // its text: dbfread's own parser would refuse the whole file for it.
   const QString script = QStringLiteral("import json, sys, dbfread\n"
-                                        "options = {'encoding': sys.argv[2]} if sys.argv[2] else {}\n"
+                                        "class Parser(dbfread.FieldParser):\n"
+                                        "    def parseD(self, field, data):\n"
+                                        "        try:\n"
+                                        "            return dbfread.FieldParser.parseD(self, field, data)\n"
+                                        "        except ValueError:\n"
+                                        "            return data.decode('ascii', 'replace')\n"
+                                        "options = {'parserclass': Parser}\n"
+                                        "if sys.argv[2]:\n"
+                                        "    options['encoding'] = sys.argv[2]\n"
                                         "rows = [dict(r) for r in dbfread.DBF(sys.argv[1], **options)]\n"
                                         "print(json.dumps(rows, default=str))\n");
   QProcess process;

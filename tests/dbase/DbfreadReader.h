@@ -4,7 +4,7 @@
 
 // What Python's dbfread (the reader a user of Python opens dBASE tables
 // with) makes of a table and its memo file: its records as JSON objects,
-// dates as ISO text. `encoding` is the code page the user names for text
+// dates as ISO text (a date of no day as its stored digits). `encoding` is the code page the user names for text
 // ("cp1250"); empty: the one the table's header gives. `error` holds what
 // dbfread said when it could not read the file; `skip` says that no Python
 // with dbfread is installed (Debian: python3-dbfread).

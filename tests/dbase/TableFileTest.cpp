@@ -327,6 +327,110 @@ TEST_F(ForeignTableTest, DbaseIVInCodePage852WithAndWithoutProductionIndex) {
   }
 }
 
+// A file that names no language driver is read in the code page its reader
+// gives for such files (the DOS programs' 852), else in the system's; a file
+// that names one is read in that driver's code page whatever the reader gives.
+TEST_F(ForeignTableTest, TheFilesOwnLanguageDriverDecidesItsCodePage) {
+  const struct {
+    const char* what;
+    quint8 language;
+    int written;       // the code page the text is written in
+    int withoutDriver; // what the reader gives for a file without a driver
+    TTranslationMode mode;
+  } cases[] = {
+      {"no driver, the reader's 852", 0x00, 852, 852, TTranslationMode::OemCodePage},
+      {"no driver, the system's 1250", 0x00, 1250, 0, TTranslationMode::SameCodePage},
+      {"852 named, whatever the reader gives", 0x64, 852, 852, TTranslationMode::OemCodePage},
+      {"1250 named, the reader giving 852", 0xC8, 1250, 852, TTranslationMode::SameCodePage},
+      {"1252 named", 0x57, 1252, 852, TTranslationMode::InstalledCodePage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = c.written == 1252 ? QStringLiteral("Mária Müller") : QStringLiteral("Mária Kováčová Ďuriš");
+    DbfBytes::Table t;
+    t.language = c.language;
+    t.fields = {{"MENO", 'C', 30}};
+    t.records = {DbfBytes::Record(t, {XbCodePages::Encode(c.written, name)})};
+    Put("jazyk.dbf", DbfBytes::Build(t));
+    TXbTable read;
+    read.SetTableName(dir.filePath(QStringLiteral("jazyk.dbf")));
+    read.ReadOnly = true;
+    read.CodePageWithoutDriver = c.withoutDriver;
+    read.Open();
+    EXPECT_EQ(read.FieldByName(QStringLiteral("MENO")).AsString(), name);
+    QString text;
+    read.FieldTextInto(0, 0, text);
+    EXPECT_EQ(text, name);
+    EXPECT_EQ(read.TranslationMode(), c.mode);
+  }
+}
+
+// What shows a file that is not a whole copy of what its writer wrote, and
+// what does not: real writers end a table with the end-of-file byte or
+// without it, some leave a byte more, and a program stopped in an append may
+// leave its header counting a record fewer than there are; a deleted record
+// is not read, so its memo value is not needed.
+TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
+  const QList<QByteArray> notes = {QByteArray("prva"), QByteArray(700, 'n'), QByteArray("tretia")};
+  const QList<int> blocksIII = DbfBytes::MemoBlocks(512, 0, 2, notes);
+  const QList<int> blocksIV = DbfBytes::MemoBlocks(64, 8, 0, notes);
+  const auto table = [](quint8 version, const QList<int>& blocks, int deleted = 0) {
+    DbfBytes::Table t;
+    t.version = version;
+    t.fields = {{"MENO", 'C', 10}, {"POZN", 'M', 10}};
+    for (int i = 0; i < blocks.size(); ++i)
+      t.records << DbfBytes::Record(
+          t, {"Clen" + QByteArray::number(i + 1), DbfBytes::RightText(QByteArray::number(blocks[i]), 10)},
+          i + 1 == deleted);
+    return t;
+  };
+  const DbfBytes::Table whole = table(0x83, blocksIII);
+  const int headerSize = int(DbfBytes::Build(whole).size()) - 3 * DbfBytes::RecordSize(whole) - 1;
+  const QByteArray memoIII = DbfBytes::DbaseIIIMemo(notes), memoIV = DbfBytes::DbaseIVMemo(64, notes);
+  const QString tablePath = dir.filePath(QStringLiteral("kopia.dbf")),
+                memoPath = dir.filePath(QStringLiteral("kopia.dbt"));
+  const auto counted = [&](int records) {
+    DbfBytes::Table t = whole;
+    t.headerCount = records;
+    return DbfBytes::Build(t);
+  };
+  const struct {
+    const char* what;
+    QByteArray table, memo; // an empty memo: no memo file
+    QString reason;
+  } cases[] = {
+      {"whole, with the end byte", DbfBytes::Build(whole), memoIII, {}},
+      {"whole, without the end byte", DbfBytes::Build(whole).chopped(1), memoIII, {}},
+      {"whole, a byte more after the end byte", DbfBytes::Build(whole) + '\0', memoIII, {}},
+      {"the header counting a record fewer", counted(2), memoIII, {}},
+      {"the header counting a record more", counted(4), memoIII,
+       XbMessages::RecordsNotHeld().arg(tablePath).arg(4).arg(3)},
+      {"cut in the third record", DbfBytes::Build(whole).left(headerSize + 2 * DbfBytes::RecordSize(whole) + 5),
+       memoIII, XbMessages::RecordsNotHeld().arg(tablePath).arg(3).arg(2)},
+      {"the memo file missing", DbfBytes::Build(whole), {}, XbMessages::MemoFileAbsent().arg(tablePath, memoPath)},
+      {"the memo file cut before the third value", DbfBytes::Build(whole), memoIII.left(blocksIII[2] * 512),
+       XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"a deleted record's value past the memo file's end",
+       DbfBytes::Build(table(0x83, blocksIII, 3)),
+       memoIII.left(blocksIII[2] * 512),
+       {}},
+      {"dBASE IV: whole", DbfBytes::Build(table(0x8B, blocksIV)), memoIV, {}},
+      {"dBASE IV: the memo file cut in the second value", DbfBytes::Build(table(0x8B, blocksIV)),
+       memoIV.left(blocksIV[1] * 64 + 100), XbMessages::MemoValueNotHeld().arg(memoPath).arg(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(memoPath);
+    ASSERT_TRUE(DbfBytes::WriteFile(tablePath, c.table));
+    if (!c.memo.isEmpty()) ASSERT_TRUE(DbfBytes::WriteFile(memoPath, c.memo));
+    TXbTable read;
+    read.SetTableName(tablePath);
+    read.ReadOnly = true;
+    read.Open();
+    EXPECT_EQ(read.DbfFile()->IncompleteReason(), c.reason);
+  }
+}
+
 TEST_F(ForeignTableTest, Dbase7WithFieldProperties) {
   DbfBytes::Table t;
   t.version = 0x04;

@@ -4,12 +4,16 @@
 #include "registers/members/fSImport.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/dbase/DbfBytes.h"
+#include "tests/dbase/DbfreadReader.h"
 #include "tests/dbase/OfficeReader.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -139,12 +143,41 @@ QByteArray Dos852(const QString& text) {
   return bytes;
 }
 
+// The same letters in code page 1250, as a Windows program writes them.
+QByteArray Win1250(const QString& text) {
+  static const QHash<QChar, char> letters = {
+      {u'Š', '\x8A'}, {u'š', '\x9A'}, {u'Ť', '\x8D'}, {u'ť', '\x9D'}, {u'Ľ', '\xBC'}, {u'ľ', '\xBE'},
+      {u'Ž', '\x8E'}, {u'ž', '\x9E'}, {u'Č', '\xC8'}, {u'č', '\xE8'}, {u'á', '\xE1'}, {u'é', '\xE9'},
+      {u'í', '\xED'}, {u'ó', '\xF3'}, {u'ú', '\xFA'}, {u'ý', '\xFD'}, {u'ô', '\xF4'}, {u'ä', '\xE4'},
+      {u'ň', '\xF2'}, {u'ď', '\xEF'}, {u'Ď', '\xCF'}, {u'ŕ', '\xE0'}, {u'ĺ', '\xE5'}};
+  QByteArray bytes;
+  for (QChar c : text) {
+    if (c.unicode() < 0x80)
+      bytes += char(c.unicode());
+    else if (letters.contains(c))
+      bytes += letters.value(c);
+    else
+      ADD_FAILURE() << "no 1250 byte for " << QString(c).toStdString();
+  }
+  return bytes;
+}
+
+// How a source file holds its text: the DOS programs' 852 naming no language
+// driver, or a Windows program's 1250 naming its driver (0xC8).
+struct TEncoding {
+  QByteArray (*encode)(const QString&);
+  quint8 language;
+};
+constexpr TEncoding kDos852{Dos852, 0x00};
+constexpr TEncoding kWindows1250{Win1250, 0xC8};
+
 // A source file written from the published layout, byte by byte. The values
 // of memo fields (type M) go to the memo file `memoPath` in the dBASE III
 // layout, each from the block its field names.
 void WriteDbf(const QString& path, std::span<const TSourceField> layout, const QList<TImportCase>& cases,
-              const QString& memoPath = QString()) {
+              const QString& memoPath = QString(), TEncoding encoding = kDos852) {
   DbfBytes::Table table;
+  table.language = encoding.language;
   for (const TSourceField& f : layout) {
     table.fields << DbfBytes::Field{QByteArray(f.name), f.type, f.size};
     if (f.type == 'M') table.version = 0x83;
@@ -154,7 +187,7 @@ void WriteDbf(const QString& path, std::span<const TSourceField> layout, const Q
   for (const TImportCase& c : cases) {
     QList<QByteArray> values;
     for (const TSourceField& f : layout) {
-      QByteArray value = Dos852(c.Value(f.name));
+      QByteArray value = encoding.encode(c.Value(f.name));
       if (f.type == 'M' && !value.isEmpty()) {
         const int block = nextBlock;
         nextBlock += int((value.size() + 2 + 511) / 512);
@@ -252,6 +285,31 @@ protected:
 
   qint64 Generator() { return Scalar(QStringLiteral("select gen_id(c_clenov_id, 0) from rdb$database")).toLongLong(); }
 
+  // The second program's members as its DOS version keeps them (the note in
+  // the memo file), the table's and the memo file's bytes then changed by
+  // `change` (a memo left empty: no memo file); returns the table's path.
+  QString WriteClen(const QString& name, const std::function<void(QByteArray& table, QByteArray& memo)>& change) {
+    const QString path = folder_.filePath(name);
+    const QString memoPath =
+        QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".dbt");
+    WriteDbf(path, WithNoteAsMemo(kClen), ClenCases(), memoPath);
+    QByteArray table = DbfBytes::ReadFile(path), memo = DbfBytes::ReadFile(memoPath);
+    change(table, memo);
+    EXPECT_TRUE(DbfBytes::WriteFile(path, table));
+    if (memo.isEmpty())
+      EXPECT_TRUE(QFile::remove(memoPath));
+    else
+      EXPECT_TRUE(DbfBytes::WriteFile(memoPath, memo));
+    return path;
+  }
+  static int ClenRecordSize() {
+    const std::vector<TSourceField> fields = WithNoteAsMemo(kClen);
+    int size = 1;
+    for (const TSourceField& f : fields)
+      size += f.size;
+    return size;
+  }
+
   void AddMember(int key, const QString& surname) {
     Exec(QStringLiteral("insert into c_clenov (jedin, priezvisko) values (:J, :P)"),
          {{QStringLiteral("J"), key}, {QStringLiteral("P"), surname}});
@@ -260,9 +318,62 @@ protected:
   QTemporaryDir folder_;
 };
 
-// Written from the layout, saved by LibreOffice, or written as a DOS program
-// keeps it: the names in capitals and the note in the memo file.
-enum class TSourceKind { Writer, LibreOffice, Dos };
+// Written from the layout, saved by LibreOffice, written as a DOS program
+// keeps it (the names in capitals and the note in the memo file), or saved
+// by a Windows program in code page 1250, naming its language driver.
+enum class TSourceKind { Writer, LibreOffice, Dos, Windows1250 };
+
+// The member columns a source field gives as it is (the text fields copied
+// whole), and their places among the compared columns.
+struct TCopiedField {
+  const char* source;
+  int column; // in kColumns: 0 TITUL, 1 MENO, 2 PRIEZVISKO, ...
+};
+const TCopiedField kClezkCopied[] = {{"ULICA", 3}, {"MESTO", 4}, {"PROFESIA", 14}, {"TELEFON", 15}};
+const TCopiedField kClenCopied[] = {{"TITUL", 0}, {"MENO", 1}, {"PRIEZ", 2}, {"ULICA", 3},
+                                    {"MESTO", 4}, {"ZAR", 13}, {"ZAM", 14}};
+
+// The texts of the members as an independent reader (dbfread) reads the
+// source file, put where the import puts them: the copied fields, the
+// name's words of the first program's MENO, and the note's first line.
+QStringList MembersAsDbfreadReads(const QJsonArray& rows, int layout, bool capitals) {
+  QStringList members;
+  for (const QJsonValue& value : rows) {
+    const QJsonObject row = value.toObject();
+    const auto text = [&](const char* field) { return row.value(QLatin1String(field)).toString(); };
+    QStringList columns(18);
+    for (const TCopiedField& f : layout == 0 ? std::span<const TCopiedField>(kClezkCopied) : kClenCopied)
+      columns[f.column] = text(f.source);
+    if (layout == 0) {
+      const QStringList words = text("MENO").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      columns[2] = words.value(0); // surname, name, title
+      columns[1] = words.value(1);
+      columns[0] = words.value(2);
+    }
+    if (capitals) columns[2] = columns[2].toUpper();
+    columns[16] = text(layout == 0 ? "POZNAMKA" : "POZ");
+    members << columns.join(QLatin1Char('|'));
+  }
+  return members;
+}
+
+// The same columns of the imported members, the note's first line only.
+QStringList CopiedColumns(const QStringList& members, int layout) {
+  QStringList copied;
+  for (const QString& member : members) {
+    const QStringList columns = member.split(QLatin1Char('|'));
+    QStringList kept(18);
+    for (const TCopiedField& f : layout == 0 ? std::span<const TCopiedField>(kClezkCopied) : kClenCopied)
+      kept[f.column] = columns[f.column];
+    for (int name : {0, 1, 2})
+      kept[name] = columns[name];
+    kept[16] = columns[16].section(QStringLiteral("\r\n"), 0, 0);
+    for (QString& column : kept)
+      if (column == QLatin1String("-")) column.clear();
+    copied << kept.join(QLatin1Char('|'));
+  }
+  return copied;
+}
 
 class MemberImportLayoutTest : public MemberImportTest,
                                public ::testing::WithParamInterface<std::tuple<TSourceKind, int>> {};
@@ -276,6 +387,8 @@ TEST_P(MemberImportLayoutTest, EveryRecordBecomesTheExpectedMember) {
                                                                  : name + QStringLiteral(".dbf"));
   if (kind == TSourceKind::Writer) {
     WriteDbf(path, fields, cases);
+  } else if (kind == TSourceKind::Windows1250) {
+    WriteDbf(path, WithNoteAsMemo(fields), cases, folder_.filePath(name + QStringLiteral(".dbt")), kWindows1250);
   } else if (kind == TSourceKind::Dos) {
     WriteDbf(path, WithNoteAsMemo(fields), cases, folder_.filePath(name.toUpper() + QStringLiteral(".DBT")));
   } else if (const QString skip = WriteDbfWithOffice(path, fields, cases); !skip.isEmpty()) {
@@ -302,32 +415,51 @@ TEST_P(MemberImportLayoutTest, EveryRecordBecomesTheExpectedMember) {
   EXPECT_EQ(Members(QStringLiteral("jedin > 1")), expected);
   EXPECT_EQ(Scalar(QStringLiteral("select list(jedin) from c_clenov")).toString(),
             layout == 0 ? QStringLiteral("1,2,3,4") : QStringLiteral("1,2,3,4,5,6,7"));
+
+  // Every text as dbfread reads the file: in the code page its header names,
+  // 852 where it names none.
+  const bool namesDriver = DbfBytes::ReadFile(path).at(29) != 0;
+  const TDbfreadRows read = ReadWithDbfread(path, namesDriver ? QString() : QStringLiteral("cp852"));
+  if (!read.skip.isEmpty()) GTEST_SKIP() << read.skip.toStdString();
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(CopiedColumns(Members(QStringLiteral("jedin > 1")), layout),
+            MembersAsDbfreadReads(read.rows, layout, ProgramSettings.PRIEZVISKA_VELKYMI));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MemberImportLayoutTest,
                          ::testing::Combine(::testing::Values(TSourceKind::Writer, TSourceKind::LibreOffice,
-                                                              TSourceKind::Dos),
+                                                              TSourceKind::Dos, TSourceKind::Windows1250),
                                             ::testing::Values(0, 1)),
                          [](const auto& info) {
                            const TSourceKind kind = std::get<0>(info.param);
                            return std::string(kind == TSourceKind::Writer        ? "Writer"
                                               : kind == TSourceKind::LibreOffice ? "LibreOffice"
-                                                                                 : "Dos") +
+                                              : kind == TSourceKind::Dos         ? "Dos"
+                                                                                 : "Windows1250") +
                                   (std::get<1>(info.param) == 0 ? "Clezk" : "Clen");
                          });
 
-TEST_F(MemberImportTest, FailureInTheMiddleLeavesRegisterKeysAndGeneratorAsBefore) {
+// A failure in record 7 of an import that empties the register leaves the
+// register as it was, and the key generator never below a key: the next
+// member gets a key no row has. A value of the file that is no value is
+// found before the register is touched, so the generator too is as it was.
+TEST_F(MemberImportTest, FailureInTheMiddleLeavesTheRegisterAsItWasAndTheNextKeyFree) {
   struct TFailure {
     const char* what;
     TImportCase record7;
     int modalResult;
     const char* message;
+    bool generatorUntouched;
   };
   const TFailure failures[] = {
       // A first name longer than its column: the server refuses it.
-      {"database error", {"", {{"MENO", "Kováč Maximiliánsky-Ferdinandovič"}}, ""}, mrOk, ""},
+      {"database error", {"", {{"MENO", "Kováč Maximiliánsky-Ferdinandovič"}}, ""}, mrOk, "", false},
       // A year of joining that is no number: the file's fault.
-      {"file error", {"", {{"MENO", "Kováč Ján"}, {"CLEN_OD_R", "19x5"}}, ""}, mrNone, "Pole CLEN_OD_R"},
+      {"file error",
+       {"", {{"MENO", "Kováč Ján"}, {"CLEN_OD_R", "19x5"}}, ""},
+       mrNone,
+       "Záznam č. 7: Pole CLEN_OD_R",
+       true},
   };
   for (const TFailure& failure : failures) {
     SCOPED_TRACE(failure.what);
@@ -352,28 +484,26 @@ TEST_F(MemberImportTest, FailureInTheMiddleLeavesRegisterKeysAndGeneratorAsBefor
     EXPECT_TRUE(Messages()[0].contains(QString::fromUtf8(failure.message))) << Messages()[0].toStdString();
     EXPECT_FALSE(Messages()[0].contains(QStringLiteral("úspešne")));
     EXPECT_EQ(Members(), before);
-    EXPECT_EQ(Generator(), 10);
+    if (failure.generatorUntouched)
+      EXPECT_EQ(Generator(), 10);
+    else
+      EXPECT_GE(Generator(), 10);
     // The next member gets a key no row has.
     Exec(QStringLiteral("insert into c_clenov (jedin, priezvisko) values (gen_id(c_clenov_id, 1), 'Ďalší')"));
-    EXPECT_EQ(Scalar(QStringLiteral("select max(jedin) from c_clenov")).toInt(), 11);
+    EXPECT_EQ(Scalar(QStringLiteral("select max(jedin) from c_clenov")).toLongLong(), Generator());
     Exec(QStringLiteral("delete from c_clenov"));
   }
 }
 
-// An import the database refuses (the members' generator behind their keys,
-// a trigger's own exception) is a Slovak message naming what clashed with
-// the server's text, never the crash dialog; the register stays as it was.
+// An import the database refuses (a trigger's own exception) is a Slovak
+// message naming what clashed with the server's text, never the crash
+// dialog; the register stays as it was.
 TEST_F(MemberImportTest, ARefusalOfTheDatabaseIsNamedAndNothingChanges) {
   const struct {
     const char* what;
     QStringList setup, cleanup;
     QStringList says;
   } cases[] = {
-      {"the generator behind the keys",
-       {QStringLiteral("set generator c_clenov_id to 4")},
-       {},
-       {QStringLiteral("kľúča PK_C_CLENOV"), QStringLiteral("kontrolou generátorov"),
-        QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_C_CLENOV\"")}},
       {"a trigger's own exception",
        {QStringLiteral("set generator c_clenov_id to 10"), QStringLiteral("create exception e_test_import 'Zákaz'"),
         QStringLiteral(
@@ -403,16 +533,35 @@ TEST_F(MemberImportTest, ARefusalOfTheDatabaseIsNamedAndNothingChanges) {
   }
 }
 
-TEST_F(MemberImportTest, AGeneratorBelowTheKeysIsRaisedToTheHighestKey) {
-  for (int key : {3, 42})
-    AddMember(key, QStringLiteral("Člen %1").arg(key));
-  Exec(QStringLiteral("set generator c_clenov_id to 7"));
-  QList<TImportCase> cases = {{"", {{"MENO", "Kováč Maximiliánsky-Ferdinandovič"}}, ""}};
+// A generator left below the register's keys (by an import of an earlier
+// version that was killed after it had set the generator to 0) is raised to
+// the highest key by the next import, which then succeeds, with the
+// emptying box or without it; a generator above the keys stays where it is.
+TEST_F(MemberImportTest, TheNextImportRaisesAGeneratorLeftBelowTheKeys) {
+  const QList<TImportCase> records = {{"", {{"MENO", "Nový Ján"}}, ""}, {"", {{"MENO", "Nová Eva"}}, ""}};
   const QString path = folder_.filePath(QStringLiteral("Clezk425.dbf"));
-  WriteDbf(path, kClezk, cases);
-  Import(path, 0, true);
-  EXPECT_EQ(Members().size(), 2);
-  EXPECT_EQ(Generator(), 42);
+  WriteDbf(path, kClezk, records);
+  const struct {
+    bool emptying;
+    int generator;
+    QString keys; // after the import
+  } cases[] = {
+      {false, 7, QStringLiteral("3,42,43,44")},
+      {true, 7, QStringLiteral("43,44")},
+      {false, 50, QStringLiteral("3,42,51,52")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generator);
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    Exec(QStringLiteral("delete from c_clenov"));
+    for (int key : {3, 42})
+      AddMember(key, QStringLiteral("Člen %1").arg(key));
+    Exec(QStringLiteral("set generator c_clenov_id to %1").arg(c.generator));
+    EXPECT_EQ(Import(path, 0, c.emptying), mrOk);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
+    EXPECT_EQ(Scalar(QStringLiteral("select list(jedin) from (select jedin from c_clenov order by jedin)")).toString(),
+              c.keys);
+  }
 }
 
 TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
@@ -426,12 +575,43 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
   const QString withoutField = folder_.filePath(QStringLiteral("Clen.dbf"));
   WriteDbf(withoutField, std::span<const TSourceField>(kClen).first(10), {{"", {{"MENO", "Ján"}}, ""}});
   const QString missing = folder_.filePath(QStringLiteral("nie.dbf"));
+  // The three shapes of an incomplete copy: cut in its last record, without
+  // its memo file, its memo file cut before the first note.
+  const QString cut = WriteClen(QStringLiteral("Clen-cut.dbf"),
+                                [](QByteArray& bytes, QByteArray&) { bytes.chop(1 + ClenRecordSize() / 2); });
+  const QString noMemo =
+      WriteClen(QStringLiteral("Clen-nomemo.dbf"), [](QByteArray&, QByteArray& memo) { memo.clear(); });
+  const QString memoCut =
+      WriteClen(QStringLiteral("Clen-memocut.dbf"), [](QByteArray&, QByteArray& memo) { memo.truncate(512); });
+  // No member to import: none in the file, or all of them deleted.
+  const QString none = folder_.filePath(QStringLiteral("Clen-none.dbf"));
+  WriteDbf(none, kClen, {});
+  const QString deleted = WriteClen(QStringLiteral("Clen-deleted.dbf"), [](QByteArray& bytes, QByteArray&) {
+    const int headerSize = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    for (int at = headerSize; at + ClenRecordSize() <= bytes.size(); at += ClenRecordSize())
+      bytes[at] = '*';
+  });
+  // Language drivers whose text the program cannot read.
+  const auto driver = [](quint8 id) { return [id](QByteArray& bytes, QByteArray&) { bytes[29] = char(id); }; };
+  const QString japanese = WriteClen(QStringLiteral("Clen-932.dbf"), driver(0x7B));
+  const QString unknown = WriteClen(QStringLiteral("Clen-f0.dbf"), driver(0xF0));
   const std::tuple<QString, int, QStringList> cases[] = {
       {notATable, 0, {QStringLiteral("zoznam.dbf"), QStringLiteral("tabuľku dBASE")}},
       {noSizes, 0, {QStringLiteral("prazdny.dbf"), QStringLiteral("neudáva dĺžku")}},
       {withoutField, 1, {QStringLiteral("Clen.dbf"), QStringLiteral("pole SDAT")}},
       {missing, 0, {QStringLiteral("Importovaný súbor sa v zadanej ceste nenachádza.")}},
+      {cut,
+       1,
+       {QStringLiteral("„%1“ je neúplný").arg(cut), QStringLiteral("udáva 6 záznamov, celých ich však obsahuje len 5"),
+        QStringLiteral("neskopíroval celý")}},
+      {noMemo, 1, {QStringLiteral("chýba jeho súbor poznámok"), QStringLiteral("neskopíroval celý")}},
+      {memoCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
+      {none, 1, {none + QStringLiteral(" neobsahuje žiadneho člena"), QStringLiteral("číselník zostáva")}},
+      {deleted, 1, {deleted + QStringLiteral(" neobsahuje žiadneho člena")}},
+      {japanese, 1, {QStringLiteral("jazykový ovládač 0x7B (kódová stránka 932)")}},
+      {unknown, 1, {QStringLiteral("jazykový ovládač 0xF0, ktorý program nepozná")}},
   };
+  const qint64 generator = Generator();
   for (const auto& [path, layout, words] : cases) {
     SCOPED_TRACE(path.toStdString());
     dialogs = std::make_unique<TScriptedMessageDialogs>();
@@ -439,7 +619,53 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
     ASSERT_EQ(Messages().size(), 1);
     for (const QString& word : words)
       EXPECT_TRUE(Messages()[0].contains(word)) << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("nebude vykonaný"))) << Messages()[0].toStdString();
     EXPECT_EQ(Members(), QStringList{QStringLiteral("-|-|Prvý|-|-|-|-|-|-|-|0|-|0|-|-|-|-|0")});
+    EXPECT_EQ(Generator(), generator);
+  }
+  // Without the emptying box a file of no members changes nothing either,
+  // and says so as any import does.
+  dialogs = std::make_unique<TScriptedMessageDialogs>();
+  EXPECT_EQ(Import(none, 1, false), mrOk);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
+  EXPECT_EQ(Members(), QStringList{QStringLiteral("-|-|Prvý|-|-|-|-|-|-|-|0|-|0|-|-|-|-|0")});
+}
+
+// F12 with the caret in "Databázový súbor:", as the user runs the import
+// after typing its path: the dialog disabling itself while it imports is not
+// the user leaving the field, so only the import's own answer is said, and a
+// refused import gives the field its focus back.
+TEST_F(MemberImportTest, F12InTheFileFieldSaysOnlyWhatTheImportSays) {
+  const QString whole = folder_.filePath(QStringLiteral("Clezk425.dbf"));
+  WriteDbf(whole, kClezk, ClezkCases());
+  const QString cut = WriteClen(QStringLiteral("Clen.dbf"), [](QByteArray& bytes, QByteArray&) { bytes.chop(9); });
+  const struct {
+    QString path;
+    int layout;
+    const char* said;
+    bool staysOpen;
+  } cases[] = {
+      {whole, 0, "OK. Importovanie úspešne dokončené.", false},
+      {cut, 1, "neskopíroval celý", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    TfrmSImport form(nullptr, db.get());
+    form.SetSoftwareIndex(c.layout);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.eDBFile->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.eDBFile, c.path);
+    QTest::keyClick(form.eDBFile, Qt::Key_F12);
+    ASSERT_EQ(Messages().size(), 1) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Messages()[0].contains(QString::fromUtf8(c.said))) << Messages()[0].toStdString();
+    EXPECT_EQ(form.ModalResult(), c.staysOpen ? mrNone : mrOk);
+    if (c.staysOpen) {
+      EXPECT_TRUE(form.eDBFile->hasFocus());
+      EXPECT_EQ(form.eDBFile->text(), c.path);
+    }
   }
 }
 

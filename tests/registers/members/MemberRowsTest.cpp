@@ -86,7 +86,9 @@ TEST_F(MemberRowsTest, ANewMailTakesTheNumberAfterTheHighestOfItsYear) {
     EXPECT_EQ(Rows(NextMailNumberSql(), {{QStringLiteral("ROK"), y.rok}}), QStringList(y.next)) << y.rok;
 }
 
-TEST_F(MemberRowsTest, TheImportEmptiesTheRegisterRestartsItsKeysAndInsertsUnderTheNext) {
+// The emptying leaves the key generator where it was: the new members take
+// keys above every key the register had, which a rollback leaves free.
+TEST_F(MemberRowsTest, TheImportEmptiesTheRegisterAndInsertsUnderKeysAboveTheOldOnes) {
   const QVariantMap novak{
       {QStringLiteral("TITUL"), QStringLiteral("Ing.")},
       {QStringLiteral("MENO"), QStringLiteral("Ján")},
@@ -112,7 +114,9 @@ TEST_F(MemberRowsTest, TheImportEmptiesTheRegisterRestartsItsKeysAndInsertsUnder
   kral[QStringLiteral("DATUM_NARODENIA")] = QVariant(QMetaType(QMetaType::QDate));
   for (int i = 0; i < 3; ++i)
     AddPerson({QStringLiteral("Starý"), QStringLiteral("Člen"), QStringLiteral("Nitra")});
-  InTransaction(db.get(), [&](TIBQuery& q) { EXPECT_GE(HighestMemberKey(q), 3); });
+  qint64 old = 0;
+  InTransaction(db.get(), [&](TIBQuery& q) { old = HighestMemberKey(q); });
+  ASSERT_GE(old, 3);
 
   InTransaction(db.get(), [&](TIBQuery& q) {
     DeleteAllMembers(q);
@@ -121,14 +125,15 @@ TEST_F(MemberRowsTest, TheImportEmptiesTheRegisterRestartsItsKeysAndInsertsUnder
     InsertMember(q, kral);
   });
   EXPECT_EQ(Rows(QStringLiteral("select jedin,priezvisko,datum_narodenia from c_clenov order by jedin")),
-            QStringList({QStringLiteral("1/Novák/1970-05-06"), QStringLiteral("2/Kráľ/")}));
+            QStringList({QStringLiteral("%1/Novák/1970-05-06").arg(old + 1), QStringLiteral("%1/Kráľ/").arg(old + 2)}));
   // Every column lands where it belongs.
   EXPECT_EQ(Rows(QStringLiteral("select titul,meno,ulica,mesto,psc,cislo_legitimacie,vstup_jux,vstup_zo,"
                                 "skolenie_uskutocnene,skolenie_datum,brigada_vyzadovat,pracovne_zaradenie,"
-                                "povolanie,poznamka,telefon,clen_obo from c_clenov where jedin=1")),
+                                "povolanie,poznamka,telefon,clen_obo from c_clenov where jedin=:J"),
+                 {{QStringLiteral("J"), old + 1}}),
             QStringList(QStringLiteral("Ing./Ján/Hlavná 1/Nitra/94901/L-7/1990/1991/1/1990-03-01/0/technik/"
                                        "elektrikár/prvý\r\ndruhý/037/123/4")));
-  InTransaction(db.get(), [&](TIBQuery& q) { EXPECT_EQ(HighestMemberKey(q), 2); });
+  InTransaction(db.get(), [&](TIBQuery& q) { EXPECT_EQ(HighestMemberKey(q), old + 2); });
 }
 
 class InspectionRowsTest : public GuardTest {};
