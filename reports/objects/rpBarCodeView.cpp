@@ -45,7 +45,7 @@ void TrpBarCodeView::ListProperties() {
 }
 
 QString TrpBarCodeView::CodeText(bool prepared) const {
-  const QString fallback = QStringLiteral("12345678");
+  const QString fallback = rpBarcodeStandIn(BarType);
   if (WorkLines.isEmpty() || WorkLines.first().startsWith(QLatin1Char('['))) return fallback;
   const QString code = WorkLines.first();
   // A printed value is the member's, not a stand-in: one its type cannot hold is refused.
@@ -56,17 +56,20 @@ QString TrpBarCodeView::CodeText(bool prepared) const {
 int TrpBarCodeView::PatternWidth(bool prepared) {
   constexpr qsizetype kLongestShownValue = 40;
   const QString value = Generator.Text();
-  const auto refusal = [&] {
+  const auto refusal = [&](const QString& why) {
     const QString shown = value.size() > kLongestShownValue ? value.left(kLongestShownValue) + QChar(0x2026) : value;
-    return Exception(QStringLiteral("čiarkový kód %1 nemôže obsahovať hodnotu „%2“.")
-                         .arg(QLatin1String(rpBarcodeTypeInfo(BarType).Name), shown));
+    return Exception(QStringLiteral("čiarkový kód %1 nemôže obsahovať hodnotu „%2“%3.")
+                         .arg(QLatin1String(rpBarcodeTypeInfo(BarType).Name), shown,
+                              why.isEmpty() ? QString() : QStringLiteral(": ") + why));
   };
   // A numeric kind pads an empty value with zeros: the code of a number the member does not have.
-  if (prepared && rpBarcodeTypeInfo(BarType).Numeric && value.trimmed().isEmpty()) throw refusal();
+  if (prepared && rpBarcodeTypeInfo(BarType).Numeric && value.trimmed().isEmpty()) throw refusal({});
   try {
     return Generator.Width();
+  } catch (const EBarcodeValueError& error) {
+    throw refusal(error.Message());
   } catch (const Exception&) {
-    throw refusal();
+    throw refusal({});
   }
 }
 

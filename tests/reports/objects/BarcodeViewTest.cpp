@@ -148,7 +148,7 @@ TEST_F(BarcodeView, AMemoOfOneEmptyLinePrintsNothingAndAFailedExpressionNothingV
 }
 
 TEST_F(BarcodeView, TheEditorChecksEveryEntryBeforeItChangesAnything) {
-  TScriptedMessageDialogs dialogs({mrOk, mrOk});
+  TScriptedMessageDialogs dialogs({mrOk, mrOk, mrOk, mrOk});
   TrpBarCodeView bar;
   {
     TrpBarCodeForm editor;
@@ -173,17 +173,21 @@ TEST_F(BarcodeView, TheEditorChecksEveryEntryBeforeItChangesAnything) {
     TrpBarCodeForm editor;
     WhenModal<TrpBarCodeForm>([](TrpBarCodeForm* form) {
       form->cbType->setCurrentIndex(bcCodeEAN13);
-      form->M1->setEditText(QStringLiteral("12a"));
-      QTest::mouseClick(form->bOk, Qt::LeftButton);
-      EXPECT_TRUE(form->isVisible());
+      // No number, more digits than EAN-13 holds, a check digit not the value's own.
+      for (const char* code : {"12a", "42500001000051", "4250000100009"}) {
+        form->M1->setEditText(QLatin1String(code));
+        QTest::mouseClick(form->bOk, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible()) << code;
+      }
       QTest::mouseClick(form->bCancel, Qt::LeftButton);
     });
     EXPECT_EQ(editor.ShowEditor(&bar), mrCancel);
   }
   EXPECT_EQ(bar.BarType, bcCode39);
   EXPECT_EQ(bar.Memo, QStringList{QStringLiteral("ZO-42")});
-  ASSERT_EQ(dialogs.Requests().size(), 2);
-  EXPECT_EQ(dialogs.Requests()[1].Text, QStringLiteral("Chyba v def. ČK"));
+  ASSERT_EQ(dialogs.Requests().size(), 4);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(dialogs.Requests()[i].Text, QStringLiteral("Chyba v def. ČK"));
 }
 
 } // namespace
