@@ -85,13 +85,15 @@ void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
   Generator.SetTyp(BarType);
   // Only a prepared page's object (a preview, print or export names its page) holds a printed value.
   const bool prepared = run.OutputPage >= 0;
-  Generator.SetText(CodeText(prepared));
+  const QString code = CodeText(prepared);
+  // A failed expression's "0" shows nothing, not the code of the zeros a kind pads it to.
+  if (code.trimmed() == QLatin1String("0")) return;
+  Generator.SetText(code);
   const bool horizontal = Horizontal();
   const int pattern = PatternWidth(prepared);
   qint32& along = horizontal ? Width : Height;
   along = pattern;
   const int restored = rpRoundEven(pattern * Zoom);
-  if (Generator.Text().trimmed() == QLatin1String("0")) return;
   const int h = (horizontal ? Height : Width) - (ShowText ? kTextRoom : 0);
   Generator.SetLeft(0);
   Generator.SetTop(0);

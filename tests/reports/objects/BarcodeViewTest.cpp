@@ -145,6 +145,17 @@ TEST_F(BarcodeView, AMemoOfOneEmptyLinePrintsNothingAndAFailedExpressionNothingV
   for (int i = 0; i < prepared.Count(); ++i)
     if (auto* b = dynamic_cast<TrpBarCodeView*>(prepared.GetObject(i))) codes.append(b->Memo.value(0));
   EXPECT_EQ(codes, (QStringList{QStringLiteral("0"), QStringLiteral("42")}));
+  // The failed expression's "0" shows nothing, not the code of the thirteen zeros EAN-13 pads it to.
+  const TrpEMFPage& sheet = report.EMFPages.GetPage(0);
+  QImage paper(sheet.PrnInfo.Width, sheet.PrnInfo.Height, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter onPaper(&paper);
+  report.EMFPages.GetPage(0).Visible = true;
+  report.EMFPages.Draw(0, &onPaper, paper.rect());
+  onPaper.end();
+  EXPECT_EQ(DarkIn(paper, QRect(0, 0, 180, 150)), 0);
+  EXPECT_GT(DarkIn(paper, QRect(180, 0, 300, 150)), 100) << "the code of 42 beside it";
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BarcodeView, TheEditorChecksEveryEntryBeforeItChangesAnything) {
