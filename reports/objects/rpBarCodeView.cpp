@@ -45,7 +45,7 @@ void TrpBarCodeView::ListProperties() {
 }
 
 QString TrpBarCodeView::CodeText(bool prepared) const {
-  const QString fallback = QStringLiteral("12345678");
+  const QString fallback = rpBarcodeStandIn(BarType);
   if (WorkLines.isEmpty() || WorkLines.first().startsWith(QLatin1Char('['))) return fallback;
   const QString code = WorkLines.first();
   // A printed value is the member's, not a stand-in: one its type cannot hold is refused.
@@ -56,17 +56,20 @@ QString TrpBarCodeView::CodeText(bool prepared) const {
 int TrpBarCodeView::PatternWidth(bool prepared) {
   constexpr qsizetype kLongestShownValue = 40;
   const QString value = Generator.Text();
-  const auto refusal = [&] {
+  const auto refusal = [&](const QString& why) {
     const QString shown = value.size() > kLongestShownValue ? value.left(kLongestShownValue) + QChar(0x2026) : value;
-    return Exception(QStringLiteral("čiarkový kód %1 nemôže obsahovať hodnotu „%2“.")
-                         .arg(QLatin1String(rpBarcodeTypeInfo(BarType).Name), shown));
+    return Exception(QStringLiteral("čiarkový kód %1 nemôže obsahovať hodnotu „%2“%3.")
+                         .arg(QLatin1String(rpBarcodeTypeInfo(BarType).Name), shown,
+                              why.isEmpty() ? QString() : QStringLiteral(": ") + why));
   };
   // A numeric kind pads an empty value with zeros: the code of a number the member does not have.
-  if (prepared && rpBarcodeTypeInfo(BarType).Numeric && value.trimmed().isEmpty()) throw refusal();
+  if (prepared && rpBarcodeTypeInfo(BarType).Numeric && value.trimmed().isEmpty()) throw refusal({});
   try {
     return Generator.Width();
+  } catch (const EBarcodeValueError& error) {
+    throw refusal(error.Message());
   } catch (const Exception&) {
-    throw refusal();
+    throw refusal({});
   }
 }
 
@@ -82,13 +85,15 @@ void TrpBarCodeView::Draw(TrpRunContext& run, QPainter* canvas) {
   Generator.SetTyp(BarType);
   // Only a prepared page's object (a preview, print or export names its page) holds a printed value.
   const bool prepared = run.OutputPage >= 0;
-  Generator.SetText(CodeText(prepared));
+  const QString code = CodeText(prepared);
+  // A failed expression's "0" shows nothing, not the code of the zeros a kind pads it to.
+  if (code.trimmed() == QLatin1String("0")) return;
+  Generator.SetText(code);
   const bool horizontal = Horizontal();
   const int pattern = PatternWidth(prepared);
   qint32& along = horizontal ? Width : Height;
   along = pattern;
   const int restored = rpRoundEven(pattern * Zoom);
-  if (Generator.Text().trimmed() == QLatin1String("0")) return;
   const int h = (horizontal ? Height : Width) - (ShowText ? kTextRoom : 0);
   Generator.SetLeft(0);
   Generator.SetTop(0);

@@ -30,10 +30,11 @@ public:
   void AddContextMenuItems(QList<TrpContextMenuItem>& items) override {}
   void OpenEditor() override;
 
-  // The code the object shows for its memo: the first line, or "12345678"
-  // for none or an expression not yet evaluated (and, unless the object is
-  // a prepared page's, whose value is printed, for a numeric type's text
-  // that is no number).
+  // The code the object shows for its memo: the first line, or the kind's
+  // stand-in (rpBarcodeStandIn, "12345678" for most) for none or an
+  // expression not yet evaluated (and, unless the object is a prepared
+  // page's, whose value is printed, for a numeric type's text that is no
+  // number).
   QString CodeText(bool prepared = false) const;
   bool Horizontal() const { return Rotation != 90 && Rotation != 270; }
 
@@ -52,7 +53,8 @@ public:
 private:
   // The generator's pattern width; a value its type cannot hold (for a
   // prepared page's object, also an empty one of a numeric type) raises the
-  // refusal in the user's words, naming the type and the value.
+  // refusal in the user's words, naming the type and the value, and why
+  // where the generator says it (too many digits, another check digit).
   int PatternWidth(bool prepared);
   // The generator's elements stretched into the area (drawn width × height
   // pixels at one pixel per module), each edge on the nearest pixel of the

@@ -7,29 +7,29 @@
 
 namespace {
 
-const TrpBarcodeTypeInfo kTypes[] = {{"2_5_interleaved", true, 2, 3},
-                                     {"2_5_industrial", true, 2, 3},
-                                     {"2_5_matrix", true, 2.25, 3},
-                                     {"Code39", false, 2, 3},
-                                     {"Code39 Extended", false, 2, 3},
-                                     {"Code128A", false, 0, 0},
-                                     {"Code128B", false, 0, 0},
-                                     {"Code128C", true, 0, 0},
-                                     {"Code93", false, 0, 0},
-                                     {"Code93 Extended", false, 0, 0},
-                                     {"MSI", true, 0, 0},
-                                     {"PostNet", true, 0, 0},
-                                     {"Codebar", false, 2, 3},
-                                     {"EAN8", true, 2, 3},
-                                     {"EAN13", true, 2, 3},
-                                     {"UPC_A", true, 2, 3},
-                                     {"UPC_E0", true, 2, 3},
-                                     {"UPC_E1", true, 2, 3},
-                                     {"UPC Supp2", true, 2, 3},
-                                     {"UPC Supp5", true, 2, 3},
-                                     {"EAN128A", false, 0, 0},
-                                     {"EAN128B", false, 0, 0},
-                                     {"EAN128C", true, 0, 0}};
+const TrpBarcodeTypeInfo kTypes[] = {{"2_5_interleaved", true, 2, 3, 0},
+                                     {"2_5_industrial", true, 2, 3, 0},
+                                     {"2_5_matrix", true, 2.25, 3, 0},
+                                     {"Code39", false, 2, 3, 0},
+                                     {"Code39 Extended", false, 2, 3, 0},
+                                     {"Code128A", false, 0, 0, 0},
+                                     {"Code128B", false, 0, 0, 0},
+                                     {"Code128C", true, 0, 0, 0},
+                                     {"Code93", false, 0, 0, 0},
+                                     {"Code93 Extended", false, 0, 0, 0},
+                                     {"MSI", true, 0, 0, 0},
+                                     {"PostNet", true, 0, 0, 0},
+                                     {"Codebar", false, 2, 3, 0},
+                                     {"EAN8", true, 2, 3, 7},
+                                     {"EAN13", true, 2, 3, 12},
+                                     {"UPC_A", true, 2, 3, 11},
+                                     {"UPC_E0", true, 2, 3, 6},
+                                     {"UPC_E1", true, 2, 3, 6},
+                                     {"UPC Supp2", true, 2, 3, 2},
+                                     {"UPC Supp5", true, 2, 3, 5},
+                                     {"EAN128A", false, 0, 0, 0},
+                                     {"EAN128B", false, 0, 0, 0},
+                                     {"EAN128C", true, 0, 0, 0}};
 
 [[noreturn]] void Fail(const QString& message) { throw Exception(message); }
 
@@ -168,9 +168,8 @@ int DigitValue(QChar c) {
   return c.unicode() - '0';
 }
 
-QString FitTo(const QString& text, int n) {
-  return text.size() > n ? text.left(n) : text.rightJustified(n, QLatin1Char('0'));
-}
+// Leading zeros keep the number.
+QString Padded(const QString& digits, int n) { return digits.rightJustified(n, QLatin1Char('0')); }
 
 // Weights 3 and 1 alternately from the rightmost digit (3), then the digit that completes ten.
 QChar Modulo10(const QString& digits) {
@@ -191,6 +190,8 @@ int SupplementCheck(const QString& digits) {
     sum += DigitValue(digits[i]) * weight;
   return sum % 10;
 }
+
+QChar SupplementDigit(const QString& digits) { return QChar('0' + SupplementCheck(digits)); }
 
 // The UPC-A number a zero-suppressed UPC-E number stands for (number system, six digits).
 QString ExpandUpcE(QChar system, const QString& d) {
@@ -218,7 +219,66 @@ QString ExpandUpcE(QChar system, const QString& d) {
   return QString(system) + manufacturer + product;
 }
 
+// How a kind of fixed length gets the check digit of its data digits: UPC-E
+// from the UPC-A number the code stands for, the supplements by their own rule.
+std::function<QChar(const QString&)> CheckDigitRule(int type) {
+  if (type == bcCodeUPC_E0 || type == bcCodeUPC_E1) {
+    const QChar system = type == bcCodeUPC_E0 ? QLatin1Char('0') : QLatin1Char('1');
+    return [system](const QString& digits) { return Modulo10(ExpandUpcE(system, digits)); };
+  }
+  if (type == bcCodeUPC_Supp2 || type == bcCodeUPC_Supp5) return SupplementDigit;
+  return Modulo10;
+}
+
+// Cut to the digits a kind holds, a value would be the code of another number.
+void RefuseLonger(const QString& digits, int most) {
+  if (digits.size() > most)
+    throw EBarcodeValueError(QStringLiteral("má viac číslic, než kód pojme (najviac %1)").arg(most));
+}
+
+// Given another check digit, the code would be another number's.
+void RefuseOtherCheckDigit(QChar given, QChar own) {
+  if (given != own)
+    throw EBarcodeValueError(
+        QStringLiteral("kontrolná číslica %1 nezodpovedá hodnote (má byť %2)").arg(given).arg(own));
+}
+
+// A value of a kind of fixed length as its data digits and check digit,
+// padded with leading zeros. With `compute` a value of no more than the
+// data digits gets its check digit (none by csmNone); any other value's
+// last digit is its check digit, which must be the one its digits give.
+QString DigitsWithCheck(const QString& text, int type, bool compute, TrpCheckSumMethod method) {
+  const int data = rpBarcodeTypeInfo(type).Digits;
+  const auto check = CheckDigitRule(type);
+  RefuseLonger(text, data + 1);
+  if (compute && text.size() <= data) {
+    const QString digits = Padded(text, data);
+    return method == csmModulo10 ? digits + check(digits) : digits;
+  }
+  const QString digits = Padded(text, data + 1);
+  RefuseOtherCheckDigit(digits.back(), check(digits.left(data)));
+  return digits;
+}
+
+// A supplement's text: its digits, and with `checksum` their check digit,
+// which may be given. Its bars carry that digit only in their parity.
+QString SupplementText(const QString& text, int type, bool checksum) {
+  if (checksum) return DigitsWithCheck(text, type, true, csmModulo10);
+  const int data = rpBarcodeTypeInfo(type).Digits;
+  RefuseLonger(text, data);
+  return Padded(text, data);
+}
+
 } // namespace
+
+QString rpBarcodeStandIn(int type) {
+  const QString digits = QStringLiteral("12345678");
+  const int data = rpBarcodeTypeInfo(type).Digits;
+  if (data == 0) return digits;
+  const QString fitted = Padded(digits.left(data), data);
+  const bool supplement = type == bcCodeUPC_Supp2 || type == bcCodeUPC_Supp5;
+  return supplement ? fitted : fitted + CheckDigitRule(type)(fitted);
+}
 
 const TrpBarcodeTypeInfo& rpBarcodeTypeInfo(int type) { return kTypes[std::clamp(type, 0, 22)]; }
 
@@ -234,7 +294,6 @@ void TrpBarcode::Change() {
   Change();
 
 void TrpBarcode::SetTyp(int value) { RP_SETTER(SetTyp, typ_) }
-void TrpBarcode::SetText(const QString& value) { RP_SETTER(SetText, text_) }
 void TrpBarcode::SetRatio(double value) { RP_SETTER(SetRatio, ratio_) }
 void TrpBarcode::SetChecksum(bool value) { RP_SETTER(SetChecksum, checksum_) }
 void TrpBarcode::SetAngle(double value) { RP_SETTER(SetAngle, angle_) }
@@ -242,6 +301,12 @@ void TrpBarcode::SetLeft(int value) { RP_SETTER(SetLeft, left_) }
 void TrpBarcode::SetTop(int value) { RP_SETTER(SetTop, top_) }
 void TrpBarcode::SetHeight(int value) { RP_SETTER(SetHeight, height_) }
 #undef RP_SETTER
+
+void TrpBarcode::SetText(const QString& value) {
+  if (value == given_) return;
+  given_ = text_ = value;
+  Change();
+}
 
 void TrpBarcode::SetModul(int modul) {
   if (modul < 1 || modul > 49) return;
@@ -251,6 +316,7 @@ void TrpBarcode::SetModul(int modul) {
 
 void TrpBarcode::Assign(const TrpBarcode& other) {
   typ_ = other.typ_;
+  given_ = other.given_;
   text_ = other.text_;
   modul_ = other.modul_;
   ratio_ = other.ratio_;
@@ -284,6 +350,7 @@ QString TrpBarcode::BuildPattern() {
   widths_[1] = w1;
   widths_[2] = w1 * 3 / 2;
   widths_[3] = w1 * 2;
+  text_ = given_;
   if (info.Numeric) {
     text_ = text_.trimmed();
     for (QChar c : text_)
@@ -470,8 +537,8 @@ QString TrpBarcode::BuildPattern() {
   case bcCodeEAN8:
   case bcCodeEAN13: {
     const bool eight = typ_ == bcCodeEAN8;
-    const int n = eight ? 8 : 13;
-    QString code = checksum_ ? WithCheckDigit(FitTo(text_, n - 1), CheckSumMethod) : FitTo(text_, n);
+    const int n = info.Digits + 1;
+    const QString code = DigitsWithCheck(text_, typ_, checksum_, CheckSumMethod);
     if (code.size() != n)
       Fail(eight ? QStringLiteral("Invalid Text len (EAN8)") : QStringLiteral("Invalid Text len (EAN13)"));
     if (!eight) text_ = code;
@@ -494,8 +561,7 @@ QString TrpBarcode::BuildPattern() {
     break;
   }
   case bcCodeUPC_A:
-    text_ = FitTo(text_, 12);
-    if (checksum_) text_ = WithCheckDigit(text_.left(11), CheckSumMethod);
+    text_ = DigitsWithCheck(text_, typ_, checksum_, CheckSumMethod);
     if (text_.size() != 12) Fail(QStringLiteral("Invalid Text len (UPC_A)"));
     p = QStringLiteral("505");
     for (int i = 0; i < 6; ++i)
@@ -507,13 +573,10 @@ QString TrpBarcode::BuildPattern() {
     break;
   case bcCodeUPC_E0:
   case bcCodeUPC_E1: {
-    text_ = FitTo(text_, 7);
-    const QString digits = text_.left(6);
     // The parity follows the check digit of the UPC-A number the code stands for.
-    const QChar system = typ_ == bcCodeUPC_E0 ? QLatin1Char('0') : QLatin1Char('1');
-    const QChar checkDigit = Modulo10(ExpandUpcE(system, digits));
-    if (checksum_) text_ = digits + checkDigit;
-    const char* parity = kUpcEParity[checkDigit.unicode() - '0'];
+    text_ = DigitsWithCheck(text_, typ_, checksum_, csmModulo10);
+    const QString digits = text_.left(6);
+    const char* parity = kUpcEParity[text_[6].unicode() - '0'];
     p = QStringLiteral("505");
     for (int i = 0; i < 6; ++i) {
       const bool even = (parity[i] == 'E') == (typ_ == bcCodeUPC_E0);
@@ -523,11 +586,9 @@ QString TrpBarcode::BuildPattern() {
     break;
   }
   case bcCodeUPC_Supp5: {
-    text_ = FitTo(text_, 5);
-    const int checkDigit = SupplementCheck(text_);
-    const char* parity = kSupp5Parity[checkDigit];
-    const QString digits = text_;
-    if (checksum_) text_ += QChar('0' + checkDigit);
+    text_ = SupplementText(text_, typ_, checksum_);
+    const QString digits = text_.left(5);
+    const char* parity = kSupp5Parity[SupplementCheck(digits)];
     p = QStringLiteral("506");
     for (int i = 0; i < 5; ++i) {
       if (i > 0) p += QStringLiteral("05");
@@ -536,11 +597,10 @@ QString TrpBarcode::BuildPattern() {
     break;
   }
   case bcCodeUPC_Supp2: {
-    text_ = FitTo(text_, 2);
-    const QString digits = text_;
+    text_ = SupplementText(text_, typ_, checksum_);
+    const QString digits = text_.left(2);
     static const char* const parities[4] = {"OO", "OE", "EO", "EE"};
     const char* parity = parities[digits.toInt() % 4];
-    if (checksum_) text_ += QChar('0' + SupplementCheck(digits));
     p = QStringLiteral("506") + EanDigit(digits[0], parity[0] == 'E' ? 'B' : 'A') + QStringLiteral("05") +
         EanDigit(digits[1], parity[1] == 'E' ? 'B' : 'A');
     break;

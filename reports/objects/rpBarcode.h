@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Exception.h"
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -39,15 +40,32 @@ struct TrpBarcodeTypeInfo {
   const char* Name; // the editor's list shows it
   bool Numeric;
   double MinRatio, MaxRatio; // 0: the ratio is left as it is
+  int Digits;                // a kind of fixed length: its digits, the check digit not counted; 0: any number
 };
 // The 23 symbologies' display names and rules, by type.
 const TrpBarcodeTypeInfo& rpBarcodeTypeInfo(int type);
+
+// A value the designer shows a kind's code of while the printed one is not
+// known: "12345678", for a kind of fixed length its first digits, padded to
+// the kind's length, with their check digit where the value carries one; so
+// the kind holds it whether it computes the check digit or is given it.
+QString rpBarcodeStandIn(int type);
+
+// A value of digits a kind of fixed length could encode only as another
+// number: more digits than it holds, or a check digit given that is not the
+// value's own. The message says which, in Slovak.
+class EBarcodeValueError : public Exception {
+public:
+  using Exception::Exception;
+};
 
 // Turns a text into the bar pattern of a symbology and paints it, rotated, on
 // any painter. A pattern is a string of elements: "0".."3" spaces, "5".."8"
 // bars and "A".."D" bars of 2/5 height, of the widths w0..w3 (Modul, Modul ×
 // Ratio, that × 3/2, that × 2). A text a symbology cannot encode raises
-// Exception with its message, and nothing is painted.
+// Exception with its message (EBarcodeValueError for digits a kind of fixed
+// length cannot hold), and nothing is painted. Every build prepares the text
+// as it was set, so a check digit is added once however often it is built.
 class TrpBarcode : public QObject {
   Q_OBJECT
 public:
@@ -79,7 +97,7 @@ public:
   // Copies every property, OnChange included.
   void Assign(const TrpBarcode& other);
 
-  // Prepares Text (padding, check digits) and answers the pattern.
+  // Prepares Text (padding, check digits) from the text as set and answers the pattern.
   QString BuildPattern();
   // One element of the painted pattern: its corners as PaintTo fills them
   // (rotated by Angle, placed at Left, Top) and whether it is a bar.
@@ -104,6 +122,7 @@ private:
   QString Internal() const;
 
   int typ_ = bcCodeEAN13;
+  QString given_; // as set; text_ is it prepared by the last build
   QString text_;
   int modul_ = 1;
   double ratio_ = 2.0;

@@ -138,11 +138,12 @@ int RunProgram(const QString& program, const QStringList& arguments, QString* ou
 
 bool Installed(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
 
-QString Scanned(const QImage& image, const QString& folder, const QString& name) {
+QString Scanned(const QImage& image, const QString& folder, const QString& name, const QStringList& settings) {
   const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
   image.save(file);
   QProcess reader;
-  reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+  reader.start(QStringLiteral("zbarimg"),
+               QStringList{QStringLiteral("--raw"), QStringLiteral("-q")} + settings + QStringList{file});
   if (!reader.waitForFinished(60000)) return QStringLiteral("<timeout>");
   return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
 }

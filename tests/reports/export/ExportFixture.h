@@ -73,8 +73,9 @@ protected:
 // Whether the program is on the path.
 bool Installed(const char* program);
 // What a scanner reads from the picture: zbarimg's raw output (the picture
-// saved as `name`.png in `folder`).
-QString Scanned(const QImage& image, const QString& folder, const QString& name);
+// saved as `name`.png in `folder`), with its `settings` (e.g. "-Sean5.enable"
+// for a kind it does not read by default).
+QString Scanned(const QImage& image, const QString& folder, const QString& name, const QStringList& settings = {});
 // The first page of a PDF as poppler renders it at the resolution.
 QImage Rendered(const QString& pdf, int dpi);
 

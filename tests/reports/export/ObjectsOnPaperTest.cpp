@@ -66,6 +66,19 @@ QList<int> PatternWidths(TrpBarCodeView& bar) {
   return widths;
 }
 
+// A code of page 2 of a member list that no output can show, and the code beside it.
+struct TLeftOutCode {
+  quint8 type;
+  const char* value; // UTF-8
+  bool checksum = false;
+  QString why; // the generator's reason, told after the value
+  // Beside it a code of the same kind, drawn at twice its size, and what a
+  // scanner reads of it (none: no scanner reads the kind); by default Code 128 "DRUHA-2".
+  const char* good = nullptr;
+  const char* read = "DRUHA-2";
+  QStringList settings = {}; // zbarimg's, for the kind beside it
+};
+
 class ObjectsOnPaper : public ExportFixture {
 protected:
   // One page with the object at (x, y); the page's size in report pixels.
@@ -86,6 +99,8 @@ protected:
     report.EMFPages.Draw(0, &painter, image.rect());
     return image;
   }
+
+  void ExpectLeftOutAndTold(const TLeftOutCode& c);
 
   // The report printed on the virtual printer into a PDF file.
   bool PrintToPdf(const QString& pdf) {
@@ -222,15 +237,96 @@ bool ShowsBarCodes(TrpExportFilter& filter) {
          (dynamic_cast<TrpGridExport*>(&filter) && !dynamic_cast<TrpXMLExcelExport*>(&filter));
 }
 
-// A value each bar code kind cannot hold: every output leaves that code
-// blank, keeps the rest of the document and tells, in Slovak, the value,
-// the kind and the page, once.
-TEST_F(ObjectsOnPaper, AValueACodeCannotHoldIsToldByEveryOutputWhichKeepsTheRest) {
+// Every output leaves the code blank, keeps the rest of the document and
+// tells, in Slovak, the value, the kind and the page, once; the print
+// answers that it did not print whole.
+void ObjectsOnPaper::ExpectLeftOutAndTold(const TLeftOutCode& c) {
   const bool scans = Installed("zbarimg") && Installed("pdftoppm") && Installed("pdftotext");
-  const struct {
-    quint8 type;
-    const char* value; // UTF-8
-  } cases[] = {
+  const auto code = [](const QString& name, quint8 type, const QString& value, int top, bool checksum, double zoom) {
+    auto bar = std::make_unique<TrpBarCodeView>();
+    bar->Name = name;
+    bar->Memo = {value};
+    bar->BarType = type;
+    bar->CheckSum = checksum;
+    bar->Zoom = zoom;
+    bar->SetBounds(60, top, 200, 60);
+    return bar;
+  };
+  const auto text = [](const QString& value, int top) { return TextView({60, top, 400, 20, value}); };
+  const QString kind = QString::fromLatin1(rpBarcodeTypeInfo(c.type).Name);
+  const QString value = QString::fromUtf8(c.value);
+  SCOPED_TRACE(QStringLiteral("%1 „%2“").arg(kind, value).toStdString());
+  report.EMFPages.Clear();
+  {
+    std::vector<std::unique_ptr<TrpView>> first;
+    first.push_back(text(QStringLiteral("Zoznam clenov"), 20));
+    first.push_back(code(QStringLiteral("Kod1"), bcCode128B, QStringLiteral("PRVA-1"), 60, false, 1));
+    AddViewsPage(std::move(first));
+    std::vector<std::unique_ptr<TrpView>> second;
+    second.push_back(code(QStringLiteral("Kod1"), c.type, value, 60, c.checksum, 1));
+    second.push_back(c.good ? code(QStringLiteral("Kod2"), c.type, QLatin1String(c.good), 200, c.checksum, 2)
+                            : code(QStringLiteral("Kod2"), bcCode128B, QStringLiteral("DRUHA-2"), 200, false, 1));
+    second.push_back(text(QStringLiteral("Koniec zoznamu"), 300));
+    AddViewsPage(std::move(second));
+  }
+  const QString told = QStringLiteral("Objekt Kod1 na strane 2 sa nedá zobraziť: čiarkový kód %1 nemôže obsahovať "
+                                      "hodnotu „%2“%3.")
+                           .arg(kind, value, c.why.isEmpty() ? QString() : QStringLiteral(": ") + c.why);
+  // What the code beside it reads as, where a scanner reads its kind.
+  const auto expectBeside = [&](const QString& pdf, const QString& name) {
+    if (!c.read) return;
+    EXPECT_EQ(Scanned(RenderedPage(pdf, 2), dir.path(), name, c.settings), QLatin1String(c.read));
+  };
+
+  // The preview names it in the page's refusal, which the preview tells.
+  {
+    QImage shown(QSize(800, 1100), QImage::Format_RGB32);
+    QPainter painter(&shown);
+    report.EMFPages.GetPage(1).Visible = true;
+    report.EMFPages.Draw(1, &painter, shown.rect());
+    EXPECT_EQ(report.EMFPages.GetPage(1).Refusal, told);
+    report.EMFPages.GetPage(1).Visible = false;
+    report.EMFPages.Draw(1, &painter, shown.rect());
+  }
+
+  // The print goes on to its end, tells it and does not answer that it printed whole.
+  if (rpPrinter().IsVirtual()) {
+    messages.clear();
+    const QString printed = Path(QStringLiteral("tlac-%1.pdf").arg(c.type));
+    EXPECT_FALSE(PrintToPdf(printed));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:\n\n") + told});
+    if (scans) {
+      EXPECT_EQ(Scanned(RenderedPage(printed, 1), dir.path(), QStringLiteral("tlac1")), QStringLiteral("PRVA-1"));
+      expectBeside(printed, QStringLiteral("tlac2"));
+    }
+  }
+
+  // Every export writes its file with the rest of the document and tells it.
+  QObject owner;
+  for (const TExportKind& output : EveryExportKind(owner)) {
+    SCOPED_TRACE(output.Extension.toStdString());
+    messages.clear();
+    const QString file = QStringLiteral("vystup-%1.%2").arg(c.type).arg(output.Extension);
+    const QByteArray bytes = Export(*output.Filter, file);
+    EXPECT_FALSE(bytes.isEmpty());
+    const QString heading = QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:\n\n").arg(file);
+    // An export without pictures shows no bar code at all, and none is missing from it.
+    const QStringList expected = ShowsBarCodes(*output.Filter) ? QStringList{heading + told} : QStringList{};
+    EXPECT_EQ(messages, expected);
+    if (output.Extension == QLatin1String("pdf") && scans) {
+      EXPECT_EQ(Scanned(RenderedPage(Path(file), 1), dir.path(), QStringLiteral("pdf1")), QStringLiteral("PRVA-1"));
+      expectBeside(Path(file), QStringLiteral("pdf2"));
+      QString pages;
+      RunProgram(QStringLiteral("pdftotext"), {Path(file), QStringLiteral("-")}, &pages);
+      EXPECT_TRUE(pages.contains(QStringLiteral("Zoznam clenov")) && pages.contains(QStringLiteral("Koniec zoznamu")))
+          << pages.toStdString();
+    }
+  }
+}
+
+// A value with a character each bar code kind cannot hold.
+TEST_F(ObjectsOnPaper, AValueACodeCannotHoldIsToldByEveryOutputWhichKeepsTheRest) {
+  const TLeftOutCode cases[] = {
       {bcCode_2_5_interleaved, "12a4"},
       {bcCode_2_5_industrial, "12a"},
       {bcCode_2_5_matrix, "1-2"},
@@ -256,81 +352,41 @@ TEST_F(ObjectsOnPaper, AValueACodeCannotHoldIsToldByEveryOutputWhichKeepsTheRest
       {bcCodeEAN128B, "Kôň"},
       {bcCodeEAN128C, "+12"},
   };
-  const auto code = [](const QString& name, quint8 type, const QString& value, int top) {
-    auto bar = std::make_unique<TrpBarCodeView>();
-    bar->Name = name;
-    bar->Memo = {value};
-    bar->BarType = type;
-    bar->CheckSum = false;
-    bar->SetBounds(60, top, 200, 60);
-    return bar;
+  for (const TLeftOutCode& c : cases)
+    ExpectLeftOutAndTold(c);
+}
+
+// A kind of fixed length given one digit too many, or a check digit that is
+// not the value's own: the generator used to cut the one and replace the
+// other, so that EAN-13 "42500001000051" and "4250000100009" both printed
+// the code of 4250000100002. The code of the same kind beside it, some
+// shorter and padded with zeros, reads as its own number. (No scanner here
+// reads UPC-E of number system 1.)
+TEST_F(ObjectsOnPaper, ADigitTooManyOrAnotherCheckDigitIsToldByEveryOutputWhichKeepsTheRest) {
+  const QString tooMany = QStringLiteral("má viac číslic, než kód pojme (najviac %1)");
+  const QString otherCheck = QStringLiteral("kontrolná číslica %1 nezodpovedá hodnote (má byť %2)");
+  const QStringList upcA{QStringLiteral("-Supca.enable")}, upcE{QStringLiteral("-Supce.enable")};
+  const QStringList ean2{QStringLiteral("-Sean2.enable")}, ean5{QStringLiteral("-Sean5.enable")};
+  const TLeftOutCode cases[] = {
+      {bcCodeEAN8, "123456789", true, tooMany.arg(8), "1234", "00012348"},
+      {bcCodeEAN8, "12345678", true, otherCheck.arg(8).arg(0), "12345670", "12345670"},
+      {bcCodeEAN13, "42500001000051", true, tooMany.arg(13), "425000010000", "4250000100002"},
+      {bcCodeEAN13, "4250000100009", true, otherCheck.arg(9).arg(2), "4250000", "0000042500001"},
+      // Without Checksum the value's last digit is its check digit.
+      {bcCodeEAN13, "4250000100009", false, otherCheck.arg(9).arg(2), "4250000100002", "4250000100002"},
+      {bcCodeUPC_A, "1234567890123", true, tooMany.arg(12), "12345678901", "123456789012", upcA},
+      {bcCodeUPC_A, "123456789010", true, otherCheck.arg(0).arg(2), "123456789012", "123456789012", upcA},
+      {bcCodeUPC_E0, "42526145", true, tooMany.arg(7), "425261", "04252614", upcE},
+      {bcCodeUPC_E0, "4252610", true, otherCheck.arg(0).arg(4), "4252614", "04252614", upcE},
+      {bcCodeUPC_E1, "42526112", false, tooMany.arg(7), "4252611", nullptr},
+      {bcCodeUPC_E1, "4252614", false, otherCheck.arg(4).arg(1), "4252611", nullptr},
+      {bcCodeUPC_Supp5, "5249512", true, tooMany.arg(6), "52495", "52495", ean5},
+      {bcCodeUPC_Supp5, "524950", true, otherCheck.arg(0).arg(1), "524951", "52495", ean5},
+      {bcCodeUPC_Supp2, "1234", true, tooMany.arg(3), "12", "12", ean2},
+      {bcCodeUPC_Supp2, "124", true, otherCheck.arg(4).arg(5), "7", "07", ean2},
   };
-  const auto text = [](const QString& value, int top) { return TextView({60, top, 400, 20, value}); };
-  for (const auto& c : cases) {
-    const QString kind = QString::fromLatin1(rpBarcodeTypeInfo(c.type).Name);
-    const QString value = QString::fromUtf8(c.value);
-    SCOPED_TRACE(QStringLiteral("%1 „%2“").arg(kind, value).toStdString());
-    report.EMFPages.Clear();
-    {
-      std::vector<std::unique_ptr<TrpView>> first;
-      first.push_back(text(QStringLiteral("Zoznam clenov"), 20));
-      first.push_back(code(QStringLiteral("Kod1"), bcCode128B, QStringLiteral("PRVA-1"), 60));
-      AddViewsPage(std::move(first));
-      std::vector<std::unique_ptr<TrpView>> second;
-      second.push_back(code(QStringLiteral("Kod1"), c.type, value, 60));
-      second.push_back(code(QStringLiteral("Kod2"), bcCode128B, QStringLiteral("DRUHA-2"), 200));
-      second.push_back(text(QStringLiteral("Koniec zoznamu"), 300));
-      AddViewsPage(std::move(second));
-    }
-    const QString told = QStringLiteral("Objekt Kod1 na strane 2 sa nedá zobraziť: čiarkový kód %1 nemôže obsahovať "
-                                        "hodnotu „%2“.")
-                             .arg(kind, value);
-
-    // The preview names it in the page's refusal, which the preview tells.
-    {
-      QImage shown(QSize(800, 1100), QImage::Format_RGB32);
-      QPainter painter(&shown);
-      report.EMFPages.GetPage(1).Visible = true;
-      report.EMFPages.Draw(1, &painter, shown.rect());
-      EXPECT_EQ(report.EMFPages.GetPage(1).Refusal, told);
-      report.EMFPages.GetPage(1).Visible = false;
-      report.EMFPages.Draw(1, &painter, shown.rect());
-    }
-
-    // The print goes on to its end, tells it and does not answer that it printed whole.
-    if (rpPrinter().IsVirtual()) {
-      messages.clear();
-      const QString printed = Path(QStringLiteral("tlac-%1.pdf").arg(c.type));
-      EXPECT_FALSE(PrintToPdf(printed));
-      EXPECT_EQ(messages, QStringList{QStringLiteral("Zostava sa vytlačila, ale bez týchto objektov:\n\n") + told});
-      if (scans) {
-        EXPECT_EQ(Scanned(RenderedPage(printed, 1), dir.path(), QStringLiteral("tlac1")), QStringLiteral("PRVA-1"));
-        EXPECT_EQ(Scanned(RenderedPage(printed, 2), dir.path(), QStringLiteral("tlac2")), QStringLiteral("DRUHA-2"));
-      }
-    }
-
-    // Every export writes its file with the rest of the document and tells it.
-    QObject owner;
-    for (const TExportKind& output : EveryExportKind(owner)) {
-      SCOPED_TRACE(output.Extension.toStdString());
-      messages.clear();
-      const QString file = QStringLiteral("vystup-%1.%2").arg(c.type).arg(output.Extension);
-      const QByteArray bytes = Export(*output.Filter, file);
-      EXPECT_FALSE(bytes.isEmpty());
-      const QString heading = QStringLiteral("Súbor „%1“ sa zapísal, ale bez týchto objektov:\n\n").arg(file);
-      // An export without pictures shows no bar code at all, and none is missing from it.
-      const QStringList expected = ShowsBarCodes(*output.Filter) ? QStringList{heading + told} : QStringList{};
-      EXPECT_EQ(messages, expected);
-      if (output.Extension == QLatin1String("pdf") && scans) {
-        EXPECT_EQ(Scanned(RenderedPage(Path(file), 1), dir.path(), QStringLiteral("pdf1")), QStringLiteral("PRVA-1"));
-        EXPECT_EQ(Scanned(RenderedPage(Path(file), 2), dir.path(), QStringLiteral("pdf2")), QStringLiteral("DRUHA-2"));
-        QString pages;
-        RunProgram(QStringLiteral("pdftotext"), {Path(file), QStringLiteral("-")}, &pages);
-        EXPECT_TRUE(pages.contains(QStringLiteral("Zoznam clenov")) && pages.contains(QStringLiteral("Koniec zoznamu")))
-            << pages.toStdString();
-      }
-    }
-  }
+  for (const TLeftOutCode& c : cases)
+    ExpectLeftOutAndTold(c);
 }
 
 // A print with a code left out on each of fourteen pages tells them in one

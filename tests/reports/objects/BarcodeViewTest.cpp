@@ -145,10 +145,21 @@ TEST_F(BarcodeView, AMemoOfOneEmptyLinePrintsNothingAndAFailedExpressionNothingV
   for (int i = 0; i < prepared.Count(); ++i)
     if (auto* b = dynamic_cast<TrpBarCodeView*>(prepared.GetObject(i))) codes.append(b->Memo.value(0));
   EXPECT_EQ(codes, (QStringList{QStringLiteral("0"), QStringLiteral("42")}));
+  // The failed expression's "0" shows nothing, not the code of the thirteen zeros EAN-13 pads it to.
+  const TrpEMFPage& sheet = report.EMFPages.GetPage(0);
+  QImage paper(sheet.PrnInfo.Width, sheet.PrnInfo.Height, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter onPaper(&paper);
+  report.EMFPages.GetPage(0).Visible = true;
+  report.EMFPages.Draw(0, &onPaper, paper.rect());
+  onPaper.end();
+  EXPECT_EQ(DarkIn(paper, QRect(0, 0, 180, 150)), 0);
+  EXPECT_GT(DarkIn(paper, QRect(180, 0, 300, 150)), 100) << "the code of 42 beside it";
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BarcodeView, TheEditorChecksEveryEntryBeforeItChangesAnything) {
-  TScriptedMessageDialogs dialogs({mrOk, mrOk});
+  TScriptedMessageDialogs dialogs({mrOk, mrOk, mrOk, mrOk});
   TrpBarCodeView bar;
   {
     TrpBarCodeForm editor;
@@ -173,17 +184,21 @@ TEST_F(BarcodeView, TheEditorChecksEveryEntryBeforeItChangesAnything) {
     TrpBarCodeForm editor;
     WhenModal<TrpBarCodeForm>([](TrpBarCodeForm* form) {
       form->cbType->setCurrentIndex(bcCodeEAN13);
-      form->M1->setEditText(QStringLiteral("12a"));
-      QTest::mouseClick(form->bOk, Qt::LeftButton);
-      EXPECT_TRUE(form->isVisible());
+      // No number, more digits than EAN-13 holds, a check digit not the value's own.
+      for (const char* code : {"12a", "42500001000051", "4250000100009"}) {
+        form->M1->setEditText(QLatin1String(code));
+        QTest::mouseClick(form->bOk, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible()) << code;
+      }
       QTest::mouseClick(form->bCancel, Qt::LeftButton);
     });
     EXPECT_EQ(editor.ShowEditor(&bar), mrCancel);
   }
   EXPECT_EQ(bar.BarType, bcCode39);
   EXPECT_EQ(bar.Memo, QStringList{QStringLiteral("ZO-42")});
-  ASSERT_EQ(dialogs.Requests().size(), 2);
-  EXPECT_EQ(dialogs.Requests()[1].Text, QStringLiteral("Chyba v def. ČK"));
+  ASSERT_EQ(dialogs.Requests().size(), 4);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(dialogs.Requests()[i].Text, QStringLiteral("Chyba v def. ČK"));
 }
 
 } // namespace
