@@ -19,5 +19,7 @@ bool WaitUntilStopped(pid_t process);
 
 // The descriptors of `process` above its standard three that are open on
 // what one of `owner`'s descriptors is open on (the same device and inode:
-// a file, a pipe, a socket), each as "4 -> <its target>".
+// a file, a pipe, a socket), each as "4 -> <its target>". It asks each
+// target for its inode, so a process that holds a file of a drive that
+// does not answer is judged by the paths it holds instead.
 QStringList HeldOf(pid_t process, pid_t owner);
