@@ -279,6 +279,77 @@ function(vimek_write_test_programs)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-programs CONTENT "${programs}\n")
 endfunction()
 
+# vimek_test_sources_elsewhere(<folders...>)
+# Folders below tests/ whose sources this configuration does not compile on
+# purpose: the scripts' planted trees, which their tests build or read on
+# their own, and the tests only another configuration builds.
+function(vimek_test_sources_elsewhere)
+  foreach(folder IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    set_property(GLOBAL APPEND PROPERTY VIMEK_TEST_SOURCES_ELSEWHERE ${folder})
+  endforeach()
+endfunction()
+
+# Stops the configure at each C++ source below tests/ that no target of the
+# build compiles (a test written in a new subfolder, which no CMakeLists.txt
+# adds, would run nowhere, and the run would be green); the fixtures of
+# other languages are built by commands of their own. The folder is listed
+# anew at each build (CONFIGURE_DEPENDS), so a source added to a built tree
+# configures it again. Runs once the whole project has been read.
+function(vimek_check_test_sources)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
+    ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.cc ${CMAKE_SOURCE_DIR}/tests/*.cxx)
+  get_property(elsewhere GLOBAL PROPERTY VIMEK_TEST_SOURCES_ELSEWHERE)
+  vimek_compiled_sources(compiled)
+  set(unbuilt)
+  foreach(source IN LISTS sources)
+    set(aside OFF)
+    foreach(folder IN LISTS elsewhere)
+      cmake_path(IS_PREFIX folder ${source} NORMALIZE aside)
+      if(aside)
+        break()
+      endif()
+    endforeach()
+    if(NOT aside AND NOT source IN_LIST compiled)
+      cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+      string(APPEND unbuilt "\n  ${source}")
+    endif()
+  endforeach()
+  if(unbuilt)
+    message(FATAL_ERROR "These test sources are compiled into no program, so their tests would run nowhere:"
+      "${unbuilt}\nA folder of tests needs a CMakeLists.txt of its own (vimek_add_test), added by its parent "
+      "folder's (add_subdirectory); a folder built elsewhere is named by vimek_test_sources_elsewhere.")
+  endif()
+endfunction()
+
+# The absolute paths of every source that a target of the build compiles
+# (one the build leaves out, EXCLUDE_FROM_ALL, compiles none).
+function(vimek_compiled_sources result)
+  set(compiled)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(left_out ${target} EXCLUDE_FROM_ALL)
+      get_target_property(sources ${target} SOURCES)
+      if(left_out OR NOT sources)
+        continue()
+      endif()
+      get_target_property(target_folder ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(NOT source MATCHES "^\\$<")
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_folder} NORMALIZE)
+          list(APPEND compiled ${source})
+        endif()
+      endforeach()
+    endforeach()
+    get_directory_property(subfolders DIRECTORY ${folder} SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+  endwhile()
+  set(${result} ${compiled} PARENT_SCOPE)
+endfunction()
+
 # vimek_add_test(<name> [TIMEOUT <seconds>] [SHARDS <n>] DEPS <targets...>)
 # One GoogleTest executable of every .cpp in the calling folder, registered
 # with CTest. GUI tests run on the offscreen platform. TIMEOUT is each CTest
@@ -298,6 +369,7 @@ function(vimek_add_test name)
   get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
   if(NOT programs)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_write_test_programs)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimek_check_test_sources)
   endif()
   set_property(GLOBAL APPEND PROPERTY VIMEK_TEST_PROGRAMS ${name})
   vimek_target_defaults(${name})

@@ -222,13 +222,17 @@ check_test_entries() {
 # makes, its build's tools included, stays there (check_nothing_left at its
 # end), but what a package's own set-up makes there is the machine's (the
 # server's makes its lock folder, firebird, as it makes its security
-# database), and a fresh machine installs it in the run.
+# database), and a fresh machine installs it in the run. From then on every
+# process of the run carries the run's mark in its environment
+# (VIMEK_TEST_RUN), which tells it from the machine's other programs.
 prepare_machine() {
   local server=()
   [ -n "${VIMEK_FB_DATABASE:-}" ] || server=("${FB_SERVER_PACKAGES[@]}")
   install_packages "${TEST_PACKAGES[@]}" "${FORMAT_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${server[@]}"
   ensure_test_locales
   TEMPORARY_BEFORE="$(temporary_entries)"
+  VIMEK_TEST_RUN="$$.$(date +%s%N)"
+  export VIMEK_TEST_RUN
 }
 
 # The system's temporary folder.
@@ -247,16 +251,23 @@ temporary_entries() {
 # A test run keeps everything it makes in a folder of its own, which it
 # removes at its end (every entry's TMPDIR, cmake/TestFolder.cmake), and the
 # build's tools theirs in the build. Fails, naming them, where the run left
-# entries in the system's temporary folders all the same: each one new since `before` (temporary_entries)
-# that belongs to another account than the run's (the tests run helpers as
-# other accounts) or that is named as the tests' programs name theirs (Qt's
-# folders, the tests' own, the office's and the X server's files). What the
-# machine's other programs write there meanwhile is not judged.
+# entries in the system's temporary folders all the same: each one new since
+# `before` (temporary_entries) that belongs to another account than the
+# run's (the tests run helpers as other accounts) or that is named as the
+# tests' programs name theirs where they go past TMPDIR (Qt's folders, the
+# tests' own, the office's pipe, the X server's lock and socket folder, the
+# embedded engine's lock folder), unless a running program outside the run
+# holds it (scripts/entries-of-the-run): what the machine's other programs
+# write there meanwhile, an office the user opened among them, is not
+# judged. The office's own temporary folder (lu*.tmp) follows TMPDIR, so in
+# the system's folder it is another office's.
 check_nothing_left() {
-  local before="$1" left
-  left="$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(temporary_entries) |
+  local before="$1" new left
+  new="$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(temporary_entries) |
     awk -F'\t' -v me="$(id -un)" '{ name = $2; sub(/.*\//, "", name) }
-      $1 != me || name ~ /^(qt_temp-|test_|Vimek|vimek-|runtime-|OSL_PIPE_|lu[[:alnum:]]+\.tmp$|\.X[0-9]+-lock$|\.X11-unix$|firebird$)/' || true)"
+      $1 != me || name ~ /^(qt_temp-|test_|Vimek|vimek-|runtime-|OSL_PIPE_|\.X[0-9]+-lock$|\.X11-unix$|firebird$)/' || true)"
+  # Where the holders cannot be told, every such entry is named.
+  left="$(printf '%s\n' "$new" | python3 "$ROOT/scripts/entries-of-the-run")" || left="$new"
   [ -z "$left" ] && return 0
   echo "The run left these in the system's temporary folder (owner, path), outside its own:" >&2
   echo "$left" | sed 's/^/  /' >&2

@@ -2,6 +2,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
+#include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <cerrno>
 #include <csignal>
@@ -57,16 +58,6 @@ QByteArray OutputOf(const QString& program, const QStringList& arguments, QDeadl
   return output;
 }
 
-// The machine's identity as the bus library reads it.
-QByteArray MachineId() {
-  for (const char* name : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
-    QFile file(QString::fromLatin1(name));
-    if (file.open(QIODevice::ReadOnly))
-      if (const QByteArray id = file.readLine().trimmed(); !id.isEmpty()) return id;
-  }
-  return {};
-}
-
 // The bus of the user's session that the bus library finds without a name.
 bool UsersBusAtHand() {
   const QByteArray bus = qgetenv("XDG_RUNTIME_DIR") + "/bus";
@@ -110,7 +101,8 @@ void NameTheSessionBus() {
   QByteArray address;
   // The launcher finds a bus started for the display, or starts one; it
   // says the address first, ended by a zero byte.
-  const QByteArray machine = MachineId();
+  // The machine's identity, which Qt reads where the bus library does.
+  const QByteArray machine = QSysInfo::machineUniqueId();
   if (qEnvironmentVariableIsSet("DISPLAY") && !machine.isEmpty())
     address = OutputOf(QStringLiteral("dbus-launch"),
                        {QStringLiteral("--autolaunch=") + QString::fromLatin1(machine),

@@ -8,8 +8,8 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpReport.h"
-#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
+#include <QtCore/QScopedValueRollback>
 
 namespace {
 
@@ -77,7 +77,7 @@ std::unique_ptr<TrpView> ReadEntry(const QByteArray& entry, TrpRecordParts parts
   const QString className = rpReadString(reader);
   std::unique_ptr<TrpView> object = rpNewObjectOfType(kind, className);
   if (!object) return nullptr;
-  const TrpScopedValue version(rpRun().StreamVersion, kClipboardRecordVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, kClipboardRecordVersion);
   object->RecordMode = 0;
   object->LoadFromStream(reader);
   return object;
@@ -113,7 +113,7 @@ bool rpOnePerPageTaken(const TrpPage& page, int kind, const QString& className) 
 
 void TrpObjectClipboard::Copy(const TrpPage& page) {
   entries_.clear();
-  const TrpScopedValue version(rpRun().StreamVersion, kClipboardRecordVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, kClipboardRecordVersion);
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* object = page.GetObject(i);
     if (!object->IsSelected) continue;

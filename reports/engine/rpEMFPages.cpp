@@ -5,9 +5,9 @@
 #include "reports/engine/rpLimits.h"
 #include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpPictureView.h"
-#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUrlLink.h"
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QUrl>
 #include <QtCore/QtEndian>
 #include <QtGui/QPainter>
@@ -200,7 +200,7 @@ TrpPage& TrpEMFPages::LoadPageObjects(int index) {
 
 void TrpEMFPages::ReadPageObjects(const TrpEMFPage& entry, TrpPage& page) {
   TBinaryReader stream(entry.Objects(Packer(), unpacked_));
-  const TrpScopedValue version(rpRun().StreamVersion, stream.ReadByte());
+  const QScopedValueRollback version(rpRun().StreamVersion, stream.ReadByte());
   while (!stream.AtEnd()) {
     const quint8 kind = stream.ReadByte();
     const QString className = kind == 10 ? rpReadReportString(stream) : QString();
@@ -253,7 +253,7 @@ void TrpEMFPages::StorePageObjects(int index) {
 
 void TrpEMFPages::ExportPage(int index) {
   TrpPage& page = LoadPageObjects(index);
-  const TrpScopedValue outputPage(rpRun().OutputPage, index);
+  const QScopedValueRollback outputPage(rpRun().OutputPage, index);
   for (int i = 0; i < page.Count(); ++i) {
     const TShownPart shown(*page.GetObject(i));
     if (shown.Shown()) page.GetObject(i)->SendToExport(rpRun());
@@ -338,7 +338,7 @@ qint32 ReadPageCount(TBinaryReader& stream) {
 } // namespace
 
 void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
-  const TrpScopedValue version(rpRun().StreamVersion, kVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, kVersion);
   QStringList header;
   rpReadMemoOld(stream, header);
   rpPrinter().SelectByName(header.value(0));
@@ -364,7 +364,7 @@ void TrpEMFPages::LoadMetafileLayout(TBinaryReader& stream) {
 }
 
 void TrpEMFPages::LoadCurrentLayout(TBinaryReader& stream, int version, bool compressed) {
-  const TrpScopedValue streamVersion(rpRun().StreamVersion, quint8(version));
+  const QScopedValueRollback streamVersion(rpRun().StreamVersion, quint8(version));
   rpPrinter().SelectByName(rpReadReportString(stream));
   const qint32 count = ReadPageCount(stream);
   for (qint32 i = 0; i < count; ++i) {
@@ -407,7 +407,7 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
   TrpPage& page = entry.PageObject ? *entry.PageObject : LoadPageObjects(index);
   g.CurrentPage = &page;
   if (entry.PrnInfo.Width <= 0 || entry.PrnInfo.Height <= 0) return;
-  const TrpScopedValue outputPage(g.OutputPage, index);
+  const QScopedValueRollback outputPage(g.OutputPage, index);
   const double scaleX = double(rectangle.width()) / entry.PrnInfo.Width;
   const double scaleY = double(rectangle.height()) / entry.PrnInfo.Height;
   const QRect visible = canvas->hasClipping() ? canvas->clipBoundingRect().toAlignedRect()

@@ -9,11 +9,11 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
-#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
 #include <cmath>
 #include <exception>
@@ -134,11 +134,11 @@ bool TrpReport::PrintPages(const QString& pageList, int copies, bool collate, in
   if (EMFPages.Count() == 0) return false;
   runContext.EngineMode = true;
   // Hovering over the preview must not run report code while pages print.
-  const TrpScopedValue keepHover(EMFPages.OnMouseOverObject);
+  const QScopedValueRollback keepHover(EMFPages.OnMouseOverObject);
   EMFPages.OnMouseOverObject = nullptr;
   // The refusals of the objects the output leaves blank, told once it is over.
   QStringList blankObjects;
-  const TrpScopedValue gathering(runContext.OutputRefusals, &blankObjects);
+  const QScopedValueRollback gathering(runContext.OutputRefusals, &blankObjects);
   bool printed = false;
   try {
     const bool completed = RunWithProgress(*this, [this, &printed] { printed = SendPagesToPrinter(); });
@@ -214,10 +214,10 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
       return false;
     }
   }
-  const TrpScopedValue keepFilter(CurrentFilter);
-  const TrpScopedValue keepObjectHook(runContext.ExportObject);
-  const TrpScopedValue keepTextHook(runContext.ExportText);
-  const TrpScopedValue keepTextPositions(runContext.ExportTextPositions);
+  const QScopedValueRollback keepFilter(CurrentFilter);
+  const QScopedValueRollback keepObjectHook(runContext.ExportObject);
+  const QScopedValueRollback keepTextHook(runContext.ExportText);
+  const QScopedValueRollback keepTextPositions(runContext.ExportTextPositions);
   CurrentFilter = filter;
   filter->FileName = fileName;
   // The options dialog may look at the report's pages (and preview an export of one).
@@ -237,7 +237,7 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
     g.ErrorBox(e.Message(), rpLoadStr(55206));
     return false;
   }
-  const TrpScopedValue keepFiles(filter->Files);
+  const QScopedValueRollback keepFiles(filter->Files);
   filter->Files = &files;
   filter->Stream = file.get();
   runContext.ExportStream = file.get();
@@ -252,7 +252,7 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   Terminated = false;
   // The refusals of the objects the output leaves blank, told once it is over.
   QStringList blankObjects;
-  const TrpScopedValue gathering(runContext.OutputRefusals, &blankObjects);
+  const QScopedValueRollback gathering(runContext.OutputRefusals, &blankObjects);
   bool written = false;
   try {
     filter->BeginDocument();

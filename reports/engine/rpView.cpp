@@ -10,11 +10,11 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpReportBase.h"
 #include "reports/engine/rpReportDesigner.h"
-#include "reports/engine/rpScopedValue.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QLocale>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 #include <array>
@@ -384,7 +384,7 @@ QString TrpView::LimitRefusal() const {
 
 QString TrpView::TextRefusal() const {
   if (!IsTemplateMode(*this)) return {};
-  const TrpScopedValue version(rpRun().StreamVersion, TrpReport::kStreamVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, TrpReport::kStreamVersion);
   const TrpTemplateTexts held;
   TrpRecordParts parts; // the texts are in the bytes; a picture's need not be copied to find them
   const TrpRecordParts::TScope aside(parts);
@@ -458,7 +458,7 @@ constexpr quint8 kInMemoryVersion = 25;
 } // namespace
 
 QByteArray TrpView::RecordInMemory(TrpRecordParts& parts) {
-  const TrpScopedValue version(rpRun().StreamVersion, kInMemoryVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, kInMemoryVersion);
   RecordMode = 0;
   const TrpRecordParts::TScope sharing(parts);
   TBinaryWriter writer;
@@ -467,7 +467,7 @@ QByteArray TrpView::RecordInMemory(TrpRecordParts& parts) {
 }
 
 void TrpView::LoadRecordInMemory(const QByteArray& record, TrpRecordParts& parts) {
-  const TrpScopedValue version(rpRun().StreamVersion, kInMemoryVersion);
+  const QScopedValueRollback version(rpRun().StreamVersion, kInMemoryVersion);
   RecordMode = 0;
   const TrpRecordParts::TScope sharing(parts);
   TBinaryReader reader(record);

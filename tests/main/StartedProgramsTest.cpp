@@ -25,6 +25,7 @@
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SettledProcess.h"
 #include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -35,19 +36,17 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <unistd.h>
 
 // Every program the program starts, by each route it has (the main window's
 // web and mail addresses, each export's "open after export", the crash
 // report's mail program, the sound player, the session bus's launcher),
 // while the embedded database is attached and an export's file is open:
-// each one, left running as a browser is, holds its standard input, output
-// and error and nothing else. Once the program has ended, the next start
+// each one, left running as a browser is, holds nothing of the program's
+// but its standard input, output and error. Once the program has ended, the next start
 // attaches the database while they all still run. The program itself, on
 // an X display of its own, the same for its web link clicked and its
 // session bus's launcher.
@@ -61,9 +60,10 @@ const char* const kFolderVariable = "VIMEK_STARTED_FOLDER";
 const char* const kDatabaseVariable = "VIMEK_STARTED_DATABASE";
 
 // The desktop's programs as the test has them: each leaves a program
-// running, as xdg-open leaves a browser, notes that one's process in the
-// folder's "started" file, and ends; the session bus's launcher first says
-// the address of a bus (binary form: ended by a zero byte).
+// running, as xdg-open leaves a browser, that stops once it has settled
+// (kSelfStoppingScript), notes that one's process in the folder's "started"
+// file, and ends; the session bus's launcher first says the address of a
+// bus (binary form: ended by a zero byte).
 void WriteStandIns(const QString& folder) {
   const QString bin = QDir(folder).filePath(SP("bin"));
   ASSERT_TRUE(QDir().mkpath(bin));
@@ -71,7 +71,8 @@ void WriteStandIns(const QString& folder) {
   for (const QString& name : {SP("xdg-open"), SP("xdg-email"), SP("paplay"), SP("dbus-launch")}) {
     QFile script(QDir(bin).filePath(name));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    QByteArray text = "#!/bin/sh\nsleep 600 </dev/null >/dev/null 2>&1 &\necho \"" + name.toUtf8() + " $!\" >> '" +
+    QByteArray text = "#!/bin/sh\nsh -c '" + QByteArray(kSelfStoppingScript) +
+                      "' </dev/null >/dev/null 2>&1 &\necho \"" + name.toUtf8() + " $!\" >> '" +
                       QFile::encodeName(started) + "'\n";
     if (name == SP("dbus-launch")) text += "printf 'unix:path=/nonexistent/bus\\000'\n";
     script.write(text);
@@ -87,17 +88,20 @@ QStringList Started(const QString& folder) {
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The descriptors a process holds, each with what it is open on.
-QStringList DescriptorsOf(const QString& process) {
-  QStringList held;
-  const QDir descriptors(SP("/proc/%1/fd").arg(process));
-  for (const QString& number : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    held.append(number + SP(" -> ") + QFile::symLinkTarget(descriptors.filePath(number)));
-  return held;
-}
+// The process of a line of Started.
+pid_t ProcessOf(const QString& started) { return pid_t(started.section(QLatin1Char(' '), 1).toInt()); }
 
-bool IsStandardThree(const QString& held) {
-  return held.startsWith(SP("0 -> ")) || held.startsWith(SP("1 -> ")) || held.startsWith(SP("2 -> "));
+// Each program the stand-ins left running, once settled, holds nothing of
+// the program's (`program`).
+void ExpectNothingOfTheProgramsHeld(const QStringList& started, pid_t program) {
+  for (const QString& line : started) {
+    SCOPED_TRACE(line.toStdString());
+    if (!WaitUntilStopped(ProcessOf(line))) {
+      ADD_FAILURE() << "it runs no more, or does not settle";
+      continue;
+    }
+    EXPECT_EQ(HeldOf(ProcessOf(line), program), QStringList());
+  }
 }
 
 TEST(StartedProgramsTest, NoProgramTheProgramStartsHoldsItsDatabase) {
@@ -120,7 +124,7 @@ TEST(StartedProgramsTest, NoProgramTheProgramStartsHoldsItsDatabase) {
   // Kept running until the test ends, whatever becomes of it.
   const auto endThem = qScopeGuard([&] {
     for (const QString& line : started)
-      ::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), SIGKILL);
+      ::kill(ProcessOf(line), SIGKILL);
   });
   QStringList names;
   for (const QString& line : started)
@@ -130,21 +134,13 @@ TEST(StartedProgramsTest, NoProgramTheProgramStartsHoldsItsDatabase) {
   // program, the sound player and the bus.
   EXPECT_EQ(names, QStringList({SP("dbus-launch"), SP("paplay"), SP("xdg-email"), SP("xdg-open"), SP("xdg-open"),
                                 SP("xdg-open"), SP("xdg-open"), SP("xdg-open")}));
-  for (const QString& line : started) {
-    SCOPED_TRACE(line.toStdString());
-    const QStringList held = DescriptorsOf(line.section(QLatin1Char(' '), 1));
-    EXPECT_EQ(held.size(), 3) << "it runs no more, or holds more than its standard three";
-    QStringList more;
-    std::copy_if(held.begin(), held.end(), std::back_inserter(more),
-                 [](const QString& one) { return !IsStandardThree(one); });
-    EXPECT_EQ(more, QStringList());
-  }
+  ExpectNothingOfTheProgramsHeld(started, pid_t(program.processId()));
 
   program.Send("end");
   ASSERT_TRUE(program.waitForFinished(kEventBoundMs));
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   for (const QString& line : started)
-    ASSERT_EQ(::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), 0), 0) << line.toStdString() << " ended";
+    ASSERT_EQ(::kill(ProcessOf(line), 0), 0) << line.toStdString() << " ended";
   // The next start, while they all run.
   try {
     const std::unique_ptr<TIBDatabase> again = database.Connect();
@@ -179,7 +175,10 @@ QMap<QString, QString> WindowsOf(const QString& display, qint64 process) {
 
 // Whether the process holds the file open.
 bool Holds(qint64 process, const QString& file) {
-  return DescriptorsOf(QString::number(process)).join(QLatin1Char('\n')).contains(SP(" -> ") + file);
+  const QDir descriptors(SP("/proc/%1/fd").arg(process));
+  for (const QString& number : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (QFile::symLinkTarget(descriptors.filePath(number)).startsWith(file)) return true;
+  return false;
 }
 
 // The program itself in the folder `program`, started on the display
@@ -209,7 +208,7 @@ void StartAttached(QProcess& started, const QString& program, const QString& dat
 // The program on an X display of its own, its embedded database attached:
 // the web address in its header clicked (its browser left open), and its
 // session bus's launcher (no bus named) each leave a program that holds
-// only 0-2; the program closed with Escape and started again while they
+// nothing of the program's; the program closed with Escape and started again while they
 // run attaches its database and shows its main window, no message.
 TEST(StartedProgramsTest, TheProgramStartedAgainWhileItsBrowserRunsAttachesItsDatabase) {
   TWindowManagerDisplay x11(QSize(1280, 1024));
@@ -258,20 +257,14 @@ TEST(StartedProgramsTest, TheProgramStartedAgainWhileItsBrowserRunsAttachesItsDa
   const QStringList started = Started(folder.path());
   const auto endThem = qScopeGuard([&] {
     for (const QString& line : Started(folder.path()))
-      ::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), SIGKILL);
+      ::kill(ProcessOf(line), SIGKILL);
   });
   QStringList names;
   for (const QString& line : started)
     names.append(line.section(QLatin1Char(' '), 0, 0));
   names.sort();
   EXPECT_EQ(names, QStringList({SP("dbus-launch"), SP("xdg-open")}));
-  for (const QString& line : started) {
-    SCOPED_TRACE(line.toStdString());
-    QStringList more;
-    for (const QString& held : DescriptorsOf(line.section(QLatin1Char(' '), 1)))
-      if (!IsStandardThree(held)) more.append(held);
-    EXPECT_EQ(more, QStringList());
-  }
+  ExpectNothingOfTheProgramsHeld(started, pid_t(first.processId()));
 
   QElapsedTimer timer;
   timer.start();
@@ -279,7 +272,7 @@ TEST(StartedProgramsTest, TheProgramStartedAgainWhileItsBrowserRunsAttachesItsDa
   ASSERT_TRUE(first.waitForFinished(kEventBoundMs)) << "the program does not end";
   std::printf("the program ended %lld ms after Escape\n", timer.elapsed());
   for (const QString& line : started)
-    ASSERT_EQ(::kill(pid_t(line.section(QLatin1Char(' '), 1).toInt()), 0), 0) << line.toStdString() << " ended";
+    ASSERT_EQ(::kill(ProcessOf(line), 0), 0) << line.toStdString() << " ended";
 
   QProcess next;
   timer.restart();

@@ -2,6 +2,7 @@
 #include "platform/base/StartedPrograms.h"
 #include "tests/support/EventBound.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SettledProcess.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,9 +18,9 @@
 #include <unistd.h>
 
 // A program the program starts holds its standard input, output and error
-// and nothing else, whatever the program holds without close-on-exec (as the
-// embedded database engine opens its files), with no signal blocked; one
-// that cannot run says why.
+// and nothing else of the program's, whatever the program holds without
+// close-on-exec (as the embedded database engine opens its files), with no
+// signal blocked; one that cannot run says why.
 
 namespace {
 
@@ -35,14 +36,6 @@ QByteArray StatusField(pid_t process, const QByteArray& field) {
   for (const QByteArray& line : ReadAll(CS("/proc/%1/status").arg(process)).split('\n'))
     if (line.startsWith(QByteArray(field + ':'))) return line.mid(field.size() + 1).trimmed();
   return {};
-}
-
-// The numbers of the descriptors a process holds.
-QStringList DescriptorsOf(pid_t process) {
-  QStringList numbers =
-      QDir(CS("/proc/%1/fd").arg(process)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-  std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-  return numbers;
 }
 
 // Its session (the sixth field of /proc/<process>/stat).
@@ -78,10 +71,11 @@ protected:
 };
 
 // Awaited (the child is the caller's) and apart (a child of a child that
-// ends, in a session of its own): the program runs holding 0, 1 and 2
-// only, no signal blocked, and SIGTERM ends it; the program's own run keeps
-// the termination signals blocked where asked, and SIGKILL ends it.
-TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
+// ends, in a session of its own): the program, once settled, holds nothing
+// of the caller's but its standard three, no signal blocked, and SIGTERM
+// ends it; the program's own run keeps the termination signals blocked
+// where asked, and SIGKILL ends it.
+TEST_F(ChildStartTest, TheChildHoldsNothingOfTheCallersButItsStandardThreeAndNoBlockedSignal) {
   const QString noted = folder_.filePath(CS("pid"));
   const struct {
     const char* what;
@@ -96,7 +90,8 @@ TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
     SCOPED_TRACE(mode.what);
     const bool awaited = mode.awaited;
     QFile::remove(noted);
-    const TProgramArguments argv(CS("sh"), {CS("-c"), CS("echo $$ > '") + noted + CS("'; exec sleep 600")});
+    const TProgramArguments argv(
+        CS("sh"), {CS("-c"), CS("echo $$ > '") + noted + CS("'; ") + QLatin1String(kSelfStoppingScript)});
     pid_t child = 0;
     TChildStart start = argv.Start();
     start.KeepBlockedSignals = mode.keepBlocked;
@@ -107,15 +102,14 @@ TEST_F(ChildStartTest, TheChildHoldsOnlyItsStandardThreeAndNoBlockedSignal) {
     const pid_t program = pid_t(ReadAll(noted).trimmed().toInt());
     ASSERT_GT(program, 0);
     if (awaited) EXPECT_EQ(program, child);
-    // The shell has become sleep by then: its own descriptors are gone.
-    while (!ReadAll(CS("/proc/%1/comm").arg(program)).startsWith("sleep") && !deadline.hasExpired())
-      QThread::msleep(5);
-    EXPECT_EQ(DescriptorsOf(program), QStringList({CS("0"), CS("1"), CS("2")}));
+    ASSERT_TRUE(WaitUntilStopped(program)) << "it does not settle";
+    EXPECT_EQ(HeldOf(program, ::getpid()), QStringList());
     EXPECT_EQ(StatusField(program, "SigBlk"), mode.blocked);
     EXPECT_EQ(StatusField(program, "PPid") == QByteArray::number(::getpid()), awaited);
     EXPECT_EQ(SessionOf(program) == SessionOf(::getpid()), awaited);
     const int end = mode.keepBlocked ? SIGKILL : SIGTERM;
     ASSERT_EQ(::kill(program, end), 0);
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
     if (awaited) {
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);

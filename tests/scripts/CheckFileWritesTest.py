@@ -24,6 +24,9 @@ COMPILER = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CHECK = ROOT / "scripts/check-file-writes"
 TREE = ROOT / "tests/scripts/file-writes"
 MARK = "// found"
+# A finding of a call that starts a program, by the call's name.
+STARTS = re.compile(r"(QProcess::|QDesktopServices::openUrl|popen|system|exec|posix_spawn|StartChild|"
+                    r"StartProgramApart|OpenInDesktopProgram|fork|vfork|_Fork|clone|syscall of (v?fork|clone|exec))")
 
 
 def marked_lines():
@@ -76,13 +79,18 @@ class CheckFileWritesTest(unittest.TestCase):
         self.assertEqual(sorted(expected - named), [], f"not named:\n{result.stdout}")
         self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
         # Each finding says what writes, which removal goes unchecked, which
-        # descriptor a started process inherits, or which start passes the one
-        # routine by, beside the place.
+        # descriptor a started process inherits, which start passes the one
+        # routine by, or which start no exception declares, beside the place;
+        # a program started is named with the routine that starts programs.
         for line in result.stdout.splitlines():
             self.assertRegex(line, r"^[^:]+:\d+: \S.* (outside the durable writer \(platform/base/DurableFile\)|"
                              r"whose result nothing looks at|which every process the program starts inherits|"
                              r"past the one routine that gives it nothing of the program's "
-                             r"\(platform/base/ChildStart\))$")
+                             r"\(platform/base/ChildStart\)|"
+                             r"a program started, which may write any file, that no declared exception names with "
+                             r"what it runs \(platform/base/ChildStart; EXCEPTIONS of scripts/check-file-writes\))$")
+            if STARTS.match(line.split(": ", 1)[1]):
+                self.assertIn("(platform/base/ChildStart", line)
 
     def test_reading_buffers_tests_and_declared_writes_pass_and_every_object_is_needed(self):
         folder = self.builds / "clean"

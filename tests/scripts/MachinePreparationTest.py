@@ -6,7 +6,9 @@ package tools answer that every package is installed but the private
 server's, whose set-up, as Debian's firebird3.0-server does, makes its
 folder `firebird` in the system's temporary folder (a folder of the test's
 own here); the run's other steps are left out, and its server started by
-fbserver_start installs what is still missing as it does in a run.
+fbserver_start installs what is still missing as it does in a run. What a
+program outside the run holds there meanwhile is not the run's; what the
+run's own programs leave is.
 
   MachinePreparationTest.py <repository root>
 """
@@ -48,6 +50,31 @@ TOOLS = {
         printf 'C.utf8\\nen_US.utf8\\nsk_SK.utf8\\n'
     """,
 }
+
+
+# A program that makes entries in the stand-in temporary folder and holds
+# them: each argument a socket it listens on, a lock file naming its
+# process (.X<n>-lock) or, ending in "/", a folder it works in; it says
+# "held" once all are made. Given "ended" first it ends then, leaving them.
+HOLDER = """
+import os, signal, socket, sys
+ends = sys.argv[1] == "ended"
+sockets = []
+for path in sys.argv[1 + ends:]:
+    if path.endswith("/"):
+        os.mkdir(path)
+        os.chdir(path)
+    elif path.endswith("-lock"):
+        with open(path, "w") as lock:
+            lock.write("%10d\\n" % os.getpid())
+    else:
+        sockets.append(socket.socket(socket.AF_UNIX))
+        sockets[-1].bind(path)
+        sockets[-1].listen()
+print("held", flush=True)
+if not ends:
+    signal.pause()
+"""
 
 
 def prepared(machine, script, environment=None):
@@ -103,6 +130,39 @@ class MachinePreparationTest(unittest.TestCase):
         status, _, errors = prepared(self.machine, "", {"VIMEK_FB_DATABASE": "host/3050:/data/Vimek-test.fdb"})
         self.assertEqual(status, 0, errors)
         self.assertEqual(self.installed(), [])
+
+    def test_what_another_program_holds_is_not_the_runs_and_what_the_runs_own_leave_is(self):
+        # Started after the listing: a program of the same user outside the
+        # run (an office the user opened, an X server, another run's server),
+        # which holds its entries as the check runs; and two of the run's
+        # (they carry its mark), one ended and one still running, each as a
+        # program that went past TMPDIR. Each says when it holds its entries.
+        (self.machine / "lacking").write_text("", encoding="utf-8")
+        (self.machine / "holder.py").write_text(HOLDER, encoding="utf-8")
+        status, _, errors = prepared(self.machine, """
+            mkfifo "$MACHINE/said"
+            holders=()
+            trap 'kill "${holders[@]}" 2>/dev/null || true' EXIT
+            hold() {
+              "$@" python3 "$MACHINE/holder.py" "${entries[@]}" >"$MACHINE/said" &
+              holders+=($!)
+              read -r -t 120 said <"$MACHINE/said" && [ "$said" = held ]
+            }
+            T="$SYSTEM_TEMPORARY"
+            mkdir "$T/.X11-unix"
+            entries=("$T/OSL_PIPE_0_SingleOfficeIPC_user" "$T/.X99-lock" "$T/.X11-unix/X99" "$T/vimek-fbserver.1/")
+            hold env -u VIMEK_TEST_RUN
+            entries=(ended "$T/OSL_PIPE_0_SingleOfficeIPC_left" "$T/.X98-lock")
+            hold
+            entries=("$T/OSL_PIPE_0_SingleOfficeIPC_leaked")
+            hold
+            check_nothing_left "$TEMPORARY_BEFORE"
+        """)
+        self.assertEqual(status, 1, errors)
+        named = sorted(line.split("\t")[-1] for line in errors.splitlines() if line.startswith("  "))
+        temporary = self.machine / "tmp"
+        self.assertEqual(named, [f"{temporary}/{name}" for name in (
+            ".X98-lock", "OSL_PIPE_0_SingleOfficeIPC_leaked", "OSL_PIPE_0_SingleOfficeIPC_left")], errors)
 
     def test_what_the_run_leaves_after_the_listing_is_named(self):
         # On a machine with the server installed before: the embedded

@@ -9,6 +9,7 @@
 #include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SettledProcess.h"
 #include "tests/support/Stick.h"
 #include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QDeadlineTimer>
@@ -499,6 +500,7 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
     if (child.toInt() > 0) ::kill(pid_t(child.toInt()), SIGKILL);
   });
   ASSERT_NE(child, SD("failed")) << "a process the program starts waits for the drive";
+  ASSERT_TRUE(WaitUntilStopped(pid_t(child.toInt()))) << "the process the program started does not settle";
   EXPECT_EQ(OpenOn(SD("/proc/%1/fd").arg(child), stick.MountPoint()), QStringList());
   first.Send("child end");
   EXPECT_EQ(first.WaitForLine(SD("child:"), 2 * kEventBoundMs), SD("child: ended"));
@@ -744,7 +746,8 @@ private:
 // its file is made and going on at the next line), and says how it ended,
 // a wait for the folder's drive shown as "waiting: <the message>" (TSaidWaits);
 // at "child" it starts a process as it starts a viewer or a print command
-// and says "child: <its id>" ("child: failed" where it does not start), at
+// (one that stops once settled, kSelfStoppingScript) and says "child: <its
+// id>" ("child: failed" where it does not start), at
 // "child end" ends it and says "child: ended" ("child: waits" where it
 // does not end); at the line "end" it ends as the program does.
 TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
@@ -770,7 +773,7 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
   for (int run = 1;; ++run) {
     const QByteArray command = line();
     if (command == "child") {
-      child.start(SD("sleep"), {SD("600")});
+      child.start(SD("sh"), {SD("-c"), QLatin1String(kSelfStoppingScript)});
       say(child.waitForStarted(kEventBoundMs) ? QByteArray("child: ") + QByteArray::number(child.processId())
                                               : QByteArray("child: failed"));
       continue;

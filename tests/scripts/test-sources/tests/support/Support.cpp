@@ -1,0 +1,1 @@
+int Two() { return 2; }
