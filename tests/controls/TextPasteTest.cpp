@@ -106,10 +106,10 @@ TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
       EXPECT_EQ(Messages().size(), before);
       PasteBy(route, kind.target, kind.edit, QString::fromUtf8(kind.refused));
       EXPECT_EQ(kind.edit->text(), QString());
-      EXPECT_EQ(Messages().mid(before), QStringList{QStringLiteral("Pole „%1“: text „%2“ nemožno vložiť, %3.")
-                                                        .arg(QString::fromUtf8(kind.name),
-                                                             QString::fromUtf8(kind.refused),
-                                                             QString::fromUtf8(kind.why))});
+      EXPECT_EQ(Messages().mid(before),
+                QStringList{QStringLiteral("Pole „%1“: text „%2“ nemožno vložiť, %3.")
+                                .arg(QString::fromUtf8(kind.name), QString::fromUtf8(kind.refused),
+                                     QString::fromUtf8(kind.why))});
       EXPECT_TRUE(kind.target->hasFocus());
     }
   }
