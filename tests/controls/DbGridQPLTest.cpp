@@ -437,8 +437,12 @@ TEST_F(DbGridQPLTest, FindAsYouTypeContinuesFromTheCurrentRowAndKeepsItOnFailure
       EXPECT_EQ(dialog->e1->palette().color(QPalette::Base) == QColor(Qt::red), step.red) << step.typed;
       EXPECT_EQ(sounds, step.sounds) << step.typed;
     }
-    // A text that does not grow the previous one searches from the first row.
-    dialog->e1->setText(QStringLiteral("ba"));
+    // A text that does not grow the previous one searches from the first row;
+    // pasted from a spreadsheet cell, it comes without the cell's line break.
+    dialog->e1->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ba\r\n"));
+    QTest::keyClick(dialog->e1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->e1->text(), QStringLiteral("ba"));
     EXPECT_EQ(ds().FieldByName(QStringLiteral("PRIEZVISKO")).AsString(), QStringLiteral("Baláž"));
     QTest::keyClick(dialog->e1, Qt::Key_Return);
   });

@@ -36,7 +36,8 @@ inline void TypeText(QWidget* widget, const QString& text) {
 
 // Opens the widget's context menu as a right click does and chooses the
 // item whose text (without "&") begins with `item`; a menu that does not
-// come, or has no such item, fails the test.
+// come, or has no such item, fails the test. Returns once the widget's
+// window is active again.
 inline void ChooseFromContextMenu(QWidget* widget, const QString& item) {
   bool chosen = false;
   QTimer poll;
@@ -59,6 +60,15 @@ inline void ChooseFromContextMenu(QWidget* widget, const QString& item) {
   QApplication::sendEvent(widget, &event);
   poll.stop();
   EXPECT_TRUE(chosen) << "no menu item " << item.toStdString();
+  // The offscreen platform may leave no window active once the menu closes
+  // (the menu's own activation, queued when it showed, may come after it
+  // closed), where a desktop gives the activation back to the window: so does
+  // the test, once what was queued has come, and the window gives the focus
+  // back to its focus widget.
+  QCoreApplication::processEvents();
+  QWidget* window = widget->window();
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
 }
 
 // A shown, active dialog whose controls sit in tab order, with the message
