@@ -414,6 +414,9 @@ void TfrmServis::ShowStatementRows(std::unique_ptr<TIBQuery> rows) {
         8;
     TGridColumn* column = gr22->AddColumn(field->FieldName(), field->FieldName(), qMin(width, kMaxResultColumnWidth));
     column->FieldIndex = field->Index();
+    // A scaled number shows the places the server keeps (12,50, never 12,5).
+    if (const int places = field->Def().Precision; places > 0)
+      column->DisplayFormat = QStringLiteral("0.") + QString(places, QLatin1Char('0'));
   }
 }
 

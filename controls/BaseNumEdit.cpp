@@ -1,7 +1,9 @@
 #include "controls/BaseNumEdit.h"
+#include "controls/PasteRoutes.h"
 #include "core/gui/ColorConvert.h"
 #include "core/ui/EventBoundary.h"
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
@@ -116,6 +118,8 @@ TBaseNumEdit::TBaseNumEdit(QWidget* parent) : QLineEdit(parent) {
   formattedThousands_ = ThousandsSeparator();
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setAcceptDrops(false);
+  new TPasteRoutes(
+      this, [this](const QString& pasted) { PasteText(pasted); }, TPasteRoutes::TMenu::Own);
   resize(100, height());
   setText(FormatValue(0));
   ApplyStateColor();
@@ -132,7 +136,7 @@ void TBaseNumEdit::Refuse() const { QApplication::beep(); }
 
 void TBaseNumEdit::RefuseSeparator(QChar) { Refuse(); }
 
-void TBaseNumEdit::RefusePaste(const QString&) { Refuse(); }
+void TBaseNumEdit::RefusePaste(const QString&, TNumRefusal) { Refuse(); }
 
 QString TBaseNumEdit::MapSeparators(const QString& text) const {
   const QChar decimal = DecimalSeparator();
@@ -282,27 +286,41 @@ void TBaseNumEdit::Commit(const QString& text, int caret) {
 
 // ---------------------------------------------------------------- keys
 
+TBaseNumEdit::TEntry TBaseNumEdit::CurrentEntry() const {
+  return {text(), cursorPosition(), hasSelectedText() ? selectionStart() : -1, int(selectedText().size())};
+}
+
 bool TBaseNumEdit::TypeChar(QChar typed) {
   if (isReadOnly()) return false;
-  const QChar separator = DecimalSeparator();
-  if (SeparatorOfWholeNumbers(typed)) {
+  TEntry entry = CurrentEntry();
+  switch (TypeInto(entry, typed)) {
+  case TNumRefusal::None:
+    Commit(entry.text, entry.caret);
+    return true;
+  case TNumRefusal::WholeNumbersOnly:
     RefuseSeparator(typed);
     return false;
-  }
-  const QChar key = KeyChar(typed);
-  const QChar c = key == QLatin1Char('e') ? QLatin1Char('E') : key;
-  const bool accepted = c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('E') || c == separator;
-  if (!accepted || (c.isDigit() && c.unicode() > 0x7F)) {
+  default:
     Refuse();
     return false;
   }
-  QString t = text();
-  int caret = cursorPosition();
-  if (hasSelectedText()) {
-    if (c.isDigit() || c == QLatin1Char('-')) DeleteSelection(t, caret);
-    // The decimal separator and "E" only collapse the selection.
-  }
-  TParts p = Parse(t, separator);
+}
+
+TNumRefusal TBaseNumEdit::TypeInto(TEntry& entry, QChar typed) const {
+  if (SeparatorOfWholeNumbers(typed)) return TNumRefusal::WholeNumbersOnly;
+  const QChar separator = DecimalSeparator();
+  const QChar key = KeyChar(typed);
+  const QChar c = key == QLatin1Char('e') ? QLatin1Char('E') : key;
+  const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  if (!digit && c != QLatin1Char('-') && c != QLatin1Char('E') && c != separator) return TNumRefusal::NotANumber;
+  TEntry typedInto = entry;
+  // A digit or the sign replaces the selection; the separator and "E" only collapse it.
+  if (digit || c == QLatin1Char('-')) DeleteSelection(typedInto);
+  typedInto.selectionStart = -1;
+  typedInto.selectionLength = 0;
+  QString& t = typedInto.text;
+  int& caret = typedInto.caret;
+  const TParts p = Parse(t, separator);
   // The caret never stays before the "-" of a negative number or of the exponent.
   if (p.signEnd == 1 && caret == 0) caret = 1;
   if (p.ePos >= 0 && caret == p.ePos + 1 && t.mid(p.ePos + 1, 1) == QStringLiteral("-")) caret = p.ePos + 2;
@@ -313,7 +331,7 @@ bool TBaseNumEdit::TypeChar(QChar typed) {
     if (p.sepPos >= 0) {
       caret = p.sepPos + 1;
     } else {
-      if (Full(t)) return Refuse(), false;
+      if (Full(t)) return TNumRefusal::TooLong;
       t.insert(p.numEnd, separator);
       caret = p.numEnd + 1;
     }
@@ -321,16 +339,15 @@ bool TBaseNumEdit::TypeChar(QChar typed) {
     if (p.ePos >= 0) {
       caret = p.ePos + 1;
     } else {
-      if (Full(t)) return Refuse(), false;
+      if (Full(t)) return TNumRefusal::TooLong;
       t.append(QLatin1Char('E'));
       caret = int(t.size());
     }
-  } else if (!InsertDigit(t, caret, c)) {
-    Refuse();
-    return false;
+  } else if (const TNumRefusal refusal = InsertDigit(t, caret, c); refusal != TNumRefusal::None) {
+    return refusal;
   }
-  Commit(t, caret);
-  return true;
+  entry = typedInto;
+  return TNumRefusal::None;
 }
 
 bool TBaseNumEdit::SeparatorOfWholeNumbers(QChar typed) const {
@@ -366,7 +383,7 @@ void TBaseNumEdit::ToggleSign(QString& t, int& caret) const {
   }
 }
 
-bool TBaseNumEdit::InsertDigit(QString& t, int& caret, QChar digit) const {
+TNumRefusal TBaseNumEdit::InsertDigit(QString& t, int& caret, QChar digit) const {
   const TParts p = Parse(t, DecimalSeparator());
   const bool full = Full(t);
   if (p.ePos >= 0 && caret > p.ePos) {
@@ -376,29 +393,29 @@ bool TBaseNumEdit::InsertDigit(QString& t, int& caret, QChar digit) const {
     if (t.mid(expStart) == QStringLiteral("0"))
       candidate[expStart] = digit, at = expStart + 1;
     else if (full)
-      return false;
+      return TNumRefusal::TooLong;
     else
       candidate.insert(at++, digit);
-    if (std::abs(candidate.mid(expStart).toInt()) > kMaxExponent) return false;
+    if (std::abs(candidate.mid(expStart).toInt()) > kMaxExponent) return TNumRefusal::TooLarge;
     t = candidate;
     caret = at;
-    return true;
+    return TNumRefusal::None;
   }
   if (caret <= p.wholeEnd && t.mid(p.signEnd, p.wholeEnd - p.signEnd) == QStringLiteral("0")) {
     t[p.signEnd] = digit; // a leading 0 is replaced
     caret = p.signEnd + 1;
-    return true;
+    return TNumRefusal::None;
   }
   if (decimals_ >= 1 && p.sepPos >= 0 && caret > p.sepPos) {
-    if (caret >= p.sepPos + 1 + decimals_) return false;
+    if (caret >= p.sepPos + 1 + decimals_) return TNumRefusal::TooManyDecimals;
     if (caret < p.numEnd) {
       t[caret++] = digit; // decimals are overwritten
-      return true;
+      return TNumRefusal::None;
     }
   }
-  if (full) return false;
+  if (full) return TNumRefusal::TooLong;
   t.insert(caret++, digit);
-  return true;
+  return TNumRefusal::None;
 }
 
 void TBaseNumEdit::RemoveChar(QString& t, int index, int& caret) const {
@@ -444,33 +461,35 @@ void TBaseNumEdit::DeleteForward(QString& t, int& caret) const {
   RemoveChar(t, i, caret);
 }
 
-void TBaseNumEdit::DeleteSelection(QString& t, int& caret) const {
-  const int start = selectionStart();
-  const int length = int(selectedText().size());
+void TBaseNumEdit::DeleteSelection(TEntry& entry) const {
+  const int start = entry.selectionStart;
+  const int length = entry.selectionLength;
+  entry.selectionStart = -1;
+  entry.selectionLength = 0;
   if (start < 0 || length == 0) return;
+  QString& t = entry.text;
   if (length == t.size()) {
     t = FormatValue(0);
-    caret = Parse(t, DecimalSeparator()).wholeEnd;
+    entry.caret = Parse(t, DecimalSeparator()).wholeEnd;
     return;
   }
   const int digits =
       int(std::count_if(t.begin() + start, t.begin() + start + length, [](QChar c) { return c.isDigit(); }));
-  caret = start + length;
+  entry.caret = start + length;
   for (int i = 0; i < digits; ++i)
-    BackspaceAt(t, caret);
+    BackspaceAt(t, entry.caret);
 }
 
 void TBaseNumEdit::DeleteKey(bool backspace) {
   if (isReadOnly()) return;
-  QString t = text();
-  int caret = cursorPosition();
-  if (hasSelectedText())
-    DeleteSelection(t, caret);
+  TEntry entry = CurrentEntry();
+  if (entry.selectionLength > 0)
+    DeleteSelection(entry);
   else if (backspace)
-    BackspaceAt(t, caret);
+    BackspaceAt(entry.text, entry.caret);
   else
-    DeleteForward(t, caret);
-  Commit(t, caret);
+    DeleteForward(entry.text, entry.caret);
+  Commit(entry.text, entry.caret);
 }
 
 void TBaseNumEdit::CopySelection() const {
@@ -487,17 +506,101 @@ void TBaseNumEdit::CutSelection() {
 }
 
 void TBaseNumEdit::PasteText(const QString& pasted) {
-  if (isReadOnly()) return;
-  if (DecimalSeparatorsIn(pasted) > 1) return RefusePaste(pasted);
-  if (hasSelectedText()) DeleteKey(true);
-  TypeChars(pasted);
+  if (isReadOnly() || pasted.trimmed().isEmpty()) return;
+  TEntry entry = CurrentEntry();
+  const TNumRefusal refusal = PasteInto(entry, pasted);
+  if (refusal != TNumRefusal::None) return RefusePaste(pasted, refusal);
+  Commit(entry.text, entry.caret);
+}
+
+namespace {
+
+// Whether the number's mantissa has no digit but 0.
+bool IsZero(const QString& text) {
+  for (const QChar c : text) {
+    if (c == QLatin1Char('E')) break;
+    if (c.isDigit() && c != QLatin1Char('0')) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+TNumRefusal TBaseNumEdit::PasteInto(TEntry& entry, const QString& pasted) const {
+  // Typed in turn, a second separator would drop or join digits.
+  if (DecimalSeparatorsIn(pasted) > 1) return TNumRefusal::SeveralSeparators;
+  const QString number = PastedNumber(pasted);
+  if (number.isNull()) return TNumRefusal::NotANumber;
+  if (decimals_ == 0 && number.contains(DecimalSeparator())) return TNumRefusal::WholeNumbersOnly;
+  TEntry pastedInto = entry;
+  DeleteSelection(pastedInto);
+  // A field of 0 takes the pasted number whole, wherever its caret stood.
+  if (IsZero(pastedInto.text)) pastedInto = TEntry{FormatValue(0), 0};
+  for (const QChar c : number) {
+    if (!c.isDigit() && !LandsInPlace(pastedInto, c)) return TNumRefusal::InsideANumber;
+    if (const TNumRefusal refusal = TypeInto(pastedInto, c); refusal != TNumRefusal::None) return refusal;
+  }
+  entry = pastedInto;
+  return TNumRefusal::None;
+}
+
+QString TBaseNumEdit::PastedNumber(const QString& pasted) const {
+  const QChar separator = DecimalSeparator();
+  const QChar group = ThousandsSeparator();
+  // White space (a spreadsheet cell ends in a line break) and the locale's
+  // grouping mark group the digits, unless the field reads the mark as its
+  // decimal separator; a group mark becomes " " here.
+  QString number;
+  for (const QChar c : pasted.trimmed()) {
+    const QChar key = KeyChar(c);
+    if (key == separator)
+      number += separator;
+    else if (c.isSpace() || c == group)
+      number += QLatin1Char(' ');
+    else
+      number += key == QLatin1Char('e') ? QLatin1Char('E') : key;
+  }
+  const QRegularExpression shape(QStringLiteral("^-?(?:[0-9]{1,3}(?: [0-9]{3})+|[0-9]*)(?:%1([0-9]*))?(?:E-?[0-9]+)?$")
+                                     .arg(QRegularExpression::escape(QString(separator))));
+  const QRegularExpressionMatch match = shape.match(number);
+  const QString mantissa = number.section(QLatin1Char('E'), 0, 0);
+  if (!match.hasMatch() || !std::any_of(mantissa.begin(), mantissa.end(), [](QChar c) { return c.isDigit(); }))
+    return QString();
+  number.remove(QLatin1Char(' '));
+  // Zeros behind the places the field keeps lose no digit ("12,500" is 12,50).
+  if (decimals_ >= 0 && !number.contains(QLatin1Char('E')) && number.contains(separator)) {
+    int fraction = int(number.size() - number.indexOf(separator) - 1);
+    while (fraction > decimals_ && number.endsWith(QLatin1Char('0')))
+      number.chop(1), --fraction;
+    if (fraction == 0) number.chop(1);
+  }
+  return number;
+}
+
+bool TBaseNumEdit::LandsInPlace(const TEntry& entry, QChar c) const {
+  const QString& t = entry.text;
+  const int caret = entry.caret;
+  const TParts p = Parse(t, DecimalSeparator());
+  // The sign before the number, or before its exponent: typed elsewhere it
+  // would toggle the sign of the number the field holds.
+  if (c == QLatin1Char('-')) {
+    if (p.ePos >= 0 && caret > p.ePos) return caret == p.ePos + 1 && t.mid(p.ePos + 1, 1) != QStringLiteral("-");
+    return p.signEnd == 0 && caret == 0;
+  }
+  // The separator at the number's own (or its end): typed elsewhere the
+  // caret would jump there over the digits between.
+  if (c == DecimalSeparator()) return caret == (p.sepPos >= 0 ? p.sepPos : p.numEnd);
+  // The exponent behind the number's last digit that is not a fixed 0.
+  if (p.ePos >= 0 || caret > p.numEnd) return false;
+  const QString rest = t.mid(caret, p.numEnd - caret);
+  return std::all_of(rest.begin(), rest.end(),
+                     [&](QChar r) { return r == QLatin1Char('0') || r == DecimalSeparator(); });
 }
 
 void TBaseNumEdit::keyPressEvent(QKeyEvent* event) {
   RunGuarded([&] {
     if (event->matches(QKeySequence::Copy)) return CopySelection();
     if (event->matches(QKeySequence::Cut)) return CutSelection();
-    if (event->matches(QKeySequence::Paste)) return PasteText(QGuiApplication::clipboard()->text());
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
       return DeleteKey(event->key() == Qt::Key_Backspace);

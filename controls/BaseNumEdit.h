@@ -11,6 +11,18 @@ public:
 
 enum class TNumberFormat { Standard, Thousands, Scientific, Engineering };
 
+// Why a typed character or a pasted text does not go into a number field.
+enum class TNumRefusal {
+  None,
+  NotANumber,        // a character no number has, or a pasted text that is no number
+  SeveralSeparators, // a pasted text of more than one decimal separator ("1.234,56")
+  WholeNumbersOnly,  // a decimal separator where the field keeps whole numbers
+  TooManyDecimals,   // a digit behind the last decimal the field keeps
+  TooLong,           // a character beyond the field's maximum length
+  TooLarge,          // an exponent beyond 4932
+  InsideANumber,     // a pasted sign, separator or exponent that would not stand where it was pasted
+};
+
 // A decimal number rounded half away from zero, taken from the shortest text
 // that reads back as the same double (so 1.005 rounds to 1.01, as typed).
 // Returns the digits with `decimals` places after a "." ("-12.35"); no sign
@@ -47,9 +59,11 @@ public:
   double MaxValue() const { return maxValue_; }
   void SetMaxValue(double value);
   // The most characters the user may type; 0 = no limit. Unlike the line
-  // edit's own limit it never cuts a text the program writes.
+  // edit's own limit it never cuts a text the program writes, so that one is
+  // not to be set (it would also cut a typed or pasted number silently).
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int length) { maxLength_ = qMax(0, length); }
+  void setMaxLength(int) = delete;
   TNumberFormat NumberFormat() const { return numberFormat_; }
   void SetNumberFormat(TNumberFormat format);
   // The colours while enabled and while disabled.
@@ -74,14 +88,17 @@ public:
   void TypeChars(const QString& typed);
   // Backspace (or Delete when !backspace) with the rules of the field.
   void DeleteKey(bool backspace);
-  // Clipboard: copy and cut put the normalised selection there; paste feeds
-  // the clipboard's characters through the key filter, unless they hold more
-  // than one decimal separator ("1.234,56" where "." and "," both stand for
-  // it), which it refuses whole, the field as it was: typed in turn, the
-  // second would drop or join digits and change the number's size.
+  // Clipboard: copy and cut put the normalised selection there. A paste
+  // (keys, menu, the middle button) is taken whole or refused whole, the
+  // field as it was (RefusePaste): the text, without the white space around
+  // it and the spaces that group its thousands, must be a number; it goes in
+  // as typed at the caret (replacing the selection; a field of 0 takes it
+  // whole wherever the caret is), and one character refused, or a sign,
+  // separator or exponent that would not stand where it was pasted, refuses
+  // it all. Decimal zeros beyond the field's places are no digits lost.
   void CopySelection() const;
   void CutSelection();
-  void PasteText(const QString& text);
+  void PasteText(const QString& pasted);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -100,16 +117,34 @@ protected:
   // A decimal separator (`typed` as the user typed it) in a field that keeps
   // whole numbers: a beep here; the money edit names the field in a message.
   virtual void RefuseSeparator(QChar typed);
-  // A pasted text of more than one decimal separator: a beep here; the
-  // money edit names the field and the text in a message.
-  virtual void RefusePaste(const QString& pasted);
+  // A pasted text the field cannot take whole: a beep here; the money edit
+  // names the field, the text and `why` in a message.
+  virtual void RefusePaste(const QString& pasted, TNumRefusal why);
 
 private:
-  void DeleteSelection(QString& text, int& caret) const;
+  // The text with its caret and selection, as an edit step sees it.
+  struct TEntry {
+    QString text;
+    int caret = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+  };
+  TEntry CurrentEntry() const;
+  // One character as the key filter takes it into `entry`; `entry` is
+  // unchanged unless it returns None.
+  TNumRefusal TypeInto(TEntry& entry, QChar typed) const;
+  TNumRefusal PasteInto(TEntry& entry, const QString& pasted) const;
+  // The pasted text as the number it writes, each character as typed reads
+  // it; null when it is no number.
+  QString PastedNumber(const QString& pasted) const;
+  // Whether a sign, separator or exponent typed at the caret stands where
+  // the pasted text has it.
+  bool LandsInPlace(const TEntry& entry, QChar c) const;
+  void DeleteSelection(TEntry& entry) const;
   void BackspaceAt(QString& text, int& caret) const;
   void DeleteForward(QString& text, int& caret) const;
   void RemoveChar(QString& text, int index, int& caret) const;
-  bool InsertDigit(QString& text, int& caret, QChar digit) const;
+  TNumRefusal InsertDigit(QString& text, int& caret, QChar digit) const;
   void ToggleSign(QString& text, int& caret) const;
   QString MapSeparators(const QString& text) const;
   // A decimal separator typed where the field keeps whole numbers.

@@ -1,5 +1,6 @@
 #include "controls/ButtonLineEdit.h"
 #include "controls/KitMessages.h"
+#include "controls/PasteRoutes.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
 
@@ -11,6 +12,21 @@ TButtonLineEdit::TButtonLineEdit(QWidget* parent, int width)
   button_->setCursor(Qt::PointingHandCursor);
   button_->setFocusPolicy(Qt::NoFocus);
   button_->setFont(QApplication::font());
+  new TPasteRoutes(
+      this, [this](const QString& pasted) { PasteText(pasted); }, TPasteRoutes::TMenu::Standard);
+}
+
+void TButtonLineEdit::PasteText(const QString& pasted) {
+  if (pasted.trimmed().isEmpty()) return;
+  QString why;
+  const QString entry = PastedEntry(pasted, why);
+  if (entry.isNull()) return RefusePastedText(pasted, why);
+  insert(entry);
+}
+
+QString TButtonLineEdit::TextWith(const QString& text) const {
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  return QString(this->text()).replace(start, selectedText().size(), text);
 }
 
 void TButtonLineEdit::SetRequired(bool on) {

@@ -76,14 +76,25 @@ QString TDataEntryControl::FieldCaption() const {
   return caption.simplified();
 }
 
+QString TDataEntryControl::RefusalFieldName() const {
+  const QString caption = FieldCaption();
+  return caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption);
+}
+
 bool TDataEntryControl::RefusesUnstorableText(QStringView text) {
   if (Cp1250::FirstUnencodable(text) < 0) return false;
-  const QString caption = FieldCaption();
-  const QString refusal = Cp1250::UnstorableRefusal(
-      text, caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption),
-      QStringLiteral("program"));
+  const QString refusal = Cp1250::UnstorableRefusal(text, RefusalFieldName(), QStringLiteral("program"));
   ShowRefusal([&refusal] { ShowKitError(refusal); });
   return true;
+}
+
+void TDataEntryControl::RefusePastedText(const QString& pasted, const QString& why) {
+  // A long text is named by its beginning.
+  constexpr int kShown = 40;
+  QString shown = pasted.simplified();
+  if (shown.size() > kShown) shown = shown.left(kShown - 1) + QChar(0x2026);
+  const QString refusal = QStringLiteral("%1: text „%2“ nemožno vložiť, %3.").arg(RefusalFieldName(), shown, why);
+  ShowRefusal([&refusal] { ShowKitError(refusal); });
 }
 
 void TDataEntryControl::SetColor(TColor color) {

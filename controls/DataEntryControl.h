@@ -98,6 +98,9 @@ public:
   // the colon (what follows is a hint), without the accelerator; empty when
   // it has none.
   QString FieldCaption() const;
+  // The field as refusals name it: "Pole „Cena“", or "Zadanie" when it has
+  // no caption.
+  QString RefusalFieldName() const;
 
   // Takes the focus back (unless the control has it), paints red/white, runs
   // `show` (the message), and puts the colours of before back.
@@ -173,6 +176,9 @@ protected:
   // files keep code page 1250) is refused with ShowRefusal: the message names
   // the field and the character as typed. True when refused.
   bool RefusesUnstorableText(QStringView text);
+  // A pasted text the control cannot take whole, refused whole with
+  // ShowRefusal: the message names the field, the text and `why`.
+  void RefusePastedText(const QString& pasted, const QString& why);
   void SetRequiredFlag(bool on) { required_ = on; }
   void SetReadOnlyFlag(bool on) { readOnly_ = on; }
   void TakeFocusBack();

@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -339,7 +340,20 @@ QString TDbGridQPL::RowText(int row) const {
     const TField* field = ColumnField(column);
     cells << (field ? CellText(*column, *field, DataSet()->ValueAt(row, field->Index())) : QString());
   }
-  return cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+  return SpreadsheetRow(cells);
+}
+
+QString SpreadsheetRow(const QStringList& cells) {
+  QStringList written;
+  for (const QString& cell : cells) {
+    const bool quoted = std::any_of(cell.begin(), cell.end(), [](QChar c) {
+      return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('"');
+    });
+    written << (quoted ? QLatin1Char('"') + QString(cell).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                             QLatin1Char('"')
+                       : cell);
+  }
+  return written.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
 }
 
 void TDbGridQPL::CopyRow() {

@@ -103,7 +103,8 @@ public:
   // put on the clipboard (nothing on an empty list).
   void CopyRow();
   void CopyGrid();
-  // The text of the row (0-based) as CopyRow puts it.
+  // The text of the row (0-based) as CopyRow puts it: its cells as
+  // SpreadsheetRow writes them.
   QString RowText(int row) const;
 
   bool Landscape() const;
@@ -146,3 +147,9 @@ private:
   QAction* portrait_ = nullptr;
   QAction* landscape_ = nullptr;
 };
+
+// A row of cells as spreadsheets read tab-separated text: the cells joined by
+// tabs and the row ended by CR LF, a cell that holds a tab, a line break or
+// a quote in quotes with its own quotes doubled, so that a note of two lines
+// stays one cell of one row.
+QString SpreadsheetRow(const QStringList& cells);

@@ -1,5 +1,6 @@
 #include "controls/DbGridQPLFind.h"
 #include "controls/DbGridQPL.h"
+#include "controls/PasteRoutes.h"
 #include "core/gui/ColorConvert.h"
 #include "core/ui/ScreenRoom.h"
 #include "platform/Shell.h"
@@ -59,6 +60,10 @@ TfrmDBGridQPLFind::TfrmDBGridQPLFind(TDbGridQPL* grid, const QString& fieldName,
   e2->setCalendarPopup(true);
   e2->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
   e2->setDate(QDate::currentDate());
+  // A text pasted from a spreadsheet cell is searched without the cell's line break.
+  new TPasteRoutes(
+      e1, [this](const QString& pasted) { e1->insert(TPasteRoutes::PastedLine(pasted)); },
+      TPasteRoutes::TMenu::Standard);
   for (QWidget* edit : {static_cast<QWidget*>(e1), static_cast<QWidget*>(e2)})
     SetEditColor(edit, clAqua);
   pc1 = new QStackedWidget(this);

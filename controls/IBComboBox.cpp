@@ -1,5 +1,6 @@
 #include "controls/IBComboBox.h"
 #include "controls/KitMessages.h"
+#include "controls/PasteRoutes.h"
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
 #include "db/DatabaseErrorMessage.h"
@@ -8,7 +9,10 @@
 #include <QtCore/QMetaMethod>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractItemView>
@@ -53,6 +57,10 @@ TIBComboBox::TIBComboBox(QWidget* parent) : QComboBox(parent), TDataEntryControl
   setInsertPolicy(QComboBox::NoInsert);
   // Double clicks land in the edit part; the form opens its picker on them.
   lineEdit()->installEventFilter(this);
+  // The paste keys and the menu come through the combo (keyPressEvent,
+  // contextMenuEvent); the middle button and a drop reach the edit itself.
+  new TPasteRoutes(
+      lineEdit(), [this](const QString& pasted) { PasteText(pasted); }, TPasteRoutes::TMenu::Standard);
   setFont(QFont(QStringLiteral("Courier"), 10));
   setFixedHeight(EntryHeight);
   setMaxVisibleItems(30);
@@ -277,13 +285,30 @@ void TIBComboBox::keyPressEvent(QKeyEvent* event) {
       const QString text = event->text();
       const bool character =
           text.size() == 1 && text.at(0).isPrint() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
-      if (character && !ReadOnly())
+      if (event->matches(QKeySequence::Paste)) {
+        if (!ReadOnly()) PasteText(QGuiApplication::clipboard()->text());
+      } else if (character && !ReadOnly()) {
         TypeCharacter(event);
-      else
+      } else {
         QComboBox::keyPressEvent(event);
+      }
     }
     if (OnKeyDown) OnKeyDown(key, event->modifiers());
   });
+}
+
+void TIBComboBox::contextMenuEvent(QContextMenuEvent* event) {
+  RunGuarded([&] {
+    TPasteRoutes::ShowStandardMenu(lineEdit(), event->globalPos(),
+                                   [this](const QString& pasted) { PasteText(pasted); });
+  });
+}
+
+void TIBComboBox::PasteText(const QString& pasted) {
+  const QString line = TPasteRoutes::PastedLine(pasted);
+  if (const QString why = TPasteRoutes::LengthRefusal(*lineEdit(), line); !why.isEmpty())
+    return RefusePastedText(pasted, why);
+  lineEdit()->insert(line);
 }
 
 void TIBComboBox::keyReleaseEvent(QKeyEvent* event) {

@@ -120,6 +120,9 @@ public:
   // leaving handlers act only on a changed choice.
   QVariant EntryKeyValue() const { return entryKeyValue_; }
   bool IsTextEmpty() const { return currentText().trimmed().isEmpty(); }
+  // A paste (keys, menu, middle button, drop): the text whole in place of the
+  // edit's selection, or refused whole when the shown column cannot hold it.
+  void PasteText(const QString& pasted);
   // The full text of the row the last completion found; empty when none.
   QString FoundText() const { return foundText_; }
   // The shown column of the row the key values belong to, as the row holds
@@ -175,6 +178,7 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
   void LeftUnseen() override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -222,24 +222,34 @@ QChar TIBCurrencyEdit::KeyChar(QChar typed) const {
   return typed == QLatin1Char('.') || typed == QLatin1Char(',') ? DecimalSeparator() : typed;
 }
 
-namespace {
-
-// The field as its refusals name it.
-QString FieldName(const QString& caption) {
-  return caption.isEmpty() ? QStringLiteral("Zadanie") : QStringLiteral("Pole „%1“").arg(caption);
-}
-
-} // namespace
-
 void TIBCurrencyEdit::RefuseSeparator(QChar typed) {
   const QString refusal = QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
-                              .arg(FieldName(FieldCaption()), QString(typed));
+                              .arg(RefusalFieldName(), QString(typed));
   ShowRefusal([&refusal] { ShowKitError(refusal); });
 }
 
-void TIBCurrencyEdit::RefusePaste(const QString& pasted) {
-  const QString refusal =
-      QStringLiteral("%1: text „%2“ nemožno vložiť, číslo má najviac jednu desatinnú čiarku (bodku).")
-          .arg(FieldName(FieldCaption()), pasted.simplified());
-  ShowRefusal([&refusal] { ShowKitError(refusal); });
+void TIBCurrencyEdit::RefusePaste(const QString& pasted, TNumRefusal why) {
+  RefusePastedText(pasted, PasteRefusal(why));
+}
+
+QString TIBCurrencyEdit::PasteRefusal(TNumRefusal why) const {
+  switch (why) {
+  case TNumRefusal::SeveralSeparators:
+    return QStringLiteral("číslo má najviac jednu desatinnú čiarku (bodku)");
+  case TNumRefusal::WholeNumbersOnly:
+    return QStringLiteral("pole prijíma iba celé čísla");
+  case TNumRefusal::TooManyDecimals:
+    return QStringLiteral("pole má najviac ") +
+           KitCounted(Decimals(), "desatinné miesto", "desatinné miesta", "desatinných miest");
+  case TNumRefusal::TooLong:
+    return QStringLiteral("pole má najviac ") + KitCounted(MaxLength(), "znak", "znaky", "znakov");
+  case TNumRefusal::TooLarge:
+    return QStringLiteral("číslo je príliš veľké");
+  case TNumRefusal::InsideANumber:
+    return QStringLiteral("znamienko ani desatinnú čiarku nemožno vložiť dovnútra čísla; označte celé číslo");
+  case TNumRefusal::NotANumber:
+  case TNumRefusal::None:
+    break;
+  }
+  return QStringLiteral("nie je to číslo");
 }

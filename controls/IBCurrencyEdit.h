@@ -77,8 +77,8 @@ protected:
   // Refused as a character the database cannot hold is: the field red while
   // a message names it, the focus kept.
   void RefuseSeparator(QChar typed) override;
-  // Refused the same way, the pasted text named.
-  void RefusePaste(const QString& pasted) override;
+  // Refused the same way, the pasted text named and why it cannot go in.
+  void RefusePaste(const QString& pasted, TNumRefusal why) override;
 
 private:
   // The leaving steps: colour back, blank as 0, the check; returns whether
@@ -88,6 +88,7 @@ private:
   bool OwnKeyDown(QKeyEvent* event);
   bool Refuse(const std::function<void()>& message);
   double SafeValue() const;
+  QString PasteRefusal(TNumRefusal why) const;
 
   QVariant tag_ = 0;
   QString messagesSource_ = QStringLiteral("Messages");

@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -220,6 +221,18 @@ void TIBDate::keyPressEvent(QKeyEvent* event) {
       return;
     QLineEdit::keyPressEvent(event);
   });
+}
+
+QString TIBDate::PastedEntry(const QString& pasted, QString& why) const {
+  const QString entry = pasted.trimmed();
+  const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  // A shift is a sign and days; a date its digits and the dots it shows with.
+  const bool shift = entry.startsWith(QLatin1Char('+')) || entry.startsWith(QLatin1Char('-'));
+  const bool typeable = std::all_of(entry.begin() + (shift ? 1 : 0), entry.end(),
+                                    [&](QChar c) { return digit(c) || (!shift && c == QLatin1Char('.')); });
+  if (typeable && TypedLength(TextWith(entry)) <= kMaxTypedDate) return entry;
+  why = QStringLiteral("dátum sa zadáva ako dd.mm.rrrr alebo ddmmrrrr (posun ako +N alebo -N)");
+  return QString();
 }
 
 void TIBDate::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -50,6 +50,9 @@ protected:
   void LeftUnseen() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A date as it shows (dd.mm.yyyy, in place of the part selected) or as
+  // typed (digits, a shift +N or -N) within the typed length.
+  QString PastedEntry(const QString& pasted, QString& why) const override;
 
 private:
   QString Shown(double value) const;

@@ -1,5 +1,6 @@
 #include "controls/IBEdit.h"
 #include "controls/KitMessages.h"
+#include "controls/PasteRoutes.h"
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
 #include <QtCore/QDebug>
@@ -25,6 +26,8 @@ TIBEdit::TIBEdit(QWidget* parent) : QLineEdit(parent), TDataEntryControl(this) {
   connect(this, &QLineEdit::textChanged, button_, qOverload<>(&QWidget::update));
   PlaceButton();
   SetColor(StateColor(TColorOrder::FocusFirst));
+  new TPasteRoutes(
+      this, [this](const QString& pasted) { PasteText(pasted); }, TPasteRoutes::TMenu::Standard);
 }
 
 void TIBEdit::SetRequired(bool on) {
@@ -153,6 +156,13 @@ QChar TIBEdit::FilterChar(QChar typed) {
   }
   if (!onlyTheseChars_.isEmpty() && !onlyTheseChars_.contains(c) && c != QLatin1Char('/')) return {};
   return c;
+}
+
+void TIBEdit::PasteText(const QString& pasted) {
+  const QString line = TPasteRoutes::PastedLine(pasted);
+  if (const QString why = TPasteRoutes::LengthRefusal(*this, line); !why.isEmpty())
+    return RefusePastedText(pasted, why);
+  insert(line);
 }
 
 bool TIBEdit::ValidationFailed() {

@@ -76,6 +76,10 @@ public:
   // raised again.
   bool IsUnique();
   bool IsTextEmpty() const { return text().trimmed().isEmpty(); }
+  // A paste (keys, menu, middle button, drop): the text whole in place of the
+  // selection, or refused whole when the field cannot hold it (the filters
+  // act on typed characters only).
+  void PasteText(const QString& pasted);
   TLookupStatement UniqueStatement() const;
 
   // The edit's own key-down event, before the standard handling; setting

@@ -2,10 +2,12 @@
 #include "controls/KitMessages.h"
 #include "core/ui/EventBoundary.h"
 #include "util/RtDateUtils.h"
+#include <QtCore/QRegularExpression>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -149,6 +151,18 @@ void TIBTime::keyPressEvent(QKeyEvent* event) {
     if (character && (!digit || text().size() - selectedText().size() >= kMaxTypedTime)) return;
     QLineEdit::keyPressEvent(event);
   });
+}
+
+QString TIBTime::PastedEntry(const QString& pasted, QString& why) const {
+  QString entry = pasted.trimmed();
+  static const QRegularExpression shown(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+  if (const QRegularExpressionMatch match = shown.match(entry); match.hasMatch())
+    entry = match.captured(1).rightJustified(2, QLatin1Char('0')) + match.captured(2);
+  const bool digits =
+      std::all_of(entry.begin(), entry.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+  if (digits && TextWith(entry).size() <= kMaxTypedTime) return entry;
+  why = QStringLiteral("čas sa zadáva ako hhmm alebo hh:mm");
+  return QString();
 }
 
 void TIBTime::mouseDoubleClickEvent(QMouseEvent* event) {

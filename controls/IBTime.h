@@ -42,6 +42,9 @@ protected:
   void LeftUnseen() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A time as typed (hhnn) or as it shows (hh:nn, taken as its digits)
+  // within the typed length.
+  QString PastedEntry(const QString& pasted, QString& why) const override;
 
 private:
   QString Shown() const;

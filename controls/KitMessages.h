@@ -14,3 +14,6 @@ void ShowKitNumberedError(int number);
 void ShowKitInformation(const QString& text);
 // Shows an error text without a number (the standard display of a raised error).
 void ShowKitError(const QString& text);
+// A count with its noun in the Slovak form the count asks for: "1 znak",
+// "3 znaky", "5 znakov".
+QString KitCounted(int count, const char* one, const char* few, const char* many);

@@ -1,4 +1,5 @@
 #include "controls/UxCalculator.h"
+#include "controls/KitMessages.h"
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -342,12 +343,17 @@ void TUxCalculatorPanel::CalcKey(QChar key) {
   } else if (c == QChar(3)) {
     QGuiApplication::clipboard()->setText(display_);
   } else if (c == QChar(22)) {
-    QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty()) return;
-    text = text.remove(QLocale().currencySymbol()).trimmed().replace(separator, QLatin1Char('.'));
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty()) return;
     bool ok = false;
-    const double value = text.toDouble(&ok);
-    SetDisplayValue(ok ? value : 0);
+    const double value =
+        QString(pasted).remove(QLocale().currencySymbol()).trimmed().replace(separator, QLatin1Char('.')).toDouble(&ok);
+    // A text that is no number leaves the display as it was: a 0 in its place
+    // would be a number the user never pasted.
+    if (ok)
+      SetDisplayValue(value);
+    else
+      ShowKitError(QStringLiteral("Kalkulačka: text „%1“ nemožno vložiť, nie je to číslo.").arg(pasted.simplified()));
   } else if (c == QLatin1Char('\b')) {
     BeginEntry(QStringLiteral("0"));
     const bool lastDigit = display_.size() == 1 || (display_.size() == 2 && display_.startsWith(QLatin1Char('-')));

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/BaseNumEdit.h"
 #include <QtCore/QString>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -56,8 +57,12 @@ private:
     auto* control = new T(parent);
     control->setObjectName(name);
     control->setFont(EntryFont());
-    if constexpr (std::is_base_of_v<QLineEdit, T>)
+    // A number field has a limit of its own: the line edit's would cut what it shows.
+    if constexpr (std::is_base_of_v<TBaseNumEdit, T>) {
+      if (maxLength > 0) control->SetMaxLength(maxLength);
+    } else if constexpr (std::is_base_of_v<QLineEdit, T>) {
       if (maxLength > 0) control->setMaxLength(maxLength);
+    }
     return control;
   }
 

@@ -27,8 +27,12 @@ public:
     auto* control = new T(widget_);
     control->setObjectName(name);
     control->setFont(TRegisterLayout::EntryFont());
-    if constexpr (std::is_base_of_v<QLineEdit, T>)
+    // A number field has a limit of its own: the line edit's would cut what it shows.
+    if constexpr (std::is_base_of_v<TBaseNumEdit, T>) {
+      if (maxLength > 0) control->SetMaxLength(maxLength);
+    } else if constexpr (std::is_base_of_v<QLineEdit, T>) {
       if (maxLength > 0) control->setMaxLength(maxLength);
+    }
     caption->setBuddy(control);
     grid_->addWidget(caption, row_, 0);
     grid_->addWidget(control, row_, 1);

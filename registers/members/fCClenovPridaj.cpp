@@ -40,7 +40,7 @@ TIBComboBox* SetupSuggestions(TIBComboBox* combo, const QString& column) {
 TIBCurrencyEdit* MakeYearEdit(TRegisterLayout& layout, const QString& name) {
   auto* edit = layout.Add<TIBCurrencyEdit>(name);
   edit->SetDecimals(0);
-  edit->setMaxLength(4);
+  edit->SetMaxLength(4);
   edit->SetAllowZero(true);
   edit->SetAllowNegative(true);
   return edit;

@@ -45,7 +45,7 @@ void TfrmEPovolenky::BuildFilter() {
     *edit = new TIBCurrencyEdit(&panel);
     (*edit)->setObjectName(QString::fromLatin1(name));
     (*edit)->SetDecimals(0);
-    (*edit)->setMaxLength(10);
+    (*edit)->SetMaxLength(10);
     AddFilterControl(panel, QString::fromUtf8(caption), *edit);
   }
 }

@@ -21,6 +21,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAccessible>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -96,6 +98,24 @@ protected:
 
   std::unique_ptr<TfrmServis> form_;
 };
+
+// A scaled number shows the places the server keeps, in the grid and in its
+// copy: NUMERIC(18,2) 12.50 is 12,50 and 10.00 is 10,00 (it showed 12,5 and
+// 10); whole and floating numbers show as before.
+TEST_F(ServisSqlConsoleTest, AScaledNumberShowsItsPlacesInTheGridAndItsCopy) {
+  TfrmServis& form = Console();
+  Write(form, QStringLiteral("select cast(12.5 as numeric(18,2)) suma, cast(10 as numeric(18,2)) cela,\n"
+                             "cast(-0.1 as numeric(9,3)) tri, cast(-0.004 as numeric(18,2)) nula, 7 kusy,\n"
+                             "cast(2.5 as double precision) pomer from rdb$database"));
+  form.btnExecSQLClick();
+  ASSERT_EQ(Status(form), consoleStatementDone) << Status(form).toStdString();
+  const QStringList shown = {QStringLiteral("12,50"), QStringLiteral("10,00"), QStringLiteral("-0,100"),
+                             QStringLiteral("0,00"),  QStringLiteral("7"),     QStringLiteral("2,5")};
+  for (int column = 0; column < int(shown.size()); ++column)
+    EXPECT_EQ(ResultCell(form, 0, column), shown[column]) << column;
+  form.gr22->CopyRow();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), shown.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+}
 
 // Each statement runs on the console's connection, kept from one statement
 // to the next: a select's rows stay in the grid, nothing of it stays open.

@@ -1,4 +1,5 @@
 #include "controls/BaseNumEdit.h"
+#include "tests/support/QStringPrinter.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -143,12 +144,64 @@ TEST(NumEdit, WritingTheSameValueKeepsTheCaret) {
   EXPECT_EQ(edit.text(), QStringLiteral("13,00"));
 }
 
-TEST(NumEdit, PasteGoesThroughTheKeyFilterAndCopyNormalises) {
+// A paste puts in the number pasted or nothing: the text (white space
+// around it and grouping spaces aside) must be a number, and it goes in as
+// typed at the caret only when no character of it is refused and its sign
+// and separator stand where they stand in it; a field of 0 takes it whole.
+TEST(NumEdit, APasteIsTheNumberPastedOrNothing) {
+  const struct {
+    int decimals;
+    const char* text;
+    int selStart;  // caret, or start of the selection
+    int selLength; // -1: all
+    const char* pasted;
+    const char* expected; // nullptr: refused, the text as it was
+  } cases[] = {
+      {2, "12,50", 0, -1, "7", "7,00"},                // the selection replaced
+      {2, "0,00", 3, 0, "1,5", "1,50"},                // a field of 0 takes it whole
+      {2, "-0,00", 5, 0, "-3", "-3,00"},               // also when its 0 is negative
+      {2, "12,50", 2, 0, ",75", "12,75"},              // a separator at the number's own
+      {2, "12,50", 1, 0, "3", "132,50"},               // digits go in at the caret
+      {2, "12,50", 0, 0, "-3", "-312,50"},             // a sign before the number
+      {2, "12,50", 1, 0, "3,5", nullptr},              // a separator elsewhere would jump
+      {2, "-12,50", 6, 0, "-5", nullptr},              // a sign inside would toggle the number's
+      {2, "12,50", 5, 0, "9", nullptr},                // a digit behind the last decimal
+      {-1, "12", 2, 0, ",5", "12,5"},                  //
+      {-1, "12", 1, 0, ",5", nullptr},                 //
+      {2, "12,00", 2, 0, ",5E3", "12,50E3"},           // an exponent behind the number
+      {-1, "12", 1, 0, "5E3", nullptr},                //
+      {2, "0,00", 0, -1, " \t7,5\r\n", "7,50"},        // white space around, as a spreadsheet cell
+      {2, "0,00", 0, -1, "1 234 567,5", "1234567,50"}, // spaces grouping thousands
+      {2, "0,00", 0, -1, "1\u00A0234", "1234,00"},     //
+      {2, "0,00", 0, -1, "1,500", "1,50"},             // zeros beyond the places lose no digit
+      {0, "0", 0, -1, "5,00", "5"},                    //
+      {0, "0", 0, -1, "5,01", nullptr},                //
+      {2, "0,00", 0, -1, "12 34", nullptr},            // no grouping: two numbers
+      {2, "0,00", 0, -1, "1a2,5", nullptr},            // a letter is no digit
+      {2, "0,00", 0, -1, "1\t2", nullptr},             // two cells
+      {2, "0,00", 0, -1, "5-", nullptr},               //
+      {2, "0,00", 0, -1, "1,2,3", nullptr},            // more than one separator
+      {-1, "1", 1, 0, "E4933", nullptr},               // an exponent beyond 4932
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " + " + c.pasted);
+    TBaseNumEdit edit;
+    edit.SetDecimals(c.decimals);
+    edit.setText(QString::fromUtf8(c.text));
+    if (c.selLength < 0)
+      edit.selectAll();
+    else if (c.selLength > 0)
+      edit.setSelection(c.selStart, c.selLength);
+    else
+      edit.setCursorPosition(c.selStart);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected ? c.expected : c.text));
+  }
+}
+
+TEST(NumEdit, CopyNormalises) {
   TBaseNumEdit edit;
-  edit.selectAll();
-  QGuiApplication::clipboard()->setText(QStringLiteral("1a2,5"));
-  QTest::keySequence(&edit, QKeySequence::Paste);
-  EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
   edit.setText(QStringLiteral("1\u00A0234,5"));
   edit.selectAll();
   QTest::keySequence(&edit, QKeySequence::Copy);

@@ -8,6 +8,8 @@
 #include "core/ui/Form.h"
 #include "platform/base/Registry.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/OfficeConvert.h"
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
@@ -238,6 +240,50 @@ TEST_F(DbGridQPLTest, CopyKeysPutTabSeparatedRowsOnTheClipboard) {
   EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("05.01.1970")));
 }
 
+// A cell that holds a line break, a tab or a quote (a member's note as the
+// import writes it) is copied in quotes with its quotes doubled, as
+// spreadsheets read tab-separated text: a copied row arrives as one row,
+// its cells whole. Written as they were, the line break split the row in
+// two and shifted its cells.
+TEST_F(DbGridQPLTest, ACopiedRowArrivesInASpreadsheetAsOneRowItsCellsWhole) {
+  ds().rows[1][2] = QStringLiteral("Peter\r\nml.");
+  ds().rows[2][2] = QStringLiteral("Ivan\tIvo");
+  ds().rows[3][2] = QStringLiteral("\"Ľudo\" Ďurčo");
+  ds().Refresh();
+  SortByKey();
+  grid()->MoveColumn(3, 0, false);
+  QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  const QStringList rows = copied.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(rows.size(), 9) << "the note's own line break is inside its row";
+  EXPECT_EQ(rows[0], QStringLiteral("05.01.1970\t11\tAdamec\tJán\t(BLOB)"));
+  EXPECT_EQ(rows[1], QStringLiteral("02.03.1981\t12\tBaláž\t\"Peter"));
+  EXPECT_EQ(rows[2], QStringLiteral("ml.\"\t(BLOB)"));
+  EXPECT_EQ(rows[3], QStringLiteral("30.07.1990\t13\tBartoš\t\"Ivan\tIvo\"\t(BLOB)"));
+  EXPECT_EQ(rows[4], QStringLiteral("11.11.1966\t14\tĎurčo\t\"\"\"Ľudo\"\" Ďurčo\"\t(BLOB)"));
+  ds().SetRecNo(2);
+  QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), rows[1] + QStringLiteral("\r\n") + rows[2] + QStringLiteral("\r\n"));
+
+  // As LibreOffice Calc reads the copy (tab-separated, text in quotes).
+  if (!OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+  QTemporaryDir folder;
+  QFile pasted(folder.filePath(QStringLiteral("schranka.txt")));
+  ASSERT_TRUE(pasted.open(QIODevice::WriteOnly));
+  ASSERT_EQ(pasted.write(copied.toUtf8()), copied.toUtf8().size());
+  pasted.close();
+  const QString csv = QString::fromUtf8(
+      ConvertInLibreOffice(pasted.fileName(), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), folder.path(),
+                           QStringLiteral("Text - txt - csv (StarCalc):9,34,76")));
+  EXPECT_EQ(csv, QStringLiteral("05.01.1970,11,Adamec,Ján,(BLOB)\n"
+                                "02.03.1981,12,Baláž,\"Peter\nml.\",(BLOB)\n"
+                                "30.07.1990,13,Bartoš,Ivan\tIvo,(BLOB)\n"
+                                "11.11.1966,14,Ďurčo,\"\"\"Ľudo\"\" Ďurčo\",(BLOB)\n"
+                                "20.05.1975,15,Kováč,Michal,(BLOB)\n"
+                                "14.02.2001,16,Kováčik,Juraj,(BLOB)\n"
+                                "09.09.1959,17,Kováčová,Anna,(BLOB)\n"));
+}
+
 TEST_F(DbGridQPLTest, MoreMarksThanTheLimitAreRefusedAndReleaseOnlyMarked) {
   TRecordedMessages messages;
   ds().rows.clear();
@@ -391,8 +437,12 @@ TEST_F(DbGridQPLTest, FindAsYouTypeContinuesFromTheCurrentRowAndKeepsItOnFailure
       EXPECT_EQ(dialog->e1->palette().color(QPalette::Base) == QColor(Qt::red), step.red) << step.typed;
       EXPECT_EQ(sounds, step.sounds) << step.typed;
     }
-    // A text that does not grow the previous one searches from the first row.
-    dialog->e1->setText(QStringLiteral("ba"));
+    // A text that does not grow the previous one searches from the first row;
+    // pasted from a spreadsheet cell, it comes without the cell's line break.
+    dialog->e1->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ba\r\n"));
+    QTest::keyClick(dialog->e1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->e1->text(), QStringLiteral("ba"));
     EXPECT_EQ(ds().FieldByName(QStringLiteral("PRIEZVISKO")).AsString(), QStringLiteral("Baláž"));
     QTest::keyClick(dialog->e1, Qt::Key_Return);
   });

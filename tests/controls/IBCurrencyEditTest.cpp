@@ -4,6 +4,7 @@
 #include "controls/UxCalculator.h"
 #include "core/gui/ColorConvert.h"
 #include "tests/support/ModalDriver.h"
+#include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -234,16 +235,20 @@ TEST_F(MoneyEditTest, StateColours) {
   EXPECT_EQ(edit->palette().color(QPalette::Base), ToQColor(edit->Color()));
 }
 
-// A field of whole numbers refuses a decimal separator where it is typed or
-// pasted: red while a message names the field, the digits before it kept,
-// none after it joined to them. A field with decimals takes "," and "."
-// alike, pasted as typed.
+// A field of whole numbers refuses a typed decimal separator: red while a
+// message names the field, the digits before it kept, none after it joined
+// to them. A pasted one refuses the whole paste, the field as it was. A
+// field with decimals takes "," and "." alike, pasted as typed.
 TEST_F(MoneyEditTest, AWholeNumberFieldRefusesATypedOrPastedSeparatorNamingItself) {
   auto* label = new QLabel(QStringLiteral("Počet kusov:"), &dialog);
   label->setBuddy(edit);
   const auto refusal = [](const char* field, const char* typed) {
     return QStringLiteral("%1 prijíma iba celé čísla: znak „%2“ doň nemožno zapísať.")
         .arg(QString::fromUtf8(field), QString::fromUtf8(typed));
+  };
+  const auto pasteRefusal = [](const char* pasted) {
+    return QStringLiteral("Pole „Počet kusov“: text „%1“ nemožno vložiť, pole prijíma iba celé čísla.")
+        .arg(QString::fromUtf8(pasted));
   };
   const struct {
     int decimals;
@@ -254,8 +259,8 @@ TEST_F(MoneyEditTest, AWholeNumberFieldRefusesATypedOrPastedSeparatorNamingItsel
   } cases[] = {
       {0, true, false, "3,", "3", {refusal("Pole „Počet kusov“", ",")}},
       {0, true, false, "3.", "3", {refusal("Pole „Počet kusov“", ".")}},
-      {0, true, true, "3,5", "3", {refusal("Pole „Počet kusov“", ",")}},
-      {0, true, true, "12.75", "12", {refusal("Pole „Počet kusov“", ".")}},
+      {0, true, true, "3,5", "0", {pasteRefusal("3,5")}},
+      {0, true, true, "12.75", "0", {pasteRefusal("12.75")}},
       {0, false, false, "3,", "3", {refusal("Zadanie", ",")}},
       {2, true, false, "3,5", "3,50", {}},
       {2, true, true, "3.5", "3,50", {}},
@@ -309,6 +314,95 @@ TEST_F(MoneyEditTest, APasteOfMoreThanOneDecimalSeparatorIsRefusedWholeNamingThe
     EXPECT_EQ(witness.texts, c.refused ? refusal : QStringList());
     EXPECT_TRUE(edit->hasFocus());
   }
+}
+
+// A pasted number goes in whole or not at all: in a money field of two
+// places, a price of three and a whole field of two digits, each text is
+// either the number pasted or refused with the field as it was and a
+// message that names the field and why. Typed in turn, "1,459" was 1,45
+// and "123" in a two-digit field 12, with only a beep.
+TEST_F(MoneyEditTest, APastedNumberIsTakenWholeOrRefusedWholeNamingTheFieldAndWhy) {
+  auto* label = new QLabel(QStringLiteral("Cena:"), &dialog);
+  label->setBuddy(edit);
+  const struct {
+    const char* name;
+    int decimals, maxLength;
+    const char* before;
+  } fields[] = {{"money", 2, 14, "7,00"}, {"price", 3, 14, "7,000"}, {"whole", 0, 2, "7"}};
+  // Refusals, "!" and why.
+  const char* places2 = "!pole má najviac 2 desatinné miesta";
+  const char* whole = "!pole prijíma iba celé čísla";
+  const char* twoCharacters = "!pole má najviac 2 znaky";
+  const char* oneSeparator = "!číslo má najviac jednu desatinnú čiarku (bodku)";
+  const char* noNumber = "!nie je to číslo";
+  // For each field: the text it shows after the paste, or its refusal.
+  const struct {
+    const char* pasted;
+    const char* into[3];
+  } cases[] = {
+      {"1.234", {places2, "1,234", whole}},
+      {"12,345", {places2, "12,345", whole}},
+      {"1,459", {places2, "1,459", whole}},
+      {"123", {"123,00", "123,000", twoCharacters}},
+      {"1 234", {"1234,00", "1234,000", twoCharacters}},
+      {"1234.56", {"1234,56", "1234,560", whole}},
+      {"-5", {"-5,00", "-5,000", "-5"}},
+      {"12,50\r\n", {"12,50", "12,500", whole}},
+      {"8,000", {"8,00", "8,000", "8"}},
+      {"1.234,56", {oneSeparator, oneSeparator, oneSeparator}},
+      {"12 Sk", {noNumber, noNumber, noNumber}},
+  };
+  for (int f = 0; f < 3; ++f) {
+    edit->SetMaxLength(fields[f].maxLength);
+    edit->SetDecimals(fields[f].decimals);
+    for (const auto& c : cases) {
+      const QString pasted = QString::fromUtf8(c.pasted);
+      SCOPED_TRACE(std::string(fields[f].name) + ", pasted " + c.pasted);
+      edit->SetValue(7);
+      edit->selectAll();
+      ColourWitness witness(edit);
+      QGuiApplication::clipboard()->setText(pasted);
+      QTest::keySequence(edit, QKeySequence::Paste);
+      const QString expected = QString::fromUtf8(c.into[f]);
+      if (expected.startsWith(QLatin1Char('!'))) {
+        EXPECT_EQ(edit->text(), QString::fromUtf8(fields[f].before));
+        EXPECT_EQ(witness.texts, QStringList{QStringLiteral("Pole „Cena“: text „%1“ nemožno vložiť, %2.")
+                                                 .arg(pasted.simplified(), expected.mid(1))});
+        EXPECT_EQ(witness.seen.value(0), std::make_pair(clRed, clWhite));
+      } else {
+        EXPECT_EQ(edit->text(), expected);
+        EXPECT_TRUE(witness.texts.isEmpty()) << witness.texts.join(QLatin1Char('|')).toStdString();
+      }
+      EXPECT_TRUE(edit->hasFocus());
+    }
+  }
+}
+
+// The paste keys of the platform and the field's menu reach the same
+// routine; a sign pasted into a field without negatives is taken as typed
+// and refused on leaving.
+TEST_F(MoneyEditTest, EveryPasteRouteIsTheSameAndASignIsRefusedOnLeavingAsTyped) {
+  edit->SetDecimals(2);
+  edit->SetAllowNegative(false);
+  const auto routes = {
+      std::function<void()>([this] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }),
+      std::function<void()>([this] { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }),
+      std::function<void()>([this] { ChooseFromContextMenu(edit, QStringLiteral("Prilepiť")); }),
+  };
+  for (const auto& route : routes) {
+    edit->SetValue(7);
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,459"));
+    route();
+    EXPECT_EQ(edit->text(), QStringLiteral("7,00"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("-2,5"));
+    route();
+    EXPECT_EQ(edit->text(), QStringLiteral("-2,50"));
+  }
+  EXPECT_EQ(Messages().size(), 3);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(Messages().value(3), k1036);
+  EXPECT_TRUE(edit->hasFocus());
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #pragma once
 #include "platform/MessageDialogs.h"
 #include "tests/support/QStringPrinter.h"
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -28,6 +32,43 @@ inline void TypeText(QWidget* widget, const QString& text) {
     QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, typed);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+// Opens the widget's context menu as a right click does and chooses the
+// item whose text (without "&") begins with `item`; a menu that does not
+// come, or has no such item, fails the test. Returns once the widget's
+// window is active again.
+inline void ChooseFromContextMenu(QWidget* widget, const QString& item) {
+  bool chosen = false;
+  QTimer poll;
+  const QDeadlineTimer deadline(std::chrono::seconds(20));
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu && !deadline.hasExpired()) return;
+    poll.stop();
+    if (!menu) return;
+    menu->close();
+    for (QAction* action : menu->actions())
+      if (!chosen && action->text().remove(QLatin1Char('&')).startsWith(item)) {
+        action->trigger();
+        chosen = true;
+      }
+  });
+  poll.start(5);
+  const QPoint at(5, widget->height() / 2);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  poll.stop();
+  EXPECT_TRUE(chosen) << "no menu item " << item.toStdString();
+  // The offscreen platform may leave no window active once the menu closes
+  // (the menu's own activation, queued when it showed, may come after it
+  // closed), where a desktop gives the activation back to the window: so does
+  // the test, once what was queued has come, and the window gives the focus
+  // back to its focus widget.
+  QCoreApplication::processEvents();
+  QWidget* window = widget->window();
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
 }
 
 // A shown, active dialog whose controls sit in tab order, with the message

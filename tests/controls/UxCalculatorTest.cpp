@@ -1,5 +1,7 @@
 #include "controls/UxCalculator.h"
+#include "platform/MessageDialogs.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/QStringPrinter.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -81,12 +83,16 @@ TEST(Calculator, CopyAndPasteTheDisplay) {
   TypeIntoCalculator(&form, QStringLiteral("12,5"));
   QTest::keySequence(&form, QKeySequence::Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12,5"));
-  const std::pair<const char*, const char*> pasted[] = {{"7,25 €", "7,25"}, {" 3 ", "3"}, {"abc", "0"}};
+  // A text that is no number leaves the display as it was, told (it showed 0).
+  const TScriptedMessageDialogs messages;
+  const std::pair<const char*, const char*> pasted[] = {{"7,25 €", "7,25"}, {" 3 ", "3"}, {"abc", "3"}};
   for (const auto& [clipboard, display] : pasted) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(clipboard));
     QTest::keySequence(&form, QKeySequence::Paste);
     EXPECT_EQ(form.Panel()->DisplayText(), QString::fromUtf8(display)) << clipboard;
   }
+  ASSERT_EQ(messages.Requests().size(), 1);
+  EXPECT_EQ(messages.Requests()[0].Text, QStringLiteral("Kalkulačka: text „abc“ nemožno vložiť, nie je to číslo."));
 }
 
 TEST(Calculator, DisplayFormatUsesTheLocaleAndShortExponents) {

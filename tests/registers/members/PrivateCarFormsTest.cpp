@@ -10,6 +10,7 @@
 #include "registers/members/fERS.h"
 #include "registers/members/fERSPridaj.h"
 #include "tests/registers/members/GuardTestSupport.h"
+#include <QtGui/QClipboard>
 
 namespace {
 
@@ -28,6 +29,7 @@ struct TCarForm {
   std::function<TCarEdits(TForm& dialog)> car;
   QString table;
   QString storedTotal; // the column of the total, where the row keeps it
+  QString fuelCaption; // the fuel price's name in messages
 };
 
 struct TDistanceCase {
@@ -62,7 +64,7 @@ protected:
            auto& d = dynamic_cast<TfrmEBrigadyPridaj&>(f);
            return TCarEdits{d.eDBSpotreba, d.eDBNahrada, d.eDBKM, d.eDBCenaPaliva, d.eDBSpolu};
          },
-         QStringLiteral("e_brigady"), QStringLiteral("auto_spolu")},
+         QStringLiteral("e_brigady"), QStringLiteral("auto_spolu"), QStringLiteral("Cena PHM (Sk/lit.)")},
         {"inspection", [] { return std::make_unique<TfrmERS>(nullptr, ProgramSettings.Rok); },
          [](TForm& f) -> TListPattern& { return dynamic_cast<TfrmERS&>(f).list; },
          [this](TForm& f) { dynamic_cast<TfrmERSPridaj&>(f).eDBRevir->FindIt(revir); },
@@ -70,7 +72,7 @@ protected:
            auto& d = dynamic_cast<TfrmERSPridaj&>(f);
            return TCarEdits{d.eDBSpotreba, d.eDBNahrada, d.eDBKM, d.eDBCenaPaliva, d.eSpolu};
          },
-         QStringLiteral("e_rs"), QString()}, // the inspection shows its total only
+         QStringLiteral("e_rs"), QString(), QStringLiteral("Cena PHM")}, // the inspection shows its total only
     };
   }
 
@@ -129,6 +131,49 @@ TEST_F(PrivateCarFormsTest, TheDistanceAndTotalShownBeforeOkAreStoredAndShownAga
       EXPECT_EQ(reopenedKm, shownKm);
       EXPECT_EQ(reopenedTotal, shownTotal);
       EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
+// A fuel price pasted from a receipt goes in whole or not at all: "1,459" in
+// a field of two places is refused with a message naming the field, the
+// price and the total as they were (it kept 1,45 and a total of 8,70), and
+// the price pasted next is stored with its total.
+TEST_F(PrivateCarFormsTest, APastedFuelPriceIsStoredWholeOrRefusedNamingTheField) {
+  for (const TCarForm& form : Forms()) {
+    SCOPED_TRACE(form.name);
+    const std::unique_ptr<TForm> list = form.list();
+    ShowActive(*list);
+    TListPattern& pattern = form.pattern(*list);
+    const qsizetype before = Messages().size();
+    QStringList prices, totals;
+    script.Then([&](TForm& f) {
+      Activate(f);
+      form.required(f);
+      const TCarEdits car = form.car(f);
+      car.spotreba->SetValue(6);
+      car.nahrada->SetValue(0);
+      car.km->SetValue(100);
+      for (const QString& pasted : {QStringLiteral("1,459"), QStringLiteral("1,46\r\n")}) {
+        car.cena->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(car.cena, Qt::Key_V, Qt::ControlModifier);
+        prices << car.cena->text();
+        totals << car.spolu->text();
+      }
+      Submit(f, Qt::Key_F12);
+    });
+    pattern.gr1->setFocus();
+    Key(pattern, Qt::Key_P);
+    EXPECT_EQ(prices, QStringList({QStringLiteral("0,00"), QStringLiteral("1,46")}));
+    EXPECT_EQ(totals, QStringList({QStringLiteral("0,00"), QStringLiteral("8,76")}));
+    EXPECT_EQ(Messages().mid(before),
+              QStringList{QStringLiteral("Pole „%1“: text „1,459“ nemožno vložiť, pole má najviac 2 desatinné miesta.")
+                              .arg(form.fuelCaption)});
+    const QString rows = QStringLiteral(" from ") + form.table + QStringLiteral(" where rok is not null");
+    EXPECT_EQ(Column(QStringLiteral("select cena_paliva") + rows), QVariantList{1.46});
+    if (!form.storedTotal.isEmpty()) {
+      EXPECT_EQ(Column(QStringLiteral("select ") + form.storedTotal + rows), QVariantList{8.76});
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "registers/permits/fCCeninyPridaj.h"
 #include "tests/registers/permits/PermitsTestSupport.h"
 #include "tests/support/PinnedFont.h"
+#include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -120,6 +121,39 @@ TEST_F(PriceListTest, TheLongestNameIsShownWholeInAFormThatFitsTheScreen) {
   const QRect frame = form->frameGeometry();
   EXPECT_LE(frame.width(), 1024);
   EXPECT_LE(frame.height(), 768);
+}
+
+// A price pasted from a supplier's list goes in whole or not at all: "1.234"
+// in a field of two places is refused with a message naming the field, the
+// field as it was (it stored 1.23), and the amounts pasted next are stored.
+TEST_F(PriceListTest, APastedPriceIsStoredWholeOrRefusedNamingTheField) {
+  Open();
+  QStringList shown;
+  script.Then([&](TForm& f) {
+    TfrmCCeninyPridaj& d = Dialog(f);
+    Activate(f);
+    Retype(d.eDBNazov, QStringLiteral("Známka"));
+    const auto paste = [&](TIBCurrencyEdit* edit, const QString& text) {
+      edit->setFocus(Qt::TabFocusReason);
+      QGuiApplication::clipboard()->setText(text);
+      Press(f, Qt::Key_V, Qt::ControlModifier);
+      shown << edit->text();
+    };
+    paste(d.eDBCena, QStringLiteral("1.234"));
+    paste(d.eDBCena, QStringLiteral("1 234,5\n"));
+    paste(d.eDBOdvodJUX, QStringLiteral("12,345"));
+    paste(d.eDBOdvodJUX, QStringLiteral("12.34"));
+    d.eDBTypPlatby->FindIt(1);
+    Save(f);
+  });
+  Key(Qt::Key_P);
+  EXPECT_EQ(shown, QStringList({QStringLiteral("0,00"), QStringLiteral("1234,50"), QStringLiteral("0,00"),
+                                QStringLiteral("12,34")}));
+  EXPECT_EQ(
+      Messages(),
+      QStringList({QStringLiteral("Pole „Cena“: text „1.234“ nemožno vložiť, pole má najviac 2 desatinné miesta."),
+                   QStringLiteral("Pole „Odvod“: text „12,345“ nemožno vložiť, pole má najviac 2 desatinné miesta.")}));
+  EXPECT_EQ(Stored(), QStringList({QStringLiteral("2026/Známka/1234.5/12.34/0/1")}));
 }
 
 } // namespace

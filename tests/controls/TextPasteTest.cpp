@@ -1,0 +1,118 @@
+// The text, combo, date and time entries of the kit take a pasted text
+// whole or refuse it whole with a message naming the field, by every route
+// a text comes in. Qt's own paste cut a text at the field's maximum length
+// without a word, and a date or time pasted longer than its field reads was
+// cut when it was read ("120320245" became 12.03.2024).
+#include "KitTestSupport.h"
+#include "controls/IBComboBox.h"
+#include "controls/IBDate.h"
+#include "controls/IBEdit.h"
+#include "controls/IBTime.h"
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+enum class TRoute { CtrlV, ShiftInsert, Menu, Drop };
+
+class TextPasteTest : public KitDialogTest {
+protected:
+  void SetUp() override {
+    text = Labelled<TIBEdit>("Meno:");
+    text->setMaxLength(5);
+    combo = Labelled<TIBComboBox>("Obec:");
+    combo->lineEdit()->setMaxLength(5);
+    date = Labelled<TIBDate>("Dátum:");
+    time = Labelled<TIBTime>("Čas:");
+    Show();
+  }
+  template <class T> T* Labelled(const char* caption) {
+    auto* label = Add<QLabel>(QStringLiteral("label"));
+    label->setText(QString::fromUtf8(caption));
+    auto* control = Add<T>(QStringLiteral("control"));
+    label->setBuddy(control);
+    return control;
+  }
+  // Pastes `pasted` into the empty edit by `route`; `target` has the focus
+  // (the combo for its edit).
+  static void PasteBy(TRoute route, QWidget* target, QLineEdit* edit, const QString& pasted) {
+    edit->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    switch (route) {
+    case TRoute::CtrlV:
+      QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case TRoute::ShiftInsert:
+      QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+      break;
+    case TRoute::Menu:
+      ChooseFromContextMenu(edit, QStringLiteral("Paste"));
+      break;
+    case TRoute::Drop: {
+      QMimeData data;
+      data.setText(pasted);
+      // A drop goes where the drag entered.
+      QDragEnterEvent enter(QPoint(3, edit->height() / 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+      QApplication::sendEvent(edit, &enter);
+      QDropEvent drop(QPointF(3, edit->height() / 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
+      QApplication::sendEvent(edit, &drop);
+      EXPECT_TRUE(drop.isAccepted());
+      EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a refused text stays where it came from";
+      // The text goes in once the drag has ended.
+      QCoreApplication::sendPostedEvents(edit, QEvent::MetaCall);
+      break;
+    }
+    }
+  }
+
+  TIBEdit* text;
+  TIBComboBox* combo;
+  TIBDate* date;
+  TIBTime* time;
+};
+
+TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
+  const struct {
+    const char* name;
+    QWidget* target;
+    QLineEdit* edit;
+    const char* fits;
+    const char* shown;
+    const char* refused;
+    const char* why;
+  } kinds[] = {
+      {"Meno", text, text, "Nitra\r\n", "Nitra", "Nitra 3", "pole má najviac 5 znakov"},
+      {"Obec", combo, combo->lineEdit(), "Nitra\n", "Nitra", "Bratislava", "pole má najviac 5 znakov"},
+      {"Dátum", date, date, " 12.03.2024\n", "12.03.2024", "120320245",
+       "dátum sa zadáva ako dd.mm.rrrr alebo ddmmrrrr (posun ako +N alebo -N)"},
+      {"Čas", time, time, "8:15", "0815", "12:30:45", "čas sa zadáva ako hhmm alebo hh:mm"},
+  };
+  const std::pair<TRoute, const char*> routes[] = {{TRoute::CtrlV, "Ctrl+V"},
+                                                   {TRoute::ShiftInsert, "Shift+Insert"},
+                                                   {TRoute::Menu, "the menu"},
+                                                   {TRoute::Drop, "a drop"}};
+  for (const auto& kind : kinds) {
+    Focus(kind.target);
+    for (const auto& [route, routeName] : routes) {
+      SCOPED_TRACE(std::string(kind.name) + " by " + routeName);
+      const qsizetype before = Messages().size();
+      PasteBy(route, kind.target, kind.edit, QString::fromUtf8(kind.fits));
+      EXPECT_EQ(kind.edit->text(), QString::fromUtf8(kind.shown));
+      EXPECT_EQ(Messages().size(), before);
+      PasteBy(route, kind.target, kind.edit, QString::fromUtf8(kind.refused));
+      EXPECT_EQ(kind.edit->text(), QString());
+      EXPECT_EQ(Messages().mid(before),
+                QStringList{QStringLiteral("Pole „%1“: text „%2“ nemožno vložiť, %3.")
+                                .arg(QString::fromUtf8(kind.name), QString::fromUtf8(kind.refused),
+                                     QString::fromUtf8(kind.why))});
+      EXPECT_TRUE(kind.target->hasFocus());
+    }
+  }
+}
+
+} // namespace
