@@ -179,6 +179,69 @@ TEST_F(ChildStartTest, TheOutputItIsGivenIsItsStandardOutput) {
   EXPECT_EQ(output, "said\n4\n");
 }
 
+// Started apart with its end told: the program runs in a session of its
+// own, the child of a watcher that holds nothing of the caller's but the
+// descriptor of the end's report (not the caller's locked file), and its
+// wait status comes there as it ends; neither is the caller's child.
+TEST_F(ChildStartTest, AProgramStartedApartTellsItsEndThroughAWatcher) {
+  const QString noted = folder_.filePath(CS("pid"));
+  int ends[2] = {};
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("echo $$ > '") + noted + CS("'; exec sleep 600")});
+  TChildStart start = argv.Start();
+  start.EndReport = ends[1];
+  ASSERT_EQ(StartChild(start, nullptr), 0);
+  ::close(ends[1]);
+  const QDeadlineTimer deadline(kEventBoundMs);
+  while (!ReadAll(noted).endsWith('\n') && !deadline.hasExpired())
+    QThread::msleep(5);
+  const pid_t program = pid_t(ReadAll(noted).trimmed().toInt());
+  ASSERT_GT(program, 0);
+  // The caller's child that started the watcher has ended: neither is the caller's to reap.
+  const pid_t watcher = pid_t(StatusField(program, "PPid").toInt());
+  EXPECT_NE(watcher, ::getpid());
+  EXPECT_NE(StatusField(watcher, "PPid"), QByteArray::number(::getpid()));
+  EXPECT_NE(SessionOf(program), SessionOf(::getpid()));
+  // The watcher lets go of the rest as soon as it has started the program.
+  const QStringList reportOnly{QString::number(ends[1])};
+  while (DescriptorsOf(watcher) != reportOnly && !deadline.hasExpired())
+    QThread::msleep(5);
+  EXPECT_EQ(DescriptorsOf(watcher), reportOnly);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  int status = 0;
+  ssize_t got = 0;
+  while ((got = ::read(ends[0], &status, sizeof status)) < 0 && errno == EINTR) {
+  }
+  ::close(ends[0]);
+  ASSERT_EQ(got, ssize_t(sizeof status));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// The standard input it is given is its standard input.
+TEST_F(ChildStartTest, TheInputItIsGivenIsItsStandardInput) {
+  int in[2] = {}, out[2] = {};
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("read line; echo \"got $line\"")});
+  TChildStart start = argv.Start();
+  start.Input = in[0];
+  start.Output = out[1];
+  pid_t child = 0;
+  ASSERT_EQ(StartChild(start, &child), 0);
+  ::close(in[0]);
+  ::close(out[1]);
+  ASSERT_EQ(::write(in[1], "report\n", 7), 7);
+  ::close(in[1]);
+  QByteArray output;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
+    output.append(chunk, got);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(output, "got report\n");
+}
+
 // The desktop's program is handed a local file by its path and an address
 // as it is written.
 TEST(ShellTest, OpenUrlHandsFilesAndAddressesToTheDesktopsProgram) {
