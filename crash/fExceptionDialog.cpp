@@ -65,15 +65,6 @@ QString Hex(quintptr value, bool upper) {
 
 QString DateTimeText(const QDateTime& moment) { return moment.toString(QStringLiteral("d.M.yyyy H:mm:ss")); }
 
-// The thrown object behind an exception pointer: the C++ runtime keeps
-// exactly that pointer in it.
-void* ThrownObject(const std::exception_ptr& exception) {
-  static_assert(sizeof(std::exception_ptr) == sizeof(void*));
-  void* object = nullptr;
-  std::memcpy(&object, &exception, sizeof object);
-  return object;
-}
-
 QString ExceptionClassName(const std::exception_ptr& exception) {
   try {
     std::rethrow_exception(exception);
@@ -675,12 +666,21 @@ struct TFaultDescription {
 
 TFaultDescription DescribeFault(const TRtFaultReport& fault) {
   const QString at = Hex(fault.Address, true);
+  if (fault.Signal == 0)
+    return {QStringLiteral("EExternalException"), QStringLiteral("Hlásenie o chybe programu sa nedalo prečítať")};
+  if (!fault.ExceptionType.isEmpty())
+    return {DemangledName(fault.ExceptionType.toUtf8().constData()), fault.ExceptionMessage};
   // A signal another process sent carries no faulting data address.
-  if (fault.Code <= 0)
+  if (fault.Code <= 0 && fault.SenderId != fault.ProcessId)
     return {QStringLiteral("EExternalException"),
             QStringLiteral("Program prijal signál SIG%1 od iného procesu, prerušený na adrese %2")
                 .arg(QLatin1String(sigabbrev_np(fault.Signal) ? sigabbrev_np(fault.Signal) : "?"), at)};
   switch (fault.Signal) {
+  case SIGABRT:
+    return {QStringLiteral("EExternalException"), QStringLiteral("Program bol prerušený funkciou abort na adrese %1 "
+                                                                 "(poškodená pamäť alebo neopraviteľná chyba "
+                                                                 "knižnice)")
+                                                      .arg(at)};
   case SIGFPE:
     if (fault.Code == FPE_INTDIV)
       return {QStringLiteral("EDivByZero"), QStringLiteral("Delenie nulou na adrese %1").arg(at)};
@@ -707,10 +707,11 @@ QString FaultThreadText(const TRtFaultReport& fault) {
 
 } // namespace
 
-int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle) {
-  const std::optional<TRtFaultReport> fault = ReadFaultReport(faultReportFile);
-  if (!fault) return 1;
-  const QList<TModuleEntry> modules = CodeModulesOfMaps(fault->Maps);
+int RunCrashReport(const QByteArray& handedReport, const QString& applicationTitle) {
+  MarkReportRun();
+  // Whatever came is shown: a report cut short, or none at all.
+  const TRtFaultReport fault = ParseFaultReport(handedReport).value_or(TRtFaultReport());
+  const QList<TModuleEntry> modules = CodeModulesOfMaps(fault.Maps);
   // Addresses of the ended process resolve through its own module map.
   SetLocationModuleResolver([modules](quintptr address) {
     const TModuleEntry* best = nullptr;
@@ -718,22 +719,21 @@ int RunCrashReport(const QString& faultReportFile, const QString& applicationTit
       if (module.Base <= address && (!best || module.Base > best->Base)) best = &module;
     return best ? TRtModule{best->Base, best->Path, 0} : TRtModule();
   });
-  auto stack = std::make_unique<TRtStackInfoList>(true, 0, fault->Address);
+  // An exception's frames start where it was raised.
+  auto stack = std::make_unique<TRtStackInfoList>(true, 0, fault.ExceptionType.isEmpty() ? fault.Address : 0);
   quint32 depth = 0;
-  for (quintptr frame : fault->Frames)
+  for (quintptr frame : fault.Frames)
     stack->Append({frame, ++depth});
-  const TFaultDescription description = DescribeFault(*fault);
-  TRaisePlace place{fault->Address, {}};
-  if (!fault->MainThread) place.Thread = FaultThreadText(*fault);
+  const TFaultDescription description = DescribeFault(fault);
+  TRaisePlace place{fault.Address, {}};
+  if (!fault.MainThread) place.Thread = FaultThreadText(fault);
   // The end of the session closes the dialog, once its report is logged.
   OnTerminationSignal([] { RequestTermination(); });
   SetApplicationTitle(applicationTitle);
   reportShowing = true;
-  ShowReport(description.Text + QStringLiteral(". Program musel skončiť."), description.ClassName, place,
-             std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
+  ShowReport(CrashMessageText(description.Text) + QStringLiteral(" Program musel skončiť."), description.ClassName,
+             place, std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
   reportShowing = false;
   SetLocationModuleResolver(nullptr);
-  // One that stays is replaced by the next fault of a run of its number.
-  RemoveFileDurably(faultReportFile);
   return 0;
 }

@@ -59,8 +59,8 @@ int main(int argc, char* argv[]) {
   BlockTerminationSignals();
   TApplication application(argc, argv);
   // A fault of an earlier run is reported by a new start of the program.
-  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0)
-    return RunCrashReport(QString::fromLocal8Bit(argv[2]), TfrmInfo::ApplicationTitleText());
+  if (argc == 2 && qstrcmp(argv[1], kCrashReportArgument) == 0)
+    return RunCrashReport(ReadHandedFaultReport(), TfrmInfo::ApplicationTitleText());
   // Every error no form handles ends in the crash dialog, from here on.
   InstallCrashHandlers();
   // An error no step of the start handles is said and logged there too, and
