@@ -534,20 +534,49 @@ QString CrashReportFileName() {
          QStringLiteral("_Err_hlasenie.txt");
 }
 
+namespace {
+
+// The copy of the crash log handed to the mail program, under the log's own
+// name in the private state folder's "mail"; empty when there is no such
+// folder. The log itself takes its dated name once it is sent, maybe before
+// the mail program reads it.
+QString SentLogFileName(const QString& logFile) {
+  QString folder;
+  if (PrivateStateFolder(folder, QStringLiteral("mail")) != 0) return {};
+  return folder + QLatin1Char('/') + QFileInfo(logFile).fileName();
+}
+
+// Writes the attachment `file` of the user's alone; false, and the user told
+// why and where the log lies, when it cannot be written.
+bool WriteAttachment(const QString& file, const QByteArray& content, const QString& what, const QString& logFile) {
+  const int written = file.isEmpty() ? EACCES : WriteFileDurably(file, content, TFileMode::Private);
+  if (StandsDone(written)) return true;
+  ShowSendRefusal(QStringLiteral("%1 sa nedá uložiť do súboru %2: %3.")
+                      .arg(what, QDir::toNativeSeparators(file), FileErrorReason(written)),
+                  logFile);
+  return false;
+}
+
+} // namespace
+
 void TExceptionDialog::SendReport(const QString& address, const QString& name, const QString& logFile) {
   // The mail program takes its message on its command line, which every
   // local user can read: the report goes as a file of the user's alone, and
-  // the message only points at it.
+  // the message only points at it. The mail program may read its
+  // attachments after the hand-off: each stays, whole, until the next send
+  // replaces it.
   const QString reportFile = CrashReportFileName();
   const QString report =
       TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf) + kCrLf;
-  const int written = reportFile.isEmpty() ? EACCES : WriteFileDurably(reportFile, report.toUtf8(), TFileMode::Private);
-  if (!StandsDone(written)) {
-    ShowSendRefusal(QStringLiteral("hlásenie sa nedá uložiť do súboru %1: %2.")
-                        .arg(QDir::toNativeSeparators(reportFile), FileErrorReason(written)),
-                    logFile);
+  QFile log(logFile);
+  if (!log.open(QIODevice::ReadOnly)) {
+    ShowSendRefusal(QStringLiteral("chýba chybový záznam, ktorý sa k nemu prikladá."), logFile);
     return;
   }
+  const QString sentLog = SentLogFileName(logFile);
+  if (!WriteAttachment(reportFile, report.toUtf8(), QStringLiteral("hlásenie"), logFile) ||
+      !WriteAttachment(sentLog, log.readAll(), QStringLiteral("chybový záznam"), logFile))
+    return;
   EnsureMessagingSubsystemKey();
   TRtEmail mail;
   mail.SetParentWindow(this);
@@ -555,7 +584,7 @@ void TExceptionDialog::SendReport(const QString& address, const QString& name, c
   mail.Subject = QStringLiteral("Tarnavo - Chybové hlásenie");
   mail.SetBody(QStringLiteral("Chybové hlásenie je v prílohe %1, chybový záznam programu v prílohe %2.")
                    .arg(QFileInfo(reportFile).fileName(), QFileInfo(logFile).fileName()));
-  mail.Attachments = QStringList{reportFile, logFile};
+  mail.Attachments = QStringList{reportFile, sentLog};
   if (mail.Send(false)) {
     const QFileInfo program(ProgramFilePath());
     // A dated log of today already there keeps the current one under its
