@@ -11,7 +11,9 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <dlfcn.h>
 #include <optional>
@@ -49,6 +51,8 @@ QString HtmlBodyFileName() {
 uint32_t CallWhileRepainting(const std::function<uint32_t()>& call) {
   if (!qApp || QThread::currentThread() != qApp->thread()) return call();
   uint32_t result = 0;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   QEventLoop loop;
   TProgramThread client("vimek-mail", [&] {
     result = call();

@@ -461,8 +461,12 @@ void TExceptionDialog::LogReport() {
   if (!(Tag() & kTagWriteLog)) return;
   Log->WriteLogBanner(SeparatorWidth());
   Log->WriteLogText(ReportText(), 0);
-  // The report stays in this window; the user hears where it is not kept.
-  if (!Log->CloseLog()) TextLabel->appendPlainText(QStringLiteral("\n") + Log->Failure());
+  // The report stays in this window; the user hears where it is not kept,
+  // below the message, which stays in view, a scroll bar showing there is more.
+  if (Log->CloseLog()) return;
+  TextLabel->appendPlainText(QStringLiteral("\n") + Log->Failure());
+  TextLabel->moveCursor(QTextCursor::Start);
+  AdjustMessageScrollBar();
 }
 
 bool TExceptionDialog::FormKeyDown(QKeyEvent* event) {

@@ -25,9 +25,10 @@ extern char** environ;
 namespace {
 
 // How long xdg-email is waited for: it fails (no mail program, an
-// attachment it cannot read) within a moment; one still running has
-// handed the message to the mail program's window.
-constexpr int kHandOverMs = 3000;
+// attachment it cannot read) within a few seconds (5 s measured on a busy
+// machine); one still running after this has handed the message to the
+// mail program's window.
+constexpr int kHandOverMs = 10000;
 
 int64_t MonotonicMs() {
   timespec now{};

@@ -102,10 +102,18 @@ int Reap(pid_t child) {
 
 // In the watcher, a fork of the program: lets go of everything of the
 // program's but `report` (its database among them), waits for `program`
-// and tells its end there.
+// and tells its end there. The end of the session ends it, as it ends any
+// program (the program blocks the termination signals on every thread).
 [[noreturn]] void WatchProgram(pid_t program, int report) {
   if (report > 0) CloseRange(0, unsigned(report) - 1);
   CloseRange(unsigned(report) + 1, UINT_MAX);
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    ::sigaction(signal, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const int status = Reap(program);
   while (::write(report, &status, sizeof status) < 0 && errno == EINTR) {
   }
