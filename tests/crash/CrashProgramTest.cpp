@@ -93,6 +93,11 @@ protected:
     ASSERT_TRUE(QFile::copy(built, Program()));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral(".rdbg"), Program() + QStringLiteral(".rdbg")));
   }
+  // A report run a failed test left open (its dialog kept open) goes with it.
+  void TearDown() override {
+    for (const qint64 left : ProcessesRunning({Program(), QStringLiteral("--crash-report")}))
+      kill(pid_t(left), SIGKILL);
+  }
   QString Program() const { return folder_.filePath(QStringLiteral("crash_test_program")); }
   QString Read(const QString& suffix) const {
     QFile file(Program() + suffix);
