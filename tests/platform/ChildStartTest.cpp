@@ -12,7 +12,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,12 +210,11 @@ TEST_F(ChildStartTest, AProgramStartedApartTellsItsEndThroughAWatcher) {
     QThread::msleep(5);
   EXPECT_EQ(DescriptorsOf(watcher), reportOnly);
   ASSERT_EQ(::kill(program, SIGTERM), 0);
+  pollfd end{ends[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&end, 1, kEventBoundMs), 1) << "its end is not told";
   int status = 0;
-  ssize_t got = 0;
-  while ((got = ::read(ends[0], &status, sizeof status)) < 0 && errno == EINTR) {
-  }
+  EXPECT_EQ(::read(ends[0], &status, sizeof status), ssize_t(sizeof status));
   ::close(ends[0]);
-  ASSERT_EQ(got, ssize_t(sizeof status));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
@@ -222,16 +223,16 @@ TEST_F(ChildStartTest, TheInputItIsGivenIsItsStandardInput) {
   int in[2] = {}, out[2] = {};
   ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("read line; echo \"got $line\"")});
+  struct stat given {};
+  ASSERT_EQ(::fstat(in[0], &given), 0);
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("readlink /proc/self/fd/0")});
   TChildStart start = argv.Start();
   start.Input = in[0];
   start.Output = out[1];
   pid_t child = 0;
   ASSERT_EQ(StartChild(start, &child), 0);
-  ::close(in[0]);
-  ::close(out[1]);
-  ASSERT_EQ(::write(in[1], "report\n", 7), 7);
-  ::close(in[1]);
+  for (const int end : {in[0], in[1], out[1]})
+    ::close(end);
   QByteArray output;
   char chunk[256];
   for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
@@ -239,7 +240,7 @@ TEST_F(ChildStartTest, TheInputItIsGivenIsItsStandardInput) {
   ::close(out[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(output, "got report\n");
+  EXPECT_EQ(output, "pipe:[" + QByteArray::number(quint64(given.st_ino)) + "]\n");
 }
 
 // The desktop's program is handed a local file by its path and an address

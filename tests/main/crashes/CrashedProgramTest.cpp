@@ -223,11 +223,11 @@ protected:
   // Clicks "Odoslať", the crash dialog's button below OK at its right edge
   // (it shares its mnemonic with OK: Alt+O only moves the focus).
   bool ClickSend(const QString& dialog) const {
-    const QRegularExpressionMatch size =
-        QRegularExpression(CP("Geometry: (\\d+)x")).match(XdoTool({CP("getwindowgeometry"), dialog}).value_or(QString()));
+    const QRegularExpressionMatch size = QRegularExpression(CP("Geometry: (\\d+)x"))
+                                             .match(XdoTool({CP("getwindowgeometry"), dialog}).value_or(QString()));
     if (!size.hasMatch()) return false;
-    return XdoTool({CP("mousemove"), CP("--window"), dialog, CP("--sync"), QString::number(size.captured(1).toInt() - 50),
-                    CP("52"), CP("click"), CP("1")})
+    return XdoTool({CP("mousemove"), CP("--window"), dialog, CP("--sync"),
+                    QString::number(size.captured(1).toInt() - 50), CP("52"), CP("click"), CP("1")})
         .has_value();
   }
 
@@ -372,8 +372,7 @@ TEST_P(StoppedProgramTest, AStartWhileTheProgramDoesNotAnswerSaysSo) {
   EXPECT_EQ(next_.exitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoAnswer, StoppedProgramTest,
-                         ::testing::Values(TCase{"Stopped", TFault::Segv, ""}),
+INSTANTIATE_TEST_SUITE_P(NoAnswer, StoppedProgramTest, ::testing::Values(TCase{"Stopped", TFault::Segv, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
