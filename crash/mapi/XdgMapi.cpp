@@ -25,9 +25,9 @@ extern char** environ;
 namespace {
 
 // How long xdg-email is waited for: it fails (no mail program, an
-// attachment it cannot read) within a few seconds (5 s measured on a busy
-// machine); one still running after this has handed the message to the
-// mail program's window.
+// attachment it cannot read) within a few seconds (5 to 8 s measured on a
+// machine loaded four times over its cores); one still running after this
+// has handed the message to the mail program's window.
 constexpr int kHandOverMs = 10000;
 
 int64_t MonotonicMs() {
@@ -38,7 +38,7 @@ int64_t MonotonicMs() {
 
 // The wait status `report` tells (ChildStart's end report) within `ms`;
 // none when the program still runs then. A watcher that ended without a
-// word tells a failure.
+// word tells -1, which no program ends with: a failure.
 std::optional<int> WaitForEnd(int report, int ms) {
   const int64_t deadline = MonotonicMs() + ms;
   for (;;) {

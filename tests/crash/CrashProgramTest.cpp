@@ -125,10 +125,16 @@ protected:
     if (interactive) environment.insert(QStringLiteral("CRASH_TEST_INTERACTIVE"), QStringLiteral("1"));
     for (auto it = more.cbegin(); it != more.cend(); ++it)
       environment.insert(it.key(), it.value());
+    // A preloaded library goes to the program alone: one of a sanitized
+    // build cannot be loaded into the shell.
+    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.remove(QStringLiteral("LD_PRELOAD"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" >\"$2\" 2>&1; echo STATUS=$?"), Program(), mode,
-                   OutputFile()});
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("[ -n \"$3\" ] && export LD_PRELOAD=\"$3\"; \"$0\" \"$1\" >\"$2\" 2>&1; echo STATUS=$?"),
+         Program(), mode, OutputFile(), preload});
   }
   QString OutputFile() const { return output_.filePath(QStringLiteral("output.txt")); }
   QString Output() const {

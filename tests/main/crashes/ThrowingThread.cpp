@@ -1,8 +1,9 @@
 // Preloaded into the program by the tests: where VIMEK_TEST_THROW names a
 // FIFO, a thread started before main waits until the test writes to it and
 // then lets an exception out of its function, as a library's thread may. The
-// variable goes from the environment, so the programs this one starts (its
-// report run among them) start no such thread.
+// variable and the preload go from the environment, so the programs this one
+// starts (its report run, a shell) neither load the library nor start such a
+// thread (a sanitized build's library could not be loaded into a shell).
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,6 +33,7 @@ __attribute__((constructor)) void StartThrowingThread() {
   if (!fifo) return;
   static std::string path = fifo;
   unsetenv("VIMEK_TEST_THROW");
+  unsetenv("LD_PRELOAD");
   pthread_t thread;
   if (pthread_create(&thread, nullptr, WaitAndThrow, path.data()) == 0) pthread_detach(thread);
 }
