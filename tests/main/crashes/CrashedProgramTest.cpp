@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,22 @@ bool WaitFor(const std::function<bool()>& ready) {
     QThread::msleep(50);
   }
   return true;
+}
+
+// Waits for the close of the file `name` that `watch` (inotify) reports.
+bool WaitForClose(int watch, const QString& name) {
+  const QByteArray wanted = QFile::encodeName(name);
+  bool closed = false;
+  return WaitFor([&] {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; !closed && (got = ::read(watch, events, sizeof events)) > 0;)
+      for (const char* at = events; at < events + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        closed = closed || (event->len > 0 && wanted == event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    return closed;
+  });
 }
 
 // Whether any process holds the file open.
@@ -289,6 +306,11 @@ TEST_P(CrashedProgramTest, TheCrashDialogShowsTheNextStartOpensAndTheMailProgram
     environment_.insert(CP("ASAN_OPTIONS"), environment_.value(CP("ASAN_OPTIONS")) + CP(":verify_asan_link_order=0"));
   }
   ASSERT_TRUE(StartAttached(first_)) << "the program does not start";
+  // The crash log's close, once the report run has written what it could.
+  const int logClosed = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(logClosed, 0);
+  const auto closeWatch = qScopeGuard([&] { ::close(logClosed); });
+  ASSERT_GE(::inotify_add_watch(logClosed, QFile::encodeName(program_).constData(), IN_CLOSE_WRITE), 0);
   Fault(first_);
   ASSERT_FALSE(HasFatalFailure());
 
@@ -298,6 +320,7 @@ TEST_P(CrashedProgramTest, TheCrashDialogShowsTheNextStartOpensAndTheMailProgram
   ASSERT_TRUE(first_.waitForFinished(kEventBoundMs)) << "the faulted run does not end";
   EXPECT_EQ(first_.exitStatus(), QProcess::CrashExit);
   EXPECT_FALSE(HeldByAnyProcess(database_.Path())) << "the database is held";
+  ASSERT_TRUE(WaitForClose(logClosed, CP("Vimek_Err.log"))) << "the crash log is not written";
   if (mounted_) ASSERT_TRUE(QFile::remove(Filler()));
 
   // A start meanwhile opens the program's window, and its database.
