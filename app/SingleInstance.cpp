@@ -12,6 +12,7 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,13 @@ namespace {
 // How long one announcement or activation may take.
 constexpr int SendTimeoutMs = 250;
 constexpr int SendAttempts = 3;
+// How long a running instance that took an activation is given to answer
+// that it came to the front, and how long a start asks again before it
+// tells the user that the program does not answer (its main thread busy,
+// stopped, or in the fault handler): a start that only handed its request
+// over would end with nothing shown.
+constexpr int AnswerTimeoutMs = 1000;
+constexpr int AnswerBoundMs = 5000;
 // How long one holder may keep the lock, or a mark a start needs, before
 // the start stops waiting for it (a stopped process): a burst of starts
 // waits for as long as the lock passes from one to the next.
@@ -351,6 +359,7 @@ void TRtAppInstances::ReadRequest() {
         if (words.value(0) == "activate") {
           BringWindowToFront(MainWindowOfProcess(processId_));
           emit ActivationRequested();
+          socket->write("activated\n");
         } else if (words.value(0) == "notify" && words.size() == 3) {
           emit Notified(words[1].toInt(), words[2].toUInt());
         }
@@ -375,16 +384,51 @@ bool TRtAppInstances::Send(quint32 processId, const QByteArray& request) {
   return false;
 }
 
+TRtAppInstances::TAnswer TRtAppInstances::Activate(quint32 processId) {
+  for (int attempt = 0; attempt < SendAttempts; ++attempt) {
+    QLocalSocket socket;
+    socket.connectToServer(ServerName(processId));
+    if (!socket.waitForConnected(SendTimeoutMs)) {
+      if (!IsRunningInstance(processId)) return TAnswer::Unreachable;
+      continue;
+    }
+    // The system takes the connection and the request for a process that
+    // cannot answer (one in the fault handler) too: only the answer counts.
+    socket.write("activate\n");
+    if (!socket.waitForBytesWritten(SendTimeoutMs)) continue;
+    const QDeadlineTimer answer(AnswerTimeoutMs);
+    while (!socket.canReadLine() && !answer.hasExpired() &&
+           socket.waitForReadyRead(int(qMax<qint64>(1, answer.remainingTime())))) {
+    }
+    if (socket.canReadLine() && socket.readLine().trimmed() == "activated") return TAnswer::Answered;
+    return IsRunningInstance(processId) ? TAnswer::Silent : TAnswer::Unreachable;
+  }
+  return TAnswer::Unreachable;
+}
+
 bool TRtAppInstances::EnforceInstanceLimit(quint16 limit) {
   if (registered_) return withinLimit_;
   if (RegisterInstance(limit)) return true;
-  if (ActivateRunning()) return false;
+  const QDeadlineTimer bound(AnswerBoundMs);
+  do {
+    silentInstance_ = 0;
+    if (ActivateRunning()) return false;
+  } while (silentInstance_ != 0 && !bound.hasExpired());
+  // It took the request and did not answer: the caller tells the user.
+  if (silentInstance_ != 0) return false;
   // The instances in the table ended meanwhile, or none can be reached: a
   // start that ended here would show nothing at all.
-  qWarning("%s", qUtf8Printable(QStringLiteral("Program už beží, ale jeho okno sa nepodarilo privolať; spúšťa sa "
-                                               "ďalší.")));
   withinLimit_ = true;
+  if (OtherInstanceRunning())
+    qWarning("%s", qUtf8Printable(QStringLiteral("Program už beží, ale jeho okno sa nepodarilo privolať; spúšťa sa "
+                                                 "ďalší.")));
   return true;
+}
+
+bool TRtAppInstances::OtherInstanceRunning() {
+  const QList<quint32> entries = Entries();
+  return std::any_of(entries.begin(), entries.end(),
+                     [this](quint32 processId) { return processId != processId_ && IsRunningInstance(processId); });
 }
 
 bool TRtAppInstances::RegisterInstance(quint16 limit) {
@@ -439,12 +483,16 @@ bool TRtAppInstances::ActivateInstance(int index) {
     BringWindowToFront(MainWindowOfProcess(processId_));
     return true;
   }
-  return Send(processId, QByteArrayLiteral("activate\n"));
+  return Activate(processId) == TAnswer::Answered;
 }
 
 bool TRtAppInstances::ActivateRunning() {
-  for (const quint32 processId : Entries())
-    if (processId != processId_ && Send(processId, QByteArrayLiteral("activate\n"))) return true;
+  for (const quint32 processId : Entries()) {
+    if (processId == processId_) continue;
+    const TAnswer answer = Activate(processId);
+    if (answer == TAnswer::Answered) return true;
+    if (answer == TAnswer::Silent) silentInstance_ = processId;
+  }
   return false;
 }
 

@@ -80,17 +80,25 @@ public:
   // EnforceInstanceLimit(1).
   bool EnsureSingleInstance() { return EnforceInstanceLimit(1); }
   // Registers this process; beyond the limit brings the oldest running
-  // instance it reaches to the front and returns false: the caller then ends
-  // with exit code 0. When it reaches none, the start goes on, and the log
-  // says why. Registering twice in one process gives the first answer again.
-  // An unguarded process is always within the limit.
+  // instance that answers to the front and returns false: the caller then
+  // ends with exit code 0. One that takes the request but does not answer
+  // (busy, stopped, or ending after a fault) is asked again for a few
+  // seconds at most, and the start goes on once it has ended; when it
+  // still does not answer, the start returns false and SilentInstance
+  // names it, for the caller to tell the user. When it reaches none, the
+  // start goes on, and the log says why. Registering twice in one process
+  // gives the first answer again. An unguarded process is always within
+  // the limit.
   bool EnforceInstanceLimit(quint16 limit);
+  // The running instance that took the last start's request and did not
+  // answer; 0 when there was none.
+  quint32 SilentInstance() const { return silentInstance_; }
   bool RegisterInstance(quint16 limit);
   void UnregisterInstance();
   quint32 InstanceProcessId(int index);
   int InstanceCount();
   // Asks the index-th instance to restore and raise its main window; false
-  // when it could not be reached.
+  // when it could not be reached or did not answer.
   bool ActivateInstance(int index);
   // Announces kind and value to every registered instance, this one
   // included; an instance that does not answer in time is skipped.
@@ -137,9 +145,14 @@ private:
   bool ClearEnded(quint32 processId);
   // The process ids of the table, oldest first.
   QList<quint32> Entries();
-  // Brings the oldest running instance it reaches to the front, this one
-  // aside; false when it reaches none.
+  // What an instance asked to come to the front did.
+  enum class TAnswer { Answered, Silent, Unreachable };
+  TAnswer Activate(quint32 processId);
+  // Brings the oldest running instance that answers to the front, this one
+  // aside; false when none answers, with silentInstance_ set to the last
+  // that took the request without an answer.
   bool ActivateRunning();
+  bool OtherInstanceRunning();
   void ReadRequest();
   bool Send(quint32 processId, const QByteArray& request);
 
@@ -155,6 +168,7 @@ private:
   QLocalServer* server_ = nullptr;
   bool registered_ = false;
   bool withinLimit_ = false;
+  quint32 silentInstance_ = 0;
 };
 
 // Restores a minimised window and brings it to the front.

@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -120,3 +121,11 @@ void NotifyRaise(void* exceptionObject, quintptr address, bool osException) {
 }
 
 TRtRaiseRecord LastRaise() { return lastRaise; }
+
+void* ThrownObject(const std::exception_ptr& exception) {
+  // The C++ runtime keeps exactly that pointer in an exception pointer.
+  static_assert(sizeof(std::exception_ptr) == sizeof(void*));
+  void* object = nullptr;
+  std::memcpy(&object, &exception, sizeof object);
+  return object;
+}

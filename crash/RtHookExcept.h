@@ -1,12 +1,13 @@
 #pragma once
 #include <QtCore/QtGlobal>
+#include <exception>
 
 // Raise notifications. Every exception that the program's own code raises
 // goes through the C++ runtime's throw, which the link wraps
 // (-Wl,--wrap=__cxa_throw): the wrapper announces the exception object and
 // the address it was raised at to a list of notifiers, first those of
 // priority 1, then those of priority 0, each group in the order added.
-// Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL) are caught on an alternate stack
+// Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on an alternate stack
 // by the fault handler (RtFaultHandler.h), which a process cannot survive.
 
 // A notification: the thrown object, the raise address, whether the raise
@@ -42,3 +43,6 @@ struct TRtRaiseRecord {
   quintptr Address = 0;
 };
 TRtRaiseRecord LastRaise();
+
+// The thrown object behind an exception pointer, as the raise notifiers got it.
+void* ThrownObject(const std::exception_ptr& exception);

@@ -1,14 +1,19 @@
 #include "crash/RtMapi.h"
+#include "core/ProgramThread.h"
 #include "crash/mapi/RtMapiTypes.h"
 #include "forms/AppContext.h"
 #include "platform/SysInfo.h"
 #include "platform/base/DurableFile.h"
-#include "platform/base/PrivateTemporaryFolder.h"
+#include "platform/base/FolderAccess.h"
 #include "util/RtErrors.h"
 #include "util/RtRegistry.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 #include <dlfcn.h>
 #include <optional>
@@ -29,6 +34,33 @@ QStringList SubKeys(TRegRoot root, const QString& key) {
   QStringList names;
   if (RegistryKeyExists(root, key)) RegistrySubKeyNames(root, key, names);
   return names;
+}
+
+// Where the HTML body of a message is handed over, in the user's private
+// state folder's "mail"; empty when there is none.
+QString HtmlBodyFileName() {
+  QString folder;
+  if (PrivateStateFolder(folder, QStringLiteral("mail")) != 0) return {};
+  return folder + QStringLiteral("/RtMapi.htm");
+}
+
+// The client's call, on a thread of its own while this one's windows
+// repaint, when this is the windows' thread: the hand-off to the mail
+// program takes a few seconds at most (crash/mapi), and a window that
+// stood still meanwhile would look hung.
+uint32_t CallWhileRepainting(const std::function<uint32_t()>& call) {
+  if (!qApp || QThread::currentThread() != qApp->thread()) return call();
+  uint32_t result = 0;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  QEventLoop loop;
+  TProgramThread client("vimek-mail", [&] {
+    result = call();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  client.Join();
+  return result;
 }
 
 } // namespace
@@ -194,10 +226,11 @@ void TRtEmail::Logoff() {
 bool TRtEmail::Send(bool showDialog) {
   if (!AnyClientInstalled)
     throw ERtMapiError(QStringLiteral("No Simple MAPI client installed, cannot send the message"));
-  // The HTML body travels as the first attachment, from a folder of the
-  // user's alone (in the system's temporary folder a name, or the folder
-  // that holds it, may be another user's); the folder goes whatever happens.
-  std::optional<TPrivateTemporaryFolder> htmlFolder;
+  // The HTML body travels as the first attachment, a file of the user's
+  // alone (in the system's temporary folder a name, or the folder that
+  // holds it, may be another user's). The mail program may read it after
+  // the hand-off, so it stays until the next message's replaces it; the
+  // attachments are left as they were given.
   QString htmlFile;
   struct TDropHtml {
     TRtEmail& mail;
@@ -207,10 +240,10 @@ bool TRtEmail::Send(bool showDialog) {
     }
   } dropHtml{*this, htmlFile};
   if (BodyIsHtml) {
-    htmlFolder.emplace(QStringLiteral("vimek-mapi"));
-    if (!htmlFolder->IsValid()) CheckResult(int(RtMapi::kAttachmentNotFound), false);
-    htmlFile = htmlFolder->FilePath(QStringLiteral("RtMapi.htm"));
-    if (!StandsDone(WriteFileDurably(htmlFile, body_.toUtf8()))) CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    const QString file = HtmlBodyFileName();
+    if (file.isEmpty() || !StandsDone(WriteFileDurably(file, body_.toUtf8())))
+      CheckResult(int(RtMapi::kAttachmentNotFound), false);
+    htmlFile = file;
     Attachments.prepend(htmlFile);
   }
 
@@ -247,7 +280,8 @@ bool TRtEmail::Send(bool showDialog) {
   if (Session == 0) flags |= LogonFlags & (RtMapi::kLogonUi | RtMapi::kNewSession | RtMapi::kForceDownload);
   const auto sendMail = reinterpret_cast<TMapiSendMail>(EntryPoint(RtMapi::kEntrySendMail));
   QWidget* parent = ParentWindow();
-  const int result = int(sendMail(Session, parent ? quintptr(parent->winId()) : 0, &message, flags, 0));
+  const quintptr window = parent ? quintptr(parent->winId()) : 0;
+  const int result = int(CallWhileRepainting([&] { return sendMail(Session, window, &message, flags, 0); }));
   return CheckResult(result, true) == int(RtMapi::kSuccess);
 }
 

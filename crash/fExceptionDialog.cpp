@@ -65,15 +65,6 @@ QString Hex(quintptr value, bool upper) {
 
 QString DateTimeText(const QDateTime& moment) { return moment.toString(QStringLiteral("d.M.yyyy H:mm:ss")); }
 
-// The thrown object behind an exception pointer: the C++ runtime keeps
-// exactly that pointer in it.
-void* ThrownObject(const std::exception_ptr& exception) {
-  static_assert(sizeof(std::exception_ptr) == sizeof(void*));
-  void* object = nullptr;
-  std::memcpy(&object, &exception, sizeof object);
-  return object;
-}
-
 QString ExceptionClassName(const std::exception_ptr& exception) {
   try {
     std::rethrow_exception(exception);
@@ -470,8 +461,12 @@ void TExceptionDialog::LogReport() {
   if (!(Tag() & kTagWriteLog)) return;
   Log->WriteLogBanner(SeparatorWidth());
   Log->WriteLogText(ReportText(), 0);
-  // The report stays in this window; the user hears where it is not kept.
-  if (!Log->CloseLog()) TextLabel->appendPlainText(QStringLiteral("\n") + Log->Failure());
+  // The report stays in this window; the user hears where it is not kept,
+  // below the message, which stays in view, a scroll bar showing there is more.
+  if (Log->CloseLog()) return;
+  TextLabel->appendPlainText(QStringLiteral("\n") + Log->Failure());
+  TextLabel->moveCursor(QTextCursor::Start);
+  AdjustMessageScrollBar();
 }
 
 bool TExceptionDialog::FormKeyDown(QKeyEvent* event) {
@@ -543,20 +538,49 @@ QString CrashReportFileName() {
          QStringLiteral("_Err_hlasenie.txt");
 }
 
+namespace {
+
+// The copy of the crash log handed to the mail program, under the log's own
+// name in the private state folder's "mail"; empty when there is no such
+// folder. The log itself takes its dated name once it is sent, maybe before
+// the mail program reads it.
+QString SentLogFileName(const QString& logFile) {
+  QString folder;
+  if (PrivateStateFolder(folder, QStringLiteral("mail")) != 0) return {};
+  return folder + QLatin1Char('/') + QFileInfo(logFile).fileName();
+}
+
+// Writes the attachment `file` of the user's alone; false, and the user told
+// why and where the log lies, when it cannot be written.
+bool WriteAttachment(const QString& file, const QByteArray& content, const QString& what, const QString& logFile) {
+  const int written = file.isEmpty() ? EACCES : WriteFileDurably(file, content, TFileMode::Private);
+  if (StandsDone(written)) return true;
+  ShowSendRefusal(QStringLiteral("%1 sa nedá uložiť do súboru %2: %3.")
+                      .arg(what, QDir::toNativeSeparators(file), FileErrorReason(written)),
+                  logFile);
+  return false;
+}
+
+} // namespace
+
 void TExceptionDialog::SendReport(const QString& address, const QString& name, const QString& logFile) {
   // The mail program takes its message on its command line, which every
   // local user can read: the report goes as a file of the user's alone, and
-  // the message only points at it.
+  // the message only points at it. The mail program may read its
+  // attachments after the hand-off: each stays, whole, until the next send
+  // replaces it.
   const QString reportFile = CrashReportFileName();
   const QString report =
       TextLabel->toPlainText().replace(QLatin1Char('\n'), kCrLf) + kCrLf + kCrLf + details_.join(kCrLf) + kCrLf;
-  const int written = reportFile.isEmpty() ? EACCES : WriteFileDurably(reportFile, report.toUtf8(), TFileMode::Private);
-  if (!StandsDone(written)) {
-    ShowSendRefusal(QStringLiteral("hlásenie sa nedá uložiť do súboru %1: %2.")
-                        .arg(QDir::toNativeSeparators(reportFile), FileErrorReason(written)),
-                    logFile);
+  QFile log(logFile);
+  if (!log.open(QIODevice::ReadOnly)) {
+    ShowSendRefusal(QStringLiteral("chýba chybový záznam, ktorý sa k nemu prikladá."), logFile);
     return;
   }
+  const QString sentLog = SentLogFileName(logFile);
+  if (!WriteAttachment(reportFile, report.toUtf8(), QStringLiteral("hlásenie"), logFile) ||
+      !WriteAttachment(sentLog, log.readAll(), QStringLiteral("chybový záznam"), logFile))
+    return;
   EnsureMessagingSubsystemKey();
   TRtEmail mail;
   mail.SetParentWindow(this);
@@ -564,7 +588,7 @@ void TExceptionDialog::SendReport(const QString& address, const QString& name, c
   mail.Subject = QStringLiteral("Tarnavo - Chybové hlásenie");
   mail.SetBody(QStringLiteral("Chybové hlásenie je v prílohe %1, chybový záznam programu v prílohe %2.")
                    .arg(QFileInfo(reportFile).fileName(), QFileInfo(logFile).fileName()));
-  mail.Attachments = QStringList{reportFile, logFile};
+  mail.Attachments = QStringList{reportFile, sentLog};
   if (mail.Send(false)) {
     const QFileInfo program(ProgramFilePath());
     // A dated log of today already there keeps the current one under its
@@ -675,12 +699,21 @@ struct TFaultDescription {
 
 TFaultDescription DescribeFault(const TRtFaultReport& fault) {
   const QString at = Hex(fault.Address, true);
+  if (fault.Signal == 0)
+    return {QStringLiteral("EExternalException"), QStringLiteral("Hlásenie o chybe programu sa nedalo prečítať")};
+  if (!fault.ExceptionType.isEmpty())
+    return {DemangledName(fault.ExceptionType.toUtf8().constData()), fault.ExceptionMessage};
   // A signal another process sent carries no faulting data address.
-  if (fault.Code <= 0)
+  if (fault.Code <= 0 && fault.SenderId != fault.ProcessId)
     return {QStringLiteral("EExternalException"),
             QStringLiteral("Program prijal signál SIG%1 od iného procesu, prerušený na adrese %2")
                 .arg(QLatin1String(sigabbrev_np(fault.Signal) ? sigabbrev_np(fault.Signal) : "?"), at)};
   switch (fault.Signal) {
+  case SIGABRT:
+    return {QStringLiteral("EExternalException"), QStringLiteral("Program bol prerušený funkciou abort na adrese %1 "
+                                                                 "(poškodená pamäť alebo neopraviteľná chyba "
+                                                                 "knižnice)")
+                                                      .arg(at)};
   case SIGFPE:
     if (fault.Code == FPE_INTDIV)
       return {QStringLiteral("EDivByZero"), QStringLiteral("Delenie nulou na adrese %1").arg(at)};
@@ -707,10 +740,11 @@ QString FaultThreadText(const TRtFaultReport& fault) {
 
 } // namespace
 
-int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle) {
-  const std::optional<TRtFaultReport> fault = ReadFaultReport(faultReportFile);
-  if (!fault) return 1;
-  const QList<TModuleEntry> modules = CodeModulesOfMaps(fault->Maps);
+int RunCrashReport(const QByteArray& handedReport, const QString& applicationTitle) {
+  MarkReportRun();
+  // Whatever came is shown: a report cut short, or none at all.
+  const TRtFaultReport fault = ParseFaultReport(handedReport).value_or(TRtFaultReport());
+  const QList<TModuleEntry> modules = CodeModulesOfMaps(fault.Maps);
   // Addresses of the ended process resolve through its own module map.
   SetLocationModuleResolver([modules](quintptr address) {
     const TModuleEntry* best = nullptr;
@@ -718,22 +752,21 @@ int RunCrashReport(const QString& faultReportFile, const QString& applicationTit
       if (module.Base <= address && (!best || module.Base > best->Base)) best = &module;
     return best ? TRtModule{best->Base, best->Path, 0} : TRtModule();
   });
-  auto stack = std::make_unique<TRtStackInfoList>(true, 0, fault->Address);
+  // An exception's frames start where it was raised.
+  auto stack = std::make_unique<TRtStackInfoList>(true, 0, fault.ExceptionType.isEmpty() ? fault.Address : 0);
   quint32 depth = 0;
-  for (quintptr frame : fault->Frames)
+  for (quintptr frame : fault.Frames)
     stack->Append({frame, ++depth});
-  const TFaultDescription description = DescribeFault(*fault);
-  TRaisePlace place{fault->Address, {}};
-  if (!fault->MainThread) place.Thread = FaultThreadText(*fault);
+  const TFaultDescription description = DescribeFault(fault);
+  TRaisePlace place{fault.Address, {}};
+  if (!fault.MainThread) place.Thread = FaultThreadText(fault);
   // The end of the session closes the dialog, once its report is logged.
   OnTerminationSignal([] { RequestTermination(); });
   SetApplicationTitle(applicationTitle);
   reportShowing = true;
-  ShowReport(description.Text + QStringLiteral(". Program musel skončiť."), description.ClassName, place,
-             std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
+  ShowReport(CrashMessageText(description.Text) + QStringLiteral(" Program musel skončiť."), description.ClassName,
+             place, std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
   reportShowing = false;
   SetLocationModuleResolver(nullptr);
-  // One that stays is replaced by the next fault of a run of its number.
-  RemoveFileDurably(faultReportFile);
   return 0;
 }

@@ -183,9 +183,11 @@ void HandleAppException(std::exception_ptr exception);
 bool ReportShowing();
 // Shows one report of the exception with the stack recorded at its raise.
 void ShowCrashReport(std::exception_ptr exception);
-// Crash-report mode: shows the report of a fault of an earlier run from its
-// file, logs it, and removes the file. The dialog's caption names the
-// program by `applicationTitle`, as in the run that faulted. Returns the exit code.
-int RunCrashReport(const QString& faultReportFile, const QString& applicationTitle);
+// Crash-report mode: shows the report of a fault of the run that started
+// this one, as that run handed it over (ReadHandedFaultReport), and logs
+// it; what came is shown when the report did not come whole, or at all.
+// The dialog's caption names the program by `applicationTitle`, as in the
+// run that faulted. Returns the exit code.
+int RunCrashReport(const QByteArray& handedReport, const QString& applicationTitle);
 // Called with each dialog once its details are built (tests and walkthroughs).
 void SetCrashDialogShownHook(std::function<void(TExceptionDialog&)> hook);

@@ -8,6 +8,7 @@
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
+#include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/StartedPrograms.h"
@@ -24,8 +25,15 @@ namespace {
 // The start from the single-instance guard on; returns the exit code.
 int Start(TApplication& application) {
   // A second start of the same program file by the same user brings the
-  // running one to the front and ends.
-  if (!AppInstances().EnsureSingleInstance()) return 0;
+  // running one to the front and ends; where that one does not answer, the
+  // user hears why nothing else comes.
+  if (!AppInstances().EnsureSingleInstance()) {
+    if (AppInstances().SilentInstance() != 0)
+      MessageDlg(QStringLiteral("Program už beží, ale neodpovedá: práve pracuje, alebo sa po chybe ukončuje. "
+                                "Skúste ho spustiť znova o chvíľu."),
+                 TMsgDlgType::Warning, mbOK);
+    return 0;
+  }
   // An export killed or cut off by a stick pulled out is brought to one
   // whole document, wherever its stick is mounted now; a drive that does not
   // answer is waited for a few seconds at most, and settled when it answers.
@@ -59,8 +67,8 @@ int main(int argc, char* argv[]) {
   BlockTerminationSignals();
   TApplication application(argc, argv);
   // A fault of an earlier run is reported by a new start of the program.
-  if (argc == 3 && qstrcmp(argv[1], kCrashReportArgument) == 0)
-    return RunCrashReport(QString::fromLocal8Bit(argv[2]), TfrmInfo::ApplicationTitleText());
+  if (argc == 2 && qstrcmp(argv[1], kCrashReportArgument) == 0)
+    return RunCrashReport(ReadHandedFaultReport(), TfrmInfo::ApplicationTitleText());
   // Every error no form handles ends in the crash dialog, from here on.
   InstallCrashHandlers();
   // An error no step of the start handles is said and logged there too, and

@@ -50,6 +50,14 @@ void CloseRange(unsigned first, unsigned last) {
     ::close(int(descriptor));
 }
 
+// In the child: makes `given` its descriptor `standard` (none given keeps
+// the program's); 0 or the error.
+int TakeAs(int given, int standard) {
+  if (given < 0) return 0;
+  if (given == standard) return ::fcntl(standard, F_SETFD, 0) == 0 ? 0 : errno;
+  return ::dup2(given, standard) < 0 ? errno : 0;
+}
+
 // In the child: becomes the program, holding nothing of the parent's but
 // the standard three; where the exec fails, its error goes to `report`
 // (which closes at the exec).
@@ -62,12 +70,8 @@ void CloseRange(unsigned first, unsigned last) {
   struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   ::sigaction(SIGPIPE, &standard, nullptr);
-  int error = 0;
-  if (start.Output == STDOUT_FILENO) {
-    if (::fcntl(STDOUT_FILENO, F_SETFD, 0) != 0) error = errno;
-  } else if (start.Output >= 0 && ::dup2(start.Output, STDOUT_FILENO) < 0) {
-    error = errno;
-  }
+  int error = TakeAs(start.Input, STDIN_FILENO);
+  if (error == 0) error = TakeAs(start.Output, STDOUT_FILENO);
   CloseRange(3, unsigned(report) - 1);
   CloseRange(unsigned(report) + 1, UINT_MAX);
   if (error == 0) {
@@ -79,11 +83,41 @@ void CloseRange(unsigned first, unsigned last) {
   ::_exit(127);
 }
 
-// Waits for the child `child` to end.
-void Reap(pid_t child) {
+// Waits for the child `child` to end; its wait status.
+int Reap(pid_t child) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  return status;
+}
+
+// In a child: ends, telling the error that kept the program from running,
+// if any, through `report`.
+[[noreturn]] void ExitTelling(int error, int report) {
+  if (error != 0)
+    while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+  ::_exit(0);
+}
+
+// In the watcher, a fork of the program: lets go of everything of the
+// program's but `report` (its database among them), waits for `program`
+// and tells its end there. The end of the session ends it, as it ends any
+// program (the program blocks the termination signals on every thread).
+[[noreturn]] void WatchProgram(pid_t program, int report) {
+  if (report > 0) CloseRange(0, unsigned(report) - 1);
+  CloseRange(unsigned(report) + 1, UINT_MAX);
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    ::sigaction(signal, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int status = Reap(program);
+  while (::write(report, &status, sizeof status) < 0 && errno == EINTR) {
+  }
+  ::_exit(0);
 }
 
 } // namespace
@@ -118,16 +152,17 @@ int StartChild(const TChildStart& start, pid_t* awaited) {
     ::close(ends[0]);
     if (awaited) BecomeProgram(start, path, ends[1]);
     // Apart: the program runs as the child of a child that ends at once,
-    // in a session of its own.
+    // in a session of its own; one whose end is told, as the child of a
+    // watcher that is such a child's child.
     ::setsid();
+    if (start.EndReport >= 0) {
+      const pid_t watcher = ::_Fork();
+      if (watcher != 0) ExitTelling(watcher < 0 ? errno : 0, ends[1]);
+    }
     const pid_t program = ::_Fork();
     if (program == 0) BecomeProgram(start, path, ends[1]);
-    if (program < 0) {
-      const int error = errno;
-      while (::write(ends[1], &error, sizeof error) < 0 && errno == EINTR) {
-      }
-    }
-    ::_exit(0);
+    if (program > 0 && start.EndReport >= 0) WatchProgram(program, start.EndReport);
+    ExitTelling(program < 0 ? errno : 0, ends[1]);
   }
   const int forkError = child < 0 ? errno : 0;
   ::close(ends[1]);

@@ -20,9 +20,15 @@ struct TChildStart {
   const char* Program = nullptr;
   char* const* Arguments = nullptr;   // argv, ending in null
   char* const* Environment = nullptr; // ending in null
-  // The descriptor the child gets as its standard output; -1 keeps the
-  // program's.
+  // The descriptors the child gets as its standard input and output; -1
+  // keeps the program's.
+  int Input = -1;
   int Output = -1;
+  // Apart only: where the program's end is told. A watcher that holds this
+  // descriptor and nothing else of the program's waits for the program and
+  // writes its wait status there (an int) as it ends, so that a caller can
+  // wait for the end as long as it likes and leaves no child to reap.
+  int EndReport = -1;
   // Keeps the signals the starting thread blocks blocked: for this
   // program's own run, which blocks the termination signals itself at its
   // start, so that one sent before then waits for it.

@@ -541,10 +541,12 @@ QString TFileLock::Failure(const QString& fileName) const {
 
 // ---------------------------------------------------------------- scratch files
 
+namespace {
+
+// The descriptor of the scratch file `path`, open for reading and writing, or -1.
 int OpenScratchDescriptor(const char* path) {
   // Nothing of another user's is emptied or written, and a FIFO never waits.
-  // Told by the owner alone (IsUsersOwn reads the mount table, which a
-  // signal handler may not): scratch files lie in the private state folder.
+  // Told by the owner alone: scratch files lie in the private state folder.
   const int descriptor = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (descriptor < 0) return -1;
   struct stat status {};
@@ -562,6 +564,8 @@ int OpenScratchDescriptor(const char* path) {
   }
   return descriptor;
 }
+
+} // namespace
 
 int OpenScratchFile(QFile& file) {
   // Made here, opened by its name: a file opened from a descriptor forgets its name.

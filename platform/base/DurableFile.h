@@ -235,9 +235,6 @@ private:
 // this user's is emptied, a link, a FIFO or another user's file of the name
 // refused. Returns 0 or the system's error number.
 int OpenScratchFile(QFile& file);
-// The same for a signal handler, which may allocate nothing: the descriptor
-// of the scratch file `path`, open for writing, or -1.
-int OpenScratchDescriptor(const char* path);
 
 // Removes the file `path` (a link of the name itself, not where it leads),
 // with this user's aside files cut short beside it, and puts the removal on

@@ -17,6 +17,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -150,7 +151,7 @@ TEST(SingleInstanceHelper, DISABLED_Run) {
   std::printf("table %s\nguarded=%d\n", qPrintable(instances->TableKeyFile()), int(instances->Guarded()));
   std::fflush(stdout);
   if (!instances->EnsureSingleInstance()) {
-    std::printf("refused\n");
+    std::printf("refused\nsilent %u\n", instances->SilentInstance());
     std::fflush(stdout);
     return; // the controller's end unregisters; the process ends with 0
   }
@@ -400,6 +401,30 @@ TEST_F(TwoProcessesTest, AStartThatReachesNoRunningProgramGoesOnAndSaysWhy) {
   Quit(first);
   EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
                   .contains(QStringLiteral("Program už beží, ale jeho okno sa nepodarilo privolať; spúšťa sa ďalší.")));
+}
+
+// A running program that takes the request but cannot answer (stopped; one
+// in the fault handler is the same to the others) does not end a start in
+// silence: the start asks for a few seconds and names it, for the user to
+// be told; once that program has ended, the next start goes on.
+TEST_F(TwoProcessesTest, AStartNamesARunningProgramThatDoesNotAnswer) {
+  THelperProcess first, second, third;
+  ASSERT_TRUE(Start(first));
+  ASSERT_EQ(Outcome(first).Outcome, QStringLiteral("ready"));
+  const qint64 stopped = first.processId();
+  ASSERT_EQ(::kill(pid_t(stopped), SIGSTOP), 0);
+  ASSERT_TRUE(Start(second));
+  EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("refused"));
+  ASSERT_TRUE(second.waitForFinished(kEventBoundMs));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(
+      QString::fromLocal8Bit(second.readAllStandardOutput()).contains(QStringLiteral("silent %1\n").arg(stopped)));
+
+  // Killed while the next start may be asking it.
+  ASSERT_TRUE(Start(third));
+  KillHard(first);
+  EXPECT_EQ(Outcome(third).Outcome, QStringLiteral("ready")) << third.readAllStandardError().toStdString();
+  Quit(third);
 }
 
 TEST_F(TwoProcessesTest, KilledInstanceDoesNotBlockTheNextStart) {

@@ -1,5 +1,7 @@
 #include "crash/debuginfo/makerdbg/ToolFrames.h"
+#include "platform/base/DurableFile.h"
 #include "tests/support/EventBound.h"
+#include "tests/support/FileSystemShim.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -91,6 +93,11 @@ protected:
     ASSERT_TRUE(QFile::copy(built, Program()));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral(".rdbg"), Program() + QStringLiteral(".rdbg")));
   }
+  // A report run a failed test left open (its dialog kept open) goes with it.
+  void TearDown() override {
+    for (const qint64 left : ProcessesRunning({Program(), QStringLiteral("--crash-report")}))
+      kill(pid_t(left), SIGKILL);
+  }
   QString Program() const { return folder_.filePath(QStringLiteral("crash_test_program")); }
   QString Read(const QString& suffix) const {
     QFile file(Program() + suffix);
@@ -99,11 +106,14 @@ protected:
 
   // Runs the program in the given mode; its output and how it ended.
   struct TRun {
-    QString output;
+    QString output;  // the program's and its report run's
     int status = -1; // the shell's status: 128 + signal for a killed program
   };
-  // Starts the program; with `interactive` its crash dialogs stay open.
-  void Start(QProcess& process, const QString& mode, bool interactive = false) {
+  // Starts the program, its output (and its report run's, which outlives
+  // it) going to a file of the test's; with `interactive` its crash dialogs
+  // stay open.
+  void Start(QProcess& process, const QString& mode, bool interactive = false,
+             const QMap<QString, QString>& more = {}) {
     process.setWorkingDirectory(folder_.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -113,21 +123,43 @@ protected:
     environment.insert(QStringLiteral("CRASH_TEST_DATABASE"), folder_.filePath(QStringLiteral("crash.fdb")));
     environment.remove(QStringLiteral("CRASH_TEST_INTERACTIVE"));
     if (interactive) environment.insert(QStringLiteral("CRASH_TEST_INTERACTIVE"), QStringLiteral("1"));
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+      environment.insert(it.key(), it.value());
+    // A preloaded library goes to the program alone: one of a sanitized
+    // build cannot be loaded into the shell.
+    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.remove(QStringLiteral("LD_PRELOAD"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo STATUS=$?"), Program(), mode});
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("[ -n \"$3\" ] && export LD_PRELOAD=\"$3\"; \"$0\" \"$1\" >\"$2\" 2>&1; echo STATUS=$?"),
+         Program(), mode, OutputFile(), preload});
   }
-  static TRun Finish(QProcess& process) {
+  QString OutputFile() const { return output_.filePath(QStringLiteral("output.txt")); }
+  QString Output() const {
+    QFile file(OutputFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  // Waits for the program's end and, after a fault, for its report run's.
+  TRun Finish(QProcess& process) {
     EXPECT_TRUE(process.waitForFinished(kEventBoundMs)) << "the program hangs";
     TRun run;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("STATUS=(\\d+)")).match(run.output);
+    const QRegularExpressionMatch status =
+        QRegularExpression(QStringLiteral("STATUS=(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
     if (status.hasMatch()) run.status = status.captured(1).toInt();
+    if (run.status > 128) EXPECT_TRUE(ReportRunsEnded()) << "the report run does not end: " << Output().toStdString();
+    run.output = Output();
     return run;
   }
-  TRun Run(const QString& mode) {
+  // Waits until no report run of the program runs: one is started before
+  // the faulted run ends, and outlives it.
+  bool ReportRunsEnded() const {
+    return WaitFor([&] { return ProcessesRunning({Program(), QStringLiteral("--crash-report")}).isEmpty(); });
+  }
+  TRun Run(const QString& mode, const QMap<QString, QString>& more = {}) {
     QProcess process;
-    Start(process, mode);
+    Start(process, mode, false, more);
     return Finish(process);
   }
   // Waits for `ready`, an event of the crashed program.
@@ -170,6 +202,7 @@ protected:
   }
 
   QTemporaryDir folder_;
+  QTemporaryDir output_;
 };
 
 TEST_F(CrashProgramTest, AnErrorThrownInAnEventHandlerIsReportedAndTheLoopGoesOn) {
@@ -320,6 +353,115 @@ TEST_F(CrashProgramTest, ATerminatingSignalEndsTheCrashDialogOnceTheReportIsLogg
     EXPECT_EQ(RoutineLines(log, Lines(run.output)).size(), 3) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("List of loaded modules:"))) << log.toStdString();
   }
+}
+
+// An abort and an exception nothing caught (left out of a noexcept function,
+// or out of a thread's function) end the program as a fault does: reported
+// by a new run, the program ending with SIGABRT; an exception with its
+// class, its message and the stack recorded at its raise.
+TEST_F(CrashProgramTest, AnAbortAndAnExceptionNothingCaughtAreReportedAsAFaultIs) {
+  const struct {
+    const char* mode;
+    const char* className;
+    const char* message;
+    bool raisedFirst; // the stack starts where it was raised
+    bool mainThread;
+  } cases[] = {
+      {"abort", "EExternalException", "Program bol prerušený funkciou abort na adrese ", false, true},
+      {"noexcept-uncaught", "ERtError",
+       "Chyba testovacieho programu\r\nv treťom vnorenom volaní. Program musel skončiť.", true, true},
+      {"thread-uncaught", "ERtError", "Chyba testovacieho programu\r\nv treťom vnorenom volaní. Program musel skončiť.",
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    QFile::remove(Program() + QStringLiteral("_Err.log"));
+    const TRun run = Run(QLatin1String(c.mode));
+    EXPECT_EQ(run.status, 128 + 6) << run.output.toStdString(); // SIGABRT
+    EXPECT_FALSE(run.output.contains(QStringLiteral("LOOP CONTINUES")));
+    EXPECT_TRUE(run.output.contains(QStringLiteral("TITLE Vimek - evidencia")));
+    const QString log = Read(QStringLiteral("_Err.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\n") + QString::fromUtf8(c.message))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Exception class: %1\r\n").arg(QLatin1String(c.className))))
+        << log.toStdString();
+    EXPECT_EQ(RoutineLines(log, Lines(run.output)).size(), 3) << log.toStdString();
+    if (c.raisedFirst)
+      EXPECT_TRUE(
+          FirstStackLine(log).contains(QStringLiteral("crashprogram.Innermost (Line %1,").arg(Lines(run.output)[0])))
+          << log.toStdString();
+    EXPECT_EQ(log.contains(QStringLiteral("\r\nThread: ")), !c.mainThread) << log.toStdString();
+  }
+}
+
+// The report comes through a pipe as the faulted run writes it: one that
+// ended before it wrote all of it (a second fault while writing), or
+// before it wrote anything, is shown as far as it came.
+TEST_F(CrashProgramTest, AReportCutShortOrMissingIsShownAsFarAsItCame) {
+  const struct {
+    const char* what;
+    QByteArray handed;
+    const char* message;
+  } cases[] = {
+      {"nothing", "", "Hlásenie o chybe programu sa nedalo prečítať. Program musel skončiť."},
+      {"cut inside a frame", "VIMEK-FAULT\nsignal 11\ncode 1\nprocess 70\naddress 4d2\ndata 10\nthread 70\nfra",
+       "Chyba prístupu do pamäte na adrese 00000000000004D2, pri prístupe na adresu 0000000000000010. Program "
+       "musel skončiť."},
+  };
+  const QString handed = output_.filePath(QStringLiteral("handed"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(Program() + QStringLiteral("_Err.log"));
+    QFile file(handed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(c.handed), c.handed.size());
+    file.close();
+    QProcess report;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    report.setProcessEnvironment(environment);
+    report.setStandardInputFile(handed);
+    report.start(Program(), {QStringLiteral("--crash-report")});
+    ASSERT_TRUE(report.waitForFinished(kEventBoundMs));
+    EXPECT_EQ(report.exitCode(), 0);
+    const QString log = Read(QStringLiteral("_Err.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("=\r\n") + QString::fromUtf8(c.message) + QStringLiteral("\r\n")))
+        << log.toStdString();
+  }
+}
+
+// A fault with the disk full (every write below the program's folder, its
+// settings and its state fails with ENOSPC): the dialog is shown all the
+// same and says that its log could not be written.
+TEST_F(CrashProgramTest, AFaultOnAFullDiskIsShownAndSaysItsLogIsNotWritten) {
+  QMap<QString, QString> full = FileSystemShimEnvironment(QString(), QString());
+  full.insert(QStringLiteral("VIMEK_SHIM_STEPS"), folder_.path());
+  full.insert(QStringLiteral("VIMEK_SHIM_FULL_AT"), QStringLiteral("1"));
+  full.insert(QStringLiteral("XDG_STATE_HOME"), folder_.filePath(QStringLiteral("state")));
+  full.insert(QStringLiteral("CRASH_TEST_RECORD"), output_.filePath(QStringLiteral("report.txt")));
+  const TRun run = Run(QStringLiteral("fault"), full);
+  EXPECT_EQ(run.status, 128 + 11) << run.output.toStdString();
+  const QRegularExpressionMatch says = QRegularExpression(QStringLiteral("\nSAYS ([^\n]*)\n")).match(run.output);
+  ASSERT_TRUE(says.hasMatch()) << "no crash dialog: " << run.output.toStdString();
+  EXPECT_TRUE(says.captured(1).startsWith(QStringLiteral("Chyba prístupu do pamäte na adrese ")))
+      << says.captured(1).toStdString();
+  EXPECT_TRUE(says.captured(1).endsWith(QStringLiteral(" Chybový záznam sa nedá zapísať do súboru %1: ")
+                                            .arg(QDir::toNativeSeparators(Program() + QStringLiteral("_Err.log"))) +
+                                        FileErrorReason(ENOSPC) + QLatin1Char('.')))
+      << says.captured(1).toStdString();
+  EXPECT_EQ(Read(QStringLiteral("_Err.log")), QString());
+}
+
+// A report run never reports a fault of its own: its abort would start
+// another report run, and that one another.
+TEST_F(CrashProgramTest, AnAbortInTheReportRunStartsNoOtherReportRun) {
+  QProcess process;
+  Start(process, QStringLiteral("fault"), false, {{QStringLiteral("CRASH_TEST_ABORT_IN_REPORT"), QStringLiteral("1")}});
+  ASSERT_TRUE(process.waitForFinished(kEventBoundMs));
+  // Any report run of the report run's would run before it ended.
+  ASSERT_TRUE(ReportRunsEnded()) << "a report run does not end";
+  const QString output = Output();
+  EXPECT_EQ(output.count(QStringLiteral("TITLE ")), 1) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("REPORT ENDED"))) << output.toStdString();
 }
 
 } // namespace

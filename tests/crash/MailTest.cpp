@@ -4,16 +4,22 @@
 #include "forms/AppContext.h"
 #include "forms/SettingsFile.h"
 #include "platform/MessageDialogs.h"
-#include "platform/base/PrivateTemporaryFolder.h"
+#include "platform/base/FolderAccess.h"
 #include "platform/base/Registry.h"
+#include "tests/support/EventBound.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QDate>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -96,11 +102,11 @@ TEST_F(MailTest, SendsOneRecipientWithTheBodyAndTheAttachment) {
   EXPECT_FALSE(named.contains(QStringLiteral("file=")));
 }
 
-// An HTML body goes as a file from a folder of the user's alone, in his
-// private state folder: whatever another user put under a name in the
-// system's temporary folder does not stop the mail, nothing goes there, and
-// nothing of it stays.
-TEST_F(MailTest, AnHtmlBodyTravelsFromAFolderOfTheUsersAlone) {
+// An HTML body goes as a file of the user's alone, in his private state
+// folder: whatever another user put under a name in the system's temporary
+// folder does not stop the mail, and nothing goes there. The file stays for
+// the mail program, which may read it after the hand-off.
+TEST_F(MailTest, AnHtmlBodyTravelsAsAFileOfTheUsersAloneThatStaysForTheMailProgram) {
   QTemporaryDir shared;
   ASSERT_TRUE(shared.isValid());
   ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
@@ -117,10 +123,13 @@ TEST_F(MailTest, AnHtmlBodyTravelsFromAFolderOfTheUsersAlone) {
   const qsizetype at = sent.indexOf(QStringLiteral("file=4294967295|"));
   ASSERT_GE(at, 0) << sent.toStdString();
   const QString html = sent.mid(at + 16, sent.indexOf(QLatin1Char('\n'), at) - at - 16);
-  QString root;
-  ASSERT_EQ(TPrivateTemporaryFolder::Root(root), 0);
-  EXPECT_EQ(QFileInfo(QFileInfo(html).absolutePath()).absolutePath(), root) << html.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(html));
+  QString folder;
+  ASSERT_EQ(PrivateStateFolder(folder, QStringLiteral("mail")), 0);
+  EXPECT_EQ(html, folder + QStringLiteral("/RtMapi.htm"));
+  EXPECT_EQ(ReadText(html), QStringLiteral("<p>Chybové hlásenie</p>\r\n"));
+  struct stat status {};
+  EXPECT_EQ(::stat(QFile::encodeName(html).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
   EXPECT_TRUE(mail.Attachments.isEmpty());
   EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
@@ -246,8 +255,12 @@ TEST_F(MailTest, ASentReportMovesTheLogToTheDatedNameOnceADay) {
   EXPECT_TRUE(sent.contains(QStringLiteral("body=Chybové hlásenie je v prílohe Vimek_Err_hlasenie.txt, chybový "
                                            "záznam programu v prílohe Vimek_Err.log.\r\n\n")))
       << sent.toStdString();
-  EXPECT_TRUE(sent.contains(QStringLiteral("file=4294967295|%1\nfile=4294967295|%2\n").arg(CrashReportFileName(), log)))
+  // The log as a copy that stays, whole, where the log itself took the dated name.
+  const QString sentLog = QFileInfo(CrashReportFileName()).absolutePath() + QStringLiteral("/mail/Vimek_Err.log");
+  EXPECT_TRUE(
+      sent.contains(QStringLiteral("file=4294967295|%1\nfile=4294967295|%2\n").arg(CrashReportFileName(), sentLog)))
       << sent.toStdString();
+  EXPECT_EQ(ReadText(sentLog), QStringLiteral("log"));
   EXPECT_TRUE(ReadText(CrashReportFileName()).startsWith(QStringLiteral("Chyba.\r\n\r\n")));
   ASSERT_EQ(messages.Requests().size(), 1);
   EXPECT_EQ(messages.Requests()[0].Text,
@@ -308,6 +321,9 @@ TEST_F(MailTest, AReportThatCannotBeSentSaysWhyAndWhereItsLogLies) {
     TExceptionDialog dialog;
     dialog.SetMessage(QStringLiteral("Chyba"));
     dialog.show();
+    // Its own report logged, as the dialog does once it shows.
+    dialog.BuildDetails();
+    const QString logged = ReadText(log);
     dialog.btnSendClick();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(messages.Requests().size(), 1);
@@ -317,7 +333,7 @@ TEST_F(MailTest, AReportThatCannotBeSentSaysWhyAndWhereItsLogLies) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nChybový záznam je uložený v súbore\n") +
                               QDir::toNativeSeparators(log) + QStringLiteral("\nPošlite ho programátorovi ručne.")))
         << text.toStdString();
-    EXPECT_EQ(ReadText(log), QStringLiteral("log"));
+    EXPECT_EQ(ReadText(log), logged);
     EXPECT_EQ(QDir(folder_.path()).entryList({QStringLiteral("Vimek_Err*")}),
               QStringList{QStringLiteral("Vimek_Err.log")});
   }
@@ -404,6 +420,72 @@ TEST_F(MailTest, TheSystemLibraryHandsTheMessageToXdgEmail) {
     EXPECT_EQ(e.ErrorCode(), 2);
   }
   qputenv("PATH", pathBefore);
+}
+
+// A mail program that stays open (xdg-email runs it and ends only when its
+// window closes, where no desktop hands the message on) is not waited for:
+// the send returns within moments, the mail program running on with its
+// attachments there and whole. One that fails at once is still told.
+TEST_F(MailTest, AMailProgramThatStaysOpenIsNotWaitedFor) {
+  const QString bin = folder_.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin);
+  const QString noted = folder_.filePath(QStringLiteral("mail-program"));
+  WriteText(bin + QStringLiteral("/xdg-email"),
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.args'\n"
+                           "[ -n \"$FAKE_XDG_EXIT\" ] && exit $FAKE_XDG_EXIT\necho $$ > '%1'\nexec sleep 600\n")
+                .arg(noted));
+  QFile::setPermissions(bin + QStringLiteral("/xdg-email"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const TScopedEnvironment path("PATH", bin + QStringLiteral(":/usr/bin:/bin"));
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder_.filePath(QStringLiteral("Vimek")));
+  TSettingsFile(SettingsFilePath())
+      .WriteString(QLatin1String(kSupportAddressKey), QStringLiteral("podpora@example.org"));
+  SetMessaging("0", "0");
+  RegisterClient(BuiltFile(QStringLiteral("bin/mapi32.so")));
+  const QString log = Attachment();
+  // Ended by the test, or, where the send waits for it, after the bound.
+  std::atomic<bool> returned{false};
+  std::thread ender([&] {
+    const QDeadlineTimer deadline(kEventBoundMs);
+    while (!returned && !deadline.hasExpired())
+      QThread::msleep(20);
+    ::kill(pid_t(ReadText(noted).trimmed().toInt()), SIGKILL);
+  });
+  TScriptedMessageDialogs messages;
+  {
+    TExceptionDialog dialog;
+    dialog.SetMessage(QStringLiteral("Chyba"));
+    dialog.btnSendClick();
+  }
+  const bool running = ::kill(pid_t(ReadText(noted).trimmed().toInt()), 0) == 0;
+  returned = true;
+  ender.join();
+  EXPECT_TRUE(running) << "the send waited for the mail program";
+  ASSERT_EQ(messages.Requests().size(), 1);
+  EXPECT_EQ(messages.Requests()[0].Text,
+            QStringLiteral("Správa bola uložená do e-mailového klienta a je pripravená na odoslanie."));
+  // Both attachments there and whole, the log moved to its dated name.
+  const QStringList given = ReadText(noted + QStringLiteral(".args")).split(QLatin1Char('\n'));
+  QStringList attached;
+  for (qsizetype i = 0; i + 1 < given.size(); ++i)
+    if (given[i] == QStringLiteral("--attach")) attached.append(given[i + 1]);
+  ASSERT_EQ(attached.size(), 2) << given.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(ReadText(attached[0]).startsWith(QStringLiteral("Chyba.\r\n")));
+  EXPECT_EQ(ReadText(attached[1]), QStringLiteral("log"));
+  EXPECT_FALSE(QFile::exists(log));
+
+  // One that fails at once is told.
+  const TScopedEnvironment failing("FAKE_XDG_EXIT", QStringLiteral("3"));
+  Attachment();
+  {
+    TExceptionDialog dialog;
+    dialog.btnSendClick();
+  }
+  ASSERT_EQ(messages.Requests().size(), 2);
+  EXPECT_TRUE(messages.Requests()[1].Text.startsWith(
+      QStringLiteral("Chybové hlásenie sa nedá odoslať: e-mailový program sa na tomto počítači nenašiel")))
+      << messages.Requests()[1].Text.toStdString();
+  SetProgramFilePath(programBefore);
 }
 
 } // namespace

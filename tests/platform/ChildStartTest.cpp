@@ -13,7 +13,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +173,68 @@ TEST_F(ChildStartTest, TheOutputItIsGivenIsItsStandardOutput) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   // ls's own four: 0, 1 (a pipe to wc), 2 and the folder it lists.
   EXPECT_EQ(output, "said\n4\n");
+}
+
+// Started apart with its end told: the program runs in a session of its
+// own, the child of a watcher that holds nothing of the caller's but the
+// descriptor of the end's report (not the caller's locked file), and its
+// wait status comes there as it ends; neither is the caller's child.
+TEST_F(ChildStartTest, AProgramStartedApartTellsItsEndThroughAWatcher) {
+  const QString noted = folder_.filePath(CS("pid"));
+  int ends[2] = {};
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("echo $$ > '") + noted + CS("'; exec sleep 600")});
+  TChildStart start = argv.Start();
+  start.EndReport = ends[1];
+  ASSERT_EQ(StartChild(start, nullptr), 0);
+  ::close(ends[1]);
+  const QDeadlineTimer deadline(kEventBoundMs);
+  while (!ReadAll(noted).endsWith('\n') && !deadline.hasExpired())
+    QThread::msleep(5);
+  const pid_t program = pid_t(ReadAll(noted).trimmed().toInt());
+  ASSERT_GT(program, 0);
+  // The caller's child that started the watcher has ended: neither is the caller's to reap.
+  const pid_t watcher = pid_t(StatusField(program, "PPid").toInt());
+  EXPECT_NE(watcher, ::getpid());
+  EXPECT_NE(StatusField(watcher, "PPid"), QByteArray::number(::getpid()));
+  EXPECT_NE(SessionOf(program), SessionOf(::getpid()));
+  // The watcher lets go of the rest as soon as it has started the program.
+  const QStringList reportOnly{QString::number(ends[1])};
+  while (DescriptorsOf(watcher) != reportOnly && !deadline.hasExpired())
+    QThread::msleep(5);
+  EXPECT_EQ(DescriptorsOf(watcher), reportOnly);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  pollfd end{ends[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&end, 1, kEventBoundMs), 1) << "its end is not told";
+  int status = 0;
+  EXPECT_EQ(::read(ends[0], &status, sizeof status), ssize_t(sizeof status));
+  ::close(ends[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// The standard input it is given is its standard input.
+TEST_F(ChildStartTest, TheInputItIsGivenIsItsStandardInput) {
+  int in[2] = {}, out[2] = {};
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  struct stat given {};
+  ASSERT_EQ(::fstat(in[0], &given), 0);
+  const TProgramArguments argv(CS("sh"), {CS("-c"), CS("readlink /proc/self/fd/0")});
+  TChildStart start = argv.Start();
+  start.Input = in[0];
+  start.Output = out[1];
+  pid_t child = 0;
+  ASSERT_EQ(StartChild(start, &child), 0);
+  for (const int end : {in[0], in[1], out[1]})
+    ::close(end);
+  QByteArray output;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(out[0], chunk, sizeof chunk)) > 0;)
+    output.append(chunk, got);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(output, "pipe:[" + QByteArray::number(quint64(given.st_ino)) + "]\n");
 }
 
 // The desktop's program is handed a local file by its path and an address
