@@ -191,11 +191,12 @@ void TDataEntryControl::EndUnseenFocus(const QWidget* focused) {
 
 void TDataEntryControl::LeftUnseen() { SetColor(StateColor(TColorOrder::ReadOnlyFirst)); }
 
+bool TDataEntryControl::MovedWithTheWindow(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
 bool TDataEntryControl::BeginLeave(const QFocusEvent* event) {
-  const Qt::FocusReason reason = event->reason();
-  const bool deactivation =
-      reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
-  if (deactivation && control_->window()->isVisible()) return false;
+  if (MovedWithTheWindow(event->reason()) && control_->window()->isVisible()) return false;
   // Opening a combo's list hands the focus to the list, a pop-up the control
   // owns: the user is still in the control.
   if (FocusInOwnPopup()) return false;

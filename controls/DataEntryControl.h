@@ -126,6 +126,10 @@ public:
   // window deactivation, a pop-up, a form disabled while a step of the
   // program runs (TDisabledDuringStep), or a control that was never entered.
   bool BeginLeave(const QFocusEvent* event);
+  // Whether the focus came or went with its window, not by a move within it:
+  // the window activated or deactivated, a pop-up or the menu bar opened or
+  // closed. A control the focus comes back to so was not entered anew.
+  static bool MovedWithTheWindow(Qt::FocusReason reason);
   // True while the focus is in a pop-up window this control owns.
   bool FocusInOwnPopup() const;
   void RememberColor() { remembered_ = color_; }

@@ -1,4 +1,5 @@
 #include "controls/DbGridBase.h"
+#include "controls/DataEntryControl.h"
 #include "controls/KitMessages.h"
 #include "controls/WidestText.h"
 #include "core/DataSet.h"
@@ -843,6 +844,18 @@ bool TDbGridBase::IsNavigationKey(int key) {
 
 void TDbGridBase::keyPressEvent(QKeyEvent* event) {
   RunGuarded([&] { GridKeyDown(event, event->key()); });
+}
+
+void TDbGridBase::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  const bool back = focusLeftWithTheWindow_ && TDataEntryControl::MovedWithTheWindow(event->reason());
+  focusLeftWithTheWindow_ = false;
+  if (!back) RunGuarded([this] { emit OnEnter(); });
+}
+
+void TDbGridBase::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  focusLeftWithTheWindow_ = TDataEntryControl::MovedWithTheWindow(event->reason());
 }
 
 void TDbGridBase::GridKeyDown(QKeyEvent* event, int key) {

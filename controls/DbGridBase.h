@@ -215,6 +215,11 @@ signals:
   void OnClickDel();
   void OnClickEsc();
   void OnCheckRow();
+  // The grid got the focus: from elsewhere in its window (a click, Tab,
+  // Enter from the field before, the program), or with its window when it
+  // did not hold the focus as the window lost it; not when the window,
+  // activated again, or a closed pop-up gives back the focus it took away.
+  void OnEnter();
   // Columns that fit their text grew by `extra` pixels in all (the form may
   // grow with them).
   void OnColumnsWidened(int extra);
@@ -241,6 +246,8 @@ protected:
   void ApplyPalette();
 
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void updateGeometries() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -284,6 +291,8 @@ private:
   bool updatingLocked_ = false;
   bool syncing_ = false;
   bool quietMove_ = false;
+  // The focus left with the window (deactivated, a pop-up): its return is no entry.
+  bool focusLeftWithTheWindow_ = false;
   QSet<const TGridColumn*> fittedToDates_;
 
   TGridOptions options_ = TGridOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |

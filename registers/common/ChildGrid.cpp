@@ -11,7 +11,6 @@
 #include "registers/common/MarkedRows.h"
 #include "registers/common/PatternKeys.h"
 #include <QtCore/QScopedValueRollback>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
@@ -29,8 +28,8 @@ TChildGrid::TChildGrid(TChildGridOwner& owner, QString table, TListStatement sta
 
 TChildGrid::~TChildGrid() {
   // The owner's widgets may outlive this object, and the focus moves while
-  // they are destroyed: no focus change may reach it then.
-  QObject::disconnect(focusWatch_);
+  // they are destroyed: no entry may reach it then.
+  QObject::disconnect(enterWatch_);
 }
 
 QGroupBox* TChildGrid::Build(QWidget& parent, const QString& caption, const QString& boxName, const QString& barName,
@@ -75,8 +74,7 @@ QGroupBox* TChildGrid::Build(QWidget& parent, const QString& caption, const QStr
   QObject::connect(grid, &TDbGridQPL::OnKeyDown, grid, [this](int& key, Qt::KeyboardModifiers m) { KeyDown(key, m); });
   QObject::connect(grid, &TDbGridBase::OnClickEnter, grid, [this] { Edit(); });
   QObject::connect(grid, &QAbstractItemView::doubleClicked, grid, [this] { Edit(); });
-  focusWatch_ =
-      QObject::connect(qApp, &QApplication::focusChanged, grid, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+  enterWatch_ = QObject::connect(grid, &TDbGridBase::OnEnter, grid, [this] { Entered(); });
   return box;
 }
 
@@ -172,19 +170,13 @@ void TChildGrid::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
-void TChildGrid::FocusChanged(QWidget* now) {
-  // Only while the owner dialog is in front; its child dialogs coming and
-  // going move the focus too.
-  QWidget* dialog = grid->window();
-  if (!now || now->window() != dialog || QApplication::activeModalWidget() != dialog) return;
-  if (now == grid || grid->isAncestorOf(now)) Entered();
-}
-
 void TChildGrid::Entered() {
-  // Asked again when it runs: focus may arrive twice (the window's activation).
-  auto addIfEmpty = [this] {
-    if (!owner_.childDialogRunning && query->Active() && query->IsEmpty() && add->isEnabled()) Add();
-  };
-  if (!owner_.childDialogRunning && query->Active() && query->IsEmpty())
-    QMetaObject::invokeMethod(grid, addIfEmpty, Qt::QueuedConnection);
+  // Queued, so that the add dialog does not open inside the focus change;
+  // asked when it runs, as things may have changed meanwhile.
+  QMetaObject::invokeMethod(
+      grid,
+      [this] {
+        if (!owner_.childDialogRunning && query->Active() && query->IsEmpty() && add->isEnabled()) Add();
+      },
+      Qt::QueuedConnection);
 }

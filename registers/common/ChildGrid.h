@@ -47,8 +47,12 @@ private:
 // The rows of a child table inside an owner dialog: a group box with a tool
 // bar (add, edit, delete, refresh) over a grid, the child's own small dialog
 // for add and edit (each save commits at once), deletes of the marked rows,
-// the keys P/F2, O/F4/Enter, Delete/F8 and R, and an add started when focus
-// enters the grid while it is empty.
+// the keys P/F2, O/F4/Enter, Delete/F8 and R, and an add started when the
+// user enters the grid while it is empty (a click, Tab, Enter from the field
+// before: the grid's OnEnter). The focus coming back to the empty grid (a
+// child dialog cancelled, the last row deleted, the window activated again)
+// starts nothing: the user would otherwise meet the add dialog again at
+// every cancel.
 //
 // `statement` reads the children of the owner bound as :JEDIN, with the
 // child's key as JEDIN, and renders the grid's order. `createDialog` makes the child
@@ -94,7 +98,6 @@ public:
   void KeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
 private:
-  void FocusChanged(QWidget* now);
   void Entered();
 
   TChildGridOwner& owner_;
@@ -102,5 +105,5 @@ private:
   TListStatement statement_;
   std::function<std::unique_ptr<TForm>()> createDialog_;
   std::function<void(TForm&, int)> tieToOwner_;
-  QMetaObject::Connection focusWatch_;
+  QMetaObject::Connection enterWatch_;
 };

@@ -5,8 +5,11 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +248,84 @@ TEST_F(DbGridBaseTest, KeysFireTheGridEvents) {
   QTest::keyClick(&grid, Qt::Key_Return);
   EXPECT_TRUE(log.isEmpty());
   EXPECT_EQ(grid.currentIndex().column(), 2);
+}
+
+namespace {
+// Makes `window` the active window (not QWidget::isActiveWindow, which a
+// window shares with the one it stands over).
+bool Activate(QWidget& window) {
+  window.activateWindow();
+  return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
+}
+} // namespace
+
+// OnEnter tells that the grid got the focus (an empty child grid then starts
+// its add); the focus that its window, activated again, or a closed pop-up
+// gives back is none.
+TEST(DbGridEnter, TheFocusComingInEntersTheFocusGivenBackDoesNot) {
+  QWidget window;
+  window.setGeometry(20, 40, 400, 300);
+  auto* edit = new QLineEdit(&window);
+  auto* grid = new TDbGridBase(&window);
+  grid->setGeometry(0, 40, 400, 260);
+  int entries = 0;
+  QObject::connect(grid, &TDbGridBase::OnEnter, [&] { ++entries; });
+  window.show();
+  ASSERT_TRUE(Activate(window));
+  edit->setFocus(Qt::MouseFocusReason);
+  QWidget other;
+  other.setGeometry(500, 40, 100, 100);
+  // Another window in front and this one again.
+  const auto away = [&] {
+    other.show();
+    ASSERT_TRUE(Activate(other));
+  };
+  const auto back = [&] {
+    other.hide();
+    ASSERT_TRUE(Activate(window));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    int entries;
+  } steps[] = {
+      {"Tab from the edit", [&] { QTest::keyClick(edit, Qt::Key_Tab); }, 1},
+      {"another window in front and back",
+       [&] {
+         away();
+         back();
+       },
+       1},
+      {"a pop-up menu over the grid, closed",
+       [&] {
+         QMenu menu;
+         menu.addAction(QStringLiteral("Kopírovať"));
+         menu.popup(grid->mapToGlobal(QPoint(10, 10)));
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+         menu.close();
+       },
+       1},
+      {"a click into the edit and one into the grid",
+       [&] {
+         QTest::mouseClick(edit, Qt::LeftButton);
+         ASSERT_TRUE(edit->hasFocus());
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+       },
+       2},
+      {"the focus put into the grid behind another window, this one in front again",
+       [&] {
+         edit->setFocus(Qt::MouseFocusReason);
+         away();
+         grid->setFocus(Qt::OtherFocusReason);
+         back();
+       },
+       3},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_TRUE(grid->hasFocus()) << s.what;
+    EXPECT_EQ(entries, s.entries) << s.what;
+  }
 }
 
 namespace {
