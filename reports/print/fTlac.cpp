@@ -229,12 +229,14 @@ bool TfrmTlac::BuildReport() {
       errors.append(error.Message());
     }
   }
-  buildFailed_ = !built;
+  // Storno on a dialog page of the template builds nothing, and is no fault.
+  const bool cancelled = !built && errors.isEmpty() && rp1->RunContext().BuildAborted;
+  buildFailed_ = !built && !cancelled;
   if (!errors.isEmpty())
     MessageDlg(QStringLiteral("Zostavu „%1“ sa nepodarilo pripraviť.\n\n%2")
                    .arg(BareName(rp1->FileName), errors.join(QLatin1Char('\n'))),
                TMsgDlgType::Error, mbOK, mrOk);
-  else if (!built && !rp1->Terminated)
+  else if (!built && !rp1->Terminated && !cancelled)
     MessageDlg(QStringLiteral("Zostava „%1“ nemá žiadnu stranu.").arg(BareName(rp1->FileName)),
                TMsgDlgType::Information, mbOK, mrOk);
   return built;
