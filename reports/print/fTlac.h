@@ -44,7 +44,8 @@ public:
   bool BuildFailed() const { return buildFailed_; }
 
   // The action of the three buttons. Returns false when nothing could be
-  // done (no designer for a missing template or an edit): the form stays open.
+  // done (no designer for a missing template or an edit, or the drive of a
+  // template folder does not answer, each said): the form stays open.
   bool Process(QAbstractButton* button);
 
   TrpReport* rp1;
