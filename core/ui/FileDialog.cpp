@@ -117,20 +117,26 @@ bool EveryDriveAnswers() {
 } // namespace
 
 // Lets a name typed in only where its drive answers at once; else holds it
-// back for the dialog to wait for.
+// back for the dialog to wait for. The name let in is not asked again as
+// the line edit looks at it once more (Return): the dialog's accept asks.
 class TFileDialog::TAnsweringPlace : public QValidator {
 public:
   explicit TAnsweringPlace(TFileDialog& dialog) : QValidator(&dialog), dialog_(dialog) {}
   State validate(QString& input, int&) const override {
     // While a name held back waits, what is typed after it waits with it.
     if (!dialog_.held_.isEmpty()) return Invalid;
-    if (input.trimmed().isEmpty() || DrivesAnswerAtOnce({dialog_.PlaceOf(input)})) return Acceptable;
-    dialog_.HoldBack(input);
-    return Invalid;
+    if (input == letIn_) return Acceptable;
+    if (!input.trimmed().isEmpty() && !DrivesAnswerAtOnce({dialog_.PlaceOf(input)})) {
+      dialog_.HoldBack(input);
+      return Invalid;
+    }
+    letIn_ = input;
+    return Acceptable;
   }
 
 private:
   TFileDialog& dialog_;
+  mutable QString letIn_;
 };
 
 TFileDialog::TFileDialog(QWidget* parent, const QString& caption)
@@ -188,11 +194,16 @@ void TFileDialog::WaitForHeld() {
   const QString place = PlaceOf(held_);
   const bool answered = DriveAnswers(place, QStringLiteral("Priečinok %1 sa teraz nedá otvoriť").arg(Shown(place)));
   const QString typed = std::exchange(held_, QString());
-  if (answered)
-    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(typed);
+  auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!name) return;
+  if (answered) name->setText(typed);
+  name->setFocus(); // typing goes on there, after the message
 }
 
 void TFileDialog::accept() {
+  // A name held back is waited for first; what the field shows meanwhile
+  // is short of what was typed.
+  if (!held_.isEmpty()) return;
   auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   const QString place = PlaceOf(name ? name->text() : QString());
   if (!DriveAnswers(place, QStringLiteral("Súbor %1 sa teraz nedá vybrať").arg(Shown(place)))) {
