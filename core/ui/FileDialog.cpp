@@ -10,6 +10,8 @@
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -102,6 +104,12 @@ QWidget* WithQtFoldersAnswering(QWidget* parent) {
   return parent;
 }
 
+// Whether a dialog's list was kept for the program's life.
+bool& AListWasKept() {
+  static bool kept = false;
+  return kept;
+}
+
 // Whether every mounted drive answers at once. The dialog's list of files
 // is filled by a thread of Qt's that looks at each entry of the folders
 // shown, a stick's mount point among them; the list, destroyed, waits for
@@ -115,6 +123,12 @@ bool EveryDriveAnswers() {
 }
 
 } // namespace
+
+void EndFileDialogListsAtProgramEnd(int exitCode) {
+  if (!AListWasKept()) return;
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
 
 // Lets a name typed in only where its drive answers at once; else holds it
 // back for the dialog to wait for. The name let in is not asked again as
@@ -150,7 +164,10 @@ TFileDialog::TFileDialog(QWidget* parent, const QString& caption)
 TFileDialog::~TFileDialog() {
   // A list whose thread may wait on a drive is kept for the program's life:
   // destroyed, it would wait with it.
-  if (auto* model = findChild<QFileSystemModel*>(); model && !EveryDriveAnswers()) model->setParent(nullptr);
+  if (auto* model = findChild<QFileSystemModel*>(); model && !EveryDriveAnswers()) {
+    model->setParent(nullptr);
+    AListWasKept() = true;
+  }
   // Qt remembers the last folder shown for its next dialog, which looks at
   // it as it is made: the user's home, not a stick that may sleep by then.
   // The folder chosen is remembered here, and asked before it is shown.

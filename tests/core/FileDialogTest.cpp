@@ -41,6 +41,18 @@ bool RememberInQt(const QString& folder) {
                     "\nlastVisited=" + stick + "\nshortcuts=file:, " + stick + "\nviewMode=Detail\n") > 0;
 }
 
+// Where each thread of the process waits, as the system tells it.
+std::string WhereItWaits(const QProcess& process) {
+  QStringList waits;
+  const QString tasks = FD("/proc/%1/task").arg(process.processId());
+  for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks + FD("/%1/comm").arg(thread)), wait(tasks + FD("/%1/wchan").arg(thread));
+    if (name.open(QIODevice::ReadOnly) && wait.open(QIODevice::ReadOnly))
+      waits.append(QString::fromLatin1(name.readAll().trimmed() + ' ' + wait.readAll()));
+  }
+  return QString(FD("its threads wait in: ") + waits.join(FD(", "))).toStdString();
+}
+
 class FileDialogTest : public ::testing::Test {
 protected:
   QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
@@ -99,7 +111,10 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     // Typed: the name stops short of the stick's mount point.
     const QString typed = folder + FD("/tlac.pdf");
     helper.Send("type " + typed.toUtf8());
-    EXPECT_EQ(helper.WaitForLine(FD("waiting:")), FD("waiting: ") + stick.MountPoint() + FD(" painted"));
+    // (A busy machine's own disk may answer too slowly for a moment: its
+    // wait is not the stick's.)
+    EXPECT_EQ(helper.WaitForLine(FD("waiting: ") + stick.MountPoint()),
+              FD("waiting: ") + stick.MountPoint() + FD(" painted"));
     if (answers) {
       ASSERT_TRUE(stick.Stall(false));
       helper.Send("answered");
@@ -119,7 +134,7 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     // Accepted: the file on the stopped stick is not taken while it waits.
     if (answers) {
       helper.Send("accept");
-      EXPECT_EQ(helper.WaitForLine(FD("waiting:")), FD("waiting: ") + typed + FD(" painted"));
+      EXPECT_EQ(helper.WaitForLine(FD("waiting: ") + typed), FD("waiting: ") + typed + FD(" painted"));
       helper.Send("cancel");
       EXPECT_EQ(helper.WaitForLine(FD("told:")),
                 FD("told: Súbor %1 sa teraz nedá vybrať: jednotka, na ktorej je, neodpovedá; skúste to znova, keď "
@@ -137,30 +152,27 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     EXPECT_EQ(Ask(helper, "make", FD("made")), FD("made")) << "the next dialog";
     EXPECT_EQ(Ask(helper, "close", FD("closed")), FD("closed"));
     helper.Send("end");
-    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs)) << "the helper does not end";
+    EXPECT_TRUE(helper.waitForFinished(kEventBoundMs)) << "the helper does not end; " << WhereItWaits(helper);
   }
 }
 
 // The wait shown as the program shows it, said as "waiting: <folder>
-// painted" once the dialog painted meanwhile; then a line "cancel" is its
-// Storno, and "answered" lets it end as the drive answers, the events of
-// the window's thread processed all the while. A refusal is said as
-// "told: <text>".
+// painted" once the dialog painted meanwhile; a line "cancel" read
+// meanwhile is its Storno, "answered" only a word that the drive answers
+// now; it ends as the drive answers, the events of the window's thread
+// processed all the while (a slow answer of a busy machine's own disk
+// too). A refusal is said as "told: <text>".
 class TSaidWaits {
 public:
   TSaidWaits(QWidget*& dialog, std::function<void(const QByteArray&)> say, std::function<QByteArray()> line) {
     SetDriveWaitShown([&dialog, say, line](const QString& folder, const std::function<bool()>& over) {
       say("waiting: " + folder.toUtf8() + (dialog && !dialog->grab().isNull() ? " painted" : " unpainted"));
-      for (;;) {
+      while (!over()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, 10) <= 0) continue;
-        if (line() == "cancel") return true;
-        const QDeadlineTimer deadline(kEventBoundMs);
-        while (!over() && !deadline.hasExpired())
-          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return false;
+        if (::poll(&input, 1, 10) > 0 && line() == "cancel") return true;
       }
+      return false;
     });
     SetDriveRefusalTold([say](const QString& text) { say("told: " + text.toUtf8()); });
   }
@@ -222,7 +234,7 @@ void Settle() {
 // <text>" types into its name and says the name once any wait is over,
 // "accept" presses its Save, "list <folder>" shows the folder and says once
 // the list's thread waits on a drive, "close" cancels and destroys it,
-// "end" ends.
+// "end" ends as the program does.
 TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
   const auto say = [](const QByteArray& text) {
     std::puts(text.constData());
@@ -273,6 +285,7 @@ TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
       say("closed");
     }
   }
+  EndFileDialogListsAtProgramEnd(0);
 }
 
 } // namespace
