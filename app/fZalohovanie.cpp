@@ -16,6 +16,7 @@
 #include "forms/ServiceFailure.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
+#include "platform/base/Volumes.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -107,7 +108,8 @@ void TfrmZalohovanie::RemoveUnfinishedBackup() {
   // a backup to restore from, and the file of the name is still the one
   // before it.
   const QString unfinished = UnfinishedFileName();
-  if (!QFileInfo::exists(unfinished)) return;
+  // A drive that does not answer keeps its leftover until the next look.
+  if (!DriveAnswers(unfinished) || !QFileInfo::exists(unfinished)) return;
   const int error = RemoveFileDurably(unfinished);
   const QString removal =
       StandsDone(error) ? QStringLiteral("Jeho nedokončený súbor bol odstránený")
@@ -246,7 +248,11 @@ QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
 }
 
 void TfrmZalohovanie::btnZalohujClick() {
-  if (eSubor->ValidationFailed() || !EnsureBackupFolder()) return;
+  if (eSubor->ValidationFailed() ||
+      !DriveAnswers(FullBackupFileName(),
+                    QStringLiteral("Zálohovanie do súboru %1 sa teraz nedá vykonať").arg(FullBackupFileName())) ||
+      !EnsureBackupFolder())
+    return;
   RemoveUnfinishedBackup();
   const QString backupFile = FullBackupFileName();
   const bool done = RunService(TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
@@ -271,6 +277,7 @@ QString TfrmZalohovanie::SafetyBackupsOf(const QString& database, bool restoreFi
 
 void TfrmZalohovanie::btnObnovClick() {
   const QString backupFile = FullBackupFileName();
+  if (!DriveAnswers(backupFile, QStringLiteral("Obnovenie zo súboru %1 sa teraz nedá vykonať").arg(backupFile))) return;
   if (backupFile.endsWith(UnfinishedBackupSuffix)) {
     RedMessageDlg(
         QStringLiteral("Súbor %1 je nedokončená záloha, obnoviť z neho databázu nie je možné.").arg(eSubor->text()),

@@ -3,6 +3,7 @@
 #include "app/fInfo.h"
 #include "console/ConsoleForms.h"
 #include "core/ui/EventBoundary.h"
+#include "core/ui/FileDialog.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "forms/AppContext.h"
@@ -79,9 +80,10 @@ int main(int argc, char* argv[]) {
   EndAppInstances();
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine, or a dead export's settling still waits for
-  // a drive that does not answer.
+  // inside the embedded engine, or a dead export's settling or a file
+  // dialog's list still waits for a drive that does not answer.
   EndConsoleAtProgramEnd(result);
   EndSettlingAtProgramEnd(result);
+  EndFileDialogListsAtProgramEnd(result);
   return result;
 }

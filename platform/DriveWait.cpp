@@ -6,7 +6,7 @@
 void ShowDriveWaitsAsMessages() {
   SetDriveWaitShown([](const QString& folder, const std::function<bool()>& over) {
     TMessageRequest request;
-    request.Text = QStringLiteral("Čaká sa, kým odpovie jednotka s priečinkom %1 (disk sa možno prebúdza). Zápis "
+    request.Text = QStringLiteral("Čaká sa, kým odpovie jednotka s priečinkom %1 (disk sa možno prebúdza). Program "
                                   "pokračuje, len čo jednotka odpovie; tlačidlo Storno čakanie ukončí.")
                        .arg(QDir::toNativeSeparators(folder));
     request.Type = TMsgDlgType::Information;
@@ -15,4 +15,5 @@ void ShowDriveWaitsAsMessages() {
     request.CloseWhen = over;
     return MessageDialogs().Show(request).ModalResult == mrCancel;
   });
+  SetDriveRefusalTold([](const QString& text) { MessageDlg(text, TMsgDlgType::Warning, mbOK, mrOk); });
 }

@@ -1,4 +1,5 @@
 #include "platform/base/DurableFile.h"
+#include "platform/base/Volumes.h"
 #include <QtCore/QByteArrayList>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -203,6 +204,8 @@ QString FileErrorReason(int systemError) {
     return QStringLiteral("práve ho zapisuje iný program alebo užívateľ");
   case kLockFileError:
     return QStringLiteral("jeho zámok sa nedá použiť");
+  case kDriveSilentError:
+    return DriveSilenceReason();
   case kNoHomeError:
     return QStringLiteral("nie je známy domovský priečinok užívateľa (nie je nastavená premenná HOME ani "
                           "XDG_STATE_HOME)");
@@ -254,6 +257,9 @@ QString TDurableFile::AsidePath() const { return folder_ ? folder_->FilePath(asi
 
 bool TDurableFile::Resolve() {
   if (folder_) return true;
+  // Asked off the caller's thread first: a drive that does not answer would
+  // hold it (the window's, for a file the user chose) for good.
+  if (!DriveAnswers(name_)) return Failed(kDriveSilentError);
   auto folder = std::make_shared<TFolder>();
   if (const int error = folder->ResolveFile(name_, leaf_)) return Failed(error);
   target_ = folder->FilePath(leaf_);

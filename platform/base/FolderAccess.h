@@ -20,6 +20,7 @@ enum : int {
   kNameHeldError,              // another program holds the name's lock
   kLockFileError,              // the name's lock file cannot be used
   kNoHomeError,                // neither the user's home nor a state folder is known
+  kDriveSilentError,           // the drive of the place did not answer, or the user stopped waiting (DriveAnswers)
   kUnconfirmedError = 0x20000, // plus the system's error: done, but the disk did not confirm it (UnconfirmedWrite)
 };
 

@@ -1,9 +1,11 @@
 #include "platform/base/Volumes.h"
 #include "core/ProgramThread.h"
 #include "platform/base/FolderAccess.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +42,7 @@ constexpr auto kUnshownWait = std::chrono::milliseconds(500);
 // A question to a drive, asked on a program thread of its own.
 struct TAsked {
   std::condition_variable Answered;
+  std::chrono::steady_clock::time_point Asked;
   std::chrono::steady_clock::time_point Until; // its answer is waited for no longer
   bool Done = false;
   QByteArray Answer;
@@ -72,20 +75,24 @@ void JoinAnswered(std::vector<std::shared_ptr<TAsked>>& answered) {
 // The question `ask` (about `key`), asked on a thread of its own, its answer
 // waited for `wait` at most from its asking (AnswerOf); null when no thread
 // could ask it. A question still waiting for its drive is not asked again:
-// the one asked is given. `ask` may touch nothing of the program's: its
-// thread may end after the program's statics.
+// the one asked is given, as is one still waiting whose key `covers` (its
+// answer stands for this one's). `ask` may touch nothing of the program's:
+// its thread may end after the program's statics.
 std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> ask,
-                            std::chrono::steady_clock::duration wait = kAnswerWait) {
+                            std::chrono::steady_clock::duration wait = kAnswerWait,
+                            const std::function<bool(const QByteArray& waiting)>& covers = {}) {
   TPending& pending = Pending();
   std::vector<std::shared_ptr<TAsked>> answered;
   const auto join = qScopeGuard([&answered] { JoinAnswered(answered); });
   const std::lock_guard lock(pending.Lock);
   answered.swap(pending.Answered);
-  const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(),
-                                    [&](const auto& question) { return question.first == key; });
+  const auto waiting = std::find_if(pending.Questions.begin(), pending.Questions.end(), [&](const auto& question) {
+    return question.first == key || (covers && covers(question.first));
+  });
   if (waiting != pending.Questions.end()) return waiting->second;
   auto asked = std::make_shared<TAsked>();
-  asked->Until = std::chrono::steady_clock::now() + wait;
+  asked->Asked = std::chrono::steady_clock::now();
+  asked->Until = asked->Asked + wait;
   try {
     asked->Thread.emplace("vimek-volume", [asked, ask = std::move(ask)] {
       const QByteArray got = ask();
@@ -127,6 +134,19 @@ bool Settled(const std::shared_ptr<TAsked>& asked) {
 TDriveWaitShown& DriveWaitShown() {
   static TDriveWaitShown shown;
   return shown;
+}
+
+// How the program tells that a drive did not answer (SetDriveRefusalTold).
+TDriveRefusalTold& DriveRefusalTold() {
+  static TDriveRefusalTold told;
+  return told;
+}
+
+// A moment after the question was asked (kUnshownWait), when a drive that is
+// awake has answered: a question asked earlier that still waits is waited
+// for no longer.
+std::chrono::steady_clock::time_point MomentAfterAsking(const std::shared_ptr<TAsked>& asked) {
+  return asked ? asked->Asked + kUnshownWait : std::chrono::steady_clock::time_point();
 }
 
 // The table writes a blank, a tab, a line end and a backslash of a path as
@@ -265,17 +285,19 @@ std::shared_ptr<TAsked> AskFileSystem(const TMount& mount) {
   });
 }
 
-} // namespace
+QString AbsoluteClean(const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); }
 
-TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown) { return std::exchange(DriveWaitShown(), std::move(shown)); }
-
-bool DriveAnswers(const QString& path) {
-  const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+// Whether the drive that holds the folder `folder` (a clean absolute path,
+// or one still to be made in the nearest folder that is there) answers,
+// asked on a thread of its own and waited for kDriveWakeWait at most. The
+// file system answers for itself (a FUSE driver too), whatever the system
+// keeps of its names. A question about a folder above it still waiting
+// stands for it: the way to it leads through that folder's drive.
+std::shared_ptr<TAsked> AskDrive(const QString& folder) {
   const QByteArray asked = QFile::encodeName(folder);
-  // The file system answers for itself (a FUSE driver too), whatever the
-  // system keeps of its names.
-  const std::shared_ptr<TAsked> question = Ask(
-      "answers " + asked,
+  const QByteArray key = "answers " + asked;
+  return Ask(
+      key,
       [asked] {
         QByteArray nearest = asked;
         struct statfs system {};
@@ -283,12 +305,55 @@ bool DriveAnswers(const QString& path) {
           nearest = nearest.left(qMax(qsizetype(1), nearest.lastIndexOf('/')));
         return QByteArray("answered");
       },
-      kDriveWakeWait);
+      kDriveWakeWait,
+      [&key](const QByteArray& waiting) {
+        return waiting.startsWith("answers ") && key.startsWith(waiting) &&
+               (waiting.endsWith('/') || key.at(waiting.size()) == '/');
+      });
+}
+
+// Whether the caller runs on the thread of the program's windows.
+bool OnTheWindowsThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown) { return std::exchange(DriveWaitShown(), std::move(shown)); }
+
+TDriveRefusalTold SetDriveRefusalTold(TDriveRefusalTold told) {
+  return std::exchange(DriveRefusalTold(), std::move(told));
+}
+
+bool DriveAnswers(const QString& path, const QString& refused) {
+  const QString folder = AbsoluteClean(path);
+  const std::shared_ptr<TAsked> question = AskDrive(folder);
   QByteArray answer;
-  if (AnswerOf(question, answer, std::chrono::steady_clock::now() + kUnshownWait)) return true;
+  if (AnswerOf(question, answer, MomentAfterAsking(question))) return true;
+  // Messages show only on the thread of the program's windows.
+  const bool windows = OnTheWindowsThread();
   const TDriveWaitShown& shown = DriveWaitShown();
-  if (shown && !Settled(question) && shown(folder, [question] { return Settled(question); })) return false;
-  return AnswerOf(question, answer);
+  const bool stopped =
+      shown && windows && !Settled(question) && shown(folder, [question] { return Settled(question); });
+  if (!stopped && AnswerOf(question, answer)) return true;
+  if (windows && !refused.isEmpty() && DriveRefusalTold())
+    DriveRefusalTold()(refused + QStringLiteral(": ") + DriveSilenceReason() + QLatin1Char('.'));
+  return false;
+}
+
+bool DrivesAnswerAtOnce(const QStringList& paths) {
+  std::vector<std::shared_ptr<TAsked>> questions;
+  for (const QString& path : paths)
+    questions.push_back(AskDrive(AbsoluteClean(path)));
+  QByteArray answer;
+  return std::all_of(questions.begin(), questions.end(), [&](const std::shared_ptr<TAsked>& question) {
+    return AnswerOf(question, answer, MomentAfterAsking(question));
+  });
+}
+
+QString DriveSilenceReason() {
+  return QStringLiteral("jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude jednotka dostupná");
 }
 
 namespace {

@@ -83,7 +83,7 @@ bool VolumePlaceOf(const TFolder& folder, TVolumePlace& place);
 // keeps it from none of them.
 QStringList PathsOf(const TVolumePlace& place);
 
-// How long the drive of an export's folder is waited for: a USB disk
+// How long the drive of a place the user chose is waited for: a USB disk
 // waking from standby answers within 5-10 s, a slow stick within a few.
 inline constexpr std::chrono::seconds kDriveWakeWait{30};
 
@@ -94,17 +94,31 @@ using TDriveWaitShown = std::function<bool(const QString& folder, const std::fun
 // How DriveAnswers shows its wait (the program's windows install it); none
 // by default. Returns the one installed before.
 TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown);
+// How DriveAnswers tells a refusal (the program's windows install it, as
+// SetDriveWaitShown); none by default. Returns the one installed before.
+using TDriveRefusalTold = std::function<void(const QString& text)>;
+TDriveRefusalTold SetDriveRefusalTold(TDriveRefusalTold told);
 
-// Whether the drive that holds `path` (a folder, or one still to be made in
-// the nearest folder that is there) answers: its file system asked on a
-// thread of its own, as VolumeIdOf asks, and waited for kDriveWakeWait at
-// most, the wait shown (SetDriveWaitShown) once it takes longer than a
-// moment; false too when the user stopped waiting. A program that touched
-// a drive that does not answer (a stick whose driver waits on a failing
-// disk) on its window's thread would wait with it for good. A drive asked
-// earlier that has not answered since is waited for only until that
-// question's time is up.
-bool DriveAnswers(const QString& path);
+// Whether the drive that holds `path` (a file or folder, or one still to be
+// made in the nearest folder that is there) answers: its file system asked
+// on a thread of its own, as VolumeIdOf asks, and waited for kDriveWakeWait
+// at most, the wait shown (SetDriveWaitShown) on the thread of the
+// program's windows once it takes longer than a moment; false too when the
+// user stopped waiting. A program that touched a drive that does not answer
+// (a stick whose driver waits on a failing disk) on its window's thread
+// would wait with it for good. A drive asked earlier that has not answered
+// since, of the path or of a folder above it, is waited for only until that
+// question's time is up. Where it does not answer and `refused` is given
+// ("Súbor … sa teraz nedá otvoriť"), that is told on the window's thread
+// with why (SetDriveRefusalTold).
+bool DriveAnswers(const QString& path, const QString& refused = {});
+// Whether the drives that hold each of `paths` answer within a moment, as
+// a drive that is awake does, asked together as DriveAnswers asks; shows
+// nothing. For a step that must not wait at all (a key typed).
+bool DrivesAnswerAtOnce(const QStringList& paths);
+// Why a step on a place whose drive did not answer (DriveAnswers) was not
+// done, in Slovak, for messages ("jednotka, na ktorej je, neodpovedá; ...").
+QString DriveSilenceReason();
 
 // Whether the folder `path` (no link on the way) is shown by a mount of the
 // place's volume (as PathsOf finds them), as the mount table tells: only

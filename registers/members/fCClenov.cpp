@@ -6,6 +6,7 @@
 #include "controls/SylkWriter.h"
 #include "controls/fWaitPlease.h"
 #include "core/DateTime.h"
+#include "core/ui/FileDialog.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
@@ -25,7 +26,6 @@
 #include "util/RtStrUtils.h"
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -77,13 +77,14 @@ const QStringList kExportHeadings = {
 };
 
 QString AskExportFileNameWithDialog() {
-  QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zvoľte cestu a zadajte názov súboru pre export..."));
+  TFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zvoľte cestu a zadajte názov súboru pre export..."));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("xls"));
   dialog.setNameFilter(QStringLiteral("Súbor MS Excel (*.xls)"));
+  dialog.StartIn({});
   dialog.selectFile(QStringLiteral("Členská základna.xls"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.Chosen();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
+#include "core/ui/FileDialog.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
@@ -15,6 +16,7 @@
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/FormRegistry.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/Volumes.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/members/MemberRows.h"
 #include "util/RtStrUtils.h"
@@ -23,7 +25,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontDatabase>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -179,16 +180,15 @@ QString UnreadableLanguage(const TXbFile& file, const QString& path) {
 }
 
 QString AskImportFileName(QWidget* owner, const QString& current) {
-  QFileDialog dialog(owner, QStringLiteral("Zvoľte databázový súbor k importu..."));
+  TFileDialog dialog(owner, QStringLiteral("Zvoľte databázový súbor k importu..."));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("dbf"));
   dialog.setNameFilters({QStringLiteral("databázy členov (Cle*.dbf)"), QStringLiteral("databázový súbor DBF (*.dbf)"),
                          QStringLiteral("všetky súbory (*)")});
-  const QFileInfo info(current);
-  dialog.setDirectory(!current.isEmpty() && info.absoluteDir().exists() ? info.absolutePath() : QDir::homePath());
-  dialog.selectFile(current.isEmpty() ? QStringLiteral("Cle*.dbf") : info.fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  dialog.StartIn(current.isEmpty() ? QDir::homePath() : current);
+  if (current.isEmpty()) dialog.selectFile(QStringLiteral("Cle*.dbf"));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.Chosen();
 }
 
 } // namespace
@@ -302,6 +302,7 @@ void TfrmSImport::Log(const QString& text) {
 void TfrmSImport::btnZapisClick() {
   if (CheckRequiredInputs(*this)) return;
   const QString path = eDBFile->text().trimmed();
+  if (!DriveAnswers(path, QStringLiteral("Import zo súboru %1 sa teraz nedá vykonať").arg(path))) return;
   if (!QFileInfo(path).isFile()) {
     MessageDlg(QStringLiteral("Importovaný súbor sa v zadanej ceste nenachádza. Import nebude vykonaný."),
                TMsgDlgType::Warning, mbOK);

@@ -1,4 +1,5 @@
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
+#include "core/ui/FileDialog.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
-#include <QtWidgets/QFileDialog>
 
 namespace {
 
@@ -26,14 +26,13 @@ QString Lines(std::initializer_list<const char*> lines) {
 }
 
 QString AskExportFileName(QWidget* owner, const QString& proposed) {
-  QFileDialog dialog(owner);
+  TFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  dialog.selectFile(proposed);
   dialog.setDefaultSuffix(QStringLiteral("dbf"));
   dialog.setNameFilter(QStringLiteral("*.dbf"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  dialog.StartIn(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(proposed));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.Chosen();
 }
 
 } // namespace

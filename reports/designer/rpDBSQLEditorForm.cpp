@@ -1,4 +1,5 @@
 #include "reports/designer/rpDBSQLEditorForm.h"
+#include "core/ui/FileDialog.h"
 #include "platform/base/DurableFile.h"
 #include "reports/designer/rpDesignerSettings.h"
 #include "reports/designer/rpDialogButtons.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QVBoxLayout>
 
@@ -88,7 +88,7 @@ bool TrpDBSQLEditorForm::FormKeyDown(QKeyEvent* event) {
 }
 
 void TrpDBSQLEditorForm::LoadFromFile() {
-  const QString name = QFileDialog::getOpenFileName(this);
+  const QString name = TFileDialog::OpenFileName(this, {}, {}, {});
   if (name.isEmpty()) return;
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -99,7 +99,7 @@ void TrpDBSQLEditorForm::LoadFromFile() {
 }
 
 void TrpDBSQLEditorForm::SaveToFile() {
-  const QString name = QFileDialog::getSaveFileName(this);
+  const QString name = TFileDialog::SaveFileName(this, {}, {}, {});
   if (name.isEmpty()) return;
   if (const int error = WriteFileDurably(name, Memo->Text().toUtf8(), TFileMode::AsReplaced))
     rpGlobals().ErrorBox(FileWriteFailure(name, error), rpLoadStr(55206));

@@ -3,6 +3,7 @@
 // protects unsaved changes, the about window and the insert-fields tool.
 #include "core/DataSet.h"
 #include "core/Exception.h"
+#include "core/ui/FileDialog.h"
 #include "reports/designer/rpAboutForm.h"
 #include "reports/designer/rpDesigner.h"
 #include "reports/designer/rpDesignerFiles.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QRadioButton>
 
 namespace {
@@ -136,13 +136,12 @@ void TrpDesignerForm::OpenReport() {
     designer->OnLoadReport(report_, file, done);
     opened = done;
   } else {
-    QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TFileDialog dialog(this);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({FilterText(55213, "*.rpf"), FilterText(55215, "*.rpd")});
-    if (designer && !designer->OpenDir.isEmpty()) dialog.setDirectory(designer->OpenDir);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      file = dialog.selectedFiles().first();
+    dialog.StartIn(designer ? designer->OpenDir : QString());
+    if (dialog.exec() == QDialog::Accepted) {
+      file = dialog.Chosen();
       dictionary = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) == 1;
       opened = OpenFile(file, dictionary);
     }
@@ -186,17 +185,14 @@ bool TrpDesignerForm::SaveAs() {
     UpdateCaption();
     return true;
   }
-  QFileDialog dialog(this);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  TFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   const QStringList filters{FilterText(55213, "*.rpf"), FilterText(55481, "*.rp3"), FilterText(55214, "*.rpt"),
                             FilterText(55215, "*.rpd")};
   dialog.setNameFilters(filters);
-  if (designer && !designer->SaveDir.isEmpty()) dialog.setDirectory(designer->SaveDir);
-  if (fileName_ != rpLoadStr(55209)) dialog.selectFile(fileName_);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  return SaveAsFile(dialog.selectedFiles().first(),
-                    rpSaveKindOfFilter(int(filters.indexOf(dialog.selectedNameFilter())) + 1));
+  dialog.StartIn(fileName_ != rpLoadStr(55209) ? fileName_ : designer ? designer->SaveDir : QString());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  return SaveAsFile(dialog.Chosen(), rpSaveKindOfFilter(int(filters.indexOf(dialog.selectedNameFilter())) + 1));
 }
 
 bool TrpDesignerForm::SaveAsFile(const QString& file, TrpSaveKind kind) {

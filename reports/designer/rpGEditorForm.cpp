@@ -1,4 +1,5 @@
 #include "reports/designer/rpGEditorForm.h"
+#include "core/ui/FileDialog.h"
 #include "reports/designer/rpDesignerFiles.h"
 #include "reports/designer/rpDialogButtons.h"
 #include "reports/engine/rpGlobals.h"
@@ -12,7 +13,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -68,13 +68,13 @@ TrpGEditorForm::TrpGEditorForm(QWidget* parent) : TrpObjEditorForm(parent) {
   buttons->addLayout(okRow);
   layout->addLayout(buttons);
   connect(LoadButton, &QPushButton::clicked, this, [this] {
-    QFileDialog dialog(this);
+    TFileDialog dialog(this);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({rpLoadStr(55216) + QStringLiteral(" (*.bmp *.jpg *.ico *.wmf *.emf)"),
                            rpLoadStr(55221) + QStringLiteral(" (*)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      LoadPicture(dialog.selectedFiles().first());
+    dialog.StartIn({});
+    if (dialog.exec() == QDialog::Accepted) LoadPicture(dialog.Chosen());
   });
   connect(ClearButton, &QPushButton::clicked, this, [this] {
     ClearPicture();

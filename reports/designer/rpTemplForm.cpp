@@ -1,4 +1,5 @@
 #include "reports/designer/rpTemplForm.h"
+#include "core/ui/FileDialog.h"
 #include "reports/designer/rpDesignerFiles.h"
 #include "reports/designer/rpDialogButtons.h"
 #include "reports/designer/rpGEditorForm.h"
@@ -6,7 +7,6 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -103,7 +103,7 @@ TrpTemplNewForm::TrpTemplNewForm(QWidget* parent) : TForm(parent) {
   layout->addLayout(rpOkCancelRow(this, nullptr, nullptr, false));
   connect(BrowseButton, &QPushButton::clicked, this, [this] {
     const QString file =
-        QFileDialog::getOpenFileName(this, QString(), QString(), rpLoadStr(55217) + QStringLiteral(" (*.bmp)"));
+        TFileDialog::OpenFileName(this, QString(), QString(), rpLoadStr(55217) + QStringLiteral(" (*.bmp)"));
     if (!file.isEmpty() && !LoadPicture(file)) rpGlobals().ErrorBox(rpInvalidPictureText(), rpLoadStr(55206));
   });
   CommentMemo->setFocus();

@@ -1,5 +1,6 @@
 #include "reports/export/rpPrnInit.h"
 #include "core/Exception.h"
+#include "core/ui/FileDialog.h"
 #include "platform/MessageDialogs.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
@@ -7,7 +8,6 @@
 #include "reports/export/rpTextAdvExport.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -94,15 +94,16 @@ TrpPrnInit::TrpPrnInit(TrpTextAdvExport& filter, QWidget* parent) : TForm(parent
     filter_.BuildInitString();
   });
   connect(LoadB, &QToolButton::clicked, this, [this] {
-    const QString name = QFileDialog::getOpenFileName(this, rpLoadStr(55767), QString(), TemplateFilter());
+    const QString name = TFileDialog::OpenFileName(this, rpLoadStr(55767), QString(), TemplateFilter());
     if (!name.isEmpty()) LoadTemplate(name);
   });
   connect(SaveB, &QToolButton::clicked, this, [this] {
-    QFileDialog dialog(this, rpLoadStr(55768), QString(), TemplateFilter());
+    TFileDialog dialog(this, rpLoadStr(55768));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(TemplateFilter());
     dialog.setDefaultSuffix(QStringLiteral("fpi"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      SaveTemplate(dialog.selectedFiles().constFirst());
+    dialog.StartIn({});
+    if (dialog.exec() == QDialog::Accepted) SaveTemplate(dialog.Chosen());
   });
   connect(OKB, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(CancelB, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

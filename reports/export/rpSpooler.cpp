@@ -1,9 +1,9 @@
 #include "reports/export/rpSpooler.h"
+#include "core/ui/FileDialog.h"
 #include "platform/base/DurableFile.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/ui/rpCupsLibrary.h"
-#include <QtWidgets/QFileDialog>
 
 TrpCupsSpooler::~TrpCupsSpooler() { ClosePrinter(); }
 
@@ -77,7 +77,7 @@ bool TrpFileSpooler::EndDocument() {
 std::function<std::unique_ptr<TrpSpooler>()> rpMakeSpooler = []() -> std::unique_ptr<TrpSpooler> {
   if (!rpPrinter().IsVirtual()) return std::make_unique<TrpCupsSpooler>();
   const QString fileName =
-      QFileDialog::getSaveFileName(nullptr, QStringLiteral("Uložiť tlač do súboru"), QString(), rpLoadStr(55740));
+      TFileDialog::SaveFileName(nullptr, QStringLiteral("Uložiť tlač do súboru"), QString(), rpLoadStr(55740));
   if (fileName.isEmpty()) return nullptr;
   return std::make_unique<TrpFileSpooler>(fileName);
 };

@@ -1,5 +1,6 @@
 #include "reports/export/vzExportDialogs.h"
 #include "core/gui/ColorConvert.h"
+#include "core/ui/FileDialog.h"
 #include "platform/MessageDialogs.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
@@ -15,7 +16,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -272,7 +272,7 @@ TVezoHTMLExportDialog::TVezoHTMLExportDialog(TVezoHTMLExport& filter, QWidget* p
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     connect(browse, &QPushButton::clicked, this, [this, i] {
       const QString file =
-          QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.bmp *.ico *.emf *.wmf"));
+          TFileDialog::OpenFileName(this, QString(), QString(), QStringLiteral("*.bmp *.ico *.emf *.wmf"));
       if (!file.isEmpty()) LinkImageE[i]->setText(file);
     });
     auto* row = new QHBoxLayout;
@@ -323,7 +323,7 @@ TVezoHTMLExportDialog::TVezoHTMLExportDialog(TVezoHTMLExport& filter, QWidget* p
   });
   connect(ImageFolderB, &QPushButton::clicked, this, [this] {
     const QString start = QFileInfo(rpActiveReport().FileName).absolutePath();
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Image Folder"), start);
+    const QString folder = TFileDialog::ExistingFolder(this, QStringLiteral("Image Folder"), start);
     if (!folder.isEmpty()) ImageFolderE->setText(folder);
   });
 }

@@ -1,5 +1,6 @@
 #include "reports/objects/rpRichForm.h"
 #include "core/Exception.h"
+#include "core/ui/FileDialog.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DurableFile.h"
 #include "reports/engine/rpLocale.h"
@@ -19,7 +20,6 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextList>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -116,8 +116,8 @@ std::function<QString(QWidget*, const QString&, bool)>& TrpRichForm::ChooseFile(
   static std::function<QString(QWidget*, const QString&, bool)> chooser = [](QWidget* parent, const QString& filter,
                                                                              bool save) {
     const QString folder = QCoreApplication::applicationDirPath();
-    return save ? QFileDialog::getSaveFileName(parent, QString(), folder, filter)
-                : QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+    return save ? TFileDialog::SaveFileName(parent, QString(), folder, filter)
+                : TFileDialog::OpenFileName(parent, QString(), folder, filter);
   };
   return chooser;
 }

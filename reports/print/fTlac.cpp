@@ -5,6 +5,7 @@
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/Volumes.h"
 #include "reports/designer/rpDesigner.h"
 #include "reports/engine/rpDBDataSet.h"
 #include "reports/engine/rpGlobals.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +36,18 @@ QString FindInFolder(const QString& folder, const QString& name) {
 QString BareName(QString fileName) {
   fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return QFileInfo(fileName).fileName();
+}
+
+// Whether the drives of the template folders answer (asked off the window's
+// thread, the wait shown); where one does not, the template `name` is
+// refused, saying why.
+bool TemplateFoldersAnswer(const QString& name) {
+  QStringList folders{IniSettings.ReportsPreferred, IniSettings.Reports};
+  folders.removeAll(QString());
+  folders.removeDuplicates();
+  return std::all_of(folders.begin(), folders.end(), [&name](const QString& folder) {
+    return DriveAnswers(folder, QStringLiteral("Zostava „%1“ sa teraz nedá otvoriť").arg(name));
+  });
 }
 
 } // namespace
@@ -198,6 +212,7 @@ void TfrmTlac::btnPreviewClick() {
 void TfrmTlac::btnEditClick() { Process(btnEdit); }
 
 bool TfrmTlac::Process(QAbstractButton* button) {
+  if (!TemplateFoldersAnswer(BareName(rp1->FileName))) return false;
   if (!loaded_) LoadReport();
   rp1->DoublePassReport = true;
   buildFailed_ = false;
@@ -229,12 +244,14 @@ bool TfrmTlac::BuildReport() {
       errors.append(error.Message());
     }
   }
-  buildFailed_ = !built;
+  // Storno on a dialog page of the template builds nothing, and is no fault.
+  const bool cancelled = !built && errors.isEmpty() && rp1->RunContext().BuildAborted;
+  buildFailed_ = !built && !cancelled;
   if (!errors.isEmpty())
     MessageDlg(QStringLiteral("Zostavu „%1“ sa nepodarilo pripraviť.\n\n%2")
                    .arg(BareName(rp1->FileName), errors.join(QLatin1Char('\n'))),
                TMsgDlgType::Error, mbOK, mrOk);
-  else if (!built && !rp1->Terminated)
+  else if (!built && !rp1->Terminated && !cancelled)
     MessageDlg(QStringLiteral("Zostava „%1“ nemá žiadnu stranu.").arg(BareName(rp1->FileName)),
                TMsgDlgType::Information, mbOK, mrOk);
   return built;

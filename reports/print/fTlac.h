@@ -15,7 +15,9 @@ class TrpReport;
 // then prints, previews, or edits the template. Print and Preview build the
 // report in two passes (TOTALPAGES is known on every page) and close the
 // form with mrOk, or with mrAbort when the build failed (its error shown);
-// Esc closes it with mrCancel and prints nothing.
+// Storno on a dialog page of the template closes it with mrOk, built and
+// said nothing, as Návrat in the print dialog does; Esc closes it with
+// mrCancel and prints nothing.
 class TfrmTlac : public TForm, public IPrintForm {
   Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
   bool BuildFailed() const { return buildFailed_; }
 
   // The action of the three buttons. Returns false when nothing could be
-  // done (no designer for a missing template or an edit): the form stays open.
+  // done (no designer for a missing template or an edit, or the drive of a
+  // template folder does not answer, each said): the form stays open.
   bool Process(QAbstractButton* button);
 
   TrpReport* rp1;

@@ -166,12 +166,14 @@ TEST(MessageDialogsTest, AWaitShownClosesByItselfOrAnswersItsStorno) {
 
 // The program's drive wait is such a message: it names the folder, offers
 // Storno alone and closes by itself once the drive answers; Storno stops
-// the wait.
+// the wait. A step the drive's silence refused is told as a warning.
 TEST(MessageDialogsTest, TheDriveWaitNamesTheFolderAndStornoStopsIt) {
   ShowDriveWaitsAsMessages();
   const TDriveWaitShown wait = SetDriveWaitShown({});
+  const TDriveRefusalTold told = SetDriveRefusalTold({});
   ASSERT_TRUE(wait);
-  TScriptedMessageDialogs script({mrNone, mrCancel});
+  ASSERT_TRUE(told);
+  TScriptedMessageDialogs script({mrNone, mrCancel, mrOk});
   bool answered = false;
   EXPECT_FALSE(wait(QStringLiteral("/media/usb/výročie"), [&answered] { return answered; }));
   EXPECT_TRUE(wait(QStringLiteral("/media/usb/výročie"), [&answered] { return answered; }));
@@ -183,6 +185,12 @@ TEST(MessageDialogsTest, TheDriveWaitNamesTheFolderAndStornoStopsIt) {
   EXPECT_FALSE(request.CloseWhen());
   answered = true;
   EXPECT_TRUE(request.CloseWhen());
+  told(QStringLiteral("Súbor /media/usb/výročie/a.pdf sa teraz nedá vybrať: jednotka neodpovedá."));
+  ASSERT_EQ(script.Requests().size(), 3);
+  EXPECT_EQ(script.Requests()[2].Text, QStringLiteral("Súbor /media/usb/výročie/a.pdf sa teraz nedá vybrať: jednotka "
+                                                      "neodpovedá."));
+  EXPECT_EQ(script.Requests()[2].Type, TMsgDlgType::Warning);
+  EXPECT_FALSE(script.Requests()[2].CloseWhen);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/engine/ui/rpPreview.h"
 #include "core/BinaryStream.h"
 #include "core/Exception.h"
+#include "core/ui/FileDialog.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpLimits.h"
@@ -25,7 +26,6 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -771,7 +771,7 @@ bool TrpPreviewForm::SaveFile(const QString& fileName) {
 
 void TrpPreviewForm::LoadBtnClick() {
   const QString fileName =
-      QFileDialog::getOpenFileName(this, QString(), QString(), rpLoadStr(55211) + QStringLiteral(" (*.rpp)"));
+      TFileDialog::OpenFileName(this, QString(), QString(), rpLoadStr(55211) + QStringLiteral(" (*.rpp)"));
   if (!fileName.isEmpty()) LoadFile(fileName);
 }
 
@@ -789,7 +789,7 @@ void TrpPreviewForm::SaveBtnClick() {
     if (filter && filter->Default && selected == names.first()) selected = names.last();
   }
   const QString fileName =
-      QFileDialog::getSaveFileName(this, QString(), QString(), names.join(QStringLiteral(";;")), &selected);
+      TFileDialog::SaveFileName(this, QString(), QString(), names.join(QStringLiteral(";;")), &selected);
   if (fileName.isEmpty()) return;
   const qsizetype index = names.indexOf(selected);
   if (index <= 0)

@@ -1,5 +1,6 @@
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "core/Exception.h"
+#include "core/ui/FileDialog.h"
 #include "reports/engine/rpEMFPages.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpUtils.h"
@@ -7,7 +8,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintEngine>
-#include <QtWidgets/QFileDialog>
 
 namespace {
 
@@ -301,7 +301,7 @@ void rpInstallPrinting() {
     if (!rpPrinter().IsVirtual()) return std::make_unique<TrpQtPrintDevice>(**system);
     QString fileName = pdfFileName;
     if (fileName.isEmpty())
-      fileName = QFileDialog::getSaveFileName(nullptr, rpLoadStr(58094), QString(), rpLoadStr(58095));
+      fileName = TFileDialog::SaveFileName(nullptr, rpLoadStr(58094), QString(), rpLoadStr(58095));
     if (fileName.isEmpty()) return nullptr;
     return std::make_unique<TrpPdfPrintDevice>(fileName);
   };

@@ -1,4 +1,5 @@
 #include "reports/objects/dialog/rpDialogEditors.h"
+#include "core/ui/FileDialog.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/objects/dialog/rpDBFieldsEditorForm.h"
@@ -6,7 +7,6 @@
 #include "reports/objects/dialog/rpFBParamsForm.h"
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPlainTextEdit>
 #include <cstring>
 
@@ -86,8 +86,8 @@ QImage rpDialogIcon(const char* name) {
 }
 
 QString rpChooseDatabaseFile() {
-  return QFileDialog::getOpenFileName(nullptr, QString(), QDir::currentPath(),
-                                      QStringLiteral("Databases (*.gdb *.fdb);;All files (*)"));
+  return TFileDialog::OpenFileName(nullptr, QString(), QDir::currentPath(),
+                                   QStringLiteral("Databases (*.gdb *.fdb);;All files (*)"));
 }
 
 bool rpEditLines(QString& text) {

@@ -4,6 +4,8 @@
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
+#include "reports/engine/rpGlobals.h"
+#include "reports/engine/ui/rpQtPrinter.h"
 #include "reports/export/vzPDFExport.h"
 #include "tests/support/EventBound.h"
 #include "tests/support/ExportJournals.h"
@@ -12,6 +14,7 @@
 #include "tests/support/SettledProcess.h"
 #include "tests/support/Stick.h"
 #include "tests/support/WindowManagerDisplay.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
@@ -713,20 +717,88 @@ TEST_F(StalledDriveTest, AStickWakingFromStandbyIsWaitedForAndOneStoppedForGoodI
   }
 }
 
+// A print to a PDF file and an export onto a stick whose driver has stopped
+// (a disk asleep or failing): the wait is shown, naming the folder, the
+// window's thread processing events all the while; Storno refuses each,
+// saying why, and the program goes on: a print and an export into a local
+// folder are written, and once the stick answers, a print onto it.
+TEST_F(StalledDriveTest, AStoppedStickHoldsNeitherAPrintToAFileNorAnExport) {
+  SKIP_WITHOUT(TStickKind::Exfat);
+  TStick stick(TStickKind::Exfat, Path(SD("obraz")));
+  ASSERT_TRUE(stick.Format() && stick.Mount(Path(SD("mnt/usb")))) << stick.Failure().toStdString();
+  const QString folder = Folder(stick), home = Path(SD("doma"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  THelperProcess program;
+  ASSERT_TRUE(StartProgram(program, Path(SD("stav")), home));
+  ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
+  ASSERT_TRUE(stick.Stall(true));
+  const auto unstall = qScopeGuard([&stick] { stick.Stall(false); });
+  const QString silent = SD("jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude jednotka dostupná");
+  const struct {
+    QByteArray command;
+    QString marker, refused;
+  } steps[] = {
+      {"print " + folder.toUtf8(), SD("print:"),
+       SD("print: failed Tlač sa nepodarila: Súbor %1 sa nedá zapísať: %2.")
+           .arg(QDir(folder).filePath(SD("tlac.pdf")), silent)},
+      {"go " + folder.toUtf8(), SD("export:"),
+       SD("export: failed Súbor %1 sa teraz nedá zapísať: jednotka, na ktorej má byť, neodpovedá. Skúste to znova, "
+          "keď bude jednotka dostupná.")
+           .arg(QDir(folder).filePath(SD("doma.pdf")))},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command.constData());
+    QElapsedTimer asked;
+    asked.start();
+    program.Send(step.command);
+    const QString shown = program.WaitForLine(SD("waiting:"));
+    EXPECT_TRUE(shown.contains(folder)) << "the wait is not shown: " << shown.toStdString();
+    std::printf("%s: the wait shown after %lld ms\n", step.command.constData(), asked.elapsed());
+    program.Send("cancel");
+    const QString cancelled = program.WaitForLine(SD("cancelled:"));
+    EXPECT_TRUE(cancelled.endsWith(SD(" events processed")) && !cancelled.startsWith(SD("cancelled: 0 ")))
+        << cancelled.toStdString();
+    EXPECT_EQ(program.WaitForLine(step.marker), step.refused);
+  }
+  program.Send("print " + home.toUtf8());
+  EXPECT_EQ(program.WaitForLine(SD("print:")), SD("print: printed")) << "the program does not go on";
+  program.Send("go");
+  EXPECT_EQ(program.WaitForLine(SD("export:")), SD("export: written"));
+  ASSERT_TRUE(stick.Stall(false));
+  program.Send("print " + folder.toUtf8());
+  EXPECT_EQ(program.WaitForLine(SD("print:")), SD("print: printed"));
+  const QByteArray printed = ReadFile(QDir(folder).filePath(SD("tlac.pdf")));
+  EXPECT_TRUE(printed.startsWith("%PDF") && printed.trimmed().endsWith("%%EOF")) << "not whole";
+  program.Send("end");
+  EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
+}
+
 // The program's wait for a drive shown as the program shows it (its
-// message), said as "waiting: <its text>"; a line read meanwhile is its
-// Cancel.
+// message), said as "waiting: <its text>", the events of the window's
+// thread processed meanwhile; a line read meanwhile is its Cancel, said as
+// "cancelled: <so many> events processed" (a timer's, ticking all along). A
+// message that is no wait is said as "told: <its text>".
 class TSaidWaits : public IMessageDialogService {
 public:
   TSaidWaits(std::function<void(const QByteArray&)> say, std::function<QByteArray()> line)
-      : say_(std::move(say)), line_(std::move(line)), before_(SetMessageDialogService(this)) {}
+      : say_(std::move(say)), line_(std::move(line)), before_(SetMessageDialogService(this)) {
+    QObject::connect(&ticks_, &QTimer::timeout, [this] { ++ticked_; });
+    ticks_.start(5);
+  }
   ~TSaidWaits() override { SetMessageDialogService(before_); }
   TMessageReply Show(const TMessageRequest& request) override {
+    if (!request.CloseWhen) {
+      say_("told: " + request.Text.toUtf8());
+      return {mrOk, {}};
+    }
     say_("waiting: " + request.Text.toUtf8());
-    while (request.CloseWhen && !request.CloseWhen()) {
+    const int before = ticked_;
+    while (!request.CloseWhen()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (::poll(&input, 1, 10) > 0) {
         line_();
+        say_("cancelled: " + QByteArray::number(ticked_ - before) + " events processed");
         return {mrCancel, {}};
       }
     }
@@ -737,12 +809,16 @@ private:
   std::function<void(const QByteArray&)> say_;
   std::function<QByteArray()> line_;
   IMessageDialogService* before_;
+  QTimer ticks_;
+  int ticked_ = 0;
 };
 
 // The user's program: says "starting", settles what dead exports left as
 // the program's start does, and says "started"; then at each line "go"
 // exports a page as a PDF doma.pdf into VIMEK_EXPORT_FOLDER ("go <folder>":
-// into that folder; with VIMEK_PAUSE_IN_EXPORT set, saying "paused" once
+// into that folder; "print <folder>" prints a page into a PDF tlac.pdf
+// there, as the print to a file does, and says "print: printed" or "print:
+// failed <what the engine said>"; with VIMEK_PAUSE_IN_EXPORT set, saying "paused" once
 // its file is made and going on at the next line), and says how it ended,
 // a wait for the folder's drive shown as "waiting: <the message>" (TSaidWaits);
 // at "child" it starts a process as it starts a viewer or a print command
@@ -761,6 +837,10 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
   };
   say("starting");
   TExportFiles::SettleDeadRuns();
+  rpGlobals().OpenPrintDevice = [](const QString& fileName) -> std::unique_ptr<TrpPrintDevice> {
+    return std::make_unique<TrpPdfPrintDevice>(fileName);
+  };
+  const auto noPrinter = qScopeGuard([] { rpGlobals().OpenPrintDevice = {}; });
   ShowDriveWaitsAsMessages();
   const TSaidWaits waits(say, line);
   say("started");
@@ -781,6 +861,14 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
     if (command == "child end") {
       child.kill();
       say(child.waitForFinished(kEventBoundMs) ? "child: ended" : "child: waits");
+      continue;
+    }
+    if (command.startsWith("print ")) {
+      messages.clear();
+      AddPage({{36, 36, 500, 24, SD("BEH_P%1_STRANA_1").arg(run)}});
+      report.PrintFileName = QDir(QString::fromUtf8(command.mid(6))).filePath(SD("tlac.pdf"));
+      const bool printed = report.PrintPages(QString(), 1, true, 0);
+      say((SD("print: ") + (printed ? SD("printed") : SD("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
       continue;
     }
     if (command != "go" && !command.startsWith("go ")) break;

@@ -4,8 +4,10 @@
 #include "registers/members/fCClenovTlac.h"
 #include "reports/engine/rpPrintDevice.h"
 #include "reports/engine/rpPrintJob.h"
+#include "reports/engine/ui/rpDialogPageForm.h"
 #include "reports/engine/ui/rpPreview.h"
 #include "reports/engine/ui/rpSpeedButton.h"
+#include "reports/objects/RegisterReportObjects.h"
 #include "tests/reports/print/PrintFormFixture.h"
 #include "tests/support/ModalDriver.h"
 #include <QtGui/QPainter>
@@ -200,6 +202,40 @@ TEST_F(PrintFormTest, ABrokenTemplateScriptShowsItsErrorAndThePrintFails) {
   EXPECT_EQ(dialogs->Requests()[0].Type, TMsgDlgType::Error);
   EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Zostavu „ClenZoznam.rpf“ sa nepodarilo pripraviť.")))
       << Messages()[0].toStdString();
+}
+
+// Storno on the template's dialog page (Esc in its window) builds nothing
+// and says nothing, for a preview and a print alike: the user left, the
+// template is whole.
+TEST_F(PrintFormTest, StornoOnTheTemplatesDialogPageBuildsAndSaysNothing) {
+  RegisterReportObjects();
+  AddThreeMembers();
+  TrpReport asked;
+  rpBuildFromDescription(ListDescription(QStringLiteral("zoznam")), asked);
+  TrpPage* dialogPage = asked.Pages.Add();
+  dialogPage->PageType = 1;
+  asked.Pages.Move(1, 0);
+  dialogPage->Add(rpNewObjectOfType(10, QStringLiteral("TrpButtonControl")));
+  asked.SaveToFile(InFolder(QStringLiteral("ClenZoznam.rpf")));
+  TrpGlobals& g = rpGlobals();
+  const auto restore = qScopeGuard([&g] { g.ShowDialogPage = {}; });
+  g.ShowDialogPage = &TrpDialogPageForm::ShowPage;
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "print");
+    bool shown = false, failed = true;
+    EXPECT_FALSE(PrintMembers([&](TfrmTlac& f) {
+      script.Then([&shown](TForm& page) {
+        shown = qobject_cast<TrpDialogPageForm*>(&page) != nullptr;
+        Press(page, Qt::Key_Escape);
+      });
+      (preview ? f.btnPreview : f.btnPrint)->click();
+      failed = f.BuildFailed();
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(Messages(), QStringList());
+  }
 }
 
 TEST_F(PrintFormTest, AGoodTemplatePreviewsTheMembersAndThePrintSucceeds) {
