@@ -113,6 +113,15 @@ void InsertMember(TIBQuery& q, const QVariantMap& values) {
   q.ExecSQL();
 }
 
+QHash<QString, int> MemberTextWidths(TIBQuery& q) {
+  Open(q, QStringLiteral("select * from c_clenov where 1=0"), {});
+  QHash<QString, int> widths;
+  for (const auto& field : q.Fields())
+    if (field->DataType() == TFieldType::String) widths.insert(field->FieldName(), field->Size());
+  q.Close();
+  return widths;
+}
+
 qint64 HighestMemberKey(TIBQuery& q) {
   Open(q, QStringLiteral("select max(jedin) from c_clenov"), {});
   const qint64 highest = q.FieldByNumber(0).AsLargeInt();

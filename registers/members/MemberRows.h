@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -61,5 +62,8 @@ void DeleteAllMembers(TIBQuery& q);
 // CLEN_OBO), every one of them given. The statement is prepared once for a
 // run of inserts on the same query.
 void InsertMember(TIBQuery& q, const QVariantMap& values);
+// The register's text columns by name and the characters each holds, as the
+// database describes them.
+QHash<QString, int> MemberTextWidths(TIBQuery& q);
 // The highest member key, 0 with no member.
 qint64 HighestMemberKey(TIBQuery& q);

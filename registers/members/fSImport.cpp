@@ -4,6 +4,8 @@
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
+#include "core/CodePage1250.h"
+#include "core/SingleByteCodePage.h"
 #include "core/ui/FileDialog.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -42,6 +44,28 @@ const char* const kClezkFields[] = {"MENO",    "ULICA",    "MESTO",   "PSC",    
 const char* const kClenFields[] = {"TITUL",  "MENO",  "PRIEZ", "ULICA", "MESTO", "PSC", "RODCIS",
                                    "CISLEG", "VSTUP", "SKOL",  "SDAT",  "OSLOB", "ZAR", "ZAM",
                                    "CT1",    "CT2",   "CT3",   "POZ",   "COP"};
+
+// The register's text columns the import fills: as the member card names
+// them, and where each comes from in a record of each layout (none: not filled).
+struct TImportedText {
+  const char* column;
+  const char* label;
+  const char* clezkSource;
+  const char* clenSource;
+};
+const TImportedText kImportedTexts[] = {
+    {"TITUL", "Titul", "pole MENO od tretieho slova", "pole TITUL"},
+    {"MENO", "Meno", "pole MENO, druhé slovo", "pole MENO"},
+    {"PRIEZVISKO", "Priezvisko", "pole MENO, prvé slovo", "pole PRIEZ"},
+    {"ULICA", "Ulica", "pole ULICA", "pole ULICA"},
+    {"MESTO", "Mesto", "pole MESTO", "pole MESTO"},
+    {"PSC", "PSČ", "pole PSC bez medzier", "pole PSC bez medzier"},
+    {"CISLO_LEGITIMACIE", "Číslo členskej legitimácie", "pole CLCIS", "pole CISLEG"},
+    {"PRACOVNE_ZARADENIE", "Pracovné zaradenie", nullptr, "pole ZAR"},
+    {"POVOLANIE", "Povolanie", "pole PROFESIA", "pole ZAM"},
+    {"TELEFON", "Telefón", "pole TELEFON", "polia CT1 a CT2"},
+    {"POZNAMKA", "Poznámka", "polia POZNAMKA a STRYL", "polia POZ, COP a CT3"},
+};
 
 // The current record of the source, read field by field; a value that cannot
 // be read names its field.
@@ -97,26 +121,28 @@ TImportedMember ZelvarMember(TXbTable& source) {
   const TCharSet blank(QStringLiteral(" "));
   QString surname = WordByIndex(1, name, blank).trimmed();
   if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
+  // The title is the rest of the name, so that a title of two words ("Ing. PhD.") is kept whole.
+  const int titleStart = WordStart(3, name, blank);
   const int joined = record.Integer("CLEN_OD_R");
   return {source.RecNo(),
           name,
           {
-              {QStringLiteral("TITUL"), WordByIndex(3, name, blank).trimmed()},
+              {QStringLiteral("TITUL"), titleStart > 0 ? name.mid(titleStart - 1).trimmed() : QString()},
               {QStringLiteral("MENO"), WordByIndex(2, name, blank).trimmed()},
               {QStringLiteral("PRIEZVISKO"), surname},
-              {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
-              {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
-              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
+              {QStringLiteral("ULICA"), record.Text("ULICA")},
+              {QStringLiteral("MESTO"), record.Text("MESTO")},
+              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ")},
               {QStringLiteral("DATUM_NARODENIA"), record.Date("DAT_NAR")},
-              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CLCIS").trimmed().left(15)},
+              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CLCIS").trimmed()},
               {QStringLiteral("VSTUP_JUX"), joined},
               {QStringLiteral("VSTUP_ZO"), joined},
               {QStringLiteral("SKOLENIE_USKUTOCNENE"), 0},
               {QStringLiteral("SKOLENIE_DATUM"), QVariant()},
               {QStringLiteral("BRIGADA_VYZADOVAT"), record.Flag("BRIGPOV") ? 1 : 0},
               {QStringLiteral("PRACOVNE_ZARADENIE"), QVariant()},
-              {QStringLiteral("POVOLANIE"), record.Text("PROFESIA").left(25)},
-              {QStringLiteral("TELEFON"), record.Text("TELEFON").left(25)},
+              {QStringLiteral("POVOLANIE"), record.Text("PROFESIA")},
+              {QStringLiteral("TELEFON"), record.Text("TELEFON")},
               {QStringLiteral("POZNAMKA"), WithLine(record.Text("POZNAMKA"), record.Text("STRYL"))},
               {QStringLiteral("CLEN_OBO"), record.Integer("OBVOD")},
           }};
@@ -125,12 +151,11 @@ TImportedMember ZelvarMember(TXbTable& source) {
 TImportedMember KlemoroMember(TXbTable& source) {
   const TSourceRecord record(source);
   const QString title = record.Text("TITUL"), firstName = record.Text("MENO"), surnameText = record.Text("PRIEZ");
-  QString surname = surnameText.left(25);
+  QString surname = surnameText;
   if (ProgramSettings.PRIEZVISKA_VELKYMI) surname = surname.toUpper();
   QString phone;
-  if (!record.Text("CT1").trimmed().isEmpty()) phone = QString(record.Text("CT1") + QLatin1Char('/')).left(25);
-  if (const int extension = record.Integer("CT2"); extension != 0)
-    phone = QString(phone + QString::number(extension)).left(25);
+  if (!record.Text("CT1").trimmed().isEmpty()) phone = record.Text("CT1") + QLatin1Char('/');
+  if (const int extension = record.Integer("CT2"); extension != 0) phone += QString::number(extension);
   QString note = record.Text("POZ");
   note = WithLine(note, record.Text("COP").trimmed().isEmpty() ? QString()
                                                                : QStringLiteral("Číslo OP: ") + record.Text("COP"));
@@ -142,25 +167,57 @@ TImportedMember KlemoroMember(TXbTable& source) {
   return {source.RecNo(),
           QStringList{title, firstName, surnameText}.join(QLatin1Char(' ')).trimmed(),
           {
-              {QStringLiteral("TITUL"), title.left(15)},
-              {QStringLiteral("MENO"), firstName.left(25)},
+              {QStringLiteral("TITUL"), title},
+              {QStringLiteral("MENO"), firstName},
               {QStringLiteral("PRIEZVISKO"), surname},
-              {QStringLiteral("ULICA"), record.Text("ULICA").left(25)},
-              {QStringLiteral("MESTO"), record.Text("MESTO").left(25)},
-              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ").left(5)},
+              {QStringLiteral("ULICA"), record.Text("ULICA")},
+              {QStringLiteral("MESTO"), record.Text("MESTO")},
+              {QStringLiteral("PSC"), RemoveCharsOfSet(record.Text("PSC"), u" ")},
               {QStringLiteral("DATUM_NARODENIA"), born.isValid() ? QVariant(born) : QVariant()},
-              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CISLEG").trimmed().left(15)},
+              {QStringLiteral("CISLO_LEGITIMACIE"), record.Text("CISLEG").trimmed()},
               {QStringLiteral("VSTUP_JUX"), joined},
               {QStringLiteral("VSTUP_ZO"), joined},
               {QStringLiteral("SKOLENIE_USKUTOCNENE"), trained ? 1 : 0},
               {QStringLiteral("SKOLENIE_DATUM"), trained ? record.Date("SDAT") : QVariant()},
               {QStringLiteral("BRIGADA_VYZADOVAT"), record.Text("OSLOB").isEmpty() ? 1 : 0},
-              {QStringLiteral("PRACOVNE_ZARADENIE"), record.Text("ZAR").left(25)},
-              {QStringLiteral("POVOLANIE"), record.Text("ZAM").left(25)},
+              {QStringLiteral("PRACOVNE_ZARADENIE"), record.Text("ZAR")},
+              {QStringLiteral("POVOLANIE"), record.Text("ZAM")},
               {QStringLiteral("TELEFON"), phone},
               {QStringLiteral("POZNAMKA"), note},
               {QStringLiteral("CLEN_OBO"), 0},
           }};
+}
+
+// Why the register cannot hold the text whole: a character the database's
+// code page lacks, or more characters than its column (`width`, 0 for a
+// note: no limit) holds. Empty when it can.
+QString NotKeptWhole(const TImportedText& text, const char* source, const QString& value, int width) {
+  const QString field = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(text.label), QString::fromUtf8(source));
+  if (const qsizetype bad = Cp1250::FirstUnencodable(value); bad >= 0)
+    return QStringLiteral("%1 obsahuje znak %2, ktorý číselník členov neuchová.")
+        .arg(field, TSingleByteCodePage::CharacterName(value, bad));
+  if (width > 0 && value.size() > width)
+    return QStringLiteral("%1 „%2“ má %3 znakov, číselník členov ich uchová najviac %4.")
+        .arg(field, value, QString::number(value.size()), QString::number(width));
+  return {};
+}
+
+// Every text of the members that the register, whose text columns hold
+// `widths` characters, cannot hold whole: each named by its record, member,
+// field and value.
+QStringList TextsNotKeptWhole(const QList<TImportedMember>& members, const QHash<QString, int>& widths, int layout) {
+  QStringList problems;
+  for (const TImportedMember& member : members)
+    for (const TImportedText& text : kImportedTexts) {
+      const char* source = layout == 0 ? text.clezkSource : text.clenSource;
+      const QString column = QLatin1String(text.column);
+      if (!source || member.Values.value(column).isNull()) continue;
+      if (const QString problem =
+              NotKeptWhole(text, source, member.Values.value(column).toString(), widths.value(column));
+          !problem.isEmpty())
+        problems << QStringLiteral("Záznam č. %1 (%2): %3").arg(QString::number(member.RecNo), member.Name, problem);
+    }
+  return problems;
 }
 
 // Why the file's text cannot be read: its language driver names a code page
@@ -319,7 +376,7 @@ void TfrmSImport::btnZapisClick() {
   if (!OpenSource(source, path)) return;
   const std::optional<QList<TImportedMember>> members = ReadMembers(source, path);
   source.Close();
-  if (!members) return;
+  if (!members || !KeptWhole(*members, path)) return;
   const bool emptying = eVymazatClenov->isChecked();
   if (emptying && members->isEmpty()) {
     MessageDlg(QStringLiteral("Súbor %1 neobsahuje žiadneho člena. Import by číselník členov len vymazal, preto "
@@ -405,6 +462,28 @@ std::optional<QList<TImportedMember>> TfrmSImport::ReadMembers(TXbTable& source,
     return std::nullopt;
   }
   return members;
+}
+
+bool TfrmSImport::KeptWhole(const QList<TImportedMember>& members, const QString& path) {
+  QHash<QString, int> widths;
+  if (!RunInOwnTransaction(
+          *database_, TIBTransactionKind::ReadOnlyReadCommitted, [&](TIBQuery& q) { widths = MemberTextWidths(q); },
+          HandleDatabaseError))
+    return false;
+  const QStringList problems = TextsNotKeptWhole(members, widths, SoftwareIndex());
+  if (problems.isEmpty()) return true;
+  // The list shows them all, so that the file can be mended in one go.
+  for (const QString& problem : problems)
+    Log(problem);
+  const QString count = problems.size() == 1 ? QString()
+                                             : QStringLiteral("\nPočet takých hodnôt v súbore: %1; všetky sú vypísané "
+                                                              "v priebehu importovania.")
+                                                   .arg(problems.size());
+  MessageDlg(QStringLiteral("Súbor %1 nemožno importovať celý: číselník členov neuchová celú hodnotu.\n%2%3\n"
+                            "Import nebude vykonaný a číselník zostáva, aký bol.")
+                 .arg(path, problems.constFirst(), count),
+             TMsgDlgType::Error, mbOK);
+  return false;
 }
 
 void TfrmSImport::InsertMembers(const QList<TImportedMember>& members) {

@@ -30,7 +30,7 @@ struct TImportedMember {
 // optionally after emptying the member register, all in one transaction. A
 // file that cannot be read whole (a copy cut short, its memo file missing,
 // text in a code page the program cannot read, a value that is no value of
-// its field) changes nothing; a failure of the database leaves the register
+// its field, a text the register cannot hold whole) changes nothing; a failure of the database leaves the register
 // as it was. The key generator is never lowered.
 class TfrmSImport : public TForm {
   Q_OBJECT
@@ -82,6 +82,9 @@ private:
   QString MissingField(TXbTable& source, const QString& path) const;
   // Every member of the file; none (and the user told why) when a record cannot be read.
   std::optional<QList<TImportedMember>> ReadMembers(TXbTable& source, const QString& path) const;
+  // Whether the register can hold every text of the members whole; when
+  // not, the user is told why and the progress list names every such text.
+  bool KeptWhole(const QList<TImportedMember>& members, const QString& path);
   void InsertMembers(const QList<TImportedMember>& members);
   // Raises the key generator to the register's highest key when it lags
   // behind; false (the user told why) when the database refused.

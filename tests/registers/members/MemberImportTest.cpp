@@ -130,7 +130,7 @@ QByteArray Dos852(const QString& text) {
       {u'Š', '\xE6'}, {u'š', '\xE7'}, {u'Ť', '\x9B'}, {u'ť', '\x9C'}, {u'Ľ', '\x95'}, {u'ľ', '\x96'},
       {u'Ž', '\xA6'}, {u'ž', '\xA7'}, {u'Č', '\xAC'}, {u'č', '\x9F'}, {u'á', '\xA0'}, {u'é', '\x82'},
       {u'í', '\xA1'}, {u'ó', '\xA2'}, {u'ú', '\xA3'}, {u'ý', '\xEC'}, {u'ô', '\x93'}, {u'ä', '\x84'},
-      {u'ň', '\xE5'}, {u'ď', '\xD4'}, {u'Ď', '\xD2'}, {u'ŕ', '\xEA'}, {u'ĺ', '\x92'}};
+      {u'ň', '\xE5'}, {u'ď', '\xD4'}, {u'Ď', '\xD2'}, {u'ŕ', '\xEA'}, {u'ĺ', '\x92'}, {u'─', '\xC4'}};
   QByteArray bytes;
   for (QChar c : text) {
     if (c.unicode() < 0x80)
@@ -346,9 +346,9 @@ QStringList MembersAsDbfreadReads(const QJsonArray& rows, int layout, bool capit
       columns[f.column] = text(f.source);
     if (layout == 0) {
       const QStringList words = text("MENO").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-      columns[2] = words.value(0); // surname, name, title
+      columns[2] = words.value(0); // surname, name, title (the rest)
       columns[1] = words.value(1);
-      columns[0] = words.value(2);
+      columns[0] = words.mid(2).join(QLatin1Char(' '));
     }
     if (capitals) columns[2] = columns[2].toUpper();
     columns[16] = text(layout == 0 ? "POZNAMKA" : "POZ");
@@ -451,9 +451,12 @@ TEST_F(MemberImportTest, FailureInTheMiddleLeavesTheRegisterAsItWasAndTheNextKey
     const char* message;
     bool generatorUntouched;
   };
+  // The database refuses one surname.
+  Exec(QStringLiteral("create exception e_test_import 'Odmietnutý'"));
+  Exec(QStringLiteral("create trigger c_clenov_test for c_clenov before insert as begin "
+                      "if (new.priezvisko = 'Odmietnutý') then exception e_test_import; end"));
   const TFailure failures[] = {
-      // A first name longer than its column: the server refuses it.
-      {"database error", {"", {{"MENO", "Kováč Maximiliánsky-Ferdinandovič"}}, ""}, mrOk, "", false},
+      {"database error", {"", {{"MENO", "Odmietnutý Ján"}}, ""}, mrOk, "", false},
       // A year of joining that is no number: the file's fault.
       {"file error",
        {"", {{"MENO", "Kováč Ján"}, {"CLEN_OD_R", "19x5"}}, ""},
@@ -493,6 +496,277 @@ TEST_F(MemberImportTest, FailureInTheMiddleLeavesTheRegisterAsItWasAndTheNextKey
     EXPECT_EQ(Scalar(QStringLiteral("select max(jedin) from c_clenov")).toLongLong(), Generator());
     Exec(QStringLiteral("delete from c_clenov"));
   }
+}
+
+// The layout with room for any value the cases give: a file of another
+// version of the program may have wider fields than the published layout.
+std::vector<TSourceField> Widened(std::span<const TSourceField> layout) {
+  std::vector<TSourceField> fields(layout.begin(), layout.end());
+  for (TSourceField& f : fields)
+    if (f.type == 'C') f.size = std::max(f.size, 80);
+  return fields;
+}
+
+// A value the register cannot hold whole (longer than its column, or a
+// character the database cannot keep) refuses the whole file, naming the
+// record, the member, the field and the value, before the register or its
+// key generator is touched; a value exactly as long as its column is kept
+// whole. The second record of a file of two is the case's.
+TEST_F(MemberImportTest, AValueTheRegisterCannotHoldWholeRefusesTheFile) {
+  struct TWholeCase {
+    const char* what;
+    int layout;
+    std::map<std::string, std::string> record;
+    const char* column; // where the value goes
+    std::string value;  // as the register would keep it
+    const char* field;  // as the message names it; null: imported whole
+    int width;          // what the column holds
+  };
+  const TWholeCase cases[] = {
+      {"street too long",
+       0,
+       {{"ULICA", "Nábrežie armádneho gen.L.S"}},
+       "ULICA",
+       "Nábrežie armádneho gen.L.S",
+       "Ulica (pole ULICA)",
+       25},
+      {"street as long as its column",
+       0,
+       {{"ULICA", "Nábrežie armádneho gen.LS"}},
+       "ULICA",
+       "Nábrežie armádneho gen.LS",
+       nullptr,
+       25},
+      {"town too long",
+       0,
+       {{"MESTO", "Kysucké Nové Mesto-Žarec 1"}},
+       "MESTO",
+       "Kysucké Nové Mesto-Žarec 1",
+       "Mesto (pole MESTO)",
+       25},
+      {"town as long as its column",
+       0,
+       {{"MESTO", "Kysucké Nové Mesto -Žarec"}},
+       "MESTO",
+       "Kysucké Nové Mesto -Žarec",
+       nullptr,
+       25},
+      {"postal code too long", 0, {{"PSC", "010 011"}}, "PSC", "010011", "PSČ (pole PSC bez medzier)", 5},
+      {"card number too long",
+       0,
+       {{"CLCIS", " 1234567890123456 "}},
+       "CISLO_LEGITIMACIE",
+       "1234567890123456",
+       "Číslo členskej legitimácie (pole CLCIS)",
+       15},
+      {"card number as long as its column",
+       0,
+       {{"CLCIS", " 123456789012345 "}},
+       "CISLO_LEGITIMACIE",
+       "123456789012345",
+       nullptr,
+       15},
+      {"profession too long",
+       0,
+       {{"PROFESIA", "Technológ ťažkého strojárs"}},
+       "POVOLANIE",
+       "Technológ ťažkého strojárs",
+       "Povolanie (pole PROFESIA)",
+       25},
+      {"phone too long",
+       0,
+       {{"TELEFON", "041 555 1234, 0905 123 456"}},
+       "TELEFON",
+       "041 555 1234, 0905 123 456",
+       "Telefón (pole TELEFON)",
+       25},
+      {"surname as long as its column",
+       0,
+       {{"MENO", "Maximiliánsky-Ferdinandov Ján"}},
+       "PRIEZVISKO",
+       "Maximiliánsky-Ferdinandov",
+       nullptr,
+       25},
+      {"surname too long",
+       0,
+       {{"MENO", "Maximiliánsky-Ferdinandovi Ján"}},
+       "PRIEZVISKO",
+       "Maximiliánsky-Ferdinandovi",
+       "Priezvisko (pole MENO, prvé slovo)",
+       25},
+      {"first name too long",
+       0,
+       {{"MENO", "Novák Maximiliánsky-Ferdinandovi"}},
+       "MENO",
+       "Maximiliánsky-Ferdinandovi",
+       "Meno (pole MENO, druhé slovo)",
+       25},
+      {"title too long",
+       0,
+       {{"MENO", "Novák Ján Ing. arch. DrSc."}},
+       "TITUL",
+       "Ing. arch. DrSc.",
+       "Titul (pole MENO od tretieho slova)",
+       15},
+      {"title of three words as long as its column",
+       0,
+       {{"MENO", "Novák Ján Ing. arch. PhD."}},
+       "TITUL",
+       "Ing. arch. PhD.",
+       nullptr,
+       15},
+      {"note with a line drawn",
+       0,
+       {{"POZNAMKA", "Kapor ─ 5 kg"}},
+       "POZNAMKA",
+       "─",
+       "Poznámka (polia POZNAMKA a STRYL)",
+       0},
+      {"title too long", 1, {{"TITUL", "Ing. arch. DrSc."}}, "TITUL", "Ing. arch. DrSc.", "Titul (pole TITUL)", 15},
+      {"title as long as its column", 1, {{"TITUL", "Ing. arch. PhD."}}, "TITUL", "Ing. arch. PhD.", nullptr, 15},
+      {"first name too long",
+       1,
+       {{"MENO", "Maximiliánsky-Ferdinandovi"}},
+       "MENO",
+       "Maximiliánsky-Ferdinandovi",
+       "Meno (pole MENO)",
+       25},
+      {"first name as long as its column",
+       1,
+       {{"MENO", "Maximiliánsky-Ferdinandov"}},
+       "MENO",
+       "Maximiliánsky-Ferdinandov",
+       nullptr,
+       25},
+      {"surname too long",
+       1,
+       {{"PRIEZ", "Šťastná-Kováčiková-Hrušovs"}},
+       "PRIEZVISKO",
+       "Šťastná-Kováčiková-Hrušovs",
+       "Priezvisko (pole PRIEZ)",
+       25},
+      {"street too long",
+       1,
+       {{"ULICA", "Nábrežie armádneho gen.L.S"}},
+       "ULICA",
+       "Nábrežie armádneho gen.L.S",
+       "Ulica (pole ULICA)",
+       25},
+      {"card number too long",
+       1,
+       {{"CISLEG", "L-12345678901234"}},
+       "CISLO_LEGITIMACIE",
+       "L-12345678901234",
+       "Číslo členskej legitimácie (pole CISLEG)",
+       15},
+      {"work placement too long",
+       1,
+       {{"ZAR", "Vedúci oddelenia údržby ťažkých strojov a zariadení"}},
+       "PRACOVNE_ZARADENIE",
+       "Vedúci oddelenia údržby ťažkých strojov a zariadení",
+       "Pracovné zaradenie (pole ZAR)",
+       50},
+      {"work placement as long as its column",
+       1,
+       {{"ZAR", "Vedúci oddelenia údržby ťažkých strojov a zariaden"}},
+       "PRACOVNE_ZARADENIE",
+       "Vedúci oddelenia údržby ťažkých strojov a zariaden",
+       nullptr,
+       50},
+      {"profession too long",
+       1,
+       {{"ZAM", "Technológ ťažkého strojárs"}},
+       "POVOLANIE",
+       "Technológ ťažkého strojárs",
+       "Povolanie (pole ZAM)",
+       25},
+      {"phone and extension too long",
+       1,
+       {{"CT1", "041 555 1234 0905 123"}, {"CT2", "1234"}},
+       "TELEFON",
+       "041 555 1234 0905 123/1234",
+       "Telefón (polia CT1 a CT2)",
+       25},
+      {"phone and extension as long as its column",
+       1,
+       {{"CT1", "041 555 1234 0905 12"}, {"CT2", "1234"}},
+       "TELEFON",
+       "041 555 1234 0905 12/1234",
+       nullptr,
+       25},
+  };
+  AddMember(1, QStringLiteral("Prvý"));
+  const QStringList before = Members();
+  const qint64 generator = Generator();
+  for (const TWholeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.layout == 0 ? " (Clezk)" : " (Clen)"));
+    const QString value = QString::fromStdString(c.value);
+    if (c.width > 0) ASSERT_EQ(value.size(), c.width + (c.field ? 1 : 0)) << "the case's value";
+    using TRecord = std::map<std::string, std::string>;
+    const bool clezk = c.layout == 0;
+    const TImportCase first{"", clezk ? TRecord{{"MENO", "Nový Peter"}} : TRecord{{"MENO", "Peter"}, {"PRIEZ", "Nový"}},
+                            ""};
+    TImportCase second{"", c.record, ""};
+    second.record.merge(clezk ? TRecord{{"MENO", "Novák Ján"}} : TRecord{{"MENO", "Ján"}, {"PRIEZ", "Novák"}});
+    const QString path = folder_.filePath(clezk ? QStringLiteral("Clezk425.dbf") : QStringLiteral("Clen.dbf"));
+    WriteDbf(path, Widened(clezk ? std::span<const TSourceField>(kClezk) : kClen), {first, second});
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    QStringList progress;
+    const int result = Import(path, c.layout, true, &progress);
+    ASSERT_EQ(Messages().size(), 1);
+    const QString said = Messages()[0];
+    if (!c.field) {
+      EXPECT_EQ(result, mrOk);
+      EXPECT_EQ(said, QStringLiteral("OK. Importovanie úspešne dokončené."));
+      EXPECT_EQ(
+          Scalar(QStringLiteral("select %1 from c_clenov order by jedin desc rows 1").arg(QLatin1String(c.column)))
+              .toString(),
+          value);
+      Exec(QStringLiteral("delete from c_clenov"));
+      AddMember(1, QStringLiteral("Prvý"));
+      Exec(QStringLiteral("set generator c_clenov_id to %1").arg(generator));
+      continue;
+    }
+    EXPECT_EQ(result, mrNone) << "the dialog stays open";
+    const QString name = clezk ? second.Value("MENO")
+                               : QStringList{second.Value("TITUL"), second.Value("MENO"), second.Value("PRIEZ")}
+                                     .join(QLatin1Char(' '))
+                                     .trimmed();
+    QStringList says{QStringLiteral("Záznam č. 2 (%1): %2").arg(name, QString::fromUtf8(c.field)),
+                     QStringLiteral("nebude vykonaný"), QStringLiteral("číselník zostáva, aký bol")};
+    if (c.width > 0)
+      says << QStringLiteral("„%1“ má %2 znakov").arg(value).arg(value.size())
+           << QStringLiteral("uchová najviac %1.").arg(c.width);
+    else
+      says << QStringLiteral("obsahuje znak „%1“").arg(value);
+    for (const QString& word : says)
+      EXPECT_TRUE(said.contains(word)) << word.toStdString() << " in " << said.toStdString();
+    EXPECT_EQ(progress.size(), 1);
+    EXPECT_TRUE(said.contains(progress.value(0))) << "the list names the same value";
+    EXPECT_EQ(Members(), before);
+    EXPECT_EQ(Generator(), generator);
+  }
+}
+
+// A file with several such values names the first and their count, and the
+// progress list names them all, so that the file can be mended in one go.
+TEST_F(MemberImportTest, EveryValueTheRegisterCannotHoldIsListed) {
+  QList<TImportCase> records;
+  for (const char* street : {"Hlavná 1", "Nábrežie armádneho gen.L.S", "Nová 2", "Nábrežie armádneho gen.L.S 3"})
+    records << TImportCase{"", {{"MENO", "Novák Ján"}, {"ULICA", street}}, ""};
+  records[3].record["TELEFON"] = "041 555 1234, 0905 123 456";
+  const QString path = folder_.filePath(QStringLiteral("Clezk425.dbf"));
+  WriteDbf(path, Widened(kClezk), records);
+  QStringList progress;
+  EXPECT_EQ(Import(path, 0, false, &progress), mrNone);
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("Záznam č. 2 (Novák Ján): Ulica"))) << Messages()[0].toStdString();
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("Počet takých hodnôt v súbore: 3"))) << Messages()[0].toStdString();
+  ASSERT_EQ(progress.size(), 3);
+  EXPECT_TRUE(progress[0].startsWith(QStringLiteral("Záznam č. 2 (Novák Ján): Ulica"))) << progress[0].toStdString();
+  EXPECT_TRUE(progress[1].startsWith(QStringLiteral("Záznam č. 4 (Novák Ján): Ulica"))) << progress[1].toStdString();
+  EXPECT_TRUE(progress[2].startsWith(QStringLiteral("Záznam č. 4 (Novák Ján): Telefón"))) << progress[2].toStdString();
+  EXPECT_TRUE(Members().isEmpty());
 }
 
 // An import the database refuses (a trigger's own exception) is a Slovak
