@@ -64,12 +64,14 @@ const std::vector<TChildGridCase>& Cases() {
        "select (select count(*) from e_povolenky)||'/'||(select count(*) from e_povolenky2)||'/'||"
        "(select count(*) from e_ceniny)||'/'||(select count(*) from e_pokladna) from rdb$database"},
       {"stocking releases", [] { return std::make_unique<TfrmEZarybnovanieZdroj>(nullptr, 2026); }, Qt::Key_O,
-       kPurchase, [](TForm& f) -> TDbGridQPL& { return *dynamic_cast<TfrmEZarybnovanieZdrojPridaj&>(f).releases->grid; },
+       kPurchase,
+       [](TForm& f) -> TDbGridQPL& { return *dynamic_cast<TfrmEZarybnovanieZdrojPridaj&>(f).releases->grid; },
        "Pridanie zarybňovaného revíra",
        "select (select count(*) from e_zarybnovanie_revir)||'/'||list(c_druhy_ryb||'/'||cena_mj||'/'||mnozstvo) "
        "from e_zarybnovanie_zdroj"},
       {"permit return catches", [] { return std::make_unique<TfrmEPovolenkyVratenie>(nullptr, 2026); }, Qt::Key_O,
-       kPermitItem, [](TForm& f) -> TDbGridQPL& { return *dynamic_cast<TfrmEPovolenkyVrateniePridaj&>(f).ulovky->grid; },
+       kPermitItem,
+       [](TForm& f) -> TDbGridQPL& { return *dynamic_cast<TfrmEPovolenkyVrateniePridaj&>(f).ulovky->grid; },
        "Pridanie úlovku",
        "select (select count(*) from e_ulovky)||'/'||coalesce(povolenka_vratena_dna,'-') from e_povolenky2 "
        "where jedin=61"},
@@ -186,9 +188,8 @@ protected:
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) owner.activateWindow();
     const bool back = QTest::qWaitFor(
         [&] {
-          return script.Unexpected() > 0 ||
-                 (QApplication::activeModalWidget() == &owner && QApplication::activeWindow() == &owner &&
-                  grid.hasFocus());
+          return script.Unexpected() > 0 || (QApplication::activeModalWidget() == &owner &&
+                                             QApplication::activeWindow() == &owner && grid.hasFocus());
         },
         kEventBoundMs);
     QCoreApplication::sendPostedEvents();
@@ -319,13 +320,9 @@ protected:
   QStringList captions;
 };
 
-TEST_F(ChildGridsTest, AnEmptyGridsCancelledAddOpensNoMoreAndItsDialogClosesStoringNothing) {
-  WalkEveryDialog();
-}
+TEST_F(ChildGridsTest, AnEmptyGridsCancelledAddOpensNoMoreAndItsDialogClosesStoringNothing) { WalkEveryDialog(); }
 
-TEST_F(ChildGridsTest, TheLastItemDeletedOpensNoAddAndTheInvoiceClosesStoringNothing) {
-  DeleteTheLastInvoiceItem();
-}
+TEST_F(ChildGridsTest, TheLastItemDeletedOpensNoAddAndTheInvoiceClosesStoringNothing) { DeleteTheLastInvoiceItem(); }
 
 // The same on the X display DISPLAY names (the test below runs them).
 TEST_F(ChildGridsTest, DISABLED_WalkEveryDialogOnX) { WalkEveryDialog(); }
@@ -336,9 +333,9 @@ TEST(ChildGridsOnXTest, AnEmptyGridsCancelledAddOpensNoMoreUnderAWindowManager) 
   if (!x11.Missing().isEmpty()) GTEST_SKIP() << qPrintable(x11.Missing()) << " is not installed";
   ASSERT_FALSE(x11.Name().isEmpty()) << x11.Failure().toStdString();
   THelperProcess helper;
-  ASSERT_TRUE(helper.Start(QStringLiteral("ChildGridsTest.DISABLED_*"),
-                           {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                            {QStringLiteral("DISPLAY"), x11.Name()}}));
+  ASSERT_TRUE(helper.Start(
+      QStringLiteral("ChildGridsTest.DISABLED_*"),
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), x11.Name()}}));
   EXPECT_TRUE(helper.waitForFinished(kEventBoundMs));
   const QByteArray output = helper.readAllStandardOutput() + helper.readAllStandardError();
   EXPECT_EQ(helper.exitCode(), 0) << output.toStdString();

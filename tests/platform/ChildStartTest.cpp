@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -38,6 +39,16 @@ QByteArray StatusField(pid_t process, const QByteArray& field) {
   for (const QByteArray& line : ReadAll(CS("/proc/%1/status").arg(process)).split('\n'))
     if (line.startsWith(QByteArray(field + ':'))) return line.mid(field.size() + 1).trimmed();
   return {};
+}
+
+// The descriptors `process` holds, by number. For the program's own
+// processes alone (the watcher runs the program's code, never an exec'd
+// loader's), whose descriptors are theirs to settle.
+QStringList DescriptorsOf(pid_t process) {
+  QStringList numbers =
+      QDir(CS("/proc/%1/fd").arg(process)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+  return numbers;
 }
 
 // Its session (the sixth field of /proc/<process>/stat).
