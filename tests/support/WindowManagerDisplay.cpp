@@ -5,6 +5,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 
 namespace {
@@ -84,7 +85,19 @@ TWindowManagerDisplay::TWindowManagerDisplay(QSize screen) {
       missing_ = QLatin1String(program);
       return;
     }
-  if (StartServer(screen) && !StartManager()) name_.clear();
+  if (!StartServer(screen)) return;
+  // Beside a loaded machine twm once, in some forty starts, stayed without
+  // its windows for the whole bound (its state is told below); a second
+  // one is given the other half, and the first one's state said.
+  if (StartManager(QDeadlineTimer(kEventBoundMs / 2))) return;
+  const QString first = failure_;
+  EndDisplayProgram(manager_);
+  if (StartManager(QDeadlineTimer(kEventBoundMs / 2))) {
+    std::fprintf(stderr, "%s; a second twm took it\n", qPrintable(first));
+    return;
+  }
+  failure_ = first + QStringLiteral("; again: ") + failure_;
+  name_.clear();
 }
 
 TWindowManagerDisplay::~TWindowManagerDisplay() {
@@ -120,23 +133,28 @@ bool TWindowManagerDisplay::StartServer(QSize screen) {
   return true;
 }
 
-bool TWindowManagerDisplay::StartManager() {
+bool TWindowManagerDisplay::StartManager(const QDeadlineTimer& deadline) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), name_);
   manager_.setProcessEnvironment(environment);
   manager_.setChildProcessModifier(EndWithTheTest);
   manager_.start(QStringLiteral("twm"), {});
   // The manager is at work once its icon manager window is there.
-  const QDeadlineTimer deadline(kEventBoundMs);
+  QString lastSearch;
   while (!deadline.hasExpired() && manager_.state() != QProcess::NotRunning) {
     QProcess search;
     search.setProcessEnvironment(environment);
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^TWM Icon Manager$")});
-    if (search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
-      return true;
+    const bool ended = search.waitForFinished(10000);
+    if (ended && search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty()) return true;
+    lastSearch = QStringLiteral("%1, %2").arg(ended ? QString::number(search.exitCode()) : QStringLiteral("running"),
+                                              QString::fromLocal8Bit(search.readAllStandardError()).trimmed());
     QThread::msleep(kManagerPollMs);
   }
-  failure_ = QStringLiteral("twm did not take the display: ") + QString::fromLocal8Bit(manager_.readAllStandardError());
+  failure_ =
+      QStringLiteral("twm did not take the display %1 (%2; the last search: %3): %4")
+          .arg(name_, manager_.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("running"),
+               lastSearch, QString::fromLocal8Bit(manager_.readAllStandardError()));
   return false;
 }

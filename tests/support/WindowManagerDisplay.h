@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
@@ -36,7 +37,8 @@ public:
 
 private:
   bool StartServer(QSize screen);
-  bool StartManager();
+  // Starts the window manager and waits until it took the display, by `deadline`.
+  bool StartManager(const QDeadlineTimer& deadline);
 
   QProcess server_, manager_;
   QString name_, missing_, failure_;
