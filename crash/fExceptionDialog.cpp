@@ -492,10 +492,11 @@ const QString kNoMailProgram =
     QStringLiteral("e-mailový program sa na tomto počítači nenašiel alebo správu neprevzal.");
 
 // Why the report could not be handed to a mail program, and how the user
-// can send it by hand: the log where it lies, else the dialog's own text.
+// can send it by hand: the log where it lies, else (none, or left empty by
+// an append that found the disk full) the dialog's own text.
 void ShowSendRefusal(const QString& reason, const QString& logFile) {
   const QString byHand =
-      QFileInfo::exists(logFile)
+      QFileInfo(logFile).size() > 0
           ? QStringLiteral("Chybový záznam je uložený v súbore\n%1\nPošlite ho programátorovi ručne.")
                 .arg(QDir::toNativeSeparators(logFile))
           : QStringLiteral("Skopírujte hlásenie z tohto okna (Ctrl+C) a pošlite ho programátorovi ručne.");

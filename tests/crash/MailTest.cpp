@@ -341,6 +341,29 @@ TEST_F(MailTest, AReportThatCannotBeSentSaysWhyAndWhereItsLogLies) {
   SetProgramFilePath(programBefore);
 }
 
+// A log an append on a full disk left empty is no log to send by hand: the
+// refusal points at the dialog's own text instead.
+TEST_F(MailTest, ARefusalPointsAtTheDialogsTextWhereTheLogIsEmpty) {
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder_.filePath(QStringLiteral("Vimek")));
+  const QString log = Attachment();
+  QFile empty(log);
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  empty.close();
+  TSettingsFile(SettingsFilePath()).WriteString(QLatin1String(kSupportAddressKey), QString());
+  TScriptedMessageDialogs messages;
+  TExceptionDialog dialog;
+  dialog.SetMessage(QStringLiteral("Chyba"));
+  dialog.show();
+  dialog.btnSendClick();
+  ASSERT_EQ(messages.Requests().size(), 1);
+  const QString text = messages.Requests()[0].Text;
+  EXPECT_TRUE(
+      text.endsWith(QStringLiteral("\n\nSkopírujte hlásenie z tohto okna (Ctrl+C) a pošlite ho programátorovi ručne.")))
+      << text.toStdString();
+  SetProgramFilePath(programBefore);
+}
+
 // "Odoslať" hands the report to the mail program as a file of the user's
 // alone (0600), never on the mail program's command line, which every
 // local user can read in /proc: our own library runs xdg-email, here a
