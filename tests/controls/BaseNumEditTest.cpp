@@ -28,19 +28,25 @@ struct KeyCase {
   const char* expected;
 };
 
+// The edit with `decimals` places showing `text`, the caret at `selStart`
+// with `selLength` characters selected (all of them where it is negative).
+void ShowWithCaret(TBaseNumEdit& edit, int decimals, const char* text, int selStart, int selLength) {
+  edit.SetDecimals(decimals);
+  edit.setText(QString::fromUtf8(text));
+  if (selLength < 0)
+    edit.selectAll();
+  else if (selLength > 0)
+    edit.setSelection(selStart, selLength);
+  else
+    edit.setCursorPosition(selStart);
+}
+
 class NumEditKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(NumEditKeys, KeepTheTextANumber) {
   const KeyCase& c = GetParam();
   TBaseNumEdit edit;
-  edit.SetDecimals(c.decimals);
-  edit.setText(QString::fromUtf8(c.text));
-  if (c.selLength < 0)
-    edit.selectAll();
-  else if (c.selLength > 0)
-    edit.setSelection(c.selStart, c.selLength);
-  else
-    edit.setCursorPosition(c.selStart);
+  ShowWithCaret(edit, c.decimals, c.text, c.selStart, c.selLength);
   TypeIntoEdit(&edit, QString::fromUtf8(c.keys));
   EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected)) << c.text << " + " << c.keys;
 }
@@ -186,14 +192,7 @@ TEST(NumEdit, APasteIsTheNumberPastedOrNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " + " + c.pasted);
     TBaseNumEdit edit;
-    edit.SetDecimals(c.decimals);
-    edit.setText(QString::fromUtf8(c.text));
-    if (c.selLength < 0)
-      edit.selectAll();
-    else if (c.selLength > 0)
-      edit.setSelection(c.selStart, c.selLength);
-    else
-      edit.setCursorPosition(c.selStart);
+    ShowWithCaret(edit, c.decimals, c.text, c.selStart, c.selLength);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
     QTest::keySequence(&edit, QKeySequence::Paste);
     EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected ? c.expected : c.text));
