@@ -88,7 +88,8 @@ public:
   std::function<void(class TrpReport& report, const QString& caption)> PreviewWindow;
   // The print dialog: preset with `settings`, fills them on OK; false when
   // cancelled. `currentPage` (1-based) is what "current page" prints; 0 disables that choice.
-  std::function<bool(TrpPrintSettings& settings, int currentPage)> PrintDialog;
+  // A page list that names none of the `pageCount` pages is refused there.
+  std::function<bool(TrpPrintSettings& settings, int currentPage, int pageCount)> PrintDialog;
   // Opens the current printer's output: the system printer, or a PDF file
   // (`pdfFileName`, else asked) while the virtual printer is current. Null
   // when the user cancelled; raises Exception when it cannot be opened.

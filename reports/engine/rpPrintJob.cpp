@@ -21,14 +21,16 @@ int PageNumberOf(const QString& item, const QString& list) {
 QList<int> rpParsePageList(const QString& text, int pageCount) {
   QString list = text;
   list.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-  QList<bool> named(qsizetype(std::max(pageCount, 0)) + 1, list.isEmpty());
-  if (list.endsWith(QLatin1Char('-'))) list += QString::number(pageCount);
+  pageCount = std::max(pageCount, 0);
+  QList<bool> named(qsizetype(pageCount) + 1, list.isEmpty());
   if (!list.isEmpty()) {
     for (const QString& item : list.split(QLatin1Char(','))) {
       const QStringList ends = item.split(QLatin1Char('-'));
       if (ends.size() > 2) RefuseList(text);
       const int first = PageNumberOf(ends.first(), text);
-      const int last = PageNumberOf(ends.last(), text);
+      // "2-" runs to the last page.
+      const int last =
+          ends.size() == 2 && ends.last().isEmpty() ? std::max(first, pageCount) : PageNumberOf(ends.last(), text);
       // Clamped, so a range such as 1-999999999 costs no more than the report's pages.
       for (int page = std::max(first, 1); page <= std::min(last, pageCount); ++page)
         named[page] = true;
@@ -37,6 +39,8 @@ QList<int> rpParsePageList(const QString& text, int pageCount) {
   QList<int> pages;
   for (int page = 1; page <= pageCount; ++page)
     if (named[page]) pages.append(page);
+  // A list of pages the report lacks would print or write nothing, as if it had.
+  if (pages.isEmpty() && !list.isEmpty()) throw Exception(rpLoadStr(58096).arg(text).arg(pageCount));
   return pages;
 }
 

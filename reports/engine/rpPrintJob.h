@@ -13,11 +13,14 @@ struct TrpPrintSettings {
   bool operator==(const TrpPrintSettings&) const = default;
 };
 
-// The 1-based numbers of the pages a page list names, ascending and each once,
-// limited to 1..pageCount; an empty list names every page. Blanks are
-// ignored, a list ending in "-" runs to the last page, and a range whose end
-// lies below its start names nothing. Raises Exception for text that is not a
-// page list.
+// The 1-based numbers of the pages a page list names, ascending and each once;
+// an empty list names every page. Items are separated by commas, each a page
+// ("3"), a range ("5-12") or a range open at its end ("2-", to the last
+// page); blanks are ignored, and a range whose end lies below its start names
+// nothing. The one reading of a page list, for the print dialog and every
+// export: raises Exception, in the user's words, for text that is not a page
+// list and for a list that names no page of the report's `pageCount` ("5-9" of
+// three pages), so nothing is printed or written for it.
 QList<int> rpParsePageList(const QString& text, int pageCount);
 
 // More copies than this are taken as this many (a mistyped count must not

@@ -120,7 +120,7 @@ bool TrpReport::PrintWithDialog(int currentPage) {
   TrpPrintSettings settings;
   settings.Copies = DefaultCopies;
   settings.Collate = DefaultCollate;
-  if (ShowPrintDialog && g.PrintDialog && !g.PrintDialog(settings, currentPage)) return false;
+  if (ShowPrintDialog && g.PrintDialog && !g.PrintDialog(settings, currentPage, EMFPages.Count())) return false;
   return PrintPages(settings.PageList, settings.Copies, settings.Collate, settings.OddEven);
 }
 

@@ -1,4 +1,9 @@
 #include "reports/export/rpExportForm.h"
+#include "core/Exception.h"
+#include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpPrintJob.h"
+#include "reports/engine/rpReport.h"
+#include "reports/engine/rpRunContext.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpValue.h"
 #include <QtWidgets/QBoxLayout>
@@ -31,6 +36,19 @@ int TrpExportForm::Execute() {
   const int result = ShowModal();
   Apply();
   return result;
+}
+
+bool rpPageRangeAccepted(QLineEdit& edit) {
+  const auto* report = dynamic_cast<const TrpReport*>(rpRun().CurrentReport);
+  if (!report) return true;
+  try {
+    rpParsePageList(edit.text(), report->EMFPages.Count());
+    return true;
+  } catch (const Exception& e) {
+    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
+    edit.setFocus();
+    return false;
+  }
 }
 
 QCheckBox* TrpExportForm::AddCheck(int stringId, bool checked, QBoxLayout* layout) {

@@ -36,6 +36,11 @@ protected:
   QVBoxLayout* column_;
 };
 
+// Whether the page range typed into `edit` names pages of the report being
+// exported; otherwise tells why and puts the focus in the edit, so that the
+// dialog's OK keeps it open. Outside an export there is no report to judge by.
+bool rpPageRangeAccepted(QLineEdit& edit);
+
 // Scale percentages as the dialogs show them: factor × 100 without the fraction.
 QString rpPercentText(double factor);
 // A typed percentage back as a factor; a text that is no whole number raises ErpConversionError.

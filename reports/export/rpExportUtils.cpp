@@ -9,6 +9,7 @@
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPictureView.h"
+#include "reports/engine/rpPrintJob.h"
 #include "reports/engine/rpPrinter.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpValue.h"
@@ -23,35 +24,13 @@ TrpReport& rpActiveReport() {
   return *report;
 }
 
-namespace {
-
-int PageNumber(const QString& text) {
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok) throw ErpConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return value;
+void TrpPageRange::Parse(const QString& text, int pageCount) {
+  QList<int> pages = rpParsePageList(text, pageCount);
+  every_ = false;
+  pages_ = std::move(pages);
 }
 
-} // namespace
-
-void TrpPageRange::Parse(const QString& text) {
-  ranges_.clear();
-  QString compact = text;
-  compact.remove(QLatin1Char(' '));
-  for (const QString& item : compact.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const qsizetype dash = item.indexOf(QLatin1Char('-'));
-    const int first = PageNumber(dash < 0 ? item : item.left(dash));
-    const int last = dash < 0 ? first : PageNumber(item.mid(dash + 1));
-    if (first <= last) ranges_.append({first, last});
-  }
-  std::sort(ranges_.begin(), ranges_.end());
-}
-
-bool TrpPageRange::Contains(int page) const {
-  if (ranges_.isEmpty()) return true;
-  return std::any_of(ranges_.begin(), ranges_.end(),
-                     [page](const std::pair<int, int>& r) { return r.first <= page && page <= r.second; });
-}
+bool TrpPageRange::Contains(int page) const { return every_ || std::binary_search(pages_.begin(), pages_.end(), page); }
 
 int rpSpreadsheetPaperCode(const TrpEMFPage& page) {
   return rpPaperTableIndex(page.PaperSize) >= 0 ? page.PaperSize : 0;

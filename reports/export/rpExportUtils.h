@@ -4,7 +4,6 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <functional>
-#include <utility>
 
 class QIODevice;
 class TrpReport;
@@ -19,20 +18,20 @@ struct TrpEMFPage;
 // Exception outside an export.
 TrpReport& rpActiveReport();
 
-// A page range as typed: numbers and ranges separated by commas
-// ("1,3,5-12"), blanks ignored; an empty text means every page. A range
-// whose end is smaller than its start adds nothing. An item that is not a
-// number raises ErpConversionError. Ranges are kept as their ends, so
-// "1-2000000000" costs no more than "1-2".
+// The pages an export takes: a page list as typed ("1,3,5-12", "2-"), read
+// as the print dialog reads it (rpParsePageList) over the report's pages; an
+// empty list takes every page.
 class TrpPageRange {
 public:
-  void Parse(const QString& text);
-  // True for every page when the range is empty.
+  // Raises Exception, in the user's words, for a list that is none or names
+  // no page of the report's `pageCount`, and then keeps what it took before.
+  void Parse(const QString& text, int pageCount);
+  // True for every page until a list is parsed.
   bool Contains(int page) const;
-  bool IsEmpty() const { return ranges_.isEmpty(); }
 
 private:
-  QList<std::pair<int, int>> ranges_; // first and last page, ascending by first
+  bool every_ = true;
+  QList<int> pages_; // ascending
 };
 
 // The page's paper as the spreadsheets' paper code (their codes are the

@@ -12,7 +12,7 @@ int TrpGridExport::OptionsDialog() {
     } else {
       PageRangeText.clear();
     }
-    PageRange.Parse(PageRangeText);
+    if (result == 1) PageRange.Parse(PageRangeText, rpActiveReport().EMFPages.Count());
     return result;
   } catch (const Exception& e) {
     rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));

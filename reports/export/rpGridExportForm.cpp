@@ -40,6 +40,10 @@ TrpGridExportForm::TrpGridExportForm(TrpGridExport& filter, int captionId, QWidg
   column_ = form;
 }
 
+void TrpGridExportForm::FormCloseQuery(bool& canClose) {
+  if (ModalResult() == mrOk && !rpPageRangeAccepted(*PageRangeE)) canClose = false;
+}
+
 void TrpGridExportForm::Apply() {
   ApplyChecks();
   filter_.HorizontalScale = rpPercentFactor(ScaleXE->text());

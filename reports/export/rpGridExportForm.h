@@ -20,6 +20,8 @@ public:
 
 protected:
   virtual void ApplyChecks() = 0;
+  // OK keeps the dialog while the page range names no page of the report.
+  void FormCloseQuery(bool& canClose) override;
   QBoxLayout* quality_ = nullptr;
 
 private:

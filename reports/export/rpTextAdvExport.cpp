@@ -143,9 +143,18 @@ void TrpTextAdvExport::FillPrinterTypes() {
 }
 
 int TrpTextAdvExport::OptionsDialog() {
-  if (!ShowDialog) return 1;
-  TrpTEXTExprSet form(*this);
-  return form.Execute();
+  if (ShowDialog) {
+    TrpTEXTExprSet form(*this);
+    if (form.Execute() != 1) return 2;
+  }
+  // A range that names no page is refused before any file is opened.
+  try {
+    PageRange.Parse(PageRangeText, rpActiveReport().EMFPages.Count());
+  } catch (const Exception& e) {
+    rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
+    return 2;
+  }
+  return 1;
 }
 
 // --- printer init
@@ -203,7 +212,6 @@ void TrpTextAdvExport::BeginDocument() {
   cells_.clear();
   PreviewText.clear();
   if (!PreviewMode) Write(InitString);
-  PageRange.Parse(PageRangeText);
 }
 
 void TrpTextAdvExport::BeginPage() {

@@ -6,6 +6,7 @@
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpView.h"
+#include "reports/export/rpExportForm.h"
 #include "reports/export/rpExportUtils.h"
 #include "reports/export/rpTextAdvExport.h"
 #include <QtGui/QFontDatabase>
@@ -277,6 +278,10 @@ void TrpTEXTExprSet::RefreshPreview() {
                                                 : Cp1250::Decode(preview.PreviewText));
   WidthL->setText(QString::number(preview.LongestLine));
   HeightL->setText(QString::number(preview.LineCount));
+}
+
+void TrpTEXTExprSet::FormCloseQuery(bool& canClose) {
+  if (ModalResult() == mrOk && !rpPageRangeAccepted(*PageRangeE)) canClose = false;
 }
 
 int TrpTEXTExprSet::Execute() {

@@ -46,6 +46,10 @@ public:
   QToolButton *EnlargeB, *ReduceB;
   QPushButton *OKB, *CancelB;
 
+protected:
+  // OK keeps the dialog while the page range names no page of the report.
+  void FormCloseQuery(bool& canClose) override;
+
 private:
   void ReadRegistry();
   void WriteRegistry() const;

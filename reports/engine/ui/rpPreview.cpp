@@ -830,7 +830,7 @@ void TrpPreviewForm::PrintOnChosenPrinter(int currentPage) {
   TrpPrintSettings settings;
   settings.Copies = report_->DefaultCopies;
   settings.Collate = report_->DefaultCollate;
-  if (!rpGlobals().PrintDialog(settings, currentPage)) return;
+  if (!rpGlobals().PrintDialog(settings, currentPage, PageCount())) return;
   if (printer.PrinterIndex != before) {
     if (!report_->SwitchPrinter(before, printer.PrinterIndex)) return;
     if (!report_->BuildPreparedPages()) return;

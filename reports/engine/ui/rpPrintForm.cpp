@@ -173,8 +173,9 @@ TrpPrintForm::TrpPrintForm(QWidget* parent) : TForm(parent) {
   connect(Button2, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
-void TrpPrintForm::Preset(const TrpPrintSettings& settings, int currentPage) {
+void TrpPrintForm::Preset(const TrpPrintSettings& settings, int currentPage, int pageCount) {
   currentPage_ = currentPage;
+  pageCount_ = pageCount;
   E1->setText(QString::number(std::clamp(settings.Copies, 1, kMaxPrintCopies)));
   CollateCB->setChecked(settings.Collate);
   RB2->setEnabled(currentPage > 0);
@@ -211,9 +212,9 @@ void TrpPrintForm::PropButtonClick() { rpPrinter().PropertiesDlg(); }
 
 void TrpPrintForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() != mrOk || !RB3->isChecked()) return;
-  // A page list that is not one is said at once, and the dialog stays.
+  // A page list that is not one, or names no page of the report, is said at once, and the dialog stays.
   try {
-    rpParsePageList(E2->text(), 1);
+    rpParsePageList(E2->text(), pageCount_);
   } catch (const Exception& e) {
     rpGlobals().ErrorBox(e.Message(), rpLoadStr(55206));
     E2->setFocus();
@@ -234,9 +235,9 @@ bool TrpPrintForm::eventFilter(QObject* watched, QEvent* event) {
   return TForm::eventFilter(watched, event);
 }
 
-bool rpExecPrintForm(TrpPrintSettings& settings, int currentPage) {
+bool rpExecPrintForm(TrpPrintSettings& settings, int currentPage, int pageCount) {
   TrpPrintForm form;
-  form.Preset(settings, currentPage);
+  form.Preset(settings, currentPage, pageCount);
   if (form.ShowModal() != mrOk) return false;
   settings = form.Settings();
   return true;

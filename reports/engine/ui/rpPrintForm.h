@@ -21,8 +21,10 @@ class TrpPrintForm : public TForm {
 public:
   explicit TrpPrintForm(QWidget* parent = nullptr);
 
-  // The controls preset from `settings`; "current page" offered when `currentPage` (1-based) is above 0.
-  void Preset(const TrpPrintSettings& settings, int currentPage);
+  // The controls preset from `settings`; "current page" offered when
+  // `currentPage` (1-based) is above 0. OK refuses a page list that is none
+  // or names none of the `pageCount` pages, saying so, and the dialog stays.
+  void Preset(const TrpPrintSettings& settings, int currentPage, int pageCount);
   // What the controls say: page list ("" for all pages), copies, collation, odd/even.
   TrpPrintSettings Settings() const;
 
@@ -62,8 +64,9 @@ private:
 
   int rememberedPrinter_ = 0;
   int currentPage_ = 0;
+  int pageCount_ = 0;
 };
 
 // The print dialog as the engine's TrpGlobals::PrintDialog hook: preset with
 // `settings`, fills them on OK; false when cancelled.
-bool rpExecPrintForm(TrpPrintSettings& settings, int currentPage);
+bool rpExecPrintForm(TrpPrintSettings& settings, int currentPage, int pageCount);

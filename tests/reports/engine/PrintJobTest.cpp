@@ -29,26 +29,52 @@ TEST(PrintJob, PageListsNamePagesInPageOrder) {
       {"1,3-5", 6, {1, 3, 4, 5}}, // the dialog's example
       {"3,1", 5, {1, 3}},         // page order, not list order
       {"2-", 5, {2, 3, 4, 5}},    // to the end
+      {"1,4-", 5, {1, 4, 5}},     // an open end in any item
+      {"4-,1", 5, {1, 4, 5}},
+      {"5-", 5, {5}},
       {" 1 , 2 - 3 ", 5, {1, 2, 3}},
-      {"4-2", 5, {}}, // a falling range names nothing
-      {"4-2,5", 5, {5}},
+      {"4-2,5", 5, {5}},          // a falling range names nothing
       {"2,2,1-2", 5, {1, 2}},     // each page once
-      {"0,7,9-12", 5, {}},        // pages the report lacks
+      {"0,3,7,9-12", 5, {3}},     // pages the report lacks are left out
       {"4-999999999", 5, {4, 5}}, // a huge range costs no more than the report
-      {"1", 0, {}},
+      {"", 0, {}},
   };
   for (const PageListCase& c : cases)
     EXPECT_EQ(rpParsePageList(QString::fromUtf8(c.text), c.pageCount), c.pages) << c.text;
 }
 
-TEST(PrintJob, TextThatIsNoPageListIsRefused) {
-  rpEngineStart(); // the message is an engine string
-  for (const char* bad : {"a", "1,,3", "1-2-3", "-3", "1;3", "+2", "2x", "1-b", "99999999999", ","}) {
+TEST(PrintJob, TextThatIsNoPageListOrNamesNoPageIsRefusedInSlovak) {
+  rpEngineStart(); // the messages are engine strings
+  const QString unreadable = QStringLiteral("Zoznam strán „%1“ nie je platný. Príklad: 1,3,5-12");
+  const QString noPage = QStringLiteral("Zoznam strán „%1“ nemenuje žiadnu stranu zostavy. Počet strán zostavy: 5.");
+  const struct {
+    const char* list;
+    const QString& told;
+  } cases[] = {{"a", unreadable},
+               {"1,,3", unreadable},
+               {"1-2-3", unreadable},
+               {"-3", unreadable},
+               {"-", unreadable},
+               {"1;3", unreadable},
+               {"+2", unreadable},
+               {"2x", unreadable},
+               {"1-b", unreadable},
+               {"2--", unreadable},
+               {"99999999999", unreadable},
+               {",", unreadable},
+               {"5-9,x", unreadable},
+               {"6-9", noPage},
+               {"0", noPage},
+               {"4-2", noPage},
+               {"0,7,9-12", noPage},
+               {"6-", noPage},
+               {" 7 - ", noPage}};
+  for (const auto& c : cases) {
     try {
-      rpParsePageList(QString::fromUtf8(bad), 5);
-      ADD_FAILURE() << "accepted: " << bad;
+      rpParsePageList(QString::fromUtf8(c.list), 5);
+      ADD_FAILURE() << "accepted: " << c.list;
     } catch (const Exception& e) {
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(bad))) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(), c.told.arg(QString::fromUtf8(c.list))) << c.list;
     }
   }
   rpEngineEnd();
@@ -245,17 +271,19 @@ TEST_F(ReportPrint, PrintWithDialogTakesTheDialogsChoiceAndStopsOnCancel) {
   report.DefaultCopies = 2;
   report.DefaultCollate = false;
   TrpPrintSettings offered;
-  int offeredPage = -1;
+  int offeredPage = -1, offeredCount = -1;
   bool confirm = false;
-  rpGlobals().PrintDialog = [&](TrpPrintSettings& settings, int currentPage) {
+  rpGlobals().PrintDialog = [&](TrpPrintSettings& settings, int currentPage, int pageCount) {
     offered = settings;
     offeredPage = currentPage;
+    offeredCount = pageCount;
     settings = {QStringLiteral("3"), 1, true, 0};
     return confirm;
   };
   EXPECT_FALSE(report.PrintWithDialog());
   EXPECT_EQ(offered, (TrpPrintSettings{QString(), 2, false, 0}));
   EXPECT_EQ(offeredPage, 0) << "the report's own call offers no current page";
+  EXPECT_EQ(offeredCount, 4) << "the dialog judges a page list by the report's pages";
   EXPECT_TRUE(log.isEmpty());
 
   confirm = true;

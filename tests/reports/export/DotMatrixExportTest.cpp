@@ -469,6 +469,43 @@ TEST_F(DotMatrixDialogTest, SavedSettingsCountOnlyWhenBordersIsThere) {
   EXPECT_EQ(form.ScaleWidthE->value(), 200);
 }
 
+// The dot-matrix export reads its range as every export does: a range of
+// pages the report lacks is said in the dialog, which stays, and "2-" runs to
+// the last page; without the dialog a refused range writes nothing.
+TEST_F(DotMatrixDialogTest, ARangeOfPagesTheReportLacksIsRefusedAndAnOpenEndTaken) {
+  const QString path = Path(QStringLiteral("zostava.prn"));
+  TrpTextAdvExport shown;
+  WhenModal<TrpTEXTExprSet>([this](TrpTEXTExprSet* form) {
+    for (const char* refused : {"3-9", "3-", "2-a"}) {
+      form->PageRangeE->setText(QLatin1String(refused));
+      form->OKB->click();
+      ASSERT_TRUE(form->isVisible()) << refused;
+      ASSERT_FALSE(messages.isEmpty());
+      EXPECT_TRUE(messages.last().contains(QStringLiteral("Zoznam strán „%1“").arg(QLatin1String(refused))))
+          << messages.last().toStdString();
+    }
+    form->PageRangeE->setText(QStringLiteral("2-"));
+    form->OKB->click();
+  });
+  ASSERT_TRUE(report.ExportToFile(&shown, path));
+  EXPECT_EQ(messages.size(), 3);
+  const QString written = Cp1250::Decode(ReadFile(path));
+  EXPECT_TRUE(written.contains(QStringLiteral("Rybárska")) && !written.contains(QStringLiteral("Šaľa")))
+      << written.toStdString();
+
+  messages.clear();
+  QFile::remove(path);
+  TrpTextAdvExport silent;
+  silent.ShowDialog = false;
+  silent.PageRangeText = QStringLiteral("5-9");
+  EXPECT_FALSE(report.ExportToFile(&silent, path));
+  EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(
+      QStringLiteral("Zoznam strán „5-9“ nemenuje žiadnu stranu zostavy. Počet strán zostavy: 2.")))
+      << messages[0].toStdString();
+}
+
 TEST_F(DotMatrixDialogTest, CancelReadsNothingBackAndOkSavesTheSettings) {
   TrpTextAdvExport filter;
   TrpTEXTExprSet cancelled(filter);

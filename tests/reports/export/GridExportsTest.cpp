@@ -5,12 +5,14 @@
 #include "reports/engine/rpValue.h"
 #include "reports/export/rpExcel.h"
 #include "reports/export/rpExportUtils.h"
+#include "reports/export/rpGridExportForm.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/rpIEMatrix.h"
 #include "reports/export/rpOLEExcelExport.h"
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpStreamedFile.h"
 #include "reports/export/rpXMLExcelExport.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
@@ -54,21 +56,76 @@ TEST_F(GridExportsTest, PageRangesListTheirPages) {
                {"4, 7-5", {4}},
                {"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
                {"3,3,2", {2, 3}},
-               {"11-2000000000", {11, 12}}};
+               {"10-", {10, 11, 12}},
+               {"11-2000000000", {11, 12}},
+               {"12,13-20", {12}}};
   for (const auto& c : cases) {
     TrpPageRange range;
-    range.Parse(QLatin1String(c.text));
+    range.Parse(QLatin1String(c.text), 12);
     QList<int> pages;
-    for (int page = 1; page <= 12; ++page)
+    for (int page = 0; page <= 13; ++page)
       if (range.Contains(page)) pages.append(page);
     EXPECT_EQ(pages, c.pages) << c.text;
   }
-  TrpPageRange range;
-  range.Parse(QStringLiteral("2-1000000000"));
-  EXPECT_TRUE(range.Contains(999999999));
-  EXPECT_THROW(range.Parse(QStringLiteral("1,a")), ErpConversionError);
-  EXPECT_THROW(range.Parse(QStringLiteral("1-")), ErpConversionError);
-  EXPECT_THROW(range.Parse(QStringLiteral("99999999999")), ErpConversionError);
+  // Refused in the user's words, the range keeping what it took.
+  for (const char* refused : {"1,a", "-3", "99999999999", "13-20", "13-", "5-2"}) {
+    TrpPageRange range;
+    range.Parse(QStringLiteral("2"), 12);
+    try {
+      range.Parse(QLatin1String(refused), 12);
+      ADD_FAILURE() << "accepted: " << refused;
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Zoznam strán „%1“").arg(QLatin1String(refused))))
+          << e.Message().toStdString();
+    }
+    EXPECT_TRUE(range.Contains(2) && !range.Contains(1)) << refused;
+  }
+}
+
+// A range of pages the report does not have is said in the dialog, which
+// stays, and "2-" runs to the last page; Návrat after a refusal writes nothing.
+TEST_F(GridExportsTest, EveryRangeDialogRefusesPagesTheReportLacksAndTakesAnOpenEnd) {
+  for (int page = 1; page <= 3; ++page)
+    AddPage({{0, 0, 200, 20, QStringLiteral("Strana %1").arg(page)}});
+  const struct {
+    const char* file;
+    std::function<std::unique_ptr<TrpGridExport>()> make;
+  } kinds[] = {{"tabulka.html", [] { return std::make_unique<TrpHTMLTableExport>(); }},
+               {"zosit.xls", [] { return std::make_unique<TrpXMLExcelExport>(); }}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.file);
+    const QString path = Path(QString::fromLatin1(kind.file));
+    for (const bool confirm : {true, false}) {
+      messages.clear();
+      QFile::remove(path);
+      const std::unique_ptr<TrpGridExport> filter = kind.make();
+      WhenModal<TrpGridExportForm>([this, confirm](TrpGridExportForm* form) {
+        for (const char* refused : {"5-9", "4-", "1-x"}) {
+          form->PageRangeE->setText(QLatin1String(refused));
+          form->OKB->click();
+          ASSERT_TRUE(form->isVisible()) << refused;
+          ASSERT_FALSE(messages.isEmpty());
+          EXPECT_TRUE(messages.last().contains(QStringLiteral("Zoznam strán „%1“").arg(QLatin1String(refused))))
+              << messages.last().toStdString();
+        }
+        EXPECT_TRUE(messages.filter(QStringLiteral("nemenuje žiadnu stranu zostavy. Počet strán zostavy: 3.")).size() ==
+                    2)
+            << messages.join(QLatin1Char('\n')).toStdString();
+        form->PageRangeE->setText(QStringLiteral("2-"));
+        (confirm ? form->OKB : form->CancelB)->click();
+      });
+      EXPECT_EQ(report.ExportToFile(filter.get(), path), confirm);
+      EXPECT_EQ(messages.size(), 3) << messages.join(QLatin1Char('\n')).toStdString();
+      if (!confirm) {
+        EXPECT_FALSE(QFile::exists(path));
+        continue;
+      }
+      const QString written = QString::fromUtf8(ReadFile(path));
+      EXPECT_FALSE(written.contains(QStringLiteral("Strana 1"))) << written.toStdString();
+      EXPECT_TRUE(written.contains(QStringLiteral("Strana 2")) && written.contains(QStringLiteral("Strana 3")))
+          << written.toStdString();
+    }
+  }
 }
 
 // --- the matrix
@@ -294,7 +351,7 @@ TEST_F(GridExportsTest, HtmlTablePagesAndNavigatorLieBesideTheExportFile) {
     filter.Navigator = c.navigator;
     filter.PageRangeText = c.range;
     filter.ShowDialog = false;
-    filter.PageRange.Parse(c.range);
+    filter.PageRange.Parse(c.range, 3);
     ASSERT_TRUE(report.ExportToFile(&filter, Path(QStringLiteral("web.html"))));
     for (const char* file : c.files)
       EXPECT_TRUE(QFile::exists(Path(QLatin1String(file)))) << file;
@@ -851,7 +908,7 @@ TEST_F(GridExportsTest, BadDialogNumbersStopTheExportBeforeAnyFile) {
   QObject::connect(timer, &QTimer::timeout, timer, [timer] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* form = qobject_cast<TrpXMLExcelSet*>(w); form && form->isVisible()) {
-        form->PageRangeE->setText(QStringLiteral("1,x"));
+        form->ScaleXE->setText(QStringLiteral("x"));
         form->OKB->click();
         timer->stop();
       }

@@ -109,7 +109,7 @@ protected:
     RegisterReportDesigner([] { return S("Vimek"); });
     rpInstallPrinting();
     TrpGlobals& g = rpGlobals();
-    g.PrintDialog = [](TrpPrintSettings&, int) { return true; };
+    g.PrintDialog = [](TrpPrintSettings&, int, int) { return true; };
     g.PreviewWindow = &TrpPreviewForm::Preview;
     const int stastny = AddPerson({S("Šťastný"), S("Ľubomír"), S("Nitra"), QDate(1970, 3, 1), S("Hlavná 1")});
     const int cierny = AddPerson({S("Čierny"), S("Ján"), S("Žilina"), QDate(1980, 5, 2), S("Mierová 2")});

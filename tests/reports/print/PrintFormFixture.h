@@ -114,7 +114,7 @@ protected:
       g.PrintDialog = {};
       g.OpenPrintDevice = {};
     });
-    g.PrintDialog = [](TrpPrintSettings&, int) { return true; };
+    g.PrintDialog = [](TrpPrintSettings&, int, int) { return true; };
     const QString pdf = InFolder(name);
     if (reading.AnswerPrintForm) script.Then(PrintInto(pdf));
     print();

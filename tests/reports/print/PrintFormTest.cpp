@@ -290,7 +290,7 @@ TEST_F(PrintFormTest, PrintShowsThePrintDialogWithOneCollatedCopyAndPrintsOnlyWh
   g.OpenPrintDevice = [&pages](const QString&) { return std::make_unique<TCountingDevice>(pages); };
   for (const bool confirm : {false, true}) {
     QList<TrpPrintSettings> asked;
-    g.PrintDialog = [&asked, confirm](TrpPrintSettings& settings, int) {
+    g.PrintDialog = [&asked, confirm](TrpPrintSettings& settings, int, int) {
       asked.append(settings);
       return confirm;
     };

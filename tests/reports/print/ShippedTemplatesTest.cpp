@@ -985,7 +985,7 @@ TEST_F(ShippedTemplates, MarkedInvoicesPrintToAPdfInMarkingOrderWithItemsAndVatL
     g.OpenPrintDevice = {};
   });
   const TOnVirtualPrinter virtualPrinter;
-  g.PrintDialog = [](TrpPrintSettings&, int) { return true; };
+  g.PrintDialog = [](TrpPrintSettings&, int, int) { return true; };
   Exec(QStringLiteral("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) "
                       "values (gen_id(c_druhy_dokladov_id,1),2026,'FV','Faktúry vystavené',11)"));
   const struct {

@@ -615,7 +615,7 @@ TEST_F(Preview, AnotherPrinterRebuildsThePagesOnlyWithRebuildPrinter) {
     Show();
     ASSERT_EQ(builds, 1);
     QString printedPages;
-    rpGlobals().PrintDialog = [](TrpPrintSettings& settings, int) {
+    rpGlobals().PrintDialog = [](TrpPrintSettings& settings, int, int) {
       rpPrinter().SetPrinterIndex(1);
       settings.PageList = QStringLiteral("1");
       return true;

@@ -243,7 +243,7 @@ TEST_F(Printing, PrintDialogDrivenByTheUserGivesTheJobSettings) {
 
 TEST_F(Printing, PrintDialogControls) {
   TrpPrintForm form;
-  form.Preset(TrpPrintSettings{QString(), 1, true, 0}, 2);
+  form.Preset(TrpPrintSettings{QString(), 1, true, 0}, 2, 3);
   EXPECT_TRUE(form.RB2->isEnabled());
   form.rpSpeedButton2->click();
   EXPECT_EQ(form.E1->text(), QStringLiteral("1")) << "never below one copy";
@@ -264,19 +264,31 @@ TEST_F(Printing, PrintDialogControls) {
 
 TEST_F(Printing, CancelledOrRefusedDialogPrintsNothing) {
   AddThreePages();
-  // A page list that is not one keeps the dialog open with the message; then Návrat.
-  WhenModal([this](QWidget* modal) {
-    auto* form = qobject_cast<TrpPrintForm*>(modal);
-    ASSERT_NE(form, nullptr);
-    form->RB3->setChecked(true);
-    form->E2->setText(QStringLiteral("1-x"));
-    form->Button1->click();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(errors.size(), 1);
-    form->Button2->click();
-  });
-  EXPECT_FALSE(report.PrintWithDialog());
-  EXPECT_FALSE(QFile::exists(report.PrintFileName));
+  // A page list that is not one, or names none of the three pages, keeps the
+  // dialog open with the message naming it; then Návrat.
+  const struct {
+    const char* list;
+    const char* told;
+  } refused[] = {{"1-x", "Zoznam strán „1-x“ nie je platný."},
+                 {"5-9", "Zoznam strán „5-9“ nemenuje žiadnu stranu zostavy. Počet strán zostavy: 3."},
+                 {"4-", "Zoznam strán „4-“ nemenuje žiadnu stranu zostavy. Počet strán zostavy: 3."},
+                 {"3-1", "Zoznam strán „3-1“ nemenuje žiadnu stranu zostavy. Počet strán zostavy: 3."}};
+  for (const auto& c : refused) {
+    errors.clear();
+    WhenModal([this, &c](QWidget* modal) {
+      auto* form = qobject_cast<TrpPrintForm*>(modal);
+      ASSERT_NE(form, nullptr);
+      form->RB3->setChecked(true);
+      form->E2->setText(QString::fromUtf8(c.list));
+      form->Button1->click();
+      EXPECT_TRUE(form->isVisible()) << c.list;
+      ASSERT_EQ(errors.size(), 1) << c.list;
+      EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.told))) << errors.first().toStdString();
+      form->Button2->click();
+    });
+    EXPECT_FALSE(report.PrintWithDialog()) << c.list;
+    EXPECT_FALSE(QFile::exists(report.PrintFileName)) << c.list;
+  }
 }
 
 TEST_F(Printing, PrinterChosenInTheDialogStaysOnlyWithOk) {
