@@ -102,6 +102,12 @@ QVariant TrpMemoView::CallMethod(TrpRunContext& run, const QString& name, const 
 
 void TrpMemoView::OpenEditor() { rpOpenDesignerEditor(this, QStringLiteral("Memo")); }
 
+QStringList TrpMemoView::PrintedExpressions() const {
+  QStringList expressions = TrpView::PrintedExpressions() + rpBracketExpressions(Memo.join(QLatin1Char('\n')));
+  if (!HighlightCondition.isEmpty()) expressions.append(HighlightCondition);
+  return expressions;
+}
+
 void TrpMemoView::AddContextMenuItems(QList<TrpContextMenuItem>& items) {
   items.append(
       {rpLoadStr(55191), false, false, true, [this] { rpOpenDesignerEditor(this, QStringLiteral("DisplayFormat")); }});

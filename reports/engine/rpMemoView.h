@@ -24,6 +24,8 @@ public:
   void LoadFromBlobField(TField* field) override;
   // The designer's text editor for the object's text and script.
   void OpenEditor() override;
+  // The Tag's, the text's [expressions] and the highlight condition.
+  QStringList PrintedExpressions() const override;
   // Display format, font and clear (of every selected object whose contents
   // may be edited), the separator and stretch item, then the toggles of word
   // wrap, word break (only with word wrap), auto width, text only, suppress,

@@ -31,21 +31,6 @@ bool LiesIn(const TrpView* object, const TrpBand* band) {
   return object->Top >= band->y && object->Top <= band->y + band->height;
 }
 
-// The expressions of a text object's lines: every outermost [ ... ].
-QStringList BracketExpressions(const QString& text) {
-  QStringList result;
-  int depth = 0;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('[')) {
-      if (depth++ == 0) start = i + 1;
-    } else if (text[i] == QLatin1Char(']') && depth > 0) {
-      if (--depth == 0) result.append(text.mid(start, i - start));
-    }
-  }
-  return result;
-}
-
 // The band and its child bands in print order, each once, so a closed chain ends.
 QList<TrpBand*> WithChildBands(TrpBand* band) {
   QList<TrpBand*> chain;
@@ -368,9 +353,8 @@ void TrpPageBuild::RegisterBand(TrpBand* band) {
   TrpFunctionSplitter splitter(names, calls, &rpVariables());
   if (band->view) splitter.Split(band->view->Script.join(QLatin1Char('\n')));
   for (TrpView* object : band->objects) {
-    if (dynamic_cast<TrpMemoView*>(object))
-      for (const QString& expression : BracketExpressions(object->Memo.join(QLatin1Char('\n'))))
-        splitter.Split(expression);
+    for (const QString& expression : object->PrintedExpressions())
+      splitter.Split(expression);
     splitter.Split(object->Script.join(QLatin1Char('\n')));
   }
   scannedBand_ = band;

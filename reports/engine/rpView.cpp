@@ -764,6 +764,21 @@ void TrpView::ExpandBrackets(TrpRunContext& run, QString& text) {
   }
 }
 
+QStringList TrpView::PrintedExpressions() const { return rpBracketExpressions(Tag); }
+
+QStringList rpBracketExpressions(const QString& text) {
+  QStringList expressions;
+  qsizetype start = text.indexOf(QLatin1Char('['));
+  while (start >= 0) {
+    qsizetype finish = 0;
+    const QString expression = rpGetBracketedText(text, start, finish);
+    if (finish >= text.size()) break;
+    expressions.append(expression);
+    start = text.indexOf(QLatin1Char('['), finish + 1);
+  }
+  return expressions;
+}
+
 void TrpView::RunScript(TrpRunContext& run) {
   if (Script.isEmpty()) return;
   TrpInterpretator& interpreter = *run.Interpreter;

@@ -180,6 +180,11 @@ public:
   virtual QRect ObjectRegion(bool extended) const;
   // Replaces every [expression] by its formatted value; inserted text is not scanned again.
   static void ExpandBrackets(TrpRunContext& run, QString& text);
+  // The expressions the object works out as it prints, beside its Script (a
+  // text's [expressions], a check box's condition ...): a total one of them
+  // asks for is kept for it while the report builds, whatever kind of object
+  // holds it. The base: the Tag's [expressions].
+  virtual QStringList PrintedExpressions() const;
 
   // Design rectangle to device units and back; every drawing lies between them.
   virtual void ToDeviceCoords(bool designing);
@@ -317,6 +322,10 @@ QString rpXmlFloat(double value);
 // A text or line list in the layout of the engine's StreamVersion.
 QString rpReadReportString(TBinaryReader& stream);
 void rpReadReportMemo(TBinaryReader& stream, QStringList& lines);
+
+// The [expressions] of a text, each without its brackets, as ExpandBrackets
+// finds them; an unclosed bracket ends the list.
+QStringList rpBracketExpressions(const QString& text);
 
 // Draws the object for a paint, a print or an export, which must not raise:
 // an object that cannot draw what it holds (a barcode of a value its kind

@@ -205,6 +205,12 @@ void TrpBarCodeView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
   Tag = keptTag;
 }
 
+QStringList TrpBarCodeView::PrintedExpressions() const {
+  QStringList expressions = TrpView::PrintedExpressions();
+  if (!Memo.isEmpty() && Memo.first().startsWith(QLatin1Char('['))) expressions.append(Memo.first());
+  return expressions;
+}
+
 void TrpBarCodeView::LoadFromStream(TBinaryReader& stream) {
   TrpView::LoadFromStream(stream);
   CheckSum = rpReadByte(stream) != 0;

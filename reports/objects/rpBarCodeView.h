@@ -23,6 +23,8 @@ public:
   // An [expression] in the first line is replaced by its value ("0", which
   // prints nothing, when it fails).
   void WritePrepared(TrpRunContext& run, TBinaryWriter& stream) override;
+  // The Tag's [expressions] and the first line when it is an [expression].
+  QStringList PrintedExpressions() const override;
   // A record of module 1 (an older template) loads as module 2 with half the zoom.
   void LoadFromStream(TBinaryReader& stream) override;
   void SaveToStream(TBinaryWriter& stream) override;

@@ -78,6 +78,12 @@ void TrpCheckBoxView::WritePrepared(TrpRunContext& run, TBinaryWriter& stream) {
   Tag = keptTag;
 }
 
+QStringList TrpCheckBoxView::PrintedExpressions() const {
+  QStringList expressions = TrpView::PrintedExpressions();
+  if (!Memo.isEmpty()) expressions.append(Memo.first());
+  return expressions;
+}
+
 void TrpCheckBoxView::SendToExport(TrpRunContext& run) {
   TrpView::SendToExport(run);
   if (run.ExportText) run.ExportText(DrawRect, Left, Top, IsChecked(Memo) ? QStringLiteral("X") : QString(), 0, this);

@@ -16,6 +16,8 @@ public:
   void Draw(TrpRunContext& run, QPainter* canvas) override;
   // The first memo line's value, truncated toward zero, replaces the line.
   void WritePrepared(TrpRunContext& run, TBinaryWriter& stream) override;
+  // The Tag's [expressions] and the first memo line.
+  QStringList PrintedExpressions() const override;
   // The object callback, then the text "X" when checked (else empty).
   void SendToExport(TrpRunContext& run) override;
   void LoadFromStream(TBinaryReader& stream) override;

@@ -80,6 +80,12 @@ void TrpRichView::ExpandExpressions(TrpRunContext& run, TrpRichText& text) {
   }
 }
 
+QStringList TrpRichView::PrintedExpressions() const {
+  QStringList expressions = TrpView::PrintedExpressions();
+  if (!(Flags & mfTextOnly)) expressions += rpBracketExpressions(text_->Text());
+  return expressions;
+}
+
 void TrpRichView::PrepareWorkArea(TrpRunContext& run) {
   expanded_.CopyFrom(*text_);
   if (!(Flags & mfTextOnly)) ExpandExpressions(run, expanded_);

@@ -28,6 +28,8 @@ public:
   void WriteXmlElement(QString& element) override;
   void AddContextMenuItems(QList<TrpContextMenuItem>& items) override;
   void OpenEditor() override;
+  // The Tag's and, unless TextOnly, the text's [expressions].
+  QStringList PrintedExpressions() const override;
   int CalcHeight(TrpRunContext& run) override;
   int MinimumHeight() override { return 8; }
   int RemainingHeight() override;
