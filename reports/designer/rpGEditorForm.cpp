@@ -3,14 +3,16 @@
 #include "reports/designer/rpDesignerFiles.h"
 #include "reports/designer/rpDialogButtons.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpImageFiles.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpUtils.h"
 #include "reports/engine/rpView.h"
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -27,6 +29,27 @@ quint8 GraphicKindOfFile(const QString& fileName) {
   if (suffix == QLatin1String("ico")) return kIconKind;
   if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return kJpegKind;
   return kBitmapKind;
+}
+
+// The clipboard's picture: the bytes of the first picture format it offers
+// that Qt reads, judged whole before they are decoded (a decoder fills what
+// a cut file lacks with grey), else a picture this process put there. Null,
+// with `fault` saying why, when there is none.
+QImage ClipboardPicture(QString& fault) {
+  fault = rpInvalidPictureText();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime) return {};
+  const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+  for (const QString& format : mime->formats()) {
+    if (!readable.contains(format.toLatin1())) continue;
+    const QByteArray bytes = mime->data(format);
+    if (rpImageFileCut(bytes)) {
+      fault = rpIncompletePictureText();
+      return {};
+    }
+    if (QImage image = QImage::fromData(bytes); !image.isNull()) return image;
+  }
+  return qvariant_cast<QImage>(mime->imageData());
 }
 
 void DrawWorkingPicture(QPainter& painter, const TrpGraphic& picture, QSize area, const QPalette& palette) {
@@ -46,8 +69,6 @@ void DrawWorkingPicture(QPainter& painter, const TrpGraphic& picture, QSize area
 }
 
 } // namespace
-
-QString rpInvalidPictureText() { return QStringLiteral("Neplatný obrázok"); }
 
 TrpGEditorForm::TrpGEditorForm(QWidget* parent) : TrpObjEditorForm(parent) {
   SetCaption(rpLoadStr(53460));
@@ -96,12 +117,14 @@ int TrpGEditorForm::ShowEditor(TrpView* object) {
 }
 
 bool TrpGEditorForm::LoadPicture(const QString& fileName) {
-  QFile file(fileName);
+  QString fault;
+  const QByteArray bytes = rpReadPictureFile(fileName, fault);
   TrpGraphic loaded;
-  if (file.open(QIODevice::ReadOnly)) loaded.Load(GraphicKindOfFile(fileName), file.readAll());
-  // Metafiles of other programs and broken files decode to nothing: the picture stays.
-  if (loaded.Size().isEmpty()) {
-    rpGlobals().ErrorBox(rpInvalidPictureText(), rpLoadStr(55206));
+  loaded.Load(GraphicKindOfFile(fileName), bytes);
+  // Metafiles of other programs, broken files and files cut short: the picture stays.
+  if (fault.isEmpty()) fault = loaded.IsEmpty() ? rpInvalidPictureText() : loaded.Fault();
+  if (!fault.isEmpty()) {
+    rpGlobals().ErrorBox(fault, rpLoadStr(55206));
     return false;
   }
   Working = loaded;
@@ -110,9 +133,10 @@ bool TrpGEditorForm::LoadPicture(const QString& fileName) {
 }
 
 bool TrpGEditorForm::PastePicture() {
-  const QImage image = QGuiApplication::clipboard()->image();
+  QString fault;
+  const QImage image = ClipboardPicture(fault);
   if (image.isNull()) {
-    rpGlobals().ErrorBox(rpInvalidPictureText(), rpLoadStr(55206));
+    rpGlobals().ErrorBox(fault, rpLoadStr(55206));
     return false;
   }
   QByteArray bytes;

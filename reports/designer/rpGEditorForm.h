@@ -16,10 +16,12 @@ public:
 
   // Edits the picture of a picture object; the modal result (Cancel for any other object).
   int ShowEditor(TrpView* object) override;
-  // A picture file into the working picture; a kind Qt cannot decode shows
-  // the graphics error and keeps the picture. False when refused.
+  // A picture file into the working picture. A file that cannot be read
+  // whole, that ends before its picture does (a copy broken off) or that Qt
+  // cannot decode is refused, saying why, and the picture stays. False when refused.
   bool LoadPicture(const QString& fileName);
-  // The clipboard's picture; none shows the graphics error.
+  // The clipboard's picture, refused like a file's when there is none or
+  // its bytes end before the picture does.
   bool PastePicture();
   void ClearPicture() { Working.Clear(); }
 
@@ -32,6 +34,3 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
-
-// The text of the graphics error.
-QString rpInvalidPictureText();

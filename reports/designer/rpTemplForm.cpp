@@ -2,8 +2,9 @@
 #include "core/ui/FileDialog.h"
 #include "reports/designer/rpDesignerFiles.h"
 #include "reports/designer/rpDialogButtons.h"
-#include "reports/designer/rpGEditorForm.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpImageFiles.h"
+#include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpUtils.h"
 #include <QtCore/QFileInfo>
@@ -104,7 +105,7 @@ TrpTemplNewForm::TrpTemplNewForm(QWidget* parent) : TForm(parent) {
   connect(BrowseButton, &QPushButton::clicked, this, [this] {
     const QString file =
         TFileDialog::OpenFileName(this, QString(), QString(), rpLoadStr(55217) + QStringLiteral(" (*.bmp)"));
-    if (!file.isEmpty() && !LoadPicture(file)) rpGlobals().ErrorBox(rpInvalidPictureText(), rpLoadStr(55206));
+    if (!file.isEmpty()) LoadPicture(file);
   });
   CommentMemo->setFocus();
 }
@@ -115,8 +116,15 @@ QStringList TrpTemplNewForm::Comment() const {
 }
 
 bool TrpTemplNewForm::LoadPicture(const QString& fileName) {
-  QImage picture(fileName);
-  if (picture.isNull()) return false;
+  QString fault;
+  const QByteArray bytes = rpReadPictureFile(fileName, fault);
+  // A bitmap cut short would show its missing rows black in the list of templates.
+  if (fault.isEmpty() && rpImageFileCut(bytes)) fault = rpIncompletePictureText();
+  const QImage picture = fault.isEmpty() ? QImage::fromData(bytes) : QImage();
+  if (picture.isNull()) {
+    rpGlobals().ErrorBox(fault.isEmpty() ? rpInvalidPictureText() : fault, rpLoadStr(55206));
+    return false;
+  }
   picture_ = picture;
   PictureImage->setPixmap(TemplatePreview(picture_));
   return true;

@@ -37,7 +37,9 @@ public:
 
   QStringList Comment() const;
   QImage Picture() const { return picture_; }
-  // Loads a bitmap file as the picture; false (the picture unchanged) when it is none.
+  // Loads a bitmap file as the picture; one that cannot be read whole, ends
+  // before its picture does or is none is refused, saying why, and the
+  // picture stays (false).
   bool LoadPicture(const QString& fileName);
 
   QPlainTextEdit* CommentMemo;

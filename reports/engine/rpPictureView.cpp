@@ -1,6 +1,8 @@
 #include "reports/engine/rpPictureView.h"
 #include "core/DataSet.h"
+#include "core/Exception.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpImageFiles.h"
 #include "reports/engine/rpParser.h"
 #include "reports/engine/rpReportDesigner.h"
 #include "reports/engine/rpStream.h"
@@ -71,16 +73,23 @@ struct TrpGraphic::TShared {
     Decode();
     return recording_;
   }
+  bool Cut() const {
+    Decode();
+    return cut_;
+  }
 
 private:
   void Decode() const {
     std::call_once(decoded_, [this] {
+      cut_ = Kind != 2 && rpImageFileCut(Data);
+      if (cut_) return;
       if (const char* format = FormatOf(Kind)) image_ = QImage::fromData(Data, format);
       // A recording that fails its own header check has empty bounds and is not drawn.
       if (Kind == 2 && !Data.isEmpty()) recording_.setData(Data.constData(), uint(Data.size()));
     });
   }
   mutable std::once_flag decoded_;
+  mutable bool cut_ = false;
   mutable QImage image_;
   mutable QPicture recording_;
 };
@@ -102,6 +111,18 @@ const QImage& TrpGraphic::Image() const {
 const QPicture& TrpGraphic::Recording() const {
   static const QPicture none;
   return shared_ ? shared_->DecodedRecording() : none;
+}
+
+QString TrpGraphic::Fault() const {
+  if (IsEmpty()) return {};
+  if (shared_->Cut()) return rpIncompletePictureText();
+  return Size().isEmpty() ? rpInvalidPictureText() : QString();
+}
+
+QString rpInvalidPictureText() { return QStringLiteral("Neplatný obrázok"); }
+
+QString rpIncompletePictureText() {
+  return QStringLiteral("Neúplný obrázok: súbor sa končí skôr ako obrázok, zrejme sa neskopíroval celý.");
 }
 
 QSize TrpGraphic::Size() const {
@@ -256,6 +277,8 @@ QRect TrpPictureView::TargetRect() const {
 }
 
 void TrpPictureView::Draw(TrpRunContext& run, QPainter* canvas) {
+  // A picture that cannot be shown whole is refused, not drawn with a grey part.
+  if (const QString fault = Picture.Fault(); !fault.isEmpty() && run.EngineMode) throw Exception(fault);
   PrepareDrawing(run, canvas);
   ToDeviceCoords(!run.EngineMode);
   PaintBackground(run);

@@ -15,7 +15,8 @@ class TField;
 // of an object holding a camera's photo costs no pixels (an undo step, the
 // object clipboard). Bitmaps, icons and JPEG images are decoded by Qt's image
 // readers into Image, metafiles (QPicture recordings in this system) into
-// Recording.
+// Recording. A file that ends before its picture does (rpImageFileCut) is
+// not decoded: nothing draws the part it lacks.
 class TrpGraphic {
 public:
   // Takes the bytes of a graphic of the kind, in place of what it held.
@@ -24,12 +25,16 @@ public:
   quint8 Kind() const;
   const QByteArray& Data() const;
   bool IsEmpty() const { return Kind() == 0 || Data().isEmpty(); }
-  // Null for metafiles and for data Qt cannot decode.
+  // Null for metafiles, for data Qt cannot decode and for a file cut short.
   const QImage& Image() const;
   // A metafile's drawing; null for the other kinds.
   const QPicture& Recording() const;
   // The decoded size in pixels; empty when nothing could be decoded.
   QSize Size() const;
+  // Why the graphic cannot be shown as it is, in the user's words: its file
+  // ends before the picture (rpIncompletePictureText) or its bytes are no
+  // picture of its kind (rpInvalidPictureText). Empty when it can, and for none.
+  QString Fault() const;
   // Whether both are copies of one load, sharing its bytes and decoded form.
   bool SharesWith(const TrpGraphic& other) const { return shared_ == other.shared_; }
 
@@ -68,6 +73,8 @@ public:
   // The rectangle the picture is drawn into inside DrawRect (device units).
   QRect TargetRect() const;
   // Background, the graphic in TargetRect (no icon on a printer), frame.
+  // Outside the designer a graphic with a Fault raises it, so the object is
+  // left blank and told (rpDrawOrLeaveBlank).
   void Draw(TrpRunContext& run, QPainter* canvas) override;
 
   // The number by which scripts refer to this object's picture (PICTURE):
@@ -87,3 +94,8 @@ private:
 };
 
 enum : quint16 { pfStretched = 1, pfCenter = 2, pfKeepAspect = 4 };
+
+// The words for a picture that is refused: bytes that are no picture, and a
+// file that ends before its picture does (a copy broken off).
+QString rpInvalidPictureText();
+QString rpIncompletePictureText();

@@ -858,14 +858,19 @@ QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas
     object.Draw(run, canvas);
   } catch (const Exception& error) {
     geometry() = kept;
-    refusal = run.OutputPage < 0 ? QStringLiteral("Objekt %1 sa nedá zobraziť: %2").arg(object.Name, error.Message())
-                                 : QStringLiteral("Objekt %1 na strane %2 sa nedá zobraziť: %3")
-                                       .arg(object.Name)
-                                       .arg(run.OutputPage + 1)
-                                       .arg(error.Message());
-    if (run.OutputRefusals && !run.OutputRefusals->contains(refusal)) run.OutputRefusals->append(refusal);
+    refusal = rpNoteBlankObject(object, run, error.Message());
   }
   if (canvas) canvas->restore();
+  return refusal;
+}
+
+QString rpNoteBlankObject(const TrpView& object, TrpRunContext& run, const QString& why) {
+  const QString refusal = run.OutputPage < 0 ? QStringLiteral("Objekt %1 sa nedá zobraziť: %2").arg(object.Name, why)
+                                             : QStringLiteral("Objekt %1 na strane %2 sa nedá zobraziť: %3")
+                                                   .arg(object.Name)
+                                                   .arg(run.OutputPage + 1)
+                                                   .arg(why);
+  if (run.OutputRefusals && !run.OutputRefusals->contains(refusal)) run.OutputRefusals->append(refusal);
   return refusal;
 }
 

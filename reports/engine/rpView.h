@@ -333,6 +333,9 @@ QStringList rpBracketExpressions(const QString& text);
 // Answers the refusal in the user's words, naming the object and the
 // run's OutputPage, and adds it to the run's OutputRefusals; empty when it drew.
 QString rpDrawOrLeaveBlank(TrpView& object, TrpRunContext& run, QPainter* canvas);
+// The refusal of an object an output leaves blank for `why`, worded and kept
+// as rpDrawOrLeaveBlank does; answers it.
+QString rpNoteBlankObject(const TrpView& object, TrpRunContext& run, const QString& why);
 
 // What the painter can show, in its own coordinates: its device within its
 // clip. A recording has no size of its own: its clip, or without one the

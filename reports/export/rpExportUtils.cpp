@@ -76,6 +76,10 @@ double rpPictureScale(const QSizeF& size) {
 QImage rpGraphicAsImage(const TrpPictureView& picture) {
   const TrpGraphic& graphic = picture.Picture;
   if (graphic.IsEmpty()) return {};
+  if (const QString fault = graphic.Fault(); !fault.isEmpty()) {
+    rpNoteBlankObject(picture, rpRun(), fault);
+    return {};
+  }
   if (!graphic.Image().isNull()) return graphic.Image().convertToFormat(QImage::Format_RGB32);
   if (graphic.Recording().isNull()) return {};
   // The recording's bounds are what its file says: a bitmap of them is held to the pictures' most pixels.

@@ -67,7 +67,8 @@ QString rpBareName(const QString& fileName);
 
 class TrpPictureView;
 // The picture object's graphic as a bitmap (metafiles drawn at the object's
-// size); a null image when the object holds nothing that can be shown.
+// size); a null image when the object holds nothing that can be shown, the
+// refusal of one that cannot be shown whole noted (rpNoteBlankObject).
 class QImage rpGraphicAsImage(const TrpPictureView& picture);
 
 // The paper of the page of `view`, report pixels from its corner; empty for

@@ -10,15 +10,20 @@
 #include "reports/designer/rpDesignerForm.h"
 #include "reports/designer/rpDesignerPage.h"
 #include "reports/designer/rpDesignerSettings.h"
+#include "reports/designer/rpGEditorForm.h"
 #include "reports/engine/rpPage.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/ui/rpDock.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -175,6 +180,50 @@ TEST_F(DesignerPicture, PastedPhotosShareThePictureTheCopyTook) {
   EXPECT_TRUE(saved.value(S("Foto")).isEmpty());
   for (const QString& name : saved.keys())
     if (name != S("Foto")) EXPECT_EQ(saved.value(name), jpeg) << name.toStdString();
+}
+
+// A picture copied only in part (a stick pulled, a disk full) is refused at
+// each way into the picture editor, a file chosen and a paste, saying in
+// Slovak that it is incomplete, and the template keeps its photo.
+TEST_F(DesignerPicture, APictureCopiedOnlyInPartIsRefusedAndTheTemplateKeepsItsPhoto) {
+  QImage logo(300, 200, QImage::Format_RGB32);
+  logo.fill(QColor(30, 90, 160));
+  QByteArray bitmap;
+  {
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "BMP"));
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cut[] = {{"fotka.jpg", jpeg.left(jpeg.size() * 2 / 3)}, {"logo.bmp", bitmap.left(bitmap.size() / 2)}};
+  for (const auto& file : cut) {
+    QFile written(folder.filePath(QLatin1String(file.name)));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    ASSERT_EQ(written.write(file.bytes), file.bytes.size());
+  }
+  const QString incomplete = S("Neúplný obrázok: súbor sa končí skôr ako obrázok, zrejme sa neskopíroval celý.");
+  auto form = OpenOnThePhoto();
+  WhenModal<TrpGEditorForm>([&](TrpGEditorForm* editor) {
+    for (const auto& file : cut) {
+      errors.clear();
+      EXPECT_FALSE(editor->LoadPicture(folder.filePath(QLatin1String(file.name)))) << file.name;
+      EXPECT_EQ(errors, QStringList(S("Chyba: ") + incomplete)) << file.name;
+    }
+    auto* mime = new QMimeData;
+    mime->setData(S("image/jpeg"), cut[0].bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    errors.clear();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(errors, QStringList(S("Chyba: ") + incomplete)) << "the paste";
+    EXPECT_TRUE(editor->Working.SharesWith(Picture().Picture)) << "the editor keeps the photo";
+    editor->SetModalResult(mrOk);
+  });
+  QTest::mouseDClick(form->Workspace(), Qt::LeftButton, {}, ClickPoint(Picture()));
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(Picture().Picture.Data(), jpeg);
+  EXPECT_EQ(SavedPhotos(*form), (QMap<QString, QByteArray>{{S("Foto"), jpeg}})) << "the file keeps the photo's bytes";
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "ReportFixture.h"
 #include "core/DataSet.h"
+#include "reports/engine/rpImageFiles.h"
 #include "reports/engine/rpPictureView.h"
 #include "reports/engine/rpReport.h"
 #include "reports/engine/rpValue.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
+#include <functional>
 
 namespace {
 
@@ -299,6 +303,164 @@ TEST_F(ReportFixture, PictureDrawsItsGraphic) {
     EXPECT_EQ((QList<int>{picture.Left, picture.Top, picture.Width, picture.Height}), (QList<int>{10, 10, 40, 20}))
         << c.name << ": design coordinates restored";
   }
+}
+
+// A JPEG with an embedded thumbnail (a camera's EXIF block): the thumbnail's
+// own end-of-image marker lies inside the first segment.
+QByteArray WithThumbnail(const QByteArray& jpeg, const QByteArray& thumbnail) {
+  QByteArray segment("\xFF\xE1");
+  const QByteArray body = QByteArray("Exif\0\0", 6) + thumbnail;
+  segment += char((body.size() + 2) >> 8);
+  segment += char((body.size() + 2) & 0xFF);
+  return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
+QByteArray Progressive(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPG");
+  writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  return bytes;
+}
+
+// Where the first segment of a JPEG's header with `marker` ends, the header's
+// segments walked one after the other; -1 when there is none.
+qsizetype AfterSegment(const QByteArray& jpeg, uchar marker) {
+  qsizetype at = 2;
+  while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+    const qsizetype end = at + 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    if (uchar(jpeg[at + 1]) == marker) return end;
+    if (uchar(jpeg[at + 1]) == 0xDA) break;
+    at = end;
+  }
+  return -1;
+}
+
+// A picture file that ends before its picture does is told from a whole one,
+// whatever inside it looks like an end; bytes of other kinds are not judged.
+TEST(ImageFiles, APictureCutShortIsToldFromAWholeOne) {
+  QImage photo(64, 48, QImage::Format_RGB32);
+  photo.fill(qRgb(40, 120, 200));
+  QPainter(&photo).fillRect(10, 10, 30, 20, qRgb(220, 40, 30));
+  const QByteArray jpeg = Encoded(photo, "JPG");
+  const QByteArray exif = WithThumbnail(jpeg, Encoded(Filled(8, 8, qRgb(1, 2, 3)), "JPG"));
+  const QByteArray progressive = Progressive(photo);
+  const QByteArray bmp = Encoded(photo, "BMP");
+  const QByteArray indexed = Encoded(photo.convertToFormat(QImage::Format_Indexed8), "BMP");
+  const QByteArray png = Encoded(photo, "PNG");
+  const QByteArray ico = Encoded(Filled(16, 16, qRgb(0, 0, 255)), "ICO");
+  ASSERT_FALSE(jpeg.isEmpty() || bmp.isEmpty() || png.isEmpty() || progressive.isEmpty());
+  ASSERT_GT(AfterSegment(jpeg, 0xDA), 0);
+  ASSERT_GT(AfterSegment(exif, 0xE1), 0);
+  ASSERT_GT(AfterSegment(progressive, 0xDA), 0);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool cut;
+  } cases[] = {
+      {"whole JPEG", jpeg, false},
+      {"JPEG with bytes after its end", jpeg + QByteArray(100, 'x'), false},
+      {"JPEG without its end marker", jpeg.chopped(2), true},
+      {"JPEG cut inside its picture", jpeg.left(jpeg.size() * 3 / 4), true},
+      {"JPEG cut inside its header", jpeg.left(10), true},
+      {"JPEG cut after its first scan's header", jpeg.left(AfterSegment(jpeg, 0xDA)), true},
+      {"whole JPEG with a thumbnail", exif, false},
+      {"JPEG cut just after its thumbnail's end", exif.left(AfterSegment(exif, 0xE1)), true},
+      {"whole progressive JPEG", progressive, false},
+      {"progressive JPEG cut after its first scan", progressive.left(AfterSegment(progressive, 0xDA) + 40), true},
+      {"whole BMP", bmp, false},
+      {"BMP with bytes after its pixels", bmp + QByteArray(10, '\0'), false},
+      {"BMP cut inside its pixels", bmp.left(bmp.size() - 1), true},
+      {"BMP cut inside its header", bmp.left(20), true},
+      {"whole BMP of a palette", indexed, false},
+      {"BMP of a palette cut", indexed.left(indexed.size() / 2), true},
+      {"whole PNG", png, false},
+      {"PNG without its end chunk", png.chopped(12), true},
+      {"PNG cut inside its data", png.left(png.size() / 2), true},
+      {"whole icon", ico, false},
+      {"icon cut", ico.left(ico.size() - 5), true},
+      {"a text named .jpg", QByteArray("Toto nie je obrázok."), false},
+      {"nothing", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    if (c.bytes.isEmpty() && QByteArray(c.name) != "nothing") continue; // no writer for the format here
+    EXPECT_EQ(rpImageFileCut(c.bytes), c.cut) << c.name;
+  }
+}
+
+// A picture object whose graphic is cut short says so and draws nothing of
+// it: not in the designer's editor, not grey on paper. Whether it came in
+// from a file, a blob field or a template, the output leaves the object
+// blank and tells why; a whole one draws.
+TEST_F(ReportFixture, APictureCutShortIsLeftBlankAndTold) {
+  const QByteArray jpeg = Encoded(Filled(40, 20, qRgb(0, 0, 255)), "JPG");
+  const QByteArray cut = jpeg.left(jpeg.size() - 40);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("fotka.jpg"));
+  {
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    ASSERT_EQ(written.write(cut), cut.size());
+  }
+  BlobDataSet data;
+  data.blob = cut;
+  data.Open();
+  const QVariant none;
+  const struct {
+    const char* name;
+    std::function<void(TrpPictureView&)> load;
+  } routes[] = {
+      {"a file of a script",
+       [&](TrpPictureView& p) {
+         p.CallMethod(rpRun(), QStringLiteral("LOADFROMFILE"), QStringLiteral("'%1'").arg(file), none, none);
+       }},
+      {"a blob field",
+       [&](TrpPictureView& p) {
+         p.BlobType = 1;
+         p.LoadFromBlobField(&data.FieldByName(QStringLiteral("FOTO")));
+       }},
+      {"a template", [&](TrpPictureView& p) { p.Picture.Load(4, cut); }},
+  };
+  rpRun().EngineMode = true;
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    TrpPictureView picture;
+    picture.Name = QStringLiteral("Foto");
+    picture.FrameTyp = 0;
+    picture.SetBounds(10, 10, 40, 20);
+    route.load(picture);
+    EXPECT_EQ(picture.Picture.Data(), cut) << "the bytes are kept as they came";
+    EXPECT_EQ(picture.Picture.Fault(), rpIncompletePictureText());
+    EXPECT_TRUE(picture.Picture.Image().isNull()) << "nothing decoded to draw grey";
+    QStringList told;
+    rpRun().OutputRefusals = &told;
+    QImage canvas(60, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const QString refusal = rpDrawOrLeaveBlank(picture, rpRun(), &painter);
+    painter.end();
+    rpRun().OutputRefusals = nullptr;
+    EXPECT_EQ(refusal, QStringLiteral("Objekt Foto sa nedá zobraziť: ") + rpIncompletePictureText());
+    EXPECT_EQ(told, QStringList(refusal));
+    QImage blank(60, 40, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(canvas, blank) << "nothing of the picture is drawn";
+  }
+  TrpPictureView whole;
+  whole.Picture.Load(4, jpeg);
+  whole.SetBounds(10, 10, 40, 20);
+  QImage canvas(60, 40, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  EXPECT_TRUE(rpDrawOrLeaveBlank(whole, rpRun(), &painter).isEmpty());
+  painter.end();
+  EXPECT_GT(qBlue(canvas.pixel(30, 20)), 200);
+  EXPECT_TRUE(whole.Picture.Fault().isEmpty());
+  TrpPictureView text;
+  text.Picture.Load(4, QByteArray("Toto nie je obrázok."));
+  EXPECT_EQ(text.Picture.Fault(), rpInvalidPictureText());
 }
 
 } // namespace
