@@ -1647,4 +1647,268 @@ INSTANTIATE_TEST_SUITE_P(
 #undef FULL_NAME_FILLED
 #undef FULL_NAME_PRINTED
 
+// --- several records printed together
+
+// The lines a PDF reader finds in a print, each simplified, without the
+// empty ones and those of the page's frame (`frame`: the page number, a page
+// header), so that each record's part can be set beside its print alone.
+QStringList PartLines(const QString& text, const QRegularExpression& frame) {
+  QStringList lines;
+  for (QString line : QString(text).replace(QChar(0xA0), QLatin1Char(' ')).split(QRegularExpression(S("[\n\f]")))) {
+    line = line.simplified();
+    if (!line.isEmpty() && !frame.match(line).hasMatch()) lines.append(line);
+  }
+  return lines;
+}
+
+// Two records of each template that prints one document (or one block) a
+// record, marked together in their register and printed into a PDF, and each
+// printed alone.
+class SeveralRecords : public ShippedPdf {
+public:
+  // Two base-permit payments of two items each.
+  QList<int> AddBasicPayments() {
+    QList<int> payments;
+    const struct {
+      int member;
+      const char *meno, *priezvisko;
+      double first, second, total;
+    } paid[] = {{stastny, "Ľubomír", "Šťastný", 25.5, 12, 37.5}, {ciern, "Ján", "Čierny", 40, 7.25, 47.25}};
+    for (const auto& p : paid) {
+      const int payment = Pay(p.member, 2026, p.first, QDate(2026, 2, 3));
+      Exec(S("insert into e_povolenky2 (jedin,e_povolenky,rok,cena,doplnkovy_udaj,typ_platby) "
+             "values (gen_id(e_povolenky2_id,1),:E,2026,:C,'známka',0)"),
+           {{S("E"), payment}, {S("C"), p.second}});
+      Exec(S("update e_povolenky set typ_povolenky=0,meno=:M,priezvisko=:P,spolu=:S where jedin=:J"),
+           {{S("M"), QString::fromUtf8(p.meno)},
+            {S("P"), QString::fromUtf8(p.priezvisko)},
+            {S("S"), p.total},
+            {S("J"), payment}});
+      payments.append(payment);
+    }
+    return payments;
+  }
+  QList<int> AddGuestPayments() {
+    QList<int> payments;
+    for (const auto& [member, price] : {std::pair{stastny, 25.5}, std::pair{ciern, 8.0}}) {
+      payments.append(Pay(member, 2026, price, QDate(2026, 5, 2), 0));
+      Exec(S("update e_povolenky set typ_povolenky=2,spolu=:S where jedin=:J"),
+           {{S("S"), price}, {S("J"), payments.last()}});
+    }
+    return payments;
+  }
+  void PrintPayments(const QString& tag, const QList<int>& marked, void (*print)()) {
+    ASSERT_TRUE(TempSpracujClear(tag));
+    for (int key : marked)
+      ASSERT_TRUE(TempSpracujAdd(key, tag));
+    print();
+  }
+  QList<int> AddCashDocuments() {
+    AddCashMovements();
+    return IntColumn(S("select jedin from e_pokladna order by jedin"));
+  }
+  // An invoice of 60 items, two pages long, and one of a single item.
+  QList<int> AddInvoices() {
+    Exec(S("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) "
+           "values (gen_id(c_druhy_dokladov_id,1),2026,'FV','Faktúry vystavené',11)"));
+    QList<int> keys;
+    for (const auto& [number, customer, items] :
+         {std::tuple{1, "Rybárske potreby s.r.o.", 60}, std::tuple{2, "Obec Spišská Sobota", 1}}) {
+      keys.append(Column(S("select gen_id(e_faktury_id,1) from rdb$database")).value(0).toInt());
+      Exec(S("insert into e_faktury (jedin,rok,typ,druh_dokladu,p1,p2,uhradene,datum,odb_nazov,odb_mesto,dod_nazov,"
+             "dod_mesto) values (:J,2026,11,'FV',:P,0,0,'2026-12-11',:O,'Košice','MO SRZ Žilina','Žilina')"),
+           {{S("J"), keys.last()}, {S("P"), number}, {S("O"), QString::fromUtf8(customer)}});
+      for (int item = 1; item <= items; ++item)
+        Exec(S("insert into e_faktury_polozky (jedin,e_faktury,nazov,mnozstvo,mj,mj_zaklad,mj_dph,sadzba_dph) "
+               "values (gen_id(e_faktury_polozky_id,1),:F,:N,2,'ks',50,10,20)"),
+             {{S("F"), keys.last()}, {S("N"), S("Položka %1").arg(item)}});
+    }
+    return keys;
+  }
+  // A second competition of one round beside the first, three competitors in it.
+  QList<int> AddCompetitions() {
+    AddCompetition();
+    Exec(S("insert into e_preteky (jedin,rok,termin_od,termin_do,c_lig,druh,disciplina,miesto,nazov,trat) "
+           "values (2,2026,'2026-06-20','2026-06-20',(select min(jedin) from c_lig),'2. kolo','plávaná','Martin',"
+           "'Pohár Turca','Turiec')"));
+    Exec(S("insert into e_preteky_kola (jedin,e_preteky,cislo,cislo_v_roku,nazov) values (2,2,1,2,'Sobota')"));
+    for (const auto& [key, competitor, team, peg, cips] :
+         {std::tuple{101, 1, 1, 1, 700}, std::tuple{102, 3, 2, 2, 1500}, std::tuple{103, 6, 1, 3, 200}})
+      Exec(S("insert into e_preteky_pretekari (jedin,e_preteky_kola,e_preteky,c_pretekari,c_druzstva_pretekarov,"
+             "sektor,sektor_cislo,cips,trestne_miesto) values (:K,2,2,:P,:D,'A',:S,:C,0)"),
+           {{S("K"), key}, {S("P"), competitor}, {S("D"), team}, {S("S"), peg}, {S("C"), cips}});
+    return {1, 2};
+  }
+  // Two inspections of one guard, each with its inspector and an inspected person.
+  QList<int> AddInspections() {
+    const int guard = Column(S("select gen_id(c_clenov_rs_id,1) from rdb$database")).value(0).toInt();
+    Exec(S("insert into c_clenov_rs (jedin,c_clenov,cislo_odznaku,cislo_osvedcenia,datum_od) "
+           "values (:G,:C,'17','S-17','2020-01-01')"),
+         {{S("G"), guard}, {S("C"), stastny}});
+    QList<int> keys;
+    for (const auto& [day, note, person, offence] : {std::tuple{1, "Ranná kontrola", "Kňazovický", "bez povolenky"},
+                                                     std::tuple{2, "Večerná kontrola", "Ďurana", "lov mimo revíru"}}) {
+      keys.append(Column(S("select gen_id(e_rs_id,1) from rdb$database")).value(0).toInt());
+      Exec(S("insert into e_rs (jedin,rok,kontrola_od,kontrola_do,sukromne_vozidlo,uhradene,poznamka) "
+             "values (:E,2026,:OD,:DO,0,1,:N)"),
+           {{S("E"), keys.last()},
+            {S("OD"), QDateTime(QDate(2026, 5, day), QTime(8, 0))},
+            {S("DO"), QDateTime(QDate(2026, 5, day), QTime(12, 0))},
+            {S("N"), QString::fromUtf8(note)}});
+      Exec(S("insert into e_rs_kontrolori (jedin,e_rs,c_clenov_rs) values (gen_id(e_rs_kontrolori_id,1),:E,:G)"),
+           {{S("E"), keys.last()}, {S("G"), guard}});
+      Exec(S("insert into e_rs_kontrolovani (jedin,e_rs,c_clenov_rs,meno,priezvisko,ulica,mesto,priestupok) "
+             "values (gen_id(e_rs_kontrolovani_id,1),:E,:G,'Ďuro',:P,'Lesná 4','Trnava',:O)"),
+           {{S("E"), keys.last()},
+            {S("G"), guard},
+            {S("P"), QString::fromUtf8(person)},
+            {S("O"), QString::fromUtf8(offence)}});
+    }
+    return keys;
+  }
+  // The competition's first round and a second one, of three competitors.
+  QList<int> AddRounds() {
+    AddCompetition();
+    Exec(S("insert into e_preteky_kola (jedin,e_preteky,cislo,cislo_v_roku,nazov) values (2,1,2,2,'Nedeľa')"));
+    for (const auto& [key, competitor, team, peg, cips] :
+         {std::tuple{101, 1, 1, 1, 700}, std::tuple{102, 3, 2, 2, 1500}, std::tuple{103, 6, 1, 3, 200}})
+      Exec(S("insert into e_preteky_pretekari (jedin,e_preteky_kola,e_preteky,c_pretekari,c_druzstva_pretekarov,"
+             "sektor,sektor_cislo,cips,trestne_miesto) values (:K,2,1,:P,:D,'A',:S,:C,0)"),
+           {{S("K"), key}, {S("P"), competitor}, {S("D"), team}, {S("S"), peg}, {S("C"), cips}});
+    return {1, 2};
+  }
+  // Work duty of two members, the first of two days: each member is a record
+  // of the print (a group with its total).
+  QList<int> AddWorkDuty() {
+    for (const auto& [member, day, hours] :
+         {std::tuple{stastny, 11, 2.5}, std::tuple{stastny, 18, 3.0}, std::tuple{ciern, 11, 4.0}})
+      Exec(S("insert into e_brigady (jedin,rok,datum,c_clenov,hodiny,popis) "
+             "values (gen_id(e_brigady_id,1),2026,:D,:C,:H,'Čistenie brehov')"),
+           {{S("D"), QDate(2026, 4, day)}, {S("C"), member}, {S("H"), hours}});
+    return {stastny, ciern};
+  }
+  // Marks the rows of the keys in the list.
+  static void Mark(TListPattern& list, const QList<int>& keys) {
+    list.btnRefreshClick();
+    for (int key : keys) {
+      ASSERT_TRUE(list.LocateKey(key)) << key;
+      QTest::keyClick(list.gr1, Qt::Key_Insert);
+    }
+  }
+  QList<int> IntColumn(const QString& sql) {
+    QList<int> values;
+    for (const QVariant& value : Column(sql))
+      values.append(value.toInt());
+    return values;
+  }
+};
+
+struct TSeveralCase {
+  const char* file;
+  QList<int> (SeveralRecords::*add)();
+  std::function<void(SeveralRecords&, const QList<int>& marked)> print;
+  const char* frame; // the lines of the page's frame
+};
+
+void PrintTo(const TSeveralCase& c, std::ostream* os) { *os << c.file; }
+
+class SeveralRecordsOf : public SeveralRecords, public ::testing::WithParamInterface<TSeveralCase> {};
+
+// How each register prints the records marked.
+struct Several {
+  static void Basic(SeveralRecords& f, const QList<int>& marked) {
+    f.PrintPayments(S("FB1E244F-A9DE-4FD8"), marked, PrintBasicPermitPayment);
+  }
+  static void Guest(SeveralRecords& f, const QList<int>& marked) {
+    f.PrintPayments(S("74FBA026-8F7F-4A58"), marked, PrintHostPermitPayment);
+  }
+  static void Cash(SeveralRecords&, const QList<int>& marked) {
+    const auto words = TQPLFunctionLibrary::NumberInWords;
+    TQPLFunctionLibrary::NumberInWords = NumberToSlovakWords;
+    const auto restore = qScopeGuard([words] { TQPLFunctionLibrary::NumberInWords = words; });
+    TfrmEPokladna form(nullptr, ProgramSettings.Rok, 1);
+    SeveralRecords::Mark(form.list, marked);
+    TfrmEPokladnaTlac dialog(&form, form.list);
+    dialog.btn1->click();
+  }
+  static void Invoice(SeveralRecords&, const QList<int>& marked) {
+    TfrmEFaktury list(nullptr, ProgramSettings.Rok, 11, 19);
+    SeveralRecords::Mark(list.list, marked);
+    TfrmEFakturyTlac dialog(&list, list.list, list.TypOd);
+    dialog.btn1->click();
+  }
+  static void Inspection(SeveralRecords&, const QList<int>& marked) {
+    TfrmERS form(nullptr, ProgramSettings.Rok);
+    SeveralRecords::Mark(form.list, marked);
+    form.btnTlacClick();
+  }
+  // The work duty of the members marked: all their rows.
+  static void WorkDuty(SeveralRecords& f, const QList<int>& members) {
+    QList<int> rows;
+    for (int member : members)
+      rows += f.IntColumn(S("select jedin from e_brigady where c_clenov=%1 order by jedin").arg(member));
+    TfrmEBrigady form(nullptr, 2026);
+    SeveralRecords::Mark(form.list, rows);
+    TfrmEBrigadyTlac dialog(&form, form.list);
+    dialog.btn1->click();
+  }
+  static void Competition(SeveralRecords&, const QList<int>& marked) {
+    TfrmEPreteky form(nullptr, 2026);
+    SeveralRecords::Mark(form.list, marked);
+    form.list.btnTlacClick();
+  }
+  static void Round(SeveralRecords&, const QList<int>& marked, bool weighing) {
+    TfrmEPreteky form(nullptr, 2026);
+    form.list.btnRefreshClick();
+    form.tabs.ShowTab(1);
+    SeveralRecords::Mark(form.Kola(), marked);
+    TfrmEPretekyKolaTlac dialog(&form, form.Kola());
+    (weighing ? dialog.btn2 : dialog.btn1)->click();
+  }
+};
+
+// Each record's part of a print of several marked records is its print
+// alone, line for line, in the order of the print: a receipt keeps its total
+// and its signature line, whichever receipt it is.
+TEST_P(SeveralRecordsOf, EachRecordsPartIsItsPrintAlone) {
+  const TSeveralCase& c = GetParam();
+  const QList<int> keys = (this->*c.add)();
+  ASSERT_EQ(keys.size(), 2);
+  const QRegularExpression frame(QString::fromUtf8(c.frame));
+  const QString together = PrintedText(S("spolu.pdf"), [&] { c.print(*this, keys); });
+  if (together.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  QList<QStringList> alone;
+  for (int key : keys)
+    alone.append(PartLines(PrintedText(S("sam-%1.pdf").arg(key), [&] { c.print(*this, {key}); }), frame));
+  ASSERT_FALSE(alone[0].isEmpty() || alone[1].isEmpty());
+  EXPECT_NE(alone[0], alone[1]);
+  const QStringList printed = PartLines(together, frame);
+  EXPECT_TRUE(printed == alone[0] + alone[1] || printed == alone[1] + alone[0])
+      << "together:\n"
+      << printed.join(QLatin1Char('\n')).toStdString() << "\n\nalone:\n"
+      << alone[0].join(QLatin1Char('\n')).toStdString() << "\n\nand alone:\n"
+      << alone[1].join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, SeveralRecordsOf,
+    ::testing::Values(
+        TSeveralCase{"Brigady01.rpf", &SeveralRecords::AddWorkDuty, Several::WorkDuty,
+                     "^Brigády podľa mena$|^Dátum Popis práce Hodiny$|^Strana \\d+ z \\d+$"},
+        TSeveralCase{"POV_Zakl.rpf", &SeveralRecords::AddBasicPayments, Several::Basic, "^$"},
+        TSeveralCase{"POV_Host.rpf", &SeveralRecords::AddGuestPayments, Several::Guest, "^$"},
+        TSeveralCase{"PokDoklad.rpf", &SeveralRecords::AddCashDocuments, Several::Cash, "^$"},
+        TSeveralCase{"VF01.rpf", &SeveralRecords::AddInvoices, Several::Invoice, "^$"},
+        TSeveralCase{"KontrolaRS.rpf", &SeveralRecords::AddInspections, Several::Inspection,
+                     "^Strana \\d+ z \\d+$|^Kontroly rybárskej stráže"},
+        TSeveralCase{"PR_VKP.rpf", &SeveralRecords::AddRounds,
+                     [](SeveralRecords& f, const QList<int>& marked) { Several::Round(f, marked, false); }, "^$"},
+        TSeveralCase{"PR_VP.rpf", &SeveralRecords::AddCompetitions, Several::Competition, "^$"},
+        TSeveralCase{"PR_VT.rpf", &SeveralRecords::AddRounds,
+                     [](SeveralRecords& f, const QList<int>& marked) { Several::Round(f, marked, true); }, "^$"}),
+    [](const auto& info) {
+      const std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
 } // namespace
