@@ -29,6 +29,8 @@
 #include "registers/members/fEVyznamenania.h"
 #include "registers/permits/fECeniny.h"
 #include "registers/permits/fECeninyTlac.h"
+#include "registers/permits/fEPovolenky.h"
+#include "registers/permits/fEPovolenkyHost.h"
 #include "registers/permits/fEUlovkyKapitalne.h"
 #include "registers/permits/fEZarybnovanieZdroj.h"
 #include "registers/permits/fPUlovkySumarizacia.h"
@@ -1697,12 +1699,6 @@ public:
     }
     return payments;
   }
-  void PrintPayments(const QString& tag, const QList<int>& marked, void (*print)()) {
-    ASSERT_TRUE(TempSpracujClear(tag));
-    for (int key : marked)
-      ASSERT_TRUE(TempSpracujAdd(key, tag));
-    print();
-  }
   QList<int> AddCashDocuments() {
     AddCashMovements();
     return IntColumn(S("select jedin from e_pokladna order by jedin"));
@@ -1816,11 +1812,16 @@ class SeveralRecordsOf : public SeveralRecords, public ::testing::WithParamInter
 
 // How each register prints the records marked.
 struct Several {
-  static void Basic(SeveralRecords& f, const QList<int>& marked) {
-    f.PrintPayments(S("FB1E244F-A9DE-4FD8"), marked, PrintBasicPermitPayment);
+  // Evidencie › Platby za povolenky: the payments marked, then its print (T).
+  static void Basic(SeveralRecords&, const QList<int>& marked) {
+    TfrmEPovolenky form(nullptr, 2026);
+    SeveralRecords::Mark(form.list, marked);
+    form.btnTlacClick();
   }
-  static void Guest(SeveralRecords& f, const QList<int>& marked) {
-    f.PrintPayments(S("74FBA026-8F7F-4A58"), marked, PrintHostPermitPayment);
+  static void Guest(SeveralRecords&, const QList<int>& marked) {
+    TfrmEPovolenkyZO form(nullptr, 2026);
+    SeveralRecords::Mark(form.list, marked);
+    form.btnTlacClick();
   }
   static void Cash(SeveralRecords&, const QList<int>& marked) {
     const auto words = TQPLFunctionLibrary::NumberInWords;
@@ -1874,9 +1875,9 @@ TEST_P(SeveralRecordsOf, EachRecordsPartIsItsPrintAlone) {
   const TSeveralCase& c = GetParam();
   const QList<int> keys = (this->*c.add)();
   ASSERT_EQ(keys.size(), 2);
+  if (QStandardPaths::findExecutable(S("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   const QRegularExpression frame(QString::fromUtf8(c.frame));
   const QString together = PrintedText(S("spolu.pdf"), [&] { c.print(*this, keys); });
-  if (together.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
   QList<QStringList> alone;
   for (int key : keys)
     alone.append(PartLines(PrintedText(S("sam-%1.pdf").arg(key), [&] { c.print(*this, {key}); }), frame));
