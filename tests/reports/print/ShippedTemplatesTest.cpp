@@ -1735,7 +1735,8 @@ public:
            {{S("K"), key}, {S("P"), competitor}, {S("D"), team}, {S("S"), peg}, {S("C"), cips}});
     return {1, 2};
   }
-  // Two inspections of one guard, each with its inspector and an inspected person.
+  // Two inspections of one guard, each with an inspected person, the first
+  // with its inspector, the second without one.
   QList<int> AddInspections() {
     const int guard = Column(S("select gen_id(c_clenov_rs_id,1) from rdb$database")).value(0).toInt();
     Exec(S("insert into c_clenov_rs (jedin,c_clenov,cislo_odznaku,cislo_osvedcenia,datum_od) "
@@ -1751,8 +1752,9 @@ public:
             {S("OD"), QDateTime(QDate(2026, 5, day), QTime(8, 0))},
             {S("DO"), QDateTime(QDate(2026, 5, day), QTime(12, 0))},
             {S("N"), QString::fromUtf8(note)}});
-      Exec(S("insert into e_rs_kontrolori (jedin,e_rs,c_clenov_rs) values (gen_id(e_rs_kontrolori_id,1),:E,:G)"),
-           {{S("E"), keys.last()}, {S("G"), guard}});
+      if (day == 1)
+        Exec(S("insert into e_rs_kontrolori (jedin,e_rs,c_clenov_rs) values (gen_id(e_rs_kontrolori_id,1),:E,:G)"),
+             {{S("E"), keys.last()}, {S("G"), guard}});
       Exec(S("insert into e_rs_kontrolovani (jedin,e_rs,c_clenov_rs,meno,priezvisko,ulica,mesto,priestupok) "
              "values (gen_id(e_rs_kontrolovani_id,1),:E,:G,'Ďuro',:P,'Lesná 4','Trnava',:O)"),
            {{S("E"), keys.last()},
@@ -1783,6 +1785,11 @@ public:
            {{S("D"), QDate(2026, 4, day)}, {S("C"), member}, {S("H"), hours}});
     return {stastny, ciern};
   }
+  // The same work duty, both members exempt from it.
+  QList<int> AddExemptWorkDuty() {
+    Exec(S("update c_clenov set brigada_vyzadovat=0 where jedin in (:A,:B)"), {{S("A"), stastny}, {S("B"), ciern}});
+    return AddWorkDuty();
+  }
   // Marks the rows of the keys in the list.
   static void Mark(TListPattern& list, const QList<int>& keys) {
     list.btnRefreshClick();
@@ -1803,7 +1810,8 @@ struct TSeveralCase {
   const char* file;
   QList<int> (SeveralRecords::*add)();
   std::function<void(SeveralRecords&, const QList<int>& marked)> print;
-  const char* frame; // the lines of the page's frame
+  const char* frame;  // the lines of the page's frame
+  QStringList wanted; // lines the print of both must hold, each of one record
 };
 
 void PrintTo(const TSeveralCase& c, std::ostream* os) { *os << c.file; }
@@ -1843,15 +1851,16 @@ struct Several {
     SeveralRecords::Mark(form.list, marked);
     form.btnTlacClick();
   }
-  // The work duty of the members marked: all their rows.
-  static void WorkDuty(SeveralRecords& f, const QList<int>& members) {
+  // The work duty of the members marked: all their rows, by name or of the
+  // exempt members only.
+  static void WorkDuty(SeveralRecords& f, const QList<int>& members, bool exempt) {
     QList<int> rows;
     for (int member : members)
       rows += f.IntColumn(S("select jedin from e_brigady where c_clenov=%1 order by jedin").arg(member));
     TfrmEBrigady form(nullptr, 2026);
     SeveralRecords::Mark(form.list, rows);
     TfrmEBrigadyTlac dialog(&form, form.list);
-    dialog.btn1->click();
+    (exempt ? dialog.btn3 : dialog.btn1)->click();
   }
   static void Competition(SeveralRecords&, const QList<int>& marked) {
     TfrmEPreteky form(nullptr, 2026);
@@ -1884,6 +1893,9 @@ TEST_P(SeveralRecordsOf, EachRecordsPartIsItsPrintAlone) {
   ASSERT_FALSE(alone[0].isEmpty() || alone[1].isEmpty());
   EXPECT_NE(alone[0], alone[1]);
   const QStringList printed = PartLines(together, frame);
+  for (const QString& line : c.wanted)
+    EXPECT_EQ(printed.count(line), 1) << line.toStdString() << " in:\n"
+                                      << printed.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(printed == alone[0] + alone[1] || printed == alone[1] + alone[0])
       << "together:\n"
       << printed.join(QLatin1Char('\n')).toStdString() << "\n\nalone:\n"
@@ -1894,14 +1906,26 @@ TEST_P(SeveralRecordsOf, EachRecordsPartIsItsPrintAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Reports, SeveralRecordsOf,
     ::testing::Values(
-        TSeveralCase{"Brigady01.rpf", &SeveralRecords::AddWorkDuty, Several::WorkDuty,
+        TSeveralCase{"Brigady01.rpf", &SeveralRecords::AddWorkDuty,
+                     [](SeveralRecords& f, const QList<int>& marked) { Several::WorkDuty(f, marked, false); },
                      "^Brigády podľa mena$|^Dátum Popis práce Hodiny$|^Strana \\d+ z \\d+$"},
-        TSeveralCase{"POV_Zakl.rpf", &SeveralRecords::AddBasicPayments, Several::Basic, "^$"},
+        TSeveralCase{"Brigady03.rpf", &SeveralRecords::AddExemptWorkDuty,
+                     [](SeveralRecords& f, const QList<int>& marked) { Several::WorkDuty(f, marked, true); },
+                     "^Brigády členov oslobodených od brigád$|^Dátum Popis práce Hodiny$|^Strana \\d+ z \\d+$"},
+        TSeveralCase{"POV_Zakl.rpf",
+                     &SeveralRecords::AddBasicPayments,
+                     Several::Basic,
+                     "^$",
+                     {S("Spolu 37,50 €"), S("Spolu 47,25 €")}},
         TSeveralCase{"POV_Host.rpf", &SeveralRecords::AddGuestPayments, Several::Guest, "^$"},
         TSeveralCase{"PokDoklad.rpf", &SeveralRecords::AddCashDocuments, Several::Cash, "^$"},
         TSeveralCase{"VF01.rpf", &SeveralRecords::AddInvoices, Several::Invoice, "^$"},
-        TSeveralCase{"KontrolaRS.rpf", &SeveralRecords::AddInspections, Several::Inspection,
-                     "^Strana \\d+ z \\d+$|^Kontroly rybárskej stráže"},
+        TSeveralCase{"KontrolaRS.rpf",
+                     &SeveralRecords::AddInspections,
+                     Several::Inspection,
+                     "^Strana \\d+ z \\d+$|^Kontroly rybárskej stráže",
+                     {S("Kontrolovaný: Kňazovický Ďuro, Trnava, Lesná 4 bez povolenky"),
+                      S("Kontrolovaný: Ďurana Ďuro, Trnava, Lesná 4 lov mimo revíru")}},
         TSeveralCase{"PR_VKP.rpf", &SeveralRecords::AddRounds,
                      [](SeveralRecords& f, const QList<int>& marked) { Several::Round(f, marked, false); }, "^$"},
         TSeveralCase{"PR_VP.rpf", &SeveralRecords::AddCompetitions, Several::Competition, "^$"},
