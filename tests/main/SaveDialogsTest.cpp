@@ -5,6 +5,8 @@
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
 #include "reports/designer/rpDBSQLEditorForm.h"
 #include "reports/designer/rpDesignerForm.h"
+#include "reports/engine/rpBand.h"
+#include "reports/engine/rpBandView.h"
 #include "reports/engine/rpEngine.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/engine/rpGlobals.h"
@@ -107,9 +109,15 @@ protected:
       filter->ShowDialog = false;
     report = std::make_unique<TrpReport>();
     report->ShowProgress = false;
+    auto title = std::make_unique<TrpBandView>();
+    title->SetBandType(btReportTitle);
+    title->SetBounds(0, 20, 700, 40);
+    title->Name = SD("ReportTitle1");
+    report->Pages.GetPage(0)->Add(std::move(title));
     auto memo = std::make_unique<TrpMemoView>();
     memo->Memo = rpSplitLines(SD("Zoznam členov"));
-    memo->SetBounds(36, 36, 400, 24);
+    memo->SetBounds(36, 30, 400, 24);
+    memo->Name = SD("Nadpis");
     report->Pages.GetPage(0)->Add(std::move(memo));
   }
   ~SaveDialogs() override {
