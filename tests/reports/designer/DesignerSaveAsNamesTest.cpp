@@ -3,7 +3,6 @@
 #include "platform/FileQuestions.h"
 #include "platform/MessageDialogs.h"
 #include "reports/designer/rpDesignerForm.h"
-#include "reports/designer/rpTemplForm.h"
 #include "reports/engine/rpPage.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"

@@ -8,6 +8,7 @@
 #include "reports/engine/ui/rpEngineUi.h"
 #include "reports/engine/ui/rpPreview.h"
 #include "reports/engine/ui/rpQtPrinter.h"
+#include "reports/engine/ui/rpSpeedButton.h"
 #include "reports/export/ReportExportFilters.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
