@@ -98,7 +98,8 @@ TEST_F(SaveDialogNames, ThePreviewWritesTheNameTypedAndAsksForThatFile) {
   form.Connect(&report);
   form.ApplyReportOptions();
   form.show();
-  Lay({SN("zoznam.pdf"), SN("zoznam.htm"), SN("data.csv"), SN("data.txt"), SN("Zoznam clenov 17.12.pdf"),
+  // Files an extension cut, replaced or left out would have written over.
+  Lay({SN("zoznam"), SN("zoznam.htm"), SN("data.csv"), SN("data.txt"), SN("Zoznam clenov 17.12.pdf"),
        SN("Zoznam clenov 17.12.2026"), SN("zostava")});
   for (const auto& c : cases) {
     const QString written = QString::fromUtf8(c.written);
@@ -111,7 +112,7 @@ TEST_F(SaveDialogNames, ThePreviewWritesTheNameTypedAndAsksForThatFile) {
         held[name] = Held(name);
       // Asked (where it is there) and declined: nothing written, the dialog open.
       const qsizetype asked = questions.Requests().size();
-      questions.Queue(mrNo);
+      if (there) questions.Queue(mrNo);
       bool stayed = false;
       SaveAs(QString::fromUtf8(c.mask), Path(QString::fromUtf8(c.typed)), &stayed);
       QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
