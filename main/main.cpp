@@ -6,6 +6,7 @@
 #include "core/ui/FileDialog.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "db/EngineLockFolder.h"
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
@@ -63,6 +64,10 @@ int main(int argc, char* argv[]) {
   // Before anything is open: where there is no session bus, the bus
   // library's own start of one would hand it the database.
   NameTheSessionBus();
+  // Before any thread starts and before the database engine reads its
+  // configuration: its lock folder is the user's own. Where it cannot be
+  // made, a connection it refuses says why.
+  UseOwnEngineLockFolder();
   // Before any thread starts, so that no thread of the database engine is
   // interrupted by a kill; the application then ends in order.
   BlockTerminationSignals();
