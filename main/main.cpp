@@ -11,6 +11,7 @@
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
 #include "platform/MessageDialogs.h"
+#include "platform/RegistryRefusals.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/StartedPrograms.h"
@@ -72,6 +73,8 @@ int main(int argc, char* argv[]) {
   // interrupted by a kill; the application then ends in order.
   BlockTerminationSignals();
   TApplication application(argc, argv);
+  // A settings store that cannot be written (a full disk) is told once.
+  TellRegistryRefusals();
   // A fault of an earlier run is reported by a new start of the program.
   if (argc == 2 && qstrcmp(argv[1], kCrashReportArgument) == 0)
     return RunCrashReport(ReadHandedFaultReport(), TfrmInfo::ApplicationTitleText());
