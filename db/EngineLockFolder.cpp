@@ -47,9 +47,10 @@ int UseError(const QString& folder, uid_t& owner) {
 QString Remedy() {
   const TChoice& choice = Choice();
   if (choice.error != 0)
-    return QStringLiteral("Vlastný priečinok zámkov %1 sa programu nepodarilo pripraviť (%2), preto stroj použil "
+    return QStringLiteral("Vlastný priečinok zámkov%1 sa programu nepodarilo pripraviť (%2), preto stroj použil "
                           "tento. Napravte príčinu a program spustite znova.")
-        .arg(QDir::toNativeSeparators(choice.meant), FileErrorReason(choice.error));
+        .arg(choice.meant.isEmpty() ? QString() : QLatin1Char(' ') + QDir::toNativeSeparators(choice.meant),
+             FileErrorReason(choice.error));
   if (choice.own)
     return QStringLiteral("Je to vlastný priečinok programu v priečinku jeho stavu: vráťte mu oprávnenia alebo ho "
                           "odstráňte (program ho pri ďalšom spustení pripraví znova) a program spustite znova.");
