@@ -10,6 +10,7 @@
 #include "db/ConnectionDeadline.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/DatabaseRestore.h"
+#include "db/EngineLockFolder.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
@@ -450,7 +451,15 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
                           });
   QString reason;
   bool pathAdvice = false;
-  switch (DatabaseErrorCause(error)) {
+  TDatabaseErrorCause cause = DatabaseErrorCause(error);
+  // A local file the engine cannot open for want of its lock folder is no
+  // fault of the file, nor of the settings.
+  const QString lockFolderFault =
+      !remote && (cause == TDatabaseErrorCause::NoAccess || cause == TDatabaseErrorCause::FileMissing)
+          ? EngineLockFolderFault()
+          : QString();
+  if (!lockFolderFault.isEmpty()) cause = TDatabaseErrorCause::Other;
+  switch (cause) {
   case TDatabaseErrorCause::ShutDown:
     reason = QStringLiteral("Databáza je uzavretá: práve sa obnovuje zo zálohy, jej obnovenie sa nedokončilo alebo "
                             "prebieha jej údržba. ") +
@@ -487,14 +496,19 @@ QString ConnectionFailureText(const QString& database, const std::exception& err
     pathAdvice = true;
     break;
   case TDatabaseErrorCause::InUse:
-    reason = QStringLiteral("Databázu drží iný program. Ukončite ho a program spustite znova.");
+    // A file another user's program, or another engine, holds is named with whose it is.
+    reason = dynamic_cast<const EDatabaseFileHeld*>(&error)
+                 ? static_cast<const EDatabaseFileHeld&>(error).Message()
+                 : QStringLiteral("Databázu drží iný program. Ukončite ho a program spustite znova.");
     break;
   case TDatabaseErrorCause::Damaged:
     reason = QStringLiteral("Databáza je poškodená; nepracujte s ňou a obráťte sa na správcu programu.") +
              (safetyHere ? QStringLiteral(" ") + SafetyBackupsAdvice(safetyBackups) : QString());
     break;
   default:
-    if (serverError) {
+    if (!lockFolderFault.isEmpty()) {
+      reason = lockFolderFault;
+    } else if (serverError) {
       reason = QStringLiteral("Databázový server pripojenie odmietol. Skontrolujte, či server beží a či je cesta k "
                               "databáze správna.");
       pathAdvice = true;

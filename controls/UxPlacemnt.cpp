@@ -26,9 +26,10 @@ bool HasValue(TRegistry& store, const QString& key, const QString& name) {
   return store.ReadValue(key, name).has_value();
 }
 
-void WriteValue(TRegistry& store, const QString& key, const QString& name, const QString& text) {
-  if (!store.WriteValue(key, name, TRegValue::String(text), true))
-    throw Exception(QStringLiteral("Nie je možné zapísať hodnotu \"%1\" do registra (%2).").arg(name, key));
+// False when the store refused it; the store's own word tells the user, once
+// (platform/RegistryRefusals.h), so the values after it are not tried.
+bool WriteValue(TRegistry& store, const QString& key, const QString& name, const QString& text) {
+  return store.WriteValue(key, name, TRegValue::String(text), true);
 }
 
 // The numbers of a position text: its words separated by blanks or commas;
@@ -50,10 +51,9 @@ std::optional<QString> ReadPosition(TRegistry& store, const QString& key, const 
   return std::nullopt;
 }
 
-void WritePosition(TRegistry& store, const QString& key, const QString& name, const QWidget* form,
+bool WritePosition(TRegistry& store, const QString& key, const QString& name, const QWidget* form,
                    const QString& text) {
-  WriteValue(store, key, name + ScreenSizeSuffix(form), text);
-  WriteValue(store, key, name, text);
+  return WriteValue(store, key, name + ScreenSizeSuffix(form), text) && WriteValue(store, key, name, text);
 }
 
 QString FourNumbers(int a, int b, int c, int d) { return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d); }
@@ -125,20 +125,21 @@ QString ScreenSizeSuffix(const QWidget* form) {
   return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
 }
 
-void WriteWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section) {
+bool WriteWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section) {
   const QString path = key + QLatin1Char('\\') + section;
   const int showCmd = form->isMinimized() ? swShowMinimized : form->isMaximized() ? swShowMaximized : swShowNormal;
   const QRect normal = NormalFrameRect(form);
   const QMargins frame = FrameMargins(form);
-  WriteValue(store, path, QStringLiteral("Flags"), QStringLiteral("0"));
-  WriteValue(store, path, QStringLiteral("ShowCmd"), QString::number(showCmd));
-  WriteValue(store, path, QStringLiteral("PixelsPerInch"), QString::number(PixelsPerInch(form)));
   // The minimized position is never set; the maximized one is the
   // frame-sized offset that a restore puts there.
-  WritePosition(store, path, QStringLiteral("MinMaxPos"), form, FourNumbers(-1, -1, -frame.left(), -frame.top()));
-  WritePosition(
-      store, path, QStringLiteral("NormPos"), form,
-      FourNumbers(normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()));
+  return WriteValue(store, path, QStringLiteral("Flags"), QStringLiteral("0")) &&
+         WriteValue(store, path, QStringLiteral("ShowCmd"), QString::number(showCmd)) &&
+         WriteValue(store, path, QStringLiteral("PixelsPerInch"), QString::number(PixelsPerInch(form))) &&
+         WritePosition(store, path, QStringLiteral("MinMaxPos"), form,
+                       FourNumbers(-1, -1, -frame.left(), -frame.top())) &&
+         WritePosition(
+             store, path, QStringLiteral("NormPos"), form,
+             FourNumbers(normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()));
 }
 
 void ReadWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section, bool loadState,
@@ -223,8 +224,8 @@ QString TUxFormPlacement::ReadSectionString(const QString& section, const QStrin
   return HasValue(Store(), path, ident) ? ReadValue(Store(), path, ident) : defaultValue;
 }
 
-void TUxFormPlacement::WriteSectionString(const QString& section, const QString& ident, const QString& value) {
-  WriteValue(Store(), StoreKey() + QLatin1Char('\\') + section, ident, value);
+bool TUxFormPlacement::WriteSectionString(const QString& section, const QString& ident, const QString& value) {
+  return WriteValue(Store(), StoreKey() + QLatin1Char('\\') + section, ident, value);
 }
 
 QString TUxFormPlacement::ReadString(const QString& ident, const QString& defaultValue) {
@@ -245,15 +246,17 @@ int TUxFormPlacement::ReadInteger(const QString& ident, int defaultValue) {
 
 void TUxFormPlacement::WriteInteger(const QString& ident, int value) { WriteString(ident, QString::number(value)); }
 
-void TUxFormPlacement::StorePlacement(bool destroying) {
+bool TUxFormPlacement::StorePlacement(bool destroying) {
   QWidget* form = Form();
-  if (!form) return;
-  if (options_ & (fpState | fpPosition)) {
-    WriteWindowPlacement(form, Store(), StoreKey(), Section());
-    WriteSectionString(Section(), QStringLiteral("Visible"), destroying ? QStringLiteral("1") : QStringLiteral("0"));
-  }
+  if (!form) return true;
+  if ((options_ & (fpState | fpPosition)) &&
+      !(WriteWindowPlacement(form, Store(), StoreKey(), Section()) &&
+        WriteSectionString(Section(), QStringLiteral("Visible"),
+                           destroying ? QStringLiteral("1") : QStringLiteral("0"))))
+    return false;
   if ((options_ & fpActiveControl) && form->focusWidget())
-    WriteSectionString(Section(), QStringLiteral("ActiveControl"), form->focusWidget()->objectName());
+    return WriteSectionString(Section(), QStringLiteral("ActiveControl"), form->focusWidget()->objectName());
+  return true;
 }
 
 void TUxFormPlacement::ApplyStoredPlacement() {
@@ -266,11 +269,14 @@ void TUxFormPlacement::SaveToStore(bool destroying) {
   if (active_ && !restored_) return;
   storeOpen_ = true;
   const auto close = qScopeGuard([this] { storeOpen_ = false; });
-  Store().CreateKey(StoreKey());
-  WriteSectionString(Section(), QStringLiteral("FormVersion"), QString::number(version_));
-  StorePlacement(destroying);
-  emit OnSavePlacement();
   saved_ = true;
+  if (!storing_) return;
+  // A store that refuses the first value refuses the rest: they are not tried.
+  if (!Store().CreateKey(StoreKey()) ||
+      !WriteSectionString(Section(), QStringLiteral("FormVersion"), QString::number(version_)) ||
+      !StorePlacement(destroying))
+    return;
+  emit OnSavePlacement();
 }
 
 void TUxFormPlacement::RestoreFromStore() {
@@ -279,7 +285,7 @@ void TUxFormPlacement::RestoreFromStore() {
   saved_ = false;
   storeOpen_ = true;
   const auto close = qScopeGuard([this] { storeOpen_ = false; });
-  Store().CreateKey(StoreKey());
+  // Read only: a missing key gives the defaults, and a showing writes nothing.
   bool ok = false;
   int stored = ReadSectionString(Section(), QStringLiteral("FormVersion"), QStringLiteral("0")).toInt(&ok);
   if (!ok) stored = 0;

@@ -47,6 +47,9 @@ public:
 
   bool Active() const { return active_; }
   void SetActive(bool on) { active_ = on; }
+  // Off: the form takes its stored place but stores none (the crash dialog
+  // of a program that has already ended).
+  void SetStoring(bool on) { storing_ = on; }
   QString IniFileName() const { return iniFileName_; }
   void SetIniFileName(const QString& key) { iniFileName_ = key; }
   QString IniSection() const { return iniSection_; }
@@ -70,7 +73,8 @@ public:
 
   // Per-form values. Reads give `defaultValue` when the value is missing
   // (integers also when it is not a decimal number); writes create the
-  // section and raise Exception when the registry cannot be written.
+  // section. A write the registry refuses is told by the registry's own word
+  // (platform/RegistryRefusals.h), once, and the form goes on.
   QString ReadString(const QString& ident, const QString& defaultValue = QString());
   void WriteString(const QString& ident, const QString& value);
   int ReadInteger(const QString& ident, int defaultValue = 0);
@@ -85,10 +89,11 @@ signals:
   void OnRestorePlacement();
 
 protected:
-  virtual void StorePlacement(bool destroying);
+  // False where the registry refused a value.
+  virtual bool StorePlacement(bool destroying);
   virtual void ApplyStoredPlacement();
   virtual QString ReadSectionString(const QString& section, const QString& ident, const QString& defaultValue);
-  virtual void WriteSectionString(const QString& section, const QString& ident, const QString& value);
+  virtual bool WriteSectionString(const QString& section, const QString& ident, const QString& value);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +112,7 @@ private:
   TPlacementRegRoot registryRoot_ = TPlacementRegRoot::prCurrentUser;
   int version_ = 0;
   bool active_ = true;
+  bool storing_ = true;
   bool useRegistry_ = false;
   bool preventResize_ = false;
   bool restored_ = false;
@@ -121,8 +127,9 @@ QString DefaultStoreKey();
 // component's form class name, ".", and its name.
 QString DefaultStoreSection(const QObject* component);
 // Writes and reads a form's window placement in `section` of `store` under
-// `key` (values "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos").
-void WriteWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section);
+// `key` (values "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos");
+// the write stops at the first value the store refuses, false.
+bool WriteWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section);
 void ReadWindowPlacement(QWidget* form, TRegistry& store, const QString& key, const QString& section, bool loadState,
                          bool loadPosition);
 // The screen-size suffix of position values, e.g. "(1024x768)".

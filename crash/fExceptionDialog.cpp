@@ -616,11 +616,16 @@ struct TRaisePlace {
   QString Thread; // "Thread: ..." when set
 };
 
+// `programEnded`: the report of a fault, shown by a report run after the
+// program ended.
 void ShowReport(const QString& message, const QString& className, const TRaisePlace& place,
-                std::unique_ptr<TRtStackInfoList> stack,
+                std::unique_ptr<TRtStackInfoList> stack, bool programEnded,
                 std::function<std::optional<QList<TModuleEntry>>()> modules = {}) {
   // The dialog goes whatever happens.
   std::unique_ptr<TExceptionDialog> dialog = std::make_unique<TExceptionDialog>();
+  // After the program has ended its dialog keeps the place stored before and
+  // stores none: on a full disk it would be one more box after the OK.
+  dialog->fp->SetStoring(!programEnded);
   dialog->RaisedInMainThread = QThread::currentThread() == qApp->thread();
   dialog->FocusedControl = QApplication::focusWidget();
   dialog->SetMessage(message);
@@ -652,7 +657,7 @@ void ShowCrashReport(std::exception_ptr exception) {
   // Raised on a thread this one waited for: that thread's stack.
   if (stack && stack->OwnerThread() != CurrentThreadId())
     place.Thread = QStringLiteral("%1").arg(stack->OwnerThread(), 8, 16, QLatin1Char('0'));
-  ShowReport(ExceptionMessage(exception), ExceptionClassName(exception), place, std::move(stack));
+  ShowReport(ExceptionMessage(exception), ExceptionClassName(exception), place, std::move(stack), false);
 }
 
 bool ReportShowing() { return reportShowing; }
@@ -766,7 +771,7 @@ int RunCrashReport(const QByteArray& handedReport, const QString& applicationTit
   SetApplicationTitle(applicationTitle);
   reportShowing = true;
   ShowReport(CrashMessageText(description.Text) + QStringLiteral(" Program musel skončiť."), description.ClassName,
-             place, std::move(stack), [modules] { return std::optional<QList<TModuleEntry>>(modules); });
+             place, std::move(stack), true, [modules] { return std::optional<QList<TModuleEntry>>(modules); });
   reportShowing = false;
   SetLocationModuleResolver(nullptr);
   return 0;

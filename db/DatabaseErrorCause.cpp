@@ -175,6 +175,7 @@ TDatabaseErrorCause DatabaseErrorCause(const std::exception& error) {
   if (const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error))
     return CauseOfClass(ServerErrorClass(*serverError));
   if (dynamic_cast<const EDatabaseNotOnline*>(&error)) return Cause::ShutDown;
+  if (dynamic_cast<const EDatabaseFileHeld*>(&error)) return Cause::InUse;
   if (const auto* fileError = dynamic_cast<const EServiceFileError*>(&error))
     return SystemErrorCause(fileError->SystemError());
   return dynamic_cast<const EIBError*>(&error) ? Cause::Other : Cause::None;

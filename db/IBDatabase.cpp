@@ -2,8 +2,10 @@
 #include "core/CodePage1250.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseErrorCause.h"
+#include "db/DatabaseFileClaim.h"
 #include "db/FbClient.h"
 #include "db/IBDatabaseInfo.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
@@ -83,12 +85,27 @@ QString TIBDatabase::FileName() const { return TConnectionString::Parse(database
 
 void TIBDatabase::Open() {
   if (Connected()) return;
+  // A local file is claimed before the engine attaches it, and kept while it is attached.
+  std::unique_ptr<TDatabaseFileClaim> claim = ClaimLocalFile();
   attachment_ = Connect(false, 0);
+  claim_ = std::move(claim);
 }
 
 void TIBDatabase::CreateDatabase(int pageSize, bool overwrite) {
   if (Connected()) throw EIBError(QStringLiteral("Databáza je už pripojená."));
   attachment_ = Connect(true, pageSize, overwrite);
+  // A new file is claimed once it stands.
+  try {
+    claim_ = ClaimLocalFile();
+  } catch (const EDatabaseFileHeld&) {
+    Close();
+    throw;
+  }
+}
+
+std::unique_ptr<TDatabaseFileClaim> TIBDatabase::ClaimLocalFile() const {
+  if (IsRemoteName(databaseName_)) return nullptr;
+  return std::make_unique<TDatabaseFileClaim>(FileName());
 }
 
 Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool overwrite) {
@@ -156,9 +173,11 @@ void TIBDatabase::Close() {
     // The server may refuse while something is still open; drop the handle anyway.
     attachment_->release();
     attachment_ = nullptr;
+    claim_.reset();
     status.Check();
   }
   attachment_ = nullptr;
+  claim_.reset();
 }
 
 void TIBDatabase::DropDatabase() {
@@ -168,6 +187,7 @@ void TIBDatabase::DropDatabase() {
   attachment->dropDatabase(&status);
   status.Check();        // the connection stays when the server refuses
   attachment_ = nullptr; // dropDatabase() released it
+  claim_.reset();
 }
 
 Firebird::IAttachment* TIBDatabase::Attachment() const {

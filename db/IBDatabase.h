@@ -5,12 +5,14 @@
 #include <QtCore/QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace Firebird {
 class IAttachment;
 }
 class TIBTransaction;
 class EIBInterBaseError;
+class TDatabaseFileClaim;
 
 // Asks for the user name and password of a connection (the database's name
 // shown); false when the user cancelled. Installed by the window side.
@@ -128,6 +130,9 @@ private:
     QString UserName, Password, Role;
   };
   Firebird::IAttachment* Connect(bool create, int pageSize, bool overwrite = false);
+  // The claim of a local file for this process's engine (DatabaseFileClaim.h);
+  // none for a server's database.
+  std::unique_ptr<TDatabaseFileClaim> ClaimLocalFile() const;
   // Whether an attach refused as "in use" is to be tried again (see Connect).
   bool MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const;
   static constexpr int kInUseAttempts = 10;
@@ -143,4 +148,5 @@ private:
   std::chrono::seconds connectTimeout_{0};
   QPointer<TIBTransaction> defaultTransaction_;
   Firebird::IAttachment* attachment_ = nullptr;
+  std::unique_ptr<TDatabaseFileClaim> claim_;
 };

@@ -45,6 +45,14 @@ public:
   using EIBError::EIBError;
 };
 
+// A local database file that another program's engine holds, of another
+// user or of another lock folder (DatabaseFileClaim.h): its text says whose
+// program it is and what to do.
+class EDatabaseFileHeld : public EIBError {
+public:
+  using EIBError::EIBError;
+};
+
 // An error the server (or the client library) reported. Carries the first
 // error code of the status vector, every code of it, the SQL code, the full
 // message text and, for a violated constraint, unique index, a refused

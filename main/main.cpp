@@ -6,11 +6,13 @@
 #include "core/ui/FileDialog.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
+#include "db/EngineLockFolder.h"
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
 #include "platform/FileQuestions.h"
 #include "platform/MessageDialogs.h"
+#include "platform/RegistryRefusals.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/StartedPrograms.h"
@@ -66,10 +68,16 @@ int main(int argc, char* argv[]) {
   // Before anything is open: where there is no session bus, the bus
   // library's own start of one would hand it the database.
   NameTheSessionBus();
+  // Before any thread starts and before the database engine reads its
+  // configuration: its lock folder is the user's own. Where it cannot be
+  // made, a connection it refuses says why.
+  UseOwnEngineLockFolder();
   // Before any thread starts, so that no thread of the database engine is
   // interrupted by a kill; the application then ends in order.
   BlockTerminationSignals();
   TApplication application(argc, argv);
+  // A settings store that cannot be written (a full disk) is told once.
+  TellRegistryRefusals();
   // A fault of an earlier run is reported by a new start of the program.
   if (argc == 2 && qstrcmp(argv[1], kCrashReportArgument) == 0)
     return RunCrashReport(ReadHandedFaultReport(), TfrmInfo::ApplicationTitleText());

@@ -337,8 +337,8 @@ QString UserNameOf(uid_t uid) {
 namespace {
 
 // The processes that hold a lock on the file, as /proc/locks names them (a
-// waiter is none).
-QList<qint64> LockHolders(const struct stat& file) {
+// waiter is none), of the kind given ("FLOCK") or of any kind.
+QList<qint64> LockHolders(const struct stat& file, const QByteArray& kind = QByteArray()) {
   QFile locks(QStringLiteral("/proc/locks"));
   if (!locks.open(QIODevice::ReadOnly)) return {};
   // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131073 0 EOF"; a waiter's line has "->" after the number.
@@ -350,13 +350,15 @@ QList<qint64> LockHolders(const struct stat& file) {
   QList<qint64> holders;
   for (const QByteArray& line : locks.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() < 6 || fields[1] == "->" || fields[5] != named) continue;
+    if (fields.size() < 6 || fields[1] == "->" || fields[5] != named || (!kind.isEmpty() && fields[1] != kind))
+      continue;
     holders.append(fields[4].toLongLong());
   }
   return holders;
 }
 
-// The user of the process, as /proc tells it; empty when it does not.
+} // namespace
+
 QString UserOfProcess(qint64 processId) {
   QFile status(QStringLiteral("/proc/%1/status").arg(processId));
   if (!status.open(QIODevice::ReadOnly)) return {};
@@ -368,7 +370,7 @@ QString UserOfProcess(qint64 processId) {
   return {};
 }
 
-} // namespace
+QList<qint64> WholeFileLockHolders(const struct stat& file) { return LockHolders(file, "FLOCK"); }
 
 bool IsLockHeld(const struct stat& file, QString* holder) {
   const QList<qint64> holders = LockHolders(file);

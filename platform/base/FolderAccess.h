@@ -155,6 +155,12 @@ qint64 LockHolderProcess(const struct stat& file);
 // Who holds a lock on the open file (the holding process's user); empty
 // when the system does not tell.
 QString LockHolderOf(int descriptor);
+// The processes that hold a lock of the whole file taken with flock (as
+// the database engine locks a database file it opens), as the system
+// names them.
+QList<qint64> WholeFileLockHolders(const struct stat& file);
+// The user of the process, as /proc tells it; empty when it does not.
+QString UserOfProcess(qint64 processId);
 
 // A refusal of a file's mode alone by a file system that keeps no modes
 // (FAT, some FUSE mounts): not a failed write.

@@ -8,6 +8,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QStandardPaths>
+#include <cerrno>
 #include <sys/stat.h>
 
 struct TRegistry::TNode {
@@ -88,6 +89,16 @@ bool FromJson(const QJsonObject& object, TRegistry::TNode& node) {
   return whole;
 }
 
+QMutex& ListenerMutex() {
+  static QMutex mutex;
+  return mutex;
+}
+
+TRegistry::TWriteListener& Listener() {
+  static TRegistry::TWriteListener listener;
+  return listener;
+}
+
 QString RootFileName(TRegRoot root) {
   return root == TRegRoot::CurrentUser ? QStringLiteral("registry-user.json") : QStringLiteral("registry-machine.json");
 }
@@ -165,38 +176,58 @@ TRegistry::TNode* TRegistry::FindOrCreate(const QString& key) {
   return node;
 }
 
-// Applies a change to the freshly read tree under the file lock, so that two
-// processes writing at once lose neither's values; saves when it changed anything.
-template <class Change> bool TRegistry::Modify(Change change) {
-  QMutexLocker lock(&mutex_);
-  // What the user chose and typed is his alone, as the folder that holds it.
-  if (PrivateFolder(QFileInfo(filePath_).absolutePath()) != 0) return false;
-  const TFileLock fileLock(filePath_ + QStringLiteral(".lock"));
-  if (fileLock.Error() != 0) return false;
-  loaded_ = false; // another process may have written since the last read
-  ReloadIfChanged();
-  if (!change()) return false;
-  return Save();
+void TRegistry::SetWriteListener(TWriteListener listener) {
+  QMutexLocker lock(&ListenerMutex());
+  Listener() = std::move(listener);
 }
 
-bool TRegistry::Save() {
+// Applies a change to the freshly read tree under the file lock, so that two
+// processes writing at once lose neither's values; saves when it changed
+// anything. The listener hears of the write outside the locks.
+template <class Change> bool TRegistry::Modify(Change change) {
+  bool changed = false;
+  const int error = ModifyLocked(change, changed);
+  if (error != 0 || changed) {
+    TWriteListener listener;
+    {
+      QMutexLocker lock(&ListenerMutex());
+      listener = Listener();
+    }
+    if (listener) listener(filePath_, error);
+  }
+  return changed && error == 0;
+}
+
+template <class Change> int TRegistry::ModifyLocked(Change change, bool& changed) {
+  QMutexLocker lock(&mutex_);
+  // What the user chose and typed is his alone, as the folder that holds it.
+  if (const int error = PrivateFolder(QFileInfo(filePath_).absolutePath())) return error;
+  const TFileLock fileLock(filePath_ + QStringLiteral(".lock"));
+  if (fileLock.Error() != 0) return fileLock.Error();
+  loaded_ = false; // another process may have written since the last read
+  ReloadIfChanged();
+  changed = change();
+  return changed ? Save() : 0;
+}
+
+int TRegistry::Save() {
   // What could not be read stays in a copy beside the file, for the user to
   // mend; the new file holds only what was read.
   if (damaged_) {
     QFile damaged(filePath_);
-    if (!damaged.open(QIODevice::ReadOnly) ||
-        WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll()) != 0)
-      return false;
+    if (!damaged.open(QIODevice::ReadOnly)) return EIO;
+    if (const int error = WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll())) return error;
     damaged_ = false;
   }
   const QJsonObject document{{QStringLiteral("format"), QStringLiteral("Vimek registry 1")},
                              {QStringLiteral("root"), ToJson(*root_)}};
-  if (!StandsDone(WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented)))) {
+  const int error = WriteFileDurably(filePath_, QJsonDocument(document).toJson(QJsonDocument::Indented));
+  if (!StandsDone(error)) {
     loaded_ = false; // memory and file differ: read the file again next time
-    return false;
+    return error;
   }
   loadedStamp_ = FileStamp();
-  return true;
+  return 0;
 }
 
 bool TRegistry::KeyExists(const QString& key) const {
@@ -206,6 +237,8 @@ bool TRegistry::KeyExists(const QString& key) const {
 }
 
 bool TRegistry::CreateKey(const QString& key) {
+  // A key that stands costs no write (forms open theirs at every showing).
+  if (KeyExists(key)) return true;
   return Modify([&] {
     FindOrCreate(key);
     return true;

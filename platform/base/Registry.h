@@ -2,6 +2,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,13 @@ public:
   // Splits a key path into its names: backslash-separated, empty names dropped.
   static QStringList SplitPath(const QString& key);
 
+  // Hears of every change a store wrote (error 0) or could not write (the
+  // system's error, as FileErrorReason words it), on the thread that made
+  // it: the program tells the user of a store that cannot be written
+  // (platform/RegistryRefusals.h). Nothing is told without one.
+  using TWriteListener = std::function<void(const QString& filePath, int error)>;
+  static void SetWriteListener(TWriteListener listener);
+
   struct TNode;
 
 private:
@@ -72,7 +80,9 @@ private:
   QString FileStamp() const;
   void ReloadIfChanged() const;
   template <class Change> bool Modify(Change change);
-  bool Save();
+  // The change made and saved under the locks: 0 or the error that stopped it.
+  template <class Change> int ModifyLocked(Change change, bool& changed);
+  int Save();
 
   QString filePath_;
   mutable QMutex mutex_;

@@ -3,6 +3,7 @@
 // program's first start on it opens the main window rather than the upgrade
 // form with its backup warning.
 #include "core/Exception.h"
+#include "db/EngineLockFolder.h"
 #include "schema/UpgradePackage.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -23,6 +24,9 @@ int Usage(std::FILE* stream, int exitCode) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Before the engine reads its configuration: its lock folder is the user's
+  // own, as the program's.
+  UseOwnEngineLockFolder();
   QCoreApplication application(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")))
@@ -38,6 +42,8 @@ int main(int argc, char** argv) {
     CreateUpgradedDatabase(path);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vimek-createdb: %s\n", e.what());
+    if (const QString fault = EngineLockFolderFault(); !fault.isEmpty())
+      std::fprintf(stderr, "vimek-createdb: %s\n", qPrintable(fault));
     QFile made(path);
     if (!made.remove() && made.exists())
       std::fprintf(stderr, "vimek-createdb: the unfinished %s could not be removed: %s\n", qPrintable(path),

@@ -2,11 +2,16 @@
 #include "KitTestSupport.h"
 #include "core/ui/Form.h"
 #include "core/ui/ScreenRoom.h"
+#include "platform/MessageDialogs.h"
+#include "platform/RegistryRefusals.h"
 #include "platform/base/Registry.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/OffscreenScreen.h"
 #include "tests/support/WindowManagerDisplay.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QListView>
@@ -406,6 +411,46 @@ TEST_F(PlacementTest, WritesNothingUnlessShownAndOnlyTheVersionWithoutOptions) {
   });
   EXPECT_EQ(Stored(QStringLiteral("FormVersion")), QStringLiteral("1"));
   EXPECT_EQ(TRegistry::Root().ValueNames(Key()), QStringList{QStringLiteral("FormVersion")});
+}
+
+// Settings that cannot be written (a full disk; here a file where their
+// folder belongs): the windows closed and the values a form keeps are told
+// once, in plain words and not as the crash dialog; a write that goes
+// through meanwhile lets the next refusal be told again.
+TEST_F(PlacementTest, AStoreThatCannotBeWrittenIsToldOnceUntilAWriteGoesThrough) {
+  TellRegistryRefusals();
+  const auto quiet = qScopeGuard([] { TRegistry::SetWriteListener(nullptr); });
+  TScriptedMessageDialogs dialogs;
+  const QString folder = QFileInfo(TRegistry::Root().FilePath()).absolutePath();
+  const auto block = [&] {
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile standIn(folder);
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+  };
+  const auto closeTwoWindows = [] {
+    for (const QRect& at : {QRect(123, 77, 320, 240), QRect(10, 20, 330, 250)})
+      EXPECT_NO_THROW(ShowAndClose([&](TfrmPlacementTest& form) {
+        form.setGeometry(at);
+        form.fp->WriteString(QStringLiteral("vypracoval"), QStringLiteral("Ján Ďurček"));
+      }));
+  };
+  const QString told = QStringLiteral("Nastavenia programu (umiestnenie okien a posledné voľby v nich) sa nedajú "
+                                      "uložiť do súboru %1: ")
+                           .arg(TRegistry::Root().FilePath());
+  Store(QStringLiteral("FormVersion"), QStringLiteral("0"));
+  block();
+  closeTwoWindows();
+  ASSERT_EQ(dialogs.Requests().size(), 1);
+  EXPECT_TRUE(dialogs.Requests()[0].Text.startsWith(told)) << dialogs.Requests()[0].Text.toStdString();
+  EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Warning);
+
+  ASSERT_TRUE(QFile::remove(folder));
+  ShowAndClose([](TfrmPlacementTest& form) { form.setGeometry(123, 77, 320, 240); });
+  EXPECT_TRUE(Stored(QStringLiteral("NormPos")).has_value());
+  EXPECT_EQ(dialogs.Requests().size(), 1);
+  block();
+  closeTwoWindows();
+  EXPECT_EQ(dialogs.Requests().size(), 2);
 }
 
 } // namespace

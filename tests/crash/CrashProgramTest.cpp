@@ -431,7 +431,9 @@ TEST_F(CrashProgramTest, AReportCutShortOrMissingIsShownAsFarAsItCame) {
 
 // A fault with the disk full (every write below the program's folder, its
 // settings and its state fails with ENOSPC): the dialog is shown all the
-// same and says that its log could not be written.
+// same and says that its log could not be written; its OK ends the report
+// with no box after it (the place of a dialog whose program has ended is
+// not stored).
 TEST_F(CrashProgramTest, AFaultOnAFullDiskIsShownAndSaysItsLogIsNotWritten) {
   QMap<QString, QString> full = FileSystemShimEnvironment(QString(), QString());
   full.insert(QStringLiteral("VIMEK_SHIM_STEPS"), folder_.path());
@@ -449,6 +451,7 @@ TEST_F(CrashProgramTest, AFaultOnAFullDiskIsShownAndSaysItsLogIsNotWritten) {
                                         FileErrorReason(ENOSPC) + QLatin1Char('.')))
       << says.captured(1).toStdString();
   EXPECT_EQ(Read(QStringLiteral("_Err.log")), QString());
+  EXPECT_FALSE(run.output.contains(QStringLiteral("\nMESSAGE "))) << run.output.toStdString();
 }
 
 // A report run never reports a fault of its own: its abort would start

@@ -24,6 +24,7 @@
 #include "tests/support/EventBound.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SettledProcess.h"
 #include "tests/support/WindowManagerDisplay.h"
@@ -148,61 +149,6 @@ TEST(StartedProgramsTest, NoProgramTheProgramStartsHoldsItsDatabase) {
   } catch (const Exception& error) {
     ADD_FAILURE() << "the next start does not attach: " << error.Message().toStdString();
   }
-}
-
-// Runs xdotool on the display; false when it failed. Its output goes to
-// `output` where given.
-bool XdoTool(const QString& display, const QStringList& arguments, QString* output = nullptr) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(SP("DISPLAY"), display);
-  tool.setProcessEnvironment(environment);
-  tool.start(SP("xdotool"), arguments);
-  const bool done = tool.waitForFinished(kEventBoundMs) && tool.exitCode() == 0;
-  if (output) *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-  return done;
-}
-
-// The titles of the process's windows on the display, by window.
-QMap<QString, QString> WindowsOf(const QString& display, qint64 process) {
-  QMap<QString, QString> windows;
-  QString found;
-  XdoTool(display, {SP("search"), SP("--onlyvisible"), SP("--pid"), QString::number(process)}, &found);
-  for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-    XdoTool(display, {SP("getwindowname"), window}, &windows[window]);
-  return windows;
-}
-
-// Whether the process holds the file open.
-bool Holds(qint64 process, const QString& file) {
-  const QDir descriptors(SP("/proc/%1/fd").arg(process));
-  for (const QString& number : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (QFile::symLinkTarget(descriptors.filePath(number)).startsWith(file)) return true;
-  return false;
-}
-
-// The program itself in the folder `program`, started on the display
-// with the environment `environment`, its database attached: its main
-// window shows, and no message.
-void StartAttached(QProcess& started, const QString& program, const QString& database,
-                   const QProcessEnvironment& environment, const QString& display) {
-  started.setProcessEnvironment(environment);
-  started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  started.setStandardOutputFile(QProcess::nullDevice());
-  started.start(QDir(program).filePath(SP("Vimek")), {});
-  ASSERT_TRUE(started.waitForStarted(kEventBoundMs));
-  const QDeadlineTimer deadline(kEventBoundMs);
-  QMap<QString, QString> windows;
-  while ((windows = WindowsOf(display, started.processId())).isEmpty() && !deadline.hasExpired())
-    QThread::msleep(50);
-  while (!Holds(started.processId(), database) && started.state() == QProcess::Running && !deadline.hasExpired())
-    QThread::msleep(50);
-  EXPECT_TRUE(Holds(started.processId(), database)) << "the database is not attached";
-  windows = WindowsOf(display, started.processId());
-  ASSERT_EQ(windows.size(), 1) << windows.values().join(SP(" | ")).toStdString();
-  for (const TMsgDlgType type :
-       {TMsgDlgType::Warning, TMsgDlgType::Error, TMsgDlgType::Information, TMsgDlgType::Confirmation})
-    EXPECT_NE(windows.first(), MessageDialogCaption(type)) << "a message shows";
 }
 
 // The program on an X display of its own, its embedded database attached:

@@ -33,7 +33,8 @@ QString FreshDatabase::RunFolder() {
   QTemporaryDir& folder = Folder();
   if (!folder.isValid()) throw std::runtime_error("no temporary folder for the test databases");
   static const bool lockSet = [&] {
-    // Must be set before the engine loads: its lock files then stay private to this run.
+    // Set before the engine first reads its configuration (the first attach):
+    // its lock files then stay private to this run.
     const QString lock = folder.path() + QStringLiteral("/lock");
     QDir().mkpath(lock);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));

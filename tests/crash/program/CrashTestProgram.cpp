@@ -31,6 +31,7 @@
 #include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
+#include "platform/RegistryRefusals.h"
 #include "platform/base/TerminationSignals.h"
 #include "util/RtErrors.h"
 #include <QtCore/QDir>
@@ -165,6 +166,8 @@ int main(int argc, char* argv[]) {
   // The crash dialog is the program's only window: its closing must not end
   // the loop that the test watches going on.
   application.setQuitOnLastWindowClosed(false);
+  // As the program does: a settings store that cannot be written is told.
+  TellRegistryRefusals();
   SetCrashDialogShownHook(Record);
   TPrintedMessages printed;
   if (!qEnvironmentVariableIsSet("CRASH_TEST_INTERACTIVE")) SetMessageDialogService(&printed);

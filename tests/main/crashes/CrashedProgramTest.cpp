@@ -32,7 +32,8 @@
 // Each time the crash dialog shows and the faulted run has let go of the
 // database; a start while the dialog shows opens the program's window;
 // "Odoslať", with a mail program that stays open, leaves a dialog that Return
-// closes while the mail program still runs. And a start while the running
+// closes while the mail program still runs, on a full disk too with no box
+// after it. And a start while the running
 // program does not answer (stopped) says so.
 
 namespace {
@@ -342,6 +343,9 @@ TEST_P(CrashedProgramTest, TheCrashDialogShowsTheNextStartOpensAndTheMailProgram
   ASSERT_TRUE(WaitFor([&] { return Windows(CP("Informácia...")).isEmpty(); }));
   const qint64 reportRun = XdoTool({CP("getwindowpid"), dialog}).value_or(QString()).toLongLong();
   ASSERT_GT(reportRun, 0);
+  // On a full disk the OK ends the report too, with no box after it.
+  if (mounted_) FillDisk();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(Press(dialog, CP("Return")));
   ASSERT_TRUE(WaitFor([&] { return !Running(reportRun); })) << "the crash dialog does not close";
   EXPECT_TRUE(Running(mail)) << "the mail program ended before the database was free";

@@ -1,0 +1,24 @@
+#pragma once
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// The program itself, started by a test on an X display of its own
+// (TWindowManagerDisplay): its windows as the server has them, and the
+// files it holds.
+
+// Runs xdotool on the display; false when it failed. Its output goes to
+// `output` where given.
+bool XdoTool(const QString& display, const QStringList& arguments, QString* output = nullptr);
+// The titles of the process's visible windows on the display, by window.
+QMap<QString, QString> WindowsOf(const QString& display, qint64 process);
+// Whether the process holds open the file, or a file whose path starts so.
+bool Holds(qint64 process, const QString& file);
+
+// The program in the folder `program`, started on the display with the
+// environment `environment` (through `wrapper`, a program and its arguments
+// that run it, where given: another account's start), its database
+// attached: its main window shows, and no message. Fails the test otherwise.
+void StartAttached(QProcess& started, const QString& program, const QString& database,
+                   const QProcessEnvironment& environment, const QString& display, const QStringList& wrapper = {});
