@@ -100,7 +100,7 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     THelperProcess helper;
     ASSERT_TRUE(StartHelper(helper)) << helper.readAllStandardError().toStdString();
     ASSERT_EQ(Ask(helper, "remember " + folder.toUtf8(), FD("remembered")), FD("remembered"));
-    ASSERT_TRUE(stick.Stall(true));
+    ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
     const auto unstall = qScopeGuard([&stick] { stick.Stall(false); });
 
     EXPECT_EQ(Ask(helper, "make", FD("made")), FD("made"));
@@ -121,7 +121,7 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
       EXPECT_EQ(helper.WaitForLine(FD("typed:")), FD("typed: ") + stick.MountPoint());
       EXPECT_EQ(Ask(helper, "type " + typed.mid(stick.MountPoint().size()).toUtf8(), FD("typed:")),
                 FD("typed: ") + typed);
-      ASSERT_TRUE(stick.Stall(true));
+      ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
     } else {
       helper.Send("cancel");
       EXPECT_EQ(helper.WaitForLine(FD("told:")),
