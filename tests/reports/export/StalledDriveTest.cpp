@@ -23,6 +23,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
@@ -103,18 +104,31 @@ QStringList ThreadsNamed(qint64 process, const QByteArray& name) {
 // The waits on drives a start went on without, as "<thread> waits in
 // <where>": the program asks drives on threads of their own (the settling of
 // dead exports, the questions about volumes), and a start goes on without
-// one once it has waited its time; a thread whose drive answered has ended.
-// So once the start is over, a thread of them still there waits on a drive
-// that does not answer, and stays while the drive does not: a settled state,
-// which a loaded machine does not change as it stretches the start.
+// one once it has waited its time; a thread whose drive answered ends. So
+// once the start is over and each such thread has ended or waits (one still
+// at work, which the system names no wait of, is waited for: a loaded
+// machine may keep it running a while), a thread of them still there waits
+// on a drive that does not answer, and stays while the drive does not.
 QStringList DriveWaitsLeft(qint64 process) {
-  QStringList waits;
   const QString tasks = SD("/proc/%1/task").arg(process);
-  for (const QByteArray& name : {QByteArray("vimek-settle"), QByteArray("vimek-volume")})
-    for (const QString& thread : ThreadsNamed(process, name))
-      waits.append(QString::fromLatin1(name) + SD(" waits in ") +
-                   QString::fromLatin1(ExportFixture::ReadFile(tasks + SD("/%1/wchan").arg(thread))));
-  return waits;
+  const auto waits = [&] {
+    QStringList found;
+    for (const QByteArray& name : {QByteArray("vimek-settle"), QByteArray("vimek-volume")})
+      for (const QString& thread : ThreadsNamed(process, name))
+        found.append(QString::fromLatin1(name) + SD(" waits in ") +
+                     QString::fromLatin1(ExportFixture::ReadFile(tasks + SD("/%1/wchan").arg(thread))));
+    return found;
+  };
+  const auto atWork = [](const QStringList& found) {
+    return std::any_of(found.begin(), found.end(), [](const QString& wait) { return wait.endsWith(SD(" in 0")); });
+  };
+  const QDeadlineTimer deadline(kEventBoundMs);
+  QStringList found = waits();
+  while (atWork(found) && !deadline.hasExpired()) {
+    QThread::msleep(5);
+    found = waits();
+  }
+  return found;
 }
 
 // The process's first thread has ended (the program's end is done), whether
