@@ -265,6 +265,9 @@ TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
     char text[4096] = {};
     return std::fgets(text, sizeof text, stdin) ? QByteArray(text).trimmed() : QByteArray("end");
   };
+  // Its home is the test's; the end below, as the program's, may leave
+  // without removing a folder of its own.
+  folder_.remove();
   QWidget* shown = nullptr;
   const TSaidWaits waits(shown, say, line);
   std::unique_ptr<TFileDialog> dialog;
