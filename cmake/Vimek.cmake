@@ -292,16 +292,24 @@ endfunction()
 
 # Stops the configure at each C++ source below tests/ that no target of the
 # build compiles (a test written in a new subfolder, which no CMakeLists.txt
-# adds, would run nowhere, and the run would be green); the fixtures of
-# other languages are built by commands of their own. The folder is listed
-# anew at each build (CONFIGURE_DEPENDS), so a source added to a built tree
+# adds, would run nowhere, and the run would be green), and at each test of
+# a source that only a target other than a test program compiles: a library
+# (the support library takes every source of its folder) gives a program only
+# the objects it uses, so a test there runs in none, and an executable that
+# vimek_add_test did not make has no entries. A disabled test is a helper that
+# the tests start, and runs in no entry anyway. The fixtures of other
+# languages are built by commands of their own. The folder is listed anew at
+# each build (CONFIGURE_DEPENDS), so a source added to a built tree
 # configures it again. Runs once the whole project has been read.
 function(vimek_check_test_sources)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
     ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.cc ${CMAKE_SOURCE_DIR}/tests/*.cxx)
   get_property(elsewhere GLOBAL PROPERTY VIMEK_TEST_SOURCES_ELSEWHERE)
   vimek_compiled_sources(compiled)
+  get_property(programs GLOBAL PROPERTY VIMEK_TEST_PROGRAMS)
+  vimek_sources_of(in_programs ${programs})
   set(unbuilt)
+  set(unrun)
   foreach(source IN LISTS sources)
     set(aside OFF)
     foreach(folder IN LISTS elsewhere)
@@ -310,9 +318,18 @@ function(vimek_check_test_sources)
         break()
       endif()
     endforeach()
-    if(NOT aside AND NOT source IN_LIST compiled)
-      cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
-      string(APPEND unbuilt "\n  ${source}")
+    if(aside OR source IN_LIST in_programs)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE shown)
+    if(NOT source IN_LIST compiled)
+      string(APPEND unbuilt "\n  ${shown}")
+      continue()
+    endif()
+    vimek_enabled_tests(${source} tests)
+    if(tests)
+      list(JOIN tests ", " tests)
+      string(APPEND unrun "\n  ${shown}: ${tests}")
     endif()
   endforeach()
   if(unbuilt)
@@ -320,33 +337,70 @@ function(vimek_check_test_sources)
       "${unbuilt}\nA folder of tests needs a CMakeLists.txt of its own (vimek_add_test), added by its parent "
       "folder's (add_subdirectory); a folder built elsewhere is named by vimek_test_sources_elsewhere.")
   endif()
+  if(unrun)
+    message(FATAL_ERROR "These tests are in sources that no test program compiles, so no entry runs them:"
+      "${unrun}\nA test goes in a folder of tests, whose program vimek_add_test makes and gives its entries: a "
+      "library gives a program only the objects it uses, and another executable runs in no entry.")
+  endif()
+endfunction()
+
+# The tests a source defines that are not disabled, as "Suite.Name" (a name
+# pasted by a macro keeps its ##).
+function(vimek_enabled_tests source result)
+  file(READ ${source} text)
+  set(space "[ \t\r\n]*")
+  set(word "[A-Za-z0-9_#]+")
+  set(macro "\n[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+  string(REGEX MATCHALL "${macro}${space}${word}${space},${space}${word}" found "\n${text}")
+  set(tests)
+  foreach(test IN LISTS found)
+    string(REGEX REPLACE "^[^(]*\\(" "" test "${test}")
+    string(REGEX REPLACE "[ \t\r\n]" "" test "${test}")
+    string(REPLACE "," "." test "${test}")
+    if(NOT test MATCHES "(^|\\.)DISABLED_")
+      list(APPEND tests ${test})
+    endif()
+  endforeach()
+  set(${result} ${tests} PARENT_SCOPE)
+endfunction()
+
+# The absolute paths of the sources the targets compile.
+function(vimek_sources_of result)
+  set(found)
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "^\\$<")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_folder} NORMALIZE)
+        list(APPEND found ${source})
+      endif()
+    endforeach()
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
 # The absolute paths of every source that a target of the build compiles
 # (one the build leaves out, EXCLUDE_FROM_ALL, compiles none).
 function(vimek_compiled_sources result)
-  set(compiled)
+  set(built)
   set(folders ${CMAKE_SOURCE_DIR})
   while(folders)
     list(POP_FRONT folders folder)
     get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(left_out ${target} EXCLUDE_FROM_ALL)
-      get_target_property(sources ${target} SOURCES)
-      if(left_out OR NOT sources)
-        continue()
+      if(NOT left_out)
+        list(APPEND built ${target})
       endif()
-      get_target_property(target_folder ${target} SOURCE_DIR)
-      foreach(source IN LISTS sources)
-        if(NOT source MATCHES "^\\$<")
-          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_folder} NORMALIZE)
-          list(APPEND compiled ${source})
-        endif()
-      endforeach()
     endforeach()
     get_directory_property(subfolders DIRECTORY ${folder} SUBDIRECTORIES)
     list(APPEND folders ${subfolders})
   endwhile()
+  vimek_sources_of(compiled ${built})
   set(${result} ${compiled} PARENT_SCOPE)
 endfunction()
 

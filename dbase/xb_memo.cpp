@@ -56,7 +56,7 @@ QByteArray TMemoFile::ReadMemo(int block) {
   const qint64 at = qint64(block) * BlockLength();
   const int length = MemoLength();
   if (length == -1)
-    ReadToEndMarks(at, out);
+    ReadToEndMarks(at, &out);
   else
     ReadKnownLength(at + kValueHeader, length, out);
   return out;
@@ -65,8 +65,12 @@ QByteArray TMemoFile::ReadMemo(int block) {
 bool TMemoFile::HoldsValue(int block) {
   if (!open_ || block <= 0 || BlockLength() <= 0) return true; // nothing there to be missing
   if (!ReadFirstBlock(block)) return false;
-  const int length = MemoLength();
-  return length == -1 || qint64(block) * BlockLength() + kValueHeader + length <= StreamSize();
+  const qint64 at = qint64(block) * BlockLength();
+  // A value without a stored length is whole only up to its end marks: one
+  // cut short reads on to the file's end without them.
+  if (!HasBlockHeader()) return ReadToEndMarks(at, nullptr);
+  // A block header cut short holds no length to go by.
+  return at + kValueHeader <= StreamSize() && at + kValueHeader + MemoLength() <= StreamSize();
 }
 
 // The first block, and the whole block header however short the blocks are;
@@ -92,8 +96,9 @@ void TMemoFile::ReadKnownLength(qint64 dataAt, int length, QByteArray& out) {
 // A value without a stored length ends at the first 0x1A of a block that is
 // followed by 0x1A or 0 (the next block's first byte for a mark that ends its
 // block); later marks of a block are not looked at. Read several blocks at
-// a time, looked through block by block.
-void TMemoFile::ReadToEndMarks(qint64 at, QByteArray& out) {
+// a time, looked through block by block, into `out` where given; whether
+// the end marks were found before the end of the file.
+bool TMemoFile::ReadToEndMarks(qint64 at, QByteArray* out) {
   const int blockLength = BlockLength();
   QByteArray chunk(qsizetype(std::max(1, kScanBytes / blockLength)) * blockLength, Qt::Uninitialized);
   char last = 0;
@@ -103,18 +108,18 @@ void TMemoFile::ReadToEndMarks(qint64 at, QByteArray& out) {
       const char* block = chunk.constData() + start;
       const int valid = int(std::min<qint64>(blockLength, got - start));
       if (last == 0x1A && (block[0] == 0x1A || block[0] == 0)) {
-        out.chop(1);
-        return;
+        if (out) out->chop(1);
+        return true;
       }
       const std::optional<int> mark = FindByte(block, 0x1A, valid);
       if (mark && *mark < valid - 1 && (block[*mark + 1] == 0x1A || block[*mark + 1] == 0)) {
-        out.append(block, *mark);
-        return;
+        if (out) out->append(block, *mark);
+        return true;
       }
-      out.append(block, valid);
+      if (out) out->append(block, valid);
       last = block[valid - 1];
     }
-    if (got < chunk.size()) return; // the end of the file
+    if (got < chunk.size()) return false; // the end of the file
     at += got;
   }
 }
@@ -208,8 +213,10 @@ TableFormat TDbaseMemoFile::LayoutOfFile(TableFormat table) {
   return blockHeader ? TableFormat::Dbase4 : TableFormat::Dbase3;
 }
 
+bool TDbaseMemoFile::HasBlockHeader() const { return qFromLittleEndian<quint32>(Block()) == 0x0008FFFF; }
+
 int TDbaseMemoFile::MemoLength() const {
-  if (qFromLittleEndian<quint32>(Block()) != 0x0008FFFF) return -1;
+  if (!HasBlockHeader()) return -1;
   const quint32 total = qFromLittleEndian<quint32>(Block() + 4);
   if (total < 8) throw EXbError(XbMessages::InvalidMemoBlock().arg(total));
   return int(std::min<quint32>(total - 8, quint32(std::numeric_limits<int>::max())));

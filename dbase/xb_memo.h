@@ -22,6 +22,9 @@ public:
   virtual int BlockLength() const = 0;
   // Data length of the memo whose first block is in the buffer, -1 when the layout does not tell.
   virtual int MemoLength() const = 0;
+  // Whether the memo whose first block is in the buffer begins with a block
+  // header (a stored length); without one it ends at its end marks.
+  virtual bool HasBlockHeader() const = 0;
   virtual int NextFreeBlock() const = 0;
   virtual void SetNextFreeBlock(int block) = 0;
   virtual void SetBlockLength(int length) = 0;
@@ -34,8 +37,9 @@ public:
   // header gives, down to one byte.
   virtual QByteArray ReadMemo(int block);
   // Whether the file holds the whole value whose first block is `block`: it
-  // begins within the file and, where the layout stores its length, ends
-  // within it too (a copy cut short ends before the values the records name).
+  // begins within the file and ends within it too, at its stored length or
+  // at its end marks (a copy cut short ends before or inside the values the
+  // records name).
   bool HoldsValue(int block);
   // Stores the value in place when it fits the blocks of the previous one
   // (`previousLength` bytes), else appends it; `block` gets its first block
@@ -56,7 +60,7 @@ protected:
 private:
   bool ReadFirstBlock(int block);
   void ReadKnownLength(qint64 dataAt, int length, QByteArray& out);
-  void ReadToEndMarks(qint64 at, QByteArray& out);
+  bool ReadToEndMarks(qint64 at, QByteArray* out);
   // The value as its blocks hold it: the layout's block header or end marks
   // around the data, then blanks to the end of its last block.
   QByteArray ValueImage(const QByteArray& source, int blockLength) const;
@@ -72,6 +76,7 @@ public:
   using TMemoFile::TMemoFile;
   int BlockLength() const override;
   int MemoLength() const override;
+  bool HasBlockHeader() const override;
   int NextFreeBlock() const override;
   void SetNextFreeBlock(int block) override;
   void SetBlockLength(int length) override;
@@ -86,6 +91,7 @@ public:
   using TMemoFile::TMemoFile;
   int BlockLength() const override;
   int MemoLength() const override;
+  bool HasBlockHeader() const override { return true; }
   int NextFreeBlock() const override;
   void SetNextFreeBlock(int block) override;
   void SetBlockLength(int length) override;
@@ -97,6 +103,7 @@ public:
   using TMemoFile::TMemoFile;
   int BlockLength() const override { return 0; }
   int MemoLength() const override { return 0; }
+  bool HasBlockHeader() const override { return false; }
   int NextFreeBlock() const override { return 0; }
   void SetNextFreeBlock(int) override {}
   void SetBlockLength(int) override {}

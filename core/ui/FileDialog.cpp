@@ -9,6 +9,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAbstractFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
@@ -155,6 +156,17 @@ bool& AListWasKept() {
   return kept;
 }
 
+// The icons of a list kept for the program's life, which still takes in
+// what its thread found: the dialog's own provider goes with the dialog.
+// They ask the file system nothing, as the list's files may lie on a drive
+// that does not answer.
+class TKeptListIcons : public QAbstractFileIconProvider {
+public:
+  QIcon icon(IconType) const override { return {}; }
+  QIcon icon(const QFileInfo&) const override { return {}; }
+  QString type(const QFileInfo&) const override { return {}; }
+};
+
 // Whether every mounted drive answers at once. The dialog's list of files
 // is filled by a thread of Qt's that looks at each entry of the folders
 // shown, a stick's mount point among them; the list, destroyed, waits for
@@ -245,6 +257,9 @@ TFileDialog::~TFileDialog() {
   // A list whose thread may wait on a drive is kept for the program's life:
   // destroyed, it would wait with it.
   if (auto* model = findChild<QFileSystemModel*>(); model && !EveryDriveAnswers()) {
+    // Never freed: a kept list may take in an answer as the program ends.
+    static auto* const icons = new TKeptListIcons;
+    model->setIconProvider(icons);
     model->setParent(nullptr);
     AListWasKept() = true;
   }

@@ -4,6 +4,7 @@
 #include "tests/support/HelperProcess.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SettledProcess.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -413,6 +414,7 @@ TEST_F(TwoProcessesTest, AStartNamesARunningProgramThatDoesNotAnswer) {
   ASSERT_EQ(Outcome(first).Outcome, QStringLiteral("ready"));
   const qint64 stopped = first.processId();
   ASSERT_EQ(::kill(pid_t(stopped), SIGSTOP), 0);
+  ASSERT_TRUE(WaitUntilStopped(pid_t(stopped))) << "the program does not stop";
   ASSERT_TRUE(Start(second));
   EXPECT_EQ(Outcome(second).Outcome, QStringLiteral("refused"));
   ASSERT_TRUE(second.waitForFinished(kEventBoundMs));

@@ -41,8 +41,15 @@ bool RememberInQt(const QString& folder) {
                     "\nlastVisited=" + stick + "\nshortcuts=file:, " + stick + "\nviewMode=Detail\n") > 0;
 }
 
-// Where each thread of the process waits, as the system tells it.
-std::string WhereItWaits(const QProcess& process) {
+// Where each thread of the process waits, as the system tells it; how it
+// ended, where it has (a crash says no more than its exit).
+std::string WhereItWaits(QProcess& process) {
+  if (process.state() == QProcess::NotRunning)
+    return QString(FD("it has ended, exit code %1%2; it said: ")
+                       .arg(process.exitCode())
+                       .arg(process.exitStatus() == QProcess::CrashExit ? FD(", crashed") : QString()) +
+                   QString::fromLocal8Bit(process.readAllStandardError()))
+        .toStdString();
   QStringList waits;
   const QString tasks = FD("/proc/%1/task").arg(process.processId());
   for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -84,9 +91,9 @@ protected:
 // remembered the stick's folder (which it then forgets); the stick's folder
 // typed is held back while the wait is shown, the dialog painting, and
 // Storno leaves the name as it was, saying so, while a stick that answers
-// again gets the name put in; a file accepted on the stopped stick waits
-// too, and Storno keeps the dialog open; the dialog whose list looked at
-// the stopped stick closes, and the next one is made.
+// again gets the name put in and the typing goes on; a file accepted on the
+// stopped stick waits too, and Storno keeps the dialog open; the dialog
+// whose list looked at the stopped stick closes, and the next one is made.
 TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
   SKIP_WITHOUT(TStickKind::Exfat);
   ASSERT_TRUE(folder_.isValid());
@@ -100,7 +107,7 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     THelperProcess helper;
     ASSERT_TRUE(StartHelper(helper)) << helper.readAllStandardError().toStdString();
     ASSERT_EQ(Ask(helper, "remember " + folder.toUtf8(), FD("remembered")), FD("remembered"));
-    ASSERT_TRUE(stick.Stall(true));
+    ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
     const auto unstall = qScopeGuard([&stick] { stick.Stall(false); });
 
     EXPECT_EQ(Ask(helper, "make", FD("made")), FD("made"));
@@ -118,10 +125,11 @@ TEST_F(FileDialogTest, AStoppedStickHoldsNeitherTheDialogNorTheWindow) {
     if (answers) {
       ASSERT_TRUE(stick.Stall(false));
       helper.Send("answered");
-      EXPECT_EQ(helper.WaitForLine(FD("typed:")), FD("typed: ") + stick.MountPoint());
-      EXPECT_EQ(Ask(helper, "type " + typed.mid(stick.MountPoint().size()).toUtf8(), FD("typed:")),
-                FD("typed: ") + typed);
-      ASSERT_TRUE(stick.Stall(true));
+      EXPECT_EQ(helper.WaitForLine(FD("typed:")), FD("typed: ") + typed);
+      // A request the driver has taken is waited out whatever ends the
+      // helper: the driver is stopped once the helper asks it nothing.
+      EXPECT_EQ(Ask(helper, "quiet", FD("quiet")), FD("quiet"));
+      ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
     } else {
       helper.Send("cancel");
       EXPECT_EQ(helper.WaitForLine(FD("told:")),
@@ -182,23 +190,36 @@ public:
   }
 };
 
+QByteArray ReadOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Where the threads of Qt's that fill the dialog's lists wait, as the
 // system tells it.
 QByteArrayList WhereTheListsWait() {
-  const auto read = [](const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  };
   QByteArrayList waits;
   for (const QString& thread : QDir(FD("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    if (read(FD("/proc/self/task/%1/comm").arg(thread)).startsWith("QFileInfoGather"))
-      waits.append(read(FD("/proc/self/task/%1/wchan").arg(thread)));
+    if (ReadOf(FD("/proc/self/task/%1/comm").arg(thread)).startsWith("QFileInfoGather"))
+      waits.append(ReadOf(FD("/proc/self/task/%1/wchan").arg(thread)));
   return waits;
 }
 
 // Whether the system's wait is one on a stopped FUSE driver: for its
 // answer, or for a look up of the same name that waits for it.
 bool OnTheDrive(const QByteArray& wait) { return wait == "request_wait_answer" || wait == "d_alloc_parallel"; }
+
+// The threads of the process that ask a drive, as "<name> <wait>": one that
+// waits for a drive's answer, or that asks whether drives answer.
+QByteArrayList WhereDrivesAreAsked() {
+  QByteArrayList asking;
+  for (const QString& thread : QDir(FD("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QByteArray name = ReadOf(FD("/proc/self/task/%1/comm").arg(thread)).trimmed(),
+                     wait = ReadOf(FD("/proc/self/task/%1/wchan").arg(thread));
+    if (OnTheDrive(wait) || name.startsWith("vimek-volume")) asking.append(name + ' ' + wait);
+  }
+  return asking;
+}
 
 // Whether a list thread waits on a stopped drive: it stays so while the
 // driver is stopped.
@@ -230,9 +251,9 @@ void Settle() {
 
 // The user's program with a file dialog, one command a line: "remember
 // <folder>" writes Qt's settings naming the folder, "make" makes and shows
-// a dialog, "qt" says Qt's settings, "type
-// <text>" types into its name and says the name once any wait is over,
-// "accept" presses its Save, "list <folder>" shows the folder and says once
+// a dialog, "qt" says Qt's settings, "type <text>" types into its name and
+// says the name once the typing is over, "quiet" says so once the events
+// are handled and no thread asks a drive, "accept" presses its Save, "list <folder>" shows the folder and says once
 // the list's thread waits on a drive, "close" cancels and destroys it,
 // "end" ends as the program does.
 TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
@@ -244,6 +265,9 @@ TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
     char text[4096] = {};
     return std::fgets(text, sizeof text, stdin) ? QByteArray(text).trimmed() : QByteArray("end");
   };
+  // Its home is the test's; the end below, as the program's, may leave
+  // without removing a folder of its own.
+  folder_.remove();
   QWidget* shown = nullptr;
   const TSaidWaits waits(shown, say, line);
   std::unique_ptr<TFileDialog> dialog;
@@ -263,10 +287,26 @@ TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
       say("qt: " + (file.open(QIODevice::ReadOnly) ? file.readAll().replace('\n', ' ') : QByteArray()));
     } else if (command.startsWith("type ")) {
       auto* name = dialog->findChild<QLineEdit*>(FD("fileNameEdit"));
-      QTest::keyClicks(name, QString::fromUtf8(command.mid(5)));
-      // The wait for a name held back comes right after.
-      Settle();
+      // Key by key, each once the one before has settled, as a user types:
+      // a key whose name waits for its drive (a busy machine's own disk for
+      // a moment too) is in once the drive answers, and the typing goes on;
+      // one the wait refused ends it.
+      for (const QChar key : QString::fromUtf8(command.mid(5))) {
+        const QString before = name->text();
+        QTest::keyClicks(name, QString(key));
+        Settle(); // the wait for a name held back comes right after
+        if (name->text() == before) break;
+      }
       say("typed: " + name->text().toUtf8());
+    } else if (command == "quiet") {
+      const QDeadlineTimer deadline(kEventBoundMs);
+      Settle();
+      while (!WhereDrivesAreAsked().isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        Settle();
+      }
+      const QByteArrayList asking = WhereDrivesAreAsked();
+      say(asking.isEmpty() ? QByteArray("quiet") : "asking: " + asking.join(", "));
     } else if (command == "accept") {
       QMetaObject::invokeMethod(dialog.get(), "accept");
       const QString name = dialog->findChild<QLineEdit*>(FD("fileNameEdit"))->text();

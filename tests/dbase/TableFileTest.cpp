@@ -369,7 +369,9 @@ TEST_F(ForeignTableTest, TheFilesOwnLanguageDriverDecidesItsCodePage) {
 // what does not: real writers end a table with the end-of-file byte or
 // without it, some leave a byte more, and a program stopped in an append may
 // leave its header counting a record fewer than there are; a deleted record
-// is not read, so its memo value is not needed.
+// is not read, so its memo value is not needed. A memo value without a
+// stored length is whole only up to its end marks (some writers end the
+// file right after them), one with a length only with its block header.
 TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
   const QList<QByteArray> notes = {QByteArray("prva"), QByteArray(700, 'n'), QByteArray("tretia")};
   const QList<int> blocksIII = DbfBytes::MemoBlocks(512, 0, 2, notes);
@@ -386,14 +388,18 @@ TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
   };
   const DbfBytes::Table whole = table(0x83, blocksIII);
   const int headerSize = int(DbfBytes::Build(whole).size()) - 3 * DbfBytes::RecordSize(whole) - 1;
-  const QByteArray memoIII = DbfBytes::DbaseIIIMemo(notes), memoIV = DbfBytes::DbaseIVMemo(64, notes);
+  const QByteArray memoIII = DbfBytes::DbaseIIIMemo(notes), memoIV = DbfBytes::DbaseIVMemo(64, notes),
+                   memoFox = DbfBytes::FoxProMemo(64, notes);
   const QString tablePath = dir.filePath(QStringLiteral("kopia.dbf")),
-                memoPath = dir.filePath(QStringLiteral("kopia.dbt"));
+                memoPath = dir.filePath(QStringLiteral("kopia.dbt")),
+                foxMemoPath = dir.filePath(QStringLiteral("kopia.fpt"));
   const auto counted = [&](int records) {
     DbfBytes::Table t = whole;
     t.headerCount = records;
     return DbfBytes::Build(t);
   };
+  // Where the third value of each layout begins in its memo file.
+  const int thirdIII = blocksIII[2] * 512, thirdIV = blocksIV[2] * 64;
   const struct {
     const char* what;
     QByteArray table, memo; // an empty memo: no memo file
@@ -408,21 +414,42 @@ TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
       {"cut in the third record", DbfBytes::Build(whole).left(headerSize + 2 * DbfBytes::RecordSize(whole) + 5),
        memoIII, XbMessages::RecordsNotHeld().arg(tablePath).arg(3).arg(2)},
       {"the memo file missing", DbfBytes::Build(whole), {}, XbMessages::MemoFileAbsent().arg(tablePath, memoPath)},
-      {"the memo file cut before the third value", DbfBytes::Build(whole), memoIII.left(blocksIII[2] * 512),
+      {"the memo file cut before the third value", DbfBytes::Build(whole), memoIII.left(thirdIII),
        XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"the memo file cut inside the last value", DbfBytes::Build(whole), memoIII.left(thirdIII + 3),
+       XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"the memo file cut between the last value's end marks", DbfBytes::Build(whole),
+       memoIII.left(thirdIII + notes[2].size() + 1), XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"the memo file ending right after the last value's end marks",
+       DbfBytes::Build(whole),
+       memoIII.left(thirdIII + notes[2].size() + 2),
+       {}},
+      {"the memo file cut inside the second value's second block", DbfBytes::Build(whole),
+       memoIII.left(blocksIII[1] * 512 + 600), XbMessages::MemoValueNotHeld().arg(memoPath).arg(2)},
       {"a deleted record's value past the memo file's end",
        DbfBytes::Build(table(0x83, blocksIII, 3)),
-       memoIII.left(blocksIII[2] * 512),
+       memoIII.left(thirdIII),
        {}},
       {"dBASE IV: whole", DbfBytes::Build(table(0x8B, blocksIV)), memoIV, {}},
       {"dBASE IV: the memo file cut in the second value", DbfBytes::Build(table(0x8B, blocksIV)),
        memoIV.left(blocksIV[1] * 64 + 100), XbMessages::MemoValueNotHeld().arg(memoPath).arg(2)},
+      {"dBASE IV: the memo file cut inside the last value's signature", DbfBytes::Build(table(0x8B, blocksIV)),
+       memoIV.left(thirdIV + 2), XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"dBASE IV: the memo file cut inside the last value's length", DbfBytes::Build(table(0x8B, blocksIV)),
+       memoIV.left(thirdIV + 4), XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},
+      {"FoxPro: whole", DbfBytes::Build(table(0xF5, blocksIV)), memoFox, {}},
+      {"FoxPro: the memo file cut inside the last value", DbfBytes::Build(table(0xF5, blocksIV)),
+       memoFox.left(thirdIV + 8 + 3), XbMessages::MemoValueNotHeld().arg(foxMemoPath).arg(3)},
+      {"FoxPro: the memo file cut inside the last value's length", DbfBytes::Build(table(0xF5, blocksIV)),
+       memoFox.left(thirdIV + 6), XbMessages::MemoValueNotHeld().arg(foxMemoPath).arg(3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QFile::remove(memoPath);
+    QFile::remove(foxMemoPath);
     ASSERT_TRUE(DbfBytes::WriteFile(tablePath, c.table));
-    if (!c.memo.isEmpty()) ASSERT_TRUE(DbfBytes::WriteFile(memoPath, c.memo));
+    if (!c.memo.isEmpty())
+      ASSERT_TRUE(DbfBytes::WriteFile(quint8(c.table[0]) == 0xF5 ? foxMemoPath : memoPath, c.memo));
     TXbTable read;
     read.SetTableName(tablePath);
     read.ReadOnly = true;

@@ -1,4 +1,5 @@
 #include "tests/support/PrivateServer.h"
+#include "tests/support/SettledProcess.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -115,7 +116,10 @@ void TPrivateServer::Kill() {
   server_.reset();
 }
 
-bool TPrivateServer::Pause() { return server_ && ::kill(pid_t(server_->processId()), SIGSTOP) == 0; }
+bool TPrivateServer::Pause() {
+  // Its threads stop as each next runs: one still running would answer.
+  return server_ && ::kill(pid_t(server_->processId()), SIGSTOP) == 0 && WaitUntilStopped(pid_t(server_->processId()));
+}
 
 bool TPrivateServer::Resume() { return server_ && ::kill(pid_t(server_->processId()), SIGCONT) == 0; }
 

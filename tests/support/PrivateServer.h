@@ -23,8 +23,9 @@ public:
   // Kills the server at once, as a power cut or an out-of-memory kill would.
   void Kill();
   // Stops the server's process (SIGSTOP) as a hung server: it still takes
-  // connections on its port but answers nothing; Resume (SIGCONT) lets it go
-  // on. False when there is no server to signal.
+  // connections on its port but answers nothing; Pause returns once every
+  // thread of it is seen stopped. Resume (SIGCONT) lets it go on. False when
+  // there is no server to signal, or it does not stop.
   bool Pause();
   bool Resume();
   const QString& Error() const { return error_; }

@@ -10,14 +10,28 @@
 
 namespace {
 
-// The state letter of /proc/<process>/stat ('R', 'S', 'T' ...); 0 where the
-// process is gone.
-char StateOf(pid_t process) {
-  QFile file(QStringLiteral("/proc/%1/stat").arg(process));
+// The state letter of a /proc stat file ('R', 'S', 'T' ...); 0 where the
+// process or thread is gone.
+char StateIn(const QString& statFile) {
+  QFile file(statFile);
   if (!file.open(QIODevice::ReadOnly)) return 0;
   const QByteArray stat = file.readAll();
   const qsizetype state = stat.lastIndexOf(')') + 2;
   return state > 1 && state < stat.size() ? stat[state] : 0;
+}
+
+// Whether each thread of the process is stopped: in the stop ('T'), or held
+// by a tracer ('t'), where it runs none of its own code before it stops. A
+// thread that ends meanwhile runs nothing either. Which threads are not, as
+// "<id> <state>", in `running`.
+bool EveryThreadStopped(pid_t process, QStringList& running) {
+  running.clear();
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(process);
+  for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (const char state = StateIn(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        state != 0 && state != 'T' && state != 't' && state != 'Z' && state != 'X')
+      running.append(thread + QLatin1Char(' ') + QLatin1Char(state));
+  return running.isEmpty();
 }
 
 // Each descriptor of the process (its number) with what it is open on.
@@ -46,13 +60,20 @@ QString IdentityOf(const QString& link) {
 
 } // namespace
 
-bool WaitUntilStopped(pid_t process) {
+bool WaitUntilStopped(pid_t process, QStringList* running) {
+  QStringList notYet;
   const QDeadlineTimer deadline(kEventBoundMs);
-  for (char state = StateOf(process); state != 'T'; state = StateOf(process)) {
-    if (state == 0 || state == 'Z' || state == 'X' || deadline.hasExpired()) return false;
+  for (;;) {
+    const char state = StateIn(QStringLiteral("/proc/%1/stat").arg(process));
+    if (state == 0 || state == 'Z' || state == 'X') {
+      notYet = {QStringLiteral("the process has ended")};
+      break;
+    }
+    if (EveryThreadStopped(process, notYet) || deadline.hasExpired()) break;
     QThread::msleep(5);
   }
-  return true;
+  if (running) *running = notYet;
+  return notYet.isEmpty();
 }
 
 QStringList HeldOf(pid_t process, pid_t owner) {

@@ -13,9 +13,12 @@
 // gone). SIGKILL ends it, and so does SIGTERM once SIGCONT follows.
 inline constexpr char kSelfStoppingScript[] = "trap \"\" HUP; while :; do kill -STOP $$; done";
 
-// Waits, within kEventBoundMs, until `process` has stopped; false where it
-// ended or did not stop by then.
-bool WaitUntilStopped(pid_t process);
+// Waits, within kEventBoundMs, until every thread of `process` has stopped
+// (SIGSTOP acts on each thread as it next runs: one woken for it may still
+// finish what it was doing in the kernel, a FUSE driver's thread take the
+// request that came meanwhile); false where it ended or did not stop by
+// then, the threads that did not in `running` where given.
+bool WaitUntilStopped(pid_t process, QStringList* running = nullptr);
 
 // The descriptors of `process` above its standard three that are open on
 // what one of `owner`'s descriptors is open on (the same device and inode:

@@ -1,6 +1,7 @@
 #include "tests/support/Stick.h"
 #include "tests/support/FileSystemShim.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/SettledProcess.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -455,7 +456,19 @@ bool TStick::PullOut() {
 
 bool TStick::Stall(bool stalled) {
   if (!driver_ || driver_->state() != QProcess::Running) return !stalled;
-  return ::kill(pid_t(driver_->processId()), stalled ? SIGSTOP : SIGCONT) == 0;
+  const pid_t driver = pid_t(driver_->processId());
+  if (::kill(driver, stalled ? SIGSTOP : SIGCONT) != 0) {
+    failure_ = SystemError(QStringLiteral("the driver could not be signalled"));
+    return false;
+  }
+  // SIGCONT has woken every thread before kill returns; SIGSTOP stops each
+  // only as it next runs, and one woken by a program's request before that
+  // takes the request and then stops: the program then waits for its answer
+  // where no signal ends the wait.
+  QStringList running;
+  if (!stalled || WaitUntilStopped(driver, &running)) return true;
+  failure_ = QStringLiteral("the driver's threads do not stop: ") + running.join(QStringLiteral(", "));
+  return false;
 }
 
 QMap<QString, QString> TStick::Environment() const {

@@ -43,7 +43,10 @@ public:
   // The stick goes away under the programs that use it.
   bool PullOut();
   // Its FUSE driver stops answering (SIGSTOP), as one waiting on a failing
-  // disk does, or answers again; it answers again before any unmount.
+  // disk does, or answers again; it answers again before any unmount. A
+  // stall returns once every thread of the driver is seen stopped, so that
+  // what a program asks afterwards waits unread (false, saying why in
+  // Failure, where they do not stop within the event bound).
   bool Stall(bool stalled);
   // What its FAT driver names as its source at its next mounts (a FUSE
   // driver names what it likes); its loop device where empty.

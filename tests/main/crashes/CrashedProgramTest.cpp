@@ -5,6 +5,7 @@
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/MountNamespace.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SettledProcess.h"
 #include "tests/support/WindowManagerDisplay.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -388,6 +389,7 @@ class StoppedProgramTest : public CrashedProgramTest {};
 TEST_P(StoppedProgramTest, AStartWhileTheProgramDoesNotAnswerSaysSo) {
   ASSERT_TRUE(StartAttached(first_)) << "the program does not start";
   ASSERT_EQ(::kill(pid_t(first_.processId()), SIGSTOP), 0);
+  ASSERT_TRUE(WaitUntilStopped(pid_t(first_.processId()))) << "the program does not stop";
   next_.setProcessEnvironment(environment_);
   next_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   next_.start(QDir(program_).filePath(CP("Vimek")), {});

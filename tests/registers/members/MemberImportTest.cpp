@@ -849,14 +849,17 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
   const QString withoutField = folder_.filePath(QStringLiteral("Clen.dbf"));
   WriteDbf(withoutField, std::span<const TSourceField>(kClen).first(10), {{"", {{"MENO", "Ján"}}, ""}});
   const QString missing = folder_.filePath(QStringLiteral("nie.dbf"));
-  // The three shapes of an incomplete copy: cut in its last record, without
-  // its memo file, its memo file cut before the first note.
+  // The shapes of an incomplete copy: cut in its last record, without its
+  // memo file, its memo file cut before the first note or inside its last
+  // one (the note's end marks cut away with the rest).
   const QString cut = WriteClen(QStringLiteral("Clen-cut.dbf"),
                                 [](QByteArray& bytes, QByteArray&) { bytes.chop(1 + ClenRecordSize() / 2); });
   const QString noMemo =
       WriteClen(QStringLiteral("Clen-nomemo.dbf"), [](QByteArray&, QByteArray& memo) { memo.clear(); });
   const QString memoCut =
       WriteClen(QStringLiteral("Clen-memocut.dbf"), [](QByteArray&, QByteArray& memo) { memo.truncate(512); });
+  const QString noteCut =
+      WriteClen(QStringLiteral("Clen-notecut.dbf"), [](QByteArray&, QByteArray& memo) { memo.truncate(512 + 6); });
   // No member to import: none in the file, or all of them deleted.
   const QString none = folder_.filePath(QStringLiteral("Clen-none.dbf"));
   WriteDbf(none, kClen, {});
@@ -880,6 +883,7 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
         QStringLiteral("neskopíroval celý")}},
       {noMemo, 1, {QStringLiteral("chýba jeho súbor poznámok"), QStringLiteral("neskopíroval celý")}},
       {memoCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
+      {noteCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
       {none, 1, {none + QStringLiteral(" neobsahuje žiadneho člena"), QStringLiteral("číselník zostáva")}},
       {deleted, 1, {deleted + QStringLiteral(" neobsahuje žiadneho člena")}},
       {japanese, 1, {QStringLiteral("jazykový ovládač 0x7B (kódová stránka 932)")}},

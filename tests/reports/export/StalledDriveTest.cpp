@@ -23,6 +23,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
@@ -98,6 +99,36 @@ QStringList ThreadsNamed(qint64 process, const QByteArray& name) {
   for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (ExportFixture::ReadFile(tasks + SD("/%1/comm").arg(thread)).trimmed() == name) threads.append(thread);
   return threads;
+}
+
+// The waits on drives a start went on without, as "<thread> waits in
+// <where>": the program asks drives on threads of their own (the settling of
+// dead exports, the questions about volumes), and a start goes on without
+// one once it has waited its time; a thread whose drive answered ends. So
+// once the start is over and each such thread has ended or waits (one still
+// at work, which the system names no wait of, is waited for: a loaded
+// machine may keep it running a while), a thread of them still there waits
+// on a drive that does not answer, and stays while the drive does not.
+QStringList DriveWaitsLeft(qint64 process) {
+  const QString tasks = SD("/proc/%1/task").arg(process);
+  const auto waits = [&] {
+    QStringList found;
+    for (const QByteArray& name : {QByteArray("vimek-settle"), QByteArray("vimek-volume")})
+      for (const QString& thread : ThreadsNamed(process, name))
+        found.append(QString::fromLatin1(name) + SD(" waits in ") +
+                     QString::fromLatin1(ExportFixture::ReadFile(tasks + SD("/%1/wchan").arg(thread))));
+    return found;
+  };
+  const auto atWork = [](const QStringList& found) {
+    return std::any_of(found.begin(), found.end(), [](const QString& wait) { return wait.endsWith(SD(" in 0")); });
+  };
+  const QDeadlineTimer deadline(kEventBoundMs);
+  QStringList found = waits();
+  while (atWork(found) && !deadline.hasExpired()) {
+    QThread::msleep(5);
+    found = waits();
+  }
+  return found;
 }
 
 // The process's first thread has ended (the program's end is done), whether
@@ -365,7 +396,7 @@ void StalledDriveTest::TheDeadRunsOwnStickStopped(TStickKind kind) {
   const QString state = Path(SD("stav"));
   const QMap<QString, QByteArray> earlier = KilledOnTheStick(stick, state);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(stick.Stall(true));
+  ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
   EXPECT_EQ(ExpectTheProgramGoesOnWithoutTheDrive(state, TStick::Name(kind)).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
   ExpectSettledByTheNextStart(state, Folder(stick), earlier);
@@ -397,7 +428,7 @@ TEST_F(StalledDriveTest, AStickOfNoIdentityBesideAStoppedOneOfItsKind) {
     ASSERT_TRUE(other.Format() && other.Mount(Path(SD("media/iny%1").arg(plugged)))) << other.Failure().toStdString();
     ASSERT_TRUE(QDir().mkpath(Folder(other)));
     if (!plugged) ASSERT_TRUE(stick.Unmount()) << stick.Failure().toStdString();
-    ASSERT_TRUE(other.Stall(true));
+    ASSERT_TRUE(other.Stall(true)) << other.Failure().toStdString();
     const QStringList left =
         ExpectTheProgramGoesOnWithoutTheDrive(state, plugged ? "no identity, plugged in" : "no identity, unplugged");
     // Away, the stick keeps its journal; plugged in, it is settled where
@@ -435,7 +466,7 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
     ASSERT_EQ(program.WaitForLine(SD("paused"), kEventBoundMs), SD("paused"));
   }
   ASSERT_EQ(ExportJournals(state).size(), 2);
-  ASSERT_TRUE(stick.Stall(true));
+  ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
   QElapsedTimer timer;
   timer.start();
   program.Send("on");
@@ -471,8 +502,8 @@ TEST_F(StalledDriveTest, AnExportWhoseSettlingWaitsForADriveGivesItsTargetUp) {
 // its wait for the drive and, the wait cancelled, is refused, saying that
 // the drive does not answer, and one into a local folder is written. The
 // program ends (a thread of it may wait on in the kernel, holding only
-// what it settles), and the next start goes on at once, leaving the
-// journal to that settling. Once the driver answers, no process of the
+// what it settles), and the next start goes on without asking the drive,
+// leaving the journal to that settling. Once the driver answers, no process of the
 // program is left, and the next start settles the journal.
 TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaiting) {
   SKIP_WITHOUT(TStickKind::Exfat);
@@ -527,13 +558,13 @@ TEST_F(StalledDriveTest, AStickThatStopsWhileTheStartSettlesItKeepsNothingWaitin
     QThread::msleep(10);
   EXPECT_TRUE(MainThreadEnded(process)) << "the program does not end";
 
-  // Started again while that process waits on: at once, and it ends.
+  // Started again while that process waits on: without a wait on the drive, and it ends.
   THelperProcess next;
   ASSERT_TRUE(StartProgram(next, state, home));
   EXPECT_EQ(next.WaitForLine(SD("starting"), kEventBoundMs), SD("starting"));
   timer.restart();
   EXPECT_EQ(next.WaitForLine(SD("started"), kEventBoundMs), SD("started"));
-  EXPECT_LT(timer.elapsed(), kSettlingWait.count()) << "the next start waits for the drive";
+  EXPECT_EQ(DriveWaitsLeft(next.processId()), QStringList()) << "the next start waited for the drive";
   std::printf("the next start went on after %lld ms\n", timer.elapsed());
   next.Send("go " + Folder(stick).toUtf8());
   EXPECT_TRUE(next.WaitForLine(SD("waiting:"), kEventBoundMs).contains(Folder(stick)));
@@ -566,7 +597,7 @@ TEST_F(StalledDriveTest, TheProgramShowsItsWindowAndEndsOnSigtermWhileTheStickIs
   const QString state = Path(SD("stav"));
   const QMap<QString, QByteArray> earlier = KilledOnTheStick(stick, state);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(stick.Stall(true));
+  ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
   RunTheProgram(x11.Name(), state, "the stick stopped");
   EXPECT_EQ(ExportJournals(state).size(), 1);
   ASSERT_TRUE(stick.Stall(false));
@@ -581,8 +612,8 @@ TEST_F(StalledDriveTest, TheProgramShowsItsWindowAndEndsOnSigtermWhileTheStickIs
 // settles it, holding its files. Its window shows within the bound; closed
 // (the message that its database is missing, then its main window), the
 // window goes and the program ends, though a thread of it may wait on in
-// the kernel; started
-// again meanwhile, it shows its window at once, and SIGTERM ends it. Once
+// the kernel; started again meanwhile, it shows its window without a wait
+// on the drive, and SIGTERM ends it. Once
 // the driver answers, no process of the program is left, and the next start
 // settles the journal: one whole document.
 TEST_F(StalledDriveTest, TheProgramOpensItsWindowWhileTheStickItsStartSettlesStops) {
@@ -641,7 +672,7 @@ TEST_F(StalledDriveTest, TheProgramOpensItsWindowWhileTheStickItsStartSettlesSto
     const qint64 nextProcess = ProcessOf(next, bus);
     const qint64 nextShown = WaitForWindow(display, nextProcess);
     EXPECT_GE(nextShown, 0) << what << ": the next start shows no window";
-    EXPECT_LT(nextShown, kSettlingWait.count()) << "the next start waits for the drive";
+    EXPECT_EQ(DriveWaitsLeft(nextProcess), QStringList()) << what << ": the next start waited for the drive";
     std::printf("%s: the next start's window after %lld ms\n", what, nextShown);
     timer.restart();
     ::kill(pid_t(nextProcess), SIGTERM);
@@ -689,7 +720,7 @@ TEST_F(StalledDriveTest, AStickWakingFromStandbyIsWaitedForAndOneStoppedForGoodI
     THelperProcess program;
     ASSERT_TRUE(StartProgram(program, Path(SD("stav-%1").arg(number)), Path(SD("doma"))));
     ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
-    ASSERT_TRUE(stick.Stall(true));
+    ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
     QElapsedTimer asked;
     asked.start();
     program.Send("go " + folder.toUtf8());
@@ -731,7 +762,7 @@ TEST_F(StalledDriveTest, AStoppedStickHoldsNeitherAPrintToAFileNorAnExport) {
   THelperProcess program;
   ASSERT_TRUE(StartProgram(program, Path(SD("stav")), home));
   ASSERT_EQ(program.WaitForLine(SD("started")), SD("started")) << program.readAllStandardError().toStdString();
-  ASSERT_TRUE(stick.Stall(true));
+  ASSERT_TRUE(stick.Stall(true)) << stick.Failure().toStdString();
   const auto unstall = qScopeGuard([&stick] { stick.Stall(false); });
   const QString silent = SD("jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude jednotka dostupná");
   const struct {
