@@ -11,6 +11,7 @@
 #include "forms/ServerWait.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
+#include "platform/FileQuestions.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/ExportFiles.h"
@@ -45,6 +46,8 @@ int Start(TApplication& application) {
   // so does every call on a database server slow to answer, with Storno.
   ShowDriveWaitsAsMessages();
   ShowServerWaitsAsMessages();
+  // A file dialog asks before it replaces a file, in the program's words.
+  AskFileQuestionsAsMessages();
   RegisterProgramForms();
   RegisterCatchSummaryExporter();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.
