@@ -30,13 +30,25 @@ enum class TUser {
   Waits,      // the server goes on meanwhile; the user waits for the message to close itself
 };
 
+// One server for the suite, each test on a database of its own there.
 class ServerWaitTest : public ::testing::Test {
 protected:
+  static void TearDownTestSuite() { shared.reset(); }
   void SetUp() override {
-    VIMEK_REQUIRE_SERVER(shared); // where server tests run, the server package is there
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    VIMEK_REQUIRE_SERVER(run); // where server tests run, the server package is there
+    if (!shared) {
+      shared = std::make_unique<TPrivateServer>();
+      ASSERT_TRUE(shared->Start()) << shared->Error().toStdString();
+    }
+    ASSERT_TRUE(shared->Answers());
+    fileName = QStringLiteral("wait-%1.fdb").arg(++made);
     Login(db);
     db.CreateDatabase();
+    // No synchronous writes: each commit of the test would wait for the disk.
+    TIBServices services;
+    services.SetServerOf(db.DatabaseName());
+    services.SetPassword(Server().Password());
+    services.SetWriteMode(Server().Folder() + QLatin1Char('/') + fileName, false);
     ExecCommitted(db, QStringLiteral("create table t_rows (id integer not null primary key, note blob sub_type text, "
                                      "amount integer)"));
     ExecCommitted(db, QStringLiteral("insert into t_rows values (1, 'pôvodná', 10)"));
@@ -45,13 +57,25 @@ protected:
   }
   void TearDown() override {
     SetServerWaitShown(previous);
-    server.Resume();
+    if (!shared) return;
+    Server().Resume();
+    // The database goes with the test; the connections its calls left or
+    // ended are gone first.
+    try {
+      db.Close();
+      db.Open();
+      WaitForOthersGone();
+      db.DropDatabase();
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "the test's database stays: " << error.what();
+    }
   }
 
+  static TPrivateServer& Server() { return *shared; }
   void Login(TIBDatabase& database) const {
-    database.SetDatabaseName(server.DatabaseNamed(QStringLiteral("wait.fdb")));
+    database.SetDatabaseName(Server().DatabaseNamed(fileName));
     database.SetUserName(QStringLiteral("SYSDBA"));
-    database.SetPassword(server.Password());
+    database.SetPassword(Server().Password());
   }
 
   // Runs `call` on this thread, the window's, with the server stopped
@@ -62,14 +86,14 @@ protected:
     waits.clear();
     acting = true;
     const auto resumed = qScopeGuard([this] { acting = false; });
-    if (!stoppedByCall) EXPECT_TRUE(server.Pause());
+    if (!stoppedByCall) EXPECT_TRUE(Server().Pause());
     std::atomic<bool> done = false, resumedFirst = false;
     TProgramThread watch("test-watch", [&] {
       const QDeadlineTimer bound(kEventBoundMs);
       while (!done && !bound.hasExpired())
         QThread::msleep(20);
       resumedFirst = !done;
-      server.Resume();
+      Server().Resume();
     });
     std::exception_ptr failure;
     try {
@@ -86,7 +110,7 @@ protected:
   // The shown wait of the call under test: noted, and answered as the user
   // does; any other (a busy machine slow to attach) waited out.
   bool Shown(const QString& at, Stage stage, const std::function<bool()>& over) {
-    EXPECT_EQ(at, server.Server());
+    EXPECT_EQ(at, Server().Server());
     if (!acting) return !Until(over);
     waits.append(stage);
     switch (user) {
@@ -96,7 +120,7 @@ protected:
       if (stage == Stage::Answer) return true;
       return !Until(over);
     case TUser::Waits:
-      server.Resume();
+      Server().Resume();
       return !Until(over);
     }
     return true;
@@ -130,7 +154,9 @@ protected:
     EXPECT_EQ(count, 0);
   }
 
-  TPrivateServer server;
+  static inline std::unique_ptr<TPrivateServer> shared;
+  static inline int made = 0;
+  QString fileName;
   TIBDatabase db;
   TUser user = TUser::StopsTwice;
   // The user answers the waits as `user` says (else waits them out).
@@ -169,10 +195,10 @@ TEST_F(ServerWaitTest, EveryCallOnAStoppedServerShowsItsWaitAndEndsOnStorno) {
   const auto service = [&] {
     TIBServices services;
     services.SetServerOf(db.DatabaseName());
-    services.SetPassword(server.Password());
+    services.SetPassword(Server().Password());
     bool stopped = false;
-    services.SetLineHandler([&](const QString&) { stopped = stopped || server.Pause(); });
-    services.Statistics(server.Folder() + QStringLiteral("/wait.fdb"));
+    services.SetLineHandler([&](const QString&) { stopped = stopped || Server().Pause(); });
+    services.Statistics(Server().Folder() + QLatin1Char('/') + fileName);
   };
   const auto change = [&] {
     transaction.StartTransaction();
@@ -228,7 +254,7 @@ TEST_F(ServerWaitTest, EveryCallOnAStoppedServerShowsItsWaitAndEndsOnStorno) {
        [&] {
          TIBServices services;
          services.SetServerOf(db.DatabaseName());
-         services.SetPassword(server.Password());
+         services.SetPassword(Server().Password());
          services.ServerVersion();
        },
        Class::Unreachable, false, false, true},
@@ -375,7 +401,7 @@ TEST_F(ServerWaitTest, ACallMadeWhileAnotherWaitsIsRefusedAtOnce) {
       refused = DatabaseErrorMessage(error);
     }
     otherAnswer = SelectRows(*other, QStringLiteral("select 1 from rdb$database")).value(0).value(0);
-    server.Resume();
+    Server().Resume();
     return !Until(over);
   });
   TIBTransaction transaction(&db, TIBTransactionKind::ReadCommitted);

@@ -20,26 +20,22 @@
 
 namespace {
 
+// One server and one database of the schema for the suite: each test
+// edits a member of its own there.
 class ServerStoppedSaveTest : public MembersTest {
 protected:
+  static void TearDownTestSuite() { shared.reset(); }
   void SetUp() override {
     MembersTest::SetUp();
     if (HasFatalFailure()) return;
-    VIMEK_REQUIRE_SERVER(shared); // where server tests run, the server package is there
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    VIMEK_REQUIRE_SERVER(run); // where server tests run, the server package is there
+    if (!shared) MakeTheSuitesDatabase();
+    ASSERT_TRUE(shared && shared->Answers());
     SetMainDatabase(nullptr);
     db->Close();
     db = std::make_unique<TIBDatabase>();
     Login(*db);
-    db->CreateDatabase();
-    // No synchronous writes, as in the embedded templates: each of the
-    // schema's commits would wait for the disk.
-    TIBServices services;
-    services.SetServerOf(db->DatabaseName());
-    services.SetPassword(server.Password());
-    services.SetWriteMode(server.Folder() + QStringLiteral("/clenovia.fdb"), false);
-    RunBaseScript(*db);
-    UpgradeToSupportedVersion(*db);
+    db->Open();
     SetMainDatabase(db.get());
     // The program's own message boxes, the wait's among them.
     dialogs.reset();
@@ -47,13 +43,29 @@ protected:
   }
   void TearDown() override {
     SetServerWaitShown({});
-    server.Resume();
+    if (shared) shared->Resume();
     MembersTest::TearDown();
   }
-  void Login(TIBDatabase& database) const {
-    database.SetDatabaseName(server.DatabaseNamed(QStringLiteral("clenovia.fdb")));
+  static void MakeTheSuitesDatabase() {
+    shared = std::make_unique<TPrivateServer>();
+    ASSERT_TRUE(shared->Start()) << shared->Error().toStdString();
+    TIBDatabase made;
+    Login(made);
+    made.CreateDatabase();
+    // No synchronous writes, as in the embedded templates: each of the
+    // schema's commits would wait for the disk.
+    TIBServices services;
+    services.SetServerOf(made.DatabaseName());
+    services.SetPassword(shared->Password());
+    services.SetWriteMode(shared->Folder() + QStringLiteral("/clenovia.fdb"), false);
+    RunBaseScript(made);
+    UpgradeToSupportedVersion(made);
+    made.Close();
+  }
+  static void Login(TIBDatabase& database) {
+    database.SetDatabaseName(shared->DatabaseNamed(QStringLiteral("clenovia.fdb")));
     database.SetUserName(QStringLiteral("SYSDBA"));
-    database.SetPassword(server.Password());
+    database.SetPassword(shared->Password());
   }
   // Waits until the server has dropped the connection the program ended (it
   // does once it goes on): until then its transaction holds the row.
@@ -89,7 +101,8 @@ protected:
         .value(0);
   }
 
-  TPrivateServer server;
+  static inline std::unique_ptr<TPrivateServer> shared;
+  TPrivateServer& server() const { return *shared; }
 };
 
 // The user stops the save: Storno, and Storno again as the server answers
@@ -102,7 +115,7 @@ TEST_F(ServerStoppedSaveTest, StornoKeepsTheCardAndItsTextAndTheNextOKSaves) {
   bool open = false;
   const int result = Edit(card, clen, [&](TfrmCClenovPridaj& f) {
     Retype(f);
-    ASSERT_TRUE(server.Pause());
+    ASSERT_TRUE(server().Pause());
     WhenModal<QMessageBox>([&](QMessageBox* wait) {
       waitWords = wait->text();
       WhenModal<QMessageBox>([&](QMessageBox* stop) {
@@ -119,11 +132,11 @@ TEST_F(ServerStoppedSaveTest, StornoKeepsTheCardAndItsTextAndTheNextOKSaves) {
     open = f.isVisible();
     surname = f.eDBPriezvisko->text();
     street = f.eDBUlica->text();
-    server.Resume();
+    server().Resume();
     WaitUntilTheEndedConnectionIsGone();
     Press(f, Qt::Key_F12);
   });
-  EXPECT_TRUE(waitWords.contains(QStringLiteral("Databázový server %1 neodpovedá").arg(server.Server())))
+  EXPECT_TRUE(waitWords.contains(QStringLiteral("Databázový server %1 neodpovedá").arg(server().Server())))
       << waitWords.toStdString();
   EXPECT_TRUE(stopWords.startsWith(QStringLiteral("Činnosť sa zastavuje"))) << stopWords.toStdString();
   EXPECT_TRUE(told.startsWith(QStringLiteral("Databázový server neodpovedal ani na zastavenie činnosti")))
@@ -144,14 +157,14 @@ TEST_F(ServerStoppedSaveTest, AUserWhoWaitsHasTheCardSavedOnceTheServerAnswers) 
   QString waitWords;
   const int result = Edit(card, clen, [&](TfrmCClenovPridaj& f) {
     Retype(f);
-    ASSERT_TRUE(server.Pause());
+    ASSERT_TRUE(server().Pause());
     WhenModal<QMessageBox>([&](QMessageBox* wait) {
       waitWords = wait->text();
-      server.Resume();
+      server().Resume();
     });
     Press(f, Qt::Key_F12);
   });
-  EXPECT_TRUE(waitWords.contains(QStringLiteral("Databázový server %1 neodpovedá").arg(server.Server())))
+  EXPECT_TRUE(waitWords.contains(QStringLiteral("Databázový server %1 neodpovedá").arg(server().Server())))
       << waitWords.toStdString();
   EXPECT_EQ(result, mrOk);
   EXPECT_EQ(Stored(clen), (QVariantList{QStringLiteral("Adamová"), QStringLiteral("Hlavná 5")}));
