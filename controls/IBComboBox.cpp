@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/ui/EventBoundary.h"
 #include "db/DatabaseErrorMessage.h"
+#include "db/IBDatabase.h"
 #include "platform/base/Registry.h"
 #include <QtCore/QDebug>
 #include <QtCore/QMetaMethod>
@@ -324,7 +325,9 @@ void TIBComboBox::keyReleaseEvent(QKeyEvent* event) {
 // --- completion ---------------------------------------------------------
 
 void TIBComboBox::TimerElapsed() {
-  if (view()->isVisible()) return; // the timer stays on while the list is open
+  // The timer stays on while the list is open, and while a call of the
+  // window's thread waits for the server: the completion asks after it.
+  if (view()->isVisible() || (Database() && Database()->CallsBusy())) return;
   timer_->stop();
   RunCompletion();
 }

@@ -12,6 +12,8 @@ struct TConnectionDeadline::TState {
   bool Armed = true;
   bool Expired = false;
   std::optional<TProgramThread> Watch;
+  // Its calls run where they are made while the deadline bounds them.
+  const TIBDatabase* Bounded = nullptr;
 };
 
 TConnectionDeadline::TConnectionDeadline(TIBDatabase& database, std::chrono::milliseconds bound)
@@ -33,7 +35,10 @@ TConnectionDeadline::TConnectionDeadline(TIBDatabase& database, std::chrono::mil
     });
   } catch (const std::system_error&) {
     state_->Armed = false;
+    return;
   }
+  state_->Bounded = &database;
+  database.SetCallsBounded(true);
 }
 
 TConnectionDeadline::~TConnectionDeadline() { Disarm(); }
@@ -48,5 +53,6 @@ bool TConnectionDeadline::Disarm() {
     state_->Watch->Join();
     state_->Watch.reset();
   }
+  if (const TIBDatabase* database = std::exchange(state_->Bounded, nullptr)) database->SetCallsBounded(false);
   return state_->Expired;
 }

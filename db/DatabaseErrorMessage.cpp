@@ -39,19 +39,46 @@ QString ServerTextDetail(const QString& message) {
   return QStringLiteral("\r\n\r\nText chyby od servera:\r\n") + message.trimmed();
 }
 
-// What was interrupted: a read changed nothing, a change may or may not
-// have reached the database before the connection went.
+// What was interrupted and what comes next: a read changed nothing; a
+// change cut off in a statement is undone by the server; a commit may have
+// reached it before the connection went. The program attaches again at the
+// next action (TIBDatabase::ReconnectWhenLost), and a dialog keeps what was
+// typed into it.
 TDatabaseErrorMessage ConnectionLostMessage(const EIBInterBaseError& error) {
-  const QString advice = QStringLiteral("Skontrolujte, či server beží a je dostupný zo siete, potom program ukončite "
-                                        "a spustite znova");
+  const QString lost = error.EndedHere() ? QStringLiteral("Databázový server neodpovedal ani na zastavenie činnosti, "
+                                                          "preto program spojenie s ním ukončil")
+                                         : QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+  const QString again =
+      QStringLiteral("Program sa k serveru pripojí znova pri ďalšej činnosti: skontrolujte, či server "
+                     "beží a je dostupný zo siete, a činnosť zopakujte.");
+  QString text;
+  if (error.DuringRead())
+    text = lost +
+           QStringLiteral(" pri čítaní údajov, údaje sa nenačítali celé; nič sa pritom neukladalo ani "
+                          "nemenilo. ") +
+           again;
+  else if (error.DuringCommit())
+    text = lost +
+           QStringLiteral(" práve pri ukladaní zmeny: server ju mohol ešte prijať. Údaje zadané v okne zostali. ") +
+           again + QStringLiteral(" Skôr ako zmenu uložíte znova, overte si, či sa už neuložila.");
+  else
+    text = lost +
+           QStringLiteral(", činnosť sa nedokončila a server jej rozpracované zmeny vráti späť. Údaje zadané v "
+                          "okne zostali. ") +
+           again;
+  return Reported(Kind::ConnectionLost, error.IBErrorCode(), {Error(text + ServerTextDetail(error.Message()))});
+}
+
+// A call the user stopped while the server was slow to answer: the server
+// stopped it and its unit of work was rolled back.
+TDatabaseErrorMessage StoppedMessage(const EIBInterBaseError& error) {
   const QString text =
       error.DuringRead()
-          ? QString(QStringLiteral("Spojenie s databázovým serverom sa prerušilo pri čítaní údajov, údaje sa "
-                                   "nenačítali celé; nič sa pritom neukladalo ani nemenilo. ") +
-                    advice + QLatin1Char('.'))
-          : QString(QStringLiteral("Spojenie s databázovým serverom sa prerušilo, činnosť sa nedokončila. ") + advice +
-                    QStringLiteral("; zmenu, ktorú ste práve ukladali, si po spustení overte."));
-  return Reported(Kind::ConnectionLost, error.IBErrorCode(), {Error(text + ServerTextDetail(error.Message()))});
+          ? QStringLiteral("Čítanie údajov ste zastavili skôr, ako ho databázový server dokončil; nič sa pritom "
+                           "nezmenilo.")
+          : QStringLiteral("Činnosť ste zastavili skôr, ako ju databázový server dokončil; nič z nej sa neuložilo. "
+                           "Údaje zadané v okne zostali, činnosť môžete zopakovať.");
+  return Reported(Kind::Stopped, error.IBErrorCode(), {Warning(text)});
 }
 
 // An attach that did not reach the server: nothing was begun, so nothing
@@ -137,6 +164,9 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
   // Told as the engine's own refusal of such a statement is.
   if (const auto* tooComplex = dynamic_cast<const EIBStatementTooComplex*>(&error))
     return Reported(Kind::StatementTooComplex, IBErrorCodes::WordedByEngine, {Error(tooComplex->Message())});
+  // Refused before it was sent: nothing to undo, nothing of the server's.
+  if (const auto* busy = dynamic_cast<const EIBServerBusy*>(&error))
+    return Reported(Kind::ServerBusy, kServerBusyReported, {Warning(busy->Message())});
   const auto* serverError = dynamic_cast<const EIBInterBaseError*>(&error);
   if (!serverError) return {};
   const QString& message = serverError->Message();
@@ -220,9 +250,10 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
   case Class::InvalidStatement:
     return Reported(Kind::InvalidStatement, C::DynamicSql,
                     {Error(ProgramResources::DatabaseErrorDialogText(C::DynamicSql) + message)});
+  case Class::Cancelled:
+    return StoppedMessage(*serverError);
   case Class::ValidationFound:
   case Class::BackupUnreadable:
-  case Class::Cancelled:
   case Class::ModeAlreadySet:
   case Class::Other:
     break;

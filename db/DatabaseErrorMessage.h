@@ -16,7 +16,9 @@ enum class TDatabaseErrorKind {
   DatabaseShutDown,    // the database is shut down for maintenance or a restore
   DatabaseDamaged,     // the database's pages are damaged
   LockConflict,        // a row another workstation holds or changed meanwhile
-  ConnectionLost,      // the server went away or ended the connection during work
+  ConnectionLost,      // the server went away or ended the connection during work, or the user ended it
+  Stopped,             // the user stopped a call the server was slow to answer; it was rolled back
+  ServerBusy,          // refused before it was sent: another call still waits for the server
   ServerUnreachable,   // an attach did not reach the server: nothing was begun
   LoginRefused,        // user name or password not accepted
   DuplicateKey,        // a unique key or index: numbered for the keys the program knows, else named
@@ -39,12 +41,17 @@ struct TDatabaseErrorNotice {
   bool operator==(const TDatabaseErrorNotice&) const = default;
 };
 
+// What the form edge reports for a call refused while another call of the
+// window's thread waits for the server (EIBServerBusy).
+inline constexpr int kServerBusyReported = -2;
+
 struct TDatabaseErrorMessage {
   TDatabaseErrorKind Kind = TDatabaseErrorKind::NotReported;
   // The messages shown, in order; none for NotReported.
   QList<TDatabaseErrorNotice> Notices;
   // What the form edge returns once they are shown: the numbered message,
-  // the server's error code, or -1 for a refused login; 0 for NotReported,
+  // the server's error code, -1 for a refused login, kServerBusyReported
+  // for a call refused while another waits; 0 for NotReported,
   // which the caller raises again, so every error reaches the user once.
   int Reported = 0;
 };

@@ -8,6 +8,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerCalls.h"
 #include "db/ServerSql.h"
 #include <QtCore/QThread>
 #include <ibase.h>
@@ -27,6 +28,8 @@ TIBDatabase::~TIBDatabase() {
 void TIBDatabase::SetDatabaseName(const QString& name) {
   if (Connected()) throw EIBError(QStringLiteral("Názov databázy nie je možné zmeniť počas pripojenia."));
   databaseName_ = name;
+  // The calls of another server wait with its name.
+  calls_.reset();
 }
 
 namespace {
@@ -84,11 +87,17 @@ QString TIBDatabase::SiteName() const { return TConnectionString::Parse(database
 QString TIBDatabase::FileName() const { return TConnectionString::Parse(databaseName_).Path(); }
 
 void TIBDatabase::Open() {
-  if (Connected()) return;
+  if (Connected() && !Lost()) return;
+  LetGoOfLost();
   // A local file is claimed before the engine attaches it, and kept while it is attached.
   std::unique_ptr<TDatabaseFileClaim> claim = ClaimLocalFile();
   attachment_ = Connect(false, 0);
   claim_ = std::move(claim);
+  lostBy_.reset();
+}
+
+void TIBDatabase::ReconnectWhenLost() {
+  if (Lost()) Open();
 }
 
 void TIBDatabase::CreateDatabase(int pageSize, bool overwrite) {
@@ -137,21 +146,57 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
     if (overwrite) dpb.Int(isc_dpb_overwrite, 1);
   }
   const QByteArray name = databaseName_.toUtf8();
-  const TKeepSignalHandlers keepSignalHandlers;
-  TRef<Firebird::IProvider> provider(Master()->getDispatcher());
+  const QByteArray parameters(reinterpret_cast<const char*>(dpb.Buffer()), qsizetype(dpb.Length()));
   for (int attempt = 1;; ++attempt) {
-    TStatus status;
-    Firebird::IAttachment* attachment =
-        create ? provider->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer())
-               : provider->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
     try {
-      status.CheckAttach();
-      return attachment;
+      return AttachOnce(name, parameters, create);
     } catch (const EIBInterBaseError& error) {
       if (!MayBeMomentarilyInUse(error, create) || attempt == kInUseAttempts) throw;
     }
     QThread::msleep(kInUseWaitMs);
   }
+}
+
+namespace {
+
+// An attach that owns what it needs, so that the window's thread can leave it
+// to the server's answer: a connection made after the user stopped waiting
+// is ended at once.
+class TAttachCall {
+public:
+  TAttachCall(QByteArray name, QByteArray parameters, bool create)
+      : name_(std::move(name)), parameters_(std::move(parameters)), create_(create) {}
+  void Run() {
+    const TKeepSignalHandlers keepSignalHandlers;
+    TRef<Firebird::IProvider> provider(Master()->getDispatcher());
+    TStatus status;
+    const auto length = unsigned(parameters_.size());
+    const auto* buffer = reinterpret_cast<const unsigned char*>(parameters_.constData());
+    made_ = create_ ? provider->createDatabase(&status, name_.constData(), length, buffer)
+                    : provider->attachDatabase(&status, name_.constData(), length, buffer);
+    status.CheckAttach();
+  }
+  Firebird::IAttachment* Take() { return std::exchange(made_, nullptr); }
+  void EndLeft() {
+    if (!made_) return;
+    TStatus status;
+    made_->detach(&status);
+    if (status.Failed()) made_->release();
+    made_ = nullptr;
+  }
+
+private:
+  QByteArray name_, parameters_;
+  bool create_;
+  Firebird::IAttachment* made_ = nullptr;
+};
+
+} // namespace
+
+Firebird::IAttachment* TIBDatabase::AttachOnce(const QByteArray& name, const QByteArray& dpb, bool create) const {
+  auto attach = std::make_shared<TAttachCall>(name, dpb, create);
+  Calls().RunLeavable([attach] { attach->Run(); }, [attach] { attach->EndLeft(); }, true);
+  return attach->Take();
 }
 
 // The engine locks a local file, closes it and opens it again while it
@@ -165,27 +210,54 @@ bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool cre
 }
 
 void TIBDatabase::Close() {
+  if (Lost()) {
+    LetGoOfLost();
+    lostBy_.reset();
+    return;
+  }
   if (!Connected()) return;
   emit BeforeDisconnect();
-  TStatus status;
-  attachment_->detach(&status);
-  if (status.Failed()) {
+  Firebird::IAttachment* attachment = attachment_;
+  try {
+    ServerCall([attachment] {
+      TStatus status;
+      attachment->detach(&status);
+      status.Check();
+    });
+  } catch (const EIBServerBusy&) {
+    throw; // the connection stays: a call of the window's thread still waits on it
+  } catch (const Exception&) {
     // The server may refuse while something is still open; drop the handle anyway.
-    attachment_->release();
+    attachment->release();
     attachment_ = nullptr;
     claim_.reset();
-    status.Check();
+    lostBy_.reset();
+    throw;
   }
   attachment_ = nullptr;
+  claim_.reset();
+  // Closed on purpose: nothing to attach again at the next unit of work,
+  // even where the user ended the connection while the detach waited.
+  lostBy_.reset();
+}
+
+void TIBDatabase::LetGoOfLost() {
+  if (!attachment_) return;
+  // Every call on the connection now fails at once (RaiseLost): the
+  // transactions and statements let go without waiting for the server.
+  emit BeforeDisconnect();
+  std::exchange(attachment_, nullptr)->release();
   claim_.reset();
 }
 
 void TIBDatabase::DropDatabase() {
   Firebird::IAttachment* attachment = Attachment();
   emit BeforeDisconnect();
-  TStatus status;
-  attachment->dropDatabase(&status);
-  status.Check();        // the connection stays when the server refuses
+  ServerCall([attachment] {
+    TStatus status;
+    attachment->dropDatabase(&status);
+    status.Check(); // the connection stays when the server refuses
+  });
   attachment_ = nullptr; // dropDatabase() released it
   claim_.reset();
 }
@@ -195,7 +267,48 @@ Firebird::IAttachment* TIBDatabase::Attachment() const {
   return attachment_;
 }
 
-void TIBDatabase::CancelOperation() {
+TServerCalls& TIBDatabase::Calls() const {
+  if (!calls_)
+    calls_ = std::make_unique<TServerCalls>(IsRemoteName(databaseName_) ? SiteName() : QString(),
+                                            TServerCalls::TStops{[this] { CancelOperation(); }, [this] { EndHere(); }});
+  return *calls_;
+}
+
+void TIBDatabase::EndHere() const {
+  AbortConnection();
+  // The call may still end well (a roll-back or a detach on a connection
+  // ended is done), the connection is gone all the same.
+  EIBInterBaseError ended(QStringLiteral("Spojenie s databázovým serverom %1 ukončil program, lebo server "
+                                         "neodpovedal.")
+                              .arg(SiteName()),
+                          isc_network_error, -902, QString(), {isc_network_error});
+  ended.SetEndedHere(true);
+  lostBy_ = ended;
+}
+
+void TIBDatabase::ServerCall(const std::function<void()>& call) const {
+  if (Lost()) RaiseLost();
+  try {
+    Calls().Run(call);
+  } catch (const EIBInterBaseError& error) {
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) lostBy_ = error;
+    throw;
+  }
+}
+
+void TIBDatabase::RaiseLost() const {
+  // What the first call met, not what that call was doing.
+  EIBInterBaseError error = *lostBy_;
+  error.SetDuringRead(false);
+  error.SetDuringCommit(false);
+  throw error;
+}
+
+bool TIBDatabase::CallsBusy() const { return calls_ && calls_->Busy(); }
+
+void TIBDatabase::SetCallsBounded(bool bounded) const { Calls().SetBounded(bounded); }
+
+void TIBDatabase::CancelOperation() const {
   if (!attachment_) return;
   TStatus status;
   attachment_->cancelOperation(&status, fb_cancel_raise);
@@ -203,7 +316,7 @@ void TIBDatabase::CancelOperation() {
   // waits for the statement's end either way.
 }
 
-void TIBDatabase::AbortConnection() {
+void TIBDatabase::AbortConnection() const {
   if (!attachment_) return;
   TStatus status;
   attachment_->cancelOperation(&status, fb_cancel_abort);

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/IBError.h"
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -6,13 +7,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Firebird {
 class IAttachment;
 }
 class TIBTransaction;
-class EIBInterBaseError;
 class TDatabaseFileClaim;
+class TServerCalls;
 
 // Asks for the user name and password of a connection (the database's name
 // shown); false when the user cancelled. Installed by the window side.
@@ -66,11 +68,19 @@ public:
 
   // Connects; throws EIBInterBaseError with the server's code on failure
   // (e.g. 335544344 for a missing file, 335544472 for a refused login),
-  // marked as an attach's (EIBInterBaseError::DuringAttach).
+  // marked as an attach's (EIBInterBaseError::DuringAttach). A connection
+  // lost is let go and made anew.
   void Open();
-  // Rolls back the transactions still active on this connection and disconnects.
+  // Rolls back the transactions still active on this connection and
+  // disconnects; a connection lost is let go without asking the server.
   void Close();
   bool Connected() const { return attachment_ != nullptr; }
+  // Whether a call found the connection gone (the server stopped or ended
+  // it, or the user ended it while the server did not answer): every later
+  // call fails at once with that error, until the connection is made again
+  // (Open, or ReconnectWhenLost, which every unit of work asks first).
+  bool Lost() const { return lostBy_.has_value(); }
+  void ReconnectWhenLost();
 
   // Creates a new database file (WIN1250 default character set, dialect 3,
   // `pageSize` bytes per page) and stays connected to it; `overwrite`
@@ -110,16 +120,27 @@ public:
   // connection the client library allows from a second thread). A stop that
   // finds nothing running is refused by the server and changes nothing; so is
   // one on a closed connection.
-  void CancelOperation();
+  void CancelOperation() const;
   // Ends the connection from another thread, whatever it runs (Firebird's
   // abort): the call running on it, and every later one, fails. A server's
   // connection closes at once and the server rolls its work back; the
   // embedded engine ends the attachment at its next look, which a compile
   // does not take. Nothing happens on a closed connection.
-  void AbortConnection();
+  void AbortConnection() const;
 
   // For the other classes of db/: the open attachment; throws EIBError when closed.
   Firebird::IAttachment* Attachment() const;
+  // For the other classes of db/: runs `call`, the client's calls on this
+  // connection, as TServerCalls runs a connection's calls (a server's off
+  // the window's thread, the wait shown with Storno). A lost connection is
+  // noted (Lost) and raised again at once by every later call.
+  void ServerCall(const std::function<void()>& call) const;
+  // Whether a call of the window's thread waits for the server now: another
+  // call of that thread would be refused.
+  bool CallsBusy() const;
+  // While a deadline bounds the calls (TConnectionDeadline), they run where
+  // they are made.
+  void SetCallsBounded(bool bounded) const;
 
 signals:
   // Sent before disconnecting so that transactions and queries can end.
@@ -133,6 +154,16 @@ private:
   // The claim of a local file for this process's engine (DatabaseFileClaim.h);
   // none for a server's database.
   std::unique_ptr<TDatabaseFileClaim> ClaimLocalFile() const;
+  // One attach with the parameter block; a server's is left to end by itself
+  // when the user stops waiting for it.
+  Firebird::IAttachment* AttachOnce(const QByteArray& name, const QByteArray& dpb, bool create) const;
+  TServerCalls& Calls() const;
+  // Ends a connection that was lost without asking the server anything.
+  void LetGoOfLost();
+  // Ends the connection from this side while a call of the window's thread
+  // waits on it (TServerCalls' abort); it counts as lost.
+  void EndHere() const;
+  [[noreturn]] void RaiseLost() const;
   // Whether an attach refused as "in use" is to be tried again (see Connect).
   bool MayBeMomentarilyInUse(const EIBInterBaseError& error, bool create) const;
   static constexpr int kInUseAttempts = 10;
@@ -149,4 +180,7 @@ private:
   QPointer<TIBTransaction> defaultTransaction_;
   Firebird::IAttachment* attachment_ = nullptr;
   std::unique_ptr<TDatabaseFileClaim> claim_;
+  mutable std::unique_ptr<TServerCalls> calls_;
+  // The error with which the connection was found lost.
+  mutable std::optional<EIBInterBaseError> lostBy_;
 };

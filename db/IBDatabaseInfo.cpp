@@ -10,9 +10,11 @@ QList<QByteArray> TIBDatabaseInfo::Query(unsigned char item) const {
   // User names repeat per attachment, so the answer may need a larger buffer.
   for (int size = 1024; size <= 1024 * 1024; size *= 8) {
     QByteArray answer(size, '\0');
-    TStatus status;
-    attachment->getInfo(&status, 1, &item, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
-    status.Check();
+    database_.ServerCall([&] {
+      TStatus status;
+      attachment->getInfo(&status, 1, &item, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
+      status.Check();
+    });
     if (static_cast<unsigned char>(answer[0]) == isc_info_truncated) continue;
     QList<QByteArray> values;
     for (const TInfoItem& entry : ParseInfo(answer))

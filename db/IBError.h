@@ -25,6 +25,14 @@ public:
   using EIBError::EIBError;
 };
 
+// A call refused before it was sent: the connection still waits for the
+// server's answer to another call of the window's thread (a timer or a
+// repaint came while the wait was shown, db/ServerCalls.h).
+class EIBServerBusy : public EIBError {
+public:
+  using EIBError::EIBError;
+};
+
 // A file of this computer that a service streams into or out of, or a
 // backup file, could not be written or read (a full disk, no access); the
 // system's error number (errno) when it gave one.
@@ -94,6 +102,14 @@ public:
   // says so (FbClient::TStatus::CheckAttach).
   bool DuringAttach() const { return duringAttach_; }
   void SetDuringAttach(bool duringAttach) { duringAttach_ = duringAttach; }
+  // Whether the error ended a commit, which the server may have made before
+  // the connection went (TIBTransaction says so).
+  bool DuringCommit() const { return duringCommit_; }
+  void SetDuringCommit(bool duringCommit) { duringCommit_ = duringCommit; }
+  // Whether the connection was ended from this side: the user stopped a call
+  // the server did not answer, not even its stop (db/ServerCalls.h).
+  bool EndedHere() const { return endedHere_; }
+  void SetEndedHere(bool endedHere) { endedHere_ = endedHere; }
 
 private:
   int ibErrorCode_;
@@ -103,6 +119,8 @@ private:
   QList<int> systemErrors_;
   bool duringRead_ = false;
   bool duringAttach_ = false;
+  bool duringCommit_ = false;
+  bool endedHere_ = false;
 };
 
 // Server error codes the program names: the numbered messages of the

@@ -546,20 +546,24 @@ void TIBQuery::Prepare(const QString& text) {
   } catch (const ECodePageError& e) {
     throw EIBError(QStringLiteral("Príkaz nie je možné poslať serveru: %1").arg(e.Message()));
   }
-  auto statement = std::make_unique<TStatement>();
+  auto statement = std::make_shared<TStatement>();
   statement->Text = text;
   Firebird::IAttachment* attachment = database_->Attachment();
   Firebird::ITransaction* transaction = ActiveTransaction()->Handle();
+  TStatement& made = *statement;
+  database_->ServerCall([&] {
+    TStatus status;
+    made.Handle.Reset(attachment->prepare(&status, transaction, unsigned(bytes.size()), bytes.constData(),
+                                          SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    status.Check();
+    made.Input.Reset(made.Handle->getInputMetadata(&status));
+    status.Check();
+    made.Output.Reset(made.Handle->getOutputMetadata(&status));
+    status.Check();
+    made.HasCursor = (made.Handle->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    status.Check();
+  });
   TStatus status;
-  statement->Handle.Reset(attachment->prepare(&status, transaction, unsigned(bytes.size()), bytes.constData(),
-                                              SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-  status.Check();
-  statement->Input.Reset(statement->Handle->getInputMetadata(&status));
-  status.Check();
-  statement->Output.Reset(statement->Handle->getOutputMetadata(&status));
-  status.Check();
-  statement->HasCursor = (statement->Handle->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
-  status.Check();
   const unsigned markers = statement->Input->getCount(&status);
   status.Check();
   if (markers != unsigned(parsed.Names.size()))
@@ -590,10 +594,27 @@ bool TIBQuery::ReturnsRows() {
 
 void TIBQuery::Unprepare() {
   if (!statement_) return;
-  TStatus status;
-  statement_->Handle->free(&status);
-  if (!status.Failed()) statement_->Handle.release(); // free() released it
-  statement_.reset();
+  const std::shared_ptr<TStatement> statement = std::move(statement_);
+  if (database_ && database_->CallsBusy()) {
+    // Asked while a call of the window's thread waits on the connection:
+    // nothing goes to it now. A call running the statement keeps it; else
+    // the server drops it with the connection.
+    if (statement.use_count() == 1) statement->Handle.release();
+    return;
+  }
+  try {
+    const auto free = [&statement] {
+      TStatus status;
+      statement->Handle->free(&status);
+      if (!status.Failed()) statement->Handle.release(); // free() released it
+    };
+    if (database_)
+      database_->ServerCall(free);
+    else
+      free();
+  } catch (const Exception&) {
+    // A connection gone or closed frees its statements itself.
+  }
 }
 
 QList<QVariant> TIBQuery::MarkerValues() const {
@@ -616,32 +637,38 @@ void TIBQuery::ExecSQL() {
                                   "program sám."));
   Firebird::IAttachment* attachment = database_->Attachment();
   Firebird::ITransaction* transaction = ActiveTransaction()->Handle();
-  TInputMessage input(attachment, transaction, statement_->Input.get(), statement_->MarkerNames, MarkerValues());
-  TStatement& statement = *statement_;
-  TStatus status;
-  const unsigned length = statement.Output->getMessageLength(&status);
-  status.Check();
-  std::vector<unsigned char> row(qMax(length, 1u));
-  NamingTooLongText(input, [&] {
-    if (statement.HasCursor) {
-      TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
-                                                                     input.Buffer(), statement.Output.get(), 0));
-      status.Check();
-      // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
-      while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+  const std::shared_ptr<TStatement> running = statement_;
+  const QList<QVariant> values = MarkerValues();
+  int affected = 0;
+  database_->ServerCall([&] {
+    const TStatement& statement = *running;
+    TInputMessage input(attachment, transaction, statement.Input.get(), statement.MarkerNames, values);
+    TStatus status;
+    const unsigned length = statement.Output->getMessageLength(&status);
+    status.Check();
+    std::vector<unsigned char> row(qMax(length, 1u));
+    NamingTooLongText(input, [&] {
+      if (statement.HasCursor) {
+        TRef<Firebird::IResultSet> cursor(statement.Handle->openCursor(&status, transaction, input.Metadata(),
+                                                                       input.Buffer(), statement.Output.get(), 0));
+        status.Check();
+        // Fetching is what evaluates the select list (GEN_ID, procedures), so the rows are read and dropped.
+        while (cursor->fetchNext(&status, row.data()) == Firebird::IStatus::RESULT_OK) {
+        }
+        status.Check();
+        cursor->close(&status);
+        status.Check();
+        cursor.release(); // close() released it
+      } else {
+        statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
+                                  row.data());
+        status.Check();
       }
-      status.Check();
-      cursor->close(&status);
-      status.Check();
-      cursor.release(); // close() released it
-    } else {
-      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), statement.Output.get(),
-                                row.data());
-      status.Check();
-    }
+    });
+    affected = int(statement.Handle->getAffectedRecords(&status));
+    status.Check();
   });
-  rowsAffected_ = int(statement.Handle->getAffectedRecords(&status));
-  status.Check();
+  rowsAffected_ = affected;
 }
 
 // --- master data source
@@ -731,42 +758,46 @@ void TIBQuery::DoOpen(QList<TFieldDef>& defs) {
 
   Firebird::IAttachment* attachment = database_->Attachment();
   Firebird::ITransaction* transaction = ActiveTransaction()->Handle();
-  TInputMessage input(attachment, transaction, statement_->Input.get(), statement_->MarkerNames, MarkerValues());
-
-  auto readBlobs = [&](const unsigned char* row) {
-    for (const TColumn& c : rows->Columns) {
-      if (c.BlobSlot < 0) continue;
-      QVariant value;
-      if (Read<qint16>(row + c.NullOffset) == 0) {
-        const QByteArray bytes = IBBlob::Read(attachment, transaction, Read<ISC_QUAD>(row + c.Offset));
-        value = c.SubType == isc_blob_text ? QVariant(Cp1250::Decode(bytes)) : QVariant(bytes);
+  const std::shared_ptr<TStatement> running = statement_;
+  const QList<QVariant> values = MarkerValues();
+  TRows& filled = *rows;
+  database_->ServerCall([&] {
+    const TStatement& statement = *running;
+    TInputMessage input(attachment, transaction, statement.Input.get(), statement.MarkerNames, values);
+    auto readBlobs = [&](const unsigned char* row) {
+      for (const TColumn& c : filled.Columns) {
+        if (c.BlobSlot < 0) continue;
+        QVariant value;
+        if (Read<qint16>(row + c.NullOffset) == 0) {
+          const QByteArray bytes = IBBlob::Read(attachment, transaction, Read<ISC_QUAD>(row + c.Offset));
+          value = c.SubType == isc_blob_text ? QVariant(Cp1250::Decode(bytes)) : QVariant(bytes);
+        }
+        filled.Blobs.push_back(value);
       }
-      rows->Blobs.push_back(value);
-    }
-  };
-
-  TStatement& statement = *statement_;
-  // The client writes into one buffer that stays in the cache; the row is copied from there.
-  std::vector<unsigned char> message(length);
-  NamingTooLongText(input, [&] {
-    if (statement.HasCursor) {
-      TRef<Firebird::IResultSet> cursor(
-          statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
-      status.Check();
-      while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
-        const unsigned char* row = rows->Store.Append(message.data());
-        if (rows->BlobCount > 0) readBlobs(row);
+    };
+    // The client writes into one buffer that stays in the cache; the row is copied from there.
+    std::vector<unsigned char> message(length);
+    TStatus status;
+    NamingTooLongText(input, [&] {
+      if (statement.HasCursor) {
+        TRef<Firebird::IResultSet> cursor(
+            statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
+        status.Check();
+        while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
+          const unsigned char* row = filled.Store.Append(message.data());
+          if (filled.BlobCount > 0) readBlobs(row);
+        }
+        status.Check();
+        cursor->close(&status);
+        status.Check();
+        cursor.release(); // close() released it
+      } else {
+        // A procedure with outputs returns exactly one row.
+        statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
+        status.Check();
+        readBlobs(filled.Store.Append(message.data()));
       }
-      status.Check();
-      cursor->close(&status);
-      status.Check();
-      cursor.release(); // close() released it
-    } else {
-      // A procedure with outputs returns exactly one row.
-      statement.Handle->execute(&status, transaction, input.Metadata(), input.Buffer(), meta, message.data());
-      status.Check();
-      readBlobs(rows->Store.Append(message.data()));
-    }
+    });
   });
   rows->Store.Seal();
   rows_ = std::move(rows);

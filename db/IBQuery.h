@@ -204,7 +204,9 @@ private:
   bool reopening_ = false;
   std::vector<std::unique_ptr<TIBParam>> params_;
   QList<TIBPersistentField> persistent_;
-  std::unique_ptr<TStatement> statement_;
+  // Shared with a call running it, which keeps it while the window's thread
+  // waits (db/ServerCalls.h).
+  std::shared_ptr<TStatement> statement_;
   std::unique_ptr<TRows> rows_;
   std::unique_ptr<TFieldMap> map_;
   int rowsAffected_ = 0;

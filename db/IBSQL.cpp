@@ -15,9 +15,12 @@ void TIBSQL::ExecImmediate(const QString& statement) {
   } catch (const ECodePageError& e) {
     throw EIBError(QStringLiteral("Príkaz nie je možné poslať serveru: %1").arg(e.Message()));
   }
-  TStatus status;
   Firebird::ITransaction* transaction = transaction_->Handle();
-  database_->Attachment()->execute(&status, transaction, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
-                                   nullptr, nullptr, nullptr, nullptr);
-  status.Check();
+  Firebird::IAttachment* attachment = database_->Attachment();
+  database_->ServerCall([&] {
+    TStatus status;
+    attachment->execute(&status, transaction, unsigned(text.size()), text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
+                        nullptr, nullptr);
+    status.Check();
+  });
 }

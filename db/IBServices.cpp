@@ -3,6 +3,7 @@
 #include "db/ConnectionString.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/FbClient.h"
+#include "db/ServerCalls.h"
 #include <QtCore/QIODevice>
 #include <QtCore/QThread>
 #include <cerrno>
@@ -53,23 +54,117 @@ QByteArray FileName(const QString& path) {
   return path.toUtf8();
 }
 
+} // namespace
+
+// A service manager's connection whose calls run as a connection's do
+// (TServerCalls): off the window's thread, the wait shown. Nothing stops a
+// service's call on a server that does not answer, so Storno leaves it to
+// end by itself; the connection then ends there, and this one makes no
+// more calls.
+class TIBServices::TSession {
+public:
+  TSession(const QString& server, const QByteArray& manager, const QByteArray& attach)
+      : calls_(server, {}), handle_(std::make_shared<THandle>()) {
+    Call(
+        [handle = handle_, manager, attach] {
+          const TKeepSignalHandlers keepSignalHandlers;
+          TRef<Firebird::IProvider> provider(Master()->getDispatcher());
+          TStatus status;
+          handle->Service.Reset(
+              provider->attachServiceManager(&status, manager.constData(), unsigned(attach.size()),
+                                             reinterpret_cast<const unsigned char*>(attach.constData())));
+          status.CheckAttach();
+        },
+        true);
+  }
+  // Ends the connection the caller has not ended itself (a failure on the way).
+  ~TSession() {
+    if (left_ || !handle_->Service) return;
+    try {
+      Call([handle = handle_] { handle->Detach(); }, false);
+    } catch (const Exception&) {
+      // An error is already on its way.
+    }
+  }
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  void Start(const QByteArray& block) {
+    Call(
+        [handle = handle_, block] {
+          TStatus status;
+          handle->Service->start(&status, unsigned(block.size()),
+                                 reinterpret_cast<const unsigned char*>(block.constData()));
+          status.Check();
+        },
+        false);
+  }
+  // The answer to the items `request`, with `send` sent first; an error of
+  // the service raised when `checked`.
+  QByteArray Query(const QByteArray& send, const QByteArray& request, int answerSize, bool checked = true) {
+    auto answer = std::make_shared<QByteArray>(answerSize, '\0');
+    Call(
+        [handle = handle_, send, request, answer, checked] {
+          TStatus status;
+          handle->Service->query(&status, unsigned(send.size()),
+                                 reinterpret_cast<const unsigned char*>(send.constData()), unsigned(request.size()),
+                                 reinterpret_cast<const unsigned char*>(request.constData()), unsigned(answer->size()),
+                                 reinterpret_cast<unsigned char*>(answer->data()));
+          if (checked) status.Check();
+        },
+        false);
+    return *answer;
+  }
+  void Detach() {
+    Call([handle = handle_] { handle->Detach(true); }, false);
+  }
+  bool Left() const { return left_; }
+
+private:
+  struct THandle {
+    TRef<Firebird::IService> Service;
+    void Detach(bool checked = false) {
+      TStatus status;
+      Service->detach(&status);
+      if (!status.Failed()) Service.release(); // detach() released it
+      Service.Reset();
+      if (checked) status.Check();
+    }
+  };
+  void Call(std::function<void()> call, bool attach) {
+    try {
+      calls_.RunLeavable(
+          std::move(call),
+          [handle = handle_] {
+            if (handle->Service) handle->Detach();
+          },
+          attach);
+    } catch (const EIBInterBaseError& error) {
+      left_ = error.EndedHere();
+      throw;
+    }
+  }
+
+  TServerCalls calls_;
+  std::shared_ptr<THandle> handle_;
+  bool left_ = false;
+};
+
 // Waits until the service's work has ended, so that its own attachment to the
 // database is gone when the caller reconnects or renames files: the end of the
 // output, or the error, comes before the service has let go of the database.
 // The status of these queries carries the service's own error, which the
 // output query has already reported; only the answer counts here.
-void WaitUntilFinished(Firebird::IService* service) {
-  const unsigned char request[] = {isc_info_svc_running};
+void TIBServices::WaitUntilFinished(TSession& session) {
+  const QByteArray request(1, char(isc_info_svc_running));
   for (int waited = 0; waited < kServiceFinishMs; waited += kServicePollMs) {
-    TStatus status;
-    unsigned char answer[16] = {};
-    service->query(&status, 0, nullptr, sizeof request, request, sizeof answer, answer);
-    if (answer[0] != isc_info_svc_running || InfoInteger(QByteArrayView(answer + 1, 4)) == 0) return;
+    const QByteArray answer = session.Query({}, request, 16, false);
+    if (static_cast<unsigned char>(answer[0]) != isc_info_svc_running ||
+        InfoInteger(QByteArrayView(answer).sliced(1, 4)) == 0)
+      return;
     QThread::msleep(kServicePollMs);
   }
 }
-
-} // namespace
 
 void TIBServices::SetServerOf(const QString& databaseName) {
   server_ = TConnectionString::Parse(databaseName).Server();
@@ -143,48 +238,35 @@ void TIBServices::Run(const QByteArray& startBlock, const TExchange& exchange) {
   if (server_.isEmpty()) attach.String(isc_spb_config, QByteArrayLiteral("Providers=Engine12"));
   const QByteArray manager =
       server_.isEmpty() ? QByteArrayLiteral("service_mgr") : Cp1250::Encode(TConnectionString::ServiceManager(server_));
-  TStatus status;
-  const TKeepSignalHandlers keepSignalHandlers;
-  TRef<Firebird::IProvider> provider(Master()->getDispatcher());
-  TRef<Firebird::IService> service(
-      provider->attachServiceManager(&status, manager.constData(), attach.Length(), attach.Buffer()));
-  status.CheckAttach();
-  auto detach = [&] {
-    TStatus detachStatus;
-    service->detach(&detachStatus);
-    if (!detachStatus.Failed()) service.release(); // detach() released it
-  };
+  TSession session(server_, manager,
+                   QByteArray(reinterpret_cast<const char*>(attach.Buffer()), qsizetype(attach.Length())));
   abandon_ = false;
   try {
-    if (!startBlock.isEmpty()) {
-      service->start(&status, unsigned(startBlock.size()),
-                     reinterpret_cast<const unsigned char*>(startBlock.constData()));
-      status.Check();
-    }
+    if (!startBlock.isEmpty()) session.Start(startBlock);
     if (exchange)
-      exchange(service.get());
+      exchange(session);
     else
-      ReadLines(service.get());
+      ReadLines(session);
   } catch (...) {
     // A service waiting for its output to be read would never end: left.
-    if (!startBlock.isEmpty() && !abandon_) WaitUntilFinished(service.get());
-    detach();
+    if (!startBlock.isEmpty() && !abandon_ && !session.Left()) {
+      try {
+        WaitUntilFinished(session);
+      } catch (const Exception&) {
+        // The error on its way is the one to report.
+      }
+    }
     throw;
   }
-  if (!startBlock.isEmpty()) WaitUntilFinished(service.get());
-  service->detach(&status);
-  status.Check();
-  service.release();
+  if (!startBlock.isEmpty()) WaitUntilFinished(session);
+  session.Detach();
 }
 
-void TIBServices::ReadLines(Firebird::IService* service) {
-  TStatus status;
-  const unsigned char request[] = {isc_info_svc_line};
-  QByteArray answer(32000, '\0'); // the service protocol counts the buffer in 16 bits
+void TIBServices::ReadLines(TSession& session) {
+  const QByteArray request(1, char(isc_info_svc_line));
   for (;;) {
-    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
-                   reinterpret_cast<unsigned char*>(answer.data()));
-    status.Check();
+    // The service protocol counts the buffer in 16 bits.
+    const QByteArray answer = session.Query({}, request, 32000);
     if (static_cast<unsigned char>(answer[0]) != isc_info_svc_line)
       throw EIBError(QStringLiteral("Služba servera vrátila neočakávanú odpoveď."));
     const qsizetype length = InfoLength(answer, 1);
@@ -194,16 +276,11 @@ void TIBServices::ReadLines(Firebird::IService* service) {
   }
 }
 
-void TIBServices::ReceiveInto(Firebird::IService* service, QIODevice& target,
-                              const std::function<void(qint64)>& progress) {
-  TStatus status;
-  const unsigned char request[] = {isc_info_svc_to_eof};
-  QByteArray answer(32000, '\0');
+void TIBServices::ReceiveInto(TSession& session, QIODevice& target, const std::function<void(qint64)>& progress) {
+  const QByteArray request(1, char(isc_info_svc_to_eof));
   qint64 written = 0;
   for (;;) {
-    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
-                   reinterpret_cast<unsigned char*>(answer.data()));
-    status.Check();
+    const QByteArray answer = session.Query({}, request, 32000);
     bool more = false, received = false;
     TAnswerReader reader(answer);
     for (TAnswerItem item; reader.Next(item);) {
@@ -225,10 +302,8 @@ void TIBServices::ReceiveInto(Firebird::IService* service, QIODevice& target,
   }
 }
 
-void TIBServices::SendFrom(Firebird::IService* service, QIODevice& source) {
-  TStatus status;
-  const unsigned char request[] = {isc_info_svc_stdin, isc_info_svc_line};
-  QByteArray answer(32000, '\0');
+void TIBServices::SendFrom(TSession& session, QIODevice& source) {
+  const QByteArray request = QByteArray(1, char(isc_info_svc_stdin)) + char(isc_info_svc_line);
   QByteArray send;
   // A file that cannot be read further ends the stream there: the service
   // stops on the cut backup and its output ends, and the file's error is the
@@ -236,9 +311,7 @@ void TIBServices::SendFrom(Firebird::IService* service, QIODevice& source) {
   std::exception_ptr readError;
   try {
     for (;;) {
-      service->query(&status, unsigned(send.size()), reinterpret_cast<const unsigned char*>(send.constData()),
-                     sizeof request, request, unsigned(answer.size()), reinterpret_cast<unsigned char*>(answer.data()));
-      status.Check();
+      const QByteArray answer = session.Query(send, request, 32000);
       send.clear();
       qint64 wanted = 0;
       bool line = false, more = false;
@@ -290,7 +363,7 @@ void TIBServices::BackupTo(const QString& database, QIODevice& target, int optio
   TStartBlock block(isc_action_svc_backup);
   block.String(isc_spb_dbname, FileName(database)).String(isc_spb_bkp_file, QByteArrayLiteral("stdout"));
   block.Int(isc_spb_options, quint32(options));
-  Run(block.Bytes(), [&](Firebird::IService* service) { ReceiveInto(service, target, progress); });
+  Run(block.Bytes(), [&](TSession& session) { ReceiveInto(session, target, progress); });
 }
 
 void TIBServices::RestoreFrom(QIODevice& source, const QString& database, int options, int pageSize, bool verbose) {
@@ -299,18 +372,13 @@ void TIBServices::RestoreFrom(QIODevice& source, const QString& database, int op
   block.Int(isc_spb_options, quint32(options));
   if (pageSize > 0) block.Int(isc_spb_res_page_size, quint32(pageSize));
   if (verbose) block.Tag(isc_spb_verbose);
-  Run(block.Bytes(), [&](Firebird::IService* service) { SendFrom(service, source); });
+  Run(block.Bytes(), [&](TSession& session) { SendFrom(session, source); });
 }
 
 QString TIBServices::ServerVersion() {
   QString version;
-  Run({}, [&](Firebird::IService* service) {
-    TStatus status;
-    const unsigned char request[] = {isc_info_svc_server_version};
-    QByteArray answer(1024, '\0');
-    service->query(&status, 0, nullptr, sizeof request, request, unsigned(answer.size()),
-                   reinterpret_cast<unsigned char*>(answer.data()));
-    status.Check();
+  Run({}, [&](TSession& session) {
+    const QByteArray answer = session.Query({}, QByteArray(1, char(isc_info_svc_server_version)), 1024);
     TAnswerReader reader(answer);
     for (TAnswerItem item; reader.Next(item);)
       if (item.Code == isc_info_svc_server_version)

@@ -4,10 +4,6 @@
 
 class QIODevice;
 
-namespace Firebird {
-class IService;
-}
-
 // Options of the backup service.
 enum TIBBackupOption { boIgnoreChecksums = 0x01, boIgnoreLimbo = 0x02 };
 // Options of the restore service.
@@ -91,13 +87,15 @@ public:
   void BringOnline(const QString& database);
 
 private:
-  using TExchange = std::function<void(Firebird::IService* service)>;
+  class TSession;
+  using TExchange = std::function<void(TSession& session)>;
   // Runs the start block of one action to its end; `exchange` talks to the
   // started service until its output has ended (by default: reads its lines).
   void Run(const QByteArray& startBlock, const TExchange& exchange = {});
-  void ReadLines(Firebird::IService* service);
-  void ReceiveInto(Firebird::IService* service, QIODevice& target, const std::function<void(qint64)>& progress);
-  void SendFrom(Firebird::IService* service, QIODevice& source);
+  void ReadLines(TSession& session);
+  void ReceiveInto(TSession& session, QIODevice& target, const std::function<void(qint64)>& progress);
+  void SendFrom(TSession& session, QIODevice& source);
+  static void WaitUntilFinished(TSession& session);
   void PassLine(QByteArrayView text);
 
   // Set when this program's side of a stream failed while the service still

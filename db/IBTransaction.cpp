@@ -83,11 +83,14 @@ void TIBTransaction::StartTransaction() {
   TBlock tpb(Firebird::IXpbBuilder::TPB);
   for (const QString& word : params_)
     tpb.Tag(static_cast<unsigned char>(TagOf(word)));
-  TStatus status;
-  Firebird::ITransaction* transaction = params_.isEmpty()
-                                            ? attachment->startTransaction(&status, 0, nullptr)
-                                            : attachment->startTransaction(&status, tpb.Length(), tpb.Buffer());
-  status.Check();
+  const bool defaults = params_.isEmpty();
+  Firebird::ITransaction* transaction = nullptr;
+  database_->ServerCall([&] {
+    TStatus status;
+    transaction = defaults ? attachment->startTransaction(&status, 0, nullptr)
+                           : attachment->startTransaction(&status, tpb.Length(), tpb.Buffer());
+    status.Check();
+  });
   transaction_ = transaction;
 }
 
@@ -100,47 +103,81 @@ Firebird::ITransaction* TIBTransaction::Handle() const {
   return transaction_;
 }
 
+void TIBTransaction::ServerCall(const std::function<void()>& call) const {
+  if (!database_) throw EIBError(QStringLiteral("Transakcia nemá databázu."));
+  database_->ServerCall(call);
+}
+
 void TIBTransaction::Commit() {
   RequireActive("Commit");
-  TStatus status;
-  transaction_->commit(&status);
-  status.Check(); // on failure the transaction stays active so the caller can roll back
+  Firebird::ITransaction* transaction = transaction_;
+  Committing([&] {
+    ServerCall([transaction] {
+      TStatus status;
+      transaction->commit(&status);
+      status.Check(); // on failure the transaction stays active so the caller can roll back
+    });
+  });
   transaction_ = nullptr;
+}
+
+void TIBTransaction::Committing(const std::function<void()>& commit) {
+  try {
+    commit();
+  } catch (EIBInterBaseError& error) {
+    error.SetDuringCommit(true);
+    throw;
+  }
 }
 
 void TIBTransaction::Rollback() {
   RequireActive("Rollback");
-  TStatus status;
-  transaction_->rollback(&status);
-  // A stop of the connection's statement that came while the engine could
-  // not take it (compiling) is answered by the connection's next call: a
-  // roll-back so refused leaves the transaction as it was, and undoes it
-  // when asked again.
-  if (status.Failed() && ServerErrorClass(ErrorFromStatus(status.getErrors())) == TServerErrorClass::Cancelled) {
-    status.init();
-    transaction_->rollback(&status);
-  }
-  if (status.Failed()) {
+  Firebird::ITransaction* transaction = transaction_;
+  try {
+    ServerCall([transaction] {
+      TStatus status;
+      transaction->rollback(&status);
+      // A stop of the connection's statement that came while the engine
+      // could not take it (compiling) is answered by the connection's next
+      // call: a roll-back so refused leaves the transaction as it was, and
+      // undoes it when asked again.
+      if (status.Failed() && ServerErrorClass(ErrorFromStatus(status.getErrors())) == TServerErrorClass::Cancelled) {
+        status.init();
+        transaction->rollback(&status);
+      }
+      status.Check();
+    });
+  } catch (const EIBServerBusy&) {
+    throw; // nothing was asked: the transaction stays as it was
+  } catch (const Exception&) {
     // A failed rollback (e.g. a lost connection) leaves nothing to retry with.
-    transaction_->release();
+    transaction->release();
     transaction_ = nullptr;
-    status.Check();
+    throw;
   }
   transaction_ = nullptr;
 }
 
 void TIBTransaction::CommitRetaining() {
   RequireActive("CommitRetaining");
-  TStatus status;
-  transaction_->commitRetaining(&status);
-  status.Check();
+  Firebird::ITransaction* transaction = transaction_;
+  Committing([&] {
+    ServerCall([transaction] {
+      TStatus status;
+      transaction->commitRetaining(&status);
+      status.Check();
+    });
+  });
 }
 
 void TIBTransaction::RollbackRetaining() {
   RequireActive("RollbackRetaining");
-  TStatus status;
-  transaction_->rollbackRetaining(&status);
-  status.Check();
+  Firebird::ITransaction* transaction = transaction_;
+  ServerCall([transaction] {
+    TStatus status;
+    transaction->rollbackRetaining(&status);
+    status.Check();
+  });
 }
 
 void TIBTransaction::DatabaseClosing() {

@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <functional>
 
 namespace Firebird {
 class ITransaction;
@@ -60,6 +61,10 @@ public:
 private:
   void RequireActive(const char* operation) const;
   void DatabaseClosing();
+  // The client's calls on the transaction, as its connection runs them.
+  void ServerCall(const std::function<void()>& call) const;
+  // Marks an error of the commit: the server may have made it (EIBInterBaseError::DuringCommit).
+  static void Committing(const std::function<void()>& commit);
 
   QPointer<TIBDatabase> database_;
   QStringList params_;

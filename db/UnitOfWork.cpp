@@ -7,6 +7,8 @@
 namespace {
 
 void BeginTransaction(TIBTransaction& transaction) {
+  // A connection lost meanwhile is made anew, every transaction on it let go.
+  if (TIBDatabase* database = transaction.Database()) database->ReconnectWhenLost();
   if (transaction.IsReadCommitted()) {
     if (!transaction.InTransaction()) transaction.StartTransaction();
     return;

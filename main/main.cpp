@@ -7,7 +7,9 @@
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "db/EngineLockFolder.h"
+#include "db/ServerCalls.h"
 #include "forms/AppContext.h"
+#include "forms/ServerWait.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
 #include "platform/FileQuestions.h"
@@ -42,8 +44,10 @@ int Start(TApplication& application) {
   // whole document, wherever its stick is mounted now; a drive that does not
   // answer is waited for a few seconds at most, and settled when it answers.
   TExportFiles::SettleDeadRuns();
-  // An export into a drive waking from standby waits for it, saying so.
+  // An export into a drive waking from standby waits for it, saying so, and
+  // so does every call on a database server slow to answer, with Storno.
   ShowDriveWaitsAsMessages();
+  ShowServerWaitsAsMessages();
   // A file dialog asks before it replaces a file, in the program's words.
   AskFileQuestionsAsMessages();
   RegisterProgramForms();
@@ -91,10 +95,12 @@ int main(int argc, char* argv[]) {
   EndAppInstances();
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine, or a dead export's settling or a file
-  // dialog's list still waits for a drive that does not answer.
+  // inside the embedded engine, a dead export's settling or a file dialog's
+  // list still waits for a drive that does not answer, or a call the user
+  // left still waits for a server.
   EndConsoleAtProgramEnd(result);
   EndSettlingAtProgramEnd(result);
   EndFileDialogListsAtProgramEnd(result);
+  EndServerCallsAtProgramEnd(result);
   return result;
 }

@@ -332,7 +332,7 @@ TEST_F(LookupComboTest, ALostConnectionIsToldAsSuch) {
   ASSERT_GT(Messages().size(), before);
   EXPECT_TRUE(Messages()[before].startsWith(QStringLiteral("Spojenie s databázovým serverom sa prerušilo")))
       << Messages()[before].toStdString();
-  EXPECT_TRUE(Messages()[before].contains(QStringLiteral("program ukončite a spustite znova")));
+  EXPECT_TRUE(Messages()[before].contains(QStringLiteral("Program sa k serveru pripojí znova pri ďalšej činnosti")));
 }
 
 TEST_F(LookupComboTest, BlankLeavesWithNullOrIsRefusedWhenRequired) {

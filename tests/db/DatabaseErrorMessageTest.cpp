@@ -6,6 +6,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "tests/db/DbTestSupport.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ibase.h>
 #include <stdexcept>
 
 namespace {
@@ -271,7 +273,8 @@ TEST_F(DatabaseErrorMessageTest, ConnectionEndedByTheServerIsALostConnection) {
 }
 
 // A unit of work that only read, as a list's refresh does, tells the user
-// that nothing was being written; a change still asks them to check it.
+// that nothing was being written; a change cut off before its commit, that
+// the server undoes it.
 TEST_F(DatabaseErrorMessageTest, ALostConnectionSaysWhetherAReadOrAChangeWasInterrupted) {
   const struct {
     TIBTransactionKind kind;
@@ -279,10 +282,11 @@ TEST_F(DatabaseErrorMessageTest, ALostConnectionSaysWhetherAReadOrAChangeWasInte
     const char* says;
     const char* never;
   } cases[] = {
-      {TIBTransactionKind::ReadOnlyReadCommitted, "select jedin from c_clenov", "pri čítaní údajov", "ukladali"},
-      {TIBTransactionKind::ReadCommitted, "insert into c_clenov (jedin) values (1)", "zmenu, ktorú ste práve ukladali",
+      {TIBTransactionKind::ReadOnlyReadCommitted, "select jedin from c_clenov", "pri čítaní údajov", "zmen"},
+      {TIBTransactionKind::ReadCommitted, "insert into c_clenov (jedin) values (1)",
+       "server jej rozpracované zmeny vráti späť", "čítaní"},
+      {TIBTransactionKind::Snapshot, "select jedin from c_clenov", "server jej rozpracované zmeny vráti späť",
        "čítaní"},
-      {TIBTransactionKind::Snapshot, "select jedin from c_clenov", "zmenu, ktorú ste práve ukladali", "čítaní"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -312,6 +316,55 @@ TEST_F(DatabaseErrorMessageTest, ALostConnectionSaysWhetherAReadOrAChangeWasInte
     EXPECT_TRUE(told.Notices[0].Text.contains(QString::fromUtf8(c.says))) << told.Notices[0].Text.toStdString();
     EXPECT_FALSE(told.Notices[0].Text.contains(QString::fromUtf8(c.never))) << told.Notices[0].Text.toStdString();
   }
+}
+
+// What a call that waited on the server came to, told by what it was doing:
+// a stop the server answered undid it; a connection that went during a
+// statement had it undone by the server, during a commit perhaps not; one
+// the user ended says so; a call refused while another waited is its own.
+TEST(DatabaseErrorMessageWords, AStoppedOrCutCallSaysWhatBecameOfIt) {
+  const auto made = [](int code, bool read, bool commit, bool endedHere) {
+    EIBInterBaseError error = FromStatus({isc_arg_gds, code});
+    error.SetDuringRead(read);
+    error.SetDuringCommit(commit);
+    error.SetEndedHere(endedHere);
+    return error;
+  };
+  const struct {
+    const char* what;
+    EIBInterBaseError error;
+    Kind kind;
+    const char* says;
+    const char* never;
+  } cases[] = {
+      {"a read stopped", made(isc_cancelled, true, false, false), Kind::Stopped, "Čítanie údajov ste zastavili",
+       "neuložilo"},
+      {"a change stopped", made(isc_cancelled, false, false, false), Kind::Stopped,
+       "Činnosť ste zastavili skôr, ako ju databázový server dokončil; nič z nej sa neuložilo.", "Čítanie"},
+      {"a statement cut off", made(isc_net_read_err, false, false, false), Kind::ConnectionLost,
+       "server jej rozpracované zmeny vráti späť. Údaje zadané v okne zostali.", "mohol"},
+      {"a commit cut off", made(isc_net_read_err, false, true, false), Kind::ConnectionLost,
+       "práve pri ukladaní zmeny: server ju mohol ešte prijať", "vráti späť"},
+      {"a statement ended here", made(isc_net_read_err, false, false, true), Kind::ConnectionLost,
+       "Databázový server neodpovedal ani na zastavenie činnosti, preto program spojenie s ním ukončil, činnosť",
+       "prerušilo"},
+      {"a read ended here", made(isc_net_read_err, true, false, true), Kind::ConnectionLost,
+       "spojenie s ním ukončil pri čítaní údajov", "Údaje zadané"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TDatabaseErrorMessage told = DatabaseErrorMessage(c.error);
+    EXPECT_EQ(told.Kind, c.kind);
+    EXPECT_EQ(told.Reported, c.error.IBErrorCode());
+    ASSERT_EQ(told.Notices.size(), 1);
+    EXPECT_TRUE(told.Notices[0].Text.contains(QString::fromUtf8(c.says))) << told.Notices[0].Text.toStdString();
+    EXPECT_FALSE(told.Notices[0].Text.contains(QString::fromUtf8(c.never))) << told.Notices[0].Text.toStdString();
+  }
+  const EIBServerBusy busy(QStringLiteral("Databázový server ešte neodpovedal."));
+  const TDatabaseErrorMessage told = DatabaseErrorMessage(busy);
+  EXPECT_EQ(told.Kind, Kind::ServerBusy);
+  EXPECT_EQ(told.Reported, kServerBusyReported);
+  EXPECT_EQ(told.Notices, (QList<TDatabaseErrorNotice>{{busy.Message(), true}}));
 }
 
 TEST(DatabaseErrorMessageServerTest, ConnectionEndedByTheServerIsALostConnection) {

@@ -1,4 +1,5 @@
 #include "tests/support/PrivateServer.h"
+#include "tests/support/EventBound.h"
 #include "tests/support/SettledProcess.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -14,7 +15,9 @@ namespace {
 
 const QString systemRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
 const QString serverProgram = QStringLiteral("/usr/sbin/firebird");
-constexpr int kStartMs = 30000;
+// The server's start, its security database's making among it: beside a
+// machine busy with twice its cores the making alone took over 30 s.
+constexpr int kStartMs = kEventBoundMs;
 
 QProcessEnvironment ServerEnvironment(const QString& root) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

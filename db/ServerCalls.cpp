@@ -1,0 +1,300 @@
+#include "db/ServerCalls.h"
+#include "core/ProgramThread.h"
+#include "db/IBError.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ibase.h>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+TServerWaitShown& WaitShown() {
+  static TServerWaitShown shown;
+  return shown;
+}
+
+bool OnTheWindowsThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+TServerWaitShown SetServerWaitShown(TServerWaitShown shown) { return std::exchange(WaitShown(), std::move(shown)); }
+
+// A call handed to the connection's thread.
+struct TServerCalls::TJob {
+  std::function<void()> Call, AfterLeft;
+  // Guarded by the worker's mutex.
+  std::exception_ptr Failure;
+  bool Done = false, Left = false;
+};
+
+// What the window's thread and the connection's thread share; the thread
+// keeps it after the window's thread left its call.
+struct TServerCalls::TWorker {
+  std::mutex Mutex;
+  std::condition_variable Handed, Ended;
+  std::shared_ptr<TJob> Job; // handed over, until done
+  bool Quit = false;
+
+  bool EndsWithin(const TJob& job, std::chrono::milliseconds time) {
+    std::unique_lock lock(Mutex);
+    return Ended.wait_for(lock, time, [&job] { return job.Done; });
+  }
+  void WaitForEnd(const TJob& job) {
+    std::unique_lock lock(Mutex);
+    Ended.wait(lock, [&job] { return job.Done; });
+  }
+  bool IsDone(const TJob& job) {
+    const std::lock_guard lock(Mutex);
+    return job.Done;
+  }
+  // Leaves the job unless it is done.
+  bool Leave(TJob& job) {
+    const std::lock_guard lock(Mutex);
+    job.Left = !job.Done;
+    return job.Left;
+  }
+};
+
+namespace {
+
+// The calls the user left, and their threads, which end once the server
+// answers them. Made once and never destroyed: the program's end deals with
+// what is left (EndServerCallsAtProgramEnd).
+class TLeftCalls {
+public:
+  void Add(std::unique_ptr<TProgramThread> thread, std::shared_ptr<std::atomic<bool>> ended) {
+    const std::lock_guard lock(mutex_);
+    left_.push_back({std::move(thread), std::move(ended)});
+  }
+  // Joins the threads that have ended; answers whether none is left.
+  bool JoinEnded() {
+    std::vector<TLeft> ended; // joined once the lock is let go
+    const std::lock_guard lock(mutex_);
+    for (auto it = left_.begin(); it != left_.end();) {
+      if (*it->Ended) {
+        ended.push_back(std::move(*it));
+        it = left_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return left_.empty();
+  }
+  void JoinAll() {
+    std::vector<TLeft> all;
+    {
+      const std::lock_guard lock(mutex_);
+      all.swap(left_);
+    }
+    // Joined as `all` goes, the lock let go.
+  }
+
+private:
+  struct TLeft {
+    std::unique_ptr<TProgramThread> Thread;
+    std::shared_ptr<std::atomic<bool>> Ended;
+  };
+  std::mutex mutex_;
+  std::vector<TLeft> left_;
+};
+
+TLeftCalls& LeftCalls() {
+  static auto* left = new TLeftCalls;
+  return *left;
+}
+
+} // namespace
+
+TServerCalls::TServerCalls(QString server, TStops stops) : server_(std::move(server)), stops_(std::move(stops)) {}
+
+TServerCalls::~TServerCalls() {
+  if (!worker_) return;
+  {
+    const std::lock_guard lock(worker_->Mutex);
+    worker_->Quit = true;
+  }
+  worker_->Handed.notify_one();
+  thread_.reset();
+}
+
+bool TServerCalls::HandsOver() const { return !server_.isEmpty() && !bounded_ && OnTheWindowsThread(); }
+
+void TServerCalls::Run(const std::function<void()>& call) {
+  if (!HandsOver()) {
+    call();
+    return;
+  }
+  auto job = std::make_shared<TJob>();
+  job->Call = [&call] { call(); };
+  Hand(job, false, false);
+}
+
+void TServerCalls::RunLeavable(std::function<void()> call, std::function<void()> afterLeft, bool attach) {
+  if (!HandsOver()) {
+    call();
+    return;
+  }
+  auto job = std::make_shared<TJob>();
+  job->Call = std::move(call);
+  job->AfterLeft = std::move(afterLeft);
+  Hand(job, true, attach);
+}
+
+void TServerCalls::Hand(const std::shared_ptr<TJob>& job, bool leavable, bool attach) {
+  if (busy_)
+    throw EIBServerBusy(QStringLiteral("Databázový server %1 ešte neodpovedal na predchádzajúcu činnosť, preto sa "
+                                       "táto nevykonala. Zopakujte ju, keď server odpovie.")
+                            .arg(server_));
+  LeftCalls().JoinEnded();
+  if (!EnsureWorker()) {
+    // Without a thread to spare the call runs here, the window still.
+    job->Call();
+    return;
+  }
+  busy_ = true;
+  const auto free = qScopeGuard([this] { busy_ = false; });
+  {
+    const std::lock_guard lock(worker_->Mutex);
+    worker_->Job = job;
+  }
+  worker_->Handed.notify_one();
+  const TWaitEnd end = WaitFor(*job, leavable);
+  if (end == TWaitEnd::Left) {
+    LetThreadGo();
+    EIBInterBaseError error(QStringLiteral("Databázový server %1 neodpovedal a čakanie ste zastavili.").arg(server_),
+                            isc_network_error, -902, QString(), {isc_network_error});
+    error.SetDuringAttach(attach);
+    error.SetEndedHere(true);
+    throw error;
+  }
+  if (!job->Failure) return;
+  if (end == TWaitEnd::Aborted) {
+    try {
+      std::rethrow_exception(job->Failure);
+    } catch (EIBInterBaseError& error) {
+      error.SetEndedHere(true);
+      throw;
+    }
+  }
+  std::rethrow_exception(job->Failure);
+}
+
+bool TServerCalls::EnsureWorker() {
+  if (worker_) return true;
+  auto worker = std::make_shared<TWorker>();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  try {
+    thread_ = std::make_unique<TProgramThread>("vimek-server", [worker, ended] { Serve(*worker, *ended); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  worker_ = std::move(worker);
+  ended_ = std::move(ended);
+  return true;
+}
+
+TServerCalls::TWaitEnd TServerCalls::WaitFor(TJob& job, bool leavable) {
+  TServerWaitStage stage = TServerWaitStage::Answer;
+  TClock::time_point stopUntil;
+  const auto ended = [&] { return stage == TServerWaitStage::End ? TWaitEnd::Aborted : TWaitEnd::Answered; };
+  for (;;) {
+    if (worker_->EndsWithin(job, kShownAfter)) return ended();
+    const TServerWaitShown shown = WaitShown();
+    if (!shown) {
+      worker_->WaitForEnd(job);
+      return ended();
+    }
+    bool storno = false;
+    try {
+      storno = shown(server_, stage, [&] {
+        return worker_->IsDone(job) || (stage == TServerWaitStage::Stop && TClock::now() >= stopUntil);
+      });
+    } catch (...) {
+      EndUnshownWait(job, leavable);
+      throw;
+    }
+    if (worker_->IsDone(job)) return ended();
+    if (leavable) {
+      if (storno && worker_->Leave(job)) return TWaitEnd::Left;
+    } else if (stage == TServerWaitStage::Answer && storno) {
+      if (stops_.Cancel) stops_.Cancel();
+      stage = TServerWaitStage::Stop;
+      stopUntil = TClock::now() + kStopGrace;
+    } else if (stage == TServerWaitStage::Stop && (storno || TClock::now() >= stopUntil)) {
+      if (stops_.Abort) stops_.Abort();
+      stage = TServerWaitStage::End;
+    }
+  }
+}
+
+void TServerCalls::EndUnshownWait(TJob& job, bool leavable) {
+  if (leavable) {
+    if (worker_->Leave(job)) LetThreadGo();
+    return;
+  }
+  if (stops_.Abort) stops_.Abort();
+  worker_->WaitForEnd(job);
+}
+
+void TServerCalls::LetThreadGo() {
+  // The thread ends after the left call; the next call starts another.
+  LeftCalls().Add(std::move(thread_), std::move(ended_));
+  worker_.reset();
+}
+
+void TServerCalls::Serve(TWorker& worker, std::atomic<bool>& ended) {
+  for (;;) {
+    std::shared_ptr<TJob> job;
+    {
+      std::unique_lock lock(worker.Mutex);
+      worker.Handed.wait(lock, [&worker] { return worker.Job || worker.Quit; });
+      if (!worker.Job) break;
+      job = worker.Job;
+    }
+    std::exception_ptr failure;
+    try {
+      job->Call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    bool left = false;
+    {
+      const std::lock_guard lock(worker.Mutex);
+      job->Failure = failure;
+      job->Done = true;
+      left = job->Left;
+      worker.Job.reset();
+    }
+    worker.Ended.notify_all();
+    if (left) {
+      try {
+        if (job->AfterLeft) job->AfterLeft();
+      } catch (...) {
+        // Nobody waits for it: what the call made is let go as far as it goes.
+      }
+      break;
+    }
+  }
+  ended = true;
+}
+
+void WaitForLeftServerCalls() { LeftCalls().JoinAll(); }
+
+void EndServerCallsAtProgramEnd(int exitCode) {
+  if (LeftCalls().JoinEnded()) return;
+  // Nothing of the program is left to do: its settings and files are
+  // written, and the server ends the left connections with the process.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
