@@ -289,18 +289,29 @@ void TfrmZalohovanie::btnObnovClick() {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }
-  int others = 0;
+  TOtherAttachments others;
   try {
-    others = database_->Connected() ? database_->AttachmentCount() - 1 : 0;
+    if (database_->Connected())
+      others = database_->OtherAttachments();
+    else
+      others.AllSeen = true; // nothing of this program is attached; the restore itself refuses others
   } catch (const std::exception& error) {
     // The server gone before anything started.
     RedMessageDlg(ServiceFailureText(TServiceTask::Restore, error), TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }
-  if (others > 0) {
+  if (!others.AllSeen) {
+    RedMessageDlg(QStringLiteral("Prihlasovacie meno %1 nevidí pripojenia ostatných užívateľov, preto nemožno overiť, "
+                                 "že s databázou nikto iný nepracuje. Obnovenie databázy musí vykonať správca "
+                                 "databázy (SYSDBA alebo vlastník databázy).")
+                      .arg(database_->LoginUserName()),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    return;
+  }
+  if (others.Seen > 0) {
     RedMessageDlg(QStringLiteral("Obnovenie databázy nie je možné, kým sú k nej pripojení ďalší užívatelia (%1). "
                                  "Požiadajte ich o ukončenie programu.")
-                      .arg(others),
+                      .arg(others.Seen),
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }

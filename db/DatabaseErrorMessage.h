@@ -19,6 +19,7 @@ enum class TDatabaseErrorKind {
   ConnectionLost,      // the server went away or ended the connection during work
   ServerUnreachable,   // an attach did not reach the server: nothing was begun
   LoginRefused,        // user name or password not accepted
+  NotPermitted,        // the login has no right to what it did: granted to it by no one
   DuplicateKey,        // a unique key or index: numbered for the keys the program knows, else named
   RecordReferred,      // a record that rows of another register refer to
   ReferenceMissing,    // a row referring to a record deleted meanwhile
