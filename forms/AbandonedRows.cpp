@@ -3,6 +3,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
+#include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
 #include "forms/AbandonedRows.h"
 #include "forms/AppContext.h"

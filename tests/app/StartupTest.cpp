@@ -4,7 +4,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
-#include "db/UnitOfWork.h"
+#include "db/UncommittedHold.h"
 #include "forms/AbandonedRows.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"

@@ -2,7 +2,7 @@
 // fresh embedded database with several attachments, each a workstation: a
 // row goes only when no dialog holds it open, whoever cleans up.
 #include "forms/AbandonedRows.h"
-#include "db/UnitOfWork.h"
+#include "db/UncommittedHold.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/SqlTestRoutines.h"
 
