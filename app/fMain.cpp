@@ -9,6 +9,7 @@
 #include "core/ui/ImageList.h"
 #include "db/ConnectionDeadline.h"
 #include "db/DatabaseErrorCause.h"
+#include "db/DatabaseErrorMessage.h"
 #include "db/DatabaseRestore.h"
 #include "db/EngineLockFolder.h"
 #include "db/IBDatabase.h"
@@ -397,23 +398,27 @@ void TfrmMain::FinishConnect() {
 // The monitoring tables answer only once every attachment of the database
 // can: one whose statement the server compiles holds them as long, minutes
 // for a statement of many terms, and no workstation could start meanwhile.
-void TfrmMain::RefuseUnlessOnlineWithinWait() {
+bool TfrmMain::ReadMonitoringWithinWait(const std::function<void()>& read) {
   TConnectionDeadline deadline(*IBD, serverWait_);
   bool answered = true;
   try {
-    RefuseUnlessOnline(*IBD);
+    read();
   } catch (const EIBInterBaseError&) {
     if (!deadline.Disarm()) throw;
     answered = false;
   }
-  if (!deadline.Disarm()) return;
+  if (!deadline.Disarm()) return true;
   try {
     IBD->Close();
   } catch (const EIBError&) {
     // The ended connection cannot be detached properly; the server drops it.
   }
   IBD->Open();
-  if (answered) return;
+  return answered;
+}
+
+void TfrmMain::RefuseUnlessOnlineWithinWait() {
+  if (ReadMonitoringWithinWait([this] { RefuseUnlessOnline(*IBD); })) return;
   MessageDlg(QStringLiteral("Stav databázy sa nepodarilo zistiť: databázový server do %1 s neodpovedal, či nie je "
                             "uzavretá pre údržbu alebo obnovenie zo zálohy. Jeho prehľad pripojení (tabuľky "
                             "monitorovania) čaká na iné pripojenie, ktoré server zamestnáva, napríklad príkazom, ktorý "
@@ -587,20 +592,35 @@ void TfrmMain::IBDAfterConnect() {
     Kontrola_Kalim_UDF();
     if (TerminationRequested()) return;
   }
-  // Leftovers of dialogs that an abrupt end left open: only while no other
-  // workstation can have such a dialog open.
-  if (IBD->AttachmentCount() == 1) DeleteAbandonedRows(*IBDT);
+  // The rows of add dialogs that an abrupt end left behind: each goes only
+  // while no dialog holds it open, on whatever workstation and login.
+  DeleteAbandonedRows(*IBD);
+  const TOtherAttachments others = OtherAttachmentsWithinWait();
   RunUnitOfWork(
-      *IBDT, [this] { PurgeAndReadSettings(); }, HandleDatabaseError);
+      *IBDT, [&] { PurgeAndReadSettings(others); }, HandleDatabaseError);
+}
+
+TOtherAttachments TfrmMain::OtherAttachmentsWithinWait() {
+  TOtherAttachments others;
+  try {
+    if (ReadMonitoringWithinWait([&] { others = IBD->OtherAttachments(); })) return others;
+  } catch (const EIBInterBaseError&) {
+    // Unread: the steps that depend on it leave the others' rows.
+  }
+  return {};
 }
 
 bool TfrmMain::CheckVersion() {
   const int supported = SupportedVersion();
-  quint16 version = quint16(ZistiVerziu());
+  std::optional<int> read = ZistiVerziu();
+  if (!read) return false;
+  quint16 version = quint16(*read);
   if (version < supported) {
     ShowUpgradeForm();
     if (TerminationRequested()) return false;
-    version = quint16(ZistiVerziu());
+    read = ZistiVerziu();
+    if (!read) return false;
+    version = quint16(*read);
     if (version < supported) {
       RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3010")), {version, supported}),
                     TMsgDlgType::Error, mbOK, 0, mrOk);
@@ -617,12 +637,16 @@ bool TfrmMain::CheckVersion() {
   return true;
 }
 
-void TfrmMain::PurgeAndReadSettings() {
-  // The selection sets hold the rows of every connected workstation: purge
-  // them only when this connection is the database's only attachment.
-  if (IBD->AttachmentCount() == 1) {
+void TfrmMain::PurgeAndReadSettings(const TOtherAttachments& others) {
+  // The selection sets hold the rows of every workstation, each under its
+  // connection: a login that sees every attachment deletes those of
+  // connections that have ended, and alone it empties the table and sets
+  // the generator back. Any other login cannot tell an ended connection from
+  // another user's and leaves them all.
+  if (others.Alone())
     AppData::PurgeSelectionSets(*ibs);
-  }
+  else if (others.AllSeen)
+    AppData::DeleteEndedSelectionSets(*ibs);
   ProgramSettings.BRIGADA_PREDPISANA = qint16(std::trunc(NastaveniaExtendedRead(QStringLiteral("BRIGADA_PREDPISANA"))));
   ProgramSettings.ZO_JEDIN = NastaveniaVariantRead(QStringLiteral("ZO_JEDIN"));
   ProgramSettings.JUX_JEDIN = NastaveniaVariantRead(QStringLiteral("JUX_JEDIN"));
@@ -644,16 +668,40 @@ void TfrmMain::PurgeAndReadSettings() {
     *target = NastaveniaStringRead(QLatin1String(key));
 }
 
-int TfrmMain::ZistiVerziu() {
+std::optional<int> TfrmMain::ZistiVerziu() {
   try {
     int version = 0;
     RunUnitOfWork(
         *IBDT, [&] { version = AppData::SchemaVersion(*ibs); }, nullptr);
     return version;
-  } catch (const std::exception&) {
-    // An unreadable version counts as 0: the upgrade form then decides.
-    return 0;
+  } catch (const std::exception& error) {
+    // Taken for 0, the version would offer an upgrade of a database that
+    // is newer or not the program's, under a login that may not change it.
+    if (DatabaseErrorCause(error) == TDatabaseErrorCause::NotPermitted) {
+      RefuseLoginWithoutRights();
+      return std::nullopt;
+    }
+    QStringList reasons;
+    for (const TDatabaseErrorNotice& notice : DatabaseErrorMessage(error).Notices)
+      reasons.append(notice.Text);
+    if (reasons.isEmpty()) reasons.append(QString::fromUtf8(error.what()));
+    RedMessageDlg(QStringLiteral("Verziu databázy %1 sa nepodarilo zistiť, preto s ňou program nemôže pracovať a "
+                                 "ukončí sa.\r\n\r\n%2")
+                      .arg(IniSettings.Database, reasons.join(QStringLiteral("\r\n"))),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    RequestTermination();
+    return std::nullopt;
   }
+}
+
+void TfrmMain::RefuseLoginWithoutRights() {
+  RedMessageDlg(QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
+                               "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu "
+                               "pridelil práva na tabuľky a procedúry programu, alebo v súbore nastavení %3 zadajte "
+                               "iné prihlasovacie meno.")
+                    .arg(IBD->LoginUserName(), IniSettings.Database, QDir::toNativeSeparators(IniSettings.IniFileName)),
+                TMsgDlgType::Error, mbOK, 0, mrOk);
+  RequestTermination();
 }
 
 void TfrmMain::Kontrola_Kalim_UDF() {
@@ -668,7 +716,12 @@ void TfrmMain::Kontrola_Kalim_UDF() {
           passed = major > 1 || (major == 1 && minor >= 4);
         },
         nullptr);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // A login without the right to call the library is told so, not that the library is old.
+    if (DatabaseErrorCause(error) == TDatabaseErrorCause::NotPermitted) {
+      RefuseLoginWithoutRights();
+      return;
+    }
     // A missing function is the same as an old library.
   }
   if (passed) return;

@@ -6,6 +6,8 @@
 #include <QtCore/QVariant>
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +21,7 @@ class TIBCurrencyEdit;
 class TImageList;
 class TSettingsFile;
 struct TNavigationEntry;
+struct TOtherAttachments;
 
 // The main window: owner of the one database connection, the settings-file
 // login and the checks after connecting (schema version and upgrade, server
@@ -46,8 +49,10 @@ public:
   // Version check and upgrade, function-library check, selection-set purge
   // and the settings table, stopping as soon as termination is requested.
   void IBDAfterConnect();
-  // The database's schema version: max(VERSION) of DATABASE_UPDATES, 0 on any failure.
-  int ZistiVerziu();
+  // The database's schema version: max(VERSION) of DATABASE_UPDATES, 0 when
+  // it has no row; none when it cannot be read, which is told and asks the
+  // program to end.
+  std::optional<int> ZistiVerziu();
   // Requires the server function library at version 1.4 or later (message 3020).
   void Kontrola_Kalim_UDF();
 
@@ -128,8 +133,17 @@ private:
   // Refuses a database that is not online, waiting at most serverWait_
   // for the answer; without it the start reconnects and goes on, and says so.
   void RefuseUnlessOnlineWithinWait();
+  // Runs a read of the server's monitoring tables, waiting at most
+  // serverWait_; false when the server did not answer in time, the
+  // connection then opened anew.
+  bool ReadMonitoringWithinWait(const std::function<void()>& read);
+  // Who else is attached, read within the wait; unread, others are possible.
+  TOtherAttachments OtherAttachmentsWithinWait();
   bool CheckVersion();
-  void PurgeAndReadSettings();
+  // Tells that the login's rights do not reach the program's objects and
+  // asks the program to end.
+  void RefuseLoginWithoutRights();
+  void PurgeAndReadSettings(const TOtherAttachments& others);
   QVariant ReadSetting(const QString& column, const QString& key);
 
   QHash<QString, QPushButton*> buttons_;

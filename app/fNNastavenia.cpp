@@ -265,7 +265,8 @@ void TfrmNNastavenia::btnZapisClick() {
   ProgramSettings.JUX_JEDIN = jux;
   ProgramSettings.BRIGADA_PREDPISANA = qint16(std::trunc(hours));
   ProgramSettings.PRIEZVISKA_VELKYMI = upper;
-  if (database_->AttachmentCount() > 1)
+  // Also where this login cannot see whether others are attached.
+  if (database_->OtherAttachments().MayBeOthers())
     MessageDlg(QStringLiteral("Zmeny nastavenia programu sa prejavia u ostatných užívateľov v sieti pri opätovnom "
                               "spustení programu."),
                TMsgDlgType::Information, mbOK);

@@ -112,7 +112,16 @@ int TfrmUpdate::ZistiVerziu() {
 }
 
 bool TfrmUpdate::OnlyAttachment() {
-  if (database_->AttachmentCount() < 2) return true;
+  const TOtherAttachments others = database_->OtherAttachments();
+  if (others.Alone()) return true;
+  if (!others.AllSeen) {
+    // Such a login sees only its own user's attachments: it can never know
+    // that nobody else works with the database.
+    AddItem(QStringLiteral("CHYBA - Prihlasovacie meno %1 nevidí pripojenia ostatných užívateľov.")
+                .arg(database_->LoginUserName()));
+    AddItem(QStringLiteral("Aktualizáciu musí vykonať správca databázy (SYSDBA alebo vlastník databázy)."));
+    return false;
+  }
   AddItem(QStringLiteral("CHYBA - Všetci musia ukončiť sprácu s programom."));
   AddItem(QStringLiteral("Po ukončení práce, znova zatlačte tlačidlo aktualizácie"));
   return false;

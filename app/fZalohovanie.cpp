@@ -275,6 +275,36 @@ QString TfrmZalohovanie::SafetyBackupsOf(const QString& database, bool restoreFi
   return text.isEmpty() ? text : QStringLiteral("\n\n") + text;
 }
 
+bool TfrmZalohovanie::NobodyElseAttached() {
+  // Without this program's connection (a database it could not open), the
+  // restore's own steps refuse other attachments.
+  if (!database_->Connected()) return true;
+  TOtherAttachments others;
+  try {
+    others = database_->OtherAttachments();
+  } catch (const std::exception& error) {
+    // The server gone before anything started.
+    RedMessageDlg(ServiceFailureText(TServiceTask::Restore, error), TMsgDlgType::Error, mbOK, 0, mrOk);
+    return false;
+  }
+  if (!others.AllSeen) {
+    RedMessageDlg(QStringLiteral("Prihlasovacie meno %1 nevidí pripojenia ostatných užívateľov, preto nemožno overiť, "
+                                 "že s databázou nikto iný nepracuje. Obnovenie databázy musí vykonať správca "
+                                 "databázy (SYSDBA alebo vlastník databázy).")
+                      .arg(database_->LoginUserName()),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    return false;
+  }
+  if (others.Seen > 0) {
+    RedMessageDlg(QStringLiteral("Obnovenie databázy nie je možné, kým sú k nej pripojení ďalší užívatelia (%1). "
+                                 "Požiadajte ich o ukončenie programu.")
+                      .arg(others.Seen),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    return false;
+  }
+  return true;
+}
+
 void TfrmZalohovanie::btnObnovClick() {
   const QString backupFile = FullBackupFileName();
   if (!DriveAnswers(backupFile, QStringLiteral("Obnovenie zo súboru %1 sa teraz nedá vykonať").arg(backupFile))) return;
@@ -289,21 +319,7 @@ void TfrmZalohovanie::btnObnovClick() {
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return;
   }
-  int others = 0;
-  try {
-    others = database_->Connected() ? database_->AttachmentCount() - 1 : 0;
-  } catch (const std::exception& error) {
-    // The server gone before anything started.
-    RedMessageDlg(ServiceFailureText(TServiceTask::Restore, error), TMsgDlgType::Error, mbOK, 0, mrOk);
-    return;
-  }
-  if (others > 0) {
-    RedMessageDlg(QStringLiteral("Obnovenie databázy nie je možné, kým sú k nej pripojení ďalší užívatelia (%1). "
-                                 "Požiadajte ich o ukončenie programu.")
-                      .arg(others),
-                  TMsgDlgType::Error, mbOK, 0, mrOk);
-    return;
-  }
+  if (!NobodyElseAttached()) return;
   // On a server the database before the restore is kept in a safety backup.
   const QString connection = database_->DatabaseName();
   const QString safety = TIBDatabase::IsRemoteName(connection)

@@ -89,6 +89,9 @@ private:
   // add to a message; empty for a local file (SafetyBackupsText).
   QString SafetyBackupsOf(const QString& database, bool restoreFinished = false) const;
   bool EnsureBackupFolder();
+  // The restore replaces the database for everyone: false, told, while
+  // others are attached, or where this login cannot see whether they are.
+  bool NobodyElseAttached();
   QString UnfinishedFileName() const;
   // Removes the leftover of an interrupted backup to the chosen file and says so.
   void RemoveUnfinishedBackup();

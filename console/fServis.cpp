@@ -313,7 +313,12 @@ void TfrmServis::SetOtherActionsEnabled(bool on) {
     widget->setEnabled(on);
 }
 
-int TfrmServis::AttachedUsers() const { return int(TIBDatabaseInfo(*database_).UserNames().size()); }
+QString TfrmServis::UnseenOthersText() const {
+  return QStringLiteral("Prihlasovacie meno %1 nevidí pripojenia ostatných užívateľov, preto nemožno overiť, že s "
+                        "databázou nikto iný nepracuje. Túto činnosť musí vykonať správca databázy (SYSDBA alebo "
+                        "vlastník databázy).")
+      .arg(database_->LoginUserName());
+}
 
 bool TfrmServis::ConnectionReady() {
   if (database_->Connected()) return true;
@@ -331,8 +336,9 @@ bool TfrmServis::Guarded(const std::function<void()>& work) {
 }
 
 bool TfrmServis::RunExclusiveTask(bool (TfrmServis::*task)(), const QString& warning) {
-  if (AttachedUsers() < 2) return (this->*task)();
-  GrayMessageDlg(warning, TMsgDlgType::Warning, mbOK, 0, mrOk);
+  const TOtherAttachments others = database_->OtherAttachments();
+  if (others.Alone()) return (this->*task)();
+  GrayMessageDlg(others.AllSeen ? warning : UnseenOthersText(), TMsgDlgType::Warning, mbOK, 0, mrOk);
   return true;
 }
 
@@ -499,11 +505,15 @@ TIBServices TfrmServis::Services(const TProtocolGroup* protocol, QString& databa
 }
 
 bool TfrmServis::RunWithConnectionClosed(const std::function<void()>& service) {
-  const int others = AttachedUsers() - 1;
-  if (others > 0) {
+  const TOtherAttachments others = database_->OtherAttachments();
+  if (!others.AllSeen) {
+    RedMessageDlg(UnseenOthersText(), TMsgDlgType::Error, mbOK, 0, mrOk);
+    return false;
+  }
+  if (others.Seen > 0) {
     RedMessageDlg(QStringLiteral("Túto činnosť nie je možné vykonať, kým sú k databáze pripojení ďalší užívatelia "
                                  "(%1). Požiadajte ich o ukončenie programu.")
-                      .arg(others),
+                      .arg(others.Seen),
                   TMsgDlgType::Error, mbOK, 0, mrOk);
     return false;
   }

@@ -175,8 +175,9 @@ private:
   void FormCreate();
   void FormDestroy();
 
-  // Number of attachments to the database, this one included.
-  int AttachedUsers() const;
+  // What a login that sees only its own user's attachments is told when a
+  // task needs the database alone: it cannot know that it is.
+  QString UnseenOthersText() const;
   // A read of the SQL console's page on its connection failed: told, and
   // answered as a unit of work's handler answers (0 for a fault of the
   // program, raised again).

@@ -61,6 +61,7 @@ constexpr TClassRule kClassRules[] = {
      {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost, isc_att_shutdown,
       isc_net_server_shutdown, isc_connect_reject}},
     {Class::LoginRefused, {isc_login}},
+    {Class::NotPermitted, {isc_no_priv}},
     {Class::ObjectInUse, {isc_obj_in_use}},
     {Class::DatabaseInUse, {isc_already_opened, isc_gbak_db_in_use, isc_shutfail}},
     {Class::RowConflict, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout, isc_read_conflict}},
@@ -150,6 +151,8 @@ TDatabaseErrorCause CauseOfClass(TServerErrorClass errorClass) {
     return Cause::ServerUnreachable;
   case Class::LoginRefused:
     return Cause::LoginRefused;
+  case Class::NotPermitted:
+    return Cause::NotPermitted;
   case Class::ObjectInUse:
   case Class::DatabaseInUse:
   case Class::RowConflict:

@@ -23,6 +23,7 @@ enum class TServerErrorClass {
   ConnectionLost,    // network failure, the server stopped, the attachment ended: a connection lost during work
   Unreachable,       // the same on an attach: the server not running, refusing or not answering in time
   LoginRefused,      // user name or password not accepted
+  NotPermitted,      // the login has no right to an object of the database: not granted to it
   ObjectInUse,       // an object another attachment uses: a table or index a metadata change needs, the database
   DatabaseInUse,     // the database file held by another program, attachments in the way of a service
   RowConflict,       // a row another transaction holds or changed: lock or update conflict, deadlock, lock time-out
@@ -62,6 +63,7 @@ enum class TDatabaseErrorCause {
   ServerGone,        // the server stopped or ended the connection during work
   ServerUnreachable, // an attach did not reach the server: not running, refusing, not answering in time
   LoginRefused,      // user name or password not accepted
+  NotPermitted,      // the login has no right to what it did in the database
   ShutDown,          // the database is shut down: being restored, or closed for maintenance
   InUse,             // another user holds what was needed: a row, an object, the database itself
   DiskFull,          // no room on a disk (the server's or this computer's)

@@ -191,6 +191,11 @@ TDatabaseErrorMessage DatabaseErrorMessage(const std::exception& error) {
                     {Error(ProgramResources::DatabaseErrorDialogText(C::IoError)), Error(message)});
   case Class::LoginRefused:
     return Reported(Kind::LoginRefused, -1, {Warning(ProgramResources::DatabaseErrorDialogText(C::Login))});
+  case Class::NotPermitted:
+    return DatabaseState(Kind::NotPermitted, *serverError,
+                         QStringLiteral("Prihlasovacie meno programu nemá v databáze právo na túto činnosť, nič sa "
+                                        "nezmenilo. Požiadajte správcu databázy, aby mu práva pridelil, alebo v "
+                                        "nastaveniach programu zadajte meno, ktoré ich má."));
   case Class::ObjectInUse:
     return Reported(Kind::ObjectInUse, C::ObjectInUse,
                     {Error(ProgramResources::DatabaseErrorDialogText(C::ObjectInUse)), Error(message)});

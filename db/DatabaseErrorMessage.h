@@ -21,6 +21,7 @@ enum class TDatabaseErrorKind {
   ServerBusy,          // refused before it was sent: another call still waits for the server
   ServerUnreachable,   // an attach did not reach the server: nothing was begun
   LoginRefused,        // user name or password not accepted
+  NotPermitted,        // the login has no right to what it did: granted to it by no one
   DuplicateKey,        // a unique key or index: numbered for the keys the program knows, else named
   RecordReferred,      // a record that rows of another register refer to
   ReferenceMissing,    // a row referring to a record deleted meanwhile

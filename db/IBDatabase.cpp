@@ -330,6 +330,29 @@ int TIBDatabase::OdsVersion() const { return TIBDatabaseInfo(*this).OdsVersion()
 int TIBDatabase::OdsMinorVersion() const { return TIBDatabaseInfo(*this).OdsMinorVersion(); }
 QString TIBDatabase::ServerVersion() const { return TIBDatabaseInfo(*this).Version(); }
 
+TOtherAttachments TIBDatabase::OtherAttachments() {
+  TIBTransaction transaction(this, TIBTransactionKind::ReadOnlyReadCommitted);
+  transaction.StartTransaction();
+  TIBQuery query;
+  query.SetDatabase(this);
+  query.SetTransaction(&transaction);
+  // Firebird shows a login every attachment in the monitoring tables when it
+  // is SYSDBA, the database's owner or in the role RDB$ADMIN; the server's own
+  // attachments (cache writer, garbage collector) are no users.
+  query.SetSQL(QStringLiteral("select iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN'\n"
+                              "  or current_user = (select mon$owner from mon$database), 1, 0),\n"
+                              "  (select count(*) from mon$attachments\n"
+                              "   where mon$attachment_id <> current_connection and mon$system_flag = 0)\n"
+                              "from rdb$database"));
+  query.Open();
+  TOtherAttachments others;
+  others.AllSeen = query.FieldByNumber(0).AsInteger() == 1;
+  others.Seen = query.FieldByNumber(1).AsInteger();
+  query.Close();
+  transaction.Commit();
+  return others;
+}
+
 qint64 TIBDatabase::GeneratorValue(const QString& generatorName, qint64 step) {
   TIBTransaction transaction(this);
   transaction.StartTransaction();

@@ -20,6 +20,20 @@ class TServerCalls;
 // shown); false when the user cancelled. Installed by the window side.
 using TIBLoginHandler = std::function<bool(const QString& databaseName, QString& userName, QString& password)>;
 
+// Who else is attached to the database. A login that is not SYSDBA, not the
+// database's owner and not in the role RDB$ADMIN sees only the attachments of
+// its own user name, in the monitoring tables as in the database's list of
+// users: another workstation logged in as someone else is invisible to it,
+// and it can never know that it is alone.
+struct TOtherAttachments {
+  bool AllSeen = false; // this login sees every attachment
+  int Seen = 0;         // the other user attachments it sees (of its own user name only when not AllSeen)
+  // Known to be the database's only attachment.
+  bool Alone() const { return AllSeen && Seen == 0; }
+  // Others are attached, or may be without this login seeing them.
+  bool MayBeOthers() const { return !Alone(); }
+};
+
 // A connection to one Firebird database in SQL dialect 3 with the character
 // set WIN1250. A bare path opens the file through the embedded engine in this
 // process; "host:path" (or "host/port:path") goes to a server.
@@ -100,9 +114,14 @@ public:
 
   // The server's connection number of this attachment (CURRENT_CONNECTION).
   qint64 ConnectionId() const;
-  // The user names of all attachments to the database, one entry per attachment.
+  // The user names of the attachments to the database this login may see,
+  // one entry per attachment: every attachment for SYSDBA, the database's
+  // owner and the role RDB$ADMIN, only its own user's for any other login.
   QStringList UserNames() const;
-  int AttachmentCount() const { return int(UserNames().size()); }
+  // The other attachments of the database, as far as this login can tell
+  // (TOtherAttachments); read from the monitoring tables in a transaction of
+  // its own, which also see the attachments of other server processes.
+  TOtherAttachments OtherAttachments();
   int PageSize() const;
   // On-disk structure version, e.g. 12.0.
   int OdsVersion() const;

@@ -1,32 +1,93 @@
 #include "forms/AbandonedRows.h"
 #include "db/IBError.h"
-#include "db/IBSQL.h"
+#include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerSql.h"
+#include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
-#include "forms/DatabaseErrorDialog.h"
-#include <QtCore/QList>
 
 namespace {
 
-QList<QString>& Statements() {
-  static QList<QString> statements;
-  return statements;
+QList<TAbandonedRows>& Registered() {
+  static QList<TAbandonedRows> registered;
+  return registered;
+}
+
+// The marks of open rows are kept by the table's name as the catalogue has it.
+void BindMark(TIBQuery& query, const QString& table, int key) {
+  query.ParamByName(QStringLiteral("TABULKA")).SetValue(table.toUpper());
+  query.ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+}
+
+void InsertMark(TIBQuery& query, const QString& table, int key) {
+  query.SetSQL(QStringLiteral("insert into temp_rozpracovane (tabulka, jedin) values (:TABULKA, :JEDIN)"));
+  BindMark(query, table, key);
+  query.ExecSQL();
+}
+
+QList<int> LeftoverKeys(TIBQuery& query, const TAbandonedRows& rows) {
+  query.SetSQL(QStringLiteral("select jedin from ") + ServerSql::CheckedName(rows.Table) + QStringLiteral(" where ") +
+               rows.Condition);
+  query.Open();
+  QList<int> keys;
+  for (query.First(); !query.Eof(); query.Next())
+    keys.append(query.FieldByNumber(0).AsInteger());
+  query.Close();
+  return keys;
+}
+
+// Takes the row's mark for a moment, which is refused at once while a
+// dialog holds it open, and deletes the row if no save came meanwhile.
+bool DeleteUnlessHeld(TIBQuery& query, const TAbandonedRows& rows, int key) {
+  InsertMark(query, rows.Table, key);
+  query.SetSQL(QStringLiteral("delete from temp_rozpracovane where tabulka = :TABULKA and jedin = :JEDIN"));
+  BindMark(query, rows.Table, key);
+  query.ExecSQL();
+  query.SetSQL(QStringLiteral("delete from ") + ServerSql::CheckedName(rows.Table) +
+               QStringLiteral(" where jedin = :JEDIN and (") + rows.Condition + QLatin1Char(')'));
+  query.ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+  query.ExecSQL();
+  return query.RowsAffected() > 0;
 }
 
 } // namespace
 
 void RegisterAbandonedRows(const QString& table, const QString& condition) {
-  const QString statement = QStringLiteral("delete from ") + table + QStringLiteral(" where ") + condition;
-  if (!Statements().contains(statement)) Statements().append(statement);
+  for (const TAbandonedRows& rows : Registered())
+    if (rows.Table.compare(table, Qt::CaseInsensitive) == 0 && rows.Condition == condition) return;
+  Registered().append({table, condition});
 }
 
-void DeleteAbandonedRows(TIBTransaction& transaction) {
-  for (const QString& statement : Statements()) {
+const QList<TAbandonedRows>& RegisteredAbandonedRows() { return Registered(); }
+
+std::unique_ptr<TUncommittedHold> HoldOpenRow(TIBDatabase& database, const QString& table, int key) {
+  return std::make_unique<TUncommittedHold>(database, [&](TIBQuery& query) { InsertMark(query, table, key); });
+}
+
+int DeleteAbandonedRows(TIBDatabase& database) {
+  // No wait: a row another attachment holds or is saving right now is left
+  // at once, never waited for.
+  TIBTransaction transaction(&database, TIBTransactionKind::ReadCommitted);
+  TIBQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transaction);
+  int deleted = 0;
+  for (const TAbandonedRows& rows : Registered()) {
+    QList<int> keys;
     try {
       RunUnitOfWork(
-          transaction, [&] { TIBSQL(transaction.Database(), &transaction).ExecImmediate(statement); }, nullptr);
+          transaction, [&] { keys = LeftoverKeys(query, rows); }, nullptr);
     } catch (const EIBInterBaseError&) {
-      // Refused (the unit rolled back): these rows stay, as they were.
+      continue; // a table this login may not read: its rows stay
+    }
+    for (const int key : keys) {
+      try {
+        RunUnitOfWork(
+            transaction, [&] { deleted += DeleteUnlessHeld(query, rows, key) ? 1 : 0; }, nullptr);
+      } catch (const EIBInterBaseError&) {
+        // Held open by a dialog, or refused (the unit rolled back): the row stays as it was.
+      }
     }
   }
+  return deleted;
 }

@@ -40,6 +40,12 @@ void PurgeSelectionSets(TIBQuery& query) {
   query.ExecSQL();
 }
 
+void DeleteEndedSelectionSets(TIBQuery& query) {
+  query.SetSQL(QStringLiteral("delete from temp_spracuj where connection_id < current_connection\n"
+                              "and connection_id not in (select mon$attachment_id from mon$attachments)"));
+  query.ExecSQL();
+}
+
 QVariant Setting(TIBQuery& query, const QString& column, const QString& key) {
   // The column is one of the table's two value columns, never user text.
   const QString checked = column == QLatin1String("text") ? column : QStringLiteral("cislo");

@@ -16,8 +16,15 @@ QString FunctionLibraryVersion(TIBQuery& query);
 // server's limit of 255 formats).
 int HighestTableFormat(TIBQuery& query);
 // Empties the selection sets of every workstation and sets their key
-// generator back; run it only while this program is the only attachment.
+// generator back; run it only while this program is known to be the
+// database's only attachment (TOtherAttachments::Alone).
 void PurgeSelectionSets(TIBQuery& query);
+// Deletes the selection sets of connections that have ended, leaving those
+// of every connection still attached; run it only where this login sees
+// every attachment (TOtherAttachments::AllSeen). A connection's number grows
+// with each attach, so one below this connection's that is not attached
+// has ended, while one above it attached after this one looked.
+void DeleteEndedSelectionSets(TIBQuery& query);
 // The column "text" or "cislo" of the settings row `key`; Null when the row
 // or its value is missing.
 QVariant Setting(TIBQuery& query, const QString& column, const QString& key);

@@ -62,6 +62,9 @@ QString CauseAndAdvice(TServiceTask task, const std::exception& error) {
                           "Skontrolujte, či server beží a je dostupný zo siete, a činnosť zopakujte.");
   case TDatabaseErrorCause::LoginRefused:
     return QStringLiteral("Server odmietol prihlásenie. Skontrolujte meno a heslo v nastaveniach programu.");
+  case TDatabaseErrorCause::NotPermitted:
+    return QStringLiteral("Prihlasovacie meno programu nemá v databáze na túto činnosť právo. Vykonať ju musí správca "
+                          "databázy alebo užívateľ, ktorému ho pridelil.");
   case TDatabaseErrorCause::InUse:
     return QStringLiteral("Databázu práve používa iný užívateľ. Požiadajte ostatných užívateľov o ukončenie "
                           "programu a činnosť zopakujte.");

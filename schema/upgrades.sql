@@ -1460,3 +1460,18 @@ ALTER TABLE E_ZARYBNOVANIE_ZDROJ ALTER ZOSTAVA_ZARYBNIT COMPUTED BY (
   CAST(COALESCE(MNOZSTVO, 0) AS NUMERIC(18, 3)) -
   COALESCE((SELECT SUM(CAST(R.MNOZSTVO AS NUMERIC(18, 3))) FROM E_ZARYBNOVANIE_REVIR R
             WHERE R.E_ZARYBNOVANIE_ZDROJ = E_ZARYBNOVANIE_ZDROJ.JEDIN), 0))
+--- 265
+CREATE TABLE TEMP_ROZPRACOVANE (
+  -- An add dialog that writes its row as it opens holds that row's key here
+  -- while it is open: inserted in a transaction that is never committed, so
+  -- no row is ever seen, and the key stays taken until the dialog closes or
+  -- its program ends. A start that finds a row no dialog ever saved deletes
+  -- it only when its key is free.
+  TABULKA VARCHAR(31) NOT NULL,
+  JEDIN D_INTEGER NOT NULL,
+  CONSTRAINT PK_TEMP_ROZPRACOVANE PRIMARY KEY (TABULKA, JEDIN)
+)
+--- 266
+GRANT SELECT, INSERT, DELETE ON TEMP_ROZPRACOVANE TO PUBLIC
+  -- Every login that may add a row must hold and test such keys, also where
+  -- the rights on the program's tables were granted before this table came.

@@ -1,4 +1,5 @@
 #include "registers/accounting/AccountingForms.h"
+#include "forms/AbandonedRows.h"
 #include "forms/FormRegistry.h"
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
@@ -8,6 +9,9 @@
 #include "registers/common/MemberRegisters.h"
 
 void RegisterAccountingForms() {
+  // An invoice writes its row when an add opens (its items go with it); it
+  // gets its year at the first save.
+  RegisterAbandonedRows(QStringLiteral("e_faktury"), QStringLiteral("rok is null"));
   FormRegistry::RegisterYearForm<TfrmCDruhyDokladov>("TfrmCDruhyDokladov");
   FormRegistry::RegisterYearForm<TfrmCPartneri>("TfrmCPartneri");
   FormRegistry::RegisterForm("TfrmEPokladna", [](QWidget* owner, const TFormArgs& args) {

@@ -9,13 +9,16 @@
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/SqlCondition.h"
+#include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
+#include "forms/AbandonedRows.h"
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include "registers/common/DialogInputs.h"
 #include "registers/common/PatternKeys.h"
 #include "registers/common/RegisterControls.h"
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -290,10 +293,14 @@ void TDialogPattern::FormShow() {
 
 void TDialogPattern::InsertPlaceholder() {
   int key = 0;
+  std::unique_ptr<TUncommittedHold> openRow;
   const TWorkOutcome outcome = RunUnitOfWork(
       *ibt1,
       [&] {
         key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
+        // Held before the row is there for others to see: a start on another
+        // workstation leaves it alone from its first moment.
+        openRow = HoldOpenRow(*MainDatabase(), Table, key);
         ib1->SetSQL(PlaceholderStatement());
         ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
         if (TIBParam* year = ib1->FindParam(QStringLiteral("ROK"))) year->SetValue(int(Rok));
@@ -304,9 +311,10 @@ void TDialogPattern::InsertPlaceholder() {
         if (PlaceholderMade) PlaceholderMade(*ib1);
       },
       HandleDatabaseError);
-  if (!outcome) return;
+  if (!outcome) return; // nothing written, nothing held
   jedin_ = key;
   placeholderMade_ = true;
+  openRow_ = std::move(openRow);
 }
 
 void TDialogPattern::LoadRow() {
@@ -490,6 +498,8 @@ void TDialogPattern::btnDalsiClick() {
 void TDialogPattern::btnNezapisClick() { form_.SetModalResult(mrCancel); }
 
 void TDialogPattern::FormClose() {
+  // Let go only once the row is saved or gone: until then another start may take it for a leftover.
+  const auto release = qScopeGuard([this] { openRow_.reset(); });
   if (!placeholderMade_ || saved_) return;
   // The placeholder goes on every close that did not save, also after an error.
   RunUnitOfWork(

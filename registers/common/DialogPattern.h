@@ -8,6 +8,7 @@
 #include <QtCore/QVariantMap>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QWidget;
@@ -15,6 +16,7 @@ class TForm;
 class TIBQuery;
 class TIBTransaction;
 class TQPLBtn;
+class TUncommittedHold;
 class TUxFormPlacement;
 enum class TCloseAction;
 
@@ -94,7 +96,10 @@ public:
   bool PerYear = false;
   // The row exists while the dialog is open in add mode (child rows refer to
   // it): inserted with the fields' placeholder values when the dialog shows,
-  // deleted when it closes without a save.
+  // deleted when it closes without a save, and held open meanwhile
+  // (HoldOpenRow, forms/AbandonedRows.h). The register names such rows for
+  // the clean-up at start (RegisterAbandonedRows): a program that ends
+  // abruptly leaves its row behind.
   bool HasPlaceholder = false;
   // The placeholder row gets the dialog's year at once (a yearly number
   // taken in its insert needs it).
@@ -214,5 +219,7 @@ private:
   QVariantMap loaded_;
   bool saved_ = false;
   bool placeholderMade_ = false;
+  // Tells other attachments that the placeholder's dialog is open here.
+  std::unique_ptr<TUncommittedHold> openRow_;
   int passes_ = 0;
 };

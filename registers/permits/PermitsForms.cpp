@@ -1,4 +1,5 @@
 #include "registers/permits/PermitsForms.h"
+#include "forms/AbandonedRows.h"
 #include "forms/FormRegistry.h"
 #include "registers/common/MemberRegisters.h"
 #include "registers/common/Picker.h"
@@ -20,6 +21,13 @@
 #include "registers/permits/fPVlastnaProdukcia.h"
 
 void RegisterPermitsForms() {
+  // A base-permit payment (its items, their stock issues and cash rows go
+  // with it) and a stocking purchase (its releases too) write their row when
+  // an add opens: a payment gets its date and member, a purchase its year at
+  // the first save.
+  RegisterAbandonedRows(QStringLiteral("e_povolenky"),
+                        QStringLiteral("typ_povolenky = 0 and datum is null and c_clenov is null"));
+  RegisterAbandonedRows(QStringLiteral("e_zarybnovanie_zdroj"), QStringLiteral("rok is null"));
   // The settings dialog picks its two organisations from TfrmCZO.
   FormRegistry::SetPicker(&PickFromList);
   FormRegistry::RegisterYearForm<TfrmCZO>("TfrmCZO");

@@ -4,6 +4,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/UncommittedHold.h"
 #include "forms/AbandonedRows.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
@@ -67,7 +68,23 @@ void CreateStartupObjects(TIBDatabase& db) {
               QStringLiteral("create generator temp_spracuj_id"),
               QStringLiteral("create table dialog_rows (jedin integer not null primary key, meno varchar(20))"),
               QStringLiteral("create function kalim_udf_version returns varchar(10) as begin return '1.4'; end"),
+              QStringLiteral("create table temp_rozpracovane (tabulka varchar(31) not null, jedin integer not null,"
+                             " primary key (tabulka, jedin))"),
+              QStringLiteral("grant select, insert, delete on temp_rozpracovane to public"),
           });
+}
+
+// A login that is no administrator of the database, with every right on the
+// objects the start reads.
+const QString kWorker = QStringLiteral("PRACOVNIK");
+
+void GrantTheStartsObjects(TIBDatabase& db, const QString& login) {
+  Execute(db, {QStringLiteral("grant all on database_updates to %1").arg(login),
+               QStringLiteral("grant all on nastavenia to %1").arg(login),
+               QStringLiteral("grant all on temp_spracuj to %1").arg(login),
+               QStringLiteral("grant all on dialog_rows to %1").arg(login),
+               QStringLiteral("grant usage on generator temp_spracuj_id to %1").arg(login),
+               QStringLiteral("grant execute on function kalim_udf_version to %1").arg(login)});
 }
 
 void MakeStartupDatabase(const QString& path) {
@@ -544,15 +561,38 @@ TEST_P(StartupTest, VersionCheck) {
   }
 }
 
-TEST_P(StartupTest, UnreadableVersionCountsAsZeroAndOpensTheUpgradeForm) {
+// A version the start cannot read is no version 0: no upgrade is offered on
+// it, the user is told why, and the program ends.
+TEST_P(StartupTest, AnUnreadableVersionIsToldAndNothingIsOffered) {
   UseTestDatabase();
-  Execute(*db, {QStringLiteral("drop table database_updates")});
-  TScriptedMessageDialogs shown;
-  auto window = Start();
-  EXPECT_EQ(window->upgradesShown, 1);
-  EXPECT_TRUE(TerminationRequested());
-  ASSERT_EQ(shown.Requests().size(), 1);
-  EXPECT_TRUE(shown.Requests()[0].Text.contains(QStringLiteral("Verzia databázy: 0\r\n")));
+  FillSelectionSets();
+  const struct {
+    const char* name;
+    const char* login;
+    QString statement; // run before the start
+    const char* told;
+  } cases[] = {
+      {"a login without rights", "PRACOVNIK", QString(),
+       "Prihlasovacie meno PRACOVNIK nemá v databáze %1 práva, ktoré program potrebuje"},
+      {"a database without the table", "SYSDBA", QStringLiteral("drop table database_updates"),
+       "Verziu databázy %1 sa nepodarilo zistiť, preto s ňou program nemôže pracovať a ukončí sa."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetTerminationRequest();
+    if (!c.statement.isEmpty()) Execute(*db, {c.statement});
+    WriteIni(QStringLiteral("User_Name"), QLatin1String(c.login));
+    TScriptedMessageDialogs shown;
+    auto window = Start();
+    EXPECT_EQ(window->upgradesShown, 0);
+    EXPECT_TRUE(TerminationRequested());
+    ASSERT_EQ(shown.Requests().size(), 1);
+    EXPECT_TRUE(shown.Requests()[0].Text.startsWith(QString::fromUtf8(c.told).arg(database.Path())))
+        << shown.Requests()[0].Text.toStdString();
+    EXPECT_TRUE(shown.Requests()[0].Text.contains(QStringLiteral("ukončí sa")));
+    EXPECT_EQ(shown.Requests()[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(SelectionRows(), 1) << "the start went no further";
+  }
 }
 
 TEST(ResolveProgramPath, StoredPathsNameTheSameFiles) {
@@ -608,20 +648,46 @@ TEST_P(StartupTest, FunctionLibraryMustBeAtLeastOnePointFour) {
   EXPECT_TRUE(shown.Requests().isEmpty());
 }
 
-TEST_P(StartupTest, SelectionSetsArePurgedOnlyWhenAlone) {
+// The selection sets of every workstation lie under their connections: a
+// start alone empties them and sets their generator back; one beside another
+// workstation deletes only the sets of connections that have ended, and a
+// login that cannot see the other workstations' attachments leaves them all,
+// alone or not, since it cannot know.
+TEST_P(StartupTest, SelectionSetsGoOnlyWhereTheirConnectionIsKnownToHaveEnded) {
   UseTestDatabase();
-  FillSelectionSets();
-  {
-    // `db` is a second attachment: another workstation's sets stay.
-    auto window = Start();
-    EXPECT_EQ(SelectionRows(), 1);
-    EXPECT_EQ(SelectionGenerator(), 41);
+  GrantTheStartsObjects(*db, kWorker);
+  const struct {
+    const char* login;
+    bool alone;
+    const char* left; // the sets left: "ended", "attached"
+    qint64 generator;
+  } cases[] = {
+      {"SYSDBA", false, "attached", 41},
+      {"PRACOVNIK", false, "ended,attached", 41},
+      {"PRACOVNIK", true, "ended,attached", 41},
+      {"SYSDBA", true, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.login) + (c.alone ? " alone" : " beside another workstation"));
+    db = database.Connect();
+    const qint64 ended = database.Connect()->ConnectionId(); // closed as it goes
+    Execute(*db, {QStringLiteral("delete from temp_spracuj"),
+                  QStringLiteral("insert into temp_spracuj values (1, 10, 'ended', %1)").arg(ended),
+                  QStringLiteral("insert into temp_spracuj values (2, 10, 'attached', %1)").arg(db->ConnectionId()),
+                  QStringLiteral("set generator temp_spracuj_id to 41")});
+    if (c.alone) db.reset();
+    WriteIni(QStringLiteral("User_Name"), QLatin1String(c.login));
+    {
+      auto window = Start();
+      EXPECT_FALSE(TerminationRequested());
+    }
+    db = database.Connect();
+    EXPECT_EQ(Select(*db, QStringLiteral("select list(zaradenie) from (select zaradenie from temp_spracuj order by "
+                                         "jedin)"))
+                  .toString(),
+              QLatin1String(c.left));
+    EXPECT_EQ(SelectionGenerator(), c.generator);
   }
-  db.reset();
-  auto window = Start();
-  db = database.Connect();
-  EXPECT_EQ(SelectionRows(), 0);
-  EXPECT_EQ(SelectionGenerator(), 0);
 }
 
 // The start alone purges the selection sets and sets their generator back
@@ -644,25 +710,33 @@ TEST_P(StartupTest, TheStartChangesNoStructure) {
   EXPECT_EQ(StructureLogRows(*db), 1);
 }
 
-TEST_P(StartupTest, RowsOfDialogsLeftOpenAreDeletedOnlyWhenAlone) {
+// A row an add dialog wrote goes at a start only while no dialog holds it
+// open, whoever starts: a login that sees none of the other workstations
+// leaves their open dialogs' rows all the same.
+TEST_P(StartupTest, RowsOfDialogsLeftBehindGoUnlessADialogHoldsThemOpen) {
   UseTestDatabase();
+  GrantTheStartsObjects(*db, kWorker);
+  WriteIni(QStringLiteral("User_Name"), kWorker);
   RegisterAbandonedRows(QStringLiteral("dialog_rows"), QStringLiteral("meno is null"));
   Execute(*db, {QStringLiteral("insert into dialog_rows values (1, null)"),
-                QStringLiteral("insert into dialog_rows values (2, 'Ján')")});
+                QStringLiteral("insert into dialog_rows values (2, null)"),
+                QStringLiteral("insert into dialog_rows values (3, 'Ján')")});
   // The keys in order, as "1,2".
   const auto rows = [this] {
     return Select(*db, QStringLiteral("select list(jedin) from (select jedin from dialog_rows order by jedin)"))
         .toString();
   };
+  // `db`, another workstation, has the dialog of row 1 open.
+  std::unique_ptr<TUncommittedHold> open = HoldOpenRow(*db, QStringLiteral("DIALOG_ROWS"), 1);
   {
-    // `db` is a second attachment: its dialog may still be open.
     auto window = Start();
-    EXPECT_EQ(rows(), QStringLiteral("1,2"));
+    EXPECT_EQ(rows(), QStringLiteral("1,3"));
   }
-  db.reset();
-  auto window = Start();
-  db = database.Connect();
-  EXPECT_EQ(rows(), QStringLiteral("2"));
+  open.reset();
+  {
+    auto window = Start();
+    EXPECT_EQ(rows(), QStringLiteral("3"));
+  }
 }
 
 TEST_P(StartupTest, SettingsTableReachesTheRunTimeRecords) {
@@ -782,19 +856,48 @@ QString MakeServerStartupDatabase(const TTestServer& server, const QString& file
   return name;
 }
 
+// A login of the test server for one test, made with a password of its own
+// and dropped as it goes: no administrator, its rights on the database
+// `name` only those granted to it.
+class TServerLogin {
+public:
+  TServerLogin(const TTestServer& server, const QString& name)
+      : Name(QStringLiteral("PRACOVNIK_%1").arg(QCoreApplication::applicationPid())),
+        Password(QStringLiteral("heslo%1").arg(QCoreApplication::applicationPid())) {
+    admin_.SetDatabaseName(name);
+    admin_.SetUserName(server.User);
+    admin_.SetPassword(server.Password);
+    admin_.Open();
+    Execute(admin_, {QStringLiteral("create or alter user %1 password '%2'").arg(Name, Password)});
+  }
+  ~TServerLogin() {
+    try {
+      Execute(admin_, {QStringLiteral("drop user %1").arg(Name)});
+    } catch (const EIBInterBaseError&) {
+      // Left on the run's private server, which goes at the run's end.
+    }
+  }
+  const QString Name, Password;
+
+private:
+  TIBDatabase admin_;
+};
+
 // The program's settings file in `folder`, naming the database `name` on the
-// test server; the settings the start fills are emptied, and set back with
-// the program's path when the returned guard ends.
-auto StartFromServerSettings(const QTemporaryDir& folder, const TTestServer& server, const QString& name) {
+// test server and the login (the server's administrator unless given); the
+// settings the start fills are emptied, and set back with the program's path
+// when the returned guard ends.
+auto StartFromServerSettings(const QTemporaryDir& folder, const TTestServer& server, const QString& name,
+                             const TServerLogin* login = nullptr) {
   SetProgramFilePath(folder.path() + QStringLiteral("/Vimek"));
   ResetTerminationRequest();
   IniSettings = {};
   Organizacia = {};
   const QString ini = folder.path() + QStringLiteral("/Vimek.ini");
   for (const auto& [key, value] :
-       {std::pair{"Database", name}, std::pair{"User_Name", server.User}, std::pair{"Password", server.Password},
-        std::pair{"Reports", folder.path()}, std::pair{"Backups", folder.path()},
-        std::pair{"ShiftForClose", QStringLiteral("0")}})
+       {std::pair{"Database", name}, std::pair{"User_Name", login ? login->Name : server.User},
+        std::pair{"Password", login ? login->Password : server.Password}, std::pair{"Reports", folder.path()},
+        std::pair{"Backups", folder.path()}, std::pair{"ShiftForClose", QStringLiteral("0")}})
     IniFileWriteString(ini, QStringLiteral("Settings"), QLatin1String(key), value);
   return qScopeGuard([] {
     SetProgramFilePath(QString());
@@ -873,6 +976,88 @@ TEST(StartupServerTest, TheStartChangesNoStructure) {
   Execute(db, {QStringLiteral("set generator temp_spracuj_id to 41")});
   EXPECT_EQ(StructureLogRows(db), 1);
   db.Close();
+}
+
+// Workstation B logs in as a user who is no administrator and so sees none
+// of A's attachments while A (the administrator) has an add dialog open and
+// a selection set filled: B's start keeps both, and the generator of the
+// sets, and A then saves its row; a row no dialog holds, B's start deletes.
+TEST(StartupServerTest, ALoginThatIsNoAdministratorDeletesNothingAnotherWorkstationHolds) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name = MakeServerStartupDatabase(*server, QStringLiteral("vimek-start-others-%1.fdb"));
+  const auto drop = qScopeGuard([&] {
+    try {
+      server->DropDatabase(name);
+    } catch (const EIBInterBaseError&) {
+      // Left on the server for its run's end, as the other server tests leave theirs.
+    }
+  });
+  RegisterAbandonedRows(QStringLiteral("dialog_rows"), QStringLiteral("meno is null"));
+  const TServerLogin login(*server, name);
+  TIBDatabase a;
+  a.SetDatabaseName(name);
+  a.SetUserName(server->User);
+  a.SetPassword(server->Password);
+  a.Open();
+  GrantTheStartsObjects(a, login.Name);
+  Execute(a, {QStringLiteral("insert into dialog_rows values (1, null)"),
+              QStringLiteral("insert into dialog_rows values (2, null)"),
+              QStringLiteral("insert into temp_spracuj values (1, 10, 'CLENOVIA', %1)").arg(a.ConnectionId()),
+              QStringLiteral("set generator temp_spracuj_id to 41")});
+  std::unique_ptr<TUncommittedHold> open = HoldOpenRow(a, QStringLiteral("DIALOG_ROWS"), 1);
+  QTemporaryDir folder;
+  const auto restore = StartFromServerSettings(folder, *server, name, &login);
+  {
+    TScriptedMessageDialogs dialogs;
+    TestMain window(TMainStart::Connecting);
+    window.FormCreate();
+    ASSERT_TRUE(window.IBD->Connected());
+    EXPECT_FALSE(TerminationRequested());
+    EXPECT_TRUE(dialogs.Requests().isEmpty()) << dialogs.Requests().value(0).Text.toStdString();
+    EXPECT_FALSE(window.IBD->OtherAttachments().AllSeen) << "the login sees A";
+  }
+  EXPECT_EQ(Select(a, QStringLiteral("select list(jedin) from dialog_rows")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(Select(a, QStringLiteral("select count(*) from temp_spracuj")).toInt(), 1);
+  EXPECT_EQ(Select(a, QStringLiteral("select gen_id(temp_spracuj_id, 0) from rdb$database")).toLongLong(), 41);
+  // A's dialog saves its row and lets go of it.
+  Execute(a, {QStringLiteral("update dialog_rows set meno = 'Ján' where jedin = 1")});
+  open.reset();
+  EXPECT_EQ(Select(a, QStringLiteral("select meno from dialog_rows where jedin = 1")).toString(),
+            QStringLiteral("Ján"));
+  a.Close();
+}
+
+// A login the database's objects are granted to nobody as: the start tells,
+// in Slovak, that its rights do not reach the database, offers no upgrade
+// and ends the program; nothing is read further.
+TEST(StartupServerTest, ALoginWithoutGrantsIsToldItsRightsDoNotReachTheDatabase) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QString name = MakeServerStartupDatabase(*server, QStringLiteral("vimek-start-norights-%1.fdb"));
+  const auto drop = qScopeGuard([&] {
+    try {
+      server->DropDatabase(name);
+    } catch (const EIBInterBaseError&) {
+      // Left on the server for its run's end, as the other server tests leave theirs.
+    }
+  });
+  const TServerLogin login(*server, name);
+  QTemporaryDir folder;
+  const auto restore = StartFromServerSettings(folder, *server, name, &login);
+  TScriptedMessageDialogs dialogs;
+  TestMain window(TMainStart::Connecting);
+  window.FormCreate();
+  EXPECT_EQ(window.upgradesShown, 0);
+  EXPECT_TRUE(TerminationRequested());
+  ASSERT_EQ(dialogs.Requests().size(), 1);
+  EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Error);
+  EXPECT_EQ(dialogs.Requests()[0].Text,
+            QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
+                           "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu pridelil "
+                           "práva na tabuľky a procedúry programu, alebo v súbore nastavení %3 zadajte iné "
+                           "prihlasovacie meno.")
+                .arg(login.Name, name, folder.path() + QStringLiteral("/Vimek.ini")));
+  EXPECT_TRUE(Organizacia.Nazov.isEmpty()) << "the start read on";
+  window.IBD->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartupTest, ::testing::Values(TMainStart::Idle, TMainStart::Connecting),

@@ -6,6 +6,7 @@
 #include "forms/AppContext.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/controls/KitTestSupport.h"
+#include "tests/support/SqlTestRoutines.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 
@@ -160,6 +161,22 @@ TEST_F(NastaveniaTest, OtherConnectedUsersAreToldOnceAfterTheCommit) {
   EXPECT_EQ(Messages(), QStringList{otherUsersText});
   EXPECT_EQ(Scalar(QStringLiteral("select text from nastavenia where premenna = 'ORG_NAZOV'")).toString(),
             QStringLiteral("MO SRZ Šaľa"));
+}
+
+// A login that is no administrator cannot see whether others are attached:
+// it is told all the same, alone as it may be.
+TEST_F(NastaveniaTest, ALoginThatCannotSeeTheOthersIsToldToo) {
+  GrantEveryObject(*db, QStringLiteral("PRACOVNIK"));
+  TIBDatabase worker;
+  worker.SetDatabaseName(db->DatabaseName());
+  worker.SetUserName(QStringLiteral("PRACOVNIK"));
+  worker.Open();
+  TfrmNNastavenia form(nullptr, &worker);
+  form.show();
+  Fill(form);
+  form.btnZapisClick();
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  EXPECT_EQ(Messages(), QStringList{otherUsersText});
 }
 
 TEST_F(NastaveniaTest, RefusedSaveKeepsTheDialogOpenAndTheRecordsUntouched) {

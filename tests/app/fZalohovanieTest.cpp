@@ -295,6 +295,22 @@ TEST_F(ZalohovanieTest, RestoreIsRefusedWithoutAFileOrWhileOthersAreConnected) {
   ASSERT_EQ(dialogs->Requests().size(), shown + 1); // the refusal only, no question
   EXPECT_TRUE(Messages().last().contains(QStringLiteral("pripojení ďalší užívatelia (1)")));
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_zo")).toInt(), 2);
+
+  // A login that is no administrator sees no other attachment, this one's
+  // beside it neither: it cannot know, and is told who must restore.
+  TIBDatabase worker;
+  worker.SetDatabaseName(db->DatabaseName());
+  worker.SetUserName(QStringLiteral("PRACOVNIK"));
+  worker.Open();
+  TfrmZalohovanie workers(nullptr, &worker);
+  workers.eSubor->setText(QStringLiteral("skuska.fbk"));
+  workers.btnObnovClick();
+  ASSERT_EQ(dialogs->Requests().size(), shown + 2);
+  EXPECT_EQ(Messages().last(),
+            QStringLiteral("Prihlasovacie meno PRACOVNIK nevidí pripojenia ostatných užívateľov, preto nemožno "
+                           "overiť, že s databázou nikto iný nepracuje. Obnovenie databázy musí vykonať správca "
+                           "databázy (SYSDBA alebo vlastník databázy)."));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_zo")).toInt(), 2);
 }
 
 TEST_F(ZalohovanieTest, FailedServiceIsNotReportedAsSuccess) {

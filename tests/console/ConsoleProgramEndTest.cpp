@@ -98,7 +98,7 @@ TEST(ConsoleProgramEndTest, TheProgramEndsAtOnceAndTheNextStartOpensTheFile) {
   const qint64 openedAfter = clock.elapsed();
   std::printf("the process ended %lld ms after the program's end was asked for; the file opened again in %lld ms\n",
               static_cast<long long>(endedAfter), static_cast<long long>(openedAfter));
-  EXPECT_EQ(again.AttachmentCount(), 1);
+  EXPECT_EQ(again.UserNames().size(), 1);
   again.Close();
 }
 

@@ -115,7 +115,7 @@ void TServisOwnDatabaseTest::ExpectTheServerAnswers() {
   second.SetPassword(server_.Password);
   ASSERT_NO_THROW(second.Open());
   // The program's, this one and the console's while it keeps one.
-  EXPECT_GE(second.AttachmentCount(), 2);
+  EXPECT_GE(second.UserNames().size(), 2);
 }
 
 void TServisOwnDatabaseTest::ExpectRefused(const QString& status, const QStringList& named) {

@@ -134,7 +134,7 @@ protected:
     second.SetUserName(db->UserName());
     second.SetPassword(db->Password());
     ASSERT_NO_THROW(second.Open());
-    EXPECT_GE(second.AttachmentCount(), 2);
+    EXPECT_GE(second.UserNames().size(), 2);
   }
 };
 
@@ -551,7 +551,7 @@ TEST_P(ServisSqlConsoleRunTest, AtTheProgramsEndAStatementLeftRunningLosesItsCon
   form_.reset();
   // A server lets go of the dropped connection once its compile has ended.
   clock.restart();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return db->AttachmentCount() == 1; }, 600000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return db->UserNames().size() == 1; }, 600000));
   std::printf("%s: the statement's attachment gone after %lld ms more\n", ServisTargetName({GetParam(), 0}).c_str(),
               static_cast<long long>(clock.elapsed()));
   EXPECT_EQ(MemberName(), QStringLiteral("Ján"));

@@ -13,6 +13,7 @@
 #include "tests/support/EventBound.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SqlTestRoutines.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -393,6 +394,34 @@ TEST_P(ServisTest, ValidationOfACleanDatabaseSucceedsAndWaitsForOtherUsers) {
 
 INSTANTIATE_TEST_SUITE_P(, ServisTest, ::testing::Values(TServisTarget::Embedded, TServisTarget::Server),
                          ServisTargetName);
+
+// A login that is no administrator of the database sees only its own user's
+// attachments, here not the administrator's attached beside it: the tasks
+// that need the database alone tell it who must run them, and change nothing.
+class ServisWorkerTest : public AdminTest {};
+
+TEST_F(ServisWorkerTest, ALoginThatCannotSeeTheOthersIsToldAnAdministratorMustRunTheTasksForTheDatabaseAlone) {
+  Exec(QStringLiteral("insert into temp_spracuj (jedin, cislo) values (1, 10)"));
+  Exec(QStringLiteral("set generator temp_spracuj_id to 41"));
+  GrantEveryObject(*db, QStringLiteral("PRACOVNIK"));
+  TIBDatabase worker;
+  worker.SetDatabaseName(db->DatabaseName());
+  worker.SetUserName(QStringLiteral("PRACOVNIK"));
+  worker.Open();
+  TfrmServis form(nullptr, &worker);
+  for (TIBCheckBox* box : {form.e1, form.e4})
+    box->setChecked(true);
+  form.btnGoClick();
+  form.e55->setChecked(true);
+  form.btnValidateClick();
+  const QString told = QStringLiteral("Prihlasovacie meno PRACOVNIK nevidí pripojenia ostatných užívateľov, preto "
+                                      "nemožno overiť, že s databázou nikto iný nepracuje. Túto činnosť musí vykonať "
+                                      "správca databázy (SYSDBA alebo vlastník databázy).");
+  EXPECT_EQ(Messages(), QStringList({told, told, told}));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) || ' ' || gen_id(temp_spracuj_id, 0) from temp_spracuj")),
+            QStringLiteral("1 41"));
+  EXPECT_TRUE(worker.Connected());
+}
 
 // A data page of a table with rows, overwritten in its record index, is
 // reported by the validation, never called a success.

@@ -336,6 +336,22 @@ TEST_F(DatabaseErrorClassServerTest, EachErrorFirebirdSendsIsToldByItsClass) {
        {isc_except},
        {Class::DatabaseException, Cause::Other, Kind::Other,
         "Databáza činnosť odmietla výnimkou ERR_OTHER, zmena sa neuložila."}},
+      // A login that is no administrator, granted nothing.
+      {"a login without the right",
+       [&] {
+         const QString login = QStringLiteral("BEZ_PRAV_%1").arg(QCoreApplication::applicationPid());
+         ExecCommitted(*other, QStringLiteral("create or alter user %1 password 'bez'").arg(login));
+         const auto drop = qScopeGuard([&] { ExecCommitted(*other, QStringLiteral("drop user %1").arg(login)); });
+         TIBDatabase worker;
+         worker.SetDatabaseName(name_);
+         worker.SetUserName(login);
+         worker.SetPassword(QStringLiteral("bez"));
+         worker.Open();
+         Run(worker, TIBTransactionKind::ReadCommitted, "select meno from c_clenov");
+       },
+       {isc_no_priv},
+       {Class::NotPermitted, Cause::NotPermitted, Kind::NotPermitted,
+        "Prihlasovacie meno programu nemá v databáze právo na túto činnosť, nič sa nezmenilo."}},
       {"a statement the server does not understand",
        [&] { Run(*mine, TIBTransactionKind::ReadCommitted, "selec 1 from rdb$database"); },
        {isc_dsql_error},

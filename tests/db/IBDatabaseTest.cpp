@@ -19,7 +19,7 @@ namespace {
 class IBDatabaseTest : public DbTest {};
 
 TEST_F(IBDatabaseTest, InformationDescribesTheDatabaseAndItsAttachments) {
-  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(db->UserNames(), QStringList{QStringLiteral("SYSDBA")});
   auto second = fresh->Connect();
   EXPECT_EQ(db->UserNames(), (QStringList{QStringLiteral("SYSDBA"), QStringLiteral("SYSDBA")}));
   EXPECT_NE(db->ConnectionId(), second->ConnectionId());
@@ -38,7 +38,63 @@ TEST_F(IBDatabaseTest, InformationDescribesTheDatabaseAndItsAttachments) {
   EXPECT_GT(info.Fetches(), 0);
   EXPECT_TRUE(info.Versions().value(0).contains(QStringLiteral("Firebird 3")));
   second->Close();
-  EXPECT_EQ(db->AttachmentCount(), 1);
+  EXPECT_EQ(db->UserNames().size(), 1);
+}
+
+// A database made by a user of its own, who grants the administrator role to
+// another: the logins of the cases below.
+void MakeDatabaseOfVlastnik(const QString& path) {
+  TIBDatabase maker;
+  maker.SetDatabaseName(path);
+  maker.SetUserName(QStringLiteral("VLASTNIK"));
+  maker.CreateDatabase();
+  TTestStatement grant(&maker, QStringLiteral("grant rdb$admin to SPRAVCA"));
+  grant.Query().ExecSQL();
+  grant.Commit();
+}
+
+struct TSeenCase {
+  const char* login;
+  const char* role;
+  bool allSeen;
+  int seen;
+};
+
+void PrintTo(const TSeenCase& c, std::ostream* os) { *os << c.login << (*c.role ? " as " : "") << c.role; }
+
+// Another workstation is attached as INY throughout.
+constexpr TSeenCase kSeenCases[] = {
+    {"SYSDBA", "", true, 1},
+    {"VLASTNIK", "", true, 1}, // the database's owner
+    {"SPRAVCA", "RDB$ADMIN", true, 1},
+    {"SPRAVCA", "", false, 0}, // the role granted, not taken
+    {"PRACOVNIK", "", false, 0},
+    // Sees the other attachment of its own name, yet cannot know it is the only other one.
+    {"INY", "", false, 1},
+};
+
+// Only SYSDBA, the database's owner and the role RDB$ADMIN see every
+// attachment; any other login sees those of its own user name and cannot
+// know that it is alone, however few it sees.
+TEST(OtherAttachmentsTest, AreAllSeenOnlyBySysdbaTheOwnerAndTheAdministratorRole) {
+  FreshDatabase fresh(&MakeDatabaseOfVlastnik);
+  const auto connect = [&](const char* login, const char* role) {
+    auto db = std::make_unique<TIBDatabase>();
+    db->SetDatabaseName(fresh.Path());
+    db->SetUserName(QLatin1String(login));
+    if (*role) db->SetParams({QStringLiteral("sql_role_name=") + QLatin1String(role)});
+    db->Open();
+    return db;
+  };
+  EXPECT_TRUE(connect("SYSDBA", "")->OtherAttachments().Alone()) << "alone";
+  const std::unique_ptr<TIBDatabase> other = connect("INY", "");
+  for (const TSeenCase& c : kSeenCases) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    const TOtherAttachments others = connect(c.login, c.role)->OtherAttachments();
+    EXPECT_EQ(others.AllSeen, c.allSeen);
+    EXPECT_EQ(others.Seen, c.seen);
+    EXPECT_TRUE(others.MayBeOthers());
+  }
 }
 
 TEST_F(IBDatabaseTest, OpeningFailuresCarryServerCodes) {

@@ -73,4 +73,27 @@ TEST_F(AppDataTest, OrganisationsSelectionSetsAndTableFormats) {
   EXPECT_GT(highest(), before);
 }
 
+// The sets of connections that have ended go; those of a connection still
+// attached, the cleaning one's and one attached after it looked stay.
+TEST_F(AppDataTest, OnlyTheSelectionSetsOfEndedConnectionsAreDeleted) {
+  const std::unique_ptr<TIBDatabase> attached = fresh->Connect();
+  const qint64 ended = fresh->Connect()->ConnectionId(); // closed as it goes
+  const std::unique_ptr<TIBDatabase> cleaner = fresh->Connect();
+  const qint64 own = cleaner->ConnectionId();
+  const qint64 later = own + 1000;
+  int key = 0;
+  for (const qint64 connection : {ended, attached->ConnectionId(), own, later})
+    Exec(QStringLiteral("insert into temp_spracuj (jedin, cislo, zaradenie, connection_id) values (:J, 10, 'T', :C)"),
+         {{QStringLiteral("J"), ++key}, {QStringLiteral("C"), connection}});
+  Exec(QStringLiteral("set generator temp_spracuj_id to 4"));
+  TTestStatement statement(cleaner.get(), QStringLiteral("select 1 from rdb$database"));
+  AppData::DeleteEndedSelectionSets(statement.Query());
+  statement.Commit();
+  EXPECT_EQ(Scalar(QStringLiteral("select list(connection_id) from (select connection_id from temp_spracuj "
+                                  "order by connection_id)"))
+                .toString(),
+            QStringLiteral("%1,%2,%3").arg(attached->ConnectionId()).arg(own).arg(later));
+  EXPECT_EQ(Scalar(QStringLiteral("select gen_id(temp_spracuj_id, 0) from rdb$database")).toInt(), 4);
+}
+
 } // namespace

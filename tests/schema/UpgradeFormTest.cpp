@@ -204,6 +204,25 @@ TEST_F(UpgradeFormTest, AnotherAttachmentRefusesTheRun) {
   EXPECT_EQ(Versions(), (QList<int>{1, 2, 3}));
 }
 
+// A login that is no administrator of the database sees only its own user's
+// attachments: here not the administrator's, which is attached all along. It
+// cannot know that it is alone, and is told who must run the upgrade.
+TEST_F(UpgradeFormTest, ALoginThatCannotSeeTheOthersIsRefusedTheRun) {
+  TIBDatabase worker;
+  worker.SetDatabaseName(fresh->Path());
+  worker.SetUserName(QStringLiteral("PRACOVNIK"));
+  worker.Open();
+  TfrmUpdate form(&worker, PackScripts({kCreateTable, kProcedure, kInsert}, 1), 3);
+  form.btnGoClick();
+  EXPECT_EQ(Lines(form),
+            (QStringList{kStart,
+                         QStringLiteral("CHYBA - Prihlasovacie meno PRACOVNIK nevidí pripojenia ostatných "
+                                        "užívateľov."),
+                         QStringLiteral("Aktualizáciu musí vykonať správca databázy (SYSDBA alebo vlastník databázy)."),
+                         kEnd}));
+  EXPECT_TRUE(Versions().isEmpty());
+}
+
 TEST_F(UpgradeFormTest, AnAttachmentArrivingDuringTheRunStopsItBeforeTheNextScript) {
   auto form = Form({kCreateTable, kProcedure, kInsert}, 3);
   std::unique_ptr<TIBDatabase> other;

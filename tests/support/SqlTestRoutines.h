@@ -35,5 +35,11 @@ void ExecCommitted(TIBDatabase& database, const QString& sql, const QVariantMap&
 // The rows of a select (each a list of column values) read in its own transaction.
 QList<QVariantList> SelectRows(TIBDatabase& database, const QString& sql, const QVariantMap& params = {});
 
+// Grants `login` every right on every object of the database's own (tables
+// and views, procedures, functions, generators), as a branch's
+// administrator grants them to a workstation's login that is no
+// administrator; runs as `admin`, who may grant them.
+void GrantEveryObject(TIBDatabase& admin, const QString& login);
+
 // The server error the action raises; a test failure when it raises none.
 EIBInterBaseError ServerErrorOf(const std::function<void()>& action);

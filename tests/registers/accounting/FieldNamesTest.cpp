@@ -3,6 +3,7 @@
 // names itself in the refusal as its form shows it; a field of whole numbers
 // refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
+#include "registers/accounting/AccountingForms.h"
 #include "registers/accounting/fCDruhyDokladov.h"
 #include "registers/accounting/fCPartneri.h"
 #include "registers/accounting/fEFaktury.h"
@@ -24,6 +25,7 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
 }
 
 TEST_F(AccountingFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+  RegisterAccountingForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   // The lists the print-choice forms print from.
   TfrmEFaktury invoices(nullptr, rok, 11, 19);

@@ -3,6 +3,7 @@
 // names itself in the refusal as its form shows it; a field of whole numbers
 // refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
+#include "registers/members/MembersForms.h"
 #include "registers/members/fCClenenieClenov.h"
 #include "registers/members/fCClenov.h"
 #include "registers/members/fCClenovPreruseneRoky.h"
@@ -32,6 +33,7 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
 }
 
 TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+  RegisterMembersForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   // The lists the print-choice forms print from.
   TfrmCClenov clenov(nullptr, rok);

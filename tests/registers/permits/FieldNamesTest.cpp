@@ -3,6 +3,7 @@
 // names itself in the refusal as its form shows it; a field of whole numbers
 // refuses the separator where it is typed.
 #include "tests/controls/FieldNames.h"
+#include "registers/permits/PermitsForms.h"
 #include "registers/permits/fCCeniny.h"
 #include "registers/permits/fCDruhyRyb.h"
 #include "registers/permits/fCKrmiv.h"
@@ -36,6 +37,7 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
 }
 
 TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+  RegisterPermitsForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   TfrmECeniny stock(nullptr, rok); // the list its print-choice form prints from
   int checked = 0, wholeNumbers = 0;
