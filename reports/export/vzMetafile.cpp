@@ -41,6 +41,7 @@ struct TTextFont {
   int Weight = 400;
   bool Italic = false, Underline = false, StrikeOut = false;
   int Escapement = 0; // tenths of a degree, counter-clockwise
+  int Ascent = 0;     // pixels from the baseline up to the cell's top
 };
 
 // The records of one of the two file formats.
@@ -234,7 +235,6 @@ public:
     Record(0x020B, {0, 0}); // window origin
     Record(0x020C, {size.height(), size.width()}); // window extent
     Record(0x0102, {1});                           // transparent background for text
-    Record(0x012E, {24});                          // text at its baseline
   }
 
   void Shape(const QPolygon& points, bool closed, const TPen& pen, const TBrush& brush) override {
@@ -282,9 +282,18 @@ public:
     rpPutLE32(c, ColorRef(color));
     Raw(0x0209, c);
     const QByteArray bytes = Cp1250::EncodeLossy(text, '?');
+    // A level text from the top of its cell, a turned one from its baseline:
+    // libwmf, which image viewers read these files with, draws a level
+    // text's baseline point as its top, an ascent lower than other readers.
+    const bool level = font.Escapement == 0;
+    if (!textAlign_ || *textAlign_ != level) {
+      Record(0x012E, {level ? 0 : 24});
+      textAlign_ = level;
+    }
+    const QPoint point = level ? at - QPoint(0, font.Ascent) : at;
     QByteArray r;
-    rpPutLE16(r, at.y());
-    rpPutLE16(r, at.x());
+    rpPutLE16(r, point.y());
+    rpPutLE16(r, point.x());
     rpPutLE16(r, bytes.size());
     rpPutLE16(r, 0);
     r += bytes;
@@ -358,6 +367,7 @@ private:
   qint64 largest_ = 3;
   int objects_ = 0;
   bool clipped_ = false;
+  std::optional<bool> textAlign_; // level text (from the cell's top) or turned (from the baseline)
 };
 
 } // namespace vzMetafileRecords
@@ -466,6 +476,7 @@ public:
     QFont measured = font;
     measured.setPixelSize(text.PixelHeight);
     const QFontMetrics metrics(measured);
+    text.Ascent = metrics.ascent();
     QList<int> advances;
     for (const QChar c : item.text())
       advances.append(metrics.horizontalAdvance(c));
