@@ -30,7 +30,19 @@ struct TPen {
   bool Visible = true;
   QColor Color = Qt::black;
   int Width = 1;
+  // How a wide pen's lines end and meet, as the page draws them: a metafile
+  // pen's ends are round unless its style says otherwise.
+  Qt::PenCapStyle Ends = Qt::SquareCap;
+  Qt::PenJoinStyle Joins = Qt::BevelJoin;
 };
+
+// The style word of a solid pen: its ends and joins, which readers take from
+// a pen wider than a pixel.
+quint32 PenStyle(const TPen& pen) {
+  const quint32 ends = pen.Ends == Qt::SquareCap ? 0x100 : pen.Ends == Qt::FlatCap ? 0x200 : 0;
+  const quint32 joins = pen.Joins == Qt::BevelJoin ? 0x1000 : pen.Joins == Qt::RoundJoin ? 0 : 0x2000;
+  return pen.Width > 1 ? ends | joins : 0;
+}
 struct TBrush {
   bool Visible = false;
   QColor Color = Qt::white;
@@ -202,7 +214,8 @@ private:
       Record(37, {0x80000008}); // the null pen
       return;
     }
-    Record(38, {1, 0, pen.Width, 0, ColorRef(pen.Color)});
+    // A geometric pen: the ends and joins of its style hold.
+    Record(38, {1, PenStyle(pen) | (pen.Width > 1 ? 0x10000 : 0), pen.Width, 0, ColorRef(pen.Color)});
     Record(37, {1});
     penMade_ = true;
   }
@@ -240,7 +253,7 @@ public:
   void Shape(const QPolygon& points, bool closed, const TPen& pen, const TBrush& brush) override {
     if (points.isEmpty()) return;
     QByteArray p;
-    rpPutLE16(p, pen.Visible ? 0 : 5); // solid or the null pen
+    rpPutLE16(p, pen.Visible ? PenStyle(pen) : 5); // solid or the null pen
     rpPutLE16(p, pen.Visible ? pen.Width : 0);
     rpPutLE16(p, 0);
     rpPutLE32(p, ColorRef(pen.Color));
@@ -498,6 +511,8 @@ private:
     pen.Visible = pen_.style() != Qt::NoPen;
     pen.Color = pen_.color();
     pen.Width = std::max(1, int(std::lround(pen_.widthF() * std::hypot(transform_.m11(), transform_.m12()))));
+    pen.Ends = pen_.capStyle();
+    pen.Joins = pen_.joinStyle();
     return pen;
   }
   TBrush Brush() const {

@@ -644,6 +644,13 @@ std::vector<TKindCase> KindCases() {
          return rich;
        },
        {{kMagenta, around(at(0, 4)), TEdges::TextCentre}}},
+      {"text at the top left",
+       [=] { return Text(at(1, 4), 0, kBrown); },
+       {{kBrown, around(at(1, 4)), TEdges::TextLeft}}},
+      // A diagonal's square ends reach beyond the box's corners.
+      {"diagonal of a wide pen",
+       [=] { return Shape(at(2, 4), TrpShapeView::skDiagonal2, 6, kTeal); },
+       {{kTeal, around(at(2, 4))}}},
   };
 }
 
