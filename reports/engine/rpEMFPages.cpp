@@ -417,8 +417,10 @@ void TrpEMFPages::Draw(int index, QPainter* canvas, const QRect& rectangle, bool
     const TShownPart shown(*view);
     if (!shown.Shown()) continue;
     if (!printing) {
-      const QRect scaled(rectangle.left() + int(view->Left * scaleX), rectangle.top() + int(view->Top * scaleY),
-                         int(view->Width * scaleX) + 1, int(view->Height * scaleY) + 1);
+      // A picture shown at its own size may reach the visible part from a box beside it.
+      const QRect area = view->DrawnArea();
+      const QRect scaled(rectangle.left() + int(area.left() * scaleX), rectangle.top() + int(area.top() * scaleY),
+                         int(area.width() * scaleX) + 1, int(area.height() * scaleY) + 1);
       if (!scaled.adjusted(-10, -10, 10, 10).intersects(visible)) continue;
     }
     view->ZoomX = scaleX;

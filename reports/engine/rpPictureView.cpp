@@ -258,22 +258,27 @@ void TrpPictureView::LoadFromStream(TBinaryReader& stream) {
     Picture.Load(kind, data);
 }
 
-QRect TrpPictureView::TargetRect() const {
-  const QRect& d = DrawRect;
+QRect TrpPictureView::GraphicPlace(const QRect& d, const QSize& size, double zoomX, double zoomY) const {
   const QSize picture = Picture.Size();
   if (picture.isEmpty()) return d;
   if (Flags & pfStretched) {
     if (!(Flags & pfKeepAspect)) return d;
-    const double kx = double(Width) / picture.width(), ky = double(Height) / picture.height();
+    const double kx = double(size.width()) / picture.width(), ky = double(size.height()) / picture.height();
     QRect r = kx < ky ? QRect(d.left(), d.top(), d.width(), rpRoundEven(picture.height() * kx))
                       : QRect(d.left(), d.top(), rpRoundEven(picture.width() * ky), d.height());
     if (Flags & pfCenter) r.translate((d.width() - r.width()) / 2, (d.height() - r.height()) / 2);
     return r;
   }
-  const int w = rpRoundEven(picture.width() * ZoomX), h = rpRoundEven(picture.height() * ZoomY);
+  const int w = rpRoundEven(picture.width() * zoomX), h = rpRoundEven(picture.height() * zoomY);
   QRect r(d.left(), d.top(), w, h);
   if (Flags & pfCenter) r.translate((d.width() - w) / 2, (d.height() - h) / 2);
   return r;
+}
+
+QRect TrpPictureView::DrawnArea() const {
+  const QRect box = TrpView::DrawnArea();
+  if (Picture.IsEmpty() || Picture.Size().isEmpty()) return box;
+  return box | GraphicArea();
 }
 
 void TrpPictureView::Draw(TrpRunContext& run, QPainter* canvas) {

@@ -71,7 +71,12 @@ public:
   // The graphic of the file (kind by extension); a missing file or empty name clears the picture.
   void LoadFromFile(const QString& fileName);
   // The rectangle the picture is drawn into inside DrawRect (device units).
-  QRect TargetRect() const;
+  QRect TargetRect() const { return GraphicPlace(DrawRect, QSize(Width, Height), ZoomX, ZoomY); }
+  // Where the graphic lands on the page, report pixels: the same placement in
+  // the rectangle within the frame lines at zoom 1. Without a graphic, that rectangle.
+  QRect GraphicArea() const { return GraphicPlace(InnerRect(), QSize(Width, Height), 1, 1); }
+  // The box and, beyond it, the graphic where it lands (a picture shown at its own size is drawn whole).
+  QRect DrawnArea() const override;
   // Background, the graphic in TargetRect (no icon on a printer), frame.
   // Outside the designer a graphic with a Fault raises it, so the object is
   // left blank and told (rpDrawOrLeaveBlank).
@@ -87,6 +92,11 @@ public:
   quint8 BlobType = 0; // 0 bitmap, 1 JPEG, 2 icon, 3 metafile
 
 private:
+  // Where the graphic lands in the rectangle `d` (within the frame lines) of
+  // an object `size` large at the zoom: stretched into it (keeping its
+  // proportions, centred, as the flags say), or at its own size from its
+  // corner or centred on it.
+  QRect GraphicPlace(const QRect& d, const QSize& size, double zoomX, double zoomY) const;
   // A number from PICTURE: 0 clears the picture, a live object's number copies its picture, others are ignored.
   void AssignPictureReference(const QVariant& value);
 

@@ -414,6 +414,25 @@ QString TrpView::HoldTextToLimit() {
   return QStringLiteral("objekt „%1“: %2").arg(Name, rpLimitRefusal(TrpLimit::TextLength, length));
 }
 
+namespace {
+
+// How far the frame lines reach into the object at the zoom, side by side;
+// a side without a line takes nothing.
+struct TFrameInsets {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+TFrameInsets FrameInsets(double frameWidth, quint16 frameTyp, double zoomX, double zoomY) {
+  TFrameInsets insets;
+  if (frameTyp & 1) insets.Right = rpRoundEven(frameWidth * zoomX / 2);
+  if (frameTyp & 2) insets.Bottom = rpRoundEven(frameWidth * zoomY / 2);
+  if (frameTyp & 4) insets.Left = rpRoundEven((frameWidth * zoomX - 1) / 2);
+  if (frameTyp & 8) insets.Top = rpRoundEven((frameWidth * zoomY - 1) / 2);
+  return insets;
+}
+
+} // namespace
+
 void TrpView::ToDeviceCoords(bool designing) {
   saved_ = {Left, Top, Width, Height, GapX, GapY, FrameWidth};
   if (designing) {
@@ -425,19 +444,20 @@ void TrpView::ToDeviceCoords(bool designing) {
   Width = rpRoundEven(saved_.Width * ZoomX);
   Height = rpRoundEven(saved_.Height * ZoomY);
   const double w = saved_.FrameWidth;
-  const int a = rpRoundEven((w * ZoomX - 1) / 2), b = rpRoundEven(w * ZoomX / 2);
-  const int c = rpRoundEven((w * ZoomY - 1) / 2), d = rpRoundEven(w * ZoomY / 2);
   FrameWidth = float(w * ZoomX);
-  GapX = rpRoundEven(saved_.GapX * ZoomX) + b;
-  GapY = rpRoundEven(saved_.GapY * ZoomY) + d / 2;
-  int right = rpRoundEven((saved_.Left + saved_.Width) * ZoomX + OffsetX);
-  int bottom = rpRoundEven((saved_.Top + saved_.Height) * ZoomY + OffsetY);
-  int left = Left, top = Top;
-  if (FrameTyp & 1) right -= b;
-  if (FrameTyp & 2) bottom -= d;
-  if (FrameTyp & 4) left += a;
-  if (FrameTyp & 8) top += c;
-  DrawRect = QRect(QPoint(left, top), QPoint(right, bottom)); // right + 1 and bottom + 1 exclusive
+  GapX = rpRoundEven(saved_.GapX * ZoomX) + rpRoundEven(w * ZoomX / 2);
+  GapY = rpRoundEven(saved_.GapY * ZoomY) + rpRoundEven(w * ZoomY / 2) / 2;
+  const TFrameInsets insets = FrameInsets(w, FrameTyp, ZoomX, ZoomY);
+  const int right = rpRoundEven((saved_.Left + saved_.Width) * ZoomX + OffsetX) - insets.Right;
+  const int bottom = rpRoundEven((saved_.Top + saved_.Height) * ZoomY + OffsetY) - insets.Bottom;
+  // right + 1 and bottom + 1 exclusive
+  DrawRect = QRect(QPoint(Left + insets.Left, Top + insets.Top), QPoint(right, bottom));
+}
+
+QRect TrpView::InnerRect() const {
+  const TFrameInsets insets = FrameInsets(FrameWidth, FrameTyp, 1, 1);
+  return QRect(QPoint(Left + insets.Left, Top + insets.Top),
+               QPoint(Left + Width - insets.Right - 1, Top + Height - insets.Bottom - 1));
 }
 
 void TrpView::RestoreDesignCoords() {

@@ -189,6 +189,13 @@ public:
   // Design rectangle to device units and back; every drawing lies between them.
   virtual void ToDeviceCoords(bool designing);
   virtual void RestoreDesignCoords();
+  // The rectangle within the frame lines in report pixels: DrawRect as
+  // ToDeviceCoords makes it at zoom 1, but with exclusive right and bottom edges.
+  QRect InnerRect() const;
+  // Where the object's drawing lands, report pixels on its page: its box and
+  // what it draws beyond the box (a picture shown at its own size, whole).
+  // The page draws this much of it, and every export takes the same area.
+  virtual QRect DrawnArea() const { return QRect(Left, Top, Width, Height); }
 
   // A copy through the template record (name, type code, selection flag and
   // every stored field); large parts such as a picture are shared (TrpRecordParts).

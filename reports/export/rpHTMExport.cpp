@@ -59,7 +59,9 @@ void TrpHTMExport::EndDocument() {
 void TrpHTMExport::ObjectData(int x, int y, TrpView* object) {
   auto* picture = dynamic_cast<TrpPictureView*>(object);
   if (!ExportPictures || !picture || picture->Picture.IsEmpty()) return;
-  TStoredPicture stored{x, y, picture->Width, picture->Height, picture->Picture.Kind() == 4, {}, {}};
+  // The graphic as large as the page draws it: stretched into the box or at its own size.
+  const QRect area = picture->GraphicArea().translated(x - picture->Left, y - picture->Top);
+  TStoredPicture stored{area.left(), area.top(), area.width(), area.height(), picture->Picture.Kind() == 4, {}, {}};
   if (stored.Jpeg)
     stored.Data = picture->Picture.Data();
   else

@@ -7,7 +7,9 @@
 #include "reports/export/rpProgress.h"
 #include "reports/export/rpScratchFile.h"
 #include <QtCore/QDataStream>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
+#include <QtGui/QPicture>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -164,8 +166,28 @@ bool TrpIEMatrix::DrawPicture(TrpIEMObject& object, TrpView& view) const {
     object.Height = -object.Height;
     object.Top -= object.Height;
   }
-  // The picture and the object's block are what its page shows of it.
-  const QRectF whole(object.Left, object.Top - deltaY_, object.Width, object.Height);
+  // The object drawn with its corner at the origin; a recording has no size,
+  // so the clip tells it how much of it its paper can show.
+  const QPointF corner(object.Left, object.Top - deltaY_);
+  const int left = view.Left, top = view.Top;
+  view.Left = 0;
+  view.Top = 0;
+  const auto putBack = qScopeGuard([&] {
+    view.Left = left;
+    view.Top = top;
+  });
+  QPicture drawing;
+  if (DrawsPictures) {
+    QPainter painter(&drawing);
+    const QRectF paper = rpPaperOf(view).translated(-corner);
+    if (!paper.isEmpty()) painter.setClipRect(paper);
+    // An object that cannot draw what it holds stays blank, as on the page; the run tells it.
+    rpDrawOrLeaveBlank(view, rpRun(), &painter);
+  }
+  // The picture and the object's block are what its page shows of it: its
+  // box and what it draws beyond it (after drawing: a bar code is as long as its pattern).
+  const QRectF whole =
+      QRectF(corner, QSizeF(object.Width, object.Height)) | QRectF(view.DrawnArea()).normalized().translated(corner);
   const QRectF shown = rpShownOnPaper(view, whole);
   if (shown.isEmpty()) return false;
   object.Left = shown.left();
@@ -178,19 +200,11 @@ bool TrpIEMatrix::DrawPicture(TrpIEMObject& object, TrpView& view) const {
   object.Image = QImage(std::max(1, int(object.ImageSize.width() * scale)),
                         std::max(1, int(object.ImageSize.height() * scale)), QImage::Format_RGB32);
   object.Image.fill(Qt::white);
-  // The object's corner lies where the whole of it begins, off the picture when the paper cuts it.
-  const int left = view.Left, top = view.Top;
-  view.Left = 0;
-  view.Top = 0;
-  {
-    QPainter painter(&object.Image);
-    painter.scale(scale, scale);
-    painter.translate(whole.topLeft() - shown.topLeft());
-    // An object that cannot draw what it holds stays blank, as on the page; the run tells it.
-    rpDrawOrLeaveBlank(view, rpRun(), &painter);
-  }
-  view.Left = left;
-  view.Top = top;
+  QPainter painter(&object.Image);
+  painter.scale(scale, scale);
+  // The object's corner lies where its box begins, off the picture when the paper cuts it.
+  painter.translate(corner - shown.topLeft());
+  drawing.play(&painter);
   return true;
 }
 

@@ -104,7 +104,9 @@ void TrpRTFExport::ObjectData(int x, int y, TrpView* object) {
   if (!ExportBitmaps || !picture || picture->Picture.IsEmpty()) return;
   // Every kind of graphic is turned into a bitmap first: the picture is written as one.
   const QImage image = rpGraphicAsImage(*picture);
-  if (!image.isNull()) pictures_.append({x, y, picture->Width, picture->Height, image});
+  // Where and as large as the page draws it: stretched into the box or at its own size.
+  const QRect area = picture->GraphicArea().translated(x - picture->Left, y - picture->Top);
+  if (!image.isNull()) pictures_.append({area.left(), area.top(), area.width(), area.height(), image});
 }
 
 QByteArray TrpRTFExport::MetafileHex(const QByteArray& bmp, int width, int height) {

@@ -10,6 +10,7 @@
 #include "reports/export/rpExportUtils.h"
 #include "reports/objects/rpBarCodeView.h"
 #include "reports/objects/rpCheckBoxView.h"
+#include "reports/objects/rpRichText.h"
 #include "reports/objects/rpRichView.h"
 #include "reports/objects/rpRoundRectView.h"
 #include <QtCore/QBuffer>
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -304,6 +306,7 @@ void TVezoExportFilter::EndDocument() {
 
 void TVezoExportFilter::BeginPage() {
   DataItems.clear();
+  lastItemView_ = nullptr;
   TextItems.clear();
   pageFonts_.clear();
   const TrpReport& report = rpActiveReport();
@@ -319,40 +322,39 @@ void TVezoExportFilter::EndPage() { ++PageIndex; }
 
 std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int x, int y) {
   auto item = std::make_unique<TVezoDataRec>();
-  const int width = view.Width, height = view.Height;
-  if (width <= 0 || height <= 0) return nullptr;
-  // The picture holds what the page shows of the object.
-  const QRectF shown = rpShownOnPaper(view, QRectF(x, y, width, height)).translated(-x, -y);
-  if (shown.isEmpty()) return nullptr;
-  // The object drawn alone at the origin, then put back where it was.
+  if (view.Width <= 0 || view.Height <= 0) return nullptr;
+  // The object drawn alone at the origin, then put back at its place, at
+  // the size it drew itself at (a bar code is as long as its pattern).
+  const quint8 bandAlign = view.BandAlign;
+  view.SetBounds(0, 0, view.Width, view.Height);
+  view.BandAlign = 0;
+  const auto putBack = qScopeGuard([&] {
+    view.BandAlign = bandAlign;
+    view.SetBounds(x, y, view.Width, view.Height);
+  });
   QPicture drawing;
   {
-    const quint8 bandAlign = view.BandAlign;
-    view.SetBounds(0, 0, width, height);
-    view.BandAlign = 0;
     QPainter painter(&drawing);
-    // A recording has no size: the clip tells the object how much of it can show.
-    painter.setClipRect(shown);
+    // A recording has no size: the clip tells the object how much of it its paper can show.
+    const QRectF paper = rpPaperOf(view).translated(-x, -y);
+    if (!paper.isEmpty()) painter.setClipRect(paper);
     // An object that cannot draw what it holds shows nothing, as on the page; the run tells it.
     const bool drawn = rpDrawOrLeaveBlank(view, rpRun(), &painter).isEmpty();
     painter.end();
-    if (!drawn) {
-      view.BandAlign = bandAlign;
-      view.SetBounds(x, y, width, height);
-      return nullptr;
-    }
-    // The bars the paper shows: a code drawn longer than the object's width keeps those beyond it.
-    if (auto* barcode = dynamic_cast<TrpBarCodeView*>(&view))
-      for (const TrpBarStroke& stroke : barcode->Strokes) {
-        const QRectF r = rpShownOnPaper(view, stroke.Rect.translated(x, y)).translated(-x, -y);
-        if (r.isEmpty()) continue;
-        item->Bars.append({QRectF(QPointF(vzToExportUnits(r.left()), vzToExportUnits(r.top())),
-                                  QPointF(vzToExportUnits(r.right()), vzToExportUnits(r.bottom()))),
-                           stroke.Color});
-      }
-    view.BandAlign = bandAlign;
-    view.SetBounds(x, y, width, height);
+    if (!drawn) return nullptr;
   }
+  // The picture holds what the page shows of the object: its box and what it draws beyond it.
+  const QRectF shown = rpShownOnPaper(view, QRectF(view.DrawnArea()).translated(x, y)).translated(-x, -y);
+  if (shown.isEmpty()) return nullptr;
+  // The bars the paper shows, beyond the object's box as well.
+  if (auto* barcode = dynamic_cast<TrpBarCodeView*>(&view))
+    for (const TrpBarStroke& stroke : barcode->Strokes) {
+      const QRectF r = rpShownOnPaper(view, stroke.Rect.translated(x, y)).translated(-x, -y);
+      if (r.isEmpty()) continue;
+      item->Bars.append({QRectF(QPointF(vzToExportUnits(r.left()), vzToExportUnits(r.top())),
+                                QPointF(vzToExportUnits(r.right()), vzToExportUnits(r.bottom()))),
+                         stroke.Color});
+    }
   QSize asked(rpRoundEven(shown.width()), rpRoundEven(shown.height()));
   if (ImageDPI > 0)
     asked = QSize(rpRoundEven(shown.width() / 96.0 * ImageDPI), rpRoundEven(shown.height() / 96.0 * ImageDPI));
@@ -363,8 +365,8 @@ std::unique_ptr<TVezoDataRec> TVezoExportFilter::PictureItem(TrpView& view, int 
                std::max(1, int(asked.height() * item->PictureScale)), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
+    // Drawn as the page draws it, edges on whole pixels: a thin line smoothed came out pale and half a pixel off.
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(resolution * item->PictureScale, resolution * item->PictureScale);
     painter.translate(-shown.topLeft());
     drawing.play(&painter);
@@ -418,6 +420,9 @@ void TVezoExportFilter::TextOfMemo(TVezoDataRec& item, TrpView& view) {
   // Each line as much of it as the page shows, measured as the page measures it.
   item.Text.clear();
   memo.ToDeviceCoords(false);
+  const int room = memo.DrawRect.right() - memo.DrawRect.left() - 2 * memo.GapX;
+  item.TextRoom =
+      QRectF(vzToExportUnits(memo.Left + memo.GapX), item.Top, vzToExportUnits(std::max(0, room)), item.Height);
   for (QString line : memo.Memo) {
     line.remove(QChar(1));
     const TrpMemoView::TShownPart shown = memo.ShownPart(line);
@@ -471,7 +476,7 @@ void TVezoExportFilter::ObjectData(int x, int y, TrpView* view) {
   if (kinds.Rich) {
     auto* rich = static_cast<TrpRichView*>(view);
     item->RichStream = rich->Text().SaveRtf();
-    item->RichText = rich->Text().Text();
+    item->RichLines = LinesOfRichText(*rich);
   }
   if (memo) TextOfMemo(*item, *view);
   if (checkBox && TrpCheckBoxView::IsChecked(checkBox->Memo)) {
@@ -502,6 +507,7 @@ void TVezoExportFilter::ObjectData(int x, int y, TrpView* view) {
   }
   item->NameIndex = int(index);
   DataItems.push_back(std::move(item));
+  lastItemView_ = view;
 }
 
 void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QString& text, int, TrpView* view) {
@@ -517,6 +523,9 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
   line->DrawRect = drawRect;
   line->Text = text;
   if (memo) {
+    // The object's item came just before its lines.
+    if (!DataItems.empty() && lastItemView_ == view && !DataItems.back()->FirstLineTop)
+      DataItems.back()->FirstLineTop = line->Top;
     line->Font = FontInfoOf(memo->Font);
     const QFont font = ScreenFontOf(line->Font);
     const QSize size = MeasureOnPage(font, text);
@@ -552,19 +561,29 @@ void TVezoExportFilter::ObjectText(const QRect& drawRect, int x, int y, const QS
   TextItems.push_back(std::move(line));
 }
 
-void TVezoExportFilter::WriteRichTextAsLines(const TVezoDataRec& item) {
-  double top = item.Top;
-  for (const QString& text : item.RichText.split(QLatin1Char('\n'))) {
+std::vector<TVezoTextRec> TVezoExportFilter::LinesOfRichText(TrpRichView& rich) {
+  std::vector<TVezoTextRec> lines;
+  for (const TrpRichText::TRun& piece : rich.PlacedRuns()) {
     TVezoTextRec line;
-    line.Left = item.Left;
-    line.Top = top;
-    line.Text = QString(text).remove(QLatin1Char('\r'));
-    line.Font.Name = QStringLiteral("Arial");
-    line.Font.Size = 10;
-    const QFont font = ScreenFontOf(line.Font);
-    line.TextWidth = WidthWithMargin(font, line.Text);
-    line.TextHeight = MeasureOnPage(font, line.Text).height();
-    WriteTextLine(line);
-    top += line.TextHeight;
+    line.Left = vzToExportUnits(piece.Box.left());
+    line.Top = vzToExportUnits(piece.Box.top());
+    line.Text = piece.Text;
+    line.Font.Name = piece.Font.family();
+    const double pixels = piece.Font.pixelSize() > 0 ? piece.Font.pixelSize() : piece.Font.pointSizeF() * 96 / 72;
+    line.Font.Size = std::max(1, rpRoundEven(pixels * 72 / 96));
+    line.Font.Color = FromQColor(piece.Color);
+    line.Font.Style = quint8((piece.Font.bold() ? 1 : 0) | (piece.Font.italic() ? 2 : 0) |
+                             (piece.Font.underline() ? 4 : 0) | (piece.Font.strikeOut() ? 8 : 0));
+    // As long as the page draws the piece, so that the pieces of a line follow each other as there.
+    line.TextWidth = rpRoundEven(vzToExportUnits(piece.Box.width()));
+    line.TextHeight = MeasureOnPage(ScreenFontOf(line.Font), line.Text).height();
+    line.DrawRect = QRect(rich.Left, rich.Top, rich.Width, rich.Height);
+    lines.push_back(line);
   }
+  return lines;
+}
+
+void TVezoExportFilter::WriteRichTextAsLines(const TVezoDataRec& item) {
+  for (const TVezoTextRec& line : item.RichLines)
+    WriteTextLine(line);
 }

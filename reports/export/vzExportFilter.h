@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+class TrpRichView;
 class TrpView;
 struct TrpEMFPage;
 
@@ -88,8 +89,16 @@ struct TVezoDataRec {
   QList<QPair<QRectF, QColor>> Bars;
   bool Rotated = false;
   bool Stretched = false;
+  // A text's first line as the page draws it (its vertical alignment
+  // included): its top, export units; unset until the object draws a line.
+  std::optional<double> FirstLineTop;
+  // Where the page lays a text object's lines out across: a left-aligned line
+  // starts at its left, a right-aligned one ends at its right; export units
+  // (its top and height unused). Empty for other objects.
+  QRectF TextRoom;
   QByteArray RichStream; // the RTF of a rich-text object
-  QString RichText;      // its plain text
+  // Its text as the page lays it out: each piece of a line in its font, colour and place.
+  std::vector<TVezoTextRec> RichLines;
   // Objects that are not plain text, line or check box become pictures.
   bool IsPictureItem() const;
   static bool IsPictureClass(const QString& className, bool rotated);
@@ -122,7 +131,7 @@ public:
   // so a line the rectangle cuts shows its visible part, as in the preview; the
   // others leave out a line with less than 80 % of its height inside.
   virtual bool ClipsText() const { return false; }
-  // The plain text of a rich-text item as lines in Arial 10, one below the other.
+  // A rich-text item's text as lines, each piece where the page draws it.
   void WriteRichTextAsLines(const TVezoDataRec& item);
 
   QString Title, Subject, Author, Keywords;
@@ -155,6 +164,8 @@ protected:
 private:
   std::unique_ptr<TVezoDataRec> PictureItem(TrpView& view, int x, int y);
   void TextOfMemo(TVezoDataRec& item, TrpView& view);
+  // The pieces of a rich text's lines as text items where the page draws them.
+  std::vector<TVezoTextRec> LinesOfRichText(TrpRichView& rich);
   // TVezoFontInfo::ScreenFont, the last one kept.
   const QFont& ScreenFontOf(const TVezoFontInfo& info);
   std::optional<std::pair<TVezoFontInfo, QFont>> lastScreenFont_;
@@ -182,7 +193,8 @@ private:
     int Margin = -1; // the width of "W", once asked for
   };
   std::vector<TPageFont> pageFonts_;
-  size_t lastFont_ = 0; // the entry MeasureOnPage used last
+  const TrpView* lastItemView_ = nullptr; // the object of DataItems' last item
+  size_t lastFont_ = 0;                   // the entry MeasureOnPage used last
 };
 
 // --- routines shared by the family

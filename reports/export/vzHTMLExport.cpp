@@ -205,15 +205,36 @@ void TVezoHTMLExport::WriteObjectDivs() {
     const QByteArray background =
         ExportFrames && item.FillColor != clNone ? "; background-color: #" + Hex(item.FillColor) : QByteArray();
     const QByteArray border = ExportFrames ? BorderStyle(item) : QByteArray();
-    if (background.isEmpty() && border.isEmpty() && image.isEmpty()) continue;
-    const QRectF box = OnPage(QRectF(item.Left, item.Top, item.Width, item.Height));
-    if (box.isEmpty()) continue;
-    // The frame is drawn inside the box, so that a box at the page's edge keeps its frame on the page.
-    page_ += "<DIV STYLE=\"font: 0pt Arial" + background +
-             "; position: absolute; box-sizing: border-box; overflow: hidden; top: " + RoundedNum(box.top()) +
-             "px; left: " + RoundedNum(box.left()) + "px; width: " + RoundedNum(box.width()) +
-             "px; height: " + RoundedNum(box.height()) + "px" + border + ";\">" + image + "</DIV>" + kHtmlLineEnd;
+    const QRectF whole(item.Left, item.Top, item.Width, item.Height);
+    const QRectF box = OnPage(whole);
+    // The frame's lines lie across the box's edges and end square beyond its
+    // corners, as the page draws them: the block of the frame is wider by a
+    // line's half on every side, the lines drawn inside it.
+    const double half = border.isEmpty() ? 0 : rpRoundEven(vzToExportUnits(item.FrameWidth)) / 2.0;
+    const QRectF framed = OnPage(whole.adjusted(-half, -half, half, half));
+    if (image.isEmpty() && (border.isEmpty() || background.isEmpty())) {
+      if (!background.isEmpty() || !border.isEmpty()) WriteDiv(border.isEmpty() ? box : framed, background, border, {});
+      continue;
+    }
+    // The picture lies where the page draws it, also beyond the box; the fill
+    // lies under it and the frame over it, as the page paints them.
+    if (!background.isEmpty()) WriteDiv(box, background, {}, {});
+    if (!image.isEmpty())
+      WriteDiv(OnPage(QRectF(item.Left + item.PictureOffset.x(), item.Top + item.PictureOffset.y(), item.PictureWidth,
+                             item.PictureHeight)),
+               {}, {}, image);
+    if (!border.isEmpty()) WriteDiv(framed, {}, border, {});
   }
+}
+
+void TVezoHTMLExport::WriteDiv(const QRectF& box, const QByteArray& background, const QByteArray& border,
+                               const QByteArray& content) {
+  if (box.isEmpty()) return;
+  // The frame is drawn inside the box, so that a box at the page's edge keeps its frame on the page.
+  page_ += "<DIV STYLE=\"font: 0pt Arial" + background +
+           "; position: absolute; box-sizing: border-box; overflow: hidden; top: " + RoundedNum(box.top()) +
+           "px; left: " + RoundedNum(box.left()) + "px; width: " + RoundedNum(box.width()) +
+           "px; height: " + RoundedNum(box.height()) + "px" + border + ";\">" + content + "</DIV>" + kHtmlLineEnd;
 }
 
 QRectF TVezoHTMLExport::OnPage(const QRectF& box) const {

@@ -54,6 +54,8 @@ public:
 private:
   QByteArray PageHeader() const;
   void WriteObjectDivs();
+  // An absolutely placed block of the page with its fill and frame styles; nothing for an empty box.
+  void WriteDiv(const QRectF& box, const QByteArray& background, const QByteArray& border, const QByteArray& content);
   QByteArray ImageElement(TVezoDataRec& item);
   QByteArray PageEnd() const;
   QByteArray NavigatorLinks() const;

@@ -30,7 +30,19 @@ struct TPen {
   bool Visible = true;
   QColor Color = Qt::black;
   int Width = 1;
+  // How a wide pen's lines end and meet, as the page draws them: a metafile
+  // pen's ends are round unless its style says otherwise.
+  Qt::PenCapStyle Ends = Qt::SquareCap;
+  Qt::PenJoinStyle Joins = Qt::BevelJoin;
 };
+
+// The style word of a solid pen: its ends and joins, which readers take from
+// a pen wider than a pixel.
+quint32 PenStyle(const TPen& pen) {
+  const quint32 ends = pen.Ends == Qt::SquareCap ? 0x100 : pen.Ends == Qt::FlatCap ? 0x200 : 0;
+  const quint32 joins = pen.Joins == Qt::BevelJoin ? 0x1000 : pen.Joins == Qt::RoundJoin ? 0 : 0x2000;
+  return pen.Width > 1 ? ends | joins : 0;
+}
 struct TBrush {
   bool Visible = false;
   QColor Color = Qt::white;
@@ -41,6 +53,7 @@ struct TTextFont {
   int Weight = 400;
   bool Italic = false, Underline = false, StrikeOut = false;
   int Escapement = 0; // tenths of a degree, counter-clockwise
+  int Ascent = 0;     // pixels from the baseline up to the cell's top
 };
 
 // The records of one of the two file formats.
@@ -201,7 +214,8 @@ private:
       Record(37, {0x80000008}); // the null pen
       return;
     }
-    Record(38, {1, 0, pen.Width, 0, ColorRef(pen.Color)});
+    // A geometric pen: the ends and joins of its style hold.
+    Record(38, {1, PenStyle(pen) | (pen.Width > 1 ? 0x10000 : 0), pen.Width, 0, ColorRef(pen.Color)});
     Record(37, {1});
     penMade_ = true;
   }
@@ -234,13 +248,12 @@ public:
     Record(0x020B, {0, 0}); // window origin
     Record(0x020C, {size.height(), size.width()}); // window extent
     Record(0x0102, {1});                           // transparent background for text
-    Record(0x012E, {24});                          // text at its baseline
   }
 
   void Shape(const QPolygon& points, bool closed, const TPen& pen, const TBrush& brush) override {
     if (points.isEmpty()) return;
     QByteArray p;
-    rpPutLE16(p, pen.Visible ? 0 : 5); // solid or the null pen
+    rpPutLE16(p, pen.Visible ? PenStyle(pen) : 5); // solid or the null pen
     rpPutLE16(p, pen.Visible ? pen.Width : 0);
     rpPutLE16(p, 0);
     rpPutLE32(p, ColorRef(pen.Color));
@@ -282,9 +295,18 @@ public:
     rpPutLE32(c, ColorRef(color));
     Raw(0x0209, c);
     const QByteArray bytes = Cp1250::EncodeLossy(text, '?');
+    // A level text from the top of its cell, a turned one from its baseline:
+    // libwmf, which image viewers read these files with, draws a level
+    // text's baseline point as its top, an ascent lower than other readers.
+    const bool level = font.Escapement == 0;
+    if (!textAlign_ || *textAlign_ != level) {
+      Record(0x012E, {level ? 0 : 24});
+      textAlign_ = level;
+    }
+    const QPoint point = level ? at - QPoint(0, font.Ascent) : at;
     QByteArray r;
-    rpPutLE16(r, at.y());
-    rpPutLE16(r, at.x());
+    rpPutLE16(r, point.y());
+    rpPutLE16(r, point.x());
     rpPutLE16(r, bytes.size());
     rpPutLE16(r, 0);
     r += bytes;
@@ -358,6 +380,7 @@ private:
   qint64 largest_ = 3;
   int objects_ = 0;
   bool clipped_ = false;
+  std::optional<bool> textAlign_; // level text (from the cell's top) or turned (from the baseline)
 };
 
 } // namespace vzMetafileRecords
@@ -466,6 +489,7 @@ public:
     QFont measured = font;
     measured.setPixelSize(text.PixelHeight);
     const QFontMetrics metrics(measured);
+    text.Ascent = metrics.ascent();
     QList<int> advances;
     for (const QChar c : item.text())
       advances.append(metrics.horizontalAdvance(c));
@@ -487,6 +511,8 @@ private:
     pen.Visible = pen_.style() != Qt::NoPen;
     pen.Color = pen_.color();
     pen.Width = std::max(1, int(std::lround(pen_.widthF() * std::hypot(transform_.m11(), transform_.m12()))));
+    pen.Ends = pen_.capStyle();
+    pen.Joins = pen_.joinStyle();
     return pen;
   }
   TBrush Brush() const {

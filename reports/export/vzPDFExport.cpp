@@ -323,6 +323,8 @@ void TVezoPDFExport::WriteFrameLines(TContent& out, const TVezoDataRec& item) co
     out.Rectangle(x, yt - h, w, h) << " re\rS\r";
     return;
   }
+  // Each side ends square, half its width beyond the corner, as the page draws it.
+  if (item.FrameTyp & 15) out << " 2 J";
   const struct {
     int flag;
     double x1, y1, x2, y2;

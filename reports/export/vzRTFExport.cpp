@@ -116,11 +116,15 @@ QByteArray TVezoRTFExport::FrameShape(const TVezoDataRec& item, bool filledBox) 
     out += Shape(kRectangle, QRectF(l, t, w, h),
                  (item.FrameTyp == 15 ? Property("fLine", 1) + line : Property("fLine", 0)) + fill, filled);
   if (item.FrameTyp != 15) {
+    // Each side ends square, half its width beyond the corner, as the page draws it.
+    const double e = Twips(vzToExportUnits(item.FrameWidth)) / 2;
     const struct {
       int flag;
       QLineF side;
-    } sides[] = {
-        {8, {l, t, l + w, t}}, {1, {l + w, t, l + w, t + h}}, {2, {l, t + h, l + w, t + h}}, {4, {l, t, l, t + h}}};
+    } sides[] = {{8, {l - e, t, l + w + e, t}},
+                 {1, {l + w, t - e, l + w, t + h + e}},
+                 {2, {l - e, t + h, l + w + e, t + h}},
+                 {4, {l, t - e, l, t + h + e}}};
     for (const auto& side : sides)
       if (item.FrameTyp & side.flag)
         out += Shape(kLine, QRectF(side.side.p1(), side.side.p2()), Property("fLine", 1) + line);
@@ -133,9 +137,9 @@ QByteArray TVezoRTFExport::PictureElement(TVezoDataRec& item) {
   QByteArray element = "\\par\\pard\\pvpg\\phpg\\posx" + FormatTwips(item.Left + item.PictureOffset.x()) + "\\posy" +
                        FormatTwips(item.Top + item.PictureOffset.y()) + "{\\pict" +
                        (jpeg ? "\\jpegblip" : "\\wmetafile8") + "\\picscalex100\\picscaley100";
-  // A picture of fewer pixels than asked is shown at its size all the same.
-  if (item.PictureScale < 1)
-    element += "\\picwgoal" + FormatTwips(item.PictureWidth) + "\\pichgoal" + FormatTwips(item.PictureHeight);
+  // Its size on the page: readers take a picture's pixels at 96 to the inch,
+  // not a report's 91.6, and one of fewer pixels than asked has its size all the same.
+  element += "\\picwgoal" + FormatTwips(item.PictureWidth) + "\\pichgoal" + FormatTwips(item.PictureHeight);
   element += "\\picbmp\\picbpp4" + kRtfLineEnd;
   if (jpeg) {
     const QByteArray data = GraphicToJPEGStream(item.Picture, JPEGQuality);
@@ -151,8 +155,8 @@ QByteArray TVezoRTFExport::PictureElement(TVezoDataRec& item) {
 
 QByteArray TVezoRTFExport::TextRun(const TVezoDataRec& item) {
   const quint8 a = item.AlignFlags;
-  QByteArray alignment = (a & 1) ? "\\ql" : (a & 2) ? "\\qr" : (a & 32) ? "\\qc" : (a & 16) ? "\\qj" : "";
-  alignment.prepend((a & 4) ? "\\vertalt" : (a & 8) ? "\\vertalb" : (a & 64) ? "\\vertalc" : "");
+  // Only across: the text lies as high as the page draws its first line (FirstLineDown).
+  const QByteArray alignment = (a & 1) ? "\\ql" : (a & 2) ? "\\qr" : (a & 32) ? "\\qc" : (a & 16) ? "\\qj" : "";
   // The default character set is the program's code page 1250 (Central European, 238).
   const int charset = item.Font.Charset == 1 ? 238 : item.Font.Charset;
   const QString fontEntry = QString::number(charset) + QLatin1Char(' ') + item.Font.Name;
@@ -180,19 +184,33 @@ QByteArray TVezoRTFExport::TextRun(const TVezoDataRec& item) {
   return opening + ' ' + text + closing;
 }
 
+double TVezoRTFExport::FirstLineDown(const TVezoDataRec& item) {
+  return item.FirstLineTop ? std::clamp(*item.FirstLineTop - item.Top, 0.0, item.Height) : 0.0;
+}
+
 QByteArray TVezoRTFExport::TextParagraph(const TVezoDataRec& item) {
-  QByteArray out = "\\par\\pard\\pvpg\\phpg\\absw" + FormatTwips(item.Width);
-  if (!item.Stretched || item.Symbol) out += "\\absh-" + FormatTwips(item.Height);
-  return out + "\\posy" + FormatTwips(item.Top) + "\\posx" + FormatTwips(item.Left) + TextRun(item) + kRtfLineEnd;
+  // The paragraph begins at its first line, as high as the page draws it:
+  // readers take no vertical alignment from a paragraph.
+  const double down = FirstLineDown(item);
+  // Across, the frame is the room the page aligns the lines in.
+  const bool room = item.TextRoom.width() > 0;
+  QByteArray out = "\\par\\pard\\pvpg\\phpg\\absw" + FormatTwips(room ? item.TextRoom.width() : item.Width);
+  if (!item.Stretched || item.Symbol) out += "\\absh-" + FormatTwips(item.Height - down);
+  return out + "\\posy" + FormatTwips(item.Top + down) + "\\posx" +
+         FormatTwips(room ? item.TextRoom.left() : item.Left) + TextRun(item) + kRtfLineEnd;
 }
 
 QByteArray TVezoRTFExport::FilledTextBox(const TVezoDataRec& item) {
-  const quint8 a = item.AlignFlags;
-  const int anchor = (a & 8) ? 2 : (a & 64) ? 1 : 0; // bottom, middle, top
+  // The text from the top, its first line as far down as the page draws it,
+  // across in the room the page aligns its lines in.
   QByteArray properties = Property("fLine", 0) + Property("fillColor", ColorRef(item.FillColor)) +
-                          Property("fFilled", 1) + Property("anchorText", anchor);
-  for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
-    properties += Property(inset, 0);
+                          Property("fFilled", 1) + Property("anchorText", 0);
+  const bool room = item.TextRoom.width() > 0;
+  const double insets[] = {room ? item.TextRoom.left() - item.Left : 0, FirstLineDown(item),
+                           room ? item.Left + item.Width - item.TextRoom.right() : 0, 0};
+  const char* names[] = {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"};
+  for (int i = 0; i < 4; ++i) // a twip is 635 English metric units
+    properties += Property(names[i], qint64(rpRoundEven(Twips(std::max(0.0, insets[i])))) * 635);
   const double l = Twips(item.Left), t = Twips(item.Top);
   QByteArray box = Shape(kTextBox, QRectF(l, t, Twips(item.Width), Twips(item.Height)), properties);
   box.insert(box.lastIndexOf("}}"), "{\\shptxt \\pard\\plain" + TextRun(item) + "\\par}");

@@ -68,6 +68,8 @@ private:
   // A text object's text with its font, style and alignment.
   QByteArray TextRun(const TVezoDataRec& item);
   QByteArray TextParagraph(const TVezoDataRec& item);
+  // How far below the item's top the page draws its first line, export units.
+  static double FirstLineDown(const TVezoDataRec& item);
   // A filled text object: its text in a text box of its fill colour.
   QByteArray FilledTextBox(const TVezoDataRec& item);
   QByteArray Header();

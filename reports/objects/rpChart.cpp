@@ -84,7 +84,9 @@ TrpChart::TrpChart() {
 }
 
 QColor TrpChart::PaletteColor(int index) {
-  static const QRgb palette[] = {0xFF0000, 0x00A000, 0xFFFF00, 0x0000FF, 0xFFFFFF, 0x808080, 0xFF00FF, 0x008080,
+  // Each colour shows on the chart's white and its legend's: the fifth is
+  // orange where white left a point and its legend entry without a colour.
+  static const QRgb palette[] = {0xFF0000, 0x00A000, 0xFFFF00, 0x0000FF, 0xFF8000, 0x808080, 0xFF00FF, 0x008080,
                                  0x000080, 0x800000, 0x00FF00, 0x808000, 0x800080, 0xC0C0C0, 0x00FFFF, 0x000000};
   return QColor(palette[index % (sizeof palette / sizeof palette[0])]);
 }

@@ -1,5 +1,6 @@
 #include "reports/objects/rpChartView.h"
 #include "reports/engine/rpGlobals.h"
+#include "reports/engine/rpMemoView.h"
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpValue.h"
 #include "reports/objects/rpChartForm.h"
@@ -12,8 +13,14 @@ namespace {
 
 constexpr int kChartSettingsSize = 48;
 
+// A printed text as the chart shows it: without the paragraph marks its
+// laid-out lines carry, which no font draws.
+QString ChartText(QString text) { return text.remove(QChar(kParagraphMark)); }
+
 // The items of a collected line: each ends with ";" (one is added when missing).
+// A line collected before the marks were left out is read without them too.
 QStringList ChartItems(QString line) {
+  line = ChartText(line);
   if (!line.endsWith(QLatin1Char(';'))) line += QLatin1Char(';');
   QStringList items = line.split(QLatin1Char(';'));
   items.removeLast();
@@ -53,7 +60,7 @@ void TrpChartView::NotifyObjectPrinted(TrpView* object) {
   if (target < 0) return;
   while (Memo.size() <= target)
     Memo.append(QString());
-  if (!object->WorkLines.isEmpty()) Memo[target] += object->WorkLines.first() + QLatin1Char(';');
+  if (!object->WorkLines.isEmpty()) Memo[target] += ChartText(object->WorkLines.first()) + QLatin1Char(';');
 }
 
 double TrpChartView::ParseNumber(const QString& item) {

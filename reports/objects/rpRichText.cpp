@@ -152,6 +152,39 @@ int TrpRichText::FitRange(int start, const QSize& pixels) const {
   return Length();
 }
 
+QList<TrpRichText::TRun> TrpRichText::Runs(int start, const QSize& pixels) const {
+  start = std::clamp(start, 0, Length());
+  const int end = FitRange(start, pixels);
+  std::unique_ptr<QTextDocument> laidOut = LaidOutFrom(start, pixels.width());
+  QAbstractTextDocumentLayout* layout = laidOut->documentLayout();
+  QList<TRun> runs;
+  for (QTextBlock block = laidOut->begin(); block.isValid(); block = block.next()) {
+    const QRectF box = layout->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    for (int i = 0; lines && i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      if (start + block.position() + line.textStart() >= end) return runs; // Paint draws no further
+      const int from = line.textStart(), to = from + line.textLength();
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int at = fragment.position() - block.position();
+        const int first = std::max(from, at), last = std::min(to, at + fragment.length());
+        if (first >= last) continue;
+        QString text = fragment.text().mid(first - at, last - first);
+        text.remove(QChar::LineSeparator);
+        if (text.trimmed().isEmpty()) continue;
+        const qreal left = box.left() + line.cursorToX(first), right = box.left() + line.cursorToX(last);
+        const QTextCharFormat format = fragment.charFormat();
+        runs.append(
+            {QRectF(QPointF(left, box.top() + line.y()), QPointF(right, box.top() + line.y() + line.height())), text,
+             format.font().resolve(laidOut->defaultFont()),
+             format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor(Qt::black)});
+      }
+    }
+  }
+  return runs;
+}
+
 int TrpRichText::Paint(QPainter& painter, int start, const QSize& pixels) const {
   start = std::clamp(start, 0, Length());
   const int end = FitRange(start, pixels);

@@ -1,7 +1,10 @@
 #pragma once
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QRectF>
 #include <QtCore/QSize>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <memory>
 
 class QPainter;
@@ -53,6 +56,17 @@ public:
   // replayed from a recording: a recording re-sizes its fonts on a device of
   // another resolution (a printer), so printed text came out too large.
   int Paint(QPainter& painter, int start, const QSize& pixels) const;
+
+  // A piece of a laid-out line in one format: its box (the line's top and
+  // height, the piece's start and end) in the area's pixels, its text, font and colour.
+  struct TRun {
+    QRectF Box;
+    QString Text;
+    QFont Font;
+    QColor Color;
+  };
+  // The pieces of the lines Paint draws from `start` into an area of that size, where it draws them.
+  QList<TRun> Runs(int start, const QSize& pixels) const;
 
 private:
   // A copy of the document from `start`, laid out at the width.

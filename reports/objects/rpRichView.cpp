@@ -108,9 +108,32 @@ int TrpRichView::Measure() const {
   return hi + 2 * GapY;
 }
 
+QList<TrpRichText::TRun> TrpRichView::PlacedRuns() {
+  // The room Draw gives the text at zoom 1 on the page.
+  const QSize area = TextArea();
+  const double zoomX = ZoomX, zoomY = ZoomY;
+  const qint32 offsetX = OffsetX, offsetY = OffsetY;
+  ZoomX = ZoomY = 1;
+  OffsetX = OffsetY = 0;
+  ToDeviceCoords(false);
+  const QRectF room = DrawRect.adjusted(GapX, GapY, -GapX, -GapY);
+  RestoreDesignCoords();
+  ZoomX = zoomX;
+  ZoomY = zoomY;
+  OffsetX = offsetX;
+  OffsetY = offsetY;
+  if (area.width() <= 0 || area.height() <= 0) return {};
+  const double sx = room.width() / area.width(), sy = room.height() / area.height();
+  QList<TrpRichText::TRun> runs = text_->Runs(0, area);
+  for (TrpRichText::TRun& piece : runs)
+    piece.Box = QRectF(room.left() + piece.Box.left() * sx, room.top() + piece.Box.top() * sy, piece.Box.width() * sx,
+                       piece.Box.height() * sy);
+  return runs;
+}
+
 void TrpRichView::Draw(TrpRunContext& run, QPainter* canvas) {
   PrepareDrawing(run, canvas);
-  const QSize area(Width - 2 * GapX, Height - 2 * GapY); // design units
+  const QSize area = TextArea(); // design units
   ToDeviceCoords(!run.EngineMode);
   PaintBackground(run);
   DrawRect.adjust(GapX, GapY, -GapX, -GapY);

@@ -42,6 +42,8 @@ public:
   void ExpandExpressions(TrpRunContext& run, TrpRichText& text);
   // The height the work area's text from Start needs at the current width.
   int Measure() const;
+  // The pieces of the text Draw draws, placed as it places them on the page (report pixels).
+  QList<TrpRichText::TRun> PlacedRuns();
 
   qint32 Printed = 0; // characters printed by the parts written so far
   qint32 End = 0;     // the first character the last formatting pass did not place

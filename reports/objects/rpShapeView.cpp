@@ -3,7 +3,9 @@
 #include "reports/engine/rpStream.h"
 #include "reports/engine/rpValue.h"
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 TrpShapeView::TrpShapeView() {
   SetKind(10, QStringLiteral("Shape"), QStringLiteral("TrpShapeView"));
@@ -87,6 +89,43 @@ void TrpShapeView::Draw(TrpRunContext& run, QPainter* canvas) {
     p.restore();
   }
   RestoreDesignCoords();
+}
+
+QRect TrpShapeView::DrawnArea() const {
+  // The figure's outline as Draw strokes it, through Left..Left + Width and Top..Top + Height.
+  const double x = Left, y = Top, right = Left + Width, bottom = Top + Height;
+  QPainterPath outline;
+  const auto line = [&outline](QPointF a, QPointF b) {
+    outline.moveTo(a);
+    outline.lineTo(b);
+  };
+  switch (Shape) {
+  case skTriangle: {
+    const QPointF corners[] = {{right, bottom}, {x, bottom}, {x + std::floor(Width / 2.0), y}};
+    for (int i = 0; i < 3; ++i)
+      line(corners[i], corners[(i + 1) % 3]);
+    break;
+  }
+  case skDiagonal1:
+    line({x, bottom}, {right, y});
+    break;
+  case skDiagonal2:
+    line({x, y}, {right, bottom});
+    break;
+  default:
+    outline.addRect(QRectF(QPointF(x, y), QPointF(right, bottom)));
+    break;
+  }
+  // A thin pen's pixels lie right of and below the outline's edges, a wide pen's across them.
+  const QRect thin = TrpView::DrawnArea().adjusted(0, 0, 1, 1);
+  const int width = rpRoundEven(FrameWidth);
+  if (width <= 1) return thin;
+  QPainterPathStroker pen;
+  pen.setWidth(width);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setMiterLimit(16);
+  return pen.createStroke(outline).boundingRect().toAlignedRect() | thin;
 }
 
 void TrpShapeView::WriteXmlElement(QString& element) {

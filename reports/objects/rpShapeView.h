@@ -13,6 +13,9 @@ public:
   QVariant ReadProperty(const QString& name) override;
   void ListProperties() override;
   void Draw(TrpRunContext& run, QPainter* canvas) override;
+  // The box and what the figure's pen draws beyond it: half its width, and a
+  // square end's corner further.
+  QRect DrawnArea() const override;
   void LoadFromStream(TBinaryReader& stream) override;
   void SaveToStream(TBinaryWriter& stream) override;
   void WriteXmlElement(QString& element) override;

@@ -61,7 +61,9 @@ QList<QByteArray> ConvertInLibreOffice(const QStringList& files, const QString& 
   for (const QString& input : inputs)
     if (!input.isEmpty()) arguments << input;
   process.start(office, arguments);
-  const bool finished = process.waitForFinished(180000);
+  // A start on a machine busy with twice as many processes as cores takes
+  // minutes; the bound only ends a LibreOffice that hangs.
+  const bool finished = process.waitForFinished(600000);
   if (output) *output = QString::fromLocal8Bit(process.readAll());
   if (!finished) return converted;
   const QString extension = format.section(QLatin1Char(':'), 0, 0);

@@ -175,6 +175,72 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"plainCentred", pfCenter, {200, 50}, {10, 10}, {95, 20, 10, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a graphic lands on the page and how far the object's drawing
+// reaches: a picture at its own size is drawn whole, also beyond its box,
+// which the exports take from here. An object 188 x 144 at (10, 20).
+struct DrawnCase {
+  const char* name;
+  quint16 flags;
+  QSize picture; // empty: no graphic
+  quint16 frame;
+  QRect graphic, drawn;
+};
+
+class PictureDrawn : public ReportFixture, public ::testing::WithParamInterface<DrawnCase> {};
+
+TEST_P(PictureDrawn, ReachesAsFarAsTheGraphicLands) {
+  const DrawnCase& c = GetParam();
+  TrpPictureView picture;
+  picture.SetBounds(10, 20, 188, 144);
+  picture.Flags = c.flags;
+  picture.FrameTyp = c.frame;
+  picture.FrameWidth = 3;
+  if (!c.picture.isEmpty())
+    picture.Picture.Load(1, Encoded(Filled(c.picture.width(), c.picture.height(), qRgb(1, 2, 3)), "BMP"));
+  EXPECT_EQ(picture.GraphicArea(), c.graphic);
+  EXPECT_EQ(picture.DrawnArea(), c.drawn);
+  // Drawn on the page at zoom 1, the graphic covers that area, unclipped by the box.
+  if (c.picture.isEmpty()) return;
+  QImage page(500, 350, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    painter.translate(100, 50);
+    rpRun().EngineMode = true;
+    picture.Draw(rpRun(), &painter);
+  }
+  QRect covered;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixel(x, y) == qRgb(1, 2, 3)) covered |= QRect(x - 100, y - 50, 1, 1);
+  // The page's rectangle holds its right and bottom pixels, so it lands within a pixel of the area.
+  SCOPED_TRACE(::testing::Message() << "covered " << covered.x() << "," << covered.y() << " " << covered.width() << "x"
+                                    << covered.height());
+  EXPECT_LE(std::abs(covered.left() - c.graphic.left()), 1);
+  EXPECT_LE(std::abs(covered.top() - c.graphic.top()), 1);
+  EXPECT_LE(std::abs(covered.right() - c.graphic.right()), 1);
+  EXPECT_LE(std::abs(covered.bottom() - c.graphic.bottom()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picture, PictureDrawn,
+    ::testing::Values(
+        DrawnCase{"ownSizeLarger", 0, {300, 200}, 0, {10, 20, 300, 200}, {10, 20, 300, 200}},
+        DrawnCase{"ownSizeLargerCentred", pfCenter, {300, 200}, 0, {-46, -8, 300, 200}, {-46, -8, 300, 200}},
+        DrawnCase{"ownSizeSmallerCentred", pfCenter, {80, 50}, 0, {64, 67, 80, 50}, {10, 20, 188, 144}},
+        DrawnCase{"stretched", pfStretched, {300, 200}, 0, {10, 20, 188, 144}, {10, 20, 188, 144}},
+        DrawnCase{"keptAspect", pfStretched | pfKeepAspect, {300, 200}, 0, {10, 20, 188, 125}, {10, 20, 188, 144}},
+        DrawnCase{"keptAspectCentred",
+                  pfStretched | pfKeepAspect | pfCenter,
+                  {100, 200},
+                  0,
+                  {68, 20, 72, 144},
+                  {10, 20, 188, 144}},
+        // The frame's lines narrow the room inside: the graphic starts after the left and top ones.
+        DrawnCase{"ownSizeFramed", 0, {300, 200}, 15, {11, 21, 300, 200}, {10, 20, 301, 201}},
+        DrawnCase{"noGraphic", 0, {}, 15, {11, 21, 185, 141}, {10, 20, 188, 144}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // One blob column, null in the second row.
 class BlobDataSet : public TDataSet {
 public:

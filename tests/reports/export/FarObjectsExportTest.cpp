@@ -497,7 +497,8 @@ TEST_F(FarObjects, ARecordingOfAnySizeIsHeldToThePicturesMostPixels) {
   TrpHTMExport html;
   html.ExportPictures = true;
   const QByteArray page = Export(html, S("obrazok.htm"));
-  EXPECT_TRUE(page.contains("<img src=\"htm0.bmp\" width=\"300\" height=\"200\">")) << page.toStdString();
+  // As large as the page draws it: a square, its proportions kept, in the 300 × 200 box.
+  EXPECT_TRUE(page.contains("<img src=\"htm0.bmp\" width=\"200\" height=\"200\">")) << page.toStdString();
   const QSize size = QImageReader(Path(S("htm0.bmp"))).size();
   ASSERT_TRUE(size.isValid());
   EXPECT_LE(qint64(size.width()) * size.height(), kMostPicturePixels);

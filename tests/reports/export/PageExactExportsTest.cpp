@@ -177,10 +177,11 @@ TEST_F(PageExactExportsTest, ItemsOfAPage) {
   EXPECT_FALSE(texts.contains(QStringLiteral("orezany"))) << "a line mostly outside its object";
   EXPECT_TRUE(texts.contains(QStringLiteral("123456789"))) << "the drawn line is cut as the object's text";
   EXPECT_EQ(texts.count(QString(QChar(char16_t(kSymbolCheck)))), 1) << "only the checked box has a mark";
-  // The shape is a picture item; its name keeps its index on the next page.
+  // The shape is a picture item, of the 40 × 30 box and the pixels of its
+  // outline's right and bottom edges; its name keeps its index on the next page.
   const TVezoDataRec* fish = byName(QStringLiteral("Ryba"));
   ASSERT_TRUE(fish);
-  EXPECT_EQ(fish->Picture.size(), QSize(40, 30));
+  EXPECT_EQ(fish->Picture.size(), QSize(41, 31));
   const TVezoDataRec& nextFish = probe.items[probe.items.size() - 2];
   EXPECT_EQ(nextFish.ViewName, QStringLiteral("Ryba"));
   EXPECT_EQ(nextFish.NameIndex, fish->NameIndex);
@@ -192,7 +193,7 @@ TEST_F(PageExactExportsTest, ItemsOfAPage) {
   ASSERT_TRUE(report.ExportToFile(&sharp, Path(QStringLiteral("sonda.bin"))));
   for (const TVezoDataRec& item : sharp.items) {
     if (item.ViewName == QLatin1String("Ryba")) {
-      EXPECT_EQ(item.Picture.size(), QSize(80, 60));
+      EXPECT_EQ(item.Picture.size(), QSize(82, 62));
     }
   }
 }
@@ -479,6 +480,7 @@ TEST_F(PdfDetailTest, EdgeCasesMatchTheirGoldenBytes) {
       ReaderOutput(QStringLiteral("pdftotext"), {Path(QStringLiteral("detail.pdf")), QStringLiteral("-")}).trimmed(),
       QStringLiteral("a(b)\\c č"));
   EXPECT_TRUE(pdf.contains(" re\rS\r")) << "a full frame is one rectangle";
+  EXPECT_TRUE(pdf.contains(" RG 2 J\r")) << "a frame's side ends square, as the page draws it";
   EXPECT_TRUE(pdf.contains("0 w\r\r"));
   EXPECT_TRUE(pdf.contains("/CreationDate (D:20260701093000+01'00')"));
   EXPECT_TRUE(pdf.contains("/Title <FEFF0053006B00FA0161006B00610020002800310029>")) << "the title in UTF-16";

@@ -239,6 +239,58 @@ TEST_F(ChartReport, PrintedCaptionsAndValuesBecomeTheMemoAndAThreePointChart) {
     EXPECT_GT(PixelsOf(image, TrpChart::PaletteColor(i), image.rect()), 10) << i;
 }
 
+// A band that stretches with its texts lays their lines out before they
+// print; the paragraph mark that ends a laid-out line stays out of the
+// chart's captions, values and legend, which no font draws.
+TEST_F(ChartReport, CaptionsPrintedInAStretchingBandReachTheLegendAsPrinted) {
+  for (const auto& [caption, value] : {std::pair{"Kapor", "12"}, std::pair{"Šťuka", "3"}})
+    AddRow(QString::fromUtf8(caption), QLatin1String(value));
+  for (int i = 0; i < page->Count(); ++i)
+    if (auto* band = dynamic_cast<TrpBandView*>(page->GetObject(i))) band->Flags = 1; // stretched
+  ASSERT_TRUE(report.BuildPreparedPages()) << messages.join(QLatin1Char('\n')).toStdString();
+  TrpChartView* prepared = PreparedChart();
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(prepared->Memo, (QStringList{S("Kapor;Šťuka;"), S("12;3;")}));
+  // A prepared report saved while the marks were collected shows its captions without them.
+  prepared->Memo = {S("Kapor\u0001;Šťuka\u0001;"), S("12\u0001;3\u0001;")};
+  for (const QStringList& memo : {prepared->Memo, QStringList{S("Kapor;Šťuka;"), S("12;3;")}}) {
+    prepared->WorkLines = memo;
+    ASSERT_TRUE(prepared->BuildSeries());
+    const TrpChartSeries& series = prepared->Chart().Series(0);
+    ASSERT_EQ(series.Points.size(), 2);
+    EXPECT_EQ(series.Points[0].Label, S("Kapor"));
+    EXPECT_EQ(series.Points[1].Label, S("Šťuka"));
+    EXPECT_EQ(series.Points[0].Value, 12);
+  }
+}
+
+// Each point of a series has a colour of its own that shows on the chart's
+// white and in its legend: the sixteen colours of the palette.
+TEST_F(ChartView, EveryPointsColourShowsOnWhiteAndInTheLegend) {
+  const auto apart = [](const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  };
+  for (int i = 0; i < 16; ++i) {
+    const QColor color = TrpChart::PaletteColor(i);
+    EXPECT_GE(apart(color, Qt::white), 60) << "point " << i + 1 << " " << color.name().toStdString();
+    for (int j = 0; j < i; ++j)
+      EXPECT_GE(apart(color, TrpChart::PaletteColor(j)), 60) << "points " << j + 1 << " and " << i + 1;
+  }
+  // A pie of six points: each slice and each legend entry in its colour.
+  TrpChart chart;
+  chart.FrameVisible = chart.AxesVisible = chart.View3D = false;
+  TrpChartSeries& series = chart.AddSeries(ckPie);
+  series.MarksVisible = false;
+  for (int i = 0; i < 6; ++i)
+    series.AddValue(1, QStringLiteral("Bod %1").arg(i + 1));
+  const QImage image = Rendered(chart, {400, 200});
+  const QRect legend(300, 0, 100, 200);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_GE(PixelsOf(image, TrpChart::PaletteColor(i), legend), 100) << "legend entry " << i + 1;
+    EXPECT_GE(PixelsOf(image, TrpChart::PaletteColor(i), QRect(0, 0, 300, 200)), 500) << "slice " << i + 1;
+  }
+}
+
 TEST_F(ChartView, SeveralSeriesTakeOneLineEachAndTheCounterRestartsWithEachCollection) {
   TrpChartView chart;
   chart.Single = false;
