@@ -11,6 +11,7 @@
 #include "platform/DriveWait.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/StartedPrograms.h"
 #include "platform/base/TerminationSignals.h"
@@ -80,10 +81,12 @@ int main(int argc, char* argv[]) {
   EndAppInstances();
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine, or a dead export's settling or a file
-  // dialog's list still waits for a drive that does not answer.
+  // inside the embedded engine, or a dead export's settling, a write whose
+  // wait the user stopped or a file dialog's list still waits for a drive
+  // that does not answer.
   EndConsoleAtProgramEnd(result);
   EndSettlingAtProgramEnd(result);
+  EndDriveLanesAtProgramEnd(result);
   EndFileDialogListsAtProgramEnd(result);
   return result;
 }

@@ -1,4 +1,5 @@
 #include "core/ui/FileDialog.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/Volumes.h"
 #include <QtCore/QDir>
@@ -10,8 +11,6 @@
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -126,8 +125,9 @@ bool EveryDriveAnswers() {
 
 void EndFileDialogListsAtProgramEnd(int exitCode) {
   if (!AListWasKept()) return;
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  // The list's thread shares the program's descriptors: they are closed
+  // first, so that a process it keeps holds nothing the next start needs.
+  EndProcessLeavingDrives(exitCode);
 }
 
 // Lets a name typed in only where its drive answers at once; else holds it

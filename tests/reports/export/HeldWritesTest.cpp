@@ -1,0 +1,248 @@
+#include "ExportFixture.h"
+#include "platform/DriveWait.h"
+#include "platform/MessageDialogs.h"
+#include "platform/base/DeadRunSettling.h"
+#include "platform/base/DriveLane.h"
+#include "platform/base/ExportFiles.h"
+#include "reports/engine/rpGlobals.h"
+#include "reports/engine/ui/rpQtPrinter.h"
+#include "reports/export/vzPDFExport.h"
+#include "tests/support/EventBound.h"
+#include "tests/support/ExportJournals.h"
+#include "tests/support/HelperProcess.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/StallingStick.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+// A stick whose driver answers its questions at once but holds each write
+// (a worn stick, a bad hub): a print into a PDF file and an export onto it
+// held the window's thread in the kernel for as long as the driver held the
+// write, without a word, and for good where it never answered. The writes
+// leave the window's thread: the wait is shown, naming the folder, with
+// Storno, the window painting meanwhile, and Storno keeps the earlier file.
+
+namespace {
+
+#define HW(text) QStringLiteral(text)
+
+class HeldWritesTest : public ExportFixture {
+protected:
+  // The user's program, its state in the test's folder; "started" said.
+  bool StartProgram(THelperProcess& program) {
+    // It ends while a thread of it may still wait on the driver, which a
+    // leak check at its end could not stop to read its memory.
+    const QString leakCheck = qEnvironmentVariable("LSAN_OPTIONS");
+    return QDir().mkpath(Path(HW("stav"))) &&
+           program.Start(HW("HeldWritesTest.DISABLED_PrintsAndExports"),
+                         {{HW("XDG_STATE_HOME"), Path(HW("stav"))},
+                          {HW("LSAN_OPTIONS"),
+                           (leakCheck.isEmpty() ? QString() : leakCheck + QLatin1Char(':')) + HW("detect_leaks=0")}}) &&
+           program.WaitForLine(HW("started")) == HW("started");
+  }
+
+  // The folder's named files, hidden ones left out.
+  static QMap<QString, QByteArray> Named(const QString& folder) {
+    QMap<QString, QByteArray> named = Tree(folder);
+    named.removeIf([](const auto& file) { return file.key().startsWith(QLatin1Char('.')); });
+    return named;
+  }
+
+  // Waits, within the bound, until the folder holds `expected` and nothing
+  // else: what the writers the driver held began goes once it answers.
+  static bool SettlesTo(const QString& folder, const QMap<QString, QByteArray>& expected) {
+    const QDeadlineTimer deadline(kEventBoundMs);
+    while (Tree(folder) != expected)
+      if (deadline.hasExpired())
+        return false;
+      else
+        QThread::msleep(10);
+    return true;
+  }
+
+  static bool IsWholePdf(const QByteArray& bytes) { return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF"); }
+};
+
+// Onto a stick whose driver holds each write: a print into a PDF file and
+// an export show the wait, naming the folder, while the driver holds the
+// program's write and has answered nothing, the window painting all the
+// while; Storno refuses each, saying why, the earlier files as they were.
+// Once the driver answers, the folder holds the earlier files and nothing
+// else, and a print and an export onto it are written whole.
+TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
+  if (const QString unusable = TStallingStick::Unusable(); !unusable.isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << unusable.toStdString();
+    GTEST_SKIP() << unusable.toStdString();
+  }
+  TStallingStick stick(Path(HW("stick")));
+  ASSERT_TRUE(stick.Mount()) << stick.Failure().toStdString();
+  const QString folder = QDir(stick.MountPoint()).filePath(HW("vyrocie"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  THelperProcess program;
+  ASSERT_TRUE(StartProgram(program)) << program.readAllStandardError().toStdString();
+  program.Send("print " + folder.toUtf8());
+  ASSERT_EQ(program.WaitForLine(HW("print:")), HW("print: printed"));
+  program.Send("go " + folder.toUtf8());
+  ASSERT_EQ(program.WaitForLine(HW("export:")), HW("export: written"));
+  const QMap<QString, QByteArray> earlier = Tree(folder);
+  ASSERT_EQ(earlier.keys(), QStringList({HW("doma.pdf"), HW("tlac.pdf")}));
+
+  ASSERT_TRUE(stick.Hold());
+  const QString silent = HW("jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude jednotka dostupná");
+  const struct {
+    QByteArray command;
+    QString marker, refused;
+  } steps[] = {
+      {"print " + folder.toUtf8(), HW("print:"),
+       HW("print: failed Tlač sa nepodarila: Súbor %1 sa nedá zapísať: %2.")
+           .arg(QDir(folder).filePath(HW("tlac.pdf")), silent)},
+      {"go " + folder.toUtf8(), HW("export:"),
+       HW("export: failed Súbor %1 sa nedá zapísať: %2.").arg(QDir(folder).filePath(HW("doma.pdf")), silent)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command.constData());
+    QElapsedTimer asked;
+    asked.start();
+    program.Send(step.command);
+    EXPECT_EQ(stick.WaitUntilHeld(), HW("write"));
+    const QString shown = program.WaitForLine(HW("waiting:"));
+    EXPECT_TRUE(shown.contains(folder)) << "the wait is not shown: " << shown.toStdString();
+    std::printf("%s: the wait shown after %lld ms\n", step.command.constData(), asked.elapsed());
+    program.Send("cancel");
+    const QString cancelled = program.WaitForLine(HW("cancelled:"));
+    EXPECT_TRUE(cancelled.endsWith(HW(" paints")) && !cancelled.startsWith(HW("cancelled: 0 ")))
+        << cancelled.toStdString();
+    EXPECT_EQ(program.WaitForLine(step.marker), step.refused);
+    EXPECT_EQ(Named(folder), earlier) << "the earlier files changed while the driver holds the write";
+  }
+
+  ASSERT_TRUE(stick.Answer());
+  EXPECT_TRUE(SettlesTo(folder, earlier)) << "left: " << Tree(folder).keys().join(HW(", ")).toStdString();
+  EXPECT_EQ(ExportJournals(Path(HW("stav"))), QStringList());
+  program.Send("print " + folder.toUtf8());
+  EXPECT_EQ(program.WaitForLine(HW("print:")), HW("print: printed")) << "the program does not go on";
+  program.Send("go " + folder.toUtf8());
+  EXPECT_EQ(program.WaitForLine(HW("export:")), HW("export: written"));
+  const QMap<QString, QByteArray> written = Tree(folder);
+  EXPECT_EQ(written.keys(), earlier.keys());
+  for (const QString& name : written.keys()) {
+    EXPECT_TRUE(IsWholePdf(written[name])) << name.toStdString() << " not whole";
+    EXPECT_NE(written[name], earlier[name]) << name.toStdString() << " not written anew";
+  }
+  program.Send("end");
+  EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
+}
+
+// The program's window: a widget painted anew every few milliseconds while
+// the events of the window's thread are processed.
+class TPaintedWindow : public QWidget {
+public:
+  TPaintedWindow() {
+    resize(200, 100);
+    QObject::connect(&ticks_, &QTimer::timeout, this, [this] { update(); });
+    ticks_.start(5);
+    show();
+  }
+  int Paints() const { return paints_; }
+
+protected:
+  void paintEvent(QPaintEvent*) override { ++paints_; }
+
+private:
+  QTimer ticks_;
+  int paints_ = 0;
+};
+
+// The program's wait for a drive shown as the program shows it (its
+// message), said as "waiting: <its text>", the events of the window's
+// thread processed meanwhile; a line read meanwhile is its Storno, said as
+// "cancelled: <so many> paints" of the window meanwhile. A message that is
+// no wait is said as "told: <its text>".
+class TSaidWaits : public IMessageDialogService {
+public:
+  TSaidWaits(std::function<void(const QByteArray&)> say, std::function<QByteArray()> line)
+      : say_(std::move(say)), line_(std::move(line)), before_(SetMessageDialogService(this)) {}
+  ~TSaidWaits() override { SetMessageDialogService(before_); }
+  TMessageReply Show(const TMessageRequest& request) override {
+    if (!request.CloseWhen) {
+      say_("told: " + request.Text.toUtf8());
+      return {mrOk, {}};
+    }
+    say_("waiting: " + request.Text.toUtf8());
+    const int before = window_.Paints();
+    while (!request.CloseWhen()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, 10) > 0) {
+        line_();
+        say_("cancelled: " + QByteArray::number(window_.Paints() - before) + " paints");
+        return {mrCancel, {}};
+      }
+    }
+    return {mrNone, {}};
+  }
+
+private:
+  std::function<void(const QByteArray&)> say_;
+  std::function<QByteArray()> line_;
+  IMessageDialogService* before_;
+  TPaintedWindow window_;
+};
+
+// The user's program: settles what dead exports left as the program's
+// start does and says "started"; then "print <folder>" prints a page into a
+// PDF tlac.pdf there, as the print to a file does, and says "print:
+// printed" or "print: failed <what the engine said>"; "go <folder>" exports
+// a page as a PDF doma.pdf there and says "export: written" or "export:
+// failed <what it said>"; a wait for a drive is shown as TSaidWaits says;
+// at the line "end" it ends as the program does.
+TEST_F(HeldWritesTest, DISABLED_PrintsAndExports) {
+  const auto say = [](const QByteArray& line) {
+    std::puts(line.constData());
+    std::fflush(stdout);
+  };
+  const auto line = [] {
+    char text[4096] = {};
+    return std::fgets(text, sizeof text, stdin) ? QByteArray(text).trimmed() : QByteArray("end");
+  };
+  TExportFiles::SettleDeadRuns();
+  rpGlobals().OpenPrintDevice = [](const QString& fileName) -> std::unique_ptr<TrpPrintDevice> {
+    return std::make_unique<TrpPdfPrintDevice>(fileName);
+  };
+  const auto noPrinter = qScopeGuard([] { rpGlobals().OpenPrintDevice = {}; });
+  ShowDriveWaitsAsMessages();
+  const TSaidWaits waits(say, line);
+  say("started");
+  for (int run = 1;; ++run) {
+    const QByteArray command = line();
+    messages.clear();
+    if (command.startsWith("print ")) {
+      AddPage({{36, 36, 500, 24, HW("TLAC_%1").arg(run)}});
+      report.PrintFileName = QDir(QString::fromUtf8(command.mid(6))).filePath(HW("tlac.pdf"));
+      const bool printed = report.PrintPages(QString(), 1, true, 0);
+      say((HW("print: ") + (printed ? HW("printed") : HW("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
+    } else if (command.startsWith("go ")) {
+      AddPage({{36, 36, 500, 24, HW("EXPORT_%1").arg(run)}});
+      TVezoPDFExport pdf;
+      pdf.ShowDialog = false;
+      const bool written =
+          report.ExportToFile(&pdf, QDir(QString::fromUtf8(command.mid(3))).filePath(HW("doma.pdf")));
+      say((HW("export: ") + (written ? HW("written") : HW("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
+    } else {
+      break;
+    }
+  }
+  EndSettlingAtProgramEnd(0);
+  EndDriveLanesAtProgramEnd(0);
+}
+
+} // namespace
