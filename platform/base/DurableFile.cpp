@@ -241,7 +241,7 @@ namespace {
 
 // Written bytes are handed to the file's lane in pieces of this size, and
 // the caller goes on while at most so many pieces wait for the drive.
-constexpr qsizetype kPieceBytes = qsizetype(1) << 18;
+constexpr qsizetype kPieceBytes = qsizetype(1) << 17;
 constexpr std::size_t kPiecesAhead = 4;
 
 } // namespace
