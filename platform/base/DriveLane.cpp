@@ -155,6 +155,13 @@ std::function<bool()> TDriveLane::StopSignal() const {
   return [lane = state_] { return bool(lane->Stopped); };
 }
 
+std::function<void()> TDriveLane::EndWaiter() const {
+  return [lane = state_] {
+    std::unique_lock lock(Lanes().Lock);
+    lane->Changed.wait(lock, [&] { return lane->OwnerGone && lane->Left == 0; });
+  };
+}
+
 namespace {
 
 // The devices of the FUSE mounts, as the mount table names them.

@@ -46,6 +46,9 @@ public:
   // What the work asks: whether the user stopped waiting, valid as long as
   // the work lives.
   std::function<bool()> StopSignal() const;
+  // What waits, on another thread, until the lane's owner let it go and
+  // its work is all done; valid after the lane goes.
+  std::function<void()> EndWaiter() const;
 
   struct TState;
 

@@ -547,13 +547,24 @@ void TDurableFile::Discard() {
   piece_.clear();
   if (isOpen()) QIODevice::close();
   if (!lane_ || committed_ || !std::exchange(opened_, false)) return;
-  lane_->Post([drive = drive_, remove = !asideKept_] { drive->Discard(remove); });
+  // An aside file kept for its caller is the writer's to remove all the
+  // same where the user stopped waiting: its write may still be held, and
+  // the file with it, until the drive answers.
+  lane_->Post([drive = drive_, remove = !asideKept_ || lane_->Stopped()] { drive->Discard(remove); });
   // Gone before the caller goes on, unless the user stopped waiting for the
   // drive: then once it answers.
   if (!lane_->Stopped()) lane_->Await();
 }
 
 void TDurableFile::KeepAsideFile() { asideKept_ = true; }
+
+std::function<bool()> TDurableFile::StopSignal() const {
+  return lane_ ? lane_->StopSignal() : std::function<bool()>([] { return false; });
+}
+
+std::function<void()> TDurableFile::EndWaiter() const {
+  return lane_ ? lane_->EndWaiter() : std::function<void()>([] {});
+}
 
 QString DurableNameOf(const QIODevice& device) {
   if (const auto* durable = dynamic_cast<const TDurableFile*>(&device)) return durable->Name();

@@ -120,6 +120,13 @@ public:
   // the destructor removes it.
   void KeepAsideFile();
 
+  // Whether the user stopped waiting for the file's drive; still valid
+  // after the file goes. Never, before Open.
+  std::function<bool()> StopSignal() const;
+  // What waits, on another thread, until the file is gone and its writer
+  // has done all it had to (its aside file removed, where it was to be).
+  std::function<void()> EndWaiter() const;
+
   // The first system error met, 0 while none.
   int Error() const { return error_; }
   const QString& Name() const { return name_; }

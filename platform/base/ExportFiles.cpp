@@ -1138,9 +1138,11 @@ std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
       Fail(fileName, file->Error());
     }
     file->KeepAsideFile(); // the run's to rename or remove
-    OnLane(folder, fileName, [fileName, reserved](TRun& run) {
-      run.files_.push_back({fileName, reserved->In, reserved->Leaf, reserved->Temporary});
-    });
+    fileStops_.push_back(file->StopSignal());
+    OnLane(folder, fileName,
+           [fileName, reserved, stopped = file->StopSignal(), writer = file->EndWaiter()](TRun& run) {
+             run.files_.push_back({fileName, reserved->In, reserved->Leaf, reserved->Temporary, stopped, writer});
+           });
     if (firstFile_.isEmpty()) firstFile_ = fileName;
     return file;
   }
@@ -1406,13 +1408,21 @@ void TExportFiles::Discard() {
   lane_->Post([run = run_] { run->Discard(); });
   // Gone before the caller goes on, unless the user stopped waiting for the
   // drive: then once it answers.
-  if (!lane_->Stopped()) lane_->Await();
+  const bool givenUp = lane_->Stopped() || std::any_of(fileStops_.begin(), fileStops_.end(),
+                                                       [](const std::function<bool()>& stopped) { return stopped(); });
+  if (!givenUp) lane_->Await();
 }
 
 void TExportFiles::TRun::Discard() {
   bool removed = !std::exchange(keepJournal_, false);
-  for (const TFile& file : files_)
+  for (const TFile& file : files_) {
+    // A file whose write the drive holds is locked by the kernel until it
+    // answers, and its folder with it while a removal waits: its writer
+    // removes it then (the journal stays till then, for the next start
+    // where the program ends before).
+    if (file.Stopped && file.Stopped()) file.WaitForWriter();
     if (!RemoveOwn(*folders_[size_t(file.Folder)], file.Temporary)) removed = false;
+  }
   files_.clear();
   stale_.clear();
   // Innermost first; a folder that holds anything else stays.

@@ -131,6 +131,11 @@ private:
     int Folder = 0;    // in folders_
     QString Leaf;      // its name in the folder
     QString Temporary; // hidden beside it
+    // Whether the user stopped waiting for its drive: its writer, which the
+    // drive may still hold (and with it the file), removes it then, and
+    // WaitForWriter waits for that.
+    std::function<bool()> Stopped;
+    std::function<void()> WaitForWriter;
   };
   struct TStale {
     std::function<QString(int number)> NameOf;
@@ -247,4 +252,7 @@ private:
   std::unique_ptr<TDriveLane> lane_;
   QStringList answered_; // the folders whose drive answered this run
   QString firstFile_;    // the run's first file, its target
+  // Whether the user stopped waiting for a file's drive, by file: what the
+  // run drops then waits on its lane for that file's writer, not here.
+  std::vector<std::function<bool()>> fileStops_;
 };

@@ -77,7 +77,8 @@ protected:
 // program's write and has answered nothing, the window painting all the
 // while; Storno refuses each, saying why, the earlier files as they were.
 // Once the driver answers, the folder holds the earlier files and nothing
-// else, and a print and an export onto it are written whole.
+// else, and a print and an export onto it are written whole (the journal of
+// the export stopped settled by the next one).
 TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
   if (const QString unusable = TStallingStick::Unusable(); !unusable.isEmpty()) {
     if (qEnvironmentVariableIsSet("CI")) FAIL() << unusable.toStdString();
@@ -127,7 +128,6 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
 
   ASSERT_TRUE(stick.Answer());
   EXPECT_TRUE(SettlesTo(folder, earlier)) << "left: " << Tree(folder).keys().join(HW(", ")).toStdString();
-  EXPECT_EQ(ExportJournals(Path(HW("stav"))), QStringList());
   program.Send("print " + folder.toUtf8());
   EXPECT_EQ(program.WaitForLine(HW("print:")), HW("print: printed")) << "the program does not go on";
   program.Send("go " + folder.toUtf8());
@@ -138,6 +138,8 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
     EXPECT_TRUE(IsWholePdf(written[name])) << name.toStdString() << " not whole";
     EXPECT_NE(written[name], earlier[name]) << name.toStdString() << " not written anew";
   }
+  // The journal of the export stopped went with the next one's settling.
+  EXPECT_EQ(ExportJournals(Path(HW("stav"))), QStringList());
   program.Send("end");
   EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";
 }
