@@ -108,12 +108,13 @@ void ExpectTheWindowAttached(QProcess& started, const QString& program, const QS
     EXPECT_NE(windows.first(), MessageDialogCaption(type)) << "a message shows";
 }
 
-// The program ends while the stick's driver holds a request of a thread of
-// it: a write of a print into a PDF file there (the user stopped waiting
-// for it), or its question whether the drive answers (the user stopped
-// waiting too). Its process lingers for that thread, but the program
-// started again on an X display shows its main window with its database
-// attached and no message. Once the driver answers, no process of it is left.
+// The program ends, as it does or killed, while the stick's driver holds a
+// request of a thread of it: a write of a print into a PDF file there (the
+// user stopped waiting for it), or its question whether the drive answers
+// (the user stopped waiting too). Its process lingers for that thread, but
+// the program started again on an X display shows its main window with its
+// database attached and no message (none that it runs already). Once the
+// driver answers, no process of it is left.
 TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProgram) {
   if (const QString unusable = TStallingStick::Unusable(); !unusable.isEmpty()) {
     if (qEnvironmentVariableIsSet("CI")) FAIL() << unusable.toStdString();
@@ -150,17 +151,19 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
   environment.remove(HE("DBUS_SESSION_BUS_ADDRESS"));
   environment.remove(HE("XDG_RUNTIME_DIR"));
 
+  const QString written = HE("refused: Súbor %1 sa nedá zapísať: jednotka, na ktorej je, neodpovedá; skúste to "
+                               "znova, keď bude jednotka dostupná."),
+                asked = HE("refused: Súbor %1 sa teraz nedá otvoriť: jednotka, na ktorej je, neodpovedá; skúste to "
+                           "znova, keď bude jednotka dostupná.");
   const struct {
     const char* what;
     QByteArray hold, command;
     QString held, refused;
+    bool killed; // else it ends as the program does
   } rows[] = {
-      {"a write held", "hold", "print", HE("write"),
-       HE("refused: Súbor %1 sa nedá zapísať: jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude "
-          "jednotka dostupná.")},
-      {"the drive's status held", "hold status", "ask", HE("statfs"),
-       HE("refused: Súbor %1 sa teraz nedá otvoriť: jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude "
-          "jednotka dostupná.")},
+      {"a write held, the program ended", "hold", "print", HE("write"), written, false},
+      {"a write held, the program killed", "hold", "print", HE("write"), written, true},
+      {"the drive's status held, the program killed", "hold status", "ask", HE("statfs"), asked, true},
   };
   int number = 0;
   for (const auto& row : rows) {
@@ -186,7 +189,10 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
     EXPECT_TRUE(first.WaitForLine(HE("waiting:")).contains(stick.MountPoint())) << "the wait is not shown";
     first.Send("cancel");
     EXPECT_EQ(first.WaitForLine(HE("refused:")), row.refused.arg(file));
-    first.Send("end");
+    if (row.killed)
+      ::kill(pid_t(first.processId()), SIGKILL); // as the session's end kills a program, nothing of it run
+    else
+      first.Send("end");
     const QDeadlineTimer ends(kEventBoundMs);
     while (!MainThreadEnded(first.processId()) && !ends.hasExpired())
       QThread::msleep(10);
