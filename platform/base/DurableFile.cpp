@@ -98,8 +98,12 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
 }
 
 // Writes all bytes at the descriptor's position; 0 or the system's error.
-int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1) {
+// Where `stopped` tells that the writer was given up, it writes no more:
+// kDriveSilentError (a drive that holds each write holds the next too).
+int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1,
+             const std::function<bool()>& stopped = {}) {
   for (qint64 done = 0; done < size;) {
+    if (stopped && stopped()) return kDriveSilentError;
     const ssize_t written = at < 0 ? ::write(descriptor, data + done, size_t(size - done))
                                    : ::pwrite(descriptor, data + done, size_t(size - done), off_t(at + done));
     if (written > 0)
@@ -357,7 +361,7 @@ int TDurableFile::TOnDrive::OpenAside() {
 void TDurableFile::TOnDrive::Write(qint64 at, const QByteArray& bytes) {
   // A file that failed once stays failed; one given up is only dropped.
   if (Error != 0 || Descriptor < 0 || Stopped()) return;
-  if (const int error = WriteAll(Descriptor, bytes.constData(), bytes.size(), at)) Fail(error);
+  if (const int error = WriteAll(Descriptor, bytes.constData(), bytes.size(), at, Stopped)) Fail(error);
 }
 
 void TDurableFile::TOnDrive::Finish() {

@@ -69,6 +69,11 @@ bool TStallingStick::Answer() {
   return !WaitForLine(QStringLiteral("answered")).isEmpty();
 }
 
+bool TStallingStick::Release() {
+  driver_->write("release\n");
+  return !WaitForLine(QStringLiteral("released")).isEmpty();
+}
+
 QString TStallingStick::WaitForLine(const QString& marker) {
   const QDeadlineTimer deadline(kEventBoundMs);
   for (;;) {

@@ -34,6 +34,8 @@ public:
   // Answers what it holds and holds nothing more; false where its driver
   // did not say so.
   bool Answer();
+  // Answers what it holds, and holds on.
+  bool Release();
 
   const QString& MountPoint() const { return at_; }
   qint64 DriverProcessId() const { return driver_ ? driver_->processId() : 0; }

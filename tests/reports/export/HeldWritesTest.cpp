@@ -76,9 +76,10 @@ protected:
 // an export show the wait, naming the folder, while the driver holds the
 // program's write and has answered nothing, the window painting all the
 // while; Storno refuses each, saying why, the earlier files as they were.
-// Once the driver answers, the folder holds the earlier files and nothing
-// else, and a print and an export onto it are written whole (the journal of
-// the export stopped settled by the next one).
+// Once the driver answers the write it holds (holding every later one), the
+// writer given up writes no more and the folder holds the earlier files and
+// nothing else; a print and an export onto the stick answering again are
+// written whole.
 TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
   if (const QString unusable = TStallingStick::Unusable(); !unusable.isEmpty()) {
     if (qEnvironmentVariableIsSet("CI")) FAIL() << unusable.toStdString();
@@ -124,10 +125,13 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
         << cancelled.toStdString();
     EXPECT_EQ(program.WaitForLine(step.marker), step.refused);
     EXPECT_EQ(Named(folder), earlier) << "the earlier files changed while the driver holds the write";
+    // The write held answered, the driver holding every later one: the
+    // writer given up writes no more, and drops what it began.
+    ASSERT_TRUE(stick.Release());
+    EXPECT_TRUE(SettlesTo(folder, earlier)) << "left: " << Tree(folder).keys().join(HW(", ")).toStdString();
   }
 
   ASSERT_TRUE(stick.Answer());
-  EXPECT_TRUE(SettlesTo(folder, earlier)) << "left: " << Tree(folder).keys().join(HW(", ")).toStdString();
   program.Send("print " + folder.toUtf8());
   EXPECT_EQ(program.WaitForLine(HW("print:")), HW("print: printed")) << "the program does not go on";
   program.Send("go " + folder.toUtf8());
@@ -138,7 +142,6 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
     EXPECT_TRUE(IsWholePdf(written[name])) << name.toStdString() << " not whole";
     EXPECT_NE(written[name], earlier[name]) << name.toStdString() << " not written anew";
   }
-  // The journal of the export stopped went with the next one's settling.
   EXPECT_EQ(ExportJournals(Path(HW("stav"))), QStringList());
   program.Send("end");
   EXPECT_TRUE(program.waitForFinished(kEventBoundMs)) << "the program does not end";

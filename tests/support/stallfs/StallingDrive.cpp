@@ -12,6 +12,7 @@
 //   hold all  holds every change from now on, of a name too ("holding")
 //   hold status  holds the writes and the questions of its status (statfs,
 //             which a program asks before it writes) ("holding")
+//   release   answers what it holds, and holds on ("released N")
 //   answer  answers what it holds and holds nothing more ("answered N")
 //   end     (or the input's end) answers what it holds, unmounts and ends
 // Each request it holds is said as "held <what>". With HOLD-MS each held
@@ -457,11 +458,11 @@ bool TDrive::Command(std::string& pending) {
       holdingNames_ = line == "hold all";
       holdingStatus_ = line == "hold status";
       Say("holding");
-    } else if (line == "answer") {
-      holding_ = false;
+    } else if (line == "answer" || line == "release") {
+      holding_ = holding_ && line == "release";
       const size_t count = held_.size();
       AnswerHeld(true);
-      Say("answered " + std::to_string(count));
+      Say((line == "answer" ? "answered " : "released ") + std::to_string(count));
     }
   }
   return true;
