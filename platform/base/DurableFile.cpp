@@ -100,8 +100,7 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
 // Writes all bytes at the descriptor's position; 0 or the system's error.
 // Where `stopped` tells that the writer was given up, it writes no more:
 // kDriveSilentError (a drive that holds each write holds the next too).
-int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1,
-             const std::function<bool()>& stopped = {}) {
+int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1, const std::function<bool()>& stopped = {}) {
   for (qint64 done = 0; done < size;) {
     if (stopped && stopped()) return kDriveSilentError;
     const ssize_t written = at < 0 ? ::write(descriptor, data + done, size_t(size - done))
@@ -430,7 +429,8 @@ TDurableFile::TDurableFile(const QString& name, TFileMode mode, const QString& a
 
 TDurableFile::TDurableFile(const QString& name, const TFolderIdentity& folder, const QString& leaf,
                            const QString& asideLeaf)
-    : name_(name), target_(folder.FilePath(leaf)), folderPath_(folder.Path), asidePath_(folder.FilePath(asideLeaf)), aside_(TAside::Exclusive), drive_(std::make_shared<TOnDrive>()) {
+    : name_(name), target_(folder.FilePath(leaf)), folderPath_(folder.Path), asidePath_(folder.FilePath(asideLeaf)),
+      aside_(TAside::Exclusive), drive_(std::make_shared<TOnDrive>()) {
   drive_->Name = name;
   drive_->Mode = TFileMode::Private;
   drive_->Aside = aside_;
@@ -511,7 +511,8 @@ qint64 TDurableFile::writeData(const char* data, qint64 size) {
 
 void TDurableFile::HandOver() {
   if (piece_.isEmpty()) return;
-  lane_->Post([drive = drive_, at = pieceAt_, bytes = std::exchange(piece_, QByteArray())] { drive->Write(at, bytes); });
+  lane_->Post(
+      [drive = drive_, at = pieceAt_, bytes = std::exchange(piece_, QByteArray())] { drive->Write(at, bytes); });
 }
 
 int TDurableFile::Finish() {

@@ -1,7 +1,7 @@
 #include "platform/base/ExportFiles.h"
-#include "platform/base/DriveLane.h"
 #include "core/Exception.h"
 #include "platform/base/DeadRunSettling.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
 #include "platform/base/Volumes.h"
@@ -66,7 +66,7 @@ struct TExportFiles::TRun {
     QString Leaf, Temporary;
   };
 
-  std::function<bool()> Stopped; // the user stopped waiting for the lane
+  std::function<bool()> Stopped;                  // the user stopped waiting for the lane
   std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into
   std::vector<TFile> files_;
   std::vector<TStale> stale_;
@@ -1139,10 +1139,9 @@ std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
     }
     file->KeepAsideFile(); // the run's to rename or remove
     fileStops_.push_back(file->StopSignal());
-    OnLane(folder, fileName,
-           [fileName, reserved, stopped = file->StopSignal(), writer = file->EndWaiter()](TRun& run) {
-             run.files_.push_back({fileName, reserved->In, reserved->Leaf, reserved->Temporary, stopped, writer});
-           });
+    OnLane(folder, fileName, [fileName, reserved, stopped = file->StopSignal(), writer = file->EndWaiter()](TRun& run) {
+      run.files_.push_back({fileName, reserved->In, reserved->Leaf, reserved->Temporary, stopped, writer});
+    });
     if (firstFile_.isEmpty()) firstFile_ = fileName;
     return file;
   }
@@ -1160,7 +1159,8 @@ TExportFiles::TRun::TReserved TExportFiles::TRun::Reserve(const QString& fileNam
   reserved.Temporary = FreeHiddenName(where, reserved.Leaf, QString());
   // Noted before it is made, so that a kill in between leaves nothing unnamed.
   if (reserved.Temporary.isEmpty()) return reserved;
-  if (const int error = journal_->Append("N " + QByteArray::number(reserved.In) + ' ' + Field(reserved.Temporary) + '\n'))
+  if (const int error =
+          journal_->Append("N " + QByteArray::number(reserved.In) + ' ' + Field(reserved.Temporary) + '\n'))
     Fail(fileName, error);
   return reserved;
 }

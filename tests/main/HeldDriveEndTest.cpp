@@ -132,7 +132,8 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
   // database: a link of the program's file, or a copy where none can be made.
   const QString programFolder = folder.filePath(HE("program")), program = folder.filePath(HE("program/Vimek"));
   ASSERT_TRUE(QDir().mkpath(programFolder));
-  ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(program).constData()) == 0 || QFile::copy(HE(VIMEK_PROGRAM), program));
+  ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(program).constData()) == 0 ||
+              QFile::copy(HE(VIMEK_PROGRAM), program));
   FreshDatabase database(&CreateUpgradedDatabase);
   QFile settings(QDir(programFolder).filePath(HE("Vimek.ini")));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -152,7 +153,7 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
   environment.remove(HE("XDG_RUNTIME_DIR"));
 
   const QString written = HE("refused: Súbor %1 sa nedá zapísať: jednotka, na ktorej je, neodpovedá; skúste to "
-                               "znova, keď bude jednotka dostupná."),
+                             "znova, keď bude jednotka dostupná."),
                 asked = HE("refused: Súbor %1 sa teraz nedá otvoriť: jednotka, na ktorej je, neodpovedá; skúste to "
                            "znova, keď bude jednotka dostupná.");
   const struct {

@@ -119,7 +119,8 @@ TEST(DriveLaneTest, AWaitPastAMomentIsShownAndStornoStopsTheLane) {
 TEST(DriveLaneTest, TheLaneHasDescriptorsOfItsOwn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString programs = folder.filePath(QStringLiteral("programu")), lanes = folder.filePath(QStringLiteral("pruhu"));
+  const QString programs = folder.filePath(QStringLiteral("programu")),
+                lanes = folder.filePath(QStringLiteral("pruhu"));
   const int program = ::open(QFile::encodeName(programs).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(program, 0);
   const auto closeProgram = qScopeGuard([program] { ::close(program); });

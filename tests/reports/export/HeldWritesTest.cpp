@@ -69,7 +69,9 @@ protected:
     return true;
   }
 
-  static bool IsWholePdf(const QByteArray& bytes) { return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF"); }
+  static bool IsWholePdf(const QByteArray& bytes) {
+    return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
+  }
 };
 
 // Onto a stick whose driver holds each write: a print into a PDF file and
@@ -239,8 +241,7 @@ TEST_F(HeldWritesTest, DISABLED_PrintsAndExports) {
       AddPage({{36, 36, 500, 24, HW("EXPORT_%1").arg(run)}});
       TVezoPDFExport pdf;
       pdf.ShowDialog = false;
-      const bool written =
-          report.ExportToFile(&pdf, QDir(QString::fromUtf8(command.mid(3))).filePath(HW("doma.pdf")));
+      const bool written = report.ExportToFile(&pdf, QDir(QString::fromUtf8(command.mid(3))).filePath(HW("doma.pdf")));
       say((HW("export: ") + (written ? HW("written") : HW("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
     } else {
       break;

@@ -337,7 +337,8 @@ void TDrive::Handle(const TRequest& request) {
   }
   case FUSE_OPEN: {
     const auto* open = reinterpret_cast<const fuse_open_in*>(body);
-    const int file = ::open(Backing(in.nodeid).c_str(), (int(open->flags) & ~(O_CREAT | O_EXCL | O_NOCTTY)) | O_CLOEXEC);
+    const int file =
+        ::open(Backing(in.nodeid).c_str(), (int(open->flags) & ~(O_CREAT | O_EXCL | O_NOCTTY)) | O_CLOEXEC);
     if (file < 0) return Reply(unique, errno);
     fuse_open_out out{};
     out.fh = uint64_t(file);
@@ -516,8 +517,8 @@ int main(int argc, char* argv[]) {
     std::perror("/dev/fuse");
     return 1;
   }
-  const std::string options = "fd=" + std::to_string(device) +
-                              ",rootmode=40000,user_id=0,group_id=0,allow_other,default_permissions";
+  const std::string options =
+      "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0,allow_other,default_permissions";
   if (::mount("vimek-stall", argv[2], "fuse.vimekstall", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
     std::perror("mount");
     return 1;
