@@ -98,13 +98,17 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
 }
 
 // Writes all bytes at the descriptor's position; 0 or the system's error.
-// Where `stopped` tells that the writer was given up, it writes no more:
-// kDriveSilentError (a drive that holds each write holds the next too).
+// Where `stopped` is given, it writes a page at a time and stops once the
+// writer was given up (kDriveSilentError): a drive that holds each write
+// holds the next too, and a FUSE driver gets a call's pages one by one
+// within it.
 int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1, const std::function<bool()>& stopped = {}) {
+  constexpr qint64 kPage = 4096;
   for (qint64 done = 0; done < size;) {
     if (stopped && stopped()) return kDriveSilentError;
-    const ssize_t written = at < 0 ? ::write(descriptor, data + done, size_t(size - done))
-                                   : ::pwrite(descriptor, data + done, size_t(size - done), off_t(at + done));
+    const size_t length = size_t(stopped ? qMin(size - done, kPage) : size - done);
+    const ssize_t written = at < 0 ? ::write(descriptor, data + done, length)
+                                   : ::pwrite(descriptor, data + done, length, off_t(at + done));
     if (written > 0)
       done += written;
     else if (written == 0)
