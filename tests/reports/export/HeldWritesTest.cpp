@@ -120,11 +120,10 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
     EXPECT_EQ(stick.WaitUntilHeld(), HW("write"));
     const QString shown = program.WaitForLine(HW("waiting:"));
     EXPECT_TRUE(shown.contains(folder)) << "the wait is not shown: " << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(HW(" painted"))) << shown.toStdString();
     std::printf("%s: the wait shown after %lld ms\n", step.command.constData(), asked.elapsed());
     program.Send("cancel");
-    const QString cancelled = program.WaitForLine(HW("cancelled:"));
-    EXPECT_TRUE(cancelled.endsWith(HW(" paints")) && !cancelled.startsWith(HW("cancelled: 0 ")))
-        << cancelled.toStdString();
+    EXPECT_EQ(program.WaitForLine(HW("cancelled")), HW("cancelled"));
     EXPECT_EQ(program.WaitForLine(step.marker), step.refused);
     EXPECT_EQ(Named(folder), earlier) << "the earlier files changed while the driver holds the write";
     // The write held answered, the driver holding every later one: the
@@ -170,10 +169,11 @@ private:
 };
 
 // The program's wait for a drive shown as the program shows it (its
-// message), said as "waiting: <its text>", the events of the window's
-// thread processed meanwhile; a line read meanwhile is its Storno, said as
-// "cancelled: <so many> paints" of the window meanwhile. A message that is
-// no wait is said as "told: <its text>".
+// message), said as "waiting: <its text> painted" once the window painted
+// meanwhile (" unpainted" where it did not within the bound), the events of
+// the window's thread processed all the while; a line read meanwhile is its
+// Storno, said as "cancelled". A message that is no wait is said as "told:
+// <its text>".
 class TSaidWaits : public IMessageDialogService {
 public:
   TSaidWaits(std::function<void(const QByteArray&)> say, std::function<QByteArray()> line)
@@ -184,14 +184,17 @@ public:
       say_("told: " + request.Text.toUtf8());
       return {mrOk, {}};
     }
-    say_("waiting: " + request.Text.toUtf8());
     const int before = window_.Paints();
+    const QDeadlineTimer bound(kEventBoundMs);
+    while (window_.Paints() == before && !request.CloseWhen() && !bound.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    say_("waiting: " + request.Text.toUtf8() + (window_.Paints() > before ? " painted" : " unpainted"));
     while (!request.CloseWhen()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (::poll(&input, 1, 10) > 0) {
         line_();
-        say_("cancelled: " + QByteArray::number(window_.Paints() - before) + " paints");
+        say_("cancelled");
         return {mrCancel, {}};
       }
     }
