@@ -9,6 +9,7 @@
 #include "forms/AppContext.h"
 #include "main/ProgramForms.h"
 #include "platform/DriveWait.h"
+#include "platform/FileQuestions.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DriveLane.h"
@@ -42,6 +43,8 @@ int Start(TApplication& application) {
   TExportFiles::SettleDeadRuns();
   // An export into a drive waking from standby waits for it, saying so.
   ShowDriveWaitsAsMessages();
+  // A file dialog asks before it replaces a file, in the program's words.
+  AskFileQuestionsAsMessages();
   RegisterProgramForms();
   RegisterCatchSummaryExporter();
   // The report function MONEYTOSTR writes amounts in the program's Slovak words.

@@ -1,9 +1,11 @@
 #include "core/ui/FileDialog.h"
 #include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/Registry.h"
 #include "platform/base/Volumes.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
@@ -11,15 +13,58 @@
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
+#include <algorithm>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-// The folder of the file last chosen in this run, where the next dialog
-// without a place of its own starts.
-QString& LastFolder() {
+// The folder of the file last chosen, where the next dialog without a place
+// of its own starts: kept in this run, and in the user's registry for the
+// next, with the account that chose it, so that a registry another account
+// reaches (one started with this user's environment) never shows it.
+const QString kLastFolderKey = QStringLiteral("Software\\Kalim\\TFileDialog");
+const QString kLastFolder = QStringLiteral("LastFolder");
+const QString kLastFolderAccount = QStringLiteral("LastFolderAccount");
+
+QString& LastFolderOfRun() {
   static QString folder;
   return folder;
+}
+
+QString LastFolder() {
+  if (!LastFolderOfRun().isEmpty()) return LastFolderOfRun();
+  const TRegistry& registry = TRegistry::Root();
+  const auto account = registry.ReadValue(kLastFolderKey, kLastFolderAccount);
+  const auto folder = registry.ReadValue(kLastFolderKey, kLastFolder);
+  if (!account || account->Type != TRegValueType::Dword || account->Dword != ::geteuid() || !folder) return {};
+  return folder->Text;
+}
+
+void RememberLastFolder(const QString& folder) {
+  LastFolderOfRun() = folder;
+  // Where the registry cannot be written the run still keeps it.
+  TRegistry& registry = TRegistry::Root();
+  if (registry.WriteValue(kLastFolderKey, kLastFolder, TRegValue::String(folder), true))
+    registry.WriteValue(kLastFolderKey, kLastFolderAccount, TRegValue::FromDword(::geteuid()));
+}
+
+TFileDialogVoice& Voice() {
+  static TFileDialogVoice voice;
+  return voice;
+}
+
+void Tell(const QString& text) {
+  if (Voice().Tell) Voice().Tell(text);
+}
+
+// Extensions that name one type, spelled two ways.
+bool SameExtension(const QString& a, const QString& b) {
+  const auto html = [](const QString& e) {
+    return e.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
+           e.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+  };
+  return a.compare(b, Qt::CaseInsensitive) == 0 || (html(a) && html(b));
 }
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -123,6 +168,41 @@ bool EveryDriveAnswers() {
 
 } // namespace
 
+TFileDialogVoice SetFileDialogVoice(TFileDialogVoice voice) { return std::exchange(Voice(), std::move(voice)); }
+
+bool MayReplace(const QString& file) {
+  // No voice, no question: the file stays.
+  return !QFileInfo::exists(file) ||
+         (Voice().Ask &&
+          Voice().Ask(QStringLiteral("Súbor %1 už existuje. Chcete ho nahradiť?").arg(QDir::toNativeSeparators(file))));
+}
+
+QStringList ExtensionsOfFilter(const QString& filter) {
+  // The patterns stand in the last parentheses, or make the whole filter.
+  QString patterns = filter.trimmed();
+  if (patterns.endsWith(QLatin1Char(')')) && patterns.contains(QLatin1Char('(')))
+    patterns = patterns.mid(patterns.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+  QStringList extensions;
+  for (const QString& pattern : patterns.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts)) {
+    const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : pattern.mid(dot + 1);
+    if (!extension.isEmpty() && !extension.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
+      extensions.append(extension);
+  }
+  return extensions;
+}
+
+QString FileNameOfType(const QString& typed, const QStringList& extensions) {
+  if (extensions.isEmpty()) return typed;
+  const QString name = QFileInfo(typed).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0)
+    for (const QString& extension : extensions)
+      if (SameExtension(name.mid(dot + 1), extension)) return typed;
+  // A name that ends in its dot waits for the extension.
+  return typed + (name.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extensions.first();
+}
+
 void EndFileDialogListsAtProgramEnd(int exitCode) {
   if (!AListWasKept()) return;
   // The list's thread shares the program's descriptors: they are closed
@@ -175,7 +255,9 @@ TFileDialog::~TFileDialog() {
 }
 
 void TFileDialog::StartIn(const QString& place) {
-  const QString start = place.isEmpty() ? LastFolder() : place;
+  // The folder last chosen is a folder, never a file to propose.
+  const bool remembered = place.isEmpty();
+  const QString start = remembered ? LastFolder() : place;
   if (start.isEmpty() ||
       !DriveAnswers(start, QStringLiteral("Dialóg začína v domovskom priečinku, lebo priečinok %1 sa teraz nedá "
                                           "otvoriť")
@@ -186,7 +268,7 @@ void TFileDialog::StartIn(const QString& place) {
   const QFileInfo info(start);
   if (info.isDir()) {
     setDirectory(info.absoluteFilePath());
-  } else if (info.absoluteDir().exists()) {
+  } else if (!remembered && info.absoluteDir().exists()) {
     setDirectory(info.absolutePath());
     selectFile(info.fileName());
   } else {
@@ -227,10 +309,56 @@ void TFileDialog::accept() {
     LeaveSilentDrive();
     return;
   }
+  const QString typed = selectedFiles().value(0);
+  // A folder typed is entered, and what Qt refuses it tells; the rest is
+  // the file meant.
+  const bool aFile = !typed.isEmpty() && !QFileInfo(typed).isDir();
+  QString file = typed;
+  if (aFile && acceptMode() == AcceptSave) {
+    file = FileToWrite(typed);
+  } else if (aFile && fileMode() == ExistingFile) {
+    file = ListedFile(typed);
+    if (!file.isEmpty() && file != typed && name) name->setText(file);
+  }
+  if (file.isEmpty()) return;
+  // The question was asked for the file written, not the name typed.
+  const bool confirm = !testOption(DontConfirmOverwrite);
+  setOption(DontConfirmOverwrite);
   QFileDialog::accept();
-  if (result() != Accepted) return; // a folder entered, or the overwrite declined
-  chosen_ = selectedFiles().value(0);
-  LastFolder() = fileMode() == Directory ? chosen_ : QFileInfo(chosen_).absolutePath();
+  setOption(DontConfirmOverwrite, !confirm);
+  if (result() != Accepted) return; // a folder entered, or a name Qt refused
+  chosen_ = aFile ? file : selectedFiles().value(0);
+  RememberLastFolder(fileMode() == Directory ? chosen_ : QFileInfo(chosen_).absolutePath());
+}
+
+QString TFileDialog::FileToWrite(const QString& typed) const {
+  const QString file = FileNameOfType(typed, ExtensionsOfFilter(selectedNameFilter()));
+  if (QFileInfo(file).isDir()) {
+    Tell(QStringLiteral("%1 je priečinok; zadajte iné meno súboru.").arg(Shown(file)));
+    return {};
+  }
+  return testOption(DontConfirmOverwrite) || MayReplace(file) ? file : QString();
+}
+
+QString TFileDialog::ListedFile(const QString& typed) const {
+  if (QFileInfo::exists(typed)) return typed;
+  const QFileInfo info(typed);
+  QStringList names{info.fileName()};
+  for (const QString& extension : ExtensionsOfFilter(selectedNameFilter()))
+    names.append(info.fileName() + QLatin1Char('.') + extension);
+  QStringList found;
+  // As the list shows the folder: names in any case.
+  for (const QString& listed : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    if (std::any_of(names.begin(), names.end(),
+                    [&](const QString& n) { return n.compare(listed, Qt::CaseInsensitive) == 0; }))
+      found.append(listed);
+  if (found.size() > 1) {
+    Tell(QStringLiteral("Menu %1 zodpovedajú súbory %2; zadajte meno jedného z nich presne.")
+             .arg(info.fileName(), found.join(QStringLiteral(", "))));
+    return {};
+  }
+  // None: Qt says the file is not found.
+  return found.isEmpty() ? typed : info.dir().filePath(found.first());
 }
 
 void TFileDialog::LeaveSilentDrive() {

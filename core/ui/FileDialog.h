@@ -1,5 +1,6 @@
 #pragma once
 #include <QtWidgets/QFileDialog>
+#include <functional>
 
 // The program's one file dialog: Qt's own (never the desktop's, whose steps
 // the program does not see), kept from every drive that does not answer (a
@@ -22,6 +23,31 @@
 // it. Nothing where no list was kept.
 void EndFileDialogListsAtProgramEnd(int exitCode);
 
+// How the file dialogs ask whether a file may be replaced (true: yes) and
+// tell why a name was refused: through the program's message dialogs, which
+// its windows install. Without them no file is replaced and nothing is told.
+struct TFileDialogVoice {
+  std::function<bool(const QString& question)> Ask;
+  std::function<void(const QString& text)> Tell;
+};
+// Installs the voice; returns the one installed before.
+TFileDialogVoice SetFileDialogVoice(TFileDialogVoice voice);
+// Whether `file` may be written: it is not there, or the user agreed to
+// replace it ("… už existuje. Chcete ho nahradiť?"), as a save dialog asks
+// for a file it writes; for a step that writes elsewhere than the file its
+// dialog gave.
+bool MayReplace(const QString& file);
+
+// The extensions a name filter names, without their dots, the one a new
+// file takes first ("Dokument PDF (*.pdf)": "pdf"; "databázy (Cle*.dbf)":
+// "dbf"); none for "*" or a filter without patterns.
+QStringList ExtensionsOfFilter(const QString& filter);
+// The file a save dialog writes for the name typed when the type chosen has
+// `extensions` (ExtensionsOfFilter): the name as typed, every dotted part
+// kept, with the type's extension added unless the name already ends in it
+// (in any case, or in its other spelling: ".html" for ".htm").
+QString FileNameOfType(const QString& typed, const QStringList& extensions);
+
 class TFileDialog : public QFileDialog {
 public:
   explicit TFileDialog(QWidget* parent, const QString& caption = {});
@@ -31,12 +57,20 @@ public:
 
   // Starts in `place` (a folder, or a file to propose in its folder) where
   // its drive answers (the wait shown); without one, in the folder of the
-  // file last chosen in this run, else in the user's home; where the drive
-  // does not answer, in the user's home, saying so.
+  // file the user last chose in a dialog, in this run or an earlier one
+  // (kept in his registry), else in the user's home; where the drive does
+  // not answer, in the user's home, saying so.
   void StartIn(const QString& place);
   // The file (or folder) accepted, its drive asked as it was; empty when the
-  // dialog was cancelled.
+  // dialog was cancelled. A save dialog's is the file it writes: the name
+  // typed with the extension of the filter chosen (FileNameOfType), asked
+  // for (the voice) before the dialog closed where it was there; "Nie"
+  // keeps the dialog open for another name. An open dialog's is the file
+  // listed: a name typed that names none is the one file listed that it
+  // names in another case, or with the filter's extension.
   QString Chosen() const { return chosen_; }
+  // The extension comes from the filter chosen, never from a default.
+  void setDefaultSuffix(const QString&) = delete;
 
   // Qt's static dialogs of these names, as this one. `filter` lists the
   // filters separated by ";;"; `selectedFilter` is the one shown first, and
@@ -62,6 +96,13 @@ private:
   // After a file refused for its drive: its name cleared, the folder shown
   // left for the user's home where it lies on a drive that does not answer.
   void LeaveSilentDrive();
+  // The file a save dialog writes for the name typed, empty where it may
+  // not: the user declined to replace it, or it is a folder (told).
+  QString FileToWrite(const QString& typed) const;
+  // The file listed that an open dialog's name stands for: the name where
+  // it is there, else the one file of its folder it names in another case
+  // or with the filter's extension; empty where several are (told).
+  QString ListedFile(const QString& typed) const;
   static QString Run(TFileDialog& dialog, const QString& place, const QString& filter, QString* selectedFilter);
 
   QString held_;

@@ -79,7 +79,6 @@ const QStringList kExportHeadings = {
 QString AskExportFileNameWithDialog() {
   TFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zvoľte cestu a zadajte názov súboru pre export..."));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("xls"));
   dialog.setNameFilter(QStringLiteral("Súbor MS Excel (*.xls)"));
   dialog.StartIn({});
   dialog.selectFile(QStringLiteral("Členská základna.xls"));

@@ -239,7 +239,6 @@ QString UnreadableLanguage(const TXbFile& file, const QString& path) {
 QString AskImportFileName(QWidget* owner, const QString& current) {
   TFileDialog dialog(owner, QStringLiteral("Zvoľte databázový súbor k importu..."));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("dbf"));
   dialog.setNameFilters({QStringLiteral("databázy členov (Cle*.dbf)"), QStringLiteral("databázový súbor DBF (*.dbf)"),
                          QStringLiteral("všetky súbory (*)")});
   dialog.StartIn(current.isEmpty() ? QDir::homePath() : current);

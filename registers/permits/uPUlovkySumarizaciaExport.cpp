@@ -28,7 +28,6 @@ QString Lines(std::initializer_list<const char*> lines) {
 QString AskExportFileName(QWidget* owner, const QString& proposed) {
   TFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("dbf"));
   dialog.setNameFilter(QStringLiteral("*.dbf"));
   dialog.StartIn(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(proposed));
   if (dialog.exec() != QDialog::Accepted) return {};

@@ -201,16 +201,18 @@ bool TrpDesignerForm::SaveAsFile(const QString& file, TrpSaveKind kind) {
   try {
     switch (kind) {
     case TrpSaveKind::Template:
-      target = rpWithExtension(file, QStringLiteral(".rpf"));
+      target = file;
       report_.SaveToFile(target);
       break;
     case TrpSaveKind::XmlReport:
-      target = rpWithExtension(file, QStringLiteral(".rp3"));
+      target = file;
       report_.SaveAsXmlFile(target);
       break;
     case TrpSaveKind::NewReportTemplate: {
       const TrpDesigner* designer = TrpDesigner::Instance();
       const QString templateFile = rpTemplateTarget(file, designer ? designer->TemplateDir : QString());
+      // The dialog asked for the file it gave; the template folder's is another.
+      if (templateFile != file && !MayReplace(templateFile)) return false;
       TrpTemplNewForm details(this);
       if (details.ShowModal() != mrOk) return false;
       report_.WriteTemplateFile(templateFile, details.Comment(), details.Picture());
@@ -219,7 +221,7 @@ bool TrpDesignerForm::SaveAsFile(const QString& file, TrpSaveKind kind) {
     }
     case TrpSaveKind::Dictionary:
       // The dictionary alone: the report itself stays as modified as it was.
-      report_.Dictionary.SaveToFile(rpWithExtension(file, QStringLiteral(".rpd")));
+      report_.Dictionary.SaveToFile(file);
       return true;
     }
   } catch (const Exception& error) {

@@ -39,19 +39,11 @@ QStringList rpTemplateFiles(const QString& folder) {
   return files;
 }
 
-QString rpWithExtension(const QString& fileName, const QString& extension) {
-  const QFileInfo info(fileName);
-  const QString suffix = info.suffix();
-  const QString base = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
-  return base + extension;
-}
-
 QString rpTemplateTarget(const QString& fileName, const QString& templateDir) {
-  const QString target = rpWithExtension(fileName, QStringLiteral(".rpt"));
-  if (templateDir.isEmpty()) return target;
+  if (templateDir.isEmpty()) return fileName;
   QString folder = templateDir;
   if (!EndsWithSeparator(folder)) folder += QLatin1Char('/');
-  return folder + QFileInfo(target).fileName();
+  return folder + QFileInfo(fileName).fileName();
 }
 
 TrpSaveKind rpSaveKindOfFilter(int filterIndex) {

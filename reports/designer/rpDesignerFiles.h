@@ -13,10 +13,8 @@ QString rpTemplateFolder(const TrpDesigner* designer);
 // The template files (".rpt", in any case, files only) of the folder, full
 // paths ordered by their names without the extension.
 QStringList rpTemplateFiles(const QString& folder);
-// The file name with its extension replaced ("x.rpf" for "x" and "x.rp3" alike).
-QString rpWithExtension(const QString& fileName, const QString& extension);
 // Where a template saved as `fileName` goes: into the template folder under
-// its file part when one is set, with the extension ".rpt".
+// its file name when one is set, else where it was chosen.
 QString rpTemplateTarget(const QString& fileName, const QString& templateDir);
 // The kinds of files save as writes, in the order of its filter.
 enum class TrpSaveKind { Template = 1, XmlReport = 2, NewReportTemplate = 3, Dictionary = 4 };

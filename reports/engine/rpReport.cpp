@@ -445,12 +445,10 @@ bool TrpReport::LoadFileInPlace(const QString& fileName) {
 void TrpReport::SaveToFile(const QString& fileName) { WriteFile(fileName, SaveToStream()); }
 
 void TrpReport::SaveAsXmlFile(const QString& fileName) {
-  const QFileInfo info(fileName);
-  const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".rp3");
   QBuffer document;
   document.open(QIODevice::WriteOnly);
   rpSaveToRP3Stream(*this, document);
-  WriteFile(target, document.data());
+  WriteFile(fileName, document.data());
 }
 
 void TrpReport::WriteTemplateFile(const QString& fileName, const QStringList& description, const QImage& picture) {

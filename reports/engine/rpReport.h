@@ -86,8 +86,8 @@ public:
   bool LoadFileInPlace(const QString& fileName);
   // Raises Exception when the file cannot be written.
   void SaveToFile(const QString& fileName);
-  // Writes the XML form of the template into the file name with the extension
-  // ".rp3"; raises Exception when the file cannot be written.
+  // Writes the XML form of the template into the file; raises Exception
+  // when the file cannot be written.
   void SaveAsXmlFile(const QString& fileName);
   // The ".rpt" file: description lines, an optional picture (bitmap file form)
   // and the pages; raises ErpUnholdableText for a text the file cannot hold,

@@ -101,7 +101,6 @@ TrpPrnInit::TrpPrnInit(TrpTextAdvExport& filter, QWidget* parent) : TForm(parent
     TFileDialog dialog(this, rpLoadStr(55768));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(TemplateFilter());
-    dialog.setDefaultSuffix(QStringLiteral("fpi"));
     dialog.StartIn({});
     if (dialog.exec() == QDialog::Accepted) SaveTemplate(dialog.Chosen());
   });

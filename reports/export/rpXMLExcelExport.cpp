@@ -88,7 +88,8 @@ TrpXMLExcelExport::~TrpXMLExcelExport() {
 }
 
 int TrpXMLExcelExport::OptionsDialog() {
-  XmlMode = QFileInfo(FileName).suffix() == QLatin1String("xml");
+  // The kind chosen in the save dialog ends the name, in the case typed.
+  XmlMode = QFileInfo(FileName).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
   return TrpGridExport::OptionsDialog();
 }
 

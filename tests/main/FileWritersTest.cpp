@@ -148,7 +148,7 @@ public:
     ProgramSettings.ZO_JEDIN = 1;
   }
   ~TCatchSummary() {
-    TExportSumarizacieUlovkov::AskFileName = {};
+    TExportSumarizacieUlovkov::AskFileName = asked_; // the program's dialog again, for the tests after
     SetMainDatabase(nullptr);
     db_->Close();
   }
@@ -163,6 +163,7 @@ public:
 private:
   FreshDatabase fresh_;
   std::unique_ptr<TIBDatabase> db_;
+  const std::function<QString(QWidget*, const QString&)> asked_ = TExportSumarizacieUlovkov::AskFileName;
 };
 
 std::vector<TWriter> EveryWriter(TVersionedReport& reports, TCatchSummary& catches, QObject& filters) {

@@ -746,20 +746,18 @@ void TrpPreviewForm::LoadFile(const QString& fileName) {
 
 bool TrpPreviewForm::SaveFile(const QString& fileName) {
   if (!report_) return false;
-  const QFileInfo info(fileName);
-  const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".rpp");
-  if (unreadFiles_.contains(QFileInfo(target).absoluteFilePath())) {
+  if (unreadFiles_.contains(QFileInfo(fileName).absoluteFilePath())) {
     if (rpGlobals().ErrorBox)
       rpGlobals().ErrorBox(
           QStringLiteral("Súbor %1 sa nepodarilo načítať, preto sa neprepíše. Uložte zostavu pod iným menom.")
-              .arg(target),
+              .arg(fileName),
           rpLoadStr(55206));
     return false;
   }
   Disconnect();
   bool saved = true;
   try {
-    report_->SavePreparedFile(target);
+    report_->SavePreparedFile(fileName);
   } catch (const Exception& error) {
     saved = false;
     if (rpGlobals().ErrorBox) rpGlobals().ErrorBox(error.Message(), rpLoadStr(55206));
@@ -795,16 +793,13 @@ void TrpPreviewForm::SaveBtnClick() {
   if (index <= 0)
     SaveFile(fileName);
   else
-    ExportFile(qobject_cast<TrpExportFilter*>(filters.at(index - 1).Filter), filters.at(index - 1).Mask, fileName);
+    ExportFile(qobject_cast<TrpExportFilter*>(filters.at(index - 1).Filter), fileName);
 }
 
-bool TrpPreviewForm::ExportFile(TrpExportFilter* filter, const QString& mask, const QString& fileName) {
+bool TrpPreviewForm::ExportFile(TrpExportFilter* filter, const QString& fileName) {
   if (!report_ || !filter) return false;
-  // The file takes the filter's extension ("*.pdf" gives ".pdf").
-  const QFileInfo info(fileName);
-  const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + mask.mid(1);
   Disconnect();
-  const bool written = report_->ExportToFile(filter, target);
+  const bool written = report_->ExportToFile(filter, fileName);
   Connect(report_);
   Redisplay(false);
   return written;

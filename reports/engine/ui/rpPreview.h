@@ -68,13 +68,14 @@ public:
   // Loads a ".rpp" file in place of the shown pages; a damaged file shows its
   // error and leaves the shown pages as they were.
   void LoadFile(const QString& fileName);
-  // Saves the shown pages as a ".rpp" file (extension forced); false on
-  // failure. A file this preview refused to read is not written over: its
-  // pages were not read, so the ones shown are not the file's.
+  // Saves the shown pages into the file, under the name given (the save
+  // dialog gave it its extension); false on failure. A file this preview
+  // refused to read is not written over: its pages were not read, so the
+  // ones shown are not the file's.
   bool SaveFile(const QString& fileName);
-  // Exports the shown pages through the filter into the file, its extension
-  // taken from the filter's mask; false when nothing was written.
-  bool ExportFile(class TrpExportFilter* filter, const QString& mask, const QString& fileName);
+  // Exports the shown pages through the filter into the file, under the
+  // name given; false when nothing was written.
+  bool ExportFile(class TrpExportFilter* filter, const QString& fileName);
   // Prints through the print dialog (current page offered), as the print
   // button does; with the report's RebuildPrinter, pages built here are built
   // again when another printer was chosen.

@@ -45,10 +45,8 @@ TEST(DesignerFiles, TemplatesAreListedInAnyCaseButNoFolders) {
 }
 
 TEST(DesignerFiles, FileNamesOfTheSavedKinds) {
-  EXPECT_EQ(rpWithExtension(S("/a/zoznam.rpf"), S(".rp3")), S("/a/zoznam.rp3"));
-  EXPECT_EQ(rpWithExtension(S("/a/zoznam"), S(".rpf")), S("/a/zoznam.rpf"));
-  EXPECT_EQ(rpTemplateTarget(S("/a/zoznam.rpf"), QString()), S("/a/zoznam.rpt"));
-  EXPECT_EQ(rpTemplateTarget(S("/a/zoznam.rpf"), S("/sablony")), S("/sablony/zoznam.rpt"));
+  EXPECT_EQ(rpTemplateTarget(S("/a/Zoznam 17.12.rpt"), QString()), S("/a/Zoznam 17.12.rpt"));
+  EXPECT_EQ(rpTemplateTarget(S("/a/zoznam.RPT"), S("/sablony")), S("/sablony/zoznam.RPT"));
   EXPECT_EQ(rpSaveKindOfFilter(3), TrpSaveKind::NewReportTemplate);
   EXPECT_EQ(rpSaveKindOfFilter(0), TrpSaveKind::Template);
 }

@@ -577,7 +577,7 @@ TEST_F(DesignerForm, AfterSavingAsXmlSaveWritesATemplateUnderThatName) {
   auto form = Open();
   form->AddDialogForm();
   const QString xml = dir.filePath(S("ClenZoznam.rp3"));
-  ASSERT_TRUE(form->SaveAsFile(dir.filePath(S("ClenZoznam.rpf")), TrpSaveKind::XmlReport));
+  ASSERT_TRUE(form->SaveAsFile(xml, TrpSaveKind::XmlReport));
   EXPECT_EQ(form->FileName(), xml);
   EXPECT_FALSE(form->GetModified());
   EXPECT_TRUE(FileBytes(xml).startsWith("<?xml"));
@@ -768,7 +768,7 @@ TEST_F(DesignerForm, ATemplateForNewReportsIsListedAndANewReportFromItIsUntitled
     EXPECT_TRUE(details->LoadPicture(bitmap));
     details->SetModalResult(mrOk);
   });
-  ASSERT_TRUE(form->SaveAsFile(dir.filePath(S("elsewhere/Zoznam.rpf")), TrpSaveKind::NewReportTemplate));
+  ASSERT_TRUE(form->SaveAsFile(dir.filePath(S("elsewhere/Zoznam.rpt")), TrpSaveKind::NewReportTemplate));
   const QString templateFile = dir.filePath(S("Zoznam.rpt"));
   EXPECT_EQ(rpTemplateFiles(rpTemplateFolder(&designer)), QStringList{templateFile});
 

@@ -520,7 +520,7 @@ TEST_F(DesignerTemplateTexts, SaveAndThePreviewTellATextThatCamePastEveryRoute) 
     EXPECT_FALSE(form->SaveAsFile(saved, TrpSaveKind::Template));
     EXPECT_FALSE(QFile::exists(saved));
     WhenModal<TrpTemplNewForm>([](TrpTemplNewForm* details) { details->SetModalResult(mrOk); });
-    EXPECT_FALSE(form->SaveAsFile(saved, TrpSaveKind::NewReportTemplate));
+    EXPECT_FALSE(form->SaveAsFile(folder.filePath(TT("Ulozena.rpt")), TrpSaveKind::NewReportTemplate));
     EXPECT_FALSE(QFile::exists(folder.filePath(TT("Ulozena.rpt"))));
     printedFromPreview = false;
     form->Preview();

@@ -181,7 +181,7 @@ TEST_P(DesignerUnassignedBytes, IsOpenedPrintedSavedAndReopenedByteForByte) {
     details->CommentMemo->setPlainText(TT("Kniha pošty"));
     details->SetModalResult(mrOk);
   });
-  ASSERT_TRUE(form->SaveAsFile(folder.filePath(TT("Kniha.rpf")), TrpSaveKind::NewReportTemplate));
+  ASSERT_TRUE(form->SaveAsFile(folder.filePath(TT("Kniha.rpt")), TrpSaveKind::NewReportTemplate));
   const QByteArray rpt = FileBytes(folder.filePath(TT("Kniha.rpt")));
   EXPECT_EQ(rpt.count(Planted(place, byte)), 1) << "the byte where it stood";
   EXPECT_EQ(rpt.count(QByteArray(Marker(place).chopped(1) + '?')), 0) << "never a \"?\" for it";

@@ -326,9 +326,9 @@ TEST_F(XmlWriter, SlovakLettersAndMarkupCharactersStayWellFormed) {
   }));
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(F("zostava.rpf"));
+  const QString file = dir.filePath(F("zostava.rp3"));
   report.SaveAsXmlFile(file);
-  QFile written(dir.filePath(F("zostava.rp3")));
+  QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   QXmlStreamReader reader(&written);
   QStringList values;

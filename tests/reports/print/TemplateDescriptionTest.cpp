@@ -131,10 +131,10 @@ TEST_F(TemplateDescription, ShippedTemplatesWrittenAsXmlPassXmllint) {
   for (const QString& name : templates) {
     TrpReport report;
     ASSERT_TRUE(report.LoadFromFile(reports.filePath(name))) << name.toStdString();
-    report.SaveAsXmlFile(dir.filePath(name));
+    const QString xml = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".rp3"));
+    report.SaveAsXmlFile(xml);
     QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".rp3"))});
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xml});
     ASSERT_TRUE(lint.waitForFinished());
     EXPECT_EQ(lint.exitCode(), 0) << name.toStdString() << ": " << lint.readAllStandardError().toStdString();
   }

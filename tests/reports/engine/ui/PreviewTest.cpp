@@ -276,10 +276,9 @@ TEST_F(Preview, SavingAPreparedReportOnAFullDiskSaysWhyAndKeepsTheEarlierFile) {
 TEST_F(Preview, SavesAndLoadsPreparedReports) {
   Show();
   QTemporaryDir dir;
-  const QString saved = dir.filePath(QStringLiteral("zoznam.txt"));
-  ASSERT_TRUE(form.SaveFile(saved));
   const QString rpp = dir.filePath(QStringLiteral("zoznam.rpp"));
-  EXPECT_TRUE(QFile::exists(rpp)) << "the extension becomes .rpp";
+  ASSERT_TRUE(form.SaveFile(rpp));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("zoznam.rpp")});
   EXPECT_EQ(form.PageCount(), 3) << "the pages come back after saving";
 
   QFile damaged(dir.filePath(QStringLiteral("zly.rpp")));
@@ -592,8 +591,8 @@ TEST_F(Preview, ExportsThroughAFilter) {
   PageCountingFilter filter;
   QTemporaryDir dir;
   form.GoToPage(2);
-  ASSERT_TRUE(form.ExportFile(&filter, QStringLiteral("*.cnt"), dir.filePath(QStringLiteral("zoznam.txt"))));
-  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("zoznam.cnt")))) << "the filter's extension";
+  ASSERT_TRUE(form.ExportFile(&filter, dir.filePath(QStringLiteral("zoznam.cnt"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("zoznam.cnt"))));
   EXPECT_EQ(filter.pages, 3);
   EXPECT_EQ(form.PageCount(), 3) << "the pages come back after the export";
   EXPECT_EQ(form.CurrentPage(), 2) << "without returning to page 1";
