@@ -107,8 +107,8 @@ int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1, cons
   for (qint64 done = 0; done < size;) {
     if (stopped && stopped()) return kDriveSilentError;
     const size_t length = size_t(stopped ? qMin(size - done, kPage) : size - done);
-    const ssize_t written = at < 0 ? ::write(descriptor, data + done, length)
-                                   : ::pwrite(descriptor, data + done, length, off_t(at + done));
+    const ssize_t written =
+        at < 0 ? ::write(descriptor, data + done, length) : ::pwrite(descriptor, data + done, length, off_t(at + done));
     if (written > 0)
       done += written;
     else if (written == 0)
