@@ -1,8 +1,10 @@
 #include "ExportFixture.h"
+#include "core/ui/FileDialog.h"
 #include "platform/DriveWait.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DriveLane.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/ui/rpQtPrinter.h"
@@ -16,9 +18,11 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QWidget>
 #include <cstdio>
 #include <poll.h>
@@ -51,9 +55,14 @@ protected:
   }
 
   // The folder's named files, hidden ones left out.
+  // An aside file is not read: the kernel keeps a page the driver holds
+  // locked, and a read of it would wait with the write.
   static QMap<QString, QByteArray> Named(const QString& folder) {
-    QMap<QString, QByteArray> named = Tree(folder);
-    named.removeIf([](const auto& file) { return file.key().startsWith(QLatin1Char('.')); });
+    QMap<QString, QByteArray> named;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+      QFile file(QDir(folder).filePath(name));
+      named[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+    }
     return named;
   }
 
@@ -97,20 +106,28 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
   ASSERT_EQ(program.WaitForLine(HW("print:")), HW("print: printed"));
   program.Send("go " + folder.toUtf8());
   ASSERT_EQ(program.WaitForLine(HW("export:")), HW("export: written"));
+  program.Send("save " + folder.toUtf8());
+  ASSERT_EQ(program.WaitForLine(HW("save:")), HW("save: saved"));
   const QMap<QString, QByteArray> earlier = Tree(folder);
-  ASSERT_EQ(earlier.keys(), QStringList({HW("doma.pdf"), HW("tlac.pdf")}));
+  ASSERT_EQ(earlier.keys(), QStringList({HW("doma.pdf"), HW("poznamky.txt"), HW("tlac.pdf")}));
 
   ASSERT_TRUE(stick.Hold());
   const QString silent = HW("jednotka, na ktorej je, neodpovedá; skúste to znova, keď bude jednotka dostupná");
   const struct {
     QByteArray command;
     QString marker, refused;
+    bool holdsOn; // the driver holds every later request after it answered the one held
   } steps[] = {
       {"print " + folder.toUtf8(), HW("print:"),
        HW("print: failed Tlač sa nepodarila: Súbor %1 sa nedá zapísať: %2.")
-           .arg(QDir(folder).filePath(HW("tlac.pdf")), silent)},
+           .arg(QDir(folder).filePath(HW("tlac.pdf")), silent),
+       true},
       {"go " + folder.toUtf8(), HW("export:"),
-       HW("export: failed Súbor %1 sa nedá zapísať: %2.").arg(QDir(folder).filePath(HW("doma.pdf")), silent)},
+       HW("export: failed Súbor %1 sa nedá zapísať: %2.").arg(QDir(folder).filePath(HW("doma.pdf")), silent), true},
+      // Shorter than a page: the kernel keeps the page the driver holds
+      // locked, and a look into the file (Qt's guess of its type) waited.
+      {"save " + folder.toUtf8(), HW("save:"),
+       HW("save: failed Súbor %1 sa nedá zapísať: %2.").arg(QDir(folder).filePath(HW("poznamky.txt")), silent), false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.command.constData());
@@ -126,9 +143,15 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
     EXPECT_EQ(program.WaitForLine(HW("cancelled")), HW("cancelled"));
     EXPECT_EQ(program.WaitForLine(step.marker), step.refused);
     EXPECT_EQ(Named(folder), earlier) << "the earlier files changed while the driver holds the write";
+    // The aside file whose write the driver holds lies there: a file dialog
+    // lists the folder all the same.
+    program.Send("list " + folder.toUtf8());
+    EXPECT_EQ(program.WaitForLine(HW("listed:")), HW("listed: doma.pdf poznamky.txt tlac.pdf"))
+        << "a file dialog there holds";
     // The write held answered, the driver holding every later one: the
-    // writer given up writes no more, and drops what it began.
-    ASSERT_TRUE(stick.Release());
+    // writer given up writes no more, and drops what it began; a file's
+    // last write answered, it drops it once the driver answers all.
+    ASSERT_TRUE(step.holdsOn ? stick.Release() : stick.Answer());
     EXPECT_TRUE(SettlesTo(folder, earlier)) << "left: " << Tree(folder).keys().join(HW(", ")).toStdString();
   }
 
@@ -137,10 +160,12 @@ TEST_F(HeldWritesTest, APrintAndAnExportWaitWithStornoAndKeepTheEarlierFiles) {
   EXPECT_EQ(program.WaitForLine(HW("print:")), HW("print: printed")) << "the program does not go on";
   program.Send("go " + folder.toUtf8());
   EXPECT_EQ(program.WaitForLine(HW("export:")), HW("export: written"));
+  program.Send("save " + folder.toUtf8());
+  EXPECT_EQ(program.WaitForLine(HW("save:")), HW("save: saved"));
   const QMap<QString, QByteArray> written = Tree(folder);
   EXPECT_EQ(written.keys(), earlier.keys());
   for (const QString& name : written.keys()) {
-    EXPECT_TRUE(IsWholePdf(written[name])) << name.toStdString() << " not whole";
+    if (name.endsWith(HW(".pdf"))) EXPECT_TRUE(IsWholePdf(written[name])) << name.toStdString() << " not whole";
     EXPECT_NE(written[name], earlier[name]) << name.toStdString() << " not written anew";
   }
   EXPECT_EQ(ExportJournals(Path(HW("stav"))), QStringList());
@@ -208,12 +233,39 @@ private:
   TPaintedWindow window_;
 };
 
+// The names a file dialog lists in the folder once it has loaded it, the
+// events of the window's thread processed meanwhile; "unloaded" past the
+// bound.
+QString Listed(const QString& folder) {
+  TFileDialog dialog(nullptr);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!model) return HW("no list");
+  bool loaded = false;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                   [&](const QString& path) { loaded = loaded || path == folder; });
+  dialog.setDirectory(folder);
+  dialog.show();
+  const QDeadlineTimer bound(kEventBoundMs);
+  while (!loaded && !bound.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!loaded) return HW("unloaded");
+  QStringList names;
+  const QModelIndex root = model->index(folder);
+  for (int row = 0; row < model->rowCount(root); ++row)
+    names << model->index(row, 0, root).data().toString();
+  names.sort();
+  return names.join(QLatin1Char(' '));
+}
+
 // The user's program: settles what dead exports left as the program's
 // start does and says "started"; then "print <folder>" prints a page into a
 // PDF tlac.pdf there, as the print to a file does, and says "print:
 // printed" or "print: failed <what the engine said>"; "go <folder>" exports
 // a page as a PDF doma.pdf there and says "export: written" or "export:
-// failed <what it said>"; a wait for a drive is shown as TSaidWaits says;
+// failed <what it said>"; "save <folder>" writes a short poznamky.txt
+// there, as a saved template is written, and says "save: saved" or "save:
+// failed <why>"; "list <folder>" says "listed: " and what a file
+// dialog lists there (Listed); a wait for a drive is shown as TSaidWaits says;
 // at the line "end" it ends as the program does.
 TEST_F(HeldWritesTest, DISABLED_PrintsAndExports) {
   const auto say = [](const QByteArray& line) {
@@ -246,6 +298,13 @@ TEST_F(HeldWritesTest, DISABLED_PrintsAndExports) {
       pdf.ShowDialog = false;
       const bool written = report.ExportToFile(&pdf, QDir(QString::fromUtf8(command.mid(3))).filePath(HW("doma.pdf")));
       say((HW("export: ") + (written ? HW("written") : HW("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
+    } else if (command.startsWith("save ")) {
+      const QString file = QDir(QString::fromUtf8(command.mid(5))).filePath(HW("poznamky.txt"));
+      const int error =
+          WriteFileDurably(file, QByteArray("POZNAMKA_") + QByteArray::number(run) + '\n', TFileMode::AsReplaced);
+      say((HW("save: ") + (error == 0 ? HW("saved") : HW("failed ") + FileWriteFailure(file, error))).toUtf8());
+    } else if (command.startsWith("list ")) {
+      say((HW("listed: ") + Listed(QString::fromUtf8(command.mid(5)))).toUtf8());
     } else {
       break;
     }
