@@ -16,6 +16,7 @@
 #include "platform/MessageDialogs.h"
 #include "platform/RegistryRefusals.h"
 #include "platform/base/DeadRunSettling.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/ExportFiles.h"
 #include "platform/base/StartedPrograms.h"
 #include "platform/base/TerminationSignals.h"
@@ -95,11 +96,12 @@ int main(int argc, char* argv[]) {
   EndAppInstances();
   RemoveCrashHandlers();
   // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine, a dead export's settling or a file dialog's
-  // list still waits for a drive that does not answer, or a call the user
-  // left still waits for a server.
+  // inside the embedded engine, a dead export's settling, a write whose
+  // wait the user stopped or a file dialog's list still waits for a drive
+  // that does not answer, or a call the user left still waits for a server.
   EndConsoleAtProgramEnd(result);
   EndSettlingAtProgramEnd(result);
+  EndDriveLanesAtProgramEnd(result);
   EndFileDialogListsAtProgramEnd(result);
   EndServerCallsAtProgramEnd(result);
   return result;

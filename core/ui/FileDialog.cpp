@@ -1,9 +1,11 @@
 #include "core/ui/FileDialog.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Volumes.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QStandardPaths>
@@ -12,10 +14,9 @@
 #include <QtGui/QAbstractFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QValidator>
+#include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QLineEdit>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 #include <utility>
 
@@ -179,6 +180,36 @@ bool EveryDriveAnswers() {
   return DrivesAnswerAtOnce(points);
 }
 
+// A file's icon and type told by its name alone. Qt's read the file's first
+// bytes where the name does not tell, on the window's thread: a file whose
+// write a stick holds (the aside file of a write the user stopped waiting
+// for) cannot be opened until the stick answers, and the list held the
+// window for as long.
+class TIconsByName : public QFileIconProvider {
+public:
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::icon(info);
+    return QIcon::fromTheme(TypeOf(info).iconName(), QFileIconProvider::icon(File));
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType type = TypeOf(info);
+    return type.comment().isEmpty() ? type.name() : type.comment();
+  }
+  using QFileIconProvider::icon;
+
+private:
+  static QMimeType TypeOf(const QFileInfo& info) {
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+};
+
+// One for every dialog: a list kept past its dialog keeps using it.
+TIconsByName& IconsByName() {
+  static auto* icons = new TIconsByName;
+  return *icons;
+}
+
 } // namespace
 
 TFileDialogVoice SetFileDialogVoice(TFileDialogVoice voice) { return std::exchange(Voice(), std::move(voice)); }
@@ -218,8 +249,9 @@ QString FileNameOfType(const QString& typed, const QStringList& extensions) {
 
 void EndFileDialogListsAtProgramEnd(int exitCode) {
   if (!AListWasKept()) return;
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  // The list's thread shares the program's descriptors: they are closed
+  // first, so that a process it keeps holds nothing the next start needs.
+  EndProcessLeavingDrives(exitCode);
 }
 
 // Lets a name typed in only where its drive answers at once; else holds it
@@ -249,6 +281,7 @@ TFileDialog::TFileDialog(QWidget* parent, const QString& caption)
     : QFileDialog(WithQtFoldersAnswering(parent), caption) {
   // The desktop's dialog would look at the drives where this one cannot see.
   setOption(DontUseNativeDialog);
+  setIconProvider(&IconsByName());
   if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     name->setValidator(new TAnsweringPlace(*this));
 }

@@ -1,11 +1,10 @@
 #include "platform/base/DeadRunSettling.h"
 #include "core/ProgramThread.h"
+#include "platform/base/DriveLane.h"
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -233,6 +232,5 @@ void EndSettlingAtProgramEnd(int exitCode) {
   }
   // Nothing of the program is left to do; the journals the settling did
   // not finish wait for the next start.
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  EndProcessLeavingDrives(exitCode);
 }

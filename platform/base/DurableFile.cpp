@@ -1,4 +1,5 @@
 #include "platform/base/DurableFile.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/Volumes.h"
 #include <QtCore/QByteArrayList>
 #include <QtCore/QDeadlineTimer>
@@ -7,11 +8,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -94,10 +98,17 @@ int LockWithin(int descriptor, int milliseconds, const std::function<void()>& on
 }
 
 // Writes all bytes at the descriptor's position; 0 or the system's error.
-int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1) {
+// Where `stopped` is given, it writes a page at a time and stops once the
+// writer was given up (kDriveSilentError): a drive that holds each write
+// holds the next too, and a FUSE driver gets a call's pages one by one
+// within it.
+int WriteAll(int descriptor, const char* data, qint64 size, qint64 at = -1, const std::function<bool()>& stopped = {}) {
+  constexpr qint64 kPage = 4096;
   for (qint64 done = 0; done < size;) {
-    const ssize_t written = at < 0 ? ::write(descriptor, data + done, size_t(size - done))
-                                   : ::pwrite(descriptor, data + done, size_t(size - done), off_t(at + done));
+    if (stopped && stopped()) return kDriveSilentError;
+    const size_t length = size_t(stopped ? qMin(size - done, kPage) : size - done);
+    const ssize_t written =
+        at < 0 ? ::write(descriptor, data + done, length) : ::pwrite(descriptor, data + done, length, off_t(at + done));
     if (written > 0)
       done += written;
     else if (written == 0)
@@ -233,72 +244,95 @@ QString FolderGoneMessage(const QString& folder) {
 
 // ---------------------------------------------------------------- TDurableFile
 
-TDurableFile::TDurableFile(const QString& name, TFileMode mode, const QString& aside)
-    : name_(name), target_(name), asideLeaf_(QFileInfo(aside).fileName()), mode_(mode),
-      aside_(aside.isEmpty() ? TAside::Unique : TAside::Named) {}
+namespace {
 
-TDurableFile::TDurableFile(const QString& name, std::shared_ptr<const TFolder> folder, const QString& leaf,
-                           const QString& asideLeaf)
-    : name_(name), target_(folder->FilePath(leaf)), asideLeaf_(asideLeaf), leaf_(leaf), mode_(TFileMode::Private),
-      aside_(TAside::Exclusive), folder_(std::move(folder)) {}
+// Written bytes are handed to the file's lane in pieces of this size, and
+// the caller goes on while at most so many pieces wait for the drive.
+constexpr qsizetype kPieceBytes = qsizetype(1) << 17;
+constexpr std::size_t kPiecesAhead = 4;
 
-TDurableFile::~TDurableFile() {
-  if (!committed_) Discard();
-}
+} // namespace
 
-bool TDurableFile::Failed(int systemError) {
-  const int error = ErrorAt(target_, systemError);
-  if (error_ == 0) error_ = error;
-  setErrorString(FileErrorReason(error));
-  return false;
-}
+// What the lane of a writer works on: set by the writer before the lane
+// starts, then the lane's alone, but for the first error met and the
+// rename's start, which the writer reads.
+struct TDurableFile::TOnDrive {
+  QString Name; // as chosen
+  TFileMode Mode = TFileMode::AsReplaced;
+  TAside Aside = TAside::Unique;
+  QString AsideLeaf, Leaf;
+  // An export's folder: opened again by its path, and only while it is the
+  // very folder the export opened.
+  TFolderIdentity ExportFolder;
+  std::function<bool()> Stopped; // the user stopped waiting for the lane
 
-QString TDurableFile::AsidePath() const { return folder_ ? folder_->FilePath(asideLeaf_) : QString(); }
+  std::unique_ptr<TFolder> Folder;
+  QString Target;
+  int Descriptor = -1;
+  bool Created = false; // the aside file is this writer's
+  bool Committed = false;
+  int SyncError = 0; // of the folder, once the file has its name
+  std::atomic<int> Error{0};
+  // The writer gave the commit up, or the rename began: whichever came first.
+  std::mutex Lock;
+  bool GivenUp = false, Renaming = false;
 
-bool TDurableFile::Resolve() {
-  if (folder_) return true;
-  // Asked off the caller's thread first: a drive that does not answer would
-  // hold it (the window's, for a file the user chose) for good.
-  if (!DriveAnswers(name_)) return Failed(kDriveSilentError);
-  auto folder = std::make_shared<TFolder>();
-  if (const int error = folder->ResolveFile(name_, leaf_)) return Failed(error);
-  target_ = folder->FilePath(leaf_);
-  folder_ = std::move(folder);
-  return true;
-}
-
-bool TDurableFile::Open() {
-  if (!Resolve()) return false;
-  if (const int error = MayReplace(*folder_, leaf_)) return Failed(error);
-  if (aside_ == TAside::Unique) RemoveLeftoverAsides(*folder_);
-  const int descriptor = OpenAside();
-  if (descriptor < 0) return false;
-  descriptor_ = descriptor;
-  created_ = true;
-  // Private until it takes its name, whatever the file it replaces allows.
-  if (const int error = SetMode(descriptor_, 0600); error != 0 || ::ftruncate(descriptor_, 0) != 0) {
-    Failed(error != 0 ? error : errno);
-    Discard();
+  bool Fail(int systemError) {
+    int none = 0;
+    Error.compare_exchange_strong(none, systemError);
     return false;
   }
-  return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  bool Open();
+  int OpenAside();
+  void Write(qint64 at, const QByteArray& bytes);
+  void Finish();
+  void Commit();
+  void Discard(bool removeAside);
+  void CloseDescriptor();
+  // Closes what it holds open, in the lane's table.
+  void Release() {
+    CloseDescriptor();
+    Folder.reset();
+  }
+};
+
+bool TDurableFile::TOnDrive::Open() {
+  Folder = std::make_unique<TFolder>();
+  if (Aside == TAside::Exclusive) {
+    if (const int error = Folder->OpenAgain(ExportFolder)) return Fail(error);
+  } else if (const int error = Folder->ResolveFile(Name, Leaf)) {
+    return Fail(error);
+  }
+  Target = Folder->FilePath(Leaf);
+  if (const int error = MayReplace(*Folder, Leaf)) return Fail(error);
+  if (Aside == TAside::Unique) RemoveLeftoverAsides(*Folder);
+  Descriptor = OpenAside();
+  if (Descriptor < 0) return false;
+  Created = true;
+  // Private until it takes its name, whatever the file it replaces allows.
+  if (const int error = SetMode(Descriptor, 0600); error != 0 || ::ftruncate(Descriptor, 0) != 0) {
+    Fail(error != 0 ? error : errno);
+    Discard(true);
+    return false;
+  }
+  return true;
 }
 
 // Makes or takes the aside file, locked: a name of its own made for this
 // writer, or the one it was given, which another writer of it may be at
 // work on (the lock waits for it, and a file it has meanwhile renamed is not
-// reused). The descriptor, or -1 with Error() set.
-int TDurableFile::OpenAside() {
-  const bool exclusive = aside_ != TAside::Named;
+// reused). The descriptor, or -1 with Error set.
+int TDurableFile::TOnDrive::OpenAside() {
+  const bool exclusive = Aside != TAside::Named;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (aside_ == TAside::Unique)
-      asideLeaf_ = HiddenNameFor(leaf_, QLatin1Char('.') + RandomNameTag(8) + DurableAsideSuffix, folder_->NameMax());
-    int descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY | O_CREAT | O_EXCL);
+    if (Aside == TAside::Unique)
+      AsideLeaf = HiddenNameFor(Leaf, QLatin1Char('.') + RandomNameTag(8) + DurableAsideSuffix, Folder->NameMax());
+    int descriptor = Folder->OpenFile(AsideLeaf, O_WRONLY | O_CREAT | O_EXCL);
     const bool made = descriptor >= 0;
-    if (!made && errno == EEXIST && !exclusive) descriptor = folder_->OpenFile(asideLeaf_, O_WRONLY);
+    if (!made && errno == EEXIST && !exclusive) descriptor = Folder->OpenFile(AsideLeaf, O_WRONLY);
     if (descriptor < 0) {
-      if (errno == EEXIST && aside_ == TAside::Unique) continue; // another writer's name
-      Failed(errno);
+      if (errno == EEXIST && Aside == TAside::Unique) continue; // another writer's name
+      Fail(errno);
       return -1;
     }
     // A given name already there may be another user's file.
@@ -315,16 +349,144 @@ int TDurableFile::OpenAside() {
       else
         error = kNameHeldError;
     }
-    if (error == 0 && !again && IsStillNamed(descriptor, *folder_, asideLeaf_)) return descriptor;
+    if (error == 0 && !again && IsStillNamed(descriptor, *Folder, AsideLeaf)) return descriptor;
     ::close(descriptor);
     if (error != 0) {
-      Failed(error);
+      Fail(error);
       return -1;
     }
-    if (aside_ == TAside::Exclusive) break; // its one name is gone
+    if (Aside == TAside::Exclusive) break; // its one name is gone
   }
-  Failed(EBUSY);
+  Fail(EBUSY);
   return -1;
+}
+
+void TDurableFile::TOnDrive::Write(qint64 at, const QByteArray& bytes) {
+  // A file that failed once stays failed; one given up is only dropped.
+  if (Error != 0 || Descriptor < 0 || Stopped()) return;
+  if (const int error = WriteAll(Descriptor, bytes.constData(), bytes.size(), at, Stopped)) Fail(error);
+}
+
+void TDurableFile::TOnDrive::Finish() {
+  if (Descriptor >= 0 && Error == 0 && !Stopped() && ::fsync(Descriptor) != 0) Fail(errno);
+  CloseDescriptor();
+}
+
+void TDurableFile::TOnDrive::Commit() {
+  if (!Created && Error == 0) Fail(EBADF);
+  // A file still open is put on the disk here; one finished already was,
+  // and is opened again only for its mode.
+  if (Error == 0 && Descriptor >= 0 && ::fsync(Descriptor) != 0) Fail(errno);
+  if (Error == 0 && Descriptor < 0 && (Descriptor = Folder->OpenFile(AsideLeaf, O_RDONLY)) < 0) Fail(errno);
+  if (Error == 0) {
+    if (const int error = SetMode(Descriptor, ModeFor(Mode, *Folder, Leaf))) Fail(error);
+  }
+  // Another user's file may have taken the name since Open (two users
+  // saving one name in a shared folder at once): it is refused as it would
+  // have been a moment later, never silently replaced.
+  if (Error == 0) {
+    if (const int error = MayReplace(*Folder, Leaf)) Fail(error);
+  }
+  // A writer that gave up (its user stopped waiting) keeps the earlier file.
+  if (Error == 0) {
+    const std::lock_guard lock(Lock);
+    if (GivenUp || Stopped())
+      Fail(kDriveSilentError);
+    else
+      Renaming = true;
+  }
+  const int folder = Folder ? Folder->Descriptor() : -1;
+  if (Error == 0 && ::renameat(folder, Encoded(AsideLeaf).constData(), folder, Encoded(Leaf).constData()) != 0)
+    Fail(errno);
+  // The lock goes only with the rename done: a second writer waiting for it
+  // then finds the aside name free, never this finished file to empty.
+  CloseDescriptor();
+  if (Error != 0) {
+    Discard(true);
+    return;
+  }
+  Committed = true;
+  SyncError = Folder->Sync();
+}
+
+void TDurableFile::TOnDrive::Discard(bool removeAside) {
+  CloseDescriptor();
+  // Only an aside file this writer made: a refused one may be another's.
+  if (std::exchange(Created, false) && removeAside && !Committed)
+    ::unlinkat(Folder->Descriptor(), Encoded(AsideLeaf).constData(), 0); // a leftover goes with a later write
+}
+
+void TDurableFile::TOnDrive::CloseDescriptor() {
+  if (Descriptor >= 0 && ::close(Descriptor) != 0) Fail(errno);
+  Descriptor = -1;
+}
+
+TDurableFile::TDurableFile(const QString& name, TFileMode mode, const QString& aside)
+    : name_(name), target_(name),
+      folderPath_(QFileInfo(QDir::isAbsolutePath(name) ? name : QDir::current().absoluteFilePath(name)).path()),
+      aside_(aside.isEmpty() ? TAside::Unique : TAside::Named), drive_(std::make_shared<TOnDrive>()) {
+  drive_->Name = name;
+  drive_->Mode = mode;
+  drive_->Aside = aside_;
+  drive_->AsideLeaf = QFileInfo(aside).fileName();
+}
+
+TDurableFile::TDurableFile(const QString& name, const TFolderIdentity& folder, const QString& leaf,
+                           const QString& asideLeaf)
+    : name_(name), target_(folder.FilePath(leaf)), folderPath_(folder.Path), asidePath_(folder.FilePath(asideLeaf)),
+      aside_(TAside::Exclusive), drive_(std::make_shared<TOnDrive>()) {
+  drive_->Name = name;
+  drive_->Mode = TFileMode::Private;
+  drive_->Aside = aside_;
+  drive_->AsideLeaf = asideLeaf;
+  drive_->Leaf = leaf;
+  drive_->ExportFolder = folder;
+}
+
+TDurableFile::~TDurableFile() {
+  if (!committed_) Discard();
+  // Its folder and file are open in the lane's table of descriptors: they
+  // are closed there, after its other work.
+  if (lane_) lane_->Post([drive = drive_] { drive->Release(); });
+}
+
+bool TDurableFile::Failed(int systemError) {
+  const int error = ErrorAt(target_, systemError);
+  if (error_ == 0) error_ = error;
+  setErrorString(FileErrorReason(error));
+  return false;
+}
+
+bool TDurableFile::LaneFailed() {
+  if (const int error = drive_->Error; error != 0 && error_ == 0) Failed(error);
+  return error_ != 0;
+}
+
+bool TDurableFile::OnDrive(std::function<void(TOnDrive&)> work) {
+  if (!lane_->Run([drive = drive_, work = std::move(work)] { work(*drive); })) return Failed(kDriveSilentError);
+  return !LaneFailed();
+}
+
+QString TDurableFile::AsidePath() const { return asidePath_; }
+
+bool TDurableFile::Open() {
+  // The drive is asked first, as every place the user chose: one that does
+  // not answer at all is refused within its wait. An export asked already.
+  if (aside_ != TAside::Exclusive && !DriveAnswers(name_)) return Failed(kDriveSilentError);
+  try {
+    lane_ = std::make_unique<TDriveLane>(folderPath_);
+  } catch (const std::system_error&) {
+    return Failed(EAGAIN);
+  }
+  drive_->Stopped = lane_->StopSignal();
+  opened_ = true;
+  if (!OnDrive([](TOnDrive& drive) { drive.Open(); })) {
+    Discard();
+    return false;
+  }
+  target_ = drive_->Target;
+  asidePath_ = drive_->Folder->FilePath(drive_->AsideLeaf);
+  return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 qint64 TDurableFile::readData(char*, qint64) { return -1; }
@@ -332,66 +494,85 @@ qint64 TDurableFile::readData(char*, qint64) { return -1; }
 qint64 TDurableFile::writeData(const char* data, qint64 size) {
   // A file that failed once stays failed: a later write or seek must not
   // make it forget, as a buffered file may.
-  if (error_ != 0 || descriptor_ < 0) return -1;
-  if (const int error = WriteAll(descriptor_, data, size, pos())) {
-    Failed(error);
+  if (error_ != 0 || !lane_ || LaneFailed()) return -1;
+  const qint64 at = pos();
+  if (!piece_.isEmpty() && at != pieceAt_ + piece_.size()) HandOver();
+  if (piece_.isEmpty()) {
+    pieceAt_ = at;
+    piece_.reserve(qMax(kPieceBytes, qsizetype(size)));
+  }
+  piece_.append(data, size);
+  size_ = qMax(size_, at + size);
+  if (piece_.size() < kPieceBytes) return size;
+  HandOver();
+  // The caller goes on while the drive takes the pieces before.
+  if (!lane_->Await(kPiecesAhead)) {
+    Failed(kDriveSilentError);
     return -1;
   }
-  return size;
+  return LaneFailed() ? -1 : size;
 }
 
-qint64 TDurableFile::size() const {
-  struct stat status {};
-  return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 ? qint64(status.st_size) : QIODevice::size();
-}
-
-void TDurableFile::CloseDescriptor() {
-  if (descriptor_ >= 0 && ::close(descriptor_) != 0) Failed(errno);
-  descriptor_ = -1;
-  if (isOpen()) QIODevice::close();
+void TDurableFile::HandOver() {
+  if (piece_.isEmpty()) return;
+  lane_->Post(
+      [drive = drive_, at = pieceAt_, bytes = std::exchange(piece_, QByteArray())] { drive->Write(at, bytes); });
 }
 
 int TDurableFile::Finish() {
-  if (descriptor_ >= 0 && error_ == 0 && ::fsync(descriptor_) != 0) Failed(errno);
-  CloseDescriptor();
+  if (lane_ && error_ == 0) {
+    HandOver();
+    OnDrive([](TOnDrive& drive) { drive.Finish(); });
+  }
+  if (isOpen()) QIODevice::close();
   return error_;
 }
 
 int TDurableFile::Commit() {
-  if (!created_ && error_ == 0) Failed(EBADF);
-  // A file still open is put on the disk here; one finished already was,
-  // and is opened again only for its mode.
-  if (error_ == 0 && descriptor_ >= 0 && ::fsync(descriptor_) != 0) Failed(errno);
-  if (error_ == 0 && descriptor_ < 0 && (descriptor_ = folder_->OpenFile(asideLeaf_, O_RDONLY)) < 0) Failed(errno);
+  if (!lane_ && error_ == 0) Failed(EBADF);
   if (error_ == 0) {
-    if (const int error = SetMode(descriptor_, ModeFor(mode_, *folder_, leaf_))) Failed(error);
+    HandOver();
+    if (!OnDrive([](TOnDrive& drive) { drive.Commit(); }) && error_ == kDriveSilentError) {
+      // Stopped while the rename had begun: the file stands under its name.
+      const std::lock_guard lock(drive_->Lock);
+      drive_->GivenUp = true;
+      if (drive_->Renaming) {
+        committed_ = true;
+        if (isOpen()) QIODevice::close();
+        return UnconfirmedWrite(kDriveSilentError);
+      }
+    }
   }
-  // Another user's file may have taken the name since Open (two users
-  // saving one name in a shared folder at once): it is refused as it would
-  // have been a moment later, never silently replaced.
-  if (error_ == 0) {
-    if (const int error = MayReplace(*folder_, leaf_)) Failed(error);
-  }
-  const int folder = folder_ ? folder_->Descriptor() : -1;
-  if (error_ == 0 && ::renameat(folder, Encoded(asideLeaf_).constData(), folder, Encoded(leaf_).constData()) != 0)
-    Failed(errno);
-  // The lock goes only with the rename done: a second writer waiting for it
-  // then finds the aside name free, never this finished file to empty.
-  CloseDescriptor();
+  if (isOpen()) QIODevice::close();
   if (error_ != 0) {
     Discard();
     return error_;
   }
   committed_ = true;
-  const int synced = folder_->Sync();
-  return synced == 0 ? 0 : UnconfirmedWrite(synced);
+  return drive_->SyncError == 0 ? 0 : UnconfirmedWrite(drive_->SyncError);
 }
 
 void TDurableFile::Discard() {
-  CloseDescriptor();
-  // Only an aside file this writer made: a refused one may be another's.
-  if (std::exchange(created_, false) && !committed_)
-    ::unlinkat(folder_->Descriptor(), Encoded(asideLeaf_).constData(), 0); // a leftover goes with a later write
+  piece_.clear();
+  if (isOpen()) QIODevice::close();
+  if (!lane_ || committed_ || !std::exchange(opened_, false)) return;
+  // An aside file kept for its caller is the writer's to remove all the
+  // same where the user stopped waiting: its write may still be held, and
+  // the file with it, until the drive answers.
+  lane_->Post([drive = drive_, remove = !asideKept_ || lane_->Stopped()] { drive->Discard(remove); });
+  // Gone before the caller goes on, unless the user stopped waiting for the
+  // drive: then once it answers.
+  if (!lane_->Stopped()) lane_->Await();
+}
+
+void TDurableFile::KeepAsideFile() { asideKept_ = true; }
+
+std::function<bool()> TDurableFile::StopSignal() const {
+  return lane_ ? lane_->StopSignal() : std::function<bool()>([] { return false; });
+}
+
+std::function<void()> TDurableFile::EndWaiter() const {
+  return lane_ ? lane_->EndWaiter() : std::function<void()>([] {});
 }
 
 QString DurableNameOf(const QIODevice& device) {
@@ -614,14 +795,30 @@ TRenameResult RenameInFolderDurably(const TFolder& folder, const QString& from, 
 }
 
 int RemoveFileDurably(const QString& path) {
-  TFolder folder;
-  QString name;
-  // A folder that went away (a network folder) is no removal done.
-  if (const int error = OpenFolderOf(path, folder, name)) return error;
-  if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) return errno;
-  RemoveLeftoverAsides(folder);
-  const int synced = folder.Sync();
-  return synced == 0 ? 0 : UnconfirmedWrite(synced);
+  // On a lane of its own, as a file is written: the removal of a backup's
+  // leftover on a stick that holds its changes keeps the window free.
+  const auto result = std::make_shared<int>(0);
+  try {
+    TDriveLane lane(QFileInfo(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path)).path());
+    if (!lane.Run([path, result] {
+          TFolder folder;
+          QString name;
+          // A folder that went away (a network folder) is no removal done.
+          if (const int error = OpenFolderOf(path, folder, name)) {
+            *result = error;
+          } else if (::unlinkat(folder.Descriptor(), Encoded(name).constData(), 0) != 0 && errno != ENOENT) {
+            *result = errno;
+          } else {
+            RemoveLeftoverAsides(folder);
+            const int synced = folder.Sync();
+            *result = synced == 0 ? 0 : UnconfirmedWrite(synced);
+          }
+        }))
+      return kDriveSilentError;
+  } catch (const std::system_error&) {
+    return EAGAIN;
+  }
+  return *result;
 }
 
 int TakeOutputFileMode(const TFolder& folder, const QString& file, const QString& replaced) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFile;
+class TDriveLane;
 
 // The one writer of every file the program keeps. A file is written aside,
 // each write checked, put on the disk, and only then renamed over its name,
@@ -66,6 +67,15 @@ int MayReplace(const TFolder& folder, const QString& name);
 // A file written piece by piece (a template, an export's file) that takes
 // its name only when Commit finds every byte on the disk. Reads are not
 // offered; seeking is (a zip's headers are written over).
+//
+// Everything it asks of the file's folder and the file is done on a lane of
+// its own (TDriveLane), the writes gathered into pieces and handed over as
+// the caller goes on: a drive that answers its questions but holds a write
+// (a worn stick) keeps the caller's thread free, and the program's window
+// shows the wait, naming the folder, with Storno. The user who stops waiting
+// gets the write refused (kDriveSilentError): the earlier file stays as it
+// was, and the aside file goes once the drive answers (or, the program ended
+// meanwhile, with the next write into its folder).
 class TDurableFile : public QIODevice {
 public:
   // `name` is the file as chosen (messages name it); it is written at
@@ -73,10 +83,10 @@ public:
   // this writer alone, or under `aside` when given (a name in the target's
   // folder that another writer of the same file waits for).
   explicit TDurableFile(const QString& name, TFileMode mode = TFileMode::AsReplaced, const QString& aside = QString());
-  // An export's file `leaf` of the opened `folder`, written aside under
-  // `asideLeaf`, which this writer makes and which must not be there yet.
-  TDurableFile(const QString& name, std::shared_ptr<const TFolder> folder, const QString& leaf,
-               const QString& asideLeaf);
+  // An export's file `leaf` of the folder another thread opened (the writer
+  // opens it again for itself), written aside under `asideLeaf`, which this
+  // writer makes and which must not be there yet.
+  TDurableFile(const QString& name, const TFolderIdentity& folder, const QString& leaf, const QString& asideLeaf);
   // Drops the aside file unless it took its name.
   ~TDurableFile() override;
   TDurableFile(const TDurableFile&) = delete;
@@ -108,7 +118,14 @@ public:
   // Leaves the aside file to the caller, which renames or removes it itself
   // (the files of an export take their names together): neither Discard nor
   // the destructor removes it.
-  void KeepAsideFile() { created_ = false; }
+  void KeepAsideFile();
+
+  // Whether the user stopped waiting for the file's drive; still valid
+  // after the file goes. Never, before Open.
+  std::function<bool()> StopSignal() const;
+  // What waits, on another thread, until the file is gone and its writer
+  // has done all it had to (its aside file removed, where it was to be).
+  std::function<void()> EndWaiter() const;
 
   // The first system error met, 0 while none.
   int Error() const { return error_; }
@@ -117,7 +134,7 @@ public:
   QString AsidePath() const;
 
   bool isSequential() const override { return false; }
-  qint64 size() const override;
+  qint64 size() const override { return size_; }
 
 protected:
   qint64 readData(char* data, qint64 size) override;
@@ -125,18 +142,26 @@ protected:
 
 private:
   enum class TAside { Unique, Named, Exclusive };
+  struct TOnDrive;
   bool Failed(int systemError);
-  bool Resolve();
-  int OpenAside();
-  void CloseDescriptor();
+  // Hands what was gathered to the lane.
+  void HandOver();
+  // Runs `work` on the lane and waits for it; false with Error() set when
+  // the user stopped waiting or the lane met an error.
+  bool OnDrive(std::function<void(TOnDrive&)> work);
+  // The lane's first error, where one came since.
+  bool LaneFailed();
 
-  QString name_, target_, asideLeaf_, leaf_;
-  TFileMode mode_;
+  QString name_, target_, folderPath_, asidePath_;
   TAside aside_;
-  std::shared_ptr<const TFolder> folder_;
-  int descriptor_ = -1;
+  std::shared_ptr<TOnDrive> drive_;
+  std::unique_ptr<TDriveLane> lane_;
+  QByteArray piece_; // written, not yet handed over
+  qint64 pieceAt_ = 0;
+  qint64 size_ = 0;
   int error_ = 0;
-  bool created_ = false; // the aside file is this writer's
+  bool opened_ = false;    // the lane was asked to make the aside file (and is to drop it)
+  bool asideKept_ = false; // KeepAsideFile
   bool committed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/base/ExportFiles.h"
 #include "core/Exception.h"
 #include "platform/base/DeadRunSettling.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
 #include "platform/base/Volumes.h"
@@ -52,6 +53,63 @@ struct TExportFiles::TStep {
 struct TExportFiles::TPlace {
   std::shared_ptr<TFolder> Folder; // none: not reached
   bool Gone = false;               // its volume is here and holds nothing of the run: nothing left to settle
+};
+
+// What one export holds and does, on its lane: the folders, the lock and
+// the journal it opens are in the lane's table of descriptors, and go there
+// (Release).
+struct TExportFiles::TRun {
+  // A new file's hidden name, noted in the journal, in a folder of the run.
+  struct TReserved {
+    TFolderIdentity Folder;
+    int In = 0; // in folders_
+    QString Leaf, Temporary;
+  };
+
+  std::function<bool()> Stopped;                  // the user stopped waiting for the lane
+  std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into
+  std::vector<TFile> files_;
+  std::vector<TStale> stale_;
+  std::vector<TMade> made_;     // outermost first
+  std::vector<int> movedAside_; // the folders where earlier files were moved aside
+  bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
+  std::unique_ptr<TAppendFile> journal_;
+
+  // MakeFolder, Create, Drop, Keep and Discard, once the drive answered.
+  void MakeFolder(const QString& path);
+  TReserved Reserve(const QString& fileName);
+  void Drop(const QString& aside);
+  void Keep();
+  void Discard();
+  // Closes what it holds open.
+  void Release();
+
+  // A rename of this run failed: every earlier file back, every new one gone
+  // (noted first); false when that could not be done whole.
+  bool UndoRenames(const std::vector<TStep>& steps);
+  // The steps as the judgement knows them.
+  std::vector<TPlannedStep> Planned(const std::vector<TStep>& steps) const;
+  // Moves the step's earlier file aside, where the folder makes no second
+  // names; noted in the journal before the first of its folder.
+  int MoveEarlierAside(const TStep& step);
+  // The folders of this run as places to settle in.
+  std::vector<TPlace> Places() const;
+  // The run writes into `folder`: its journal notes the folder (started,
+  // and dead runs cleared, with the first). Returns the folder's number, or
+  // raises Exception naming `fileName`.
+  int Enter(std::shared_ptr<TFolder> folder, const QString& fileName);
+  void StartJournal(const QString& fileName);
+  // A hidden name for `leaf` in the folder, free at this moment.
+  static QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix);
+  // The path of the run's lock target, its folder's path and its name.
+  QString LockTarget() const;
+  // The renames and removals Keep makes, in order.
+  std::vector<TStep> Plan();
+  // Makes the steps' changes; returns their number. The user who stopped
+  // waiting keeps the earlier files: the renames made are undone.
+  int Commit(std::vector<TStep>& steps);
+  // Ends the run: its journal goes (RemoveJournal), unless some of its files could not be removed.
+  void EndRun(bool removeJournal);
 };
 
 namespace {
@@ -600,7 +658,7 @@ bool TExportFiles::SettleDeadRenames(const QString& journal, const TJournal& see
   return NoteDecision(journal, seen, settlement) && Carry(settlement, places, seen.Steps, planned, observed);
 }
 
-bool TExportFiles::UndoRenames(const std::vector<TStep>& steps) {
+bool TExportFiles::TRun::UndoRenames(const std::vector<TStep>& steps) {
   // A folder that cannot be read (a stick pulled out) decides nothing now:
   // its settling later finishes the run where every new file is at hand, so
   // that it takes a second workstation's copy of the same document, written
@@ -613,7 +671,7 @@ bool TExportFiles::UndoRenames(const std::vector<TStep>& steps) {
   return Carry(Judge(TRunPhase::Undoing, planned, observed.Seen), places, steps, planned, observed);
 }
 
-std::vector<TPlannedStep> TExportFiles::Planned(const std::vector<TStep>& steps) const {
+std::vector<TPlannedStep> TExportFiles::TRun::Planned(const std::vector<TStep>& steps) const {
   std::vector<TPlannedStep> planned;
   for (const TStep& step : steps)
     planned.push_back({step.Removal, step.HadEarlier,
@@ -652,22 +710,13 @@ QString TExportFiles::JournalSuffix() { return kJournalSuffix; }
 
 namespace {
 
-// A folder the caller has open, as another thread finds it again.
-struct TOpenedFolder {
-  QString Path;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-};
-
 // The folders at their paths, where they are still the folders the caller
 // opened (not renamed or replaced since).
-std::vector<std::shared_ptr<TFolder>> OpenAgain(const std::vector<TOpenedFolder>& folders) {
+std::vector<std::shared_ptr<TFolder>> OpenAgain(const std::vector<TFolderIdentity>& folders) {
   std::vector<std::shared_ptr<TFolder>> opened;
-  for (const TOpenedFolder& folder : folders) {
+  for (const TFolderIdentity& folder : folders) {
     auto again = std::make_shared<TFolder>();
-    if (again->OpenExact(folder.Path) == 0 && again->Status().st_dev == folder.Device &&
-        again->Status().st_ino == folder.Inode)
-      opened.push_back(again);
+    if (again->OpenAgain(folder) == 0) opened.push_back(again);
   }
   return opened;
 }
@@ -686,9 +735,9 @@ TSettled TExportFiles::ClearDeadRunsOf(const QString& heldTarget,
   for (const QString& name : QDir(folder).entryList({QLatin1Char('*') + kJournalSuffix}, QDir::Files | QDir::System))
     journals.append(QDir(folder).filePath(name));
   // The settling opens the caller's folders again, with descriptors of its own.
-  std::vector<TOpenedFolder> opened;
+  std::vector<TFolderIdentity> opened;
   for (const std::shared_ptr<TFolder>& candidate : candidates)
-    opened.push_back({candidate->Path(), candidate->Status().st_dev, candidate->Status().st_ino});
+    opened.push_back(candidate->Identity());
   return SettleJournals(
       journals,
       [heldTarget, opened](TJournalSettling& settling) { ClearDeadRuns(settling, heldTarget, OpenAgain(opened)); },
@@ -950,15 +999,18 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   if (cleared) RemoveJournal(path, places); // a journal left is cleared again later
 }
 
-TExportFiles::TExportFiles() = default;
+TExportFiles::TExportFiles() : run_(std::make_shared<TRun>()) {}
 
-TExportFiles::~TExportFiles() { Discard(); }
+TExportFiles::~TExportFiles() {
+  Discard();
+  if (lane_) lane_->Post([run = run_] { run->Release(); });
+}
 
 void TExportFiles::Fail(const QString& fileName, int systemError) {
   throw Exception(FileWriteFailure(fileName, systemError));
 }
 
-void TExportFiles::StartJournal(const QString& fileName) {
+void TExportFiles::TRun::StartJournal(const QString& fileName) {
   QString folder;
   const auto fail = [&](int error) {
     if (folder.isEmpty())
@@ -997,7 +1049,7 @@ void TExportFiles::StartJournal(const QString& fileName) {
   fail(EBUSY);
 }
 
-int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName) {
+int TExportFiles::TRun::Enter(std::shared_ptr<TFolder> folder, const QString& fileName) {
   if (!journal_) StartJournal(fileName);
   for (size_t i = 0; i < folders_.size(); ++i)
     if (folders_[i]->Path() == folder->Path()) return int(i);
@@ -1018,8 +1070,12 @@ int TExportFiles::Enter(std::shared_ptr<TFolder> folder, const QString& fileName
 }
 
 void TExportFiles::MakeFolder(const QString& path) {
-  ExpectDriveAnswers(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
-                     QStringLiteral("Priečinok %1 sa teraz nedá vytvoriť").arg(path));
+  const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  ExpectDriveAnswers(folder, QStringLiteral("Priečinok %1 sa teraz nedá vytvoriť").arg(path));
+  OnLane(folder, path, [path](TRun& run) { run.MakeFolder(path); });
+}
+
+void TExportFiles::TRun::MakeFolder(const QString& path) {
   QStringList missing;
   for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(folder);
        folder = QFileInfo(folder).path())
@@ -1045,7 +1101,7 @@ void TExportFiles::MakeFolder(const QString& path) {
   }
 }
 
-QString TExportFiles::FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const {
+QString TExportFiles::TRun::FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const QString tag = NameTag ? NameTag() : RandomNameTag(kTagDigits);
     const QString name = HiddenNameFor(leaf, QLatin1Char('.') + tag + suffix, folder.NameMax());
@@ -1066,33 +1122,47 @@ void TExportFiles::ExpectDriveAnswers(const QString& folder, const QString& refu
 }
 
 std::unique_ptr<TDurableFile> TExportFiles::Create(const QString& fileName) {
-  ExpectDriveAnswers(QFileInfo(QFileInfo(fileName).absoluteFilePath()).path(),
-                     QStringLiteral("Súbor %1 sa teraz nedá zapísať").arg(fileName));
-  auto folder = std::make_shared<TFolder>();
-  QString leaf;
-  if (const int error = folder->ResolveFile(QFileInfo(fileName).absoluteFilePath(), leaf)) Fail(fileName, error);
-  const int in = Enter(folder, fileName);
-  const TFolder& where = *folders_[size_t(in)];
+  const QString folder = QFileInfo(QFileInfo(fileName).absoluteFilePath()).path();
+  ExpectDriveAnswers(folder, QStringLiteral("Súbor %1 sa teraz nedá zapísať").arg(fileName));
   // Hidden beside the file, so that taking its name is a rename within one
   // folder, under a name no one can tell from another's (a name someone
   // took is passed over); its owner's only until then, whatever the file it
   // replaces allows.
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const QString temporary = FreeHiddenName(where, leaf, QString());
-    if (temporary.isEmpty()) break;
-    // Noted before it is made, so that a kill in between leaves nothing unnamed.
-    if (const int error = journal_->Append("N " + QByteArray::number(in) + ' ' + Field(temporary) + '\n'))
-      Fail(fileName, error);
-    auto file = std::make_unique<TDurableFile>(fileName, folders_[size_t(in)], leaf, temporary);
+    const auto reserved = std::make_shared<TRun::TReserved>();
+    OnLane(folder, fileName, [fileName, reserved](TRun& run) { *reserved = run.Reserve(fileName); });
+    if (reserved->Temporary.isEmpty()) break;
+    auto file = std::make_unique<TDurableFile>(fileName, reserved->Folder, reserved->Leaf, reserved->Temporary);
     if (!file->Open()) {
       if (file->Error() == EEXIST) continue; // taken meanwhile
       Fail(fileName, file->Error());
     }
     file->KeepAsideFile(); // the run's to rename or remove
-    files_.push_back({fileName, in, leaf, temporary});
+    fileStops_.push_back(file->StopSignal());
+    OnLane(folder, fileName, [fileName, reserved, stopped = file->StopSignal(), writer = file->EndWaiter()](TRun& run) {
+      run.files_.push_back({fileName, reserved->In, reserved->Leaf, reserved->Temporary, stopped, writer});
+    });
+    if (firstFile_.isEmpty()) firstFile_ = fileName;
     return file;
   }
   Fail(fileName, EEXIST);
+}
+
+TExportFiles::TRun::TReserved TExportFiles::TRun::Reserve(const QString& fileName) {
+  auto folder = std::make_shared<TFolder>();
+  TReserved reserved;
+  if (const int error = folder->ResolveFile(QFileInfo(fileName).absoluteFilePath(), reserved.Leaf))
+    Fail(fileName, error);
+  reserved.In = Enter(folder, fileName);
+  const TFolder& where = *folders_[size_t(reserved.In)];
+  reserved.Folder = where.Identity();
+  reserved.Temporary = FreeHiddenName(where, reserved.Leaf, QString());
+  // Noted before it is made, so that a kill in between leaves nothing unnamed.
+  if (reserved.Temporary.isEmpty()) return reserved;
+  if (const int error =
+          journal_->Append("N " + QByteArray::number(reserved.In) + ' ' + Field(reserved.Temporary) + '\n'))
+    Fail(fileName, error);
+  return reserved;
 }
 
 void TExportFiles::Finish(TDurableFile& file) {
@@ -1102,6 +1172,10 @@ void TExportFiles::Finish(TDurableFile& file) {
 void TExportFiles::Drop(TDurableFile& file) {
   const QString aside = file.AsidePath();
   file.Discard();
+  OnLane(QFileInfo(aside).path(), file.Name(), [aside](TRun& run) { run.Drop(aside); });
+}
+
+void TExportFiles::TRun::Drop(const QString& aside) {
   for (auto it = files_.begin(); it != files_.end(); ++it)
     if (folders_[size_t(it->Folder)]->FilePath(it->Temporary) == aside) {
       if (!RemoveOwn(*folders_[size_t(it->Folder)], it->Temporary)) keepJournal_ = true;
@@ -1117,22 +1191,23 @@ void TExportFiles::Write(const QString& fileName, const QByteArray& contents) {
 }
 
 void TExportFiles::RemoveLaterNumbered(const std::function<QString(int number)>& nameOf, int first) {
-  stale_.push_back({nameOf, first});
+  if (!lane_) return; // nothing of the run to keep
+  OnLane({}, nameOf(first), [nameOf, first](TRun& run) { run.stale_.push_back({nameOf, first}); });
 }
 
-QString TExportFiles::LockTarget() const {
+QString TExportFiles::TRun::LockTarget() const {
   const TFile& first = files_.front();
   return folders_[size_t(first.Folder)]->FilePath(first.Leaf);
 }
 
-std::vector<TExportFiles::TPlace> TExportFiles::Places() const {
+std::vector<TExportFiles::TPlace> TExportFiles::TRun::Places() const {
   std::vector<TPlace> places;
   for (const std::shared_ptr<TFolder>& folder : folders_)
     places.push_back({folder});
   return places;
 }
 
-std::vector<TExportFiles::TStep> TExportFiles::Plan() {
+std::vector<TExportFiles::TStep> TExportFiles::TRun::Plan() {
   std::vector<TStep> steps;
   for (const TFile& file : files_) {
     const TFolder& folder = *folders_[size_t(file.Folder)];
@@ -1202,7 +1277,7 @@ int TExportFiles::ChangesOf(const std::vector<TStep>& steps) {
   return changes + int(folders.size());
 }
 
-int TExportFiles::MoveEarlierAside(const TStep& step) {
+int TExportFiles::TRun::MoveEarlierAside(const TStep& step) {
   // Noted before the first of the folder, so that a dead run's settling
   // tells an earlier file moved aside from one the user removed.
   if (std::find(movedAside_.begin(), movedAside_.end(), step.Folder) == movedAside_.end()) {
@@ -1212,7 +1287,7 @@ int TExportFiles::MoveEarlierAside(const TStep& step) {
   return MoveAside(*folders_[size_t(step.Folder)], step.Leaf, step.Backup);
 }
 
-int TExportFiles::Commit(std::vector<TStep>& steps) {
+int TExportFiles::TRun::Commit(std::vector<TStep>& steps) {
   const TFile& target = files_.front();
   QByteArray plan = "T " + QByteArray::number(target.Folder) + ' ' + Field(target.Leaf) + '\n';
   for (const TStep& step : steps)
@@ -1230,8 +1305,11 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
   if (const int error = journal_->Append(plan + "S\n")) Fail(steps.front().Name, error);
   const int all = ChangesOf(steps);
   int done = 0;
+  // A user who stopped waiting for the drive keeps the earlier files.
+  const auto given = [this] { return Stopped && Stopped() ? int(kDriveSilentError) : 0; };
   const auto changed = [&](size_t step) {
     if (step + 1 == steps.size()) {
+      if (const int error = given()) return error;
       if (const int error = journal_->Append("K\n")) return error;
     }
     if (AfterRename) AfterRename(++done, all, step + 1 == steps.size());
@@ -1241,10 +1319,10 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
     const TStep& step = steps[i];
     const TFolder& folder = *folders_[size_t(step.Folder)];
     const QByteArray leaf = QFile::encodeName(step.Leaf), backup = QFile::encodeName(step.Backup);
-    int error = 0;
-    if (step.Removal) {
+    int error = given();
+    if (error == 0 && step.Removal) {
       error = MoveAside(folder, step.Leaf, step.Backup);
-    } else {
+    } else if (error == 0) {
       // A second name keeps the earlier file of the name while the new one
       // takes it; where none can be made (a file system without them) it is
       // moved aside.
@@ -1270,6 +1348,11 @@ int TExportFiles::Commit(std::vector<TStep>& steps) {
 }
 
 void TExportFiles::Keep() {
+  if (!lane_) return; // nothing was written
+  OnLane({}, firstFile_, [](TRun& run) { run.Keep(); });
+}
+
+void TExportFiles::TRun::Keep() {
   if (files_.empty()) {
     Discard();
     return;
@@ -1321,9 +1404,25 @@ void TExportFiles::Keep() {
 }
 
 void TExportFiles::Discard() {
+  if (!lane_) return; // nothing was written
+  lane_->Post([run = run_] { run->Discard(); });
+  // Gone before the caller goes on, unless the user stopped waiting for the
+  // drive: then once it answers.
+  const bool givenUp = lane_->Stopped() || std::any_of(fileStops_.begin(), fileStops_.end(),
+                                                       [](const std::function<bool()>& stopped) { return stopped(); });
+  if (!givenUp) lane_->Await();
+}
+
+void TExportFiles::TRun::Discard() {
   bool removed = !std::exchange(keepJournal_, false);
-  for (const TFile& file : files_)
+  for (const TFile& file : files_) {
+    // A file whose write the drive holds is locked by the kernel until it
+    // answers, and its folder with it while a removal waits: its writer
+    // removes it then (the journal stays till then, for the next start
+    // where the program ends before).
+    if (file.Stopped && file.Stopped()) file.WaitForWriter();
     if (!RemoveOwn(*folders_[size_t(file.Folder)], file.Temporary)) removed = false;
+  }
   files_.clear();
   stale_.clear();
   // Innermost first; a folder that holds anything else stays.
@@ -1333,10 +1432,40 @@ void TExportFiles::Discard() {
   EndRun(removed);
 }
 
-void TExportFiles::EndRun(bool removeJournal) {
+void TExportFiles::TRun::EndRun(bool removeJournal) {
   // A journal left, with its lock gone, is cleared by a later run.
   if (journal_ && removeJournal) RemoveJournal(journal_->Path(), Places());
   journal_.reset();
   folders_.clear();
   movedAside_.clear();
+}
+
+void TExportFiles::TRun::Release() {
+  journal_.reset();
+  folders_.clear();
+  files_.clear();
+  stale_.clear();
+  made_.clear();
+}
+
+void TExportFiles::OnLane(const QString& place, const QString& fileName, std::function<void(TRun& run)> work) {
+  if (!lane_) {
+    try {
+      lane_ = std::make_unique<TDriveLane>(place.isEmpty() ? QFileInfo(fileName).absolutePath() : place);
+    } catch (const std::system_error&) {
+      Fail(fileName, EAGAIN);
+    }
+    run_->Stopped = lane_->StopSignal();
+  }
+  const auto failure = std::make_shared<std::exception_ptr>();
+  if (!lane_->Run([run = run_, failure, work = std::move(work)] {
+        if (run->Stopped()) return; // given up: only its clean-up is left to do
+        try {
+          work(*run);
+        } catch (...) {
+          *failure = std::current_exception();
+        }
+      }))
+    Fail(fileName, kDriveSilentError);
+  if (*failure) std::rethrow_exception(*failure);
 }

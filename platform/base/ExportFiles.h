@@ -10,6 +10,7 @@
 class TAppendFile;
 class TJournalSettling;
 struct stat;
+class TDriveLane;
 class TDurableFile;
 class TFolder;
 enum class TSettled;
@@ -91,7 +92,8 @@ public:
   // nameOf(first + 1) ... up to the first number without a file go as well:
   // the further pages or pictures of an earlier, longer export of the same
   // name (another user's file of such a name stays). Raises Exception (at
-  // Keep) when one cannot be removed.
+  // Keep) when one cannot be removed. `nameOf` is asked on the run's own
+  // thread, also after the caller stopped waiting: it holds what it needs.
   void RemoveLaterNumbered(const std::function<QString(int number)>& nameOf, int first);
 
   // Every file takes its name, replacing a file of that name, and the files
@@ -101,7 +103,6 @@ public:
   void Keep();
   // Removes every file and made folder of the export.
   void Discard();
-  bool IsEmpty() const { return files_.empty() && made_.empty(); }
 
   // The folder of the user's journals (PrivateStateFolder's "exporty").
   static QString JournalFolder();
@@ -130,6 +131,11 @@ private:
     int Folder = 0;    // in folders_
     QString Leaf;      // its name in the folder
     QString Temporary; // hidden beside it
+    // Whether the user stopped waiting for its drive: its writer, which the
+    // drive may still hold (and with it the file), removes it then, and
+    // WaitForWriter waits for that.
+    std::function<bool()> Stopped;
+    std::function<void()> WaitForWriter;
   };
   struct TStale {
     std::function<QString(int number)> NameOf;
@@ -142,6 +148,8 @@ private:
   struct TStep;
   struct TJournal;
   struct TPlace;
+  // What the run holds and does on its lane.
+  struct TRun;
   [[noreturn]] static void Fail(const QString& fileName, int systemError);
   // Settles what this user's runs that are provably dead left
   // (ClearDeadRuns) on a program thread, waited for as `how` says
@@ -220,14 +228,6 @@ private:
   // Settles a dead run's renames as the judgement over the whole plan and
   // what its folders show says.
   static bool SettleDeadRenames(const QString& journal, const TJournal& seen, const std::vector<TPlace>& places);
-  // A rename of this run failed: every earlier file back, every new one gone
-  // (noted first); false when that could not be done whole.
-  bool UndoRenames(const std::vector<TStep>& steps);
-  // The steps as the judgement knows them.
-  std::vector<TPlannedStep> Planned(const std::vector<TStep>& steps) const;
-  // Moves the step's earlier file aside, where the folder makes no second
-  // names; noted in the journal before the first of its folder.
-  int MoveEarlierAside(const TStep& step);
   // The one way a journal goes: once what the run (or its settling) changed
   // in the reached folders is on the disk, so that a stick pulled right
   // after keeps it; where a sync fails the journal stays for a later run.
@@ -236,34 +236,23 @@ private:
   static bool HoldsNewDocument(const TFolder& opened, const std::vector<TStep>& steps, int folder);
   // The number of changes Keep makes for the steps, the syncs of their folders included.
   static int ChangesOf(const std::vector<TStep>& steps);
-  // The folders of this run as places to settle in.
-  std::vector<TPlace> Places() const;
-  // The run writes into `folder`: its journal notes the folder (started,
-  // and dead runs cleared, with the first). Returns the folder's number, or
-  // raises Exception naming `fileName`.
-  int Enter(std::shared_ptr<TFolder> folder, const QString& fileName);
-  void StartJournal(const QString& fileName);
   // Raises Exception (`refused`, and why) when the drive of `folder` does
   // not answer (Volumes' DriveAnswers), asked once for each folder of the
   // run: the export then touches nothing there.
   void ExpectDriveAnswers(const QString& folder, const QString& refused);
-  // A hidden name for `leaf` in the folder, free at this moment.
-  QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix) const;
-  // The path of the run's lock target, its folder's path and its name.
-  QString LockTarget() const;
-  // The renames and removals Keep makes, in order.
-  std::vector<TStep> Plan();
-  // Makes the steps' changes; returns their number.
-  int Commit(std::vector<TStep>& steps);
-  // Ends the run: its journal goes (RemoveJournal), unless some of its files could not be removed.
-  void EndRun(bool removeJournal);
+  // Does `work` on the run's lane (made for `place` at the first) and waits
+  // for it, raising here what it raised; raises Exception naming `fileName`
+  // where the user stopped waiting for the drive.
+  void OnLane(const QString& place, const QString& fileName, std::function<void(TRun& run)> work);
 
-  std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into
-  std::vector<TFile> files_;
-  std::vector<TStale> stale_;
-  std::vector<TMade> made_;     // outermost first
-  std::vector<int> movedAside_; // the folders where earlier files were moved aside
-  bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
-  QStringList answered_;        // the folders whose drive answered this run
-  std::unique_ptr<TAppendFile> journal_;
+  std::shared_ptr<TRun> run_;
+  // Everything the run does in its folders and its journal is done on a
+  // lane of its own (TDriveLane), so a drive that holds a write keeps the
+  // window free; only the drive's question stays with the caller.
+  std::unique_ptr<TDriveLane> lane_;
+  QStringList answered_; // the folders whose drive answered this run
+  QString firstFile_;    // the run's first file, its target
+  // Whether the user stopped waiting for a file's drive, by file: what the
+  // run drops then waits on its lane for that file's writer, not here.
+  std::vector<std::function<bool()>> fileStops_;
 };

@@ -127,6 +127,13 @@ int TFolder::Open(const QString& path) { return Walk(path, true, false, nullptr)
 
 int TFolder::OpenExact(const QString& path) { return Walk(path, false, false, nullptr); }
 
+int TFolder::OpenAgain(const TFolderIdentity& folder) {
+  if (const int error = OpenExact(folder.Path)) return error;
+  if (status_.st_dev == folder.Device && status_.st_ino == folder.Inode) return 0;
+  Close();
+  return ENOENT;
+}
+
 int TFolder::ResolveFile(const QString& path, QString& name) { return Walk(path, true, true, &name); }
 
 // Walks the path one name at a time from the root, each folder opened
@@ -211,6 +218,8 @@ int TFolder::Walk(const QString& path, bool followLinks, bool toFile, QString* n
 }
 
 QString TFolder::FilePath(const QString& name) const { return JoinPath(path_, name); }
+
+QString TFolderIdentity::FilePath(const QString& name) const { return JoinPath(Path, name); }
 
 bool TFolder::RefusesForeignRenames() const {
   return ::geteuid() != 0 && (status_.st_mode & S_ISVTX) != 0 && !IsUsersOwn(status_);

@@ -46,6 +46,16 @@ int ErrorAt(const QString& path, int systemError);
 // handle of their own; none when it cannot be read.
 QStringList EntryNamesIn(int folder);
 
+// A folder as another thread, with a table of descriptors of its own, opens
+// it again (TFolder::OpenAgain): its path, its links resolved, and what it is.
+struct TFolderIdentity {
+  QString Path;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  // The path of `name` in it, as TFolder::FilePath gives it.
+  QString FilePath(const QString& name) const;
+};
+
 // A folder opened once, so that every name the program takes in it stays in
 // that folder.
 class TFolder {
@@ -64,6 +74,12 @@ public:
   // Opens the folder `path` following no link at all (a path the program
   // recorded as it found it). Returns 0 or the error.
   int OpenExact(const QString& path);
+  // Opens the folder another TFolder opened, at its path, only while it is
+  // still that folder (not renamed or replaced since). Returns 0 or the
+  // error (ENOENT for another folder at its path).
+  int OpenAgain(const TFolderIdentity& folder);
+  // What OpenAgain takes.
+  TFolderIdentity Identity() const { return {path_, status_.st_dev, status_.st_ino}; }
 
   bool IsOpen() const { return descriptor_ >= 0; }
   // A descriptor for the *at calls (not for reading).

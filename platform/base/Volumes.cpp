@@ -95,6 +95,10 @@ std::shared_ptr<TAsked> Ask(const QByteArray& key, std::function<QByteArray()> a
   asked->Until = asked->Asked + wait;
   try {
     asked->Thread.emplace("vimek-volume", [asked, ask = std::move(ask)] {
+      // A table of descriptors of its own, copying only the standard three:
+      // a thread a driver holds keeps none of the program's (the
+      // single-instance guard, the database), whatever the process's end.
+      ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
       const QByteArray got = ask();
       TPending& pending = Pending();
       const std::lock_guard done(pending.Lock);
@@ -324,6 +328,13 @@ TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown) { return std::exchange(
 
 TDriveRefusalTold SetDriveRefusalTold(TDriveRefusalTold told) {
   return std::exchange(DriveRefusalTold(), std::move(told));
+}
+
+bool ShowDriveWait(const QString& folder, const std::function<bool()>& over, bool& stopped) {
+  const TDriveWaitShown& shown = DriveWaitShown();
+  if (!shown || !OnTheWindowsThread()) return false;
+  stopped = !over() && shown(folder, over);
+  return true;
 }
 
 bool DriveAnswers(const QString& path, const QString& refused) {

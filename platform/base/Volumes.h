@@ -99,6 +99,13 @@ TDriveWaitShown SetDriveWaitShown(TDriveWaitShown shown);
 using TDriveRefusalTold = std::function<void(const QString& text)>;
 TDriveRefusalTold SetDriveRefusalTold(TDriveRefusalTold told);
 
+// Shows, on the thread of the program's windows, that the program waits
+// for the drive of `folder` until `over` is true, as DriveAnswers shows its
+// wait (SetDriveWaitShown); `stopped` tells whether the user stopped
+// waiting. False where it shows nothing: on another thread, or where the
+// program shows no waits; the caller then waits without a word.
+bool ShowDriveWait(const QString& folder, const std::function<bool()>& over, bool& stopped);
+
 // Whether the drive that holds `path` (a file or folder, or one still to be
 // made in the nearest folder that is there) answers: its file system asked
 // on a thread of its own, as VolumeIdOf asks, and waited for kDriveWakeWait

@@ -276,12 +276,15 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
   } else if (Multipage) {
     files.Write(fileName, {}); // the pages are beside it; the target itself stays empty
   }
-  // An earlier run's pages and pictures beyond this run's go with the run's files taking their names.
+  // An earlier run's pages and pictures beyond this run's go with the run's
+  // files taking their names (named on the run's own thread: by value).
+  const QDir folder = Folder();
+  const QString prefix = FolderPrefix();
   files.RemoveLaterNumbered(
-      [this](int page) { return Folder().filePath(FolderPrefix() + QString::number(page) + QStringLiteral(".html")); },
+      [folder, prefix](int page) { return folder.filePath(prefix + QString::number(page) + QStringLiteral(".html")); },
       (Multipage ? pageCounter_ : 0) + 1);
   files.RemoveLaterNumbered(
-      [this](int picture) { return Folder().filePath(FolderPrefix() + QStringLiteral("img%1.jpg").arg(picture)); },
+      [folder, prefix](int picture) { return folder.filePath(prefix + QStringLiteral("img%1.jpg").arg(picture)); },
       pictureCounter_);
   files.Keep();
   if (OpenAfterExport)

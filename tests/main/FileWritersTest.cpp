@@ -34,6 +34,7 @@
 #include "util/RtStrUtils.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -276,9 +277,11 @@ QStringList Refusals(const std::vector<TWriter>& writers, const QString& folder,
     if (written.Succeeded) wrong << writer.Name + FW(": answered success");
     // The file, or one the writer writes with it and named after it (the
     // HTML table's page in "<name>.files", which the full disk refuses
-    // first).
+    // first; a further page "<name>0002.htm", written whole while the
+    // first page's bytes still gather for the drive).
     const QString named = QDir(folder).filePath(QFileInfo(path).completeBaseName());
-    if (writer.Says && !written.Message.contains(path) && !written.Message.contains(named + FW(".files/")))
+    const QRegularExpression withIt(QRegularExpression::escape(named) + FW("(\\.files/|\\d{4}\\.)"));
+    if (writer.Says && !written.Message.contains(path) && !written.Message.contains(withIt))
       wrong << writer.Name + FW(": the message does not name the file: ") + written.Message;
     if (written.Message.contains(FW("/.")))
       wrong << writer.Name + FW(": the message names a hidden file: ") + written.Message;
