@@ -66,7 +66,8 @@ TEST(OtherWorkstationHelper, DISABLED_AddsAMember) {
     QObject::connect(&input, &QSocketNotifier::activated, &waiting, &QEventLoop::quit);
     waiting.exec();
     f.activateWindow();
-    QTest::qWaitFor([&f] { return f.isActiveWindow(); }, kEventBoundMs);
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isActiveWindow(); }, kEventBoundMs))
+        << "the add dialog never became the active window, so typing would miss it";
     TypeInto(d.eDBMeno, QStringLiteral("Ján"));
     TypeInto(d.eDBPriezvisko, QStringLiteral("Nový"));
     TypeInto(d.eDBMesto, QStringLiteral("Trenčín"));

@@ -140,7 +140,7 @@ protected:
       form.btnEdit->click();
       form.SetModalResult(mrCancel);
     });
-    script.Then([this](TForm& f) {
+    script.Then([](TForm& f) {
       auto& designer = dynamic_cast<TrpDesignerForm&>(f);
       TrpView* year = nullptr;
       for (int i = 0; i < designer.Page->Count(); ++i)
