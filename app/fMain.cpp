@@ -695,12 +695,13 @@ std::optional<int> TfrmMain::ZistiVerziu() {
 }
 
 void TfrmMain::RefuseLoginWithoutRights() {
-  RedMessageDlg(QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
-                               "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu "
-                               "pridelil práva na tabuľky a procedúry programu, alebo v súbore nastavení %3 zadajte "
-                               "iné prihlasovacie meno.")
-                    .arg(IBD->LoginUserName(), IniSettings.Database, QDir::toNativeSeparators(IniSettings.IniFileName)),
-                TMsgDlgType::Error, mbOK, 0, mrOk);
+  RedMessageDlg(
+      QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
+                     "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu "
+                     "pridelil práva na tabuľky, procedúry a funkcie programu, alebo v súbore nastavení %3 zadajte "
+                     "iné prihlasovacie meno.")
+          .arg(IBD->LoginUserName(), IniSettings.Database, QDir::toNativeSeparators(IniSettings.IniFileName)),
+      TMsgDlgType::Error, mbOK, 0, mrOk);
   RequestTermination();
 }
 

@@ -1053,7 +1053,7 @@ TEST(StartupServerTest, ALoginWithoutGrantsIsToldItsRightsDoNotReachTheDatabase)
   EXPECT_EQ(dialogs.Requests()[0].Text,
             QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
                            "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu pridelil "
-                           "práva na tabuľky a procedúry programu, alebo v súbore nastavení %3 zadajte iné "
+                           "práva na tabuľky, procedúry a funkcie programu, alebo v súbore nastavení %3 zadajte iné "
                            "prihlasovacie meno.")
                 .arg(login.Name, name, folder.path() + QStringLiteral("/Vimek.ini")));
   EXPECT_TRUE(Organizacia.Nazov.isEmpty()) << "the start read on";
