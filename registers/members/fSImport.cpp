@@ -241,7 +241,7 @@ QString AskImportFileName(QWidget* owner, const QString& current) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("databázy členov (Cle*.dbf)"), QStringLiteral("databázový súbor DBF (*.dbf)"),
                          QStringLiteral("všetky súbory (*)")});
-  dialog.StartIn(current.isEmpty() ? QDir::homePath() : current);
+  dialog.StartIn(current); // none typed yet: the folder last used
   if (current.isEmpty()) dialog.selectFile(QStringLiteral("Cle*.dbf"));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.Chosen();

@@ -75,9 +75,8 @@ QMap<QString, QByteArray> Held(const QString& folder) {
   return held;
 }
 
-// The sources of the program that make a save dialog.
-QStringList SourcesWithSaveDialogs() {
-  const QRegularExpression saveDialog(SD("AcceptSave|TFileDialog::SaveFileName\\("));
+// The sources of the program (not its tests or the dialog's own) that hold `pattern`.
+QStringList ProgramSourcesHolding(const QRegularExpression& pattern) {
   const QDir root(SourcePath(QString()));
   QStringList found;
   for (QDirIterator it(root.path(), {SD("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -86,11 +85,15 @@ QStringList SourcesWithSaveDialogs() {
         relative.startsWith(SD("bench/")) || relative.startsWith(SD("fuzz/")) || relative.startsWith(QLatin1Char('.')))
       continue;
     QFile file(it.filePath());
-    if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(saveDialog))
-      found.append(relative);
+    if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(pattern)) found.append(relative);
   }
   found.sort();
   return found;
+}
+
+// The sources of the program that make a save dialog.
+QStringList SourcesWithSaveDialogs() {
+  return ProgramSourcesHolding(QRegularExpression(SD("AcceptSave|TFileDialog::SaveFileName\\(")));
 }
 
 class SaveDialogs : public ::testing::Test {
@@ -255,6 +258,16 @@ TEST_F(SaveDialogs, EachAsksForTheFileItWritesAndNieKeepsEveryFile) {
     EXPECT_EQ(after, before) << "no other file";
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dialog given no place of its own opens where the user last chose a
+// file (TFileDialog::StartIn); a caller that gives it the home instead
+// sends the user back there at every start.
+TEST(FileDialogStarts, NoDialogIsSentHomeInsteadOfTheFolderLastUsed) {
+  EXPECT_EQ(ProgramSourcesHolding(
+                QRegularExpression(SD("(StartIn|OpenFileName|SaveFileName|ExistingFolder)\\([^;]*homePath\\(\\)"))),
+            QStringList())
+      << "a file dialog started in the home rather than the folder last used";
 }
 
 } // namespace
