@@ -216,6 +216,13 @@ void TfrmInfo::FillDatabase() {
 void TfrmInfo::btnOkClick() { SetModalResult(mrOk); }
 
 void TfrmInfo::btnDesktopIconClick() {
+  // A shortcut of the same name may be the user's own, changed or of another
+  // copy of the program: it is replaced only when he says so.
+  const QString existing = ShellLinkPathInFolder(0, ProductShortName() + QStringLiteral(".lnk"));
+  if (!existing.isEmpty() && QFileInfo::exists(existing) &&
+      MessageDlg(QStringLiteral("Zástupca na ploche %1 už existuje. Chcete ho nahradiť?").arg(existing),
+                 TMsgDlgType::Confirmation, mbYes | mbNo, mrNo) != mrYes)
+    return;
   if (CreateDesktopShortcut(ProductShortName(), ProductShortName()))
     MessageDlg(QStringLiteral("Zástupca na ploche bol úspešne vytvorený."), TMsgDlgType::Information, mbOK);
   else

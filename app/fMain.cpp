@@ -16,6 +16,7 @@
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ProgramDatabase.h"
 #include "db/UnitOfWork.h"
 #include "forms/AbandonedRows.h"
 #include "forms/AppContext.h"
@@ -611,26 +612,25 @@ TOtherAttachments TfrmMain::OtherAttachmentsWithinWait() {
 }
 
 bool TfrmMain::CheckVersion() {
-  const int supported = SupportedVersion();
-  std::optional<int> read = ZistiVerziu();
-  if (!read) return false;
-  quint16 version = quint16(*read);
-  if (version < supported) {
+  std::optional<TProgramDatabase> database = ZistiVerziu();
+  if (!database) return false;
+  if (database->Fit == TProgramDatabase::TFit::Older) {
     ShowUpgradeForm();
     if (TerminationRequested()) return false;
-    read = ZistiVerziu();
-    if (!read) return false;
-    version = quint16(*read);
-    if (version < supported) {
-      RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3010")), {version, supported}),
-                    TMsgDlgType::Error, mbOK, 0, mrOk);
+    database = ZistiVerziu();
+    if (!database) return false;
+    if (database->Fit == TProgramDatabase::TFit::Older) {
+      RedMessageDlg(
+          FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3010")), {database->Version, database->Supported}),
+          TMsgDlgType::Error, mbOK, 0, mrOk);
       RequestTermination();
       return false;
     }
   }
-  if (version > supported) {
-    RedMessageDlg(FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3009")), {version, supported}),
-                  TMsgDlgType::Error, mbOK, 0, mrOk);
+  if (database->Fit == TProgramDatabase::TFit::Newer) {
+    RedMessageDlg(
+        FormatIntegers(ProgramResources::Text(QStringLiteral("ERR3009")), {database->Version, database->Supported}),
+        TMsgDlgType::Error, mbOK, 0, mrOk);
     RequestTermination();
     return false;
   }
@@ -668,12 +668,11 @@ void TfrmMain::PurgeAndReadSettings(const TOtherAttachments& others) {
     *target = NastaveniaStringRead(QLatin1String(key));
 }
 
-std::optional<int> TfrmMain::ZistiVerziu() {
+std::optional<TProgramDatabase> TfrmMain::ZistiVerziu() {
+  TProgramDatabase database;
   try {
-    int version = 0;
     RunUnitOfWork(
-        *IBDT, [&] { version = AppData::SchemaVersion(*ibs); }, nullptr);
-    return version;
+        *IBDT, [&] { database = JudgeProgramDatabase(*ibs, SupportedVersion()); }, nullptr);
   } catch (const std::exception& error) {
     // Taken for 0, the version would offer an upgrade of a database that
     // is newer or not the program's, under a login that may not change it.
@@ -692,6 +691,16 @@ std::optional<int> TfrmMain::ZistiVerziu() {
     RequestTermination();
     return std::nullopt;
   }
+  // Another program's database: no upgrade is offered on it.
+  if (database.Fit == TProgramDatabase::TFit::Foreign) {
+    RedMessageDlg(QStringLiteral("Databáza %1 %2, preto s ňou program nemôže pracovať a ukončí sa. V súbore "
+                                 "nastavení %3 skontrolujte, ktorú databázu má program otvoriť.")
+                      .arg(IniSettings.Database, database.Why(), QDir::toNativeSeparators(IniSettings.IniFileName)),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    RequestTermination();
+    return std::nullopt;
+  }
+  return database;
 }
 
 void TfrmMain::RefuseLoginWithoutRights() {

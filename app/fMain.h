@@ -1,6 +1,7 @@
 #pragma once
 #include "app/BackgroundOpen.h"
 #include "core/ui/Form.h"
+#include "db/ProgramDatabase.h"
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -49,10 +50,12 @@ public:
   // Version check and upgrade, function-library check, selection-set purge
   // and the settings table, stopping as soon as termination is requested.
   void IBDAfterConnect();
-  // The database's schema version: max(VERSION) of DATABASE_UPDATES, 0 when
-  // it has no row; none when it cannot be read, which is told and asks the
+  // The database's schema version (max(VERSION) of DATABASE_UPDATES, 0 when
+  // it has no row) and whether the program can open or upgrade it, judged as
+  // a restore judges a backup (JudgeProgramDatabase); none when it cannot be
+  // read or the database is another program's, which is told and asks the
   // program to end.
-  std::optional<int> ZistiVerziu();
+  std::optional<TProgramDatabase> ZistiVerziu();
   // Requires the server function library at version 1.4 or later (message 3020).
   void Kontrola_Kalim_UDF();
 

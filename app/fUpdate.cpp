@@ -3,6 +3,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ProgramDatabase.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
 #include "forms/AppData.h"
@@ -102,8 +103,7 @@ int TfrmUpdate::ZistiVerziu() {
     // transaction of its own.
     int version = 0;
     RunUnitOfWork(
-        *ibt1, [&] { version = AppData::SchemaVersion(*ib1); }, nullptr, TWorkEnd::Commit,
-        TWorkFailure::EndTransaction);
+        *ibt1, [&] { version = ReadSchemaVersion(*ib1); }, nullptr, TWorkEnd::Commit, TWorkFailure::EndTransaction);
     return version;
   } catch (const std::exception&) {
     ib1->Close();

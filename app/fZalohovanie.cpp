@@ -10,10 +10,12 @@
 #include "db/IBDatabaseInfo.h"
 #include "db/IBError.h"
 #include "db/IBServices.h"
+#include "db/ProgramDatabase.h"
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
 #include "forms/Messages.h"
 #include "forms/ServiceFailure.h"
+#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
 #include "platform/base/Volumes.h"
@@ -29,6 +31,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <system_error>
 
 namespace {
 
@@ -37,6 +41,33 @@ constexpr qint64 kProgressStep = 1024 * 1024;
 // How long the start of the program waits for a server that is away before
 // it gives up finishing an interrupted restore.
 constexpr int kStartWaitMs = 5000;
+
+// What the drive tells of the file a backup would replace.
+struct TExistingFile {
+  bool Regular = false; // a file (through a link too), not a folder
+  QDateTime Written;
+};
+
+// Asks the drive of the backup folder about `path` on a lane of its own, the
+// wait shown with Storno: a stick whose driver waits on a failing disk would
+// hold the window's thread for as long. False when the drive did not answer
+// or the user stopped waiting.
+bool ExistingFileOf(const QString& path, TExistingFile& existing) {
+  const auto answer = std::make_shared<TExistingFile>();
+  try {
+    TDriveLane lane(QFileInfo(path).absolutePath());
+    if (!lane.Run([path, answer] {
+          const QFileInfo info(path);
+          answer->Regular = info.isFile();
+          if (answer->Regular) answer->Written = info.lastModified();
+        }))
+      return false;
+  } catch (const std::system_error&) {
+    return false;
+  }
+  existing = *answer;
+  return true;
+}
 
 } // namespace
 
@@ -212,10 +243,12 @@ bool TfrmZalohovanie::RunService(TServiceTask task,
   return done;
 }
 
-QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
+QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) const {
   switch (failure.State()) {
   case ERestoreFailed::TState::Untouched:
     break;
+  case ERestoreFailed::TState::NotProgramsDatabase:
+    return NotProgramsDatabaseText(failure.Cause());
   case ERestoreFailed::TState::OtherUser:
     return QStringLiteral("Obnovenie databázy bolo zastavené, lebo sa k databáze medzitým pripojil iný užívateľ. "
                           "Databáza zostala taká, aká bola pred obnovením, aj s jeho zmenami. Požiadajte ostatných "
@@ -247,14 +280,62 @@ QString TfrmZalohovanie::RestoreFailureText(const ERestoreFailed& failure) {
   return ServiceFailureText(TServiceTask::Restore, failure.Cause());
 }
 
+QString TfrmZalohovanie::NotProgramsDatabaseText(const std::exception_ptr& cause) const {
+  TProgramDatabase judged;
+  try {
+    std::rethrow_exception(cause);
+  } catch (const EProgramDatabaseRefused& refusal) {
+    judged = refusal.Judged();
+  } catch (...) {
+  }
+  const QString advice =
+      judged.Fit == TProgramDatabase::TFit::Newer
+          ? QStringLiteral("Obnoviť z nej databázu môže len novšia verzia programu; tento program obnoví zálohu "
+                           "svojej verzie alebo staršej.")
+          : QStringLiteral("Je to zrejme záloha iného programu; vyberte zálohu databázy tohto programu.");
+  return QStringLiteral("Zo súboru %1 nemožno obnoviť databázu programu: databáza v ňom %2. %3 Databáza programu "
+                        "zostala taká, aká bola pred obnovením, a program s ňou pracuje ďalej.")
+      .arg(eSubor->text(), judged.Why(), advice);
+}
+
+bool TfrmZalohovanie::RefuseProgramsOwnName() {
+  if (!TDatabaseRestore::IsWorkFileName(eSubor->text()) &&
+      !eSubor->text().endsWith(UnfinishedBackupSuffix, Qt::CaseInsensitive))
+    return false;
+  RedMessageDlg(QStringLiteral("Do súboru %1 nemožno zálohovať: tak program pomenúva svoje vlastné súbory v priečinku "
+                               "záloh (bezpečnostné zálohy pred obnovením, nedokončené zálohy, záznamy o obnovení), "
+                               "ktoré sám nahrádza a odstraňuje. Zvoľte iný názov súboru.")
+                    .arg(eSubor->text()),
+                TMsgDlgType::Error, mbOK, 0, mrOk);
+  return true;
+}
+
+bool TfrmZalohovanie::MayReplaceBackup(const QString& backupFile) {
+  TExistingFile existing;
+  if (!ExistingFileOf(backupFile, existing)) {
+    RedMessageDlg(QStringLiteral("Zálohovanie do súboru %1 sa teraz nedá vykonať: %2.")
+                      .arg(QDir::toNativeSeparators(backupFile), DriveSilenceReason()),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    return false;
+  }
+  // A folder of the name is left to the backup, which names it as it fails.
+  if (!existing.Regular) return true;
+  return RedMessageDlg(QStringLiteral("Súbor %1 z %2 už existuje. Chcete ho nahradiť?")
+                           .arg(QDir::toNativeSeparators(backupFile),
+                                existing.Written.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                       TMsgDlgType::Confirmation, mbYes | mbNo, 0, mrNo) == mrYes;
+}
+
 void TfrmZalohovanie::btnZalohujClick() {
-  if (eSubor->ValidationFailed() ||
+  if (eSubor->ValidationFailed() || RefuseProgramsOwnName() ||
       !DriveAnswers(FullBackupFileName(),
                     QStringLiteral("Zálohovanie do súboru %1 sa teraz nedá vykonať").arg(FullBackupFileName())) ||
       !EnsureBackupFolder())
     return;
-  RemoveUnfinishedBackup();
   const QString backupFile = FullBackupFileName();
+  // The last good backup is the user's: replaced only when he says so.
+  if (!MayReplaceBackup(backupFile)) return;
+  RemoveUnfinishedBackup();
   const bool done = RunService(TServiceTask::Backup, [&](TIBServices& services, const QString& database) {
     AppendLine(QStringLiteral("Zálohovanie databázy %1 do súboru %2").arg(database, backupFile));
     qint64 shown = -1;

@@ -2,6 +2,7 @@
 #include "core/ui/Form.h"
 #include "forms/ServiceFailure.h"
 #include <QtCore/QStringList>
+#include <exception>
 #include <functional>
 
 class ERestoreFailed;
@@ -40,12 +41,15 @@ QString UnsettledRestoreText(const QString& unsettled);
 // the connection and takes the restore from it, so the folder is this
 // workstation's wherever the server runs. The connection is closed while a
 // service runs and opened again afterwards, except after a restore left the
-// database shut for the next start. A backup is written under its name with
+// database shut for the next start. A backup that would replace a file asks
+// first, naming it and when it was written, and refuses the names the
+// program keeps for files of its own; it is written under its name with
 // UnfinishedBackupSuffix, readable by its owner only, and renamed only once
 // complete (WriteBackupFile); the leftover of an interrupted one is removed,
 // the user told, when the form opens or the next backup starts. A restore
 // refuses such a file, asks first, refuses while other users are connected,
-// and replaces the database only with a completely restored copy, nobody
+// and replaces the database only with a completely restored copy that is
+// this program's database at a version it can open or upgrade, nobody
 // attaching meanwhile (TDatabaseRestore). Every failure is told in Slovak
 // with its cause, what to do, and the server's text.
 class TfrmZalohovanie : public TForm {
@@ -84,7 +88,17 @@ private:
   // reports its outcome; true when it succeeded.
   // A failure is told in Slovak with the server's text as a detail.
   bool RunService(TServiceTask task, const std::function<void(TIBServices&, const QString& database)>& service);
-  static QString RestoreFailureText(const ERestoreFailed& failure);
+  QString RestoreFailureText(const ERestoreFailed& failure) const;
+  // Why the backup file was refused: it holds no database this program can
+  // take (EProgramDatabaseRefused), and what to do.
+  QString NotProgramsDatabaseText(const std::exception_ptr& cause) const;
+  // A file name the program gives files of its own in the backup folder,
+  // which it replaces and removes itself, is refused for a backup, told.
+  bool RefuseProgramsOwnName();
+  // Whether the backup may be written to `backupFile`: no file is there, or
+  // the user agreed to replace the one there, named with when it was
+  // written; its drive asked off the window's thread.
+  bool MayReplaceBackup(const QString& backupFile);
   // The safety backups of `database` in the backup folder, as a paragraph to
   // add to a message; empty for a local file (SafetyBackupsText).
   QString SafetyBackupsOf(const QString& database, bool restoreFinished = false) const;

@@ -1,4 +1,5 @@
 #include "console/StatementThread.h"
+#include "core/LeftThreads.h"
 #include "core/ProgramThread.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/IBDatabase.h"
@@ -6,7 +7,7 @@
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
-#include <QtCore/QDeadlineTimer>
+#include "platform/base/ProgramEnd.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 using TEnd = TStatementThread::TEnd;
 
@@ -72,60 +72,21 @@ struct TStatementShared {
 
 namespace {
 
-// A statement the window went on without, and its thread, which ends once
-// the statement has.
-struct TLeftStatement {
-  std::shared_ptr<TStatementShared> Shared;
-  std::unique_ptr<TProgramThread> Thread;
-};
+// The statements the window went on without, and their threads, each of
+// which ends once its statement has.
+TLeftThreads& LeftStatements() {
+  static auto* left = new TLeftThreads;
+  return *left;
+}
 
-// The statements left running. A thread is joined once a later statement
-// finds it done, or at the program's end.
-class TLeftStatements {
-public:
-  void Add(TLeftStatement left) {
-    const QMutexLocker lock(&mutex_);
-    left_.push_back(std::move(left));
-  }
-  // Joins the threads that are done; answers whether none is left.
-  bool JoinDone() {
-    // Made before the lock, so it joins its threads once the lock is let go.
-    std::vector<TLeftStatement> done;
-    const QMutexLocker lock(&mutex_);
-    for (auto it = left_.begin(); it != left_.end();) {
-      if (it->Shared->ThreadDone) {
-        done.push_back(std::move(*it));
-        it = left_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return left_.empty();
-  }
-  void JoinAll() {
-    std::vector<TLeftStatement> all;
-    const QMutexLocker lock(&mutex_);
-    all.swap(left_);
-    // The lock is let go before `all` joins.
-  }
-  bool EndAll(std::chrono::milliseconds grace) {
-    {
-      const QMutexLocker lock(&mutex_);
-      for (const TLeftStatement& left : left_)
-        left.Shared->Abandon();
-    }
-    const QDeadlineTimer deadline(grace);
-    while (!JoinDone()) {
-      if (deadline.hasExpired()) return false;
-      QThread::msleep(10);
-    }
-    return true;
-  }
+// Enough for a server's connection to close and its statement's thread to
+// end; the embedded engine does not let go within any wait a user accepts.
+constexpr std::chrono::milliseconds kProgramEndGrace{500};
 
-private:
-  QMutex mutex_;
-  std::vector<TLeftStatement> left_;
-};
+// At the program's end: every statement left running has its connection
+// dropped, which rolls its work back; whether all have let go. One the
+// embedded engine still holds is left to the process's end.
+bool StatementsEndAtProgramEnd() { return LeftStatements().LetAllGo(kProgramEndGrace); }
 
 QMutex sendingHookMutex;
 std::function<void()> sendingHook;
@@ -137,13 +98,6 @@ void RunSendingHook() {
     hook = sendingHook;
   }
   if (hook) hook();
-}
-
-// Made once and never destroyed, so that nothing of it runs after main():
-// the program's end deals with what is left (EndStatementsLeftRunning).
-TLeftStatements& LeftStatements() {
-  static auto* left = new TLeftStatements;
-  return *left;
 }
 
 // While the statement's own calls run, a stop cancels them; not the roll-back
@@ -395,7 +349,11 @@ void TStatementThread::Wait(const std::function<void()>& runsOn) {
     shared_->Wake = nullptr;
     left = shared_->Left = !shared_->Ended;
   }
-  if (left) LeftStatements().Add({shared_, std::move(thread_)});
+  if (left) {
+    MayWaitAtProgramEnd(StatementsEndAtProgramEnd);
+    LeftStatements().Add({std::move(thread_), [shared = shared_] { return bool(shared->ThreadDone); },
+                          [shared = shared_] { shared->Abandon(); }});
+  }
 }
 
 void TStatementThread::Stop(std::chrono::milliseconds grace) {
@@ -426,7 +384,7 @@ std::exception_ptr TStatementThread::Failure() const {
 void TStatementThread::WaitForStatementsLeftRunning() { LeftStatements().JoinAll(); }
 
 bool TStatementThread::EndStatementsLeftRunning(std::chrono::milliseconds grace) {
-  return LeftStatements().EndAll(grace);
+  return LeftStatements().LetAllGo(grace);
 }
 
 void TStatementThread::SetSendingHook(std::function<void()> hook) {

@@ -274,7 +274,7 @@ void TfrmServis::FormCreate() {
 
 void TfrmServis::FormDestroy() {
   fp->WriteInteger(pageIndexValue, pc1->currentIndex());
-  StoreSqlCommand();
+  KeepSqlCommandAtDestruction();
 }
 
 void TfrmServis::FormCloseQuery(bool& canClose) {
@@ -284,7 +284,7 @@ void TfrmServis::FormCloseQuery(bool& canClose) {
     StopStatementToClose();
     return;
   }
-  canClose = btnGo->isEnabled();
+  canClose = btnGo->isEnabled() && SqlCommandKeptToClose();
 }
 
 bool TfrmServis::FormKeyDown(QKeyEvent* event) {

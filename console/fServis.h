@@ -210,9 +210,16 @@ private:
   void SetProperty(const std::function<void(TIBServices&, const QString& database)>& change, bool exclusive);
 
   // The SQL console's text, kept in its file beside the settings store (in
-  // the placement store while the file cannot be read or written).
+  // the placement store while the file cannot be read).
   void RestoreSqlCommand();
-  void StoreSqlCommand();
+  // Keeps the text; returns why it could not, in the console's words (the
+  // file then stays as it was), or nothing once it is kept.
+  QString KeepSqlCommand();
+  // Closing: a text that could not be kept is told, and the window stays
+  // open with it unless the user lets the text go. False to stay open.
+  bool SqlCommandKeptToClose();
+  // The form freed without its close: the text is kept where it fits.
+  void KeepSqlCommandAtDestruction();
   // The rows of the console's last select, which the result grid shows, one
   // column for each field, while the console's page is shown; none after
   // any other statement and once the page is left.
@@ -270,4 +277,6 @@ private:
   // The console's file as it was read: what closing compares the text with
   // and writes it back like.
   TSqlCommandFile sqlCommandFile_;
+  // The user closed the window without the text it could not keep.
+  bool sqlCommandLetGo_ = false;
 };

@@ -84,14 +84,22 @@ TSqlCommandFile ReadSqlCommandFile() {
 }
 
 // Written in code page 1250 when the file came so and the code page holds
-// the text, else in UTF-8, with the byte-order mark the file had.
-bool WriteSqlCommandFile(const QString& text, const TSqlCommandFile& read) {
+// the text, else in UTF-8, with the byte-order mark the file had. Returns 0
+// or the error that kept it from being written (the earlier file then stays
+// as it was); once written, `read` is what the file now holds.
+int WriteSqlCommandFile(const QString& text, TSqlCommandFile& read) {
   const QString path = SqlCommandFilePath();
-  const QByteArray bytes = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0
-                               ? Cp1250::Encode(text)
-                               : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
-  return PrivateFolder(QFileInfo(path).path()) == 0 && StandsDone(WriteFileDurably(path, bytes));
+  const bool cp1250 = read.Cp1250 && Cp1250::FirstUnencodable(text) < 0;
+  const QByteArray bytes = cp1250 ? Cp1250::Encode(text) : (read.Utf8Bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
+  if (const int error = PrivateFolder(QFileInfo(path).path())) return error;
+  const int error = WriteFileDurably(path, bytes);
+  if (!StandsDone(error)) return error;
+  read.State = TSqlCommandFile::TState::Read;
+  read.Text = text;
+  read.Cp1250 = cp1250;
+  return 0;
 }
+
 const QString statementDone = QStringLiteral("OK. SQL príkaz úspešne vykonaný.");
 const QString statementFailed = QStringLiteral("CHYBA!!! Neplatný príkaz jazyka SQL.");
 const QString statementConnectionLost = QStringLiteral("CHYBA!!! Spojenie s databázou sa prerušilo.");
@@ -372,23 +380,48 @@ void TfrmServis::RestoreSqlCommand() {
   e21Change();
 }
 
-void TfrmServis::StoreSqlCommand() {
-  // A file that could not be read is left as it is: writing the text over it
-  // would lose what the console never showed.
-  const bool unreadable = sqlCommandFile_.State == TSqlCommandFile::TState::Unreadable;
-  if (!unreadable) {
+QString TfrmServis::KeepSqlCommand() {
+  const QString path = QDir::toNativeSeparators(SqlCommandFilePath());
+  if (sqlCommandFile_.State != TSqlCommandFile::TState::Unreadable) {
     const QString text = e21->Lines().SavedTextAfterLoading(sqlCommandFile_.Text);
-    // An unchanged text leaves the file untouched.
-    const bool unchanged = sqlCommandFile_.State == TSqlCommandFile::TState::Read && text == sqlCommandFile_.Text;
-    if (unchanged || WriteSqlCommandFile(text, sqlCommandFile_)) {
-      if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
-      return;
-    }
+    // An unchanged text leaves the file untouched, and no text makes none.
+    const bool unchanged =
+        sqlCommandFile_.State == TSqlCommandFile::TState::Read ? text == sqlCommandFile_.Text : text.isEmpty();
+    const int error = unchanged ? 0 : WriteSqlCommandFile(text, sqlCommandFile_);
+    if (!StandsDone(error))
+      return QStringLiteral("Text SQL editora sa nepodarilo uložiť do súboru %1: %2. Súbor zostal taký, aký bol.")
+          .arg(path, FileErrorReason(ErrorAt(SqlCommandFilePath(), error)));
+    // The file holds the text now; a text the store kept is in it too.
+    if (!fp->ReadString(sqlCommandValue, QString()).isEmpty()) fp->WriteString(sqlCommandValue, QString());
+    return QString();
   }
-  // Without the file the store keeps the text; a file that was read goes,
-  // since the text holds it already.
-  if (!unreadable) RemoveFileDurably(SqlCommandFilePath());
-  fp->WriteString(sqlCommandValue, e21->Text());
+  // A file that could not be read is left as it is: writing the text over it
+  // would lose what the console never showed. The store keeps the text.
+  const QString text = e21->Text();
+  if (fp->ReadString(sqlCommandValue, QString()) == text || fp->WriteString(sqlCommandValue, text)) return QString();
+  return QStringLiteral("Text SQL editora sa nepodarilo uložiť: súbor %1 sa nedá prečítať a nastavenia programu sa "
+                        "nedajú zapísať do súboru %2. Súbor zostal taký, aký bol.")
+      .arg(path, QDir::toNativeSeparators(TRegistry::RootFilePath(TRegRoot::CurrentUser)));
+}
+
+bool TfrmServis::SqlCommandKeptToClose() {
+  const QString failure = KeepSqlCommand();
+  if (failure.isEmpty()) return true;
+  // The window stays open with the text, unless the user lets the text go.
+  sqlCommandLetGo_ =
+      MessageDlg(failure + QStringLiteral("\r\n\r\nChcete okno zavrieť a napísaný text zahodiť? Pri voľbe Nie okno "
+                                          "zostane otvorené aj s textom; keď príčinu odstránite (napríklad uvoľníte "
+                                          "miesto na disku), zavrite ho znova a text sa uloží."),
+                 TMsgDlgType::Warning, mbYes | mbNo, mrNo) == mrYes;
+  return sqlCommandLetGo_;
+}
+
+void TfrmServis::KeepSqlCommandAtDestruction() {
+  if (sqlCommandLetGo_) return;
+  // Freed without its close (the program ends): nobody is asked, so the
+  // text the file could not take goes to the store where it fits, and
+  // follows the file's text at the next opening; the file stays as it was.
+  if (!KeepSqlCommand().isEmpty()) fp->WriteString(sqlCommandValue, e21->Text());
 }
 
 void TfrmServis::e21Change() { btnExecSQL->setEnabled(!statementRunning_ && !e21->Text().trimmed().isEmpty()); }

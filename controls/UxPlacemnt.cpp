@@ -234,8 +234,8 @@ QString TUxFormPlacement::ReadString(const QString& ident, const QString& defaul
   return ReadSectionString(Section(), ident, defaultValue);
 }
 
-void TUxFormPlacement::WriteString(const QString& ident, const QString& value) {
-  WriteSectionString(Section(), ident, value);
+bool TUxFormPlacement::WriteString(const QString& ident, const QString& value) {
+  return WriteSectionString(Section(), ident, value);
 }
 
 int TUxFormPlacement::ReadInteger(const QString& ident, int defaultValue) {

@@ -74,9 +74,10 @@ public:
   // Per-form values. Reads give `defaultValue` when the value is missing
   // (integers also when it is not a decimal number); writes create the
   // section. A write the registry refuses is told by the registry's own word
-  // (platform/RegistryRefusals.h), once, and the form goes on.
+  // (platform/RegistryRefusals.h), once, and the form goes on; WriteString
+  // answers false then, for a value the form cannot do without.
   QString ReadString(const QString& ident, const QString& defaultValue = QString());
-  void WriteString(const QString& ident, const QString& value);
+  bool WriteString(const QString& ident, const QString& value);
   int ReadInteger(const QString& ident, int defaultValue = 0);
   void WriteInteger(const QString& ident, int value);
 

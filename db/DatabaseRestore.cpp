@@ -8,14 +8,17 @@
 #include "db/IBQuery.h"
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
+#include "db/ProgramDatabase.h"
 #include "db/RestoreNote.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
+#include "platform/base/ProgramVersion.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <optional>
 
@@ -43,6 +46,18 @@ bool OtherUserHolds(const std::exception_ptr& error) {
   } catch (...) {
   }
   return false;
+}
+
+// Why a restore stopped before it touched the database.
+ERestoreFailed::TState StoppedState(const std::exception_ptr& cause) {
+  if (OtherUserHolds(cause)) return ERestoreFailed::TState::OtherUser;
+  try {
+    std::rethrow_exception(cause);
+  } catch (const EProgramDatabaseRefused&) {
+    return ERestoreFailed::TState::NotProgramsDatabase;
+  } catch (...) {
+  }
+  return ERestoreFailed::TState::Untouched;
 }
 
 // The server stopped or not reached: it may be back in a while.
@@ -91,8 +106,9 @@ ERestoreFailed& ERestoreFailed::WithUnsettled(QString unsettled) {
 
 TDatabaseRestore::TDatabaseRestore(TIBServices& services, QString connectionName, QString file, QString userName,
                                    QString password, QString workFolder)
-    : services_(services), connectionName_(std::move(connectionName)), file_(std::move(file)),
-      userName_(std::move(userName)), password_(std::move(password)), workFolder_(std::move(workFolder)) {}
+    : SupportedVersion(SupportedSchemaVersion()), services_(services), connectionName_(std::move(connectionName)),
+      file_(std::move(file)), userName_(std::move(userName)), password_(std::move(password)),
+      workFolder_(std::move(workFolder)) {}
 
 bool TDatabaseRestore::Remote() const { return TIBDatabase::IsRemoteName(connectionName_); }
 
@@ -120,6 +136,17 @@ QStringList TDatabaseRestore::SafetyBackups(const QString& connectionName, const
   for (const QFileInfo& file : QDir(pattern.path()).entryInfoList({wildcard}, QDir::Files | QDir::Hidden, QDir::Time))
     backups << file.filePath();
   return backups;
+}
+
+bool TDatabaseRestore::IsWorkFileName(const QString& fileName) {
+  // SafetySuffix, NewSafetySuffix, the dated names SetNewSafetyBackupAside
+  // gives, and PendingSuffix.
+  static const QRegularExpression safety(
+      QRegularExpression::escape(SafetySuffix.chopped(QStringLiteral(".fbk").size())) +
+          QStringLiteral("(\\..*)?\\.fbk$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString name = QFileInfo(fileName).fileName();
+  return safety.match(name).hasMatch() || name.endsWith(PendingSuffix, Qt::CaseInsensitive);
 }
 
 QString TDatabaseRestore::PendingFile() const { return WorkFile(workFolder_, connectionName_, PendingSuffix); }
@@ -265,15 +292,13 @@ void TDatabaseRestore::StopUntouched(std::exception_ptr cause) {
   Discard();
   // This restore's safety backup, when it was made, is the database as it still is.
   if (RemoveSettling(NewSafetyBackup())) RemovePending();
-  throw ERestoreFailed(OtherUserHolds(cause) ? ERestoreFailed::TState::OtherUser : ERestoreFailed::TState::Untouched,
-                       cause)
-      .WithUnsettled(unsettled_);
+  throw ERestoreFailed(StoppedState(cause), cause).WithUnsettled(unsettled_);
 }
 
 void TDatabaseRestore::RestoreCopy(QIODevice& backup) {
   // Over a copy a killed restore may have left.
   RestoreInto(backup, file_ + RestoringSuffix);
-  OpenAndClose(file_ + RestoringSuffix);
+  JudgeCopy(file_ + RestoringSuffix);
 }
 
 void TDatabaseRestore::RestoreInto(QIODevice& backup, const QString& target) {
@@ -641,6 +666,28 @@ void TDatabaseRestore::OpenAndClose(const QString& file) {
   database.Open();
   RefuseUnlessOnline(database);
   database.Close();
+}
+
+void TDatabaseRestore::JudgeCopy(const QString& copy) {
+  TIBDatabase database;
+  database.SetDatabaseName(ConnectionTo(copy));
+  database.SetUserName(userName_);
+  database.SetPassword(password_);
+  database.Open();
+  RefuseUnlessOnline(database);
+  TProgramDatabase judged;
+  {
+    TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);
+    transaction.StartTransaction();
+    TIBQuery query;
+    query.SetDatabase(&database);
+    query.SetTransaction(&transaction);
+    // A database the program cannot open would end every start after it.
+    judged = JudgeProgramDatabase(query, SupportedVersion);
+    transaction.Commit();
+  }
+  database.Close();
+  if (!judged.Opens()) throw EProgramDatabaseRefused(judged);
 }
 
 QString TDatabaseRestore::ConnectionTo(const QString& file) const {

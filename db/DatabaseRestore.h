@@ -19,8 +19,11 @@ class TIBServices;
 //   restore with its work kept; from then on everyone who tries to attach is
 //   refused with the shutdown error (TDatabaseErrorCause::ShutDown);
 // - the backup is restored under a new name beside the database
-//   (RestoringSuffix) and opened, which proves it complete; whatever goes
-//   wrong there touches nothing else, and the copy is dropped in any case;
+//   (RestoringSuffix) and opened, which proves it complete, and judged to be
+//   this program's database at a version it can open or upgrade
+//   (JudgeProgramDatabase); whatever goes wrong there, another program's
+//   backup or a newer version's among it, touches nothing else, and the copy
+//   is dropped in any case;
 // - a local file is replaced by renaming the copy over it, which is all or
 //   nothing, while the engine of this process still holds the file, so no
 //   other program can have opened it meanwhile;
@@ -65,6 +68,9 @@ public:
   int BringBackWaitMs = 120000;
   // How long the start waits for the server to tell the database's state.
   int MonitoringWaitMs = 5000;
+  // The schema version the program supports: a backup of a newer one is
+  // refused.
+  int SupportedVersion;
 
   // The safety backup of the database in the workstation's folder: the
   // database as it was before the last restore that finished.
@@ -74,6 +80,12 @@ public:
   // The safety backups of the database in the folder (a restore's under
   // way, the last finished one's, and those put aside), newest first.
   static QStringList SafetyBackups(const QString& connectionName, const QString& workFolder);
+  // Whether `fileName` is a name the restore gives files of its own in the
+  // workstation's folder (a safety backup, under way, finished or set
+  // aside; a note), of any database, in any letter case (a FAT stick's):
+  // it replaces and removes them itself, so no backup of the user's may
+  // take one.
+  static bool IsWorkFileName(const QString& fileName);
   // After Run, FinishInterrupted or a failure: why a file of the folder (the
   // note, a safety backup) could not be removed or renamed, in Slovak; empty
   // when all is settled. The next start of the program settles it.
@@ -119,6 +131,7 @@ private:
   void RunOnServer(QIODevice& backup);
   // A note left in the folder stops a restore before it starts.
   void RefuseWhileNoteLeft() const;
+  // Restores the copy and proves it whole and the program's database.
   void RestoreCopy(QIODevice& backup);
   // Restores the stream over `target`; a service that names an error in its
   // output without raising it fails here too.
@@ -157,6 +170,9 @@ private:
   // for `waitMs` while the server still holds it.
   void Discard(int waitMs = 0);
   void OpenAndClose(const QString& file);
+  // Opens the restored copy, and refuses it (EProgramDatabaseRefused) where
+  // it is not the program's database at a version it can open or upgrade.
+  void JudgeCopy(const QString& copy);
   QString ConnectionTo(const QString& file) const;
   bool Remote() const;
 
@@ -174,13 +190,15 @@ private:
 void RefuseUnlessOnline(TIBDatabase& database);
 
 // A restore that did not replace the database: whether the database stayed
-// as it was, stopped by another user who connected meanwhile, was brought
+// as it was, stopped by another user who connected meanwhile, refused as the
+// backup holds no database the program can take (Cause() is an
+// EProgramDatabaseRefused), was brought
 // back from the safety backup, waits shut for the next start of the program
 // (the server gone), is left half restored until then, or, at the next
 // start, is left half restored while others are attached to it.
 class ERestoreFailed : public Exception {
 public:
-  enum class TState { Untouched, OtherUser, BroughtBack, LeftShut, Lost, HeldByOthers };
+  enum class TState { Untouched, OtherUser, NotProgramsDatabase, BroughtBack, LeftShut, Lost, HeldByOthers };
   ERestoreFailed(TState state, std::exception_ptr cause, QString safetyBackup = {});
 
   TState State() const { return state_; }

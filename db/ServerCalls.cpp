@@ -1,16 +1,15 @@
 #include "db/ServerCalls.h"
+#include "core/LeftThreads.h"
 #include "core/ProgramThread.h"
 #include "db/IBError.h"
+#include "platform/base/ProgramEnd.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <ibase.h>
 #include <mutex>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -69,50 +68,15 @@ struct TServerCalls::TWorker {
 namespace {
 
 // The calls the user left, and their threads, which end once the server
-// answers them. Made once and never destroyed: the program's end deals with
-// what is left (EndServerCallsAtProgramEnd).
-class TLeftCalls {
-public:
-  void Add(std::unique_ptr<TProgramThread> thread, std::shared_ptr<std::atomic<bool>> ended) {
-    const std::lock_guard lock(mutex_);
-    left_.push_back({std::move(thread), std::move(ended)});
-  }
-  // Joins the threads that have ended; answers whether none is left.
-  bool JoinEnded() {
-    std::vector<TLeft> ended; // joined once the lock is let go
-    const std::lock_guard lock(mutex_);
-    for (auto it = left_.begin(); it != left_.end();) {
-      if (*it->Ended) {
-        ended.push_back(std::move(*it));
-        it = left_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return left_.empty();
-  }
-  void JoinAll() {
-    std::vector<TLeft> all;
-    {
-      const std::lock_guard lock(mutex_);
-      all.swap(left_);
-    }
-    // Joined as `all` goes, the lock let go.
-  }
-
-private:
-  struct TLeft {
-    std::unique_ptr<TProgramThread> Thread;
-    std::shared_ptr<std::atomic<bool>> Ended;
-  };
-  std::mutex mutex_;
-  std::vector<TLeft> left_;
-};
-
-TLeftCalls& LeftCalls() {
-  static auto* left = new TLeftCalls;
+// answers them.
+TLeftThreads& LeftCalls() {
+  static auto* left = new TLeftThreads;
   return *left;
 }
+
+// At the program's end: joins the left calls that have ended; whether none
+// is left. The server ends the others' connections with the process.
+bool LeftCallsEndAtProgramEnd() { return LeftCalls().JoinDone(); }
 
 } // namespace
 
@@ -156,7 +120,7 @@ void TServerCalls::Hand(const std::shared_ptr<TJob>& job, bool leavable, bool at
     throw EIBServerBusy(QStringLiteral("Databázový server %1 ešte neodpovedal na predchádzajúcu činnosť, preto sa "
                                        "táto nevykonala. Zopakujte ju, keď server odpovie.")
                             .arg(server_));
-  LeftCalls().JoinEnded();
+  LeftCalls().JoinDone();
   if (!EnsureWorker()) {
     // Without a thread to spare the call runs here, the window still.
     job->Call();
@@ -249,7 +213,8 @@ void TServerCalls::EndUnshownWait(TJob& job, bool leavable) {
 
 void TServerCalls::LetThreadGo() {
   // The thread ends after the left call; the next call starts another.
-  LeftCalls().Add(std::move(thread_), std::move(ended_));
+  MayWaitAtProgramEnd(LeftCallsEndAtProgramEnd);
+  LeftCalls().Add({std::move(thread_), [ended = std::move(ended_)] { return bool(*ended); }, {}});
   worker_.reset();
 }
 
@@ -290,11 +255,3 @@ void TServerCalls::Serve(TWorker& worker, std::atomic<bool>& ended) {
 }
 
 void WaitForLeftServerCalls() { LeftCalls().JoinAll(); }
-
-void EndServerCallsAtProgramEnd(int exitCode) {
-  if (LeftCalls().JoinEnded()) return;
-  // Nothing of the program is left to do: its settings and files are
-  // written, and the server ends the left connections with the process.
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
-}

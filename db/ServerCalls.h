@@ -101,7 +101,3 @@ private:
 // Waits for the calls the user left to end, as long as the server takes
 // (tests).
 void WaitForLeftServerCalls();
-
-// The program's end: where calls the user left still wait on a server that
-// does not answer, the process ends here, as their threads would hold it.
-void EndServerCallsAtProgramEnd(int exitCode);

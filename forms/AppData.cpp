@@ -18,11 +18,6 @@ QVariant FirstValue(TIBQuery& query) {
 
 namespace AppData {
 
-int SchemaVersion(TIBQuery& query) {
-  query.SetSQL(QStringLiteral("select max(VERSION) from DATABASE_UPDATES"));
-  return FirstValue(query).toInt();
-}
-
 QString FunctionLibraryVersion(TIBQuery& query) {
   query.SetSQL(QStringLiteral("select kalim_udf_version() from rdb$database"));
   return FirstValue(query).toString();

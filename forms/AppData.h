@@ -4,12 +4,12 @@
 
 class TIBQuery;
 
-// The statements the program runs on its own tables (schema version, server
-// function library, selection sets, settings, the catalogue's table formats), in the caller's query and
-// transaction, so that the windows hold none of them.
+// The statements the program runs on its own tables (server function
+// library, selection sets, settings, the catalogue's table formats), in the
+// caller's query and transaction, so that the windows hold none of them. The
+// schema version and whether a database is the program's are db/'s
+// (ProgramDatabase.h), which a restore asks too.
 namespace AppData {
-// max(VERSION) of DATABASE_UPDATES; 0 for a table without rows.
-int SchemaVersion(TIBQuery& query);
 // The version text of the server function library ("1.4").
 QString FunctionLibraryVersion(TIBQuery& query);
 // The highest record format of any table (a table altered often nears the

@@ -1,13 +1,10 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "app/fInfo.h"
-#include "console/ConsoleForms.h"
 #include "core/ui/EventBoundary.h"
-#include "core/ui/FileDialog.h"
 #include "crash/RtFaultHandler.h"
 #include "crash/fExceptionDialog.h"
 #include "db/EngineLockFolder.h"
-#include "db/ServerCalls.h"
 #include "forms/AppContext.h"
 #include "forms/ServerWait.h"
 #include "main/ProgramForms.h"
@@ -15,9 +12,8 @@
 #include "platform/FileQuestions.h"
 #include "platform/MessageDialogs.h"
 #include "platform/RegistryRefusals.h"
-#include "platform/base/DeadRunSettling.h"
-#include "platform/base/DriveLane.h"
 #include "platform/base/ExportFiles.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/base/StartedPrograms.h"
 #include "platform/base/TerminationSignals.h"
 #include "registers/permits/uPUlovkySumarizaciaExport.h"
@@ -95,14 +91,7 @@ int main(int argc, char* argv[]) {
   // A later start opens its window even while this process waits below.
   EndAppInstances();
   RemoveCrashHandlers();
-  // Ends the process here when a statement of the SQL console is still
-  // inside the embedded engine, a dead export's settling, a write whose
-  // wait the user stopped or a file dialog's list still waits for a drive
-  // that does not answer, or a call the user left still waits for a server.
-  EndConsoleAtProgramEnd(result);
-  EndSettlingAtProgramEnd(result);
-  EndDriveLanesAtProgramEnd(result);
-  EndFileDialogListsAtProgramEnd(result);
-  EndServerCallsAtProgramEnd(result);
-  return result;
+  // Where work still waits on something that does not answer (a statement
+  // in the embedded engine, a server, a drive), the process ends without it.
+  return EndProgram(result);
 }

@@ -24,3 +24,6 @@ constexpr qint32 kShellInvalidArg = qint32(0x80070057);
 // the folder has no file-system path. Show command, icon index and hot key
 // have no counterpart in a desktop entry and are not stored.
 qint32 CreateShellLinkInFolder(const TShellLink& link, int specialFolder, const QString& fileName);
+// The file CreateShellLinkInFolder writes; empty where the folder has no
+// file-system path.
+QString ShellLinkPathInFolder(int specialFolder, const QString& fileName);

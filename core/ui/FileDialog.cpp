@@ -1,6 +1,6 @@
 #include "core/ui/FileDialog.h"
-#include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Volumes.h"
 #include <QtCore/QDir>
@@ -247,13 +247,6 @@ QString FileNameOfType(const QString& typed, const QStringList& extensions) {
   return typed + (name.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extensions.first();
 }
 
-void EndFileDialogListsAtProgramEnd(int exitCode) {
-  if (!AListWasKept()) return;
-  // The list's thread shares the program's descriptors: they are closed
-  // first, so that a process it keeps holds nothing the next start needs.
-  EndProcessLeavingDrives(exitCode);
-}
-
 // Lets a name typed in only where its drive answers at once; else holds it
 // back for the dialog to wait for. The name let in is not asked again as
 // the line edit looks at it once more (Return): the dialog's accept asks.
@@ -295,6 +288,10 @@ TFileDialog::~TFileDialog() {
     model->setIconProvider(icons);
     model->setParent(nullptr);
     AListWasKept() = true;
+    // Its thread shares the program's descriptors: a program that ends
+    // while it waits closes them first, so that a process it keeps holds
+    // nothing the next start needs.
+    MayWaitAtProgramEnd([] { return !AListWasKept(); });
   }
   // Qt remembers the last folder shown for its next dialog, which looks at
   // it as it is made: the user's home, not a stick that may sleep by then.

@@ -16,12 +16,6 @@
 // answers; the folders Qt remembered on such a drive are forgotten before it
 // looks at them; the file chosen is accepted only once its drive answers;
 // and the list's thread is left to its drive, never waited for.
-// The end of the program while a list kept from a dialog (its thread
-// waiting on a drive that does not answer) lives: the process ends here
-// with `exitCode`, its windows and files done, rather than destroy the
-// statics that thread goes on with once the drive answers, or wait for
-// it. Nothing where no list was kept.
-void EndFileDialogListsAtProgramEnd(int exitCode);
 
 // How the file dialogs ask whether a file may be replaced (true: yes) and
 // tell why a name was refused: through the program's message dialogs, which

@@ -1,6 +1,6 @@
 #include "platform/base/DeadRunSettling.h"
 #include "core/ProgramThread.h"
-#include "platform/base/DriveLane.h"
+#include "platform/base/ProgramEnd.h"
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <algorithm>
@@ -143,6 +143,28 @@ TSettled LeaveWorker(const std::shared_ptr<TJournalSettling::TWorker>& worker, s
 // system cannot make one, it shares the program's.
 void OwnDescriptors() { ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE); }
 
+// At the program's end: no settling begins a further journal, and the
+// journals they settle now are waited for while they work, kSettlingWait at
+// most; one that has done nothing for a second waits for its drive.
+// Whether none is left; the journals a settling did not finish wait for the
+// next start.
+bool SettlingEndsAtProgramEnd() {
+  TSettlings& settlings = Settlings();
+  std::unique_lock lock(settlings.Lock);
+  // The journals not yet begun wait for the next start, and one a slow
+  // stick keeps longer than the wait is settled on from where it was cut
+  // off: its decision is noted before its first change.
+  settlings.Ending = true;
+  const auto work = [&] {
+    QByteArray counted;
+    for (const auto& worker : settlings.Running)
+      counted += WorkOf(worker->Id) + ';';
+    return counted;
+  };
+  const auto ended = [&] { return settlings.Running.empty(); };
+  return WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::now() + kSettlingWait);
+}
+
 } // namespace
 
 TJournalSettling::TJournalSettling(std::shared_ptr<TWorker> worker, QStringList journals)
@@ -172,6 +194,7 @@ void TJournalSettling::Settle(const QString& journal, const std::function<void(b
 
 TSettled SettleJournals(const QStringList& journals, std::function<void(TJournalSettling&)> work,
                         std::chrono::milliseconds wait, TSettlingWait how, std::shared_ptr<void> heldLock) {
+  MayWaitAtProgramEnd(SettlingEndsAtProgramEnd);
   JoinFinished();
   TSettlings& settlings = Settlings();
   auto worker = std::make_shared<TJournalSettling::TWorker>();
@@ -211,26 +234,4 @@ bool WaitUntilNoSettlingRuns(std::chrono::milliseconds bound) {
   TSettlings& settlings = Settlings();
   std::unique_lock lock(settlings.Lock);
   return settlings.Ended.wait_for(lock, bound, [&] { return settlings.Running.empty(); });
-}
-
-void EndSettlingAtProgramEnd(int exitCode) {
-  TSettlings& settlings = Settlings();
-  {
-    std::unique_lock lock(settlings.Lock);
-    // The journals not yet begun wait for the next start, and one a slow
-    // stick keeps longer than the wait is settled on from where it was cut
-    // off: its decision is noted before its first change.
-    settlings.Ending = true;
-    const auto work = [&] {
-      QByteArray counted;
-      for (const auto& worker : settlings.Running)
-        counted += WorkOf(worker->Id) + ';';
-      return counted;
-    };
-    const auto ended = [&] { return settlings.Running.empty(); };
-    if (WaitWhileAtWork(lock, ended, work, kProgramEndGrace, TClock::now() + kSettlingWait)) return;
-  }
-  // Nothing of the program is left to do; the journals the settling did
-  // not finish wait for the next start.
-  EndProcessLeavingDrives(exitCode);
 }

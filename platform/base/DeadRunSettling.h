@@ -72,14 +72,3 @@ TSettled SettleJournals(const QStringList& journals, std::function<void(TJournal
 // Waits, `bound` long at most, until no settling runs; whether none does.
 // Tests model a program that runs on until its settling ended.
 bool WaitUntilNoSettlingRuns(std::chrono::milliseconds bound);
-
-// At the program's end: no settling begins a further journal, and the
-// journals they settle now are waited for while they work, kSettlingWait
-// at most; one that has done nothing for a second waits for its drive, and
-// the process ends here (std::_Exit with `exitCode`, once the output is
-// flushed), so that neither the process waits for the drive nor the
-// statics are destroyed under it. Returns when none is left. A thread that
-// waits in the kernel for a driver that does not answer outlives the
-// process's other threads; holding only what it settles (SettleJournals),
-// it keeps no lock of the program's from the next start.
-void EndSettlingAtProgramEnd(int exitCode);

@@ -1,22 +1,14 @@
 #include "platform/base/DriveLane.h"
 #include "core/ProgramThread.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/base/Volumes.h"
-#include <QtCore/QByteArray>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QScopeGuard>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -54,6 +46,14 @@ struct TLanes {
 TLanes& Lanes() {
   static auto* lanes = new TLanes;
   return *lanes;
+}
+
+// At the program's end: waits a moment for lanes still at work (a
+// clean-up); whether none is.
+bool LanesEndAtProgramEnd() {
+  TLanes& lanes = Lanes();
+  std::unique_lock lock(lanes.Lock);
+  return lanes.Ended.wait_for(lock, kProgramEndGrace, [&] { return lanes.Running.empty(); });
 }
 
 // Joins the threads of lanes that ended: each has done its work and returns
@@ -99,6 +99,7 @@ bool AtMost(const TDriveLane::TState& lane, std::size_t left) { return lane.Left
 } // namespace
 
 TDriveLane::TDriveLane(const QString& place) : state_(std::make_shared<TState>()), place_(place) {
+  MayWaitAtProgramEnd(LanesEndAtProgramEnd);
   JoinFinished();
   const std::lock_guard lock(Lanes().Lock);
   state_->Thread.emplace("vimek-drive", [lane = state_] { Serve(lane); });
@@ -160,53 +161,4 @@ std::function<void()> TDriveLane::EndWaiter() const {
     std::unique_lock lock(Lanes().Lock);
     lane->Changed.wait(lock, [&] { return lane->OwnerGone && lane->Left == 0; });
   };
-}
-
-namespace {
-
-// The devices of the FUSE mounts, as the mount table names them.
-std::vector<dev_t> FuseDevices() {
-  std::vector<dev_t> devices;
-  for (const TMount& mount : Mounts())
-    if (mount.Type.startsWith(QLatin1String("fuse"))) devices.push_back(mount.Device);
-  return devices;
-}
-
-// The mount a descriptor's file lies on, as the system's note of it tells
-// (no question to the file's driver): its device.
-bool DeviceOf(int descriptor, dev_t& device) {
-  struct statx status {};
-  // Asks the file system nothing beyond what the system holds of it.
-  if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &status) != 0) return false;
-  device = makedev(status.stx_dev_major, status.stx_dev_minor);
-  return true;
-}
-
-} // namespace
-
-void EndProcessLeavingDrives(int exitCode) {
-  std::fflush(nullptr);
-  const std::vector<dev_t> fuse = FuseDevices();
-  const QDir table(QStringLiteral("/proc/self/fd"));
-  std::vector<int> descriptors;
-  for (const QString& entry : table.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-    bool number = false;
-    const int descriptor = entry.toInt(&number);
-    if (number && descriptor > STDERR_FILENO) descriptors.push_back(descriptor);
-  }
-  for (const int descriptor : descriptors) {
-    dev_t device = 0;
-    if (!DeviceOf(descriptor, device)) continue; // the listing's own, gone already
-    if (std::find(fuse.begin(), fuse.end(), device) == fuse.end()) ::close(descriptor);
-  }
-  std::_Exit(exitCode);
-}
-
-void EndDriveLanesAtProgramEnd(int exitCode) {
-  TLanes& lanes = Lanes();
-  {
-    std::unique_lock lock(lanes.Lock);
-    if (lanes.Ended.wait_for(lock, kProgramEndGrace, [&] { return lanes.Running.empty(); })) return;
-  }
-  EndProcessLeavingDrives(exitCode);
 }

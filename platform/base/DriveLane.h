@@ -56,16 +56,3 @@ private:
   std::shared_ptr<TState> state_;
   QString place_;
 };
-
-// The end of a program of which a thread may wait on a drive (a lane whose
-// work the user stopped, a question to a drive, a file dialog's list):
-// ends the process now with `exitCode`, after closing every descriptor of
-// its own that is not on a FUSE mount (whose close a driver that does not
-// answer would hold), so that a process that lingers for such a thread
-// holds nothing the next start needs; the statics that thread may still
-// touch are never destroyed under it. Output written so far is flushed.
-[[noreturn]] void EndProcessLeavingDrives(int exitCode);
-// At the program's end: waits a moment for lanes still at work (a
-// clean-up), and ends the process through EndProcessLeavingDrives where one
-// still has work; else returns.
-void EndDriveLanesAtProgramEnd(int exitCode);

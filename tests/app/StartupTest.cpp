@@ -66,6 +66,7 @@ void CreateStartupObjects(TIBDatabase& db) {
               QStringLiteral("create table temp_spracuj (jedin integer not null primary key, cislo integer,"
                              " zaradenie varchar(50), connection_id integer)"),
               QStringLiteral("create generator temp_spracuj_id"),
+              QStringLiteral("create table c_clenov (jedin integer not null primary key)"),
               QStringLiteral("create table dialog_rows (jedin integer not null primary key, meno varchar(20))"),
               QStringLiteral("create function kalim_udf_version returns varchar(10) as begin return '1.4'; end"),
               QStringLiteral("create table temp_rozpracovane (tabulka varchar(31) not null, jedin integer not null,"
@@ -569,18 +570,30 @@ TEST_P(StartupTest, AnUnreadableVersionIsToldAndNothingIsOffered) {
   const struct {
     const char* name;
     const char* login;
-    QString statement; // run before the start
+    QStringList statements; // run before the start
     const char* told;
   } cases[] = {
-      {"a login without rights", "PRACOVNIK", QString(),
+      {"a login without rights",
+       "PRACOVNIK",
+       {},
        "Prihlasovacie meno PRACOVNIK nemá v databáze %1 práva, ktoré program potrebuje"},
-      {"a database without the table", "SYSDBA", QStringLiteral("drop table database_updates"),
+      {"a version table without its column",
+       "SYSDBA",
+       {QStringLiteral("drop table database_updates"), QStringLiteral("create table database_updates (verzia integer)"),
+        QStringLiteral("insert into database_updates values (5)")},
        "Verziu databázy %1 sa nepodarilo zistiť, preto s ňou program nemôže pracovať a ukončí sa."},
+      // Another program's database: told as such, never offered an upgrade.
+      {"a database without the version table",
+       "SYSDBA",
+       {QStringLiteral("drop table database_updates")},
+       "Databáza %1 nie je databázou tohto programu (chýba v nej jeho tabuľka DATABASE_UPDATES), preto s ňou "
+       "program nemôže pracovať a ukončí sa."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetTerminationRequest();
-    if (!c.statement.isEmpty()) Execute(*db, {c.statement});
+    for (const QString& statement : c.statements)
+      Execute(*db, {statement});
     WriteIni(QStringLiteral("User_Name"), QLatin1String(c.login));
     TScriptedMessageDialogs shown;
     auto window = Start();

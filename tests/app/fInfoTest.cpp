@@ -201,6 +201,32 @@ TEST_F(InfoTest, DesktopShortcut) {
   EXPECT_TRUE(text.contains(QFileInfo(ProgramFilePath()).fileName()));
   shortcut.close();
 
+  // A shortcut of that name already there, changed by the user: replaced
+  // only after a question, Nie keeping it as it was.
+  const QByteArray own = "[Desktop Entry]\nName=Vimek (môj)\nExec=/opt/vimek-kopia/Vimek\n";
+  ASSERT_TRUE(shortcut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(shortcut.write(own), own.size());
+  shortcut.close();
+  const auto shortcutBytes = [&] {
+    QFile file(shortcut.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  for (const int answer : {mrNo, mrYes}) {
+    const qsizetype told = Messages().size();
+    dialogs->Queue(answer);
+    form->btnDesktopIconClick();
+    ASSERT_GT(Messages().size(), told) << "no question";
+    EXPECT_TRUE(Messages().at(told).contains(QStringLiteral("už existuje. Chcete ho nahradiť?")))
+        << Messages().at(told).toStdString();
+    if (answer == mrNo) {
+      EXPECT_EQ(Messages().size(), told + 1);
+      EXPECT_EQ(shortcutBytes(), own);
+    } else {
+      EXPECT_EQ(Messages().last(), QStringLiteral("Zástupca na ploche bol úspešne vytvorený."));
+      EXPECT_TRUE(shortcutBytes().contains("Name=Vimek\n"));
+    }
+  }
+
   // A desktop that cannot take the file: the failure is told.
   ASSERT_TRUE(QDir(home_.filePath(QStringLiteral("Desktop"))).removeRecursively());
   QFile blocker(home_.filePath(QStringLiteral("Desktop")));

@@ -15,12 +15,15 @@
 #include "db/RestoreNote.h"
 #include "forms/AppContext.h"
 #include "forms/SettingsFile.h"
+#include "platform/base/ProgramVersion.h"
+#include "platform/base/Volumes.h"
 #include "tests/app/AdminTestSupport.h"
 #include "tests/support/ConfigFolder.h"
 #include "tests/support/HelperProcess.h"
 #include "tests/support/LongCompile.h"
 #include "tests/support/PrivateServer.h"
 #include "tests/support/SqlTestRoutines.h"
+#include "tests/support/StallingStick.h"
 #include "tests/support/TestServer.h"
 #include "util/IniFiles.h"
 #include <QtCore/QCoreApplication>
@@ -158,6 +161,83 @@ void ExpectUntouchedRestoreMessage(const QString& message) {
       QStringLiteral("Obnovenie databázy zlyhalo. Databáza programu zostala taká, aká bola pred obnovením.")))
       << message.toStdString();
   EXPECT_TRUE(message.contains(QStringLiteral("Text chyby od servera:\n"))) << message.toStdString();
+}
+
+QByteArray Md5(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(); }
+
+// The files of a folder, hidden ones too (an aside file, an unfinished backup).
+QStringList FilesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The rows of every table of a backup file of this computer: restored into
+// a new file by the embedded engine, wherever the backup came from.
+TTableSums ChecksumsOfBackup(const QString& backupFile) {
+  const QTemporaryDir folder;
+  const QString copy = folder.filePath(QStringLiteral("overena.fdb"));
+  TIBServices services;
+  services.Restore(backupFile, copy, roCreate, 8192, false);
+  TIBDatabase restored;
+  restored.SetDatabaseName(copy);
+  restored.Open();
+  TTableSums sums = Checksums(restored);
+  restored.Close();
+  return sums;
+}
+
+// Backs `database` up twice under `name` through the form, a row added
+// between: the first backup asks nothing; the second asks first, naming the
+// file and when it was written (set to 10.12.2026 14:05), with "Nie" as the
+// default: "Nie" keeps the file byte for byte and runs nothing, "Áno"
+// replaces it whole with a backup of the database as it is now.
+void ExpectABackupAsksBeforeItReplaces(TfrmZalohovanie& form, TScriptedMessageDialogs& dialogs, TIBDatabase& database,
+                                       const QString& name, const QString& addRow) {
+  const auto told = [&](qsizetype from) {
+    QStringList texts;
+    for (qsizetype i = from; i < dialogs.Requests().size(); ++i)
+      texts << dialogs.Requests()[i].Text;
+    return texts;
+  };
+  form.eSubor->setText(name);
+  const QString file = form.FullBackupFileName();
+  ASSERT_FALSE(QFileInfo::exists(file));
+  qsizetype shown = dialogs.Requests().size();
+  form.btnZalohujClick();
+  ASSERT_EQ(told(shown), QStringList{backupDone}) << "a new name asks nothing";
+  {
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime(QDate(2026, 12, 10), QTime(14, 5)), QFileDevice::FileModificationTime));
+  }
+  const QByteArray kept = Md5(FileBytes(file));
+  const QStringList files = FilesOf(QFileInfo(file).path());
+  const QString log = form.mPriebeh->toPlainText();
+  ExecCommitted(database, addRow);
+  const TTableSums now = Checksums(database);
+  const QString question = QStringLiteral("Súbor %1 z 10.12.2026 14:05 už existuje. Chcete ho nahradiť?")
+                               .arg(QDir::toNativeSeparators(file));
+
+  shown = dialogs.Requests().size();
+  dialogs.Queue(mrNo);
+  form.btnZalohujClick();
+  ASSERT_EQ(told(shown), QStringList{question});
+  EXPECT_EQ(dialogs.Requests()[shown].Type, TMsgDlgType::Confirmation);
+  EXPECT_EQ(dialogs.Requests()[shown].Buttons, mbYes | mbNo);
+  EXPECT_EQ(dialogs.Requests()[shown].DefaultResult, mrNo);
+  EXPECT_EQ(Md5(FileBytes(file)), kept);
+  EXPECT_EQ(QFileInfo(file).lastModified(), QDateTime(QDate(2026, 12, 10), QTime(14, 5)));
+  EXPECT_EQ(FilesOf(QFileInfo(file).path()), files) << "nothing written beside it";
+  EXPECT_EQ(form.mPriebeh->toPlainText(), log) << "no service ran";
+  EXPECT_TRUE(database.Connected());
+  EXPECT_TRUE(form.isEnabled());
+
+  shown = dialogs.Requests().size();
+  dialogs.Queue(mrYes);
+  form.btnZalohujClick();
+  ASSERT_EQ(told(shown), (QStringList{question, backupDone}));
+  EXPECT_NE(Md5(FileBytes(file)), kept);
+  EXPECT_EQ(FilesOf(QFileInfo(file).path()), files);
+  EXPECT_EQ(Differences(ChecksumsOfBackup(file), now), QStringList()) << "the new backup, whole";
 }
 
 // The note a restore of `database` keeps in the backup folder.
@@ -398,6 +478,108 @@ TEST_F(ZalohovanieTest, FileNameIsRememberedAndABlankOneFallsBackToTheDefault) {
   }
 }
 
+// The name the form proposes and a dated name typed a second time: each
+// backup that would replace the file asks first.
+TEST_F(ZalohovanieTest, ABackupOntoAFileOfItsNameAsksFirstAndNoKeepsItByteForByte) {
+  int row = 10;
+  for (const QString& name : {TfrmZalohovanie::DefaultFileName, QStringLiteral("zaloha 17.12.2026")}) {
+    SCOPED_TRACE(name.toStdString());
+    auto form = Form(name);
+    ExpectABackupAsksBeforeItReplaces(
+        *form, *dialogs, *db, name,
+        QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (%1, %1, 'Nová')").arg(++row));
+  }
+}
+
+// A name the program gives files of its own in the backup folder (a
+// restore's safety backups and note, an unfinished backup), which it
+// replaces and removes itself, is refused for a backup; a name that only
+// resembles one is not.
+TEST_F(ZalohovanieTest, TheNamesOfTheProgramsOwnFilesAreRefusedForABackup) {
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"Vimek.pred-obnovou.fbk", true},
+      {"vimek.PRED-OBNOVOU.nova.fbk", true},
+      {"Vimek.pred-obnovou.2026-12-10_14-05-00.fbk", true},
+      {"ina.pred-obnovou.fbk", true},
+      {"Vimek.nedokoncene-obnovenie", true},
+      {"zaloha.fbk.nedokoncena", true},
+      {"zaloha pred-obnovou.fbk", false},
+      {"Vimek.pred-obnovou.fbk.kopia", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name);
+    auto form = Form(name);
+    const qsizetype shown = dialogs->Requests().size();
+    form->btnZalohujClick();
+    ASSERT_EQ(dialogs->Requests().size(), shown + 1);
+    if (c.refused) {
+      EXPECT_EQ(Messages().last(),
+                QStringLiteral("Do súboru %1 nemožno zálohovať: tak program pomenúva svoje vlastné súbory v "
+                               "priečinku záloh (bezpečnostné zálohy pred obnovením, nedokončené zálohy, záznamy o "
+                               "obnovení), ktoré sám nahrádza a odstraňuje. Zvoľte iný názov súboru.")
+                    .arg(name));
+      EXPECT_EQ(FilesOf(IniSettings.Backups), QStringList());
+    } else {
+      EXPECT_EQ(Messages().last(), backupDone);
+      EXPECT_EQ(FilesOf(IniSettings.Backups), QStringList{name});
+      QFile::remove(form->FullBackupFileName());
+    }
+    EXPECT_TRUE(db->Connected());
+  }
+}
+
+// The date of the file a backup would replace is asked of its drive off the
+// window's thread: a stick that holds the question holds no window; the
+// wait is shown, and Storno leaves the file as it was, saying why. Once the
+// stick answers, the question comes.
+TEST_F(ZalohovanieTest, TheQuestionBeforeABackupReplacesAFileWaitsForNoStick) {
+  if (const QString unusable = TStallingStick::Unusable(); !unusable.isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << unusable.toStdString();
+    GTEST_SKIP() << unusable.toStdString();
+  }
+  TStallingStick stick(home_.filePath(QStringLiteral("stick")));
+  // Its driver, a program the test starts, would keep a copy of the
+  // database's descriptor, which the engine locks.
+  db->Close();
+  ASSERT_TRUE(stick.Mount()) << stick.Failure().toStdString();
+  db->Open();
+  IniSettings.Backups = stick.MountPoint() + QStringLiteral("/Zalohy");
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  auto form = Form(QStringLiteral("na-kluci.fbk"));
+  ASSERT_TRUE(BackUpThroughTheForm(*form, *dialogs, QStringLiteral("na-kluci.fbk")));
+  const QByteArray kept = Md5(FileBytes(form->FullBackupFileName()));
+
+  QStringList waits, held;
+  const TDriveWaitShown before = SetDriveWaitShown([&](const QString& folder, const std::function<bool()>&) {
+    waits << folder;
+    held << stick.WaitUntilHeld();
+    return true; // Storno
+  });
+  const auto restore = qScopeGuard([&] { SetDriveWaitShown(before); });
+  ASSERT_TRUE(stick.Hold("hold files"));
+  const qsizetype shown = dialogs->Requests().size();
+  form->btnZalohujClick();
+  EXPECT_EQ(waits, QStringList{IniSettings.Backups});
+  EXPECT_EQ(held, QStringList{QStringLiteral("getattr")});
+  ASSERT_EQ(dialogs->Requests().size(), shown + 1);
+  EXPECT_EQ(Messages().last(), QStringLiteral("Zálohovanie do súboru %1 sa teraz nedá vykonať: jednotka, na ktorej "
+                                              "je, neodpovedá; skúste to znova, keď bude jednotka dostupná.")
+                                   .arg(form->FullBackupFileName()));
+  EXPECT_TRUE(db->Connected());
+  ASSERT_TRUE(stick.Answer());
+  EXPECT_EQ(Md5(FileBytes(form->FullBackupFileName())), kept);
+
+  dialogs->Queue(mrNo);
+  form->btnZalohujClick();
+  EXPECT_TRUE(Messages().last().endsWith(QStringLiteral("už existuje. Chcete ho nahradiť?")))
+      << Messages().last().toStdString();
+  EXPECT_EQ(Md5(FileBytes(form->FullBackupFileName())), kept);
+}
+
 // What the killed program does, on which database, with which file.
 const char* const kKilledAction = "VIMEK_KILLED_ACTION"; // "backup" or "restore"
 const char* const kKilledDatabase = "VIMEK_KILLED_DATABASE";
@@ -444,7 +626,7 @@ constexpr int kRestoreLinesBeforeKill = 5;
 TEST(ZalohovanieHelper, DISABLED_RunUntilKilled) {
   const TConfigFolder config;
   TScriptedMessageDialogs dialogs;
-  dialogs.Queue(mrYes); // restore: yes
+  dialogs.Queue(mrYes); // restore, or replace the backup of the name: yes
   TIBDatabase database;
   database.SetDatabaseName(qEnvironmentVariable(kKilledDatabase));
   database.SetUserName(qEnvironmentVariable(kKilledUser));
@@ -759,6 +941,7 @@ TEST_F(ZalohovanieTest, AKilledBackupLeavesTheDatabaseAndTheEarlierBackupAsTheyW
                                                  .arg(fileName)));
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_EQ(FileBytes(target), before);
+    if (earlier) dialogs->Queue(mrYes); // replace the earlier backup
     next->btnZalohujClick();
     EXPECT_EQ(Messages().last(), backupDone);
     EXPECT_GT(QFileInfo(target).size(), 0);
@@ -902,6 +1085,8 @@ namespace {
 // A database of the branch on a server, a few rows in it, and the backup
 // folder of a workstation: a temporary folder of the user running the tests,
 // its owner's only, which a server running as its own user cannot write.
+// It has the tables a restore knows the program's database by, at the
+// supported version.
 class TServerCase {
 public:
   TServerCase(const QString& connection, const QString& user, const QString& password) {
@@ -909,11 +1094,33 @@ public:
     Database.SetUserName(user);
     Database.SetPassword(password);
     Database.CreateDatabase();
+    for (const QString& table :
+         {QStringLiteral("database_updates (version integer not null primary key, updated timestamp)"),
+          QStringLiteral("c_clenov (jedin integer not null primary key)")})
+      ExecCommitted(Database, QStringLiteral("create table ") + table);
+    ExecCommitted(Database,
+                  QStringLiteral("insert into database_updates (version) values (%1)").arg(SupportedSchemaVersion()));
     ExecCommitted(Database, QStringLiteral("create table t (id integer not null primary key, text varchar(200))"));
     for (int id = 1; id <= 300; ++id)
       ExecCommitted(Database, QStringLiteral("insert into t values (%1, 'Člen %1 – Šťastný %2')")
                                   .arg(id)
                                   .arg(QString(id % 150, QLatin1Char('x'))));
+    IniSettings.Backups = Workstation.path() + QStringLiteral("/Zalohy");
+  }
+  // The program's own database on the server instead, restored there from
+  // `programsBackup` (a backup of this computer).
+  TServerCase(const QString& connection, const QString& user, const QString& password, const QString& programsBackup) {
+    Database.SetDatabaseName(connection);
+    Database.SetUserName(user);
+    Database.SetPassword(password);
+    TIBServices services;
+    services.SetServerOf(connection);
+    services.SetUserName(user);
+    services.SetPassword(password);
+    QFile backup(programsBackup);
+    if (!backup.open(QIODevice::ReadOnly)) throw std::runtime_error("the program's backup cannot be read");
+    services.RestoreFrom(backup, TConnectionString::Parse(connection).Path(), roCreate, 8192, false);
+    Database.Open();
     IniSettings.Backups = Workstation.path() + QStringLiteral("/Zalohy");
   }
   ~TServerCase() {
@@ -1620,6 +1827,7 @@ TEST(ZalohovanieServerTest, NoRightsAndAServerGoneAreToldAsSuch) {
     const QByteArray backup = FileBytes(form.FullBackupFileName());
     gone.Kill();
     form.Reconnect = [] {};
+    dialogs.Queue(mrYes); // replace the backup of the name
     form.btnZalohujClick();
     EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(
         QStringLiteral("Zálohovanie databázy zlyhalo, záloha nevznikla. Predchádzajúci záložný súbor tohto mena "
@@ -1981,6 +2189,181 @@ public:
 protected:
   void ShowUpgradeForm() override {}
 };
+
+// The program's start on `database` with the settings file of a program
+// folder of the test's own: straight to work when it attaches its database,
+// tells nothing and is not asked to end.
+testing::AssertionResult StartsStraightToWork(const QString& database, const QString& user, const QString& password,
+                                              const TScriptedMessageDialogs& dialogs) {
+  const QTemporaryDir program;
+  const TIniSettings settings = IniSettings;
+  TIBDatabase* const main = MainDatabase();
+  SetProgramFilePath(program.filePath(QStringLiteral("Vimek")));
+  const auto forget = qScopeGuard([&] {
+    SetProgramFilePath(QString());
+    ResetTerminationRequest();
+    IniSettings = settings;
+    SetMainDatabase(main);
+  });
+  for (const auto& [key, value] :
+       {std::pair{"Database", database}, std::pair{"User_Name", user}, std::pair{"Password", password},
+        std::pair{"Reports", program.path()}, std::pair{"Backups", settings.Backups},
+        std::pair{"ShiftForClose", QStringLiteral("0")}})
+    IniFileWriteString(program.filePath(QStringLiteral("Vimek.ini")), QStringLiteral("Settings"), QLatin1String(key),
+                       value);
+  ResetTerminationRequest();
+  const qsizetype shown = dialogs.Requests().size();
+  bool attached = false;
+  {
+    TStartOnly window;
+    window.FormCreate();
+    attached = window.IBD->Connected();
+  }
+  if (attached && !TerminationRequested() && dialogs.Requests().size() == shown) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "attached " << attached << ", asked to end " << TerminationRequested()
+                                     << ", told: "
+                                     << (dialogs.Requests().size() > shown
+                                             ? dialogs.Requests().last().Text.toStdString()
+                                             : std::string("nothing"));
+}
+
+// A backup another program made of its own database, of the tables
+// `statements` make, into `backupFile`.
+void MakeAnotherProgramsBackup(const QStringList& statements, const QString& backupFile) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("ucto.fdb"));
+  FreshDatabase::MakeEmptyDatabase(path);
+  {
+    TIBDatabase other;
+    other.SetDatabaseName(path);
+    other.Open();
+    for (const QString& sql : statements)
+      ExecCommitted(other, sql);
+    other.Close();
+  }
+  TIBServices services;
+  services.Backup(path, backupFile, boIgnoreLimbo, false);
+}
+
+// Backups in the backup folder that hold no database this program can take,
+// restored through the form: another program's (ucto.fbk: a table of its
+// own; evidencia.fbk: a version table and settings too, but no member
+// register) and a newer version's of this program's database. Each is
+// refused, naming why; the database stays as it was, with no copy, note or
+// safety backup left, and the next start goes straight to work
+// (`startsStraightToWork`). The program's own backup is then restored.
+void ExpectOnlyTheProgramsBackupRestored(TfrmZalohovanie& form, TScriptedMessageDialogs& dialogs, TIBDatabase& database,
+                                         const std::function<testing::AssertionResult()>& startsStraightToWork) {
+  const int supported = SupportedSchemaVersion();
+  ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("vlastna.fbk")));
+  const TTableSums own = Checksums(database);
+  ExecCommitted(database, QStringLiteral("insert into database_updates (version) values (%1)").arg(supported + 1));
+  ASSERT_TRUE(BackUpThroughTheForm(form, dialogs, QStringLiteral("novsia.fbk")));
+  ExecCommitted(database, QStringLiteral("delete from database_updates where version = %1").arg(supported + 1));
+  MakeAnotherProgramsBackup({QStringLiteral("create table ucty (id integer not null primary key, nazov varchar(60))"),
+                             QStringLiteral("insert into ucty values (311, 'Dodávatelia')")},
+                            IniSettings.Backups + QStringLiteral("/ucto.fbk"));
+  MakeAnotherProgramsBackup(
+      {QStringLiteral("create table database_updates (version integer not null primary key, updated timestamp)"),
+       QStringLiteral("create table nastavenia (premenna varchar(50) not null primary key, text varchar(255))"),
+       QStringLiteral("create table temp_spracuj (jedin integer not null primary key)"),
+       QStringLiteral("create table ucty (id integer not null primary key)"),
+       QStringLiteral("insert into database_updates (version) values (3)")},
+      IniSettings.Backups + QStringLiteral("/evidencia.fbk"));
+  ExecCommitted(database, QStringLiteral("insert into c_zo (jedin, cislo, nazov) values (50, 150, 'Po zálohe')"));
+  const TTableSums before = Checksums(database);
+  const QStringList files = FilesOf(IniSettings.Backups);
+
+  const QString anotherPrograms =
+      QStringLiteral("Je to zrejme záloha iného programu; vyberte zálohu databázy tohto programu.");
+  const struct {
+    const char* file;
+    QString why, advice;
+  } cases[] = {
+      {"ucto.fbk",
+       QStringLiteral("nie je databázou tohto programu (chýbajú v nej jeho tabuľky C_CLENOV, DATABASE_UPDATES)"),
+       anotherPrograms},
+      {"evidencia.fbk", QStringLiteral("nie je databázou tohto programu (chýba v nej jeho tabuľka C_CLENOV)"),
+       anotherPrograms},
+      {"novsia.fbk",
+       QStringLiteral("je databázou novšej verzie programu (verzia databázy %1, tento program pozná najviac verziu %2)")
+           .arg(supported + 1)
+           .arg(supported),
+       QStringLiteral("Obnoviť z nej databázu môže len novšia verzia programu; tento program obnoví zálohu svojej "
+                      "verzie alebo staršej.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form.eSubor->setText(QString::fromUtf8(c.file));
+    dialogs.Queue(mrYes);
+    form.btnObnovClick();
+    EXPECT_EQ(dialogs.Requests().last().Text,
+              QStringLiteral("Zo súboru %1 nemožno obnoviť databázu programu: databáza v ňom %2. %3 Databáza "
+                             "programu zostala taká, aká bola pred obnovením, a program s ňou pracuje ďalej.")
+                  .arg(QString::fromUtf8(c.file), c.why, c.advice));
+    ASSERT_TRUE(database.Connected());
+    EXPECT_EQ(Differences(Checksums(database), before), QStringList());
+    EXPECT_EQ(FilesOf(IniSettings.Backups), files) << "no note, no safety backup";
+    EXPECT_TRUE(startsStraightToWork());
+  }
+
+  form.eSubor->setText(QStringLiteral("vlastna.fbk"));
+  dialogs.Queue(mrYes);
+  form.btnObnovClick();
+  EXPECT_TRUE(dialogs.Requests().last().Text.startsWith(restoreDone)) << dialogs.Requests().last().Text.toStdString();
+  ASSERT_TRUE(database.Connected());
+  EXPECT_EQ(Differences(Checksums(database), own), QStringList());
+  EXPECT_TRUE(startsStraightToWork());
+}
+
+TEST_F(ZalohovanieTest, OnlyTheProgramsOwnBackupOfAVersionItOpensIsRestored) {
+  auto form = Form();
+  ExpectOnlyTheProgramsBackupRestored(*form, *dialogs, *db, [&] {
+    const testing::AssertionResult started =
+        StartsStraightToWork(fresh->Path(), db->UserName(), db->Password(), *dialogs);
+    EXPECT_FALSE(QFileInfo::exists(fresh->Path() + TDatabaseRestore::RestoringSuffix));
+    return started;
+  });
+}
+
+TEST(ZalohovanieServerTest, OnlyTheProgramsOwnBackupOfAVersionItOpensIsRestored) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  const QTemporaryDir made;
+  const QString programs = made.filePath(QStringLiteral("program.fbk"));
+  {
+    const FreshDatabase fresh(&MakeAdminDatabase);
+    TIBServices services;
+    services.Backup(fresh.Path(), programs, boIgnoreLimbo, false);
+  }
+  TServerCase branch(ServerName(*server, "cudzie-zalohy"), server->User, server->Password, programs);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  const QString serverFolder = QFileInfo(branch.ServerFile({})).path();
+  const QString base = QFileInfo(branch.ServerFile({})).completeBaseName();
+  ExpectOnlyTheProgramsBackupRestored(form, dialogs, branch.Database, [&] {
+    const testing::AssertionResult started =
+        StartsStraightToWork(branch.Database.DatabaseName(), server->User, server->Password, dialogs);
+    EXPECT_FALSE(branch.CopyLeft());
+    EXPECT_EQ(Listing(serverFolder, base).size(), 1)
+        << Listing(serverFolder, base).join(QLatin1Char(',')).toStdString();
+    return started;
+  });
+}
+
+// On the server too, a backup that would replace a file of the workstation's
+// folder asks first, and "Nie" keeps it.
+TEST(ZalohovanieServerTest, ABackupOntoAFileOfItsNameAsksFirstAndNoKeepsItByteForByte) {
+  VIMEK_REQUIRE_SERVER(server);
+  const TConfigFolder config;
+  TScriptedMessageDialogs dialogs;
+  TServerCase branch(ServerName(*server, "nahradit"), server->User, server->Password);
+  ASSERT_TRUE(MakePrivateFolder(IniSettings.Backups));
+  TfrmZalohovanie form(nullptr, &branch.Database);
+  ExpectABackupAsksBeforeItReplaces(form, dialogs, branch.Database, TfrmZalohovanie::DefaultFileName,
+                                    QStringLiteral("insert into t values (1000, 'po zálohe')"));
+}
 
 // The start of the program on a server that answers nothing (its process
 // stopped, as a hung server) past the time the start waits: its window

@@ -4,6 +4,7 @@
 #include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
+#include "platform/base/ProgramEnd.h"
 #include "tests/console/StatementAtTheEngine.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
@@ -60,7 +61,7 @@ TEST(ConsoleProgramEndHelper, DISABLED_EndsWithAStatementLeftRunning) {
   database.Close();
   std::printf("ending\n");
   std::fflush(stdout);
-  EndConsoleAtProgramEnd(0);
+  EndProgram(0);
   std::printf("%s\n", endedInOrder.toUtf8().constData());
 }
 

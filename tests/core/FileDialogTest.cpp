@@ -1,4 +1,5 @@
 #include "core/ui/FileDialog.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/base/Volumes.h"
 #include "tests/support/EventBound.h"
 #include "tests/support/HelperProcess.h"
@@ -325,7 +326,7 @@ TEST_F(FileDialogTest, DISABLED_UsesTheDialog) {
       say("closed");
     }
   }
-  EndFileDialogListsAtProgramEnd(0);
+  EndProgram(0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
+#include "platform/base/ProgramEnd.h"
 #include "platform/base/Volumes.h"
 #include "schema/UpgradePackage.h"
 #include "tests/support/EventBound.h"
@@ -284,8 +285,7 @@ TEST(HeldDriveEndTest, DISABLED_EndsAsTheProgramDoes) {
   // closed, then what may wait on a drive.
   delete guard;
   database.reset();
-  EndSettlingAtProgramEnd(0);
-  EndDriveLanesAtProgramEnd(0);
+  EndProgram(0);
 }
 
 } // namespace

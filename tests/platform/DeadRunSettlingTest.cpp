@@ -1,4 +1,5 @@
 #include "platform/base/DeadRunSettling.h"
+#include "platform/base/ProgramEnd.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -254,7 +255,7 @@ TEST(DeadRunSettlingTest, ASettlingAtWorkIsWaitedForWhileItWorks) {
         auto left = std::make_shared<TSettledLog>();
         const bool leftAtStart = SettleJournals({QStringLiteral("pomaly/start")}, WorkFor(busy, left), quiet,
                                                 TSettlingWait::AtMost) == TSettled::Left;
-        EndSettlingAtProgramEnd(7);
+        EndProgram(7);
         std::exit(leftAtStart && left->Seen().size() == 1 ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
@@ -271,7 +272,7 @@ TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
         SettleJournals({QStringLiteral("koniec/pomaly")},
                        WorkFor(std::chrono::minutes(1), std::make_shared<TSettledLog>()), kShortWait,
                        TSettlingWait::AtMost);
-        EndSettlingAtProgramEnd(7);
+        EndProgram(7);
         std::exit(0);
       },
       testing::ExitedWithCode(7), "");
@@ -281,13 +282,13 @@ TEST(DeadRunSettlingTest, TheProgramEndsWhileASettlingWaitsForItsDrive) {
         SettleJournals({QStringLiteral("koniec/cakajuci")},
                        SettleEach(drive, std::make_shared<TSettledLog>(), QStringLiteral("koniec/cakajuci")),
                        kShortWait, TSettlingWait::WhileItWorks);
-        EndSettlingAtProgramEnd(7);
+        EndProgram(7);
         std::exit(0);
       },
       testing::ExitedWithCode(7), "");
   EXPECT_EXIT(
       {
-        EndSettlingAtProgramEnd(7);
+        EndProgram(7);
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");

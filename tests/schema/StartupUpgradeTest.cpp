@@ -55,7 +55,10 @@ TEST_F(StartupUpgradeTest, NewDatabaseIsUpgradedOnceAndThenOpensStraightAway) {
     window.FormCreate();
     EXPECT_EQ(window.upgradesShown, 1);
     EXPECT_FALSE(TerminationRequested());
-    EXPECT_EQ(window.ZistiVerziu(), VIMEK_SCHEMA_SCRIPT_COUNT);
+    const std::optional<TProgramDatabase> database = window.ZistiVerziu();
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->Version, VIMEK_SCHEMA_SCRIPT_COUNT);
+    EXPECT_EQ(database->Fit, TProgramDatabase::TFit::Current);
     window.IBD->Close();
   }
   {
@@ -90,7 +93,9 @@ TEST_F(StartupUpgradeTest, FirstStartOnADatabaseFromCreateDbShowsTheMainWindow) 
   EXPECT_FALSE(TerminationRequested());
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.IBD->Connected());
-  EXPECT_EQ(window.ZistiVerziu(), VIMEK_SCHEMA_SCRIPT_COUNT);
+  const std::optional<TProgramDatabase> database = window.ZistiVerziu();
+  ASSERT_TRUE(database);
+  EXPECT_EQ(database->Version, VIMEK_SCHEMA_SCRIPT_COUNT);
   EXPECT_TRUE(dialogs->Requests().isEmpty());
   window.IBD->Close();
 }

@@ -80,13 +80,16 @@ class CheckFileWritesTest(unittest.TestCase):
         self.assertEqual(sorted(named - expected), [], f"named without cause:\n{result.stdout}")
         # Each finding says what writes, which removal goes unchecked, which
         # descriptor a started process inherits, which start passes the one
-        # routine by, or which start no exception declares, beside the place;
+        # routine by, which start no exception declares, or which end of the
+        # process passes the one way by, beside the place;
         # a program started is named with the routine that starts programs.
         for line in result.stdout.splitlines():
             self.assertRegex(line, r"^[^:]+:\d+: \S.* (outside the durable writer \(platform/base/DurableFile\)|"
                              r"whose result nothing looks at|which every process the program starts inherits|"
                              r"past the one routine that gives it nothing of the program's "
                              r"\(platform/base/ChildStart\)|"
+                             r"past the program's one way to end, which closes its descriptors first "
+                             r"\(platform/base/ProgramEnd\)|"
                              r"a program started, which may write any file, that no declared exception names with "
                              r"what it runs \(platform/base/ChildStart; EXCEPTIONS of scripts/check-file-writes\))$")
             if STARTS.match(line.split(": ", 1)[1]):
@@ -98,8 +101,8 @@ class CheckFileWritesTest(unittest.TestCase):
         result = check(folder)
         self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
         # Every object of the program was read: the reading and the declared
-        # writes were judged, not passed over.
-        self.assertIn("3 objects, 3 syntax trees read", result.stderr)
+        # writes and the one way to end were judged, not passed over.
+        self.assertIn("4 objects, 4 syntax trees read", result.stderr)
         objects = sorted(p for p in folder.rglob("*.o") if "/fixture.dir/" not in p.as_posix())
         self.assertTrue(objects)
         aside = objects[0].with_suffix(".kept")

@@ -26,7 +26,8 @@ public:
   bool Mount(int holdMilliseconds = 0);
   // From now on holds each write of a file's bytes and each sync of a file
   // ("hold"), every change of a name too ("hold all"), or the writes and
-  // the questions of its status ("hold status"), until Answer.
+  // the questions of its status ("hold status"), or the writes and the
+  // questions of a file's attributes ("hold files"), until Answer.
   bool Hold(const QByteArray& what = "hold");
   // Waits until it holds a request (what it held: "write", "statfs" ...);
   // empty where it held none within the bound.

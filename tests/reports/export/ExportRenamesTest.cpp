@@ -2,6 +2,7 @@
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
+#include "platform/base/ProgramEnd.h"
 #include "reports/engine/rpExportFilter.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/vzGraphicExport.h"
@@ -440,7 +441,7 @@ TEST_F(ExportRenamesTest, TheFoldersThatHoldTheFilesArePutOnTheDisk) {
 TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   // "start": the program starts, and settles what dead exports left
   // (said before, so that the settling alone can be timed), and ends as the
-  // program does (EndSettlingAtProgramEnd); with VIMEK_START_RUNS_ON only
+  // program does (EndProgram); with VIMEK_START_RUNS_ON only
   // once its settling ended, as a program used for a while.
   if (qEnvironmentVariable("VIMEK_EXPORT_KIND") == ER("start")) {
     std::puts("starting");
@@ -450,7 +451,7 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
       std::puts("settling still runs");
     std::puts("started");
     std::fflush(stdout);
-    EndSettlingAtProgramEnd(0);
+    EndProgram(0);
     return;
   }
   const auto say = [](const QByteArray& line) {
@@ -527,7 +528,7 @@ TEST_F(ExportRenamesTest, DISABLED_ExportsOnEachLine) {
   }
   TExportFiles::AfterRename = nullptr;
   TExportFiles::WaitsForLock = nullptr;
-  EndSettlingAtProgramEnd(0);
+  EndProgram(0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
+#include "platform/base/ProgramEnd.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "reports/export/vzPDFExport.h"
@@ -309,8 +310,7 @@ TEST_F(HeldWritesTest, DISABLED_PrintsAndExports) {
       break;
     }
   }
-  EndSettlingAtProgramEnd(0);
-  EndDriveLanesAtProgramEnd(0);
+  EndProgram(0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/DeadRunSettling.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/ExportFiles.h"
+#include "platform/base/ProgramEnd.h"
 #include "reports/engine/rpGlobals.h"
 #include "reports/engine/ui/rpQtPrinter.h"
 #include "reports/export/vzPDFExport.h"
@@ -912,7 +913,7 @@ TEST_F(StalledDriveTest, DISABLED_StartsAndExports) {
     const bool written = report.ExportToFile(&pdf, QDir(folder).filePath(SD("doma.pdf")));
     say((SD("export: ") + (written ? SD("written") : SD("failed ") + messages.join(QLatin1Char('|')))).toUtf8());
   }
-  EndSettlingAtProgramEnd(0);
+  EndProgram(0);
 }
 
 } // namespace

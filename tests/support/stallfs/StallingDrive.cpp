@@ -12,6 +12,9 @@
 //   hold all  holds every change from now on, of a name too ("holding")
 //   hold status  holds the writes and the questions of its status (statfs,
 //             which a program asks before it writes) ("holding")
+//   hold files  holds the writes and the questions of a file's attributes
+//             (a stat of a file, which a program asks before it replaces
+//             one; its folders' and the drive's status stay free) ("holding")
 //   release   answers what it holds, and holds on ("released N")
 //   answer  answers what it holds and holds nothing more ("answered N")
 //   end     (or the input's end) answers what it holds, unmounts and ends
@@ -86,6 +89,8 @@ private:
     return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
   }
   uint64_t NodeOf(const std::string& path);
+  // A question of the attributes of a file (not a folder's) that it holds.
+  bool HeldFileQuestion(const fuse_in_header& header) const;
   void Renamed(const std::string& from, const std::string& to);
   static void Fill(fuse_attr& attr, const struct stat& status, uint64_t node);
   void ReplyEntry(uint64_t unique, const std::string& path);
@@ -95,7 +100,7 @@ private:
   int device_;
   int holdFor_;
   bool holding_;
-  bool holdingNames_ = false, holdingStatus_ = false;
+  bool holdingNames_ = false, holdingStatus_ = false, holdingFiles_ = false;
   std::deque<TRequest> held_;
   std::vector<std::string> paths_;
   std::map<std::string, uint64_t> nodes_;
@@ -131,6 +136,8 @@ const char* TDrive::NameOf(uint32_t opcode) {
     return "fsync";
   case FUSE_STATFS:
     return "statfs";
+  case FUSE_GETATTR:
+    return "getattr";
   case FUSE_FSYNCDIR:
     return "fsyncdir";
   case FUSE_CREATE:
@@ -151,6 +158,12 @@ const char* TDrive::NameOf(uint32_t opcode) {
   default:
     return "change";
   }
+}
+
+bool TDrive::HeldFileQuestion(const fuse_in_header& header) const {
+  if (!holdingFiles_ || header.opcode != FUSE_GETATTR || header.nodeid >= paths_.size()) return false;
+  struct stat status {};
+  return ::lstat(Backing(header.nodeid).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 uint64_t TDrive::NodeOf(const std::string& path) {
@@ -454,10 +467,11 @@ bool TDrive::Command(std::string& pending) {
     const std::string line = pending.substr(0, end);
     pending.erase(0, end + 1);
     if (line == "end") return false;
-    if (line == "hold" || line == "hold all" || line == "hold status") {
+    if (line == "hold" || line == "hold all" || line == "hold status" || line == "hold files") {
       holding_ = true;
       holdingNames_ = line == "hold all";
       holdingStatus_ = line == "hold status";
+      holdingFiles_ = line == "hold files";
       Say("holding");
     } else if (line == "answer" || line == "release") {
       holding_ = holding_ && line == "release";
@@ -491,7 +505,8 @@ int TDrive::Serve() {
     TRequest request{std::vector<char>(buffer.data(), buffer.data() + size), TClock::now()};
     const uint32_t opcode = request.Header().opcode;
     // Later changes wait behind held ones, as a stick writes in order.
-    if ((holding_ || !held_.empty()) && Changes(opcode, holdingNames_, holdingStatus_)) {
+    if ((holding_ || !held_.empty()) &&
+        (Changes(opcode, holdingNames_, holdingStatus_) || HeldFileQuestion(request.Header()))) {
       request.Due += std::chrono::milliseconds(holdFor_);
       held_.push_back(std::move(request));
       Say(std::string("held ") + NameOf(opcode));
