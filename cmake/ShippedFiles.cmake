@@ -12,7 +12,8 @@
 # target <target>, built by default, then lays the made files into FOLDER
 # at every build (LayShippedFiles.cmake): a file the user changed there
 # stays as it is, and the new one goes beside it, the build's output naming
-# both. CHANGING_TAIL is the count of bytes at the end of a made file that
+# both. The target's property VIMEK_MADE_FOLDER names the folder of the made
+# files. CHANGING_TAIL is the count of bytes at the end of a made file that
 # every making changes though nothing else did (a template's two dates);
 # files are compared without them. Nothing in FOLDER is an output of the
 # build, so cleaning the build removes none of the user's files there.
@@ -52,4 +53,7 @@ function(vimek_add_shipped_files target)
       -DRECORDS=${CMAKE_CURRENT_BINARY_DIR}/${target}-laid -DTAIL=${ARG_CHANGING_TAIL} -P ${VIMEK_LAY_SHIPPED_FILES}
     DEPENDS ${made}
     COMMENT "Laying the files of ${target} into ${ARG_FOLDER}" VERBATIM)
+  # Where the build made them: what the tests read, never FOLDER, which holds
+  # what the user saved.
+  set_target_properties(${target} PROPERTIES VIMEK_MADE_FOLDER ${made_folder})
 endfunction()

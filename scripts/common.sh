@@ -274,6 +274,33 @@ check_nothing_left() {
   return 1
 }
 
+# The program's folder in the build (bin/) holds the user's files beside the
+# build's: the settings file, the database, the backups, the crash log and
+# the templates he saved (cmake/README.md). A test never starts the program
+# there nor reads or writes them (tests/README.md). Every entry of `folder`,
+# one a line: its path, a tab, its type, mode, owner, size and the time it
+# was last changed (in nanoseconds; a folder's changes when an entry is made
+# or removed in it).
+program_folder_state() {
+  [ ! -d "$1" ] || find "$1" -printf '%p\t%y %m %u:%g %s %T@\n' | LC_ALL=C sort
+}
+
+# Fails, naming each entry of `folder` that was made, changed or removed
+# since `before` (program_folder_state): the tests wrote into the program's
+# folder (or a program started from there meanwhile did).
+check_program_folder_kept() {
+  local folder="$1" before="$2" changed
+  changed="$(awk -F'\t' 'FILENAME == ARGV[1] { was[$1] = $2; next } { now[$1] = $2 }
+    END {
+      for (path in was) if (!(path in now)) print "removed: " path; else if (was[path] != now[path]) print "changed: " path
+      for (path in now) if (!(path in was)) print "made: " path
+    }' <(printf '%s\n' "$before" | grep -v '^$' || true) <(program_folder_state "$folder") | LC_ALL=C sort)"
+  [ -z "$changed" ] && return 0
+  echo "The run wrote into the program's folder $folder, which holds the user's files:" >&2
+  echo "$changed" | sed 's/^/  /' >&2
+  return 1
+}
+
 # Under CI a skipped test is a failure: a skip there means a package or a
 # service that the scripts should have provided is missing.
 check_no_skips() {

@@ -53,9 +53,7 @@ protected:
       ASSERT_TRUE(MadeAs(Program(account), account, 0755));
       ASSERT_TRUE(MadeAs(Program(account) + AC("/Data"), account, 0755));
       ASSERT_TRUE(MadeAs(Home(account) + AC("/tmp"), account, 0700));
-      const QString file = Program(account) + AC("/Vimek");
-      ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(file).constData()) == 0 ||
-                  QFile::copy(AC(VIMEK_PROGRAM), file));
+      ASSERT_TRUE(LayProgram(AC(VIMEK_PROGRAM), Program(account)));
     }
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include "tests/support/EventBound.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/StallingStick.h"
 #include "tests/support/WindowManagerDisplay.h"
@@ -55,60 +56,6 @@ bool MainThreadEnded(qint64 process) {
   return stat.isEmpty() || (state < stat.size() && (stat[state] == 'Z' || stat[state] == 'X'));
 }
 
-// Runs xdotool on the display; its output in `output` where given.
-bool XdoTool(const QString& display, const QStringList& arguments, QString* output = nullptr) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(HE("DISPLAY"), display);
-  tool.setProcessEnvironment(environment);
-  tool.start(HE("xdotool"), arguments);
-  const bool done = tool.waitForFinished(kEventBoundMs) && tool.exitCode() == 0;
-  if (output) *output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-  return done;
-}
-
-// The titles of the process's windows on the display, by window.
-QMap<QString, QString> WindowsOf(const QString& display, qint64 process) {
-  QMap<QString, QString> windows;
-  QString found;
-  XdoTool(display, {HE("search"), HE("--onlyvisible"), HE("--pid"), QString::number(process)}, &found);
-  for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-    XdoTool(display, {HE("getwindowname"), window}, &windows[window]);
-  return windows;
-}
-
-// Whether the process holds the file open.
-bool Holds(qint64 process, const QString& file) {
-  const QDir descriptors(HE("/proc/%1/fd").arg(process));
-  for (const QString& number : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (QFile::symLinkTarget(descriptors.filePath(number)).startsWith(file)) return true;
-  return false;
-}
-
-// The program's next start, its database attached: its main window shows
-// within the bound, no message (none saying that it runs already).
-void ExpectTheWindowAttached(QProcess& started, const QString& program, const QString& database,
-                             const QProcessEnvironment& environment, const QString& display) {
-  started.setProcessEnvironment(environment);
-  started.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  started.setStandardOutputFile(QProcess::nullDevice());
-  started.start(program, {});
-  ASSERT_TRUE(started.waitForStarted(kEventBoundMs));
-  const QDeadlineTimer deadline(kEventBoundMs);
-  QMap<QString, QString> windows;
-  while ((windows = WindowsOf(display, started.processId())).isEmpty() && started.state() == QProcess::Running &&
-         !deadline.hasExpired())
-    QThread::msleep(50);
-  while (!Holds(started.processId(), database) && started.state() == QProcess::Running && !deadline.hasExpired())
-    QThread::msleep(50);
-  EXPECT_TRUE(Holds(started.processId(), database)) << "the database is not attached";
-  windows = WindowsOf(display, started.processId());
-  ASSERT_EQ(windows.size(), 1) << "windows: " << windows.values().join(HE(" | ")).toStdString();
-  for (const TMsgDlgType type :
-       {TMsgDlgType::Warning, TMsgDlgType::Error, TMsgDlgType::Information, TMsgDlgType::Confirmation})
-    EXPECT_NE(windows.first(), MessageDialogCaption(type)) << "a message shows";
-}
-
 // The program ends, as it does or killed, while the stick's driver holds a
 // request of a thread of it: a write of a print into a PDF file there (the
 // user stopped waiting for it), or its question whether the drive answers
@@ -130,11 +77,9 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // The program in a folder of its own, its settings file there naming the
-  // database: a link of the program's file, or a copy where none can be made.
+  // database.
   const QString programFolder = folder.filePath(HE("program")), program = folder.filePath(HE("program/Vimek"));
-  ASSERT_TRUE(QDir().mkpath(programFolder));
-  ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(program).constData()) == 0 ||
-              QFile::copy(HE(VIMEK_PROGRAM), program));
+  ASSERT_TRUE(LayProgram(HE(VIMEK_PROGRAM), programFolder));
   FreshDatabase database(&CreateUpgradedDatabase);
   QFile settings(QDir(programFolder).filePath(HE("Vimek.ini")));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -204,7 +149,7 @@ TEST(HeldDriveEndTest, TheNextStartOpensItsWindowWhileTheDriverHoldsTheEndedProg
     QProcess next;
     QElapsedTimer timer;
     timer.start();
-    ExpectTheWindowAttached(next, program, database.Path(), environment, x11.Name());
+    StartAttached(next, programFolder, database.Path(), environment, x11.Name());
     std::printf("%s: the next start attached its database after %lld ms\n", row.what, timer.elapsed());
     ::kill(pid_t(next.processId()), SIGTERM);
     EXPECT_TRUE(next.waitForFinished(kEventBoundMs)) << "SIGTERM does not end the next start";

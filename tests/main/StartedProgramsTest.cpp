@@ -168,11 +168,9 @@ TEST(StartedProgramsTest, TheProgramStartedAgainWhileItsBrowserRunsAttachesItsDa
   WriteStandIns(folder.path());
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   // The program in a folder of its own, its settings file there naming the
-  // database: a link of the program's file, or a copy where none can be made.
+  // database.
   const QString program = folder.filePath(SP("program"));
-  ASSERT_TRUE(QDir().mkpath(program));
-  const QString file = QDir(program).filePath(SP("Vimek"));
-  ASSERT_TRUE(::link(VIMEK_PROGRAM, QFile::encodeName(file).constData()) == 0 || QFile::copy(SP(VIMEK_PROGRAM), file));
+  ASSERT_TRUE(LayProgram(SP(VIMEK_PROGRAM), program));
   FreshDatabase database(&CreateUpgradedDatabase);
   QFile settings(QDir(program).filePath(SP("Vimek.ini")));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));

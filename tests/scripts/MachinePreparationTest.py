@@ -8,7 +8,8 @@ folder `firebird` in the system's temporary folder (a folder of the test's
 own here); the run's other steps are left out, and its server started by
 fbserver_start installs what is still missing as it does in a run. What a
 program outside the run holds there meanwhile is not the run's; what the
-run's own programs leave is.
+run's own programs leave is. And the check that the run wrote nothing into
+the program's folder of the build (check_program_folder_kept).
 
   MachinePreparationTest.py <repository root>
 """
@@ -179,6 +180,44 @@ class MachinePreparationTest(unittest.TestCase):
         self.assertIn("The run left these in the system's temporary folder", errors)
         self.assertIn(f"{self.machine}/tmp/firebird\n", errors)
         self.assertIn(f"{self.machine}/own-tmp/vimek-left\n", errors)
+
+
+class ProgramFolderTest(unittest.TestCase):
+    """check_program_folder_kept names every entry of the program's folder
+    a run made, changed or removed, and nothing a run only read."""
+
+    def kept(self, step):
+        """Lays a program's folder as a user has it, lists it, runs `step`
+        (bash, in the folder) and checks it; (exit status, errors)."""
+        with tempfile.TemporaryDirectory() as folder:
+            run = textwrap.dedent(f"""
+                source "{ROOT}/scripts/common.sh"
+                set +e
+                cd "{folder}" && mkdir -p bin/Data bin/Reports && cd bin
+                printf '#!/bin/sh\\ncat Vimek.ini\\n' >Vimek && chmod 755 Vimek
+                printf '[Settings]\\n' >Vimek.ini && echo database >Data/Vimek.fdb && echo template >Reports/Posta.rpf
+                find . -exec touch -d '1 hour ago' {{}} +
+                before="$(program_folder_state "$PWD")"
+            """) + textwrap.dedent(step) + '\ncheck_program_folder_kept "$PWD" "$before"\n'
+            result = subprocess.run(["bash", "-c", run], capture_output=True, text=True)
+            return result.returncode, result.stderr.replace(folder + "/bin", "bin")
+
+    def test_each_change_is_named_and_a_read_is_not(self):
+        cases = [
+            ("read and started", "cat Data/Vimek.fdb >/dev/null; ./Vimek >/dev/null; ln Vimek ../laid", []),
+            ("a settings file written anew, the same size", "printf '[Settings]\\n' >Vimek.ini",
+             ["changed: bin/Vimek.ini"]),
+            ("a mode changed", "chmod 600 Vimek.ini", ["changed: bin/Vimek.ini"]),
+            ("a template saved", "echo saved >Reports/Posta.rpf", ["changed: bin/Reports/Posta.rpf"]),
+            ("a crash log made", "echo log >Vimek_Err.log", ["changed: bin", "made: bin/Vimek_Err.log"]),
+            ("a database removed", "rm Data/Vimek.fdb", ["changed: bin/Data", "removed: bin/Data/Vimek.fdb"]),
+            ("a file made and removed again", "touch Reports/x && rm Reports/x", ["changed: bin/Reports"]),
+        ]
+        for what, step, named in cases:
+            with self.subTest(what):
+                status, errors = self.kept(step)
+                self.assertEqual(status, 1 if named else 0, errors)
+                self.assertEqual([line.strip() for line in errors.splitlines() if line.startswith("  ")], named, errors)
 
 
 if __name__ == "__main__":

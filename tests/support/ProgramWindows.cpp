@@ -4,8 +4,22 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+bool LayProgram(const QString& built, const QString& folder, const QStringList& beside) {
+  if (!QDir().mkpath(folder)) return false;
+  const QDir from = QFileInfo(built).absoluteDir(), to(folder);
+  for (const QString& name : QStringList{QFileInfo(built).fileName()} + beside) {
+    const QString source = from.filePath(name), laid = to.filePath(name);
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(laid).constData()) != 0 &&
+        !QFile::copy(source, laid))
+      return false;
+  }
+  return true;
+}
 
 bool XdoTool(const QString& display, const QStringList& arguments, QString* output) {
   QProcess tool;

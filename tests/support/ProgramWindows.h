@@ -8,6 +8,14 @@
 // (TWindowManagerDisplay): its windows as the server has them, and the
 // files it holds.
 
+// Lays the program the build made, `built` (its file, named Vimek there)
+// and the files `beside` of its folder, into `folder` (made where missing):
+// a link of each, or a copy where none can be made, as a user has the
+// program in a folder of his own; false where one could not be laid. A
+// test starts the program only so, with settings of its own there: the
+// build's program folder holds the user's settings, database and templates.
+bool LayProgram(const QString& built, const QString& folder, const QStringList& beside = {});
+
 // Runs xdotool on the display; false when it failed. Its output goes to
 // `output` where given.
 bool XdoTool(const QString& display, const QStringList& arguments, QString* output = nullptr);

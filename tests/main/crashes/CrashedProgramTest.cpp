@@ -4,6 +4,7 @@
 #include "tests/support/EventBound.h"
 #include "tests/support/FreshDatabase.h"
 #include "tests/support/MountNamespace.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SettledProcess.h"
 #include "tests/support/WindowManagerDisplay.h"
@@ -119,14 +120,7 @@ protected:
     if (GetParam().fault == TFault::SegvOnAFullDisk) MountSmallDisk();
     ASSERT_FALSE(HasFatalFailure() || IsSkipped());
     program_ = QDir(disk_).filePath(CP("program"));
-    ASSERT_TRUE(QDir().mkpath(program_));
-    const QString built = QStringLiteral(VIMEK_PROGRAM);
-    for (const QString& file : {CP("Vimek"), CP("mapi32.so")}) {
-      const QString from = QDir(QFileInfo(built).absolutePath()).filePath(file), to = QDir(program_).filePath(file);
-      ASSERT_TRUE(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
-                  QFile::copy(from, to))
-          << file.toStdString();
-    }
+    ASSERT_TRUE(LayProgram(CP(VIMEK_PROGRAM), program_, {CP("mapi32.so")}));
     ASSERT_TRUE(WriteText(QDir(program_).filePath(CP("Vimek.ini")),
                           "[Settings]\r\nDatabase=" + QFile::encodeName(database_.Path()) +
                               "\r\nCrashReportAddress=podpora@example.org\r\n"));

@@ -11,6 +11,7 @@
 #include "tests/support/EventBound.h"
 #include "tests/support/ExportJournals.h"
 #include "tests/support/HelperProcess.h"
+#include "tests/support/ProgramWindows.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/SettledProcess.h"
 #include "tests/support/Stick.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
@@ -316,8 +318,11 @@ protected:
   // Starts the program on the display with the user's state in `state`:
   // where `bus`, under a session bus of its own as a desktop has one
   // (dbus-run-session), else with none (the bus library then starts its
-  // launcher, a child process of the program's, before its window).
+  // launcher, a child process of the program's, before its window). The
+  // program lies in a folder of the test's own, without a database there.
   void Launch(QProcess& program, const QString& display, const QString& state, bool bus = false) {
+    const QString folder = Path(SD("program")), file = QDir(folder).filePath(SD("Vimek"));
+    if (!QFileInfo::exists(file)) ASSERT_TRUE(LayProgram(SD(VIMEK_PROGRAM), folder));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = Path(SD("domov"));
     environment.insert(SD("DISPLAY"), display);
@@ -335,9 +340,9 @@ protected:
     program.setStandardOutputFile(QProcess::nullDevice());
     ASSERT_TRUE(QDir().mkpath(home));
     if (bus)
-      program.start(SD("dbus-run-session"), {SD("--"), SD(VIMEK_PROGRAM)});
+      program.start(SD("dbus-run-session"), {SD("--"), file});
     else
-      program.start(SD(VIMEK_PROGRAM), {});
+      program.start(file, {});
     ASSERT_TRUE(program.waitForStarted(kEventBoundMs));
   }
 

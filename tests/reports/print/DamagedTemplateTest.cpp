@@ -38,7 +38,7 @@ protected:
   // Zaryb01.rpf, with the column count of the band near the damaged offset
   // set to `columns` unless it is 0.
   void WriteCopy(qint32 columns) {
-    QFile shipped(QDir(QString::fromLocal8Bit(qgetenv("VIMEK_BINARY_DIR"))).filePath(S("bin/Reports/Zaryb01.rpf")));
+    QFile shipped(QDir(ShippedTemplates()).filePath(S("Zaryb01.rpf")));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     QByteArray bytes = shipped.readAll();
     const qsizetype at = ColumnCountNear(bytes, kDamagedOffset);

@@ -102,8 +102,7 @@ protected:
   void SetUp() override {
     PrintFormFixture::SetUp();
     // The shipped template, copied where the print form reads and the designer saves.
-    QFile shipped(
-        QDir(QString::fromLocal8Bit(qgetenv("VIMEK_BINARY_DIR"))).filePath(S("bin/Reports/Vyznamenania.rpf")));
+    QFile shipped(QDir(ShippedTemplates()).filePath(S("Vyznamenania.rpf")));
     ASSERT_TRUE(shipped.copy(InFolder(S("Vyznamenania.rpf"))));
     QFile::setPermissions(InFolder(S("Vyznamenania.rpf")), QFile::ReadOwner | QFile::WriteOwner);
     RegisterReportDesigner([] { return S("Vimek"); });

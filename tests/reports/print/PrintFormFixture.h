@@ -88,11 +88,10 @@ protected:
     MembersTest::TearDown();
   }
   QString InFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
-  // The registers print with the templates the program ships.
-  static void UseShippedTemplates() {
-    IniSettings.Reports = IniSettings.ReportsPreferred =
-        QDir(QString::fromLocal8Bit(qgetenv("VIMEK_BINARY_DIR"))).filePath(QStringLiteral("bin/Reports"));
-  }
+  // The registers print with the templates the program ships, as the build
+  // made them.
+  static void UseShippedTemplates() { IniSettings.Reports = IniSettings.ReportsPreferred = ShippedTemplates(); }
+  static QString ShippedTemplates() { return QStringLiteral(VIMEK_SHIPPED_TEMPLATES); }
   // The print form's answer that prints into the PDF file `pdf`.
   static std::function<void(TForm&)> PrintInto(const QString& pdf) {
     return [pdf](TForm& f) {

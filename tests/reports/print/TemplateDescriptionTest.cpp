@@ -123,7 +123,8 @@ TEST_F(TemplateDescription, SurvivesTheTemplateFile) {
 // Every shipped template written in its XML form is a well-formed document.
 TEST_F(TemplateDescription, ShippedTemplatesWrittenAsXmlPassXmllint) {
   if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) GTEST_SKIP() << "xmllint is not installed";
-  const QDir reports(QDir(QString::fromLocal8Bit(qgetenv("VIMEK_BINARY_DIR"))).filePath(QStringLiteral("bin/Reports")));
+  // As the build made them: the program's folder holds those the user saved.
+  const QDir reports(QStringLiteral(VIMEK_SHIPPED_TEMPLATES));
   const QStringList templates = reports.entryList({QStringLiteral("*.rpf")}, QDir::Files);
   ASSERT_FALSE(templates.isEmpty()) << reports.path().toStdString();
   QTemporaryDir dir;
