@@ -79,13 +79,15 @@ protected:
   }
 
   // Runs `call` on this thread, the window's, with the server stopped
-  // (before it, or by the call itself), and lets the server go on once it
-  // has ended. A call that waits for the stopped server without showing it
-  // is let go after the event bound, the server resumed, and fails the test.
+  // (before it, or by the call itself, which then clears `pauseAwaited`),
+  // and lets the server go on once it has ended. A call that waits for the
+  // stopped server without showing it is let go after the event bound, the
+  // server resumed, and fails the test.
   std::exception_ptr RunStopped(const std::function<void()>& call, bool stoppedByCall = false) {
     waits.clear();
     acting = true;
-    const auto resumed = qScopeGuard([this] { acting = false; });
+    pauseAwaited = stoppedByCall;
+    const auto resumed = qScopeGuard([this] { acting = pauseAwaited = false; });
     if (!stoppedByCall) EXPECT_TRUE(Server().Pause());
     std::atomic<bool> done = false, resumedFirst = false;
     TProgramThread watch("test-watch", [&] {
@@ -108,10 +110,12 @@ protected:
   }
 
   // The shown wait of the call under test: noted, and answered as the user
-  // does; any other (a busy machine slow to attach) waited out.
+  // does; any other (a busy machine slow to attach, a wait before the call
+  // stopped the server: a wait begins on this thread only once the one
+  // before has ended) waited out.
   bool Shown(const QString& at, Stage stage, const std::function<bool()>& over) {
     EXPECT_EQ(at, Server().Server());
-    if (!acting) return !Until(over);
+    if (!acting || pauseAwaited) return !Until(over);
     waits.append(stage);
     switch (user) {
     case TUser::StopsTwice:
@@ -159,8 +163,9 @@ protected:
   QString fileName;
   TIBDatabase db;
   TUser user = TUser::StopsTwice;
-  // The user answers the waits as `user` says (else waits them out).
-  bool acting = false;
+  // The user answers the waits as `user` says (else waits them out), once
+  // the server is stopped.
+  bool acting = false, pauseAwaited = false;
   QList<Stage> waits;
   TServerWaitShown previous;
 };
@@ -196,8 +201,9 @@ TEST_F(ServerWaitTest, EveryCallOnAStoppedServerShowsItsWaitAndEndsOnStorno) {
     TIBServices services;
     services.SetServerOf(db.DatabaseName());
     services.SetPassword(Server().Password());
-    bool stopped = false;
-    services.SetLineHandler([&](const QString&) { stopped = stopped || Server().Pause(); });
+    services.SetLineHandler([&](const QString&) {
+      if (pauseAwaited) pauseAwaited = !Server().Pause();
+    });
     services.Statistics(Server().Folder() + QLatin1Char('/') + fileName);
   };
   const auto change = [&] {

@@ -17,6 +17,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 #include <QtWidgets/QMessageBox>
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +92,28 @@ protected:
     script.Then([action](TForm& f) { action(static_cast<TfrmCClenovPridaj&>(f)); });
     return card.ShowModal();
   }
+  // Presses Storno at every wait the save shows, by what it says (a wait
+  // shows again at its next stage, or closes by itself before the user
+  // comes to it), until the message that tells what became of the save:
+  // the waits' words in `waits`, the message's in `told`.
+  static void StopEveryWait(QStringList& waits, QString& told) {
+    WhenModal<QMessageBox>([&waits, &told](QMessageBox* box) {
+      const QString text = box->text();
+      const bool wait = std::any_of(std::begin(kWaitWords), std::end(kWaitWords),
+                                    [&text](const char* words) { return text.contains(QString::fromUtf8(words)); });
+      if (wait) {
+        waits << text;
+        StopEveryWait(waits, told);
+      } else {
+        told = text;
+      }
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+  }
+  // What a wait says at each of its stages: for the server's answer, while
+  // the server is asked to stop, while the program ends the connection.
+  static constexpr const char* kWaitWords[] = {"program čaká na jeho odpoveď", "Činnosť sa zastavuje",
+                                               "Program ukončuje spojenie"};
   static void Retype(TfrmCClenovPridaj& card) {
     TypeInto(card.eDBPriezvisko, QStringLiteral("Adamová"));
     TypeInto(card.eDBUlica, QStringLiteral("Hlavná 5"));
@@ -111,23 +134,13 @@ protected:
 TEST_F(ServerStoppedSaveTest, StornoKeepsTheCardAndItsTextAndTheNextOKSaves) {
   const int clen = AddPerson({QStringLiteral("Adam"), QStringLiteral("Ján"), QStringLiteral("Nitra"), QDate()});
   TfrmCClenovPridaj card;
-  QString waitWords, stopWords, told, surname, street;
+  QStringList waits;
+  QString told, surname, street;
   bool open = false;
   const int result = Edit(card, clen, [&](TfrmCClenovPridaj& f) {
     Retype(f);
     ASSERT_TRUE(server().Pause());
-    WhenModal<QMessageBox>([&](QMessageBox* wait) {
-      waitWords = wait->text();
-      WhenModal<QMessageBox>([&](QMessageBox* stop) {
-        stopWords = stop->text();
-        WhenModal<QMessageBox>([&](QMessageBox* message) {
-          told = message->text();
-          QTest::keyClick(message, Qt::Key_Escape);
-        });
-        QTest::keyClick(stop, Qt::Key_Escape);
-      });
-      QTest::keyClick(wait, Qt::Key_Escape);
-    });
+    StopEveryWait(waits, told);
     Press(f, Qt::Key_F12);
     open = f.isVisible();
     surname = f.eDBPriezvisko->text();
@@ -136,9 +149,13 @@ TEST_F(ServerStoppedSaveTest, StornoKeepsTheCardAndItsTextAndTheNextOKSaves) {
     WaitUntilTheEndedConnectionIsGone();
     Press(f, Qt::Key_F12);
   });
-  EXPECT_TRUE(waitWords.contains(QStringLiteral("Databázový server %1 neodpovedá").arg(server().Server())))
-      << waitWords.toStdString();
-  EXPECT_TRUE(stopWords.startsWith(QStringLiteral("Činnosť sa zastavuje"))) << stopWords.toStdString();
+  // The wait for the answer first, the user's Storno there: then only the
+  // stop's and the end's.
+  ASSERT_FALSE(waits.isEmpty());
+  EXPECT_TRUE(waits.first().startsWith(QStringLiteral("Databázový server %1 neodpovedá").arg(server().Server())))
+      << waits.first().toStdString();
+  for (const QString& wait : waits.mid(1))
+    EXPECT_FALSE(wait.contains(QString::fromUtf8(kWaitWords[0]))) << wait.toStdString();
   EXPECT_TRUE(told.startsWith(QStringLiteral("Databázový server neodpovedal ani na zastavenie činnosti")))
       << told.toStdString();
   EXPECT_TRUE(told.contains(QStringLiteral("Údaje zadané v okne zostali."))) << told.toStdString();
