@@ -6,7 +6,9 @@
 #include "crash/RtHookExcept.h"
 #include "crash/RtMapi.h"
 #include "crash/mapi/RtMapiTypes.h"
+#include "db/IBError.h"
 #include "forms/AppContext.h"
+#include "forms/DatabaseErrorDialog.h"
 #include "forms/SettingsFile.h"
 #include "platform/ExceptionHandler.h"
 #include "platform/MessageDialogs.h"
@@ -662,7 +664,26 @@ void ShowCrashReport(std::exception_ptr exception) {
 
 bool ReportShowing() { return reportShowing; }
 
+namespace {
+
+// A call of the window's thread refused while another waits for the
+// database server (a timer's or a queued call's, run during the wait): no
+// fault of the program, told in its own words as any database error is.
+bool ToldAsRefusal(const std::exception_ptr& exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const EIBServerBusy& busy) {
+    HandleDatabaseError(busy);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+} // namespace
+
 void HandleAppException(std::exception_ptr exception) {
+  if (ToldAsRefusal(exception)) return;
   if (reportShowing) {
     if (plainHandler) plainHandler(exception);
     return;

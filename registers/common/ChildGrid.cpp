@@ -1,5 +1,7 @@
 #include "registers/common/ChildGrid.h"
 #include "controls/DbGridQPL.h"
+#include "core/ui/EventBoundary.h"
+#include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
@@ -172,11 +174,18 @@ void TChildGrid::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
 
 void TChildGrid::Entered() {
   // Queued, so that the add dialog does not open inside the focus change;
-  // asked when it runs, as things may have changed meanwhile.
+  // asked when it runs, as things may have changed meanwhile: it may run
+  // while a call of the window's thread waits for the server, which would
+  // refuse the add's calls, and then opens nothing.
   QMetaObject::invokeMethod(
       grid,
       [this] {
-        if (!owner_.childDialogRunning && query->Active() && query->IsEmpty() && add->isEnabled()) Add();
+        RunGuarded([this] {
+          const TIBDatabase* database = query->Database();
+          if (!owner_.childDialogRunning && query->Active() && query->IsEmpty() && add->isEnabled() &&
+              !(database && database->CallsBusy()))
+            Add();
+        });
       },
       Qt::QueuedConnection);
 }

@@ -1,7 +1,9 @@
 #include "controls/QPLBtn.h"
 #include "crash/fExceptionDialog.h"
+#include "db/IBError.h"
 #include "forms/AppContext.h"
 #include "platform/ExceptionHandler.h"
+#include "platform/MessageDialogs.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ScopedEnvironment.h"
 #include <QtCore/QDir>
@@ -216,6 +218,38 @@ TEST(CrashDialogTest, ReportTextAndCtrlCCopy) {
   dialog.show();
   QTest::keyClick(dialog.DetailsMemo, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog.ReportText());
+}
+
+// A call refused while another waits for the database server, which a
+// timer or a queued call of the window's thread made meanwhile, is told in
+// its words as a warning, without a crash report; any other error still
+// ends in the report.
+TEST(CrashDialogTest, ACallRefusedWhileTheServerIsAwaitedIsToldWithoutAReport) {
+  QTemporaryDir folder;
+  const QString programBefore = ProgramFilePath();
+  SetProgramFilePath(folder.filePath(QStringLiteral("crashtest")));
+  InstallCrashHandlers();
+  QStringList reports;
+  SetCrashDialogShownHook([&](TExceptionDialog& dialog) {
+    reports.append(dialog.ReportText());
+    dialog.OkBtn->click();
+  });
+  TScriptedMessageDialogs messages;
+  const QString refusal = QStringLiteral("Databázový server 127.0.0.1/3050 ešte neodpovedal na predchádzajúcu "
+                                         "činnosť, preto sa táto nevykonala. Zopakujte ju, keď server odpovie.");
+  const bool refusedPassed = RunGuarded([&] { throw EIBServerBusy(refusal); });
+  const QList<TMessageRequest> told = messages.Requests();
+  RunGuarded([] { throw EIBError(QStringLiteral("iná chyba databázy")); });
+  SetCrashDialogShownHook(nullptr);
+  RemoveCrashHandlers();
+  SetProgramFilePath(programBefore);
+
+  EXPECT_FALSE(refusedPassed);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].Type, TMsgDlgType::Warning);
+  EXPECT_TRUE(told[0].Text.contains(refusal)) << told[0].Text.toStdString();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].startsWith(QStringLiteral("iná chyba databázy"))) << reports[0].toStdString();
 }
 
 // A report in full, in this process: the dialog is built, logged and shown;

@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <exception>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,7 +55,17 @@ void WhenModalWindow(std::function<bool(QWidget*)> wanted, std::function<void(QW
       return;
     }
     CloseWhenLeftOpen(window, wait);
-    act(window);
+    // Run from Qt's timer: an exception fails the test, naming it, and
+    // never unwinds Qt's frames (the code under test waits in the window).
+    try {
+      act(window);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "the modal window's action raised: " << error.what();
+      CloseWindow(window);
+    } catch (...) {
+      ADD_FAILURE() << "the modal window's action raised an exception";
+      CloseWindow(window);
+    }
   });
   poll->start(5);
 }

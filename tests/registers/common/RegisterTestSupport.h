@@ -23,6 +23,7 @@
 #include <QtWidgets/QLineEdit>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -52,7 +53,18 @@ protected:
     }
     QPointer<TForm> guard(form);
     QTimer::singleShot(0, form, [guard, action] {
-      if (guard) action(*guard);
+      if (!guard) return;
+      // Run from Qt's timer: an exception fails the test, naming it, and
+      // never unwinds Qt's frames (the code under test waits in the form).
+      try {
+        action(*guard);
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << "the action on the form " << guard->objectName().toStdString() << " raised: " << error.what();
+        if (guard) guard->SetModalResult(mrCancel);
+      } catch (...) {
+        ADD_FAILURE() << "the action on the form raised an exception";
+        if (guard) guard->SetModalResult(mrCancel);
+      }
     });
     return false;
   }
