@@ -1,4 +1,5 @@
 #include "app/fUpdate.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/QPLBtn.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -128,6 +129,8 @@ bool TfrmUpdate::OnlyAttachment() {
 }
 
 void TfrmUpdate::btnGoClick() {
+  // Esc or the close button would hide the form while the upgrade goes on.
+  const TDisabledDuringStep disabled(this);
   btnGo->setEnabled(false);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   bool stoppedByFailure = false;

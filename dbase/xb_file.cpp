@@ -722,32 +722,38 @@ QString TXbFile::IncompleteReason() {
   const quint32 counted = qFromLittleEndian<quint32>(Header() + 4);
   const int held = RecordCount();
   if (counted > quint32(held)) return XbMessages::RecordsNotHeld().arg(FileName()).arg(counted).arg(held);
-  if (!HasBlobFields() || !memo_) return {};
-  if (dynamic_cast<const TNullMemoFile*>(memo_.get()))
+  const bool memos = HasBlobFields() && memo_;
+  if (memos && dynamic_cast<const TNullMemoFile*>(memo_.get()))
     return XbMessages::MemoFileAbsent().arg(FileName(), memo_->FileName());
-  if (const int record = FirstMemoNotHeld()) return XbMessages::MemoValueNotHeld().arg(memo_->FileName()).arg(record);
-  return {};
+  const TRecordNotWhole first = FirstRecordNotWhole(memos);
+  if (first.record == 0) return {};
+  if (first.unmarked) return XbMessages::RecordNotMarked().arg(FileName()).arg(first.record);
+  return XbMessages::MemoValueNotHeld().arg(memo_->FileName()).arg(first.record);
 }
 
-// The first record kept (not deleted) whose memo value the memo file does not
-// hold whole, as a copy cut short leaves it; 0 when there is none.
-int TXbFile::FirstMemoNotHeld() {
+// The first record that is not as a writer left it: one whose deletion mark
+// is neither blank nor "*" (no dBASE program writes another; a copier that
+// set the file's size before it copied the bytes leaves zeros), or, with
+// `memos`, one kept (not deleted) whose memo value the memo file does not
+// hold whole, as a copy cut short leaves it. Record 0 when there is none.
+TXbFile::TRecordNotWhole TXbFile::FirstRecordNotWhole(bool memos) {
   const int count = RecordCount(), size = RecordSize(), batch = std::max(1, (256 << 10) / std::max(size, 1));
   QByteArray records(qsizetype(batch) * size, Qt::Uninitialized);
   for (int first = 1; first <= count; first += batch) {
     const int read = ReadRecords(first, std::min(batch, count - first + 1), records.data()) / size;
     for (int i = 0; i < read; ++i) {
       const char* record = records.constData() + qsizetype(i) * size;
-      if (record[0] == '*') continue;
+      if (record[0] != ' ' && record[0] != '*') return {first + i, true};
+      if (!memos || record[0] == '*') continue;
       for (int field = 0; field < defs_.Count(); ++field) {
         QVariant block;
         if (defs_[field].IsBlob() && GetFieldValue(field, ftInteger, &block, record) &&
             !memo_->HoldsValue(block.toInt()))
-          return first + i;
+          return {first + i, false};
       }
     }
   }
-  return 0;
+  return {};
 }
 
 void TXbFile::ReadFieldDescriptors() {
@@ -892,11 +898,15 @@ QString TXbFile::ProductionIndexFileName() const { return CompanionFileName(QStr
 bool TXbFile::RefusesForeignIndex(const QString& fileName) {
   const QByteArray named = MdxTableName(fileName);
   if (MdxNamesTable(named, QFileInfo(FileName()).completeBaseName())) return false;
-  if (std::none_of(refusedIndexes_.cbegin(), refusedIndexes_.cend(),
-                   [&](const TXbRefusedIndex& refused) { return refused.Name == fileName; }))
+  if (!RefusedAtOpen(fileName))
     refusedIndexes_ << TXbRefusedIndex{
         fileName, XbMessages::ForeignIndex().arg(fileName, XbCodePages::Decode(UseCodePage, named))};
   return true;
+}
+
+bool TXbFile::RefusedAtOpen(const QString& fileName) const {
+  return std::any_of(refusedIndexes_.cbegin(), refusedIndexes_.cend(),
+                     [&](const TXbRefusedIndex& refused) { return refused.Name == fileName; });
 }
 
 void TXbFile::AttachProductionIndex() {
@@ -918,7 +928,17 @@ void TXbFile::AttachProductionIndex() {
   }
   // Without index support the link stays as it is and the table is read without its index.
   const TXbIndexFactory factory = XbIndexFactory();
-  std::unique_ptr<TXbIndexFile> index = factory ? factory(*this, name, false, QString()) : nullptr;
+  std::unique_ptr<TXbIndexFile> index;
+  try {
+    index = factory ? factory(*this, name, false, QString()) : nullptr;
+  } catch (const Exception& e) {
+    // A handle that changes nothing needs no index to read the records: one
+    // it cannot read (empty, cut, damaged) is passed over as a foreign one
+    // is. A writer must keep it in step, and is refused.
+    if (Mode() != PagedFileMode::ReadOnlyShared) throw;
+    refusedIndexes_ << TXbRefusedIndex{name, e.Message()};
+    return;
+  }
   if (!index) return;
   productionIndex_ = index.get();
   indexNames_ << index->TagNames();
@@ -973,7 +993,7 @@ TIndexFile* TXbFile::OpenIndex(const QString& name, const QString& expression, i
 TIndexFile* TXbFile::OpenIndexFile(TIndexFile* attached, const QString& fileName, bool tag) {
   if (attached) return attached;
   if (!QFileInfo::exists(fileName)) return nullptr;
-  if (tag && RefusesForeignIndex(fileName)) return nullptr;
+  if (tag && (RefusedAtOpen(fileName) || RefusesForeignIndex(fileName))) return nullptr;
   if (BehindPack(fileName)) throw EXbError(XbTexts::IndexBehindPack().arg(fileName, FileName()));
   // What a creation of it that ended before its rename left goes (a read changes nothing).
   if (Mode() != PagedFileMode::ReadOnlyShared && !IsMemoryMode(Mode())) XbReplace::RemoveLeftover(fileName);

@@ -108,11 +108,13 @@ public:
   void SetLanguageId(int id) { languageId_ = id & 0xFF; }
   QString LanguageDriverName() const;
   // Why the file is not a whole copy of what its writer wrote: its header
-  // counts more records than its size holds, the memo file its memo fields
-  // need is missing, or a record's memo value lies (in part) past the memo
-  // file's end; empty when nothing shows it. The open reads what there is (another
-  // program may be appending); a reader that must take the file whole (an
-  // import) asks this first. Reads every record of a table with memo fields.
+  // counts more records than its size holds, a record's deletion mark is
+  // neither blank nor "*" (the zeros of a copy whose size was set before its
+  // bytes came), the memo file its memo fields need is missing, or a record's
+  // memo value lies (in part) past the memo file's end; empty when nothing
+  // shows it. The open reads what there is (another program may be
+  // appending); a reader that must take the file whole (an import) asks this
+  // first. Reads every record.
   QString IncompleteReason();
 
   int FileCodePage = 0;
@@ -157,7 +159,8 @@ public:
   // for a failed creation to take back without touching other files.
   const QStringList& MadeIndexFiles() const { return madeIndexFiles_; }
   // The production index files the last open left alone, as their header
-  // names another table: never read, never written.
+  // names another table, or, on a read-only open, as they cannot be read as
+  // an index (empty, cut, damaged): never read, never written.
   const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
 
   // Field values of a record buffer. Text fields give and take their stored
@@ -265,7 +268,11 @@ private:
   void DetectFormat();
   void KeepNewerAutoIncrements();
   void ReadCodePage();
-  int FirstMemoNotHeld();
+  struct TRecordNotWhole {
+    int record = 0;
+    bool unmarked = false; // its deletion mark is wrong; else its memo value is not held
+  };
+  TRecordNotWhole FirstRecordNotWhole(bool memos);
   void ReadFieldProperties(int descriptorsEnd);
   void CheckRecordLayout() const;
   void OpenMemoFile(bool create, int blockSize);
@@ -274,6 +281,8 @@ private:
   // case of the name's letters; every file of the table is found through it.
   QString CompanionFileName(const QString& extension) const;
   QString ProductionIndexFileName() const;
+  // Whether the last open listed the index file in RefusedIndexes.
+  bool RefusedAtOpen(const QString& fileName) const;
   // True, and the file listed in RefusedIndexes, when the index file's header names another table.
   bool RefusesForeignIndex(const QString& fileName);
   // Attaches the index file as it is, or returns null when there is none.

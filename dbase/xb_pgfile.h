@@ -75,6 +75,11 @@ inline QString MemoWithoutBlockLength() {
 inline QString RecordsNotHeld() {
   return QStringLiteral("Súbor „%1“ je neúplný: jeho hlavička udáva %2 záznamov, celých ich však obsahuje len %3.");
 }
+// A record that begins with neither of the two marks every writer puts there.
+inline QString RecordNotMarked() {
+  return QStringLiteral("Súbor „%1“ je neúplný: záznam č. %2 nemá značku, ktorou začína každý záznam tabuľky dBASE "
+                        "(kópia, ktorá sa nedokončila, tam necháva nuly).");
+}
 inline QString MemoFileAbsent() { return QStringLiteral("K súboru „%1“ chýba jeho súbor poznámok „%2“."); }
 inline QString MemoValueNotHeld() {
   return QStringLiteral("Súbor poznámok „%1“ je neúplný: poznámka záznamu č. %2 siaha za jeho koniec.");

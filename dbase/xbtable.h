@@ -244,7 +244,7 @@ public:
   void CreateTableWith(const TXbFieldDefs* defs);
   // The declared indexes the last CreateTable left out, in declaration order;
   // after an open, the production index it left alone as made for another
-  // table (TXbFile::RefusedIndexes).
+  // table or, read-only, as no index it can read (TXbFile::RefusedIndexes).
   const QList<TXbRefusedIndex>& RefusedIndexes() const { return refusedIndexes_; }
   // Removes the deleted records; needs Exclusive. A pack that replaced the
   // table but could not make an index again closes the record set

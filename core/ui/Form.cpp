@@ -185,6 +185,13 @@ void TForm::FitCaption() {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+  // A form disabled while a step of its own runs takes no input: the title
+  // bar's close (and Alt+F4) would hide it, and the window it hid, while the
+  // step goes on. The step itself may close it.
+  if (!isEnabled() && event->spontaneous()) {
+    event->ignore();
+    return;
+  }
   // A close query or close hook that fails keeps the form open.
   bool canClose = true;
   if (!RunGuarded([&] { FormCloseQuery(canClose); }) || !canClose) {
@@ -246,6 +253,9 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     lastPreviewed_ = seen;
     lastPreviewed_.nextReceiver = widget->parentWidget();
     if (propagated) return false;
+    // A form disabled while a step of its own runs takes no key: Esc would
+    // close it while the step goes on.
+    if (!isEnabled()) return true;
     // A key whose handler failed counts as handled: the control must not act on it too.
     bool consumed = true;
     RunGuarded([&] { consumed = FormKeyDown(key); });

@@ -1,5 +1,6 @@
 #include "registers/members/fCClenov.h"
 #include "controls/DbGridQPL.h"
+#include "controls/DisabledDuringStep.h"
 #include "controls/IBCheckBox.h"
 #include "controls/IBComboBox.h"
 #include "controls/IBDate.h"
@@ -226,6 +227,8 @@ void TfrmCClenov::btnSaveClick() {
   // A selection that could not be stored ends the export after its one
   // message: the set still holds the members chosen the time before.
   if (!TempSpracujStoreGrid(*list.gr1, kExportTag, true)) return;
+  // The read lets window events through: Esc would close the list meanwhile.
+  const TDisabledDuringStep disabled(this);
   ShowWaitForm();
   bool waiting = true;
   const auto endWait = [&waiting] {

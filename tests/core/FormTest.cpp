@@ -3,12 +3,15 @@
 #include "core/ui/EventBoundary.h"
 #include "tests/support/QStringPrinter.h"
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +175,64 @@ TEST(Form, EscCancelsAndF12SavesOnlyWithoutHeldModifiers) {
     QTest::keyClick(form.edit, c.key, c.modifiers);
     EXPECT_EQ(form.ran, c.ran);
   }
+}
+
+// A form whose Esc cancels its modal run.
+class CancellingForm : public TForm {
+public:
+  QLineEdit* edit = new QLineEdit(this);
+  int cancels = 0;
+
+protected:
+  bool FormKeyDown(QKeyEvent* event) override {
+    return SaveCancelKeyDown(event, [this] {
+      ++cancels;
+      SetModalResult(mrCancel);
+    });
+  }
+};
+
+// A form disabled while a step of its own runs (letting window events
+// through) takes neither Esc nor the window manager's close: it would hide,
+// and the window it hid, while the step goes on. The step itself closes it,
+// and once enabled again Esc and the close cancel as before.
+TEST(Form, AFormDisabledForAStepOfItsOwnStaysUntilTheStepEnds) {
+  const struct {
+    const char* what;
+    std::function<void(TForm&)> ask;
+  } attempts[] = {
+      {"Esc", [](TForm& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+      {"the window manager's close",
+       [](TForm& form) {
+         QCloseEvent close;
+         QSpontaneKeyEvent::setSpontaneous(&close);
+         qApp->notify(&form, &close); // as the window system delivers it: sendEvent takes the mark away
+       }},
+  };
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(attempt.what);
+    CancellingForm form;
+    form.SetKeyPreview(true);
+    bool stayed = false;
+    QTimer::singleShot(0, &form, [&] {
+      form.setEnabled(false);
+      attempt.ask(form);
+      QCoreApplication::processEvents();
+      stayed = form.isVisible() && form.ModalResult() == mrNone && form.cancels == 0;
+      form.setEnabled(true);
+      attempt.ask(form);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(form.isVisible());
+  }
+  CancellingForm form;
+  form.SetKeyPreview(true);
+  QTimer::singleShot(0, &form, [&] {
+    form.setEnabled(false);
+    form.SetModalResult(mrOk); // the step's own end
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
 }
 
 TEST(Form, ModalResultEndsTheModalRun) {

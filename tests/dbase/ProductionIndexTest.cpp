@@ -243,6 +243,48 @@ TEST_F(ProductionIndexTest, OpeningBesideARefusedIndexLeavesTheTableAsItWas) {
   }
 }
 
+// A production index that cannot be read as one (empty, cut inside its
+// header, its tag past its end) is passed over by a handle that only reads:
+// the records in record order, the index named among the refused ones and
+// not a byte of either file changed. A handle that writes must keep the
+// index in step and is refused instead.
+TEST_F(ProductionIndexTest, IndexThatCannotBeReadIsPassedOverByAReader) {
+  Make(QStringLiteral("ryby"), QStringLiteral("R"), 12);
+  const QString table = Path(QStringLiteral("ryby.dbf")), index = Path(QStringLiteral("ryby.mdx"));
+  const QByteArray own = DbfBytes::ReadFile(index), tableBefore = DbfBytes::ReadFile(table);
+  ASSERT_GT(own.size(), 4096);
+  const struct {
+    const char* label;
+    QByteArray bytes;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"cut inside its header", own.left(100)},
+      {"cut after its header, its tag gone", own.left(2048)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(DbfBytes::WriteFile(index, c.bytes));
+    for (const bool named : {false, true}) {
+      TXbTable reader;
+      reader.SetTableName(table);
+      reader.ReadOnly = true;
+      if (named) reader.SetIndexName(QStringLiteral("MENO"));
+      ASSERT_NO_THROW(reader.Open());
+      ASSERT_EQ(reader.RefusedIndexes().size(), 1);
+      EXPECT_EQ(reader.RefusedIndexes()[0].Name, index);
+      EXPECT_EQ(reader.RefusedIndexes()[0].Reason, XbMessages::InvalidIndexFile().arg(index));
+      EXPECT_TRUE(reader.IndexName().isEmpty());
+      EXPECT_EQ(Names(reader), Numbered(QStringLiteral("R"), 12, 1)) << "record order";
+    }
+    TXbTable writer;
+    writer.SetTableName(table);
+    EXPECT_THROW(writer.Open(), EXbError);
+    EXPECT_FALSE(writer.Active());
+    EXPECT_EQ(DbfBytes::ReadFile(index), c.bytes);
+    EXPECT_EQ(DbfBytes::ReadFile(table), tableBefore);
+  }
+}
+
 // The way back: the table's index made again takes the file for this table.
 TEST_F(ProductionIndexTest, IndexMadeAgainBelongsToTheTable) {
   Make(QStringLiteral("a"), QStringLiteral("A"), 3);

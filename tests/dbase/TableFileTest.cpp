@@ -12,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <charconv>
 #include <gtest/gtest.h>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -371,7 +372,9 @@ TEST_F(ForeignTableTest, TheFilesOwnLanguageDriverDecidesItsCodePage) {
 // leave its header counting a record fewer than there are; a deleted record
 // is not read, so its memo value is not needed. A memo value without a
 // stored length is whole only up to its end marks (some writers end the
-// file right after them), one with a length only with its block header.
+// file right after them), one with a length only with its block header. A
+// record begins with a blank or "*" in every file a program wrote; a copier
+// that set the file's size before its bytes came leaves zeros there.
 TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
   const QList<QByteArray> notes = {QByteArray("prva"), QByteArray(700, 'n'), QByteArray("tretia")};
   const QList<int> blocksIII = DbfBytes::MemoBlocks(512, 0, 2, notes);
@@ -398,6 +401,17 @@ TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
     t.headerCount = records;
     return DbfBytes::Build(t);
   };
+  // The records from `first` on as zeros, or record `first` with another mark: the file's size kept.
+  const auto marked = [&](int first, std::optional<char> mark) {
+    QByteArray bytes = DbfBytes::Build(whole);
+    const int from = headerSize + (first - 1) * DbfBytes::RecordSize(whole);
+    if (mark)
+      bytes[from] = *mark;
+    else
+      bytes.replace(from, 3 * DbfBytes::RecordSize(whole) + headerSize - from,
+                    QByteArray(3 * DbfBytes::RecordSize(whole) + headerSize - from, '\0'));
+    return bytes;
+  };
   // Where the third value of each layout begins in its memo file.
   const int thirdIII = blocksIII[2] * 512, thirdIV = blocksIV[2] * 64;
   const struct {
@@ -413,6 +427,14 @@ TEST_F(ForeignTableTest, ACopyCutShortIsToldByWhatIsMissing) {
        XbMessages::RecordsNotHeld().arg(tablePath).arg(4).arg(3)},
       {"cut in the third record", DbfBytes::Build(whole).left(headerSize + 2 * DbfBytes::RecordSize(whole) + 5),
        memoIII, XbMessages::RecordsNotHeld().arg(tablePath).arg(3).arg(2)},
+      {"the last two records zeros, the size kept", marked(2, std::nullopt), memoIII,
+       XbMessages::RecordNotMarked().arg(tablePath).arg(2)},
+      {"the last record zeros, its memo value past the memo file's end", marked(3, std::nullopt),
+       memoIII.left(thirdIII), XbMessages::RecordNotMarked().arg(tablePath).arg(3)},
+      {"a record marked neither blank nor deleted", marked(2, 'A'), memoIII,
+       XbMessages::RecordNotMarked().arg(tablePath).arg(2)},
+      {"a record marked with a zero byte", marked(1, '\0'), memoIII,
+       XbMessages::RecordNotMarked().arg(tablePath).arg(1)},
       {"the memo file missing", DbfBytes::Build(whole), {}, XbMessages::MemoFileAbsent().arg(tablePath, memoPath)},
       {"the memo file cut before the third value", DbfBytes::Build(whole), memoIII.left(thirdIII),
        XbMessages::MemoValueNotHeld().arg(memoPath).arg(3)},

@@ -18,6 +18,7 @@
 #include "reports/engine/ui/rpTextScan.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QActionGroup>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPageLayout>
@@ -619,6 +620,7 @@ void TrpPreviewForm::PgUpClick() { GoToPage(currentPage_ - 1); }
 void TrpPreviewForm::PgDownClick() { GoToPage(currentPage_ + 1); }
 
 bool TrpPreviewForm::FormKeyDown(QKeyEvent* event) {
+  if (outputRunning_) return true;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
   case Qt::Key_Up:
@@ -797,7 +799,8 @@ void TrpPreviewForm::SaveBtnClick() {
 }
 
 bool TrpPreviewForm::ExportFile(TrpExportFilter* filter, const QString& fileName) {
-  if (!report_ || !filter) return false;
+  if (!report_ || !filter || outputRunning_) return false;
+  const QScopedValueRollback running(outputRunning_, true);
   Disconnect();
   const bool written = report_->ExportToFile(filter, fileName);
   Connect(report_);
@@ -806,7 +809,8 @@ bool TrpPreviewForm::ExportFile(TrpExportFilter* filter, const QString& fileName
 }
 
 void TrpPreviewForm::PrintBtnClick() {
-  if (!report_ || !PrintBtn->isEnabled()) return;
+  if (!report_ || !PrintBtn->isEnabled() || outputRunning_) return;
+  const QScopedValueRollback running(outputRunning_, true);
   const int page = currentPage_;
   Disconnect();
   if (report_->RebuildPrinter && report_->CanRebuild && report_->ShowPrintDialog && rpGlobals().PrintDialog)

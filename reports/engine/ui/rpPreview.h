@@ -146,6 +146,8 @@ protected:
   bool FormKeyDown(QKeyEvent* event) override;
   // The window comes back where it was when it last closed.
   void FormShow() override;
+  // Not while its pages print or export: the step runs on the pages it shows.
+  void FormCloseQuery(bool& canClose) override { canClose = !outputRunning_; }
   void FormClose(TCloseAction& action) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -192,6 +194,9 @@ private:
   int zoomMode_ = 0;
   int wheelFactor_ = 1;
   bool ready_ = false;
+  // The pages are printing or exporting, which lets window events through:
+  // the form takes no key and stays until they are done.
+  bool outputRunning_ = false;
   bool dragging_ = false;
   QPoint dragFrom_;
   // The search (text upper-cased unless case sensitive) and its last hit.

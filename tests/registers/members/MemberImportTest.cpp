@@ -10,11 +10,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -860,6 +865,29 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
       WriteClen(QStringLiteral("Clen-memocut.dbf"), [](QByteArray&, QByteArray& memo) { memo.truncate(512); });
   const QString noteCut =
       WriteClen(QStringLiteral("Clen-notecut.dbf"), [](QByteArray&, QByteArray& memo) { memo.truncate(512 + 6); });
+  // A copy whose size the copier set before its bytes came: its last records
+  // zeros (with and without a memo file), and a record no writer marks so.
+  const auto zeroedFrom = [](int record, int recordSize) {
+    return [record, recordSize](QByteArray& bytes, QByteArray&) {
+      const int headerSize = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+      const int from = headerSize + (record - 1) * recordSize;
+      bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\0'));
+    };
+  };
+  const QString zeroed = WriteClen(QStringLiteral("Clen-zeroed.dbf"), zeroedFrom(5, ClenRecordSize()));
+  const QString zeroedClezk = folder_.filePath(QStringLiteral("Clezk-zeroed.dbf"));
+  WriteDbf(zeroedClezk, kClezk, ClezkCases());
+  {
+    int recordSize = 1;
+    for (const TSourceField& f : kClezk)
+      recordSize += f.size;
+    QByteArray bytes = DbfBytes::ReadFile(zeroedClezk), none;
+    zeroedFrom(3, recordSize)(bytes, none);
+    ASSERT_TRUE(DbfBytes::WriteFile(zeroedClezk, bytes));
+  }
+  const QString unmarked = WriteClen(QStringLiteral("Clen-unmarked.dbf"), [](QByteArray& bytes, QByteArray&) {
+    bytes[(quint8(bytes[8]) | quint8(bytes[9]) << 8) + 2 * ClenRecordSize()] = 'X';
+  });
   // No member to import: none in the file, or all of them deleted.
   const QString none = folder_.filePath(QStringLiteral("Clen-none.dbf"));
   WriteDbf(none, kClen, {});
@@ -881,6 +909,14 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
        1,
        {QStringLiteral("„%1“ je neúplný").arg(cut), QStringLiteral("udáva 6 záznamov, celých ich však obsahuje len 5"),
         QStringLiteral("neskopíroval celý")}},
+      {zeroed,
+       1,
+       {QStringLiteral("„%1“ je neúplný: záznam č. 5 nemá značku").arg(zeroed), QStringLiteral("neskopíroval celý")}},
+      {zeroedClezk,
+       0,
+       {QStringLiteral("„%1“ je neúplný: záznam č. 3 nemá značku").arg(zeroedClezk),
+        QStringLiteral("neskopíroval celý")}},
+      {unmarked, 1, {QStringLiteral("„%1“ je neúplný: záznam č. 3 nemá značku").arg(unmarked)}},
       {noMemo, 1, {QStringLiteral("chýba jeho súbor poznámok"), QStringLiteral("neskopíroval celý")}},
       {memoCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
       {noteCut, 1, {QStringLiteral("poznámka záznamu č. 1 siaha za jeho koniec"), QStringLiteral("neskopíroval celý")}},
@@ -901,12 +937,100 @@ TEST_F(MemberImportTest, FilesThatCannotBeImportedAreNamedAndNothingChanges) {
     EXPECT_EQ(Members(), QStringList{QStringLiteral("-|-|Prvý|-|-|-|-|-|-|-|0|-|0|-|-|-|-|0")});
     EXPECT_EQ(Generator(), generator);
   }
+  // Without the emptying box a copy that is not whole is refused alike.
+  for (const QString& path : {zeroed, zeroedClezk}) {
+    SCOPED_TRACE(path.toStdString());
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    EXPECT_EQ(Import(path, path == zeroed ? 1 : 0, false), mrNone);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("nemá značku"))) << Messages()[0].toStdString();
+    EXPECT_EQ(Members(), QStringList{QStringLiteral("-|-|Prvý|-|-|-|-|-|-|-|0|-|0|-|-|-|-|0")});
+    EXPECT_EQ(Generator(), generator);
+  }
   // Without the emptying box a file of no members changes nothing either,
   // and says so as any import does.
   dialogs = std::make_unique<TScriptedMessageDialogs>();
   EXPECT_EQ(Import(none, 1, false), mrOk);
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
   EXPECT_EQ(Members(), QStringList{QStringLiteral("-|-|Prvý|-|-|-|-|-|-|-|0|-|0|-|-|-|-|0")});
+}
+
+// A dBASE IV member file names its production index in its header; the
+// import reads records in record order and needs no index: one it cannot
+// use (empty, cut, random bytes, missing) is passed over alike, every
+// member imported as dbfread reads the file, and neither file changes.
+TEST_F(MemberImportTest, AnIndexTheImportCannotUseIsPassedOver) {
+  const QString path = folder_.filePath(QStringLiteral("CLEN.DBF")),
+                index = folder_.filePath(QStringLiteral("CLEN.MDX"));
+  WriteDbf(path, kClen, ClenCases(), QString(), {Dos852, 0x64});
+  QByteArray table = DbfBytes::ReadFile(path);
+  table[28] = 1; // the production index flag
+  ASSERT_TRUE(DbfBytes::WriteFile(path, table));
+  QByteArray random(8192, '\0');
+  QRandomGenerator generator(170);
+  for (char& byte : random)
+    byte = char(generator.bounded(256));
+  const struct {
+    const char* what;
+    std::optional<QByteArray> index; // none: no index file
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"cut inside its header", QByteArray("\x02\x7c\x0c\x11", 4) + "CLEN" + QByteArray(92, '\0')},
+      {"random bytes", random},
+      {"missing", std::nullopt},
+  };
+  const TDbfreadRows read = ReadWithDbfread(path, QString());
+  if (!read.skip.isEmpty()) GTEST_SKIP() << read.skip.toStdString();
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(index);
+    if (c.index) ASSERT_TRUE(DbfBytes::WriteFile(index, *c.index));
+    Exec(QStringLiteral("delete from c_clenov"));
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    EXPECT_EQ(Import(path, 1, false), mrOk);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
+    EXPECT_EQ(CopiedColumns(Members(), 1), MembersAsDbfreadReads(read.rows, 1, false));
+    EXPECT_EQ(Members().size(), ClenCases().size());
+    EXPECT_EQ(DbfBytes::ReadFile(path), table);
+    EXPECT_EQ(QFile::exists(index), bool(c.index));
+    if (c.index) EXPECT_EQ(DbfBytes::ReadFile(index), *c.index);
+  }
+}
+
+// Esc and the window manager's close while the import inserts, the emptying
+// box ticked: the dialog, the one window shown while it is open (the main
+// window hides), stays with its progress, and the import is done whole, as
+// its message says.
+TEST_F(MemberImportTest, EscWhileImportingLeavesTheDialogShownAndTheImportWhole) {
+  constexpr int kMembers = 400;
+  QList<TImportCase> cases;
+  for (int i = 1; i <= kMembers; ++i)
+    cases << TImportCase{"", {{"MENO", "Clen" + std::to_string(i) + " Jan"}, {"CLEN_OD_R", "2001"}}, ""};
+  const QString path = folder_.filePath(QStringLiteral("Clezk425.dbf"));
+  WriteDbf(path, kClezk, cases);
+  AddMember(1, QStringLiteral("Prvý"));
+  dialogs = std::make_unique<TScriptedMessageDialogs>();
+  TfrmSImport form(nullptr, db.get());
+  form.eDBFile->setText(path);
+  form.eVymazatClenov->SetCheckedValue(1);
+  bool asked = false, hidden = false;
+  QObject::connect(form.lbProgress->model(), &QAbstractItemModel::rowsInserted, &form, [&] {
+    hidden = hidden || !form.isVisible();
+    if (asked || form.lbProgress->count() < kMembers / 4) return;
+    asked = true;
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    qApp->notify(&form, &close); // as the window system delivers it: sendEvent takes the mark away
+  });
+  QTimer::singleShot(0, &form, [&] { form.btnZapisClick(); });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(hidden) << "the dialog was hidden while the import went on";
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), kMembers);
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov where priezvisko = 'Prvý'")).toInt(), 0);
 }
 
 // F12 with the caret in "Databázový súbor:", as the user runs the import
