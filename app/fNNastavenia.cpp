@@ -20,7 +20,6 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <cmath>
 #include <memory>
@@ -45,7 +44,7 @@ TIBComboBox* MakeOrganisationCombo(QWidget* parent, const char* name, TIBDatabas
   combo->SetDropDownCount(30);
   combo->SetSTimerInterval(500);
   combo->SetRequired(true);
-  if (combo->lineEdit()) combo->lineEdit()->setMaxLength(25);
+  combo->SetMaxLength(25);
   return combo;
 }
 

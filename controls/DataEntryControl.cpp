@@ -1,5 +1,6 @@
 #include "controls/DataEntryControl.h"
 #include "controls/KitMessages.h"
+#include "controls/PasteRoutes.h"
 #include "controls/QPLBtn.h"
 #include "core/CodePage1250.h"
 #include "core/gui/ColorConvert.h"
@@ -88,12 +89,25 @@ bool TDataEntryControl::RefusesUnstorableText(QStringView text) {
   return true;
 }
 
-void TDataEntryControl::RefusePastedText(const QString& pasted, const QString& why) {
-  // A long text is named by its beginning.
+namespace {
+// A long text is named by its beginning.
+QString ShownBeginning(const QString& text) {
   constexpr int kShown = 40;
-  QString shown = pasted.simplified();
+  QString shown = text.simplified();
   if (shown.size() > kShown) shown = shown.left(kShown - 1) + QChar(0x2026);
-  const QString refusal = QStringLiteral("%1: text „%2“ nemožno vložiť, %3.").arg(RefusalFieldName(), shown, why);
+  return shown;
+}
+} // namespace
+
+void TDataEntryControl::RefusePastedText(const QString& pasted, const QString& why) {
+  const QString refusal =
+      QStringLiteral("%1: text „%2“ nemožno vložiť, %3.").arg(RefusalFieldName(), ShownBeginning(pasted), why);
+  ShowRefusal([&refusal] { ShowKitError(refusal); });
+}
+
+void TDataEntryControl::RefuseLongText(const QString& text, int maxLength) {
+  const QString refusal = QStringLiteral("%1: text „%2“ je príliš dlhý, %3.")
+                              .arg(RefusalFieldName(), ShownBeginning(text), TPasteRoutes::MaxLengthText(maxLength));
   ShowRefusal([&refusal] { ShowKitError(refusal); });
 }
 

@@ -183,6 +183,10 @@ protected:
   // A pasted text the control cannot take whole, refused whole with
   // ShowRefusal: the message names the field, the text and `why`.
   void RefusePastedText(const QString& pasted, const QString& why);
+  // A text longer than the field takes (its length became known after the
+  // text was there: TLengthLimit), refused whole with ShowRefusal for the
+  // user to shorten.
+  void RefuseLongText(const QString& text, int maxLength);
   void SetRequiredFlag(bool on) { required_ = on; }
   void SetReadOnlyFlag(bool on) { readOnly_ = on; }
   void TakeFocusBack();

@@ -161,7 +161,9 @@ TLookupStatement TIBComboBox::ListStatement(bool withFilter) const {
 
 std::vector<TLookupRow> TIBComboBox::Read(const TLookupStatement& statement) {
   lastStatement_ = statement.Sql;
-  return reader_.Read(statement);
+  std::vector<TLookupRow> rows = reader_.Read(statement);
+  AdjustMaxLength();
+  return rows;
 }
 
 void TIBComboBox::Guarded(const char* operation, const std::function<void()>& action, bool rethrow) {
@@ -183,7 +185,20 @@ void TIBComboBox::Guarded(const char* operation, const std::function<void()>& ac
 void TIBComboBox::AdjustMaxLength() {
   // The user cannot type more than the shown column holds.
   const int size = reader_.ShownSize();
-  if (size > 0 && size != lineEdit()->maxLength()) lineEdit()->setMaxLength(size);
+  if (size > 0 && size != MaxLength()) SetMaxLength(size);
+}
+
+void TIBComboBox::LearnMaxLength() {
+  // A shown column of numbers has no size: it is asked once.
+  if (shownSizeAsked_ || reader_.ShownSize() > 0 || !source_.IsSet() || !Database() || !Database()->Connected()) return;
+  TWaitCursor wait;
+  Guarded(
+      "MaxLength",
+      [this] {
+        Read(source_.AnyRow());
+        shownSizeAsked_ = true;
+      },
+      false);
 }
 
 // --- text changes and typing -------------------------------------------
@@ -306,8 +321,11 @@ void TIBComboBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TIBComboBox::PasteText(const QString& pasted) {
+  // Before the first statement the combo takes any length: the column's
+  // size comes first, so that a text too long is refused now, not cut later.
+  LearnMaxLength();
   const QString line = TPasteRoutes::PastedLine(pasted);
-  if (const QString why = TPasteRoutes::LengthRefusal(*lineEdit(), line); !why.isEmpty())
+  if (const QString why = TPasteRoutes::LengthRefusal(*lineEdit(), line, MaxLength()); !why.isEmpty())
     return RefusePastedText(pasted, why);
   lineEdit()->insert(line);
 }
@@ -349,7 +367,6 @@ void TIBComboBox::RunCompletion() {
           return;
         }
         const std::vector<TLookupRow> rows = Read(source_.Completion(text));
-        AdjustMaxLength();
         found = !rows.empty();
         if (!found) {
           ClearKeys();
@@ -424,7 +441,6 @@ void TIBComboBox::FillList() {
       "DropDown",
       [&] {
         FillItems(Read(ListStatement(!wholeSelected)));
-        AdjustMaxLength();
         if (count() == 0 && !wholeSelected) {
           // A text that matches nothing shows the whole list.
           FillItems(Read(ListStatement(false)));
@@ -666,6 +682,16 @@ bool TIBComboBox::ValidationFailed() {
   // cannot hold is the user's to correct.
   if (checkable && RefusesUnstorableText(currentText())) {
     checkFailed_ = true;
+    return true;
+  }
+  // Typed or put in before the column's size was known (a text longer than
+  // the column names no row, so no lookup may have told it): the user
+  // shortens it.
+  if (checkable) LearnMaxLength();
+  if (checkable && lengthLimit_.Exceeds(*lineEdit())) {
+    RefuseLongText(currentText(), MaxLength());
+    checkFailed_ = true;
+    ClearKeys();
     return true;
   }
   const int length = int(currentText().trimmed().size());

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/DataEntryControl.h"
+#include "controls/PasteRoutes.h"
 #include "core/Exception.h"
 #include "db/LookupReader.h"
 #include "db/LookupSource.h"
@@ -120,8 +121,15 @@ public:
   // leaving handlers act only on a changed choice.
   QVariant EntryKeyValue() const { return entryKeyValue_; }
   bool IsTextEmpty() const { return currentText().trimmed().isEmpty(); }
+  // The length the combo takes until it reads its shown column's size from
+  // the database, which then holds. Neither cuts a text already there: a
+  // longer one is kept whole and refused on leaving.
+  void SetMaxLength(int length) { lengthLimit_.Set(*lineEdit(), length); }
+  // The length a paste or the leaving check holds the text to.
+  int MaxLength() const { return lengthLimit_.Of(*lineEdit()); }
   // A paste (keys, menu, middle button, drop): the text whole in place of the
-  // edit's selection, or refused whole when the shown column cannot hold it.
+  // edit's selection, or refused whole when the shown column cannot hold it
+  // (its size read first when no statement has told it yet).
   void PasteText(const QString& pasted);
   // The full text of the row the last completion found; empty when none.
   QString FoundText() const { return foundText_; }
@@ -132,8 +140,8 @@ public:
   bool CheckFailed() const { return checkFailed_; }
   const TQPLComboObject* ItemObject(int index) const;
 
-  // The leaving check: blank while required, shorter than MinLength, naming
-  // no row, or not unique; the message has been shown and the combo holds
+  // The leaving check: blank while required, longer than the shown column,
+  // shorter than MinLength, naming no row, or not unique; the message has been shown and the combo holds
   // the focus (when it can).
   bool ValidationFailed() override;
 
@@ -203,7 +211,11 @@ private:
   bool IsNotExist(bool withFocus);
   bool IsUnique();
   void FindBy(const char* operation, const TLookupStatement& statement, const QVariant& firstKey, bool rethrow);
+  // The combo's length becomes its shown column's size, as the last
+  // statement told it.
   void AdjustMaxLength();
+  // Reads the shown column's size when no statement has told it yet.
+  void LearnMaxLength();
   void FillItems(const std::vector<TLookupRow>& rows);
   void ChangeDropDownCount(int delta);
   void ReadDropDownCount();
@@ -220,6 +232,7 @@ private:
 
   TLookupSource source_;
   TLookupReader reader_;
+  TLengthLimit lengthLimit_;
   TUniqueTextTest unique_;
   QString lastStatement_; // for the log when it fails
   QTimer* timer_;
@@ -244,6 +257,7 @@ private:
   int dropDownWidth_ = 0;
   int uniqueErrorText_ = 0;
   int quiet_ = 0; // > 0 while the combo changes its own text
+  bool shownSizeAsked_ = false;
   bool searchPending_ = false;
   bool checkFailed_ = false;
   bool sAutoAppend_ = false;

@@ -160,7 +160,7 @@ QChar TIBEdit::FilterChar(QChar typed) {
 
 void TIBEdit::PasteText(const QString& pasted) {
   const QString line = TPasteRoutes::PastedLine(pasted);
-  if (const QString why = TPasteRoutes::LengthRefusal(*this, line); !why.isEmpty())
+  if (const QString why = TPasteRoutes::LengthRefusal(*this, line, lengthLimit_.Of(*this)); !why.isEmpty())
     return RefusePastedText(pasted, why);
   insert(line);
 }
@@ -170,6 +170,10 @@ bool TIBEdit::ValidationFailed() {
   if (checkable && RefusesUnstorableText(text())) return true;
   if (Required() && IsTextEmpty() && checkable) {
     ShowRefusal([this] { ShowKitNumberedError(emptyErrorText_); });
+    return true;
+  }
+  if (checkable && lengthLimit_.Exceeds(*this)) {
+    RefuseLongText(text(), lengthLimit_.Of(*this));
     return true;
   }
   const int length = int(text().trimmed().size());

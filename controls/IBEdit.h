@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/DataEntryControl.h"
+#include "controls/PasteRoutes.h"
 #include "db/LookupReader.h"
 #include "db/LookupSource.h"
 #include <QtCore/QVariant>
@@ -19,6 +20,10 @@ class TIBEdit : public QLineEdit, public TDataEntryControl {
   Q_OBJECT
 public:
   explicit TIBEdit(QWidget* parent = nullptr);
+
+  // The length the field takes; a text already longer is kept whole and
+  // refused on leaving, never cut (in place of the line edit's own).
+  void setMaxLength(int length) { lengthLimit_.Set(*this, length); }
 
   void SetRequired(bool on);
   void SetReadOnly(bool on);
@@ -68,7 +73,7 @@ public:
   void SetSMinSearchLength(int length) { sMinSearchLength_ = length; }
 
   // True when the text is refused: blank while required, shorter than
-  // MinLength, or used by another row; the message has been shown and the
+  // MinLength, longer than its length, or used by another row; the message has been shown and the
   // edit holds the focus.
   bool ValidationFailed() override;
   // True when the uniqueness test found another row (it showed the message).
@@ -111,6 +116,7 @@ private:
   void ApplyAlignment();
 
   QToolButton* button_;
+  TLengthLimit lengthLimit_;
   QVariant uniqueColumnValue_;
   QVariant tag_ = 0;
   QString onlyTheseChars_;

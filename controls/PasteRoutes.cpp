@@ -9,6 +9,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <algorithm>
 #include <memory>
 
 TPasteRoutes::TPasteRoutes(QLineEdit* edit, TPaste paste, TMenu menu)
@@ -71,10 +72,38 @@ QString TPasteRoutes::PastedLine(const QString& pasted) {
 }
 
 QString TPasteRoutes::LengthRefusal(const QLineEdit& edit, const QString& text) {
-  const qsizetype length = edit.text().size() - edit.selectedText().size() + text.size();
-  if (length <= edit.maxLength()) return QString();
-  return QStringLiteral("pole má najviac ") + KitCounted(edit.maxLength(), "znak", "znaky", "znakov");
+  return LengthRefusal(edit, text, edit.maxLength());
 }
+
+QString TPasteRoutes::LengthRefusal(const QLineEdit& edit, const QString& text, int maxLength) {
+  const qsizetype length = edit.text().size() - edit.selectedText().size() + text.size();
+  return length <= maxLength ? QString() : MaxLengthText(maxLength);
+}
+
+QString TPasteRoutes::MaxLengthText(int maxLength) {
+  return QStringLiteral("pole má najviac ") + KitCounted(maxLength, "znak", "znaky", "znakov");
+}
+
+void TLengthLimit::Set(QLineEdit& edit, int maxLength) {
+  maxLength_ = maxLength;
+  const int kept = std::max(maxLength, int(edit.text().size()));
+  if (kept == edit.maxLength()) return;
+  // Qt puts the text in anew, the caret at its end and nothing selected.
+  const int cursor = edit.cursorPosition();
+  const int start = edit.selectionStart();
+  const int selected = int(edit.selectedText().size());
+  edit.setMaxLength(kept);
+  if (start < 0)
+    edit.setCursorPosition(cursor);
+  else if (cursor == start)
+    edit.setSelection(start + selected, -selected);
+  else
+    edit.setSelection(start, selected);
+}
+
+int TLengthLimit::Of(const QLineEdit& edit) const { return maxLength_ > 0 ? maxLength_ : edit.maxLength(); }
+
+bool TLengthLimit::Exceeds(const QLineEdit& edit) const { return maxLength_ > 0 && edit.text().size() > maxLength_; }
 
 bool TPasteRoutes::Drop(QEvent* event) {
   auto* drop = static_cast<QDropEvent*>(event);

@@ -28,8 +28,11 @@ public:
   // without the one line break that ends a copied spreadsheet cell or line.
   static QString PastedLine(const QString& pasted);
   // Why `edit` cannot take `text` in place of its selection (the text would
-  // pass its maximum length), or empty when it can.
+  // pass `maxLength`, by default the edit's own), or empty when it can.
   static QString LengthRefusal(const QLineEdit& edit, const QString& text);
+  static QString LengthRefusal(const QLineEdit& edit, const QString& text, int maxLength);
+  // "pole má najviac 50 znakov": why a text is refused for its length.
+  static QString MaxLengthText(int maxLength);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +45,21 @@ private:
   QLineEdit* edit_;
   TPaste paste_;
   TMenu menu_;
+};
+
+// The length a kit line edit takes, set at any time without cutting the
+// text the edit holds, as Qt's own setMaxLength would without a word (a
+// lookup learns its column's size from the database after the user may
+// have typed or pasted). A longer text stays whole, the edit's own limit
+// at its length (caret and selection where they were), and the control's
+// leaving check refuses it (Exceeds), so that it is never stored cut.
+class TLengthLimit {
+public:
+  void Set(QLineEdit& edit, int maxLength);
+  // The limit set, else the edit's own.
+  int Of(const QLineEdit& edit) const;
+  bool Exceeds(const QLineEdit& edit) const;
+
+private:
+  int maxLength_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "util/IniFiles.h"
 #include "core/CodePage1250.h"
+#include "core/TextFileEncoding.h"
 #include "platform/base/DurableFile.h"
 #include <QtCore/QFile>
-#include <QtCore/QStringDecoder>
 
 namespace {
 
@@ -54,7 +54,8 @@ bool ParseInteger(const QString& text, int& value) {
 
 struct TIniFile::TContent {
   QStringList Lines;
-  bool Utf8 = false;
+  // Kept on a write: a file an editor saved in UTF-8 stays UTF-8.
+  TTextFileEncoding Encoding = TTextFileEncoding::Cp1250;
 
   // The index of the section's header line, or -1.
   qsizetype SectionLine(const QString& section) const {
@@ -82,9 +83,9 @@ TIniFile::TContent TIniFile::Load() const {
   TContent content;
   QFile file(fileName_);
   if (!file.open(QIODevice::ReadOnly)) return content;
-  QByteArray bytes = file.readAll();
-  content.Utf8 = bytes.startsWith(kUtf8Bom);
-  const QString text = content.Utf8 ? QString::fromUtf8(bytes.mid(kUtf8Bom.size())) : Cp1250::Decode(bytes);
+  const TTextFileContent decoded = DecodeTextFile(file.readAll());
+  content.Encoding = decoded.Encoding;
+  const QString& text = decoded.Text;
   // A line ends with CR LF, LF or a lone CR (an editor's old line ends):
   // no line read keeps a CR that a write could not give back.
   content.Lines = QString(text)
@@ -99,8 +100,12 @@ void TIniFile::Save(const TContent& content) const {
   QString text;
   for (const QString& line : content.Lines)
     text += line + QLatin1String("\r\n");
-  const bool utf8 = content.Utf8 || Cp1250::FirstUnencodable(text) >= 0;
-  const int error = WriteFileDurably(fileName_, utf8 ? kUtf8Bom + text.toUtf8() : Cp1250::Encode(text));
+  // A value that code page 1250 lacks turns the program's own file into UTF-8 with its mark.
+  const TTextFileEncoding encoding =
+      content.Encoding == TTextFileEncoding::Cp1250 && Cp1250::FirstUnencodable(text) >= 0
+          ? TTextFileEncoding::Utf8WithMark
+          : content.Encoding;
+  const int error = WriteFileDurably(fileName_, EncodeTextFile(text, encoding));
   if (IsUnconfirmedWrite(error)) throw EIniFileError(FileWriteFailure(fileName_, error), error);
   if (error != 0)
     throw EIniFileError(QStringLiteral("Nie je možné zapísať do súboru %1; súbor ostal taký, aký bol.").arg(fileName_),
@@ -120,11 +125,8 @@ void TIniFile::CheckReadable() const {
   for (const char byte : bytes)
     if (static_cast<unsigned char>(byte) < 0x20 && byte != '\t' && byte != '\r' && byte != '\n')
       refuse(QStringLiteral("obsahuje binárne údaje"));
-  if (bytes.startsWith(kUtf8Bom)) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = utf8(bytes.mid(kUtf8Bom.size()));
-    if (utf8.hasError()) refuse(QStringLiteral("nie je platný text v kódovaní UTF-8"));
-  }
+  if (bytes.startsWith(kUtf8Bom) && !IsStrictUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size())))
+    refuse(QStringLiteral("nie je platný text v kódovaní UTF-8"));
   for (const QString& line : Load().Lines) {
     const QString trimmed = line.trimmed();
     if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#')) &&

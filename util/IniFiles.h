@@ -7,9 +7,12 @@
 // "[Section]" line, then "key=value" lines. Section and key names are
 // compared without regard to case; values are stored exactly as given, with
 // no escaping, and read back with the blanks around them and one pair of
-// enclosing quotes removed. Lines are CR LF; the file is code page 1250 (or
-// UTF-8 with a byte-order mark when a value holds a character that 1250
-// lacks, so that no value is ever damaged).
+// enclosing quotes removed. Lines are CR LF; the file is read as
+// DecodeTextFile reads a file the user may edit (code page 1250 as the
+// program writes it, UTF-8 with a byte-order mark, or UTF-8 without one as a
+// Linux editor saves it) and written back in the encoding it was read in;
+// the program's own file turns into UTF-8 with a mark only when a value
+// holds a character that 1250 lacks, so that no value is ever damaged.
 
 // Raised when the file cannot be written (with the system's error number,
 // errno), or a value would break the file's line structure (number 0).

@@ -1,7 +1,11 @@
 // Arbitrary bytes as the settings file (the user edits it, another program
 // may damage it). The readability check either passes or refuses with a
-// message naming the file; every key listed reads back; and a write to a
-// readable file keeps every other value and reads back itself.
+// message naming the file; every key listed reads back; a write to a
+// readable file keeps every other value and reads back itself; the file is
+// read as UTF-8 only when it is UTF-8 to the letter, and a write keeps the
+// encoding it was read in (code page 1250 turns into UTF-8 with its mark
+// only for a character it lacks).
+#include "core/TextFileEncoding.h"
 #include "fuzz/FuzzTempFolder.h"
 #include "util/IniFiles.h"
 #include <QtCore/QFile>
@@ -25,6 +29,22 @@ TValues ReadAll(const TIniFile& ini) {
     }
   }
   return values;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+// UTF-8 without the mark only for bytes that are UTF-8 to the letter, read
+// so that writing the text gives the bytes back.
+TTextFileEncoding CheckedEncoding(const QByteArray& bytes) {
+  const TTextFileContent content = DecodeTextFile(bytes);
+  if (content.Encoding == TTextFileEncoding::Utf8 &&
+      (!IsStrictUtf8(bytes) || EncodeTextFile(content.Text, content.Encoding) != bytes))
+    std::abort();
+  return content.Encoding;
 }
 
 bool Readable(const TIniFile& ini) {
@@ -58,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     file.write(reinterpret_cast<const char*>(data), qint64(size));
   }
+  const TTextFileEncoding read = CheckedEncoding(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   TIniFile ini(path);
   const bool readable = Readable(ini);
   const TValues before = ReadAll(ini);
@@ -67,5 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteAndCompare(ini, sections.first(), QStringLiteral("FuzzKey"), QStringLiteral("hodnota ľščť"));
   WriteAndCompare(ini, QStringLiteral("Settings"), QStringLiteral("Password"), QStringLiteral("heslo \u4E2D"));
   if (!before.isEmpty()) WriteAndCompare(ini, before.firstKey().first, before.firstKey().second, QStringLiteral("1"));
+  const TTextFileEncoding written = CheckedEncoding(FileBytes(path));
+  if (written != read && !(read == TTextFileEncoding::Cp1250 && written == TTextFileEncoding::Utf8WithMark))
+    std::abort();
   return 0;
 }

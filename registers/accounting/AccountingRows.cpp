@@ -9,12 +9,11 @@
 #include "registers/common/RegisterLayout.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 
 void SetupDocumentKindCombo(TIBComboBox& combo) {
   SetupComboLook(combo);
   combo.SetSource(DocumentKinds());
-  combo.lineEdit()->setMaxLength(35);
+  combo.SetMaxLength(35);
   combo.SetSNotFoundErrorText(1019);
 }
 

@@ -69,7 +69,7 @@ void SetupComboLook(TIBComboBox& combo) {
 void SetupTextCombo(TIBComboBox& combo, const TLookupSource& source, int maxLength, int notFoundMessage) {
   SetupComboLook(combo);
   combo.SetSource(source);
-  if (maxLength > 0) combo.lineEdit()->setMaxLength(maxLength);
+  if (maxLength > 0) combo.SetMaxLength(maxLength);
   combo.SetSNotFoundErrorText(notFoundMessage);
   // Without a message any new text is welcome: the list only suggests.
   combo.SetSetFocusIfNotFound(notFoundMessage != 0);
@@ -189,7 +189,7 @@ TIBMemo* NewNoteBox(QWidget* parent, const QString& caption) {
 void SetupFullNameLookup(TIBComboBox& combo, const TLookupSource& source) {
   SetupComboLook(combo);
   combo.SetSource(source);
-  combo.lineEdit()->setMaxLength(75);
+  combo.SetMaxLength(75);
   combo.SetSNotFoundErrorText(1019);
 }
 
@@ -213,7 +213,7 @@ void SetupNazovLookup(TIBComboBox& combo, const TLookupSource& source) {
 
 void SetupOrganisationCombo(TIBComboBox& combo) {
   SetupNazovLookup(combo, Organisations());
-  combo.lineEdit()->setMaxLength(25);
+  combo.SetMaxLength(25);
 }
 
 void SetupPriceItemCombo(TIBComboBox& combo) { SetupNazovLookup(combo, PriceItems()); }

@@ -2,13 +2,12 @@
 #include "controls/IBComboBox.h"
 #include "registers/common/Lookups.h"
 #include "registers/common/RegisterControls.h"
-#include <QtWidgets/QLineEdit>
 
 namespace {
 void SetupNamedLookup(TIBComboBox& combo, const QString& table) {
   SetupComboLook(combo);
   combo.SetSource(ByName(table));
-  combo.lineEdit()->setMaxLength(50);
+  combo.SetMaxLength(50);
   combo.SetSNotFoundErrorText(1019);
 }
 } // namespace

@@ -26,7 +26,7 @@ QHBoxLayout* TGuardRows::Line(int last) {
 void SetupGuardCombo(TIBComboBox& combo) {
   SetupComboLook(combo);
   combo.SetSource(Guards());
-  combo.lineEdit()->setMaxLength(75);
+  combo.SetMaxLength(75);
   combo.SetSNotFoundErrorText(1019);
   combo.SetSetFocusIfNotFound(true);
 }

@@ -1,4 +1,5 @@
 #include "reports/engine/rpLocale.h"
+#include "core/TextFileEncoding.h"
 #include <QtCore/QFile>
 #include <memory>
 
@@ -12,7 +13,8 @@ std::optional<QHash<int, QString>> ReadTable(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QHash<int, QString> table;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+  // A string library may come from an editor in either encoding.
+  for (const QString& line : DecodeTextFile(file.readAll()).Text.split(QLatin1Char('\n'))) {
     const qsizetype tab = line.indexOf(QLatin1Char('\t'));
     bool ok = false;
     const int id = line.left(tab).toInt(&ok);

@@ -1,5 +1,6 @@
 #include "reports/objects/rpRichForm.h"
 #include "core/Exception.h"
+#include "core/TextFileEncoding.h"
 #include "core/ui/FileDialog.h"
 #include "platform/MessageDialogs.h"
 #include "platform/base/DurableFile.h"
@@ -404,7 +405,7 @@ void TrpRichForm::OpenFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Súbor %1 sa nedá otvoriť: %2").arg(fileName, file.errorString()));
   const QByteArray data = file.readAll();
-  if (rpReadRtf(data, *RichEdit1->document()) == 0) RichEdit1->document()->setPlainText(QString::fromLocal8Bit(data));
+  if (rpReadRtf(data, *RichEdit1->document()) == 0) RichEdit1->document()->setPlainText(DecodeTextFile(data).Text);
   RichEdit1->document()->setDocumentMargin(6);
   SelectionChanged();
 }

@@ -20,17 +20,19 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(AdminFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
-  int checked = 0, wholeNumbers = 0;
+TEST_F(AdminFieldNamesTest, EveryFieldNamesItselfAndEveryLookupTakesAPasteWholeOrRefusesIt) {
+  int checked = 0, wholeNumbers = 0, refusedPastes = 0;
   ForEveryFormOf(QStringLiteral("app"),
                  {Make<TfrmMain>(), Make<TfrmInfo>(db.get()), Make<TfrmNNastavenia>(db.get()),
                   Make<TfrmSPrevodRoka>(db.get(), 2026), Make<TfrmUpdate>(), Make<TfrmZalohovanie>(db.get())},
                  [&](TForm& form, const QString& name) {
                    checked += ExpectEveryFieldNamesItself(form, name);
                    wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                   refusedPastes += ExpectEveryComboTakesALongPasteWholeOrRefusesIt(form, name);
                  });
   EXPECT_GE(checked, 14) << "the organisation's identity, the backup's folder and file";
   EXPECT_GE(wholeNumbers, 2) << "the main window's year, the prescribed hours of work duty";
+  EXPECT_GT(refusedPastes, 0) << "the organisations of the settings refuse a long paste whole";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/fMain.h"
 #include "controls/IBCurrencyEdit.h"
+#include "core/CodePage1250.h"
+#include "core/TextFileEncoding.h"
 #include "db/IBDatabase.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
@@ -251,6 +253,50 @@ TEST_P(StartupTest, StoredValuesAreKeptAndOnlyMissingOnesWritten) {
   EXPECT_EQ(IniSettings.Reports, folder.path() + QStringLiteral("/Sablony"));
   EXPECT_EQ(IniSettings.ReportsPreferred, IniSettings.Reports);
   EXPECT_TRUE(IniSettings.ShiftForClose);
+}
+
+// The database moved into a folder with a Slovak letter, its path typed
+// into the settings file with the desktop's editor (UTF-8, with or without
+// the mark) or as the program and older versions write it (code page 1250):
+// each opens it, and the defaults the start adds keep the file's encoding.
+TEST_P(StartupTest, ASlovakFolderInTheSettingsFileOpensTheDatabaseInEveryEncoding) {
+  const QString slovakFolder = QStringLiteral("Dáta ZO");
+  ASSERT_TRUE(QDir(folder.path()).mkpath(slovakFolder));
+  db.reset();
+  ASSERT_TRUE(
+      QFile::copy(database.Path(), folder.path() + QLatin1Char('/') + slovakFolder + QStringLiteral("/Vimek.fdb")));
+  const QString settings =
+      QStringLiteral("[Settings]\nDatabase=%1/Vimek.fdb\nUser_Name=SYSDBA\nPassword=pondlever\n").arg(slovakFolder);
+  const struct {
+    const char* name;
+    QByteArray file;
+    bool utf8;
+  } cases[] = {
+      {"UTF-8 from an editor", settings.toUtf8(), true},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + settings.toUtf8(), true},
+      {"code page 1250", Cp1250::Encode(settings), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetTerminationRequest();
+    IniSettings = {};
+    {
+      QFile file(IniPath());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(c.file), c.file.size());
+    }
+    TScriptedMessageDialogs shown;
+    auto window = Start();
+    EXPECT_TRUE(window->IBD->Connected());
+    EXPECT_TRUE(shown.Requests().isEmpty()) << shown.Requests().value(0).Text.toStdString();
+    EXPECT_EQ(IniSettings.Database, folder.path() + QLatin1Char('/') + slovakFolder + QStringLiteral("/Vimek.fdb"));
+    QFile file(IniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.startsWith(QByteArray(c.file).replace("\n", "\r\n"))) << written.toStdString();
+    EXPECT_TRUE(written.contains("Backups=")) << "the start wrote its defaults";
+    EXPECT_EQ(IsStrictUtf8(written), c.utf8);
+  }
 }
 
 // A settings file that is not one (random bytes, a UTF-8 mark before invalid

@@ -10,8 +10,13 @@
 #include "controls/IBEdit.h"
 #include "controls/IBMemo.h"
 #include "platform/MessageDialogs.h"
+#include "tests/controls/KitTestSupport.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -48,6 +53,33 @@ inline int ExpectEveryFieldNamesItself(const QWidget& form, const QString& formN
         << where << " carries a hint";
   }
   return checked;
+}
+
+// Every editable lookup of the form takes a text pasted into it whole or
+// refuses it whole, by the size of the column it shows (read from the
+// database when no statement of the combo has told it yet), never keeping
+// a beginning of it. Answers how many refused it.
+inline int ExpectEveryComboTakesALongPasteWholeOrRefusesIt(QWidget& form, const QString& formName) {
+  const QString pasted = LongDescription();
+  int refused = 0;
+  for (TIBComboBox* combo : form.findChildren<TIBComboBox*>()) {
+    if (combo->ReadOnly() || !combo->isEditable() || !combo->isVisible() || !combo->isEnabled()) continue;
+    const std::string where = formName.toStdString() + " " + combo->objectName().toStdString();
+    const QString before = combo->currentText();
+    combo->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+    const QString after = combo->currentText();
+    EXPECT_GT(combo->MaxLength(), 0) << where;
+    if (after == pasted) {
+      EXPECT_GE(combo->MaxLength(), pasted.size()) << where << " took more than its column holds";
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(after, before) << where << " kept a part of the paste";
+    EXPECT_LT(combo->MaxLength(), pasted.size()) << where << " refused what its column holds";
+  }
+  return refused;
 }
 
 // What a field showed while a refusal's message was up: the message, its

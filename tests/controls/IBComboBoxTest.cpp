@@ -10,12 +10,15 @@
 #include "tests/support/TestOutput.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionComboBox>
+#include <functional>
 
 namespace {
 
@@ -143,6 +146,58 @@ TEST_F(LookupComboTest, TypingCompletesFromTheFirstMatchingRowAfterThePause) {
     EXPECT_EQ(combo->GetKeyValue(), c.key ? QVariant(c.key) : QVariant()) << c.typed;
     EXPECT_EQ(combo->RowText(), QString::fromUtf8(c.rowText)) << c.typed;
     EXPECT_EQ(combo->Color(), c.key ? TDataEntryControl::FocusColor : TDataEntryControl::ErrorColor) << c.typed;
+  }
+}
+
+// The shown column's size (75) holds whenever the combo learns it: a paste
+// before any statement reads it first and is refused whole; a text typed on
+// before the pause is never cut by the statement that tells it (the
+// completion, the list, the leaving), and leaving refuses it until the user
+// shortens it.
+TEST_F(LookupComboTest, TheShownColumnsSizeNeverCutsATextAndALongerPasteIsRefusedWhole) {
+  const QString pasted = QStringLiteral("Horváth ").repeated(13) + QStringLiteral("Ján");
+  ASSERT_EQ(pasted.size(), 107);
+  const QString tooLong = pasted.left(80);
+  const QString refusal = QStringLiteral("Zadanie: text „%1…“ %2, pole má najviac 75 znakov.").arg(pasted.left(39));
+  {
+    auto* fresh = Add<TIBComboBox>(QStringLiteral("cbPaste"));
+    Configure(fresh);
+    fresh->show();
+    Focus(fresh);
+    const qsizetype before = Messages().size();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(fresh, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fresh->currentText(), QString());
+    EXPECT_EQ(Messages().mid(before), QStringList(refusal.arg(QStringLiteral("nemožno vložiť"))));
+    QGuiApplication::clipboard()->setText(pasted.left(75));
+    QTest::keyClick(fresh, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fresh->currentText(), pasted.left(75)) << "what the column holds is taken whole";
+    delete fresh;
+  }
+  const struct {
+    const char* name;
+    std::function<void(TIBComboBox&)> learn;
+  } routes[] = {
+      {"the completion", [](TIBComboBox& c) { c.TimerElapsed(); }},
+      {"the list", [](TIBComboBox& c) { c.FillList(); }},
+      {"the leaving", [](TIBComboBox&) {}},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    auto* fresh = Add<TIBComboBox>(QStringLiteral("cbTyped"));
+    Configure(fresh);
+    fresh->show();
+    Focus(fresh);
+    TypeText(fresh, tooLong);
+    route.learn(*fresh);
+    EXPECT_EQ(fresh->currentText(), tooLong);
+    const qsizetype before = Messages().size();
+    QTest::keyClick(fresh, Qt::Key_Tab);
+    EXPECT_TRUE(fresh->hasFocus());
+    EXPECT_EQ(fresh->currentText(), tooLong);
+    EXPECT_EQ(fresh->MaxLength(), 75);
+    EXPECT_EQ(Messages().mid(before), QStringList(refusal.arg(QStringLiteral("je príliš dlhý"))));
+    delete fresh;
   }
 }
 

@@ -16,6 +16,13 @@
 inline const QString kRequiredMessage1001 =
     QStringLiteral("Hlásenie #1001\r\n\r\nPovinný údaj. Položka musí byť zadaná!\r\n");
 
+// A description copied from an e-mail (107 characters), longer than the
+// registers' text columns.
+inline QString LongDescription() {
+  return QStringLiteral("Rybárska vesta záchranná, veľkosť XL, oranžová, ") +
+         QStringLiteral("s reflexnými pásmi a píšťalkou; vrátiť do konca tej sezóny.");
+}
+
 // Types text key by key, letters with diacritics included (QTest's own
 // typing knows only ASCII).
 inline void TypeText(QWidget* widget, const QString& text) {

@@ -2,9 +2,12 @@
 // whole or refuse it whole with a message naming the field, by every route
 // a text comes in. Qt's own paste cut a text at the field's maximum length
 // without a word, and a date or time pasted longer than its field reads was
-// cut when it was read ("120320245" became 12.03.2024).
+// cut when it was read ("120320245" became 12.03.2024). A length that comes
+// after the text (a lookup learns its column's size from the database once
+// it runs a statement) never cuts it either: Qt's own setMaxLength did.
 #include "KitTestSupport.h"
 #include "controls/IBComboBox.h"
+#include "controls/IBCurrencyEdit.h"
 #include "controls/IBDate.h"
 #include "controls/IBEdit.h"
 #include "controls/IBTime.h"
@@ -13,6 +16,7 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <functional>
 
 namespace {
 
@@ -112,6 +116,65 @@ TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
                                      QString::fromUtf8(kind.why))});
       EXPECT_TRUE(kind.target->hasFocus());
     }
+  }
+}
+
+// Every kind of entry whose length can be set once a text is there keeps
+// the text whole; a text field refuses it on leaving, naming its length, for
+// the user to shorten (a number field's own check is by value).
+TEST_F(TextPasteTest, ALengthSetAfterTheTextNeverCutsIt) {
+  auto* amount = new TIBCurrencyEdit(&dialog);
+  auto* amountLabel = new QLabel(QStringLiteral("Suma:"), &dialog);
+  amountLabel->setBuddy(amount);
+  layout->addWidget(amountLabel);
+  layout->addWidget(amount);
+  auto* next = new QLineEdit(&dialog);
+  layout->addWidget(next);
+  amount->show();
+  next->show();
+  // Without a database the combo has nothing to look up: the check of its length runs alone.
+  combo->SetSTimerUse(false);
+  const struct {
+    const char* name;
+    QWidget* target;
+    QLineEdit* edit;
+    std::function<void(int)> setLength;
+    std::function<QString()> value; // what the field holds, as typed
+    const char* typed;
+    bool refusedOnLeaving;
+  } kinds[] = {
+      {"Meno", text, text, [this](int length) { text->setMaxLength(length); }, [this] { return text->text(); },
+       "Alžbeta", true},
+      {"Obec", combo, combo->lineEdit(), [this](int length) { combo->SetMaxLength(length); },
+       [this] { return combo->currentText(); }, "Trenčín", true},
+      {"Suma", amount, amount, [amount](int length) { amount->SetMaxLength(length); },
+       [amount] { return QString::number(amount->Value(), 'f', 0); }, "1234567", false},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const QString typed = QString::fromUtf8(kind.typed);
+    kind.setLength(40);
+    Focus(kind.target);
+    kind.edit->clear();
+    TypeText(kind.target, typed);
+    ASSERT_EQ(kind.value(), typed);
+    const qsizetype before = Messages().size();
+    kind.setLength(3);
+    EXPECT_EQ(kind.value(), typed) << "cut when the length came";
+    QTest::keyClick(kind.target, Qt::Key_Tab);
+    EXPECT_EQ(kind.value(), typed) << "cut on leaving";
+    if (kind.refusedOnLeaving) {
+      EXPECT_EQ(Messages().mid(before),
+                QStringList{QStringLiteral("Pole „%1“: text „%2“ je príliš dlhý, pole má najviac 3 znaky.")
+                                .arg(QString::fromUtf8(kind.name), typed)});
+      EXPECT_TRUE(kind.target->hasFocus());
+      // Shortened to the length, it passes.
+      Focus(kind.target);
+      kind.edit->setText(typed.left(3));
+      QTest::keyClick(kind.target, Qt::Key_Tab);
+      EXPECT_FALSE(kind.target->hasFocus());
+    }
+    EXPECT_EQ(Messages().size(), before + (kind.refusedOnLeaving ? 1 : 0));
   }
 }
 

@@ -99,6 +99,39 @@ TEST_F(IniFilesTest, TextOutsideCodePage1250SurvivesAsUtf8) {
   EXPECT_EQ(IniFileReadString(Path(), QStringLiteral("Settings"), QStringLiteral("Database")), path);
 }
 
+// A settings file a Linux editor saved in UTF-8 reads as UTF-8 and stays
+// UTF-8 when the program writes a value into it; one in code page 1250, as
+// the program writes it, stays in 1250; one with the mark keeps its mark.
+TEST_F(IniFilesTest, EachFileIsReadAndWrittenBackInItsOwnEncoding) {
+  const struct {
+    const char* name;
+    QByteArray file;
+    QByteArray written;
+  } cases[] = {
+      {"code page 1250", "[Settings]\r\nDatabase=D\xE1ta ZO/Vimek.fdb\r\n",
+       "[Settings]\r\nDatabase=D\xE1ta ZO/Vimek.fdb\r\nReports=\x8A"
+       "abl\xF3ny\r\n"},
+      {"UTF-8 from an editor", "[Settings]\nDatabase=D\xC3\xA1ta ZO/Vimek.fdb\n",
+       "[Settings]\r\nDatabase=D\xC3\xA1ta ZO/Vimek.fdb\r\nReports=\xC5\xA0"
+       "abl\xC3\xB3ny\r\n"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[Settings]\r\nDatabase=D\xC3\xA1ta ZO/Vimek.fdb\r\n",
+       "\xEF\xBB\xBF[Settings]\r\nDatabase=D\xC3\xA1ta ZO/Vimek.fdb\r\nReports=\xC5\xA0"
+       "abl\xC3\xB3ny\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.file);
+    TIniFile ini(Path());
+    EXPECT_NO_THROW(ini.CheckReadable());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Database")),
+              QStringLiteral("Dáta ZO/Vimek.fdb"));
+    ini.WriteString(QStringLiteral("Settings"), QStringLiteral("Reports"), QStringLiteral("Šablóny"));
+    EXPECT_EQ(Bytes(), c.written);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Database")),
+              QStringLiteral("Dáta ZO/Vimek.fdb"));
+  }
+}
+
 TEST_F(IniFilesTest, RefusesLineBreaksAndUnwritableFiles) {
   EXPECT_THROW(IniFileWriteString(Path(), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\r\n[X]")),
                EIniFileError);

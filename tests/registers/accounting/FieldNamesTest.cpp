@@ -24,13 +24,13 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(AccountingFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+TEST_F(AccountingFieldNamesTest, EveryFieldNamesItselfAndEveryLookupTakesAPasteWholeOrRefusesIt) {
   RegisterAccountingForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   // The lists the print-choice forms print from.
   TfrmEFaktury invoices(nullptr, rok, 11, 19);
   TfrmEPokladna cashBook(nullptr, rok, 1);
-  int checked = 0, wholeNumbers = 0;
+  int checked = 0, wholeNumbers = 0, refusedPastes = 0;
   ForEveryFormOf(QStringLiteral("registers/accounting"),
                  {Make<TfrmCDruhyDokladov>(rok), Make<TfrmCPartneri>(rok), Make<TfrmEFaktury>(rok, 11, 19),
                   Make<TfrmEFaktury>(rok, 21, 29), Make<TfrmEPokladna>(rok, 1), Make<TfrmEPokladna>(rok, 2),
@@ -40,9 +40,11 @@ TEST_F(AccountingFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWitho
                  [&](TForm& form, const QString& name) {
                    checked += ExpectEveryFieldNamesItself(form, name);
                    wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                   refusedPastes += ExpectEveryComboTakesALongPasteWholeOrRefusesIt(form, name);
                  });
   EXPECT_GE(checked, 30) << "the partners' names and addresses, the documents' texts and notes";
   EXPECT_GE(wholeNumbers, 9) << "the VAT rates, the documents' numbers and their filters";
+  EXPECT_GT(refusedPastes, 0) << "the partners' and invoice items' names refuse a long paste whole";
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -222,6 +224,23 @@ protected:
     QWidget* focused = dialog.focusWidget();
     EXPECT_TRUE(focused == field || field->isAncestorOf(focused))
         << (focused ? focused->objectName().toStdString() : "");
+  }
+  // Pastes LongDescription into `field` with Ctrl+V: refused whole by the
+  // field's own message, which names the field by its caption and the
+  // length of its column, the field's text as it was.
+  void ExpectLongPasteRefused(QWidget* field, const QString& caption, int maxLength) {
+    const qsizetype before = Messages().size();
+    auto* lineEdit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+    ASSERT_TRUE(lineEdit);
+    const QString kept = lineEdit->text();
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(LongDescription());
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(lineEdit->text(), kept);
+    EXPECT_EQ(Messages().mid(before),
+              QStringList(QStringLiteral("Pole „%1“: text „%2…“ nemožno vložiť, pole má najviac %3 znakov.")
+                              .arg(caption, LongDescription().left(39))
+                              .arg(maxLength)));
   }
   static void ShowActive(QWidget& form) {
     form.show();

@@ -24,10 +24,10 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(CompetitionFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+TEST_F(CompetitionFieldNamesTest, EveryFieldNamesItselfAndEveryLookupTakesAPasteWholeOrRefusesIt) {
   constexpr quint16 rok = 2026;
   TfrmEPreteky competitions(nullptr, rok); // the lists the print-choice forms print from
-  int checked = 0, wholeNumbers = 0;
+  int checked = 0, wholeNumbers = 0, refusedPastes = 0;
   ForEveryFormOf(QStringLiteral("registers/competitions"),
                  {Make<TfrmCDruzstvaPretekarov>(rok), Make<TfrmCLig>(rok), Make<TfrmCPretekari>(rok),
                   Make<TfrmEPreteky>(rok), Make<TfrmPVysledkyATP>(rok), Make<TfrmPVysledkyLigy>(rok),
@@ -37,9 +37,11 @@ TEST_F(CompetitionFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWith
                  [&](TForm& form, const QString& name) {
                    checked += ExpectEveryFieldNamesItself(form, name);
                    wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                   refusedPastes += ExpectEveryComboTakesALongPasteWholeOrRefusesIt(form, name);
                  });
   EXPECT_GE(checked, 10) << "the leagues', teams' and competitors' names and the competitions' notes";
   EXPECT_GE(wholeNumbers, 6) << "the start numbers, the sectors and the rounds' placings";
+  EXPECT_GT(refusedPastes, 0) << "the competitions' names and kinds refuse a long paste whole";
 }
 
 } // namespace

@@ -32,14 +32,14 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+TEST_F(MemberFieldNamesTest, EveryFieldNamesItselfAndEveryLookupTakesAPasteWholeOrRefusesIt) {
   RegisterMembersForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   // The lists the print-choice forms print from.
   TfrmCClenov clenov(nullptr, rok);
   TfrmEBrigady brigady(nullptr, rok);
   TfrmEPredmety predmety(nullptr, rok);
-  int checked = 0, wholeNumbers = 0;
+  int checked = 0, wholeNumbers = 0, refusedPastes = 0;
   ForEveryFormOf(QStringLiteral("registers/members"),
                  {Make<TfrmCClenenieClenov>(rok), Make<TfrmCClenov>(rok), Make<TfrmCClenovPreruseneRoky>(rok),
                   Make<TfrmCClenovRS>(rok), Make<TfrmCTypyBrigad>(rok), Make<TfrmEBrigady>(rok), Make<TfrmEPosta>(rok),
@@ -50,9 +50,12 @@ TEST_F(MemberFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutIt
                  [&](TForm& form, const QString& name) {
                    checked += ExpectEveryFieldNamesItself(form, name);
                    wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                   refusedPastes += ExpectEveryComboTakesALongPasteWholeOrRefusesIt(form, name);
                  });
   EXPECT_GE(checked, 40) << "the members' names, addresses and notes";
   EXPECT_GE(wholeNumbers, 6) << "the years of awards and interrupted membership, the mail's number";
+  EXPECT_GT(refusedPastes, 0)
+      << "the entrusted items' and offences' names and texts, the awards' and work duties' refuse a long paste whole";
 }
 
 } // namespace

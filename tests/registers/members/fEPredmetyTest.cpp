@@ -96,6 +96,28 @@ TEST_F(EntrustedItemsTest, AReturnBeyondTheLoanIsRefused) {
   }
 }
 
+// An item's description pasted from an e-mail into its name, longer than
+// the column: refused whole before any statement of the name's list has run,
+// and the save then refused for the empty name, so that nothing is stored.
+TEST_F(EntrustedItemsTest, ANamePastedLongerThanItsColumnIsRefusedWholeAndNothingIsStored) {
+  TfrmEPredmety form(nullptr, ProgramSettings.Rok);
+  ShowActive(form);
+  bool stayedOpen = false;
+  script.Then([&](TForm& f) {
+    auto& d = dynamic_cast<TfrmEPredmetyPridaj&>(f);
+    d.eDBClen->FindIt(novak);
+    d.eDBCena->SetValue(12.5);
+    d.eDBMnozstvo->SetValue(1);
+    ExpectLongPasteRefused(d.eDBNazov, QStringLiteral("Názov predmetu"), 50);
+    Press(f, Qt::Key_F12);
+    stayedOpen = f.isVisible();
+    if (stayedOpen) f.SetModalResult(mrCancel);
+  });
+  Key(form.list, Qt::Key_P);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Rows(QStringLiteral("select char_length(nazov) from e_predmety")), QStringList());
+}
+
 TEST_F(EntrustedItemsTest, TheSummaryPrintShowsTheValueStillOutstanding) {
   const QVariantList keys{AddItem(QStringLiteral("Vesta"), 12.5, 3, 1), AddItem(QStringLiteral("Sieť"), 4, 2, 0, 2)};
   TfrmEPredmety form(nullptr, ProgramSettings.Rok);

@@ -117,6 +117,29 @@ TEST_F(OffencesTest, AMembersDataAreCopiedAndLockedAndTheNextOffenceKeepsFineAnd
 
 // The dialog keeps its place's size with the person in its " Rybár: " box,
 // and after a refused save only the control the refusal went to looks focused.
+// An offence's description pasted from an e-mail, longer than its column:
+// refused whole before any statement of the offences' list has run, and the
+// save then refused for the empty offence, so that nothing is stored.
+TEST_F(OffencesTest, AnOffencePastedLongerThanItsColumnIsRefusedWholeAndNothingIsStored) {
+  const int member = AddMember(QStringLiteral("Novák"), QStringLiteral("Ján"));
+  TfrmEPriestupky form(nullptr, ProgramSettings.Rok);
+  ShowActive(form);
+  bool stayedOpen = false;
+  script.Then([&](TForm& f) {
+    TfrmEPriestupkyPridaj& d = Dialog(f);
+    d.eDBClen->FindIt(member);
+    d.eDBRevir->FindIt(revir);
+    d.eDBPokuta->SetValue(100);
+    ExpectLongPasteRefused(d.eDBPriestupok, QStringLiteral("Priestupok"), 75);
+    Press(f, Qt::Key_F12);
+    stayedOpen = f.isVisible();
+    if (stayedOpen) f.SetModalResult(mrCancel);
+  });
+  Key(form.list, Qt::Key_P);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Rows(QStringLiteral("select char_length(priestupok) from e_priestupky")), QStringList());
+}
+
 TEST_F(OffencesTest, TheDialogFitsItsSizeAndOnlyTheFocusedFieldLooksFocused) {
   TfrmEPriestupky form(nullptr, ProgramSettings.Rok);
   ShowActive(form);

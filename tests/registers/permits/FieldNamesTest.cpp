@@ -36,11 +36,11 @@ template <class Form, class... Args> TFormMaker Make(Args... args) {
   return [=] { return std::make_unique<Form>(nullptr, args...); };
 }
 
-TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutItsHint) {
+TEST_F(PermitFieldNamesTest, EveryFieldNamesItselfAndEveryLookupTakesAPasteWholeOrRefusesIt) {
   RegisterPermitsForms(); // the leftover rows its dialogs name, which the walk checks
   constexpr quint16 rok = 2026;
   TfrmECeniny stock(nullptr, rok); // the list its print-choice form prints from
-  int checked = 0, wholeNumbers = 0;
+  int checked = 0, wholeNumbers = 0, refusedPastes = 0;
   ForEveryFormOf(QStringLiteral("registers/permits"),
                  {Make<TfrmCCeniny>(rok),
                   Make<TfrmCDruhyRyb>(rok),
@@ -67,9 +67,11 @@ TEST_F(PermitFieldNamesTest, EveryFieldThatRefusesACharacterNamesItselfWithoutIt
                  [&](TForm& form, const QString& name) {
                    checked += ExpectEveryFieldNamesItself(form, name);
                    wholeNumbers += ExpectEveryWholeNumberRefusesASeparator(form, name);
+                   refusedPastes += ExpectEveryComboTakesALongPasteWholeOrRefusesIt(form, name);
                  });
   EXPECT_GE(checked, 40) << "the code lists' names, the permits' numbers and notes";
   EXPECT_GE(wholeNumbers, 5) << "the numbers of payments, stamps, species and organisations, the fish caught";
+  EXPECT_GT(refusedPastes, 0) << "the code lists' names refuse a long paste whole";
 }
 
 } // namespace

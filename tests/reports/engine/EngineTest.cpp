@@ -465,6 +465,24 @@ TEST(EngineGlobals, StartUpFillsTablesAndConstants) {
   EXPECT_THROW(rpGlobals(), Exception);
 }
 
+// A string library a translator saved with a Linux editor (UTF-8) or as
+// the older programs wrote it (code page 1250) reads letter for letter.
+TEST(EngineStrings, ALibraryReadsInEitherEncoding) {
+  TrpLocale& locale = rpGetLocale();
+  const std::pair<const char*, QByteArray> files[] = {{"UTF-8", "55006\tOt\xC3\xA1zka \xC4\xBEudu\r\n"},
+                                                      {"code page 1250", "55006\tOt\xE1zka \xBEudu\r\n"}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    QTemporaryFile library;
+    ASSERT_TRUE(library.open());
+    library.write(bytes);
+    library.close();
+    ASSERT_TRUE(locale.LoadResourceLibrary(library.fileName()));
+    EXPECT_EQ(rpLoadStr(55006), QStringLiteral("Otázka ľudu"));
+  }
+  locale.ClearResourceLibrary();
+}
+
 TEST(EngineStrings, LoadByNumberWithCallbackAndLibrary) {
   TrpLocale& locale = rpGetLocale();
   EXPECT_EQ(rpLoadStr(55006), QStringLiteral("Dotaz"));
