@@ -23,8 +23,8 @@ QString WaitText(const QString& server, TServerWaitStage stage) {
 }
 
 QString StepText(const QString& server, const TServerStep& step) {
-  return QStringLiteral("%1 na databázovom serveri %2: hotových %3 z %4 záznamov. Tlačidlo Storno ho zastaví a "
-                        "všetko ostane, ako bolo.")
+  return QStringLiteral("%1 na databázovom serveri %2: hotových %3 z %4. Tlačidlo Storno ho zastaví a všetko "
+                        "ostane, ako bolo.")
       .arg(step.What, server, QLocale().toString(step.Done.load()), QLocale().toString(step.Total));
 }
 

@@ -111,7 +111,7 @@ bool TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
 
 void StoreSelectionKeys(TIBQuery& query, const QString& tag, const QList<int>& keys) {
   TServerStep step;
-  step.What = QStringLiteral("Ukladanie výberu záznamov pre tlač");
+  step.What = QStringLiteral("Ukladanie výberu záznamov");
   step.Total = int(keys.size());
   query.Database()->ServerStep(step, [&] {
     ClearSet(query, tag);

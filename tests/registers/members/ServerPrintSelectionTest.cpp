@@ -26,7 +26,7 @@ namespace {
 constexpr int kMembers = 20000;
 const QString kListTag = QStringLiteral("DBD05A9C-3FA7-4662");
 const QString kStopping = QStringLiteral("Činnosť sa zastavuje");
-const QString kStoring = QStringLiteral("Ukladanie výberu záznamov pre tlač na databázovom serveri");
+const QString kStoring = QStringLiteral("Ukladanie výberu záznamov na databázovom serveri");
 
 // Counts the paints of a window.
 class TPaintCount : public QObject {
@@ -106,9 +106,11 @@ struct TStepSeen {
 
 TEST_F(ServerPrintSelectionTest, TheMembersListIsStoredAsOneStepShownWithItsProgressAndStorno) {
   TfrmCClenov list(nullptr, ProgramSettings.Rok);
+  // Shown, not activated: an activation refreshes the list, which here would
+  // meet the print's step.
+  list.setAttribute(Qt::WA_ShowWithoutActivating);
   list.show();
-  // Settled first: an activation refreshes the list.
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, kEventBoundMs));
   list.list.btnRefreshClick();
   ASSERT_EQ(list.list.ib1->RecordCount(), kMembers);
   const TPaintCount paints(list);
@@ -159,8 +161,8 @@ TEST_F(ServerPrintSelectionTest, TheMembersListIsStoredAsOneStepShownWithItsProg
     dialog.ShowModal();
 
     EXPECT_TRUE(seen.first.startsWith(kStoring)) << seen.first.toStdString();
-    EXPECT_TRUE(seen.first.contains(QStringLiteral(" z %1 záznamov. Tlačidlo Storno ho zastaví")
-                                        .arg(QLocale().toString(kMembers))))
+    EXPECT_TRUE(
+        seen.first.contains(QStringLiteral(" z %1. Tlačidlo Storno ho zastaví").arg(QLocale().toString(kMembers))))
         << seen.first.toStdString();
     EXPECT_NE(seen.later, seen.first) << "the progress did not move";
     EXPECT_TRUE(seen.painted) << "the register's window did not paint during the wait";
