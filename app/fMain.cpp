@@ -593,6 +593,7 @@ void TfrmMain::IBDAfterConnect() {
     Kontrola_Kalim_UDF();
     if (TerminationRequested()) return;
   }
+  TellMissingRights();
   // The rows of add dialogs that an abrupt end left behind: each goes only
   // while no dialog holds it open, on whatever workstation and login.
   DeleteAbandonedRows(*IBD);
@@ -703,15 +704,78 @@ std::optional<TProgramDatabase> TfrmMain::ZistiVerziu() {
   return database;
 }
 
+namespace {
+
+QString RightObjectsText(const AppData::TRightOnObjects& right) {
+  switch (right.Object) {
+  case AppData::TRightObject::Table:
+    return right.Privilege == QLatin1String("SELECT") ? QStringLiteral("tabuľky a pohľady") : QStringLiteral("tabuľky");
+  case AppData::TRightObject::Procedure:
+    return QStringLiteral("procedúry");
+  case AppData::TRightObject::Function:
+    return QStringLiteral("funkcie");
+  case AppData::TRightObject::Generator:
+    return QStringLiteral("generátory");
+  }
+  return {};
+}
+
+// "USAGE na generátory C_CLENOV_ID, E_POVOLENKY_ID", or "... na všetky ...
+// programu (42)" where the login lacks it on every one.
+QString MissingRightLine(const AppData::TRightOnObjects& right) {
+  if (right.Missing.size() == right.Objects)
+    return QStringLiteral("- %1 na všetky %2 programu (%3)")
+        .arg(right.Privilege, RightObjectsText(right))
+        .arg(right.Objects);
+  return QStringLiteral("- %1 na %2 %3")
+      .arg(right.Privilege, RightObjectsText(right), right.Missing.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList TfrmMain::MissingRightLines() {
+  QList<AppData::TRightOnObjects> rights;
+  try {
+    RunUnitOfWork(
+        *IBDT, [&] { rights = AppData::RightsOfLogin(*ibs); }, nullptr);
+  } catch (const std::exception&) {
+    // The catalogue every login may read: unread, the rights go unnamed and
+    // the refusals of the statements themselves tell.
+    return {};
+  }
+  QStringList lines;
+  for (const AppData::TRightOnObjects& right : rights)
+    if (!right.Missing.isEmpty()) lines.append(MissingRightLine(right));
+  return lines;
+}
+
 void TfrmMain::RefuseLoginWithoutRights() {
+  const QStringList missing = MissingRightLines();
   RedMessageDlg(
       QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
                      "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu "
-                     "pridelil práva na tabuľky, procedúry a funkcie programu, alebo v súbore nastavení %3 zadajte "
-                     "iné prihlasovacie meno.")
-          .arg(IBD->LoginUserName(), IniSettings.Database, QDir::toNativeSeparators(IniSettings.IniFileName)),
+                     "pridelil práva na tabuľky, pohľady, procedúry, funkcie a generátory programu, alebo v súbore "
+                     "nastavení %3 zadajte iné prihlasovacie meno.%4")
+          .arg(IBD->LoginUserName(), IniSettings.Database, QDir::toNativeSeparators(IniSettings.IniFileName),
+               missing.isEmpty()
+                   ? QString()
+                   : QStringLiteral("\r\n\r\nChýbajúce práva:\r\n") + missing.join(QStringLiteral("\r\n"))),
       TMsgDlgType::Error, mbOK, 0, mrOk);
   RequestTermination();
+}
+
+void TfrmMain::TellMissingRights() {
+  const QStringList missing = MissingRightLines();
+  if (missing.isEmpty()) return;
+  RedMessageDlg(
+      QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 všetky práva, ktoré program potrebuje. Chýbajúce "
+                     "práva:\r\n%3\r\n\r\nProgram pracuje ďalej, no čo tieto práva vyžaduje, databáza odmietne "
+                     "(bez práv INSERT a USAGE napríklad každé pridanie záznamu). Požiadajte správcu databázy, aby "
+                     "tomuto menu pridelil chýbajúce práva, alebo v súbore nastavení %4 zadajte iné prihlasovacie "
+                     "meno.")
+          .arg(IBD->LoginUserName(), IniSettings.Database, missing.join(QStringLiteral("\r\n")),
+               QDir::toNativeSeparators(IniSettings.IniFileName)),
+      TMsgDlgType::Warning, mbOK, 0, mrOk);
 }
 
 void TfrmMain::Kontrola_Kalim_UDF() {

@@ -143,9 +143,15 @@ private:
   // Who else is attached, read within the wait; unread, others are possible.
   TOtherAttachments OtherAttachmentsWithinWait();
   bool CheckVersion();
-  // Tells that the login's rights do not reach the program's objects and
-  // asks the program to end.
+  // Tells that the login's rights do not reach the program's objects, with
+  // every right it lacks, and asks the program to end.
   void RefuseLoginWithoutRights();
+  // Tells a login every right on the program's objects it lacks (a login
+  // that can read but not add is told at its start); the program goes on.
+  void TellMissingRights();
+  // The lines that name the rights the login lacks; empty when it lacks
+  // none or the catalogue could not be read.
+  QStringList MissingRightLines();
   void PurgeAndReadSettings(const TOtherAttachments& others);
   QVariant ReadSetting(const QString& column, const QString& key);
 

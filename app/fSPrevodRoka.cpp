@@ -6,6 +6,7 @@
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerCalls.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
 #include "forms/DatabaseErrorDialog.h"
@@ -77,22 +78,34 @@ void TfrmSPrevodRoka::FormShow() { eReviry->setFocus(); }
 void TfrmSPrevodRoka::btnZapisClick() {
   const TDisabledDuringStep disabled(this);
   // A refused rollover leaves nothing copied and the dialog open with its choices.
+  QList<TList> chosen;
+  for (const TList& list : Lists())
+    if (list.box->isChecked()) chosen.append(list);
+  // A row copied is two calls: one step, shown with the lists done past half
+  // a second, Storno leaving the year as it was.
+  TServerStep step;
+  step.What = QStringLiteral("Prevod číselníkov do roka %1").arg(year_);
+  step.Total = int(chosen.size());
   const TWorkOutcome outcome = RunUnitOfWork(
       *ibt1,
-      [this] {
-        QList<qint64> grounds;
-        for (const TList& list : Lists()) {
-          if (!list.box->isChecked()) continue;
-          const QString table = QLatin1String(list.table);
-          if (!list.allColumns)
-            YearTransfer::CopyNames(*ib1, table, year_);
-          else if (list.box == eReviry)
-            grounds = YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
-          else
-            YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
-        }
-        // After the price list, so that this run's copied prices are found too.
-        YearTransfer::TranslatePriceReferences(*ib2, grounds, year_);
+      [&] {
+        database_->ServerStep(step, [&] {
+          QList<qint64> grounds;
+          for (const TList& list : chosen) {
+            step.CheckStopped();
+            const QString table = QLatin1String(list.table);
+            if (!list.allColumns)
+              YearTransfer::CopyNames(*ib1, table, year_);
+            else if (list.box == eReviry)
+              grounds = YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
+            else
+              YearTransfer::CopyRows(*ib1, *ib2, table, QLatin1String(list.keyColumn), year_);
+            ++step.Done;
+          }
+          // After the price list, so that this run's copied prices are found too.
+          YearTransfer::TranslatePriceReferences(*ib2, grounds, year_);
+          step.CheckStopped();
+        });
       },
       HandleDatabaseError);
   if (outcome) SetModalResult(mrOk);

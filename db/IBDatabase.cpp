@@ -287,9 +287,17 @@ void TIBDatabase::EndHere() const {
 }
 
 void TIBDatabase::ServerCall(const std::function<void()>& call) const {
+  RunNotingLoss([&] { Calls().Run(call); });
+}
+
+void TIBDatabase::ServerStep(TServerStep& step, const std::function<void()>& calls) const {
+  RunNotingLoss([&] { Calls().RunStep(step, calls); });
+}
+
+void TIBDatabase::RunNotingLoss(const std::function<void()>& run) const {
   if (Lost()) RaiseLost();
   try {
-    Calls().Run(call);
+    run();
   } catch (const EIBInterBaseError& error) {
     if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) lostBy_ = error;
     throw;

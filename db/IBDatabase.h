@@ -15,6 +15,7 @@ class IAttachment;
 class TIBTransaction;
 class TDatabaseFileClaim;
 class TServerCalls;
+struct TServerStep;
 
 // Asks for the user name and password of a connection (the database's name
 // shown); false when the user cancelled. Installed by the window side.
@@ -154,6 +155,12 @@ public:
   // the window's thread, the wait shown with Storno). A lost connection is
   // noted (Lost) and raised again at once by every later call.
   void ServerCall(const std::function<void()>& call) const;
+  // Runs `calls`, the statements of one step of many on this connection
+  // (made through its queries and transactions), as one call: a server's
+  // off the window's thread, its wait shown with the step's progress and
+  // Storno (TServerCalls::RunStep); `calls` reads step.Stopped between its
+  // statements (TServerStep::CheckStopped).
+  void ServerStep(TServerStep& step, const std::function<void()>& calls) const;
   // Whether a call of the window's thread waits for the server now: another
   // call of that thread would be refused.
   bool CallsBusy() const;
@@ -177,6 +184,9 @@ private:
   // when the user stops waiting for it.
   Firebird::IAttachment* AttachOnce(const QByteArray& name, const QByteArray& dpb, bool create) const;
   TServerCalls& Calls() const;
+  // Runs a call or step of calls; a lost connection is noted (Lost) and
+  // raised at once while it stays lost.
+  void RunNotingLoss(const std::function<void()>& run) const;
   // Ends a connection that was lost without asking the server anything.
   void LetGoOfLost();
   // Ends the connection from this side while a call of the window's thread

@@ -20,6 +20,11 @@ TServerWaitShown& WaitShown() {
   return shown;
 }
 
+TServerStepShown& StepShown() {
+  static TServerStepShown shown;
+  return shown;
+}
+
 bool OnTheWindowsThread() {
   const QCoreApplication* application = QCoreApplication::instance();
   return application && QThread::currentThread() == application->thread();
@@ -29,9 +34,17 @@ bool OnTheWindowsThread() {
 
 TServerWaitShown SetServerWaitShown(TServerWaitShown shown) { return std::exchange(WaitShown(), std::move(shown)); }
 
+TServerStepShown SetServerStepShown(TServerStepShown shown) { return std::exchange(StepShown(), std::move(shown)); }
+
+void TServerStep::CheckStopped() const {
+  if (!Stopped) return;
+  throw EIBInterBaseError(QStringLiteral("%1: zastavené.").arg(What), isc_cancelled, -901, QString(), {isc_cancelled});
+}
+
 // A call handed to the connection's thread.
 struct TServerCalls::TJob {
   std::function<void()> Call, AfterLeft;
+  TServerStep* Step = nullptr; // a step of many calls, shown with its progress
   // Guarded by the worker's mutex.
   std::exception_ptr Failure;
   bool Done = false, Left = false;
@@ -101,6 +114,17 @@ void TServerCalls::Run(const std::function<void()>& call) {
   }
   auto job = std::make_shared<TJob>();
   job->Call = [&call] { call(); };
+  Hand(job, false, false);
+}
+
+void TServerCalls::RunStep(TServerStep& step, const std::function<void()>& calls) {
+  if (!HandsOver()) {
+    calls();
+    return;
+  }
+  auto job = std::make_shared<TJob>();
+  job->Call = [&calls] { calls(); };
+  job->Step = &step;
   Hand(job, false, false);
 }
 
@@ -175,15 +199,17 @@ TServerCalls::TWaitEnd TServerCalls::WaitFor(TJob& job, bool leavable) {
   for (;;) {
     if (worker_->EndsWithin(job, kShownAfter)) return ended();
     const TServerWaitShown shown = WaitShown();
-    if (!shown) {
+    const TServerStepShown stepShown = job.Step && stage == TServerWaitStage::Answer ? StepShown() : nullptr;
+    if (!shown && !stepShown) {
       worker_->WaitForEnd(job);
       return ended();
     }
+    const auto over = [&] {
+      return worker_->IsDone(job) || (stage == TServerWaitStage::Stop && TClock::now() >= stopUntil);
+    };
     bool storno = false;
     try {
-      storno = shown(server_, stage, [&] {
-        return worker_->IsDone(job) || (stage == TServerWaitStage::Stop && TClock::now() >= stopUntil);
-      });
+      storno = stepShown ? stepShown(server_, *job.Step, over) : shown(server_, stage, over);
     } catch (...) {
       EndUnshownWait(job, leavable);
       throw;
@@ -192,6 +218,7 @@ TServerCalls::TWaitEnd TServerCalls::WaitFor(TJob& job, bool leavable) {
     if (leavable) {
       if (storno && worker_->Leave(job)) return TWaitEnd::Left;
     } else if (stage == TServerWaitStage::Answer && storno) {
+      if (job.Step) job.Step->Stopped = true;
       if (stops_.Cancel) stops_.Cancel();
       stage = TServerWaitStage::Stop;
       stopUntil = TClock::now() + kStopGrace;

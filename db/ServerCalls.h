@@ -23,6 +23,28 @@ using TServerWaitShown =
 // Returns the one installed before.
 TServerWaitShown SetServerWaitShown(TServerWaitShown shown);
 
+// A step of many calls that the user sees as one (a selection of thousands
+// of rows stored a batch at a time): what it does, in the user's words, and
+// how far it has come, which the connection's thread counts as it goes.
+// Storno sets Stopped, which the step reads between its calls, besides
+// asking the server to stop the call under way.
+struct TServerStep {
+  QString What;
+  int Total = 0;
+  std::atomic<int> Done = 0;
+  std::atomic<bool> Stopped = false;
+  // Raises a stopped call's error (the class Cancelled) once Stopped is set.
+  void CheckStopped() const;
+};
+
+// Shows a step's wait as TServerWaitShown shows a call's, with its progress
+// read anew while it shows; true on Storno. Without one a step's wait is
+// shown as a call's.
+using TServerStepShown =
+    std::function<bool(const QString& server, const TServerStep& step, const std::function<bool()>& over)>;
+// Returns the one installed before.
+TServerStepShown SetServerStepShown(TServerStepShown shown);
+
 // The calls of one connection, or of one service manager, that may wait on a
 // database server that does not answer (its computer hung, the network cut):
 // a window whose thread waited in such a call froze without a word, its
@@ -65,6 +87,11 @@ public:
   // it made, and raises a lost connection (an attach's: a server not
   // reached, EIBInterBaseError::DuringAttach), ended here.
   void RunLeavable(std::function<void()> call, std::function<void()> afterLeft, bool attach);
+  // Runs `calls`, the many calls of one step, as one call: on the
+  // connection's thread while the window's waits, its wait past kShownAfter
+  // shown with the step's progress (SetServerStepShown), Storno stopping it
+  // as it stops a call and setting step.Stopped.
+  void RunStep(TServerStep& step, const std::function<void()>& calls);
 
   // Whether a call of the window's thread waits here now.
   bool Busy() const { return busy_; }

@@ -14,9 +14,56 @@ QVariant FirstValue(TIBQuery& query) {
   return value;
 }
 
+// Every object of the database's own with a right the program needs on it,
+// and whether this login holds that right: granted on the whole object to the
+// login, to PUBLIC or to the role it connected with. Views are only read;
+// the marks of open dialogs are never changed, and the schema's versions
+// only the upgrade writes, which an administrator runs.
+const QString kRightsOfLogin = QStringLiteral(
+    "with objects (object_type, kind, name, needed) as (\n"
+    "  select 0, 0, rdb$relation_name,\n"
+    "    case when rdb$view_blr is not null then 'S' when rdb$relation_name = 'TEMP_ROZPRACOVANE' then 'SID'\n"
+    "         when rdb$relation_name = 'DATABASE_UPDATES' then 'S' else 'SIUD' end\n"
+    "  from rdb$relations where coalesce(rdb$system_flag, 0) = 0\n"
+    "  union all select 5, 1, rdb$procedure_name, 'X' from rdb$procedures\n"
+    "  where coalesce(rdb$system_flag, 0) = 0 and rdb$package_name is null\n"
+    "  union all select 15, 2, rdb$function_name, 'X' from rdb$functions\n"
+    "  where coalesce(rdb$system_flag, 0) = 0 and rdb$package_name is null\n"
+    "  union all select 14, 3, rdb$generator_name, 'G' from rdb$generators where coalesce(rdb$system_flag, 0) = 0),\n"
+    "privileges (privilege, name) as (\n"
+    "  select 'S', 'SELECT' from rdb$database union all select 'I', 'INSERT' from rdb$database\n"
+    "  union all select 'U', 'UPDATE' from rdb$database union all select 'D', 'DELETE' from rdb$database\n"
+    "  union all select 'X', 'EXECUTE' from rdb$database union all select 'G', 'USAGE' from rdb$database)\n"
+    "select o.kind, trim(p.name), trim(o.name),\n"
+    "  iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN' or current_user = (select rdb$owner_name\n"
+    "      from rdb$relations where rdb$relation_name = 'RDB$DATABASE') or exists (select 1\n"
+    "      from rdb$user_privileges g where g.rdb$relation_name = o.name and g.rdb$object_type = o.object_type\n"
+    "      and g.rdb$privilege = p.privilege and g.rdb$field_name is null\n"
+    "      and (g.rdb$user in (current_user, 'PUBLIC') and g.rdb$user_type = 8\n"
+    "           or g.rdb$user = current_role and g.rdb$user_type = 13)), 1, 0)\n"
+    "from objects o join privileges p on position(p.privilege in o.needed) > 0\n"
+    "order by o.kind, position(p.privilege in 'SIUDXG'), o.name");
+
 } // namespace
 
 namespace AppData {
+
+QList<TRightOnObjects> RightsOfLogin(TIBQuery& query) {
+  query.SetSQL(kRightsOfLogin);
+  query.Open();
+  QList<TRightOnObjects> rights;
+  for (; !query.Eof(); query.Next()) {
+    const auto object = TRightObject(query.FieldByNumber(0).AsInteger());
+    const QString privilege = query.FieldByNumber(1).AsString();
+    if (rights.isEmpty() || rights.constLast().Object != object || rights.constLast().Privilege != privilege)
+      rights.append({object, privilege, 0, {}});
+    TRightOnObjects& right = rights.last();
+    ++right.Objects;
+    if (query.FieldByNumber(3).AsInteger() == 0) right.Missing.append(query.FieldByNumber(2).AsString());
+  }
+  query.Close();
+  return rights;
+}
 
 QString FunctionLibraryVersion(TIBQuery& query) {
   query.SetSQL(QStringLiteral("select kalim_udf_version() from rdb$database"));

@@ -1,5 +1,7 @@
 #pragma once
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 class TIBQuery;
@@ -10,6 +12,23 @@ class TIBQuery;
 // schema version and whether a database is the program's are db/'s
 // (ProgramDatabase.h), which a restore asks too.
 namespace AppData {
+// The kinds of object the program's rights are on.
+enum class TRightObject { Table, Procedure, Function, Generator };
+// One right the program needs on every object of a kind (SELECT on the tables
+// and views; INSERT, UPDATE and DELETE on the tables; EXECUTE on the
+// procedures and functions; USAGE on the generators), with how many objects
+// there are and those this login lacks it on.
+struct TRightOnObjects {
+  TRightObject Object;
+  QString Privilege; // "SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "USAGE"
+  int Objects = 0;
+  QStringList Missing;
+};
+// The program's rights on the database's own objects, as the catalogue
+// grants them to this login, to PUBLIC or to the role it connected with; an
+// administrator (SYSDBA, the database's owner, the role RDB$ADMIN) lacks
+// none. A right on some columns of a table only counts as lacking.
+QList<TRightOnObjects> RightsOfLogin(TIBQuery& query);
 // The version text of the server function library ("1.4").
 QString FunctionLibraryVersion(TIBQuery& query);
 // The highest record format of any table (a table altered often nears the

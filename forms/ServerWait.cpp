@@ -1,6 +1,7 @@
 #include "forms/ServerWait.h"
 #include "db/ServerCalls.h"
 #include "platform/MessageDialogs.h"
+#include <QtCore/QLocale>
 
 namespace {
 
@@ -21,9 +22,25 @@ QString WaitText(const QString& server, TServerWaitStage stage) {
       .arg(server);
 }
 
+QString StepText(const QString& server, const TServerStep& step) {
+  return QStringLiteral("%1 na databázovom serveri %2: hotových %3 z %4. Tlačidlo Storno ho zastaví a všetko "
+                        "ostane, ako bolo.")
+      .arg(step.What, server, QLocale().toString(step.Done.load()), QLocale().toString(step.Total));
+}
+
 } // namespace
 
 void ShowServerWaitsAsMessages() {
+  SetServerStepShown([](const QString& server, const TServerStep& step, const std::function<bool()>& over) {
+    TMessageRequest request;
+    request.Text = StepText(server, step);
+    request.TextNow = [&server, &step] { return StepText(server, step); };
+    request.Type = TMsgDlgType::Information;
+    request.Buttons = mbCancel;
+    request.DefaultResult = mrCancel;
+    request.CloseWhen = over;
+    return MessageDialogs().Show(request).ModalResult == mrCancel;
+  });
   SetServerWaitShown([](const QString& server, TServerWaitStage stage, const std::function<bool()>& over) {
     TMessageRequest request;
     request.Text = WaitText(server, stage);

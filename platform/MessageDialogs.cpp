@@ -172,9 +172,13 @@ TMessageReply TStandardMessageDialogs::Show(const TMessageRequest& request) {
   }
   bool closedItself = false;
   QTimer poll;
-  if (request.CloseWhen) {
+  if (request.CloseWhen || request.TextNow) {
     QObject::connect(&poll, &QTimer::timeout, &box, [&] {
-      if (!request.CloseWhen()) return;
+      if (request.TextNow) {
+        const QString text = request.TextNow();
+        if (text != box.text()) box.setText(text);
+      }
+      if (!request.CloseWhen || !request.CloseWhen()) return;
       closedItself = true;
       box.done(QDialog::Rejected);
     });

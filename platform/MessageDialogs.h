@@ -35,6 +35,9 @@ struct TMessageRequest {
   // Where given, the dialog closes by itself once it is true (asked every
   // tenth of a second), the reply then mrNone: a wait shown until it ends.
   std::function<bool()> CloseWhen;
+  // Where given, the text shown is read from it anew as often (a wait's
+  // progress); Text is what it shows first.
+  std::function<QString()> TextNow;
 };
 
 struct TMessageReply {

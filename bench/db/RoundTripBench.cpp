@@ -2,7 +2,12 @@
 // of one row by its key and a change of one row, each in a transaction of
 // its own (start, the statement, commit), through the program's units of
 // work, against the same client calls made bare on the same thread. The
-// statement answers at once, so what the program adds to each call shows.
+// statement answers at once, so what the program adds to each call shows;
+// the same units with their calls made where they are made, not handed to
+// the connection's thread, show what the hand-over costs. Then a selection
+// of 20,000 keys stored as the program stores it (a batch of keys a
+// statement, one step) against one insert a key, each call handed over, as
+// the program stored it before.
 // Needs the server scripts/fbserver.sh starts (VIMEK_FB_SERVER,
 // VIMEK_FB_FOLDER, VIMEK_FB_USER, VIMEK_FB_PASSWORD). Every run of a side is
 // a process of its own, the sides taking turns, quiet and with every core
@@ -15,6 +20,7 @@
 #include "db/IBServices.h"
 #include "db/IBTransaction.h"
 #include "db/UnitOfWork.h"
+#include "registers/common/SelectionSets.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -31,6 +37,7 @@ namespace {
 
 constexpr int rowCount = 1000;
 constexpr int unitsPerRun = 1000;
+constexpr int selectionKeys = 20000;
 constexpr int rounds = 5;
 constexpr int runsPerSide = 3; // in each side's process, after one untimed run
 const char* const loadArgument = "--load";
@@ -60,6 +67,11 @@ void MakeTable(TIBDatabase& db) {
       QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                      "INSERT INTO T_BENCH VALUES (:I, 'Šťastný ' || :I, :I * 1.25); I = I + 1; END END")
           .arg(rowCount),
+      // The selection sets as the schema has them.
+      QStringLiteral("CREATE TABLE TEMP_SPRACUJ (JEDIN INTEGER NOT NULL PRIMARY KEY, CISLO INTEGER, "
+                     "ZARADENIE VARCHAR(50), CONNECTION_ID INTEGER)"),
+      QStringLiteral("CREATE GENERATOR TEMP_SPRACUJ_ID"),
+      QStringLiteral("CREATE INDEX IDX_TEMP_SPRACUJ_ZARADENIE ON TEMP_SPRACUJ (ZARADENIE)"),
   };
   for (const QString& statement : statements) {
     TIBTransaction transaction(&db);
@@ -70,10 +82,13 @@ void MakeTable(TIBDatabase& db) {
 }
 
 // The program's way: a unit of work of a read-committed transaction around
-// the prepared query, as a dialog reads or saves its row.
+// the prepared query, as a dialog reads or saves its row; its calls handed to
+// the connection's thread, or made where they are made (`handOver` false).
 class TProgramSide {
 public:
-  TProgramSide(TIBDatabase& db, bool change) : transaction_(&db, TIBTransactionKind::ReadCommitted), change_(change) {
+  TProgramSide(TIBDatabase& db, bool change, bool handOver)
+      : transaction_(&db, TIBTransactionKind::ReadCommitted), change_(change) {
+    db.SetCallsBounded(!handOver);
     query_.SetDatabase(&db);
     query_.SetTransaction(&transaction_);
     query_.SetSQL(change ? changeSql : readSql);
@@ -169,6 +184,54 @@ private:
   unsigned inputOffset_ = 0;
 };
 
+const QString selectionTag = QStringLiteral("DBD05A9C-3FA7-4662");
+
+QList<int> SelectionKeys(int count) {
+  QList<int> keys;
+  for (int key = 1; key <= count; ++key)
+    keys.append(key * 7);
+  return keys;
+}
+
+// Stores the selection in a unit of work of its own as the program stores
+// it now, or (`before`) as it did: one insert a key, each a call of its own.
+void StoreSelection(TIBDatabase& db, const QList<int>& keys, bool before) {
+  TIBTransaction transaction(&db, TIBTransactionKind::ReadCommitted);
+  TIBQuery query;
+  query.SetDatabase(&db);
+  query.SetTransaction(&transaction);
+  RunUnitOfWork(
+      transaction,
+      [&] {
+        if (!before) {
+          StoreSelectionKeys(query, selectionTag, keys);
+          return;
+        }
+        query.SetSQL(QStringLiteral("delete from temp_spracuj where connection_id=current_connection and "
+                                    "zaradenie=:ZARADENIE"));
+        query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(selectionTag);
+        query.ExecSQL();
+        query.SetSQL(QStringLiteral("insert into temp_spracuj (jedin,cislo,zaradenie,connection_id) values "
+                                    "(gen_id(temp_spracuj_id,1),:CISLO,:ZARADENIE,current_connection)"));
+        query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(selectionTag);
+        for (const int key : keys) {
+          query.ParamByName(QStringLiteral("CISLO")).SetValue(key);
+          query.ExecSQL();
+        }
+      },
+      nullptr);
+}
+
+// Milliseconds a store of the selection, one timed run after a small untimed one.
+double StoreMilliseconds(TIBDatabase& db, bool before) {
+  StoreSelection(db, SelectionKeys(1000), before);
+  const QList<int> keys = SelectionKeys(selectionKeys);
+  QElapsedTimer timer;
+  timer.start();
+  StoreSelection(db, keys, before);
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // Microseconds a unit, the best of the timed runs after one untimed run.
 template <class TSide> double BestMicroseconds(TSide& side) {
   double best = 0;
@@ -183,20 +246,35 @@ template <class TSide> double BestMicroseconds(TSide& side) {
   return best;
 }
 
-const char* const sideNames[] = {"bare-read", "program-read", "bare-change", "program-change"};
+// The sides, each pair a figure: the first ours, the second its baseline.
+const char* const sideNames[] = {"program-read",  "bare-read",     "program-change", "bare-change",
+                                 "handed-read",   "in-place-read", "handed-change",  "in-place-change",
+                                 "store-batches", "store-each-key"};
+constexpr int sideCount = int(std::size(sideNames));
+constexpr int figureCount = sideCount / 2;
+const char* const figureNames[figureCount] = {
+    "read one row: unit of work / bare calls (microseconds a unit)",
+    "change one row: unit of work / bare calls (microseconds a unit)",
+    "read one row: calls handed over / made in place (microseconds a unit)",
+    "change one row: calls handed over / made in place (microseconds a unit)",
+    "store a selection of 20,000 keys: batches as one step / an insert a key handed over (milliseconds)",
+};
 
-// One side in this process; prints "microseconds-a-unit peak-KiB".
+// One side in this process; prints "time peak-KiB" (microseconds a unit, or
+// milliseconds a store of the selection).
 int RunChild(const QString& side, const QString& name) {
   TIBDatabase db;
   Login(db, name);
   db.Open();
   const bool change = side.endsWith(QLatin1String("change"));
   double each = 0;
-  if (side.startsWith(QLatin1String("bare"))) {
+  if (side.startsWith(QLatin1String("store"))) {
+    each = StoreMilliseconds(db, side == QLatin1String("store-each-key"));
+  } else if (side.startsWith(QLatin1String("bare"))) {
     TBareSide bare(db, change);
     each = BestMicroseconds(bare);
   } else {
-    TProgramSide program(db, change);
+    TProgramSide program(db, change, !side.startsWith(QLatin1String("in-place")));
     each = BestMicroseconds(program);
   }
   db.Close();
@@ -229,34 +307,34 @@ int RunLoad() {
   return 0;
 }
 
-// The best time and the largest peak of each side, and the program's time
-// over the bare one's as the median of the rounds' own ratios.
+// The best time and the largest peak of each side, and each figure's ours
+// over its baseline as the median of the rounds' own ratios.
 struct TFigures {
-  double Micros[4] = {};
-  long PeakKiB[4] = {};
-  double ReadRatio = 0, ChangeRatio = 0;
+  double Times[sideCount] = {};
+  long PeakKiB[sideCount] = {};
+  double Ratios[figureCount] = {};
 };
 
 // The sides take turns within a round, forwards and backwards in alternate
 // rounds, so that a machine whose load changes slows the runs of one round alike.
 TFigures Measure(const QString& name) {
   TFigures f;
-  std::vector<double> readRatios, changeRatios;
+  std::vector<double> ratios[figureCount];
   for (int round = 0; round < rounds; ++round) {
-    double micros[4] = {};
-    for (int k = 0; k < 4; ++k) {
-      const int i = round % 2 == 0 ? k : 3 - k;
+    double times[sideCount] = {};
+    for (int k = 0; k < sideCount; ++k) {
+      const int i = round % 2 == 0 ? k : sideCount - 1 - k;
       const QStringList out = RunSide({QString::fromLatin1(sideNames[i]), name});
       if (out.size() != 2) throw Exception(QStringLiteral("a side failed"));
-      micros[i] = out[0].toDouble();
-      f.Micros[i] = f.Micros[i] == 0 ? micros[i] : std::min(f.Micros[i], micros[i]);
+      times[i] = out[0].toDouble();
+      f.Times[i] = f.Times[i] == 0 ? times[i] : std::min(f.Times[i], times[i]);
       f.PeakKiB[i] = std::max(f.PeakKiB[i], out[1].toLong());
     }
-    readRatios.push_back(micros[1] / micros[0]);
-    changeRatios.push_back(micros[3] / micros[2]);
+    for (int figure = 0; figure < figureCount; ++figure)
+      ratios[figure].push_back(times[2 * figure] / times[2 * figure + 1]);
   }
-  f.ReadRatio = Median(readRatios);
-  f.ChangeRatio = Median(changeRatios);
+  for (int figure = 0; figure < figureCount; ++figure)
+    f.Ratios[figure] = Median(ratios[figure]);
   return f;
 }
 
@@ -268,11 +346,12 @@ QByteArray LoadAverage() {
 
 void Print(const char* title, const TFigures& f) {
   std::printf("%s (load average at the end %s)\n", title, LoadAverage().constData());
-  PrintFiguresHeader("microseconds a unit of work (best run; ratio: median of rounds)");
-  PrintFigure("read one row: unit of work / bare calls", f.Micros[1], f.Micros[0], f.PeakKiB[1], f.PeakKiB[0]);
-  std::printf("  median ratio %.2f\n", f.ReadRatio);
-  PrintFigure("change one row: unit of work / bare calls", f.Micros[3], f.Micros[2], f.PeakKiB[3], f.PeakKiB[2]);
-  std::printf("  median ratio %.2f\n", f.ChangeRatio);
+  PrintFiguresHeader("best run of each side; ratio: median of the rounds' ratios");
+  for (int figure = 0; figure < figureCount; ++figure) {
+    PrintFigure(figureNames[figure], f.Times[2 * figure], f.Times[2 * figure + 1], f.PeakKiB[2 * figure],
+                f.PeakKiB[2 * figure + 1]);
+    std::printf("  median ratio %.2f\n", f.Ratios[figure]);
+  }
 }
 
 // The same measurement while this program, started again with --load, keeps every core busy.
@@ -316,8 +395,9 @@ int main(int argc, char** argv) {
     services.SetPassword(server.Password);
     services.SetWriteMode(
         QStringLiteral("%1/bench-round-trip-%2.fdb").arg(server.Folder).arg(QCoreApplication::applicationPid()), false);
-    std::printf("%d units of work a run, %d cores; times: best of %d rounds of %d runs, each side's runs in a process "
-                "of its own; peaks: the largest of a side's processes\n",
+    std::printf("%d units of work a run, %d cores; times: best of %d rounds of %d runs (a selection: one store after "
+                "an untimed one of 1,000 keys), each side's runs in a process of its own; peaks: the largest of a "
+                "side's processes\n",
                 unitsPerRun, QThread::idealThreadCount(), rounds, runsPerSide);
     const TFigures quiet = Measure(name);
     Print("quiet", quiet);

@@ -1,7 +1,9 @@
 #include "registers/common/ListDelete.h"
 #include "controls/DbGridQPL.h"
+#include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerCalls.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
@@ -35,25 +37,36 @@ bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<
       RunUnitOfWork(
           transaction,
           [&] {
-            query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
-                         ServerSql::CheckedName(table) + QStringLiteral(" where ") + ServerSql::CheckedName(keyField) +
-                         QStringLiteral("=:KEY"));
-            for (const int key : keys) {
-              query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-              query.Open();
-              if (query.IsEmpty())
-                refusal = TDeleteRefusal::Gone;
-              else if (versions.contains(key) && query.FieldByNumber(0).AsVariant() != versions.value(key))
-                refusal = TDeleteRefusal::Changed;
-              query.Close();
-              if (refusal != TDeleteRefusal::None) return;
-            }
-            query.SetSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField +
-                         QStringLiteral("=:KEY ") + tail);
-            for (const int key : keys) {
-              query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-              query.ExecSQL();
-            }
+            // Two calls a row, thousands where every row is marked: one step,
+            // shown with its progress past half a second, Storno undoing it.
+            TServerStep step;
+            step.What = QStringLiteral("Mazanie označených záznamov");
+            step.Total = int(keys.size());
+            MainDatabase()->ServerStep(step, [&] {
+              query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
+                           ServerSql::CheckedName(table) + QStringLiteral(" where ") +
+                           ServerSql::CheckedName(keyField) + QStringLiteral("=:KEY"));
+              for (const int key : keys) {
+                step.CheckStopped();
+                query.ParamByName(QStringLiteral("KEY")).SetValue(key);
+                query.Open();
+                if (query.IsEmpty())
+                  refusal = TDeleteRefusal::Gone;
+                else if (versions.contains(key) && query.FieldByNumber(0).AsVariant() != versions.value(key))
+                  refusal = TDeleteRefusal::Changed;
+                query.Close();
+                if (refusal != TDeleteRefusal::None) return;
+              }
+              query.SetSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField +
+                           QStringLiteral("=:KEY ") + tail);
+              for (const int key : keys) {
+                step.CheckStopped();
+                query.ParamByName(QStringLiteral("KEY")).SetValue(key);
+                query.ExecSQL();
+                ++step.Done;
+              }
+              step.CheckStopped();
+            });
           },
           HandleDatabaseError)
           .Done;

@@ -1,7 +1,9 @@
 #include "registers/common/SelectionSets.h"
 #include "controls/DbGridQPL.h"
+#include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
+#include "db/ServerCalls.h"
 #include "db/ServerSql.h"
 #include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
@@ -9,6 +11,7 @@
 #include "registers/common/MarkedRows.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -40,29 +43,89 @@ void AddToSet(TIBQuery& query, int key) {
   query.ExecSQL();
 }
 
+// Keys stored by one statement: a batch is one call to the server, so a
+// selection of 20,000 rows is 20 calls, not 20,000, each a few tenths of a
+// millisecond of the server's work, and the step's progress moves often.
+constexpr int kKeysPerStatement = 1000;
+// The batch's keys as one text, "12,7,3405": at most 11 characters a key and
+// its comma, within the one parameter of the statement below.
+constexpr int kKeysTextLength = kKeysPerStatement * 12;
+
+// Inserts the keys of the text in their order, each under a key of its own
+// from the generator, so that "order by x.jedin" keeps the list's order.
+QString AddKeysToSetSql() {
+  return QStringLiteral("execute block (keys varchar(%1) character set ascii = :KEYS,\n"
+                        "  tag varchar(50) = :ZARADENIE)\n"
+                        "as\n"
+                        "declare first_char integer = 1;\n"
+                        "declare comma integer;\n"
+                        "begin\n"
+                        "  while (first_char <= char_length(keys)) do\n"
+                        "  begin\n"
+                        "    comma = position(',', keys, first_char);\n"
+                        "    if (comma = 0) then comma = char_length(keys) + 1;\n"
+                        "    insert into temp_spracuj (jedin,cislo,zaradenie,connection_id)\n"
+                        "    values (%2, cast(substring(:keys from :first_char for :comma - :first_char) as integer),\n"
+                        "            :tag, current_connection);\n"
+                        "    first_char = comma + 1;\n"
+                        "  end\n"
+                        "end")
+      .arg(kKeysTextLength)
+      .arg(ServerSql::NextKey(QStringLiteral("temp_spracuj_id")));
+}
+
+QString KeysText(const QList<int>& keys, qsizetype from, qsizetype count) {
+  QStringList texts;
+  texts.reserve(count);
+  for (qsizetype i = from; i < from + count; ++i)
+    texts.append(QString::number(keys[i]));
+  return texts.join(QLatin1Char(','));
+}
+
+// The keys the grid's selection stands for: the marked rows the list shows,
+// else every row (allRows) or the current row.
+QList<int> SelectedKeys(TDbGridQPL& grid, bool allRows) {
+  QList<int> keys = MarkedKeysInList(grid);
+  TDataSet* dataSet = grid.DataSet();
+  if (!keys.isEmpty() || !dataSet || !dataSet->Active()) return keys;
+  const int keyIndex = dataSet->FieldByName(grid.KeyField()).Index();
+  if (allRows) {
+    keys.reserve(dataSet->RecordCount());
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+      keys.append(dataSet->ValueAt(row, keyIndex).toInt());
+  } else if (!dataSet->IsEmpty()) {
+    keys.append(dataSet->FieldByNumber(keyIndex).AsInteger());
+  }
+  return keys;
+}
+
 } // namespace
 
 bool TempSpracujStoreGrid(TDbGridQPL& grid, const QString& tag, bool allRows) {
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   auto cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-  TDataSet* dataSet = grid.DataSet();
-  const QList<int> marked = MarkedKeysInList(grid);
-  // One unit: a key refused part-way leaves the set as it was.
-  return RunSelectionSetAction([&](TIBQuery& query) {
+  const QList<int> keys = SelectedKeys(grid, allRows);
+  // One unit: a key refused part-way, or Storno, leaves the set as it was.
+  return RunSelectionSetAction([&](TIBQuery& query) { StoreSelectionKeys(query, tag, keys); });
+}
+
+void StoreSelectionKeys(TIBQuery& query, const QString& tag, const QList<int>& keys) {
+  TServerStep step;
+  step.What = QStringLiteral("Ukladanie výberu záznamov");
+  step.Total = int(keys.size());
+  query.Database()->ServerStep(step, [&] {
     ClearSet(query, tag);
-    query.SetSQL(AddToSetSql());
+    if (keys.isEmpty()) return;
+    query.SetSQL(AddKeysToSetSql());
     query.ParamByName(QStringLiteral("ZARADENIE")).SetValue(tag);
-    if (!dataSet || !dataSet->Active()) return;
-    const int keyIndex = dataSet->FieldByName(grid.KeyField()).Index();
-    QList<int> keys = marked;
-    if (keys.isEmpty() && allRows) {
-      for (int row = 0; row < dataSet->RecordCount(); ++row)
-        keys.append(dataSet->ValueAt(row, keyIndex).toInt());
-    } else if (keys.isEmpty() && !dataSet->IsEmpty()) {
-      keys.append(dataSet->FieldByNumber(keyIndex).AsInteger());
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
+      step.CheckStopped();
+      const qsizetype count = std::min<qsizetype>(kKeysPerStatement, keys.size() - from);
+      query.ParamByName(QStringLiteral("KEYS")).SetValue(KeysText(keys, from, count));
+      query.ExecSQL();
+      step.Done = int(from + count);
     }
-    for (int key : keys)
-      AddToSet(query, key);
+    step.CheckStopped();
   });
 }
 

@@ -77,12 +77,13 @@ void CreateStartupObjects(TIBDatabase& db) {
           });
 }
 
-// A login that is no administrator of the database, with every right on the
-// objects the start reads.
+// A login that is no administrator of the database, with every right the
+// program needs on its objects.
 const QString kWorker = QStringLiteral("PRACOVNIK");
 
 void GrantTheStartsObjects(TIBDatabase& db, const QString& login) {
   Execute(db, {QStringLiteral("grant all on database_updates to %1").arg(login),
+               QStringLiteral("grant all on c_clenov to %1").arg(login),
                QStringLiteral("grant all on nastavenia to %1").arg(login),
                QStringLiteral("grant all on temp_spracuj to %1").arg(login),
                QStringLiteral("grant all on dialog_rows to %1").arg(login),
@@ -1112,11 +1113,103 @@ TEST(StartupServerTest, ALoginWithoutGrantsIsToldItsRightsDoNotReachTheDatabase)
   EXPECT_EQ(dialogs.Requests()[0].Text,
             QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 práva, ktoré program potrebuje, preto s ňou "
                            "program nemôže pracovať a ukončí sa. Požiadajte správcu databázy, aby tomuto menu pridelil "
-                           "práva na tabuľky, procedúry a funkcie programu, alebo v súbore nastavení %3 zadajte iné "
-                           "prihlasovacie meno.")
-                .arg(login.Name, name, folder.path() + QStringLiteral("/Vimek.ini")));
+                           "práva na tabuľky, pohľady, procedúry, funkcie a generátory programu, alebo v súbore "
+                           "nastavení %3 zadajte iné prihlasovacie meno.\r\n\r\nChýbajúce práva:\r\n"
+                           "- SELECT na tabuľky a pohľady C_CLENOV, DATABASE_UPDATES, DIALOG_ROWS, NASTAVENIA, "
+                           "TEMP_SPRACUJ\r\n"
+                           "- INSERT na tabuľky C_CLENOV, DIALOG_ROWS, NASTAVENIA, TEMP_SPRACUJ\r\n"
+                           "- UPDATE na všetky tabuľky programu (4)\r\n"
+                           "- DELETE na tabuľky C_CLENOV, DIALOG_ROWS, NASTAVENIA, TEMP_SPRACUJ\r\n"
+                           "- EXECUTE na všetky funkcie programu (1)\r\n"
+                           "- USAGE na všetky generátory programu (1)")
+                .arg(login.Name, name, folder.path() + QStringLiteral("/Vimek.ini")))
+      << dialogs.Requests()[0].Text.toStdString();
   EXPECT_TRUE(Organizacia.Nazov.isEmpty()) << "the start read on";
   window.IBD->Close();
+}
+
+// A login given some of the rights the program needs is told at its start
+// every one it lacks, and the program goes on; one given every right the
+// message names starts without a word and its adds, which take their keys
+// from the generators, work.
+TEST(StartupServerTest, ALoginIsToldAtItsStartEveryRightItLacks) {
+  VIMEK_REQUIRE_SERVER(server);
+  const QStringList tables{QStringLiteral("c_clenov"), QStringLiteral("database_updates"),
+                           QStringLiteral("dialog_rows"), QStringLiteral("nastavenia"), QStringLiteral("temp_spracuj")};
+  const struct {
+    const char* what;
+    QString tableRights;
+    bool generators;
+    QStringList missing; // the lines of the message; none: no message
+  } cases[] = {
+      // What the refusal used to name: tables, procedures and functions.
+      {"tables, procedures and functions",
+       QStringLiteral("all"),
+       false,
+       {QStringLiteral("- USAGE na všetky generátory programu (1)")}},
+      {"reading only",
+       QStringLiteral("select"),
+       false,
+       {QStringLiteral("- INSERT na tabuľky C_CLENOV, DIALOG_ROWS, NASTAVENIA, TEMP_SPRACUJ"),
+        QStringLiteral("- UPDATE na všetky tabuľky programu (4)"),
+        QStringLiteral("- DELETE na tabuľky C_CLENOV, DIALOG_ROWS, NASTAVENIA, TEMP_SPRACUJ"),
+        QStringLiteral("- USAGE na všetky generátory programu (1)")}},
+      {"everything the message names", QStringLiteral("all"), true, {}},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A database of its own for each case: a login's grants outlive it.
+    const QString name = MakeServerStartupDatabase(*server, QStringLiteral("vimek-start-rights-%1-") +
+                                                                QString::number(++made) + QStringLiteral(".fdb"));
+    const auto drop = qScopeGuard([&] {
+      try {
+        server->DropDatabase(name);
+      } catch (const EIBInterBaseError&) {
+        // Left on the server for its run's end, as the other server tests leave theirs.
+      }
+    });
+    const TServerLogin login(*server, name);
+    {
+      TIBDatabase admin;
+      admin.SetDatabaseName(name);
+      admin.SetUserName(server->User);
+      admin.SetPassword(server->Password);
+      admin.Open();
+      for (const QString& table : tables)
+        Execute(admin, {QStringLiteral("grant %1 on %2 to %3").arg(c.tableRights, table, login.Name)});
+      Execute(admin, {QStringLiteral("grant execute on function kalim_udf_version to %1").arg(login.Name)});
+      if (c.generators)
+        Execute(admin, {QStringLiteral("grant usage on generator temp_spracuj_id to %1").arg(login.Name)});
+    }
+    QTemporaryDir folder;
+    const auto restore = StartFromServerSettings(folder, *server, name, &login);
+    TScriptedMessageDialogs dialogs;
+    TestMain window(TMainStart::Connecting);
+    window.FormCreate();
+    ASSERT_TRUE(window.IBD->Connected());
+    EXPECT_FALSE(TerminationRequested());
+    EXPECT_EQ(Organizacia.Nazov, QStringLiteral("MO SRZ Žilina")) << "the start went on to the settings table";
+    if (c.missing.isEmpty()) {
+      EXPECT_TRUE(dialogs.Requests().isEmpty()) << dialogs.Requests().value(0).Text.toStdString();
+      // An add as a dialog makes it: its key from the generator.
+      EXPECT_NO_THROW(Execute(*window.IBD, {QStringLiteral("insert into dialog_rows values "
+                                                           "(gen_id(temp_spracuj_id, 1), 'Nový')")}));
+    } else {
+      ASSERT_EQ(dialogs.Requests().size(), 1);
+      EXPECT_EQ(dialogs.Requests()[0].Type, TMsgDlgType::Warning);
+      EXPECT_EQ(dialogs.Requests()[0].Text,
+                QStringLiteral("Prihlasovacie meno %1 nemá v databáze %2 všetky práva, ktoré program potrebuje. "
+                               "Chýbajúce práva:\r\n%3\r\n\r\nProgram pracuje ďalej, no čo tieto práva vyžaduje, "
+                               "databáza odmietne (bez práv INSERT a USAGE napríklad každé pridanie záznamu). "
+                               "Požiadajte správcu databázy, aby tomuto menu pridelil chýbajúce práva, alebo v súbore "
+                               "nastavení %4 zadajte iné prihlasovacie meno.")
+                    .arg(login.Name, name, c.missing.join(QStringLiteral("\r\n")),
+                         folder.path() + QStringLiteral("/Vimek.ini")))
+          << dialogs.Requests()[0].Text.toStdString();
+    }
+    window.IBD->Close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartupTest, ::testing::Values(TMainStart::Idle, TMainStart::Connecting),

@@ -1,5 +1,7 @@
 // A selection set is written as one unit of work: a key the database refuses
 // part-way leaves the set as it was, on the embedded file and on a server.
+#include "db/IBQuery.h"
+#include "db/UnitOfWork.h"
 #include "forms/AppContext.h"
 #include "registers/common/PrintProtocol.h"
 #include "registers/common/SelectionSets.h"
@@ -69,6 +71,37 @@ TEST_P(SelectionSetTest, APrintWhoseSelectionIsRefusedPrintsNothing) {
       << "nothing printed";
   EXPECT_EQ(Messages(), QStringList(SelectionRefusal()));
   EXPECT_EQ(Stored(), QList<int>{1});
+}
+
+// Thousands of keys go in batches of many keys a statement: each selection
+// replaces the one before whole, in its order, whatever the keys' widths and
+// wherever a batch ends.
+TEST_P(SelectionSetTest, ASelectionOfThousandsIsStoredWholeInItsOrder) {
+  const auto series = [](int count, int step) {
+    QList<int> keys;
+    for (int i = 0; i < count; ++i)
+      keys.append(3 + i * step);
+    return keys;
+  };
+  const struct {
+    const char* what;
+    QList<int> keys;
+  } cases[] = {
+      {"one key", {7}},
+      {"a batch exactly", series(1000, 5)},
+      {"one past a batch", series(1001, 5)},
+      {"the widest keys in batches, out of order",
+       QList<int>{2147483647, -2147483647 - 1, 0, -1} + series(2500, 859'000).mid(0, 2496)},
+      {"none: the earlier selection goes", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(RunInOwnTransaction(
+                    *db, TIBTransactionKind::ReadCommitted,
+                    [&](TIBQuery& query) { StoreSelectionKeys(query, kTag, c.keys); }, nullptr)
+                    .Done);
+    EXPECT_EQ(Stored(), c.keys);
+  }
 }
 
 VIMEK_ON_BOTH_TARGETS(SelectionSetTest);
