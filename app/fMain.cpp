@@ -7,6 +7,7 @@
 #include "controls/QPLBtn.h"
 #include "core/Exception.h"
 #include "core/ui/ImageList.h"
+#include "db/AttachmentNote.h"
 #include "db/ConnectionDeadline.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/DatabaseErrorMessage.h"
@@ -594,12 +595,23 @@ void TfrmMain::IBDAfterConnect() {
     if (TerminationRequested()) return;
   }
   TellMissingRights();
+  // This workstation's connection that a power cut or a kill left on the
+  // server with its link dead still holds the marks of its dialogs' rows:
+  // ended first, where this login may, so that the rows go below.
+  try {
+    EndOwnDeadAttachments(*IBD);
+  } catch (const EIBInterBaseError&) {
+    // Not ended: its rows stay held until the server drops it.
+  }
   // The rows of add dialogs that an abrupt end left behind: each goes only
   // while no dialog holds it open, on whatever workstation and login.
   DeleteAbandonedRows(*IBD);
   const TOtherAttachments others = OtherAttachmentsWithinWait();
   RunUnitOfWork(
       *IBDT, [&] { PurgeAndReadSettings(others); }, HandleDatabaseError);
+  // Noted once the start's own reconnects are done.
+  attachmentNote_ = std::make_unique<TAttachmentNote>(*IBD);
+  selectionSets_ = std::make_unique<TSelectionSetsHolding>(*IBD);
 }
 
 TOtherAttachments TfrmMain::OtherAttachmentsWithinWait() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -15,11 +16,13 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class TAttachmentNote;
 class TIBDatabase;
 class TIBQuery;
 class TIBTransaction;
 class TIBCurrencyEdit;
 class TImageList;
+class TSelectionSetsHolding;
 class TSettingsFile;
 struct TNavigationEntry;
 struct TOtherAttachments;
@@ -167,6 +170,10 @@ private:
   // and the system's error number of the first refusal.
   QStringList unwrittenDefaults_;
   int unwrittenReason_ = 0;
+  // What the connection holds for the run beyond a dialog, taken back by a
+  // connection made again: the note of its attachment, the selection sets.
+  std::unique_ptr<TAttachmentNote> attachmentNote_;
+  std::unique_ptr<TSelectionSetsHolding> selectionSets_;
 };
 
 // The main window of the run; null before it is created.

@@ -1,5 +1,6 @@
 #include "db/IBDatabase.h"
 #include "core/CodePage1250.h"
+#include "db/ConnectionHolding.h"
 #include "db/ConnectionString.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/DatabaseFileClaim.h"
@@ -10,6 +11,7 @@
 #include "db/IBTransaction.h"
 #include "db/ServerCalls.h"
 #include "db/ServerSql.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <ibase.h>
 
@@ -94,15 +96,81 @@ void TIBDatabase::Open() {
   attachment_ = Connect(false, 0);
   claim_ = std::move(claim);
   lostBy_.reset();
+  attachmentId_ = ConnectionId();
 }
 
 void TIBDatabase::ReconnectWhenLost() {
-  if (Lost()) Open();
+  if (takingBack_) return; // the take-back's own units of work
+  if (Lost()) {
+    if (attachmentId_ != 0 && !lostAttachments_.contains(attachmentId_)) lostAttachments_.append(attachmentId_);
+    Open();
+    toTakeBack_ = holdings_;
+    EndLostAttachments();
+  }
+  if (!lostAttachments_.isEmpty()) TakeBackHoldings();
+}
+
+void TIBDatabase::EndLostAttachments() {
+  takingBack_ = true;
+  const auto done = qScopeGuard([this] { takingBack_ = false; });
+  // A lost attachment the server still keeps (its link went silent, or the
+  // user stopped waiting for a server that did not answer) holds what is to
+  // be taken back: its dialogs' marks, the rows its last unit locked.
+  for (const qint64 id : std::as_const(lostAttachments_))
+    EndAttachment(id);
+}
+
+void TIBDatabase::TakeBackHoldings() {
+  takingBack_ = true;
+  const auto done = qScopeGuard([this] { takingBack_ = false; });
+  for (TConnectionHolding* holding : QList<TConnectionHolding*>(toTakeBack_))
+    if (toTakeBack_.contains(holding) && holding->TakeBack(lostAttachments_)) toTakeBack_.removeOne(holding);
+  if (toTakeBack_.isEmpty()) lostAttachments_.clear();
+}
+
+void TIBDatabase::AddHolding(TConnectionHolding* holding) { holdings_.append(holding); }
+
+void TIBDatabase::RemoveHolding(TConnectionHolding* holding) {
+  holdings_.removeOne(holding);
+  toTakeBack_.removeOne(holding);
+}
+
+bool TIBDatabase::EndAttachment(qint64 id, qint64 remotePid) {
+  TIBTransaction transaction(this, TIBTransactionKind::ReadCommitted);
+  TIBQuery query;
+  query.SetDatabase(this);
+  query.SetTransaction(&transaction);
+  try {
+    transaction.StartTransaction();
+    query.SetSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID\n"
+                                "and mon$attachment_id <> current_connection\n"
+                                "and (cast(:PID as bigint) = 0 or mon$remote_pid = :PID)"));
+    query.ParamByName(QStringLiteral("ID")).SetValue(id);
+    query.ParamByName(QStringLiteral("PID")).SetValue(remotePid);
+    query.ExecSQL();
+    transaction.Commit();
+  } catch (const EIBInterBaseError& error) {
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) throw;
+    // Not this login's to end: it stays until the server drops it.
+    if (transaction.InTransaction()) transaction.Rollback();
+  }
+  // The server ends an attachment as the delete runs: its snapshot of the
+  // attachments, taken after it, no longer shows it.
+  transaction.StartTransaction();
+  query.SetSQL(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = :ID\n"
+                              "and mon$attachment_id <> current_connection"));
+  query.ParamByName(QStringLiteral("ID")).SetValue(id);
+  query.Open();
+  const bool attached = query.FieldByNumber(0).AsInteger() > 0;
+  query.Close();
+  transaction.Commit();
+  return !attached;
 }
 
 void TIBDatabase::CreateDatabase(int pageSize, bool overwrite) {
   if (Connected()) throw EIBError(QStringLiteral("Databáza je už pripojená."));
   attachment_ = Connect(true, pageSize, overwrite);
+  attachmentId_ = ConnectionId();
   // A new file is claimed once it stands.
   try {
     claim_ = ClaimLocalFile();
@@ -210,6 +278,9 @@ bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool cre
 }
 
 void TIBDatabase::Close() {
+  // Closed on purpose: nothing is taken back on a later connection.
+  lostAttachments_.clear();
+  toTakeBack_.clear();
   if (Lost()) {
     LetGoOfLost();
     lostBy_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/IBError.h"
+#include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -13,6 +14,7 @@ namespace Firebird {
 class IAttachment;
 }
 class TIBTransaction;
+class TConnectionHolding;
 class TDatabaseFileClaim;
 class TServerCalls;
 struct TServerStep;
@@ -95,6 +97,11 @@ public:
   // call fails at once with that error, until the connection is made again
   // (Open, or ReconnectWhenLost, which every unit of work asks first).
   bool Lost() const { return lostBy_.has_value(); }
+  // Makes a lost connection again and takes back what the lost one held
+  // for the user (ConnectionHolding.h): the lost attachment is ended on the
+  // server, then every holding is taken back in the order it was taken. A
+  // holding that could not be taken back yet is tried again at every later
+  // call, before anything else runs.
   void ReconnectWhenLost();
 
   // Creates a new database file (WIN1250 default character set, dialect 3,
@@ -115,6 +122,17 @@ public:
 
   // The server's connection number of this attachment (CURRENT_CONNECTION).
   qint64 ConnectionId() const;
+  // The server's number of the attachment made last, kept once it is lost
+  // (0 before the first); read as it was made.
+  qint64 AttachmentId() const { return attachmentId_; }
+  // Ends the attachment `id` of this database on the server, never this
+  // one: its transactions are rolled back and whatever they held is let go.
+  // With `remotePid`, only while the attachment is that process's. Firebird
+  // lets SYSDBA, the database's owner and the role RDB$ADMIN end another
+  // attachment, no other login, not even its own user's. True when the
+  // attachment is not attached afterwards (also when it was gone before);
+  // false when it stays. A lost connection's error goes to the caller.
+  bool EndAttachment(qint64 id, qint64 remotePid = 0);
   // The user names of the attachments to the database this login may see,
   // one entry per attachment: every attachment for SYSDBA, the database's
   // owner and the role RDB$ADMIN, only its own user's for any other login.
@@ -173,6 +191,13 @@ signals:
   void BeforeDisconnect();
 
 private:
+  friend class TConnectionHolding;
+  void AddHolding(TConnectionHolding* holding);
+  void RemoveHolding(TConnectionHolding* holding);
+  // Ends the lost attachments where the server still keeps them.
+  void EndLostAttachments();
+  // Takes back the holdings still to be taken back.
+  void TakeBackHoldings();
   struct TLogin {
     QString UserName, Password, Role;
   };
@@ -212,4 +237,11 @@ private:
   mutable std::unique_ptr<TServerCalls> calls_;
   // The error with which the connection was found lost.
   mutable std::optional<EIBInterBaseError> lostBy_;
+  qint64 attachmentId_ = 0;
+  // What the connection holds for the user, in the order it was taken; the
+  // holdings not yet taken back on the connection made again; the lost
+  // attachments whose holdings are still to be taken back.
+  QList<TConnectionHolding*> holdings_, toTakeBack_;
+  QList<qint64> lostAttachments_;
+  bool takingBack_ = false;
 };

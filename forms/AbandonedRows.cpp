@@ -61,7 +61,7 @@ void RegisterAbandonedRows(const QString& table, const QString& condition) {
 const QList<TAbandonedRows>& RegisteredAbandonedRows() { return Registered(); }
 
 std::unique_ptr<TUncommittedHold> HoldOpenRow(TIBDatabase& database, const QString& table, int key) {
-  return std::make_unique<TUncommittedHold>(database, [&](TIBQuery& query) { InsertMark(query, table, key); });
+  return std::make_unique<TUncommittedHold>(database, [table, key](TIBQuery& query) { InsertMark(query, table, key); });
 }
 
 int DeleteAbandonedRows(TIBDatabase& database) {

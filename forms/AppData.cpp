@@ -1,6 +1,10 @@
 #include "forms/AppData.h"
+#include "db/DatabaseErrorCause.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
+#include "db/IBTransaction.h"
 #include "db/ServerSql.h"
+#include "db/UnitOfWork.h"
 
 namespace {
 
@@ -88,6 +92,15 @@ void DeleteEndedSelectionSets(TIBQuery& query) {
   query.ExecSQL();
 }
 
+void TakeOverSelectionSets(TIBQuery& query, const QList<qint64>& lost) {
+  query.SetSQL(QStringLiteral("update temp_spracuj set connection_id = current_connection\n"
+                              "where connection_id = :LOST"));
+  for (const qint64 connection : lost) {
+    query.ParamByName(QStringLiteral("LOST")).SetValue(connection);
+    query.ExecSQL();
+  }
+}
+
 QVariant Setting(TIBQuery& query, const QString& column, const QString& key) {
   // The column is one of the table's two value columns, never user text.
   const QString checked = column == QLatin1String("text") ? column : QStringLiteral("cislo");
@@ -110,3 +123,15 @@ bool AnyOrganization(TIBQuery& query) {
 }
 
 } // namespace AppData
+
+bool TSelectionSetsHolding::TakeBack(const QList<qint64>& lost) {
+  try {
+    RunInOwnTransaction(
+        Database(), TIBTransactionKind::ReadCommitted,
+        [&](TIBQuery& query) { AppData::TakeOverSelectionSets(query, lost); }, nullptr);
+  } catch (const EIBInterBaseError& error) {
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) throw;
+    // Not taken over: the next print stores its set anew.
+  }
+  return true;
+}

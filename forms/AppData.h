@@ -1,4 +1,5 @@
 #pragma once
+#include "db/ConnectionHolding.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -44,6 +45,10 @@ void PurgeSelectionSets(TIBQuery& query);
 // with each attach, so one below this connection's that is not attached
 // has ended, while one above it attached after this one looked.
 void DeleteEndedSelectionSets(TIBQuery& query);
+// Moves the selection sets of the lost connections `lost` to this one: a
+// set is kept under its connection's number, and a print form still open
+// builds its report from it again.
+void TakeOverSelectionSets(TIBQuery& query, const QList<qint64>& lost);
 // The column "text" or "cislo" of the settings row `key`; Null when the row
 // or its value is missing.
 QVariant Setting(TIBQuery& query, const QString& column, const QString& key);
@@ -52,3 +57,11 @@ void WriteSetting(TIBQuery& query, const QString& key, const QString& text, cons
 // True when the register of local organisations has a row.
 bool AnyOrganization(TIBQuery& query);
 } // namespace AppData
+
+// The selection sets of this program, taken over by a connection made again
+// (ConnectionHolding.h) before anything reads them.
+class TSelectionSetsHolding : public TConnectionHolding {
+public:
+  using TConnectionHolding::TConnectionHolding;
+  bool TakeBack(const QList<qint64>& lost) override;
+};

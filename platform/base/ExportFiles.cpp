@@ -4,8 +4,8 @@
 #include "platform/base/DriveLane.h"
 #include "platform/base/DurableFile.h"
 #include "platform/base/FolderAccess.h"
+#include "platform/base/ProcessIdentity.h"
 #include "platform/base/Volumes.h"
-#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,7 +13,6 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -226,43 +225,10 @@ int MoveAside(const TFolder& folder, const QString& from, const QString& to) {
                                 QFile::encodeName(to).constData());
 }
 
-// When the process started, in clock ticks after the boot; empty when there
-// is no such process.
-QByteArray ProcessStart(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return {};
-  const QByteArray line = stat.readAll();
-  // The command name in parentheses may hold blanks; the fields after it
-  // begin with the state, and the start is the 20th of them.
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return fields.size() > 19 ? fields[19] : QByteArray();
-}
-
-// This machine: its system's identity, or its name where it has none.
-QByteArray Machine() {
-  const QByteArray id = QSysInfo::machineUniqueId();
-  return id.isEmpty() ? QSysInfo::machineHostName().toUtf8().toHex() : id.toHex();
-}
-
-// Who runs an export: this machine, its boot, the process and its start.
-QByteArray Owner(qint64 pid) {
-  return Machine() + ' ' + QSysInfo::bootUniqueId() + ' ' + QByteArray::number(pid) + ' ' + ProcessStart(pid);
-}
-
-// A run is dead when its owner is a process of this machine's present boot
-// that is gone (or a new process with its number), or one of an earlier
-// boot. A run of another machine (a home folder shared between machines) is
-// never known dead here: its own machine clears it. A journal that names no
-// owner was cut short as it was made.
-bool OwnerIsDead(const QByteArray& owner) {
-  if (owner.isEmpty()) return true;
-  const QList<QByteArray> parts = owner.split(' ');
-  if (parts.size() != 4 || parts[0].isEmpty() || parts[0] != Machine()) return false;
-  if (parts[1] != QSysInfo::bootUniqueId()) return true;
-  bool number = false;
-  const qint64 pid = parts[2].toLongLong(&number);
-  return number && ProcessStart(pid) != parts[3];
-}
+// A run is dead when its owner is a process known gone (ProcessIdentity),
+// a run of another machine never. A journal that names no owner was cut
+// short as it was made.
+bool OwnerIsDead(const QByteArray& owner) { return owner.isEmpty() || ProcessIdentity::IsGone(owner); }
 
 // Reads the user's own journal, a regular file of sane size; false when it
 // is none or cannot be read. The descriptor stays open for its lock.
@@ -946,7 +912,7 @@ void TExportFiles::ClearDeadRun(const QString& path, const QString& heldTarget,
   const TJournal seen(text);
   // A run of this very program that ended leaves its journal unlocked: a
   // folder of it that was away is settled by the program's next export.
-  if (!OwnerIsDead(seen.Owner) && seen.Owner != Owner(QCoreApplication::applicationPid())) return;
+  if (!OwnerIsDead(seen.Owner) && seen.Owner != ProcessIdentity::OfThisProcess()) return;
   // Another clearer at work on it has it locked: one of an earlier start
   // whose drive stopped answering too. Left before its drive is asked.
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return;
@@ -1021,7 +987,7 @@ void TExportFiles::TRun::StartJournal(const QString& fileName) {
   };
   if (const int error = PrivateStateFolder(folder, kJournalFolder)) fail(error);
   // "W": it notes how it keeps earlier files and what a settling decides.
-  const QByteArray owner = "R " + Owner(QCoreApplication::applicationPid()) + "\nW 2\n";
+  const QByteArray owner = "R " + ProcessIdentity::OfThisProcess() + "\nW 2\n";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     auto journal = std::make_unique<TAppendFile>(QDir(folder).filePath(RandomNameTag() + kJournalSuffix));
     if (const int error = journal->Open(TFileMode::Private, true)) {

@@ -1,10 +1,13 @@
 #include "registers/common/DialogPattern.h"
 #include "controls/DataEntryControl.h"
+#include "controls/DbGridQPL.h"
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
 #include "core/ui/EventBoundary.h"
 #include "core/ui/Form.h"
+#include "db/DatabaseErrorCause.h"
+#include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
@@ -23,6 +26,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kPatternName = QStringLiteral("dialogPattern");
@@ -43,6 +47,12 @@ const QString TDialogPattern::ChangedByOtherMessage =
     QStringLiteral("Záznam medzitým zmenil iný používateľ, vaše zmeny preto neboli zapísané. Údaje, ktoré ste "
                    "zadali, zostávajú v okne: poznačte si ich, zatvorte okno bez zápisu, otvorte záznam znova a zmeny "
                    "zopakujte.");
+
+const QString TDialogPattern::RenewedPlaceholderMessage = QStringLiteral(
+    "Spojenie s databázovým serverom sa prerušilo a medzitým iný počítač pri svojom spustení vymazal záznam, ktorý v "
+    "tomto okne pridávate, aj so všetkým, čo bolo pod ním zapísané. Údaje zadané v okne zostali a záznam je založený "
+    "znova, nič z neho ešte nie je zapísané: skontrolujte ich, doplňte, čo chýba (napríklad položky), a zapíšte ho "
+    "znova.");
 
 TDialogPattern::TDialogPattern(TForm& form, int& jedin) : QObject(&form), form_(form), jedin_(jedin) {
   setObjectName(kPatternName);
@@ -277,6 +287,7 @@ void TDialogPattern::ClearForPass() {
 void TDialogPattern::FormShow() {
   saved_ = false;
   placeholderMade_ = false;
+  placeholderRenewed_ = false;
   if (Table.isEmpty()) {
     form_.SetCaption(EditCaption);
   } else if (Adding()) {
@@ -301,20 +312,51 @@ void TDialogPattern::InsertPlaceholder() {
         // Held before the row is there for others to see: a start on another
         // workstation leaves it alone from its first moment.
         openRow = HoldOpenRow(*MainDatabase(), Table, key);
-        ib1->SetSQL(PlaceholderStatement());
-        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
-        if (TIBParam* year = ib1->FindParam(QStringLiteral("ROK"))) year->SetValue(int(Rok));
-        for (const TDialogField& field : fields_)
-          if (field.PlaceholderValue().isValid() && field.InsertExpression().isEmpty())
-            ib1->ParamByName(field.Column()).SetValue(field.PlaceholderValue());
-        ib1->ExecSQL();
-        if (PlaceholderMade) PlaceholderMade(*ib1);
+        WritePlaceholder(*ib1, key);
       },
       HandleDatabaseError);
   if (!outcome) return; // nothing written, nothing held
   jedin_ = key;
   placeholderMade_ = true;
   openRow_ = std::move(openRow);
+  openRow_->SetTakenBack([this] { RenewPlaceholderIfGone(); });
+}
+
+void TDialogPattern::WritePlaceholder(TIBQuery& query, int key) {
+  query.SetSQL(PlaceholderStatement());
+  query.ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+  if (TIBParam* year = query.FindParam(QStringLiteral("ROK"))) year->SetValue(int(Rok));
+  for (const TDialogField& field : fields_)
+    if (field.PlaceholderValue().isValid() && field.InsertExpression().isEmpty())
+      query.ParamByName(field.Column()).SetValue(field.PlaceholderValue());
+  query.ExecSQL();
+  if (PlaceholderMade) PlaceholderMade(query);
+}
+
+void TDialogPattern::RenewPlaceholderIfGone() {
+  if (!placeholderMade_ || saved_) return;
+  bool renewed = false;
+  try {
+    RunInOwnTransaction(
+        *MainDatabase(), TIBTransactionKind::ReadCommitted,
+        [&](TIBQuery& query) {
+          query.SetSQL(QStringLiteral("select JEDIN from ") + ServerSql::CheckedName(Table) +
+                       QStringLiteral(" where JEDIN=:JEDIN"));
+          query.ParamByName(QStringLiteral("JEDIN")).SetValue(jedin_);
+          query.Open();
+          const bool there = !query.IsEmpty();
+          query.Close();
+          if (there) return;
+          // Under its own key again: the child dialogs open on it save there.
+          WritePlaceholder(query, jedin_);
+          renewed = true;
+        },
+        nullptr);
+  } catch (const EIBInterBaseError& error) {
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) throw;
+    return; // not written again: the save finds the row gone and says so
+  }
+  placeholderRenewed_ = placeholderRenewed_ || renewed;
 }
 
 void TDialogPattern::LoadRow() {
@@ -449,12 +491,16 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
   }
   const bool adding = Adding() && !placeholderMade_;
   int key = jedin_;
-  bool gone = false, changed = false;
+  bool gone = false, changed = false, renewed = false;
   // A row this dialog loaded is compared; its own placeholder is not.
   const bool loaded = !adding && !placeholderMade_;
   const TWorkOutcome outcome = RunUnitOfWork(
       *ibt1,
       [&] {
+        // The row was written again after the connection came back (the
+        // unit's start made it again): the user sees first what went.
+        renewed = std::exchange(placeholderRenewed_, false);
+        if (renewed) return;
         gone = !LockOwners();
         if (gone) return;
         if (loaded) {
@@ -476,6 +522,10 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
         if (RowWritten) RowWritten(*ib1, key);
       },
       HandleDatabaseError);
+  if (renewed) {
+    TellPlaceholderRenewed();
+    return;
+  }
   if (!outcome || gone) {
     if (changed)
       RedMessageDlg(ChangedByOtherMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
@@ -488,6 +538,13 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
   jedin_ = key;
   saved_ = true;
   form_.SetModalResult(result);
+}
+
+void TDialogPattern::TellPlaceholderRenewed() {
+  // What was under the row went with it: the lists in the dialog show it.
+  for (TDbGridQPL* grid : form_.findChildren<TDbGridQPL*>())
+    grid->DisplayGrid();
+  RedMessageDlg(RenewedPlaceholderMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
 }
 
 void TDialogPattern::btnDalsiClick() {

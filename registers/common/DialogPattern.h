@@ -140,6 +140,11 @@ public:
 
   // What the user is told when another workstation changed the row.
   static const QString ChangedByOtherMessage;
+  // What the user is told when a save finds that the placeholder row went
+  // while the connection was lost (another workstation's start took it for
+  // a leftover) and was written again under its key as the connection came
+  // back: the save is not done, the entries stay, the next one saves.
+  static const QString RenewedPlaceholderMessage;
 
   // The statements the fields make (bound values only).
   QString LoadStatement() const;
@@ -208,6 +213,12 @@ private:
   // the found ones are locked.
   bool LockOwners();
   void InsertPlaceholder();
+  // The placeholder's insert under `key`, its register's step after it.
+  void WritePlaceholder(TIBQuery& query, int key);
+  // Run as the connection made again takes the row's mark back: a row gone
+  // meanwhile is written again under its key.
+  void RenewPlaceholderIfGone();
+  void TellPlaceholderRenewed();
   void SetUniqueKeys();
   void FocusFirstControl();
 
@@ -219,6 +230,8 @@ private:
   QVariantMap loaded_;
   bool saved_ = false;
   bool placeholderMade_ = false;
+  // The placeholder was written again since the last save was tried.
+  bool placeholderRenewed_ = false;
   // Tells other attachments that the placeholder's dialog is open here.
   std::unique_ptr<TUncommittedHold> openRow_;
   int passes_ = 0;

@@ -4,6 +4,7 @@
 // disabled test of the same executable) opens a register's list on the
 // test's database, adds a row with what the test scripts in its dialogs
 // (child rows committed at once among them) and says so; the test kills it.
+#include "db/AttachmentNote.h"
 #include "db/IBDatabase.h"
 #include "forms/AppContext.h"
 #include "platform/MessageDialogs.h"
@@ -15,6 +16,9 @@
 
 inline const QString kKilledDatabaseVariable = QStringLiteral("VIMEK_KILLED_DATABASE");
 inline const QString kKilledCaseVariable = QStringLiteral("VIMEK_KILLED_CASE");
+// A server's login, where the database is on one.
+inline const QString kKilledUserVariable = QStringLiteral("VIMEK_KILLED_USER");
+inline const QString kKilledPasswordVariable = QStringLiteral("VIMEK_KILLED_PASSWORD");
 
 // In the helper: the case the test named.
 inline QString KilledCase() { return qEnvironmentVariable(kKilledCaseVariable.toLatin1().constData()); }
@@ -26,13 +30,19 @@ inline void MakeActive(QWidget& window) {
   QTest::qWaitFor([&window] { return window.isActiveWindow(); }, kEventBoundMs);
 }
 
-// In the helper: connects to the test's database as the program does, makes
-// the list, plays `script` on the dialogs it opens from P (the last action
-// calls SayOpen) and presses P; never returns while the dialog stays open.
+// In the helper: connects to the test's database as the program does (a
+// server's attachment noted for the next start), makes the list, plays
+// `script` on the dialogs it opens from P (the last action calls SayOpen)
+// and presses P; never returns while the dialog stays open.
 inline void OpenAddDialogUntilKilled(const std::function<std::unique_ptr<TForm>()>& makeList, TModalScript& script) {
   TIBDatabase database;
   database.SetDatabaseName(qEnvironmentVariable(kKilledDatabaseVariable.toLatin1().constData()));
+  if (qEnvironmentVariableIsSet(kKilledUserVariable.toLatin1().constData())) {
+    database.SetUserName(qEnvironmentVariable(kKilledUserVariable.toLatin1().constData()));
+    database.SetPassword(qEnvironmentVariable(kKilledPasswordVariable.toLatin1().constData()));
+  }
   database.Open();
+  const TAttachmentNote note(database);
   SetMainDatabase(&database);
   ProgramSettings.Rok = 2026;
   const TScriptedMessageDialogs dialogs;

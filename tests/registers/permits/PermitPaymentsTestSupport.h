@@ -14,6 +14,11 @@ protected:
     ProgramSettings.JUX_JEDIN = 1;
     ProgramSettings.ZO_JEDIN = 2;
     ProgramSettings.BRIGADA_PREDPISANA = 8;
+    LayCodeLists();
+    SetPrintFormFactory([this] { return std::make_unique<TRecordingPrintForm>(prints); });
+  }
+  // The code lists the head of this file names, into the database `db` names.
+  void LayCodeLists() {
     Sql("insert into c_zo (jedin,cislo,nazov) values (1,100,'Rada JUX')");
     Sql("insert into c_zo (jedin,cislo,nazov) values (2,200,'ZO Vimek')");
     // Items: a membership fee, a form of price 0, and two guest permits.
@@ -35,7 +40,6 @@ protected:
     Sql("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) values (31,2026,'BV','Bankový výpis',2)");
     Sql("insert into c_clenov (jedin,titul,meno,priezvisko,ulica,psc,mesto,cislo_legitimacie,brigada_vyzadovat) "
         "values (40,'Ing.','Ján','Novák','Hlavná 1','91101','Trenčín','L-77',1)");
-    SetPrintFormFactory([this] { return std::make_unique<TRecordingPrintForm>(prints); });
   }
   void TearDown() override {
     SetPrintFormFactory(nullptr);

@@ -1,0 +1,96 @@
+#include "db/AttachmentNote.h"
+#include "db/IBDatabase.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/FolderAccess.h"
+#include "platform/base/ProcessIdentity.h"
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace {
+
+const QString kNotesFolder = QStringLiteral("pripojenia");
+const QString kNoteSuffix = QStringLiteral(".pripojenie");
+constexpr qint64 kLongestNote = 8192;
+
+struct TNote {
+  QByteArray Process;
+  QString Database;
+  qint64 Attachment = 0;
+};
+
+QString NotesFolder() {
+  QString folder;
+  return PrivateStateFolder(folder, kNotesFolder) == 0 ? folder : QString();
+}
+
+QByteArray NoteText(const TNote& note) {
+  return "P " + note.Process + "\nD " + note.Database.toUtf8() + "\nA " + QByteArray::number(note.Attachment) + '\n';
+}
+
+// A note as this program writes it; an empty one for anything else.
+TNote ReadNote(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kLongestNote) return {};
+  TNote note;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.startsWith("P "))
+      note.Process = line.mid(2);
+    else if (line.startsWith("D "))
+      note.Database = QString::fromUtf8(line.mid(2));
+    else if (line.startsWith("A "))
+      note.Attachment = line.mid(2).toLongLong();
+  }
+  return note;
+}
+
+} // namespace
+
+TAttachmentNote::TAttachmentNote(TIBDatabase& database) : TConnectionHolding(database) { Write(); }
+
+TAttachmentNote::~TAttachmentNote() {
+  // A note left behind is removed by the next start, which finds its
+  // process gone and its attachment ended.
+  if (!path_.isEmpty()) RemoveFileDurably(path_);
+}
+
+bool TAttachmentNote::TakeBack(const QList<qint64>&) {
+  Write();
+  return true;
+}
+
+void TAttachmentNote::Write() {
+  if (!TIBDatabase::IsRemoteName(Database().DatabaseName()) || !Database().Connected()) return;
+  const QString folder = NotesFolder();
+  if (folder.isEmpty()) return;
+  const QByteArray process = ProcessIdentity::OfThisProcess();
+  const QString path = folder + QLatin1Char('/') +
+                       QString::fromLatin1(QCryptographicHash::hash(process, QCryptographicHash::Sha1).toHex()) +
+                       kNoteSuffix;
+  // Unwritten (a full disk), the next start cannot end this attachment
+  // after a power cut: the server then drops it itself, as it always did.
+  if (WriteFileDurably(path, NoteText({process, Database().DatabaseName(), Database().AttachmentId()})) == 0)
+    path_ = path;
+}
+
+int EndOwnDeadAttachments(TIBDatabase& database) {
+  if (!TIBDatabase::IsRemoteName(database.DatabaseName())) return 0;
+  const QString folder = NotesFolder();
+  if (folder.isEmpty()) return 0;
+  int ended = 0;
+  const QStringList names = QDir(folder).entryList({QLatin1Char('*') + kNoteSuffix}, QDir::Files);
+  for (const QString& name : names) {
+    const QString path = folder + QLatin1Char('/') + name;
+    const TNote note = ReadNote(path);
+    if (note.Database != database.DatabaseName() || note.Attachment <= 0 || !ProcessIdentity::IsGone(note.Process))
+      continue;
+    const qint64 pid = ProcessIdentity::ProcessIdOf(note.Process);
+    if (pid <= 0) continue;
+    // Not this login's to end: the note stays until the server has dropped it.
+    if (!database.EndAttachment(note.Attachment, pid)) continue;
+    ++ended;
+    // A note that cannot be removed now is settled again at a later start.
+    RemoveFileDurably(path);
+  }
+  return ended;
+}

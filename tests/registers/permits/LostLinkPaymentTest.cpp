@@ -1,0 +1,333 @@
+// A base-permit payment being added on a workstation whose link to the
+// server breaks. The connection made again at the next action holds the
+// payment's row again before anything else, so another workstation's start
+// leaves it and the payment saves with its items; where that start came
+// while the link was down, the dialog says what went, keeps what was typed
+// and saves the payment anew. A workstation cut off with its link dead (a
+// power cut) finds nothing of its half-typed payment after its next start.
+#include "controls/IBComboBox.h"
+#include "controls/IBCurrencyEdit.h"
+#include "db/AttachmentNote.h"
+#include "db/IBServices.h"
+#include "db/UnitOfWork.h"
+#include "forms/AbandonedRows.h"
+#include "registers/common/ChildGrid.h"
+#include "registers/common/DialogPattern.h"
+#include "registers/members/MembersForms.h"
+#include "registers/members/fCClenovPridaj.h"
+#include "registers/permits/PermitsForms.h"
+#include "registers/permits/fEPovolenky.h"
+#include "registers/permits/fEPovolenkyPolozkyPridaj.h"
+#include "registers/permits/fEPovolenkyPridaj.h"
+#include "schema/BaseScript.h"
+#include "tests/registers/common/KilledAddDialog.h"
+#include "tests/registers/permits/PermitPaymentsTestSupport.h"
+#include "tests/support/SqlTestRoutines.h"
+#include "tests/support/TcpRelay.h"
+#include "tests/support/TestServer.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QThread>
+
+namespace {
+
+const QStringList kPaymentTables{QStringLiteral("e_povolenky"), QStringLiteral("e_povolenky2"),
+                                 QStringLiteral("e_ceniny"), QStringLiteral("e_pokladna")};
+
+// How many rows each payment table holds in `database`, as "table count" joined by ", ".
+QString Counts(TIBDatabase& database) {
+  QStringList counts;
+  for (const QString& table : kPaymentTables)
+    counts << QStringLiteral("%1 %2").arg(table).arg(
+        SelectRows(database, QStringLiteral("select count(*) from %1").arg(table)).value(0).value(0).toInt());
+  return counts.join(QStringLiteral(", "));
+}
+
+// Chooses the key in a combo and leaves it as Tab would.
+void ChooseKey(TIBComboBox& combo, const QVariant& key) {
+  combo.setFocus();
+  combo.FindIt(key);
+  QTest::keyClick(&combo, Qt::Key_Tab);
+}
+
+// One pass of the payment's item dialog: the item, its extra text when it asks for one, the cash kind.
+std::function<void(TForm&)> EnterItem(int item, const QString& extra, int key) {
+  return [=](TForm& f) {
+    MakeActive(f);
+    auto& d = dynamic_cast<TfrmEPovolenkyPolozkyPridaj&>(f);
+    ChooseKey(*d.eDBCeniny, item);
+    if (!extra.isEmpty()) TypeInto(d.eDBDoplnkovyUdaj, extra);
+    d.eDBDruhDokladu->FindIt(30);
+    Press(f, key);
+  };
+}
+
+// The payment dialog of member 40 with a fee of 15 and a permit of 40,
+// entered in `script`; `then` runs in the dialog once both items are there.
+void EnterPaymentWithTwoItems(TModalScript& script, const std::function<void(TfrmEPovolenkyPridaj&)>& then) {
+  script.Then([then, &script](TForm& f) {
+    auto& d = dynamic_cast<TfrmEPovolenkyPridaj&>(f);
+    MakeActive(f);
+    ChooseKey(*d.eDBClen, 40);
+    // Entering the empty item grid starts the item dialog.
+    d.items->grid->setFocus();
+    if (!QTest::qWaitFor([&] { return script.Pending() == 0 && d.items->query->RecordCount() == 2; }, kEventBoundMs))
+      ADD_FAILURE() << "the items were not entered";
+    then(d);
+  });
+  script.Then(EnterItem(10, QString(), Qt::Key_F11));
+  script.Then(EnterItem(13, QStringLiteral("P-1"), Qt::Key_F12));
+}
+
+// The program to be killed, on the server through the link the test breaks:
+// a payment of member 40 with two items; says so once they are written.
+TEST(LostLinkHelper, DISABLED_OpenPayment) {
+  RegisterPermitsForms();
+  ProgramSettings.JUX_JEDIN = 1;
+  ProgramSettings.ZO_JEDIN = 2;
+  TModalScript script;
+  EnterPaymentWithTwoItems(script, [](TfrmEPovolenkyPridaj&) { SayOpen(); });
+  OpenAddDialogUntilKilled([] { return std::make_unique<TfrmEPovolenky>(nullptr, 2026); }, script);
+}
+
+// This workstation (`db`) reaches a database of the run's server through a
+// link the test breaks; another workstation reaches it directly.
+class LostLinkPaymentTest : public PermitPaymentTest<TfrmEPovolenky> {
+protected:
+  void SetUp() override {
+    PermitPaymentTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The leftovers every start looks for, the members' too.
+    RegisterMembersForms();
+    RegisterPermitsForms();
+    VIMEK_REQUIRE_SERVER(found);
+    server_ = *found;
+    const QString fileName = QStringLiteral("vimek-lostlink-%1.fdb").arg(QCoreApplication::applicationPid());
+    name_ = server_.DatabaseNamed(fileName);
+    TIBDatabase made;
+    Login(made, name_);
+    made.CreateDatabase();
+    // No synchronous writes, as in the embedded templates.
+    TIBServices services;
+    services.SetServerOf(name_);
+    services.SetUserName(server_.User);
+    services.SetPassword(server_.Password);
+    services.SetWriteMode(server_.Folder + QLatin1Char('/') + fileName, false);
+    RunBaseScript(made);
+    UpgradeToSupportedVersion(made);
+    made.Close();
+    relay_ = std::make_unique<TTcpRelay>(server_.Server.section(QLatin1Char('/'), 1).toInt());
+    ASSERT_NE(relay_->Port(), 0);
+    SetMainDatabase(nullptr);
+    db->Close();
+    db = std::make_unique<TIBDatabase>();
+    Login(*db, ThroughLink());
+    db->Open();
+    SetMainDatabase(db.get());
+    LayCodeLists();
+  }
+  void TearDown() override {
+    PermitPaymentTest::TearDown();
+    relay_.reset(); // its dead links close, and the server ends their attachments
+    if (name_.isEmpty()) return;
+    try {
+      TIBDatabase last;
+      Login(last, name_);
+      last.Open();
+      ExecCommitted(last, QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection "
+                                         "and mon$system_flag = 0"));
+      last.DropDatabase();
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "the test's database stays: " << error.what();
+    }
+  }
+  void Login(TIBDatabase& database, const QString& connection) const {
+    database.SetDatabaseName(connection);
+    database.SetUserName(server_.User);
+    database.SetPassword(server_.Password);
+  }
+  QString ThroughLink() const {
+    return QString(name_).replace(server_.Server, QStringLiteral("127.0.0.1/%1").arg(relay_->Port()));
+  }
+  // Another workstation's start: the rows add dialogs left, deleted where no dialog holds them.
+  int OtherStart() const {
+    TIBDatabase other;
+    Login(other, name_);
+    other.Open();
+    const int deleted = DeleteAbandonedRows(other);
+    other.Close();
+    return deleted;
+  }
+  QString CountsAtOther() const {
+    TIBDatabase other;
+    Login(other, name_);
+    other.Open();
+    return Counts(other);
+  }
+
+  TTestServer server_;
+  QString name_;
+  std::unique_ptr<TTcpRelay> relay_;
+};
+
+struct TLostLinkCase {
+  const char* what;
+  bool otherStartsWhileCut;
+  // What the dialog said, each message's start, in order.
+  QStringList told;
+  // The payment saved: its member, total and items.
+  QString saved;
+};
+
+class LostLinkPaymentCases : public LostLinkPaymentTest, public ::testing::WithParamInterface<TLostLinkCase> {};
+
+// The link cut with the payment's two items entered (a Wi-Fi that drops for
+// a moment), then OK.
+TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
+  const TLostLinkCase& c = GetParam();
+  Open();
+  int keptByOther = -1, deletedByOther = -1;
+  QString countsWhileOpen, memberKept;
+  EnterPaymentWithTwoItems(script, [&](TfrmEPovolenkyPridaj& d) {
+    relay_->Cut();
+    if (c.otherStartsWhileCut) {
+      // The server lets the cut attachment go by itself, and with it the row's mark.
+      const QDeadlineTimer bound(kEventBoundMs);
+      deletedByOther = 0;
+      while (deletedByOther == 0 && !bound.hasExpired())
+        deletedByOther = OtherStart();
+      Press(d, Qt::Key_F12); // finds the connection lost
+      Press(d, Qt::Key_F12); // made again: finds the row gone
+      memberKept = d.eDBClen->GetKeyValue().toString();
+    } else {
+      QTest::keyClick(d.items->grid, Qt::Key_R); // finds the connection lost
+      QTest::keyClick(d.items->grid, Qt::Key_R); // made again
+      keptByOther = OtherStart();
+      countsWhileOpen = CountsAtOther();
+    }
+    Press(d, Qt::Key_F12);
+  });
+  Key(Qt::Key_P);
+
+  QStringList told = Messages();
+  ASSERT_EQ(told.size(), c.told.size()) << told.join(QStringLiteral("\n---\n")).toStdString();
+  for (qsizetype i = 0; i < told.size(); ++i)
+    EXPECT_TRUE(told[i].startsWith(c.told[i])) << told[i].toStdString();
+  if (c.otherStartsWhileCut) {
+    EXPECT_EQ(deletedByOther, 1);
+    EXPECT_EQ(memberKept, QStringLiteral("40")) << "what was typed stays";
+  } else {
+    EXPECT_EQ(keptByOther, 0);
+    EXPECT_EQ(countsWhileOpen, QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"));
+  }
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  EXPECT_EQ(Rows(QStringLiteral("select a.c_clenov,a.spolu,count(b.jedin) from e_povolenky a left join e_povolenky2 b "
+                                "on b.e_povolenky=a.jedin where a.datum=current_date group by 1,2")),
+            QStringList(c.saved));
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from e_pokladna where c_clenov is distinct from 40 "
+                                "or datum is distinct from current_date")),
+            QStringList(QStringLiteral("0")))
+      << "no cash row of the payment is left without its date and member; today " << today.toStdString();
+  EXPECT_EQ(Counts(*db).section(QStringLiteral(", "), 0, 0), QStringLiteral("e_povolenky 1"));
+}
+
+const QString kLost = QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LostLinkPaymentCases,
+    ::testing::Values(TLostLinkCase{"the connection made again before another workstation starts", false,
+                                    QStringList{kLost}, QStringLiteral("40/55/2")},
+                      TLostLinkCase{"another workstation starts while the link is down", true,
+                                    QStringList{kLost, TDialogPattern::RenewedPlaceholderMessage.left(60)},
+                                    QStringLiteral("40/0/0")}),
+    [](const auto& info) { return info.param.otherStartsWhileCut ? std::string("OtherStartWhileCut") : "MadeAgain"; });
+
+// A member being added when the link is cut: the connection made again by
+// the program's next action (before the other workstation starts) holds the
+// member's row again, and OK saves it; where the other workstation started
+// while the link was down, the dialog says so and its next OK saves the
+// member anew, with what was typed.
+TEST_P(LostLinkPaymentCases, AMemberSavesWithWhatWasTyped) {
+  const TLostLinkCase& c = GetParam();
+  TfrmCClenovPridaj card;
+  card.dlg.Rok = 2026;
+  card.dlg.ClearForPass();
+  card.SetTag(int(TDialogMode::Add));
+  int keptByOther = -1, deletedByOther = -1;
+  script.Then([&](TForm& f) {
+    MakeActive(f);
+    card.eDBMeno->setEditText(QStringLiteral("Peter"));
+    TypeInto(card.eDBPriezvisko, QStringLiteral("Hraško"));
+    card.eDBMesto->setEditText(QStringLiteral("Žilina"));
+    relay_->Cut();
+    if (c.otherStartsWhileCut) {
+      const QDeadlineTimer bound(kEventBoundMs);
+      deletedByOther = 0;
+      while (deletedByOther == 0 && !bound.hasExpired())
+        deletedByOther = OtherStart();
+      Press(f, Qt::Key_F12); // finds the connection lost
+    } else {
+      // Any action of the program finds the connection lost, and the next makes it again.
+      const auto action = [this] {
+        RunInOwnTransaction(
+            *db, TIBTransactionKind::ReadOnlyReadCommitted,
+            [](TIBQuery& q) {
+              q.SetSQL(QStringLiteral("select 1 from rdb$database"));
+              q.Open();
+              q.Close();
+            },
+            nullptr);
+      };
+      EXPECT_THROW(action(), EIBInterBaseError);
+      action();
+      keptByOther = OtherStart();
+    }
+    Press(f, Qt::Key_F12);
+    if (f.isVisible()) Press(f, Qt::Key_F12);
+  });
+  EXPECT_EQ(card.ShowModal(), mrOk);
+
+  QStringList expected;
+  if (c.otherStartsWhileCut) expected = QStringList{kLost, TDialogPattern::RenewedPlaceholderMessage};
+  const QStringList told = Messages();
+  ASSERT_EQ(told.size(), expected.size()) << told.join(QStringLiteral("\n---\n")).toStdString();
+  for (qsizetype i = 0; i < told.size(); ++i)
+    EXPECT_TRUE(told[i].startsWith(expected[i])) << told[i].toStdString();
+  EXPECT_EQ(c.otherStartsWhileCut ? deletedByOther : keptByOther, c.otherStartsWhileCut ? 1 : 0);
+  EXPECT_EQ(Rows(QStringLiteral("select jedin,meno,priezvisko,mesto from c_clenov where jedin<>40")),
+            QStringList(QStringLiteral("%1/Peter/Hraško/Žilina").arg(card.Jedin)));
+}
+
+// A workstation switched off in a payment's add dialog with its link dead:
+// the server keeps its attachment and the row's mark; its next start ends
+// that attachment of its own, and nothing of the payment stays.
+TEST_F(LostLinkPaymentTest, AWorkstationCutOffWithItsLinkDeadFindsNothingOfThePaymentAfterItsNextStart) {
+  SetMainDatabase(nullptr);
+  db->Close();
+  THelperProcess program;
+  ASSERT_TRUE(program.Start(QStringLiteral("LostLinkHelper.DISABLED_OpenPayment"),
+                            {{kKilledDatabaseVariable, ThroughLink()},
+                             {kKilledUserVariable, server_.User},
+                             {kKilledPasswordVariable, server_.Password}}));
+  const bool opened = program.WaitForLine(QStringLiteral("open")) == QLatin1String("open");
+  relay_->Silence();
+  program.kill();
+  program.waitForFinished(kEventBoundMs);
+  ASSERT_TRUE(opened) << program.readAllStandardError().toStdString();
+
+  // The next start of the workstation, its link working again.
+  relay_->Restore();
+  Login(*db, ThroughLink());
+  db->Open();
+  SetMainDatabase(db.get());
+  ASSERT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"));
+  EXPECT_EQ(OtherStart(), 0) << "held by the attachment the server keeps";
+  EXPECT_EQ(EndOwnDeadAttachments(*db), 1);
+  EXPECT_EQ(DeleteAbandonedRows(*db), 1);
+  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 0, e_povolenky2 0, e_ceniny 0, e_pokladna 0"));
+  // The note is settled: a later start finds nothing more to end.
+  EXPECT_EQ(EndOwnDeadAttachments(*db), 0);
+}
+
+} // namespace
