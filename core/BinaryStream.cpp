@@ -5,7 +5,8 @@
 #include <cstring>
 
 void TBinaryReader::Overrun(qsizetype count) const {
-  throw EStreamError(QStringLiteral("Neočakávaný koniec údajov (pozícia %1, treba %2 bajtov, zostáva %3).")
+  if (count < 0) throw EStreamError(QStringLiteral("Záporná dĺžka údajov (pozícia %1).").arg(pos_));
+  throw EStreamEnded(QStringLiteral("Neočakávaný koniec údajov (pozícia %1, treba %2 bajtov, zostáva %3).")
                          .arg(pos_)
                          .arg(count)
                          .arg(Remaining()));

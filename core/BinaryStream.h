@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Exception.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <utility>
@@ -8,8 +9,15 @@
 // written round trip (Cp1250::RoundTrip): a file's texts are written back as
 // the bytes they were read from.
 
+// Raised when the data end before what is read: a file cut short (a copy
+// that broke off), which the user is told apart from a file of another kind.
+class EStreamEnded : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+
 // Reads from a byte buffer it does not own; every read past the end throws
-// EStreamError, so truncated files fail cleanly.
+// EStreamEnded, so truncated files fail cleanly and are told as such.
 class TBinaryReader {
 public:
   explicit TBinaryReader(QByteArrayView data) : data_(data) {}

@@ -23,7 +23,9 @@ public:
   virtual void SetTitle(const QString& title) = 0;
   // A bare file name ("ClenZoznam.rpf"); LoadReport finds it in the report folders.
   virtual void SetTemplateName(const QString& fileName) = 0;
-  virtual void LoadReport() = 0;
+  // False when the template's file was refused (the loader told why, naming
+  // it): nothing of it is printed, shown or opened.
+  virtual bool LoadReport() = 0;
   virtual void ClearAliases() = 0;
   virtual void SetAlias(const QString& dataSetName, const QString& alias) = 0;
   virtual void ClearVariables() = 0;

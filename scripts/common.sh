@@ -191,6 +191,12 @@ check_file_writes() {
   python3 "$ROOT/scripts/check-file-writes" "$BUILD_DIR" "$ROOT"
 }
 
+# Every file dialog of the program is its own, starts where the user last
+# chose a file, and each save dialog has its row in tests/main SaveDialogs.
+check_file_dialogs() {
+  python3 "$ROOT/scripts/check-file-dialogs" "$BUILD_DIR" "$ROOT"
+}
+
 # Each source compiles as itself, though the build gives it a precompiled
 # prelude: a source that does not include the whole prelude on its own is
 # compiled without it.

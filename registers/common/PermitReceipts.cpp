@@ -17,12 +17,16 @@ void PrintPermitReceipt(const QString& tag, const QString& title, const QString&
                         const QStringList& master, const QStringList& items) {
   std::unique_ptr<IPrintForm> report = CreatePrintForm();
   if (!report) return;
+  bool refused = false;
   const TWorkOutcome read = RunUnitOfWork(
       report->Transaction(),
       [&] {
         report->SetTitle(title);
         report->SetTemplateName(templateName);
-        report->LoadReport();
+        if (!report->LoadReport()) {
+          refused = true; // told as it was read
+          return;
+        }
         report->ClearAliases();
         AddOrganizaciaVariables(*report);
         report->SetAlias(QStringLiteral("ib1"), QStringLiteral("MASTER"));
@@ -38,7 +42,7 @@ void PrintPermitReceipt(const QString& tag, const QString& title, const QString&
       },
       HandleDatabaseError);
   // Shown once the unit of work has ended: no transaction open while the user looks.
-  if (read) report->ShowModal();
+  if (read && !refused) report->ShowModal();
 }
 
 } // namespace

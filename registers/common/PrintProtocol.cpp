@@ -159,6 +159,7 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
   // The data are read in a unit of work ended before the print form shows:
   // no transaction stays open while the user looks at the preview.
   bool nothingToPrint = false;
+  bool refused = false;
   const TWorkOutcome read = RunUnitOfWork(
       report->Transaction(),
       [&] {
@@ -166,13 +167,16 @@ bool RunRegisterPrint(const TRegisterPrint& print, quint16 rok, const std::funct
         auto stopWaitingFirst = qScopeGuard(endWait);
         report->SetTitle(print.Title);
         report->SetTemplateName(print.Template);
-        report->LoadReport();
+        if (!report->LoadReport()) {
+          refused = true; // told as it was read
+          return;
+        }
         SetVariables(*report, print, rok);
         nothingToPrint = NothingToPrint(*report, print, OpenQueries(*report, print));
       },
       HandleDatabaseError);
   endWait();
-  if (!read) return false;
+  if (!read || refused) return false;
   if (nothingToPrint) {
     ShowNoDataToPrint();
     return false;

@@ -79,6 +79,10 @@ void TrpTemplForm::ShowTemplate() {
   if (reader.ReadTemplateFile(fileName_, &description, false, &picture)) {
     DescriptionMemo->setPlainText(description.join(QLatin1Char('\n')));
     PictureImage->setPixmap(TemplatePreview(picture));
+  } else {
+    // A file cut short or of another kind is named and not offered.
+    DescriptionMemo->setPlainText(reader.LoadRefusal());
+    OkButton->setEnabled(false);
   }
 }
 

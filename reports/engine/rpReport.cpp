@@ -28,6 +28,20 @@ constexpr quint8 kInfoMarker = 88;
 
 QString UnsupportedText() { return QStringLiteral("Nepodporovaný RPF formát"); }
 
+// Why a template's file is not read, naming it (none for a stream that is no
+// file): a file that ends before its template does is a copy cut short, told
+// apart from a file of another kind or version, so that the user looks for a
+// whole copy rather than another program.
+QString UnreadableText(const QString& file, bool cut) {
+  if (file.isEmpty()) return UnsupportedText();
+  if (cut)
+    return QStringLiteral("Súbor šablóny „%1“ nie je celý: končí skôr než šablóna (kópia sa zrejme prerušila). "
+                          "Šablóna sa neotvorí ani nevytlačí; nahraďte ju celou kópiou, napríklad zo zálohy.")
+        .arg(file);
+  return QStringLiteral("Nepodporovaný RPF formát: súbor „%1“ nie je šablóna, ktorú tento program vie prečítať.")
+      .arg(file);
+}
+
 // Why the template may not be built: more pages than its file's form holds
 // (a build keeps the template in that form), or subreports that replay one
 // another or child bands that print one another, either without end; empty
@@ -173,10 +187,14 @@ bool TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
   TrpGlobals& g = rpGlobals();
   // A template from a file is another template; a stream of this one is not.
   if (fromFile) ConnectionConsents.BeginTemplate(FileName, data);
+  const QString file = fromFile ? QFileInfo(FileName).fileName() : QString();
   try {
     ReadStream(data);
   } catch (const ENewerVersion&) {
-    g.ErrorBox(UnsupportedText(), rpLoadStr(55206));
+    TellUnreadable(file, false); // nothing was read: the pages stay
+    return false;
+  } catch (const EStreamEnded&) {
+    FailUnreadable(file, true);
     return false;
   } catch (const EMissingClasses& e) {
     // The pages read so far stay: the template is read without those objects.
@@ -189,7 +207,7 @@ bool TrpReport::LoadFromStream(const QByteArray& data, bool fromFile) {
                rpLoadStr(55206));
     return false;
   } catch (const Exception&) {
-    FailUnsupported();
+    FailUnreadable(file, false);
     return false;
   }
   if (Info.AskPassword && fromFile && !PasswordAccepted()) {
@@ -227,7 +245,10 @@ void TrpReport::ReadStream(const QByteArray& data) {
   run.LoadErrorText.clear();
   if (version > kStreamVersion) throw ENewerVersion(UnsupportedText());
   run.StreamVersion = version;
-  ReadPagesSection(stream);
+  // This version's stream closes its pages with their end mark: one without
+  // it ended between two records.
+  if (!ReadPagesSection(stream) && version == kStreamVersion)
+    throw EStreamEnded(QStringLiteral("Šablóna končí pred koncom svojich strán."));
   if (stream.AtEnd())
     ClearReportInfo();
   else
@@ -244,9 +265,14 @@ void TrpReport::EnsureOnePage() {
   if (Pages.Count() == 0) Pages.Add();
 }
 
-void TrpReport::FailUnsupported() {
+void TrpReport::FailUnreadable(const QString& file, bool cut) {
   ResetToEmptyPage();
-  rpGlobals().ErrorBox(UnsupportedText(), rpLoadStr(55206));
+  TellUnreadable(file, cut);
+}
+
+void TrpReport::TellUnreadable(const QString& file, bool cut) {
+  loadRefusal_ = UnreadableText(file, cut);
+  rpGlobals().ErrorBox(loadRefusal_, rpLoadStr(55206));
 }
 
 bool TrpReport::PasswordAccepted() {
@@ -254,11 +280,16 @@ bool TrpReport::PasswordAccepted() {
   return rpGlobals().AskPassword(typed) && typed == Info.Password;
 }
 
-void TrpReport::ReadPagesSection(TBinaryReader& stream) {
+bool TrpReport::ReadPagesSection(TBinaryReader& stream) {
   TrpRunContext& g = rpRun();
+  bool closed = false;
   ClearContent();
-  UseCurrentPrinter = stream.ReadUInt16() != 0;
-  DoublePassReport = stream.ReadUInt16() != 0;
+  // Both flags are written as 0 or 0xFFFF: other values are another kind of file, not this one cut short.
+  const quint16 currentPrinter = stream.ReadUInt16(), doublePass = stream.ReadUInt16();
+  for (const quint16 flag : {currentPrinter, doublePass})
+    if (flag != 0 && flag != 0xFFFF) throw EStreamError(UnsupportedText());
+  UseCurrentPrinter = currentPrinter != 0;
+  DoublePassReport = doublePass != 0;
   const QString printer = rpReadReportString(stream);
   SelectPrinterByName(printer == QString(QChar(1)) ? rpLoadStr(55007) : printer);
   while (!stream.AtEnd()) {
@@ -271,8 +302,10 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
       Dictionary.LoadFromStream(stream);
     } else if (tag == tagDataManager) {
       stream.ReadByte(); // no data manager is installed: its block is empty
+      closed = true;
       break;
     } else if (tag == tagEnd) {
+      closed = true;
       break;
     } else if (tag > 10) {
       throw EStreamError(UnsupportedText());
@@ -290,6 +323,7 @@ void TrpReport::ReadPagesSection(TBinaryReader& stream) {
   for (int p = 0; p < Pages.Count(); ++p)
     for (int i = 0; i < Pages.GetPage(p)->Count(); ++i)
       Pages.GetPage(p)->GetObject(i)->AfterLoad();
+  return closed;
 }
 
 void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
@@ -305,7 +339,8 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
   if (version >= 24) {
     end = quint32(stream.ReadInt32());
     // An end outside the rest of the stream would loop back or run past the data.
-    if (end < stream.Position() || end > stream.Size()) throw EStreamError(UnsupportedText());
+    if (end < stream.Position()) throw EStreamError(UnsupportedText());
+    if (end > stream.Size()) throw EStreamEnded(QStringLiteral("Záznam objektu končí za koncom súboru."));
   }
   TrpPage* page = pageIndex < Pages.Count() ? Pages.GetPage(pageIndex) : nullptr;
   TrpView* placed = nullptr;
@@ -333,6 +368,11 @@ void TrpReport::ReadObjectRecord(TBinaryReader& stream, quint8 kind) {
     if (placed) page->Delete(page->Count() - 1);
     throw; // the whole template is refused, the object named
   } catch (const Exception& error) {
+    // Without its record's end, an object whose data ended is the file's end, not a broken object.
+    if (end < 0 && dynamic_cast<const EStreamEnded*>(&error)) {
+      if (placed) page->Delete(page->Count() - 1);
+      throw;
+    }
     // A broken object is left out; from version 24 on the next record starts at its end.
     const QString name = !placed ? className : placed->Name.isEmpty() ? placed->ClassName() : placed->Name;
     leftOut_.append(QStringLiteral("objekt „%1“: %2").arg(name, error.Message()));
@@ -423,15 +463,24 @@ void TrpReport::WriteReportInfo(TBinaryWriter& stream) {
 bool TrpReport::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = file.readAll();
   FileName = fileName;
-  LoadFromStream(file.readAll(), true);
-  return true;
+  if (data.isEmpty()) {
+    // A copy that broke off before its first byte: the template stays.
+    TellUnreadable(QFileInfo(fileName).fileName(), true);
+    return false;
+  }
+  return LoadFromStream(data, true);
 }
 
 bool TrpReport::LoadFileInPlace(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray data = file.readAll();
+  if (data.isEmpty()) {
+    TellUnreadable(QFileInfo(fileName).fileName(), true);
+    return false;
+  }
   TemplateAside aside(*this);
   const QString keptFileName = std::exchange(FileName, fileName);
   if (!LoadFromStream(data, true)) {
@@ -478,7 +527,8 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
     rpReadMemo(stream, lines);
     const qint64 pagesOffset = quint32(stream.ReadInt32());
     const bool hasPicture = stream.ReadByte() == 1;
-    if (pagesOffset < stream.Position() || pagesOffset > stream.Size()) throw EStreamError(UnsupportedText());
+    if (pagesOffset < stream.Position()) throw EStreamError(UnsupportedText());
+    if (pagesOffset > stream.Size()) throw EStreamEnded(QStringLiteral("Strany šablóny ležia za koncom súboru."));
     if (!load) {
       if (description) *description = lines;
       if (picture)
@@ -486,8 +536,12 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
       return true;
     }
     stream.Seek(pagesOffset);
-  } catch (const Exception&) {
-    if (load) FailUnsupported();
+  } catch (const Exception& error) {
+    const bool cut = dynamic_cast<const EStreamEnded*>(&error) != nullptr;
+    if (load)
+      FailUnreadable(QFileInfo(fileName).fileName(), cut);
+    else
+      loadRefusal_ = UnreadableText(QFileInfo(fileName).fileName(), cut);
     return false;
   }
   ConnectionConsents.BeginTemplate(fileName, data);
@@ -500,9 +554,9 @@ bool TrpReport::ReadTemplateFile(const QString& fileName, QStringList* descripti
     ReadPagesSection(stream);
   } catch (const EMissingClasses& e) {
     g.ErrorBox(e.Message(), rpLoadStr(55206));
-  } catch (const Exception&) {
-    FailUnsupported();
-    return true;
+  } catch (const Exception& error) {
+    FailUnreadable(QFileInfo(fileName).fileName(), dynamic_cast<const EStreamEnded*>(&error) != nullptr);
+    return false;
   }
   EnsureOnePage();
   TellHeldTexts(QStringLiteral("Šablóna „%1“ má text dlhší, než program drží, a otvára sa s ním skráteným na prvých "

@@ -75,7 +75,10 @@ public:
   // limits, rpLimits.h, or too many pages); empty when it would read it
   // back. The designer saves only such a template.
   QString LimitRefusal() const;
-  // False when the file does not exist; remembers the name in FileName.
+  // Remembers the name in FileName. False when the file cannot be read, or
+  // the loader refused it (told, naming the file and whether it is cut
+  // short or of another kind) or its password was not given: nothing of it
+  // may then be printed, shown or opened.
   bool LoadFromFile(const QString& fileName);
   // Reads the file in place of the template as LoadFromFile does, except
   // that a file the loader refuses (told as it says) or whose password is
@@ -95,8 +98,11 @@ public:
   void WriteTemplateFile(const QString& fileName, const QStringList& description, const QImage& picture);
   // With `load`: reads the pages into the report (description and picture are
   // dropped); without: fills the description and the picture only. False when
-  // the file cannot be read.
+  // the file cannot be read or is refused (with `load` told; LoadRefusal says
+  // why either way).
   bool ReadTemplateFile(const QString& fileName, QStringList* description, bool load, QImage* picture);
+  // Why the last file read was refused, naming it; empty before any refusal.
+  const QString& LoadRefusal() const { return loadRefusal_; }
 
   // --- values while a report runs
   // Binds the run's parser and interpreter to this report's name and
@@ -346,13 +352,17 @@ private:
   void ReadStream(const QByteArray& data);
   // The texts the last read held to the table, told once after `lead`.
   void TellHeldTexts(const QString& lead);
-  void ReadPagesSection(TBinaryReader& stream);
+  // Whether the section closed with its end mark (a stream of this version
+  // always does) rather than with the data.
+  bool ReadPagesSection(TBinaryReader& stream);
   void WritePagesSection(TBinaryWriter& stream);
   void ReadObjectRecord(TBinaryReader& stream, quint8 kind);
   void ReadReportInfo(TBinaryReader& stream);
   void WriteReportInfo(TBinaryWriter& stream);
   bool PasswordAccepted();
-  void FailUnsupported();
+  // Empties the report and tells why `file` (none: a stream) is not read.
+  void FailUnreadable(const QString& file, bool cut);
+  void TellUnreadable(const QString& file, bool cut);
   void ResetToEmptyPage();
   // ClearTemplate's emptying alone, for the template read next.
   void ClearContent();
@@ -365,6 +375,7 @@ private:
   // Of the last read, one line an object: the texts held to the table and
   // the objects left out, as their records could not be read.
   QStringList heldTexts_, leftOut_;
+  QString loadRefusal_;
 };
 
 // Splits "Object.Property" (or "PAGEn.Property", or a property of the run's

@@ -170,17 +170,19 @@ void TfrmTlac::SetTemplateName(const QString& fileName) {
   loaded_ = false;
 }
 
-void TfrmTlac::LoadReport() {
+bool TfrmTlac::LoadReport() {
   const QString bare = BareName(rp1->FileName);
   QString path = FindInFolder(IniSettings.ReportsPreferred, bare);
   if (path.isEmpty()) path = FindInFolder(IniSettings.Reports, bare);
+  refused_ = false;
   if (path.isEmpty()) {
     // Where the designer saves a new template of that name.
     rp1->FileName = QDir(IniSettings.Reports).filePath(bare);
   } else {
-    rp1->LoadFromFile(path);
+    refused_ = !rp1->LoadFromFile(path);
   }
   loaded_ = true;
+  return !refused_;
 }
 
 void TfrmTlac::ClearAliases() { rp1->Dictionary.FieldAliases.Clear(); }
@@ -217,6 +219,12 @@ bool TfrmTlac::Process(QAbstractButton* button) {
   rp1->DoublePassReport = true;
   buildFailed_ = false;
   completed_ = false;
+  // A refused file was told as it was read: its empty page is neither
+  // printed nor shown, and the designer's Save would write it over the file.
+  if (refused_) {
+    buildFailed_ = button != btnEdit;
+    return buildFailed_;
+  }
   if (!QFileInfo::exists(rp1->FileName) || button == btnEdit) return OpenDesigner();
   if (!BuildReport()) return true;
   if (button == btnPrint) {

@@ -32,8 +32,9 @@ public:
   void SetTemplateName(const QString& fileName) override;
   // Finds the template's bare name in the preferred report folder, else in
   // the report folder (a folder part of the name is dropped), and loads it
-  // when it exists there; a missing file is no error.
-  void LoadReport() override;
+  // when it exists there; a missing file is no error. False when the file is
+  // refused (told): print, preview and the designer then offer nothing of it.
+  bool LoadReport() override;
   void ClearAliases() override;
   void SetAlias(const QString& dataSetName, const QString& alias) override;
   void ClearVariables() override;
@@ -74,6 +75,7 @@ private:
   void FollowMaster(int number);
 
   bool loaded_ = false;
+  bool refused_ = false;
   bool buildFailed_ = false;
   bool completed_ = false;
 };

@@ -25,11 +25,8 @@
 #include "reports/objects/rpRichForm.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/QStringPrinter.h"
-#include "tests/support/SourcePath.h"
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -45,18 +42,23 @@
 // name and the type's extension is asked for as that file, "Nie" leaves
 // every file as it was (the user back in the dialog), and "Áno" writes (or
 // gives the caller) that file. A save dialog the program gains is one more
-// row of the table: the test names each source that makes one and has no row.
+// row of the table: scripts/check-file-dialogs reads the build's syntax trees
+// and names each save dialog, per call, without its row (by its source and
+// the function that makes it), and each row without its save dialog.
 
 namespace {
 
 #define SD(text) QStringLiteral(text)
 
-// One save dialog: where the program makes it, the type chosen in it (the
-// end of its filter; empty: the one shown), the extension that type adds,
-// and the user's step that opens it and goes on with what it gave: the file
-// the caller took where it hands it back, else empty (it wrote it).
+// One save dialog: where the program makes it (its source and the function
+// that makes it, as scripts/check-file-dialogs reads them), the type chosen
+// in it (the end of its filter; empty: the one shown), the extension that
+// type adds, and the user's step that opens it and goes on with what it
+// gave: the file the caller took where it hands it back, else empty (it
+// wrote it).
 struct TSaveDialog {
   const char* Source;
+  const char* Function;
   const char* Type;
   const char* Extension;
   std::function<QString()> Step;
@@ -73,27 +75,6 @@ QMap<QString, QByteArray> Held(const QString& folder) {
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
     held[name] = Bytes(QDir(folder).filePath(name));
   return held;
-}
-
-// The sources of the program (not its tests or the dialog's own) that hold `pattern`.
-QStringList ProgramSourcesHolding(const QRegularExpression& pattern) {
-  const QDir root(SourcePath(QString()));
-  QStringList found;
-  for (QDirIterator it(root.path(), {SD("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-    const QString relative = root.relativeFilePath(it.next());
-    if (relative.startsWith(SD("tests/")) || relative.startsWith(SD("core/ui/")) || relative.startsWith(SD("build")) ||
-        relative.startsWith(SD("bench/")) || relative.startsWith(SD("fuzz/")) || relative.startsWith(QLatin1Char('.')))
-      continue;
-    QFile file(it.filePath());
-    if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(pattern)) found.append(relative);
-  }
-  found.sort();
-  return found;
-}
-
-// The sources of the program that make a save dialog.
-QStringList SourcesWithSaveDialogs() {
-  return ProgramSourcesHolding(QRegularExpression(SD("AcceptSave|TFileDialog::SaveFileName\\(")));
 }
 
 class SaveDialogs : public ::testing::Test {
@@ -135,24 +116,25 @@ protected:
 
   std::vector<TSaveDialog> EveryDialog() {
     return {
-        {"registers/members/fCClenov.cpp", "*.xls", "xls", [] { return TfrmCClenov::AskExportFileName(); }},
-        {"registers/permits/uPUlovkySumarizaciaExport.cpp", "*.dbf", "dbf",
+        {"registers/members/fCClenov.cpp", "AskExportFileNameWithDialog", "*.xls", "xls",
+         [] { return TfrmCClenov::AskExportFileName(); }},
+        {"registers/permits/uPUlovkySumarizaciaExport.cpp", "AskExportFileName", "*.dbf", "dbf",
          [] { return TExportSumarizacieUlovkov::AskFileName(nullptr, SD("UL24425.dbf")); }},
-        {"reports/designer/rpDBSQLEditorForm.cpp", "", "",
+        {"reports/designer/rpDBSQLEditorForm.cpp", "TrpDBSQLEditorForm::SaveToFile", "", "",
          [] {
            TrpDBSQLEditorForm form;
            for (auto* button : form.findChildren<TrpSpeedButton*>())
              if (button->toolTip() == rpLoadStr(56100)) emit button->clicked();
            return QString();
          }},
-        {"reports/designer/rpDesignerFileCommands.cpp", "*.rpf", "rpf",
+        {"reports/designer/rpDesignerFileCommands.cpp", "TrpDesignerForm::SaveAs", "*.rpf", "rpf",
          [this] {
            TrpDesignerForm form(*report, true);
            form.show();
            form.MenuItem(SD("N17"))->trigger();
            return QString();
          }},
-        {"reports/engine/ui/rpPreview.cpp", "*.pdf", "pdf",
+        {"reports/engine/ui/rpPreview.cpp", "TrpPreviewForm::SaveBtnClick", "*.pdf", "pdf",
          [this] {
            if (!Prepared()) return SD("(not prepared)");
            TrpPreviewForm preview;
@@ -162,19 +144,19 @@ protected:
            preview.Disconnect();
            return QString();
          }},
-        {"reports/engine/ui/rpQtPrinter.cpp", "*.pdf", "pdf",
+        {"reports/engine/ui/rpQtPrinter.cpp", "rpInstallPrinting", "*.pdf", "pdf",
          [this] {
            if (Prepared()) report->PrintPages(QString(), 1, false, 0);
            return QString();
          }},
-        {"reports/export/rpPrnInit.cpp", "*.fpi", "fpi",
+        {"reports/export/rpPrnInit.cpp", "TrpPrnInit::TrpPrnInit", "*.fpi", "fpi",
          [this] {
            TrpTextAdvExport text(&filters);
            TrpPrnInit dialog(text);
            dialog.SaveB->click();
            return QString();
          }},
-        {"reports/export/rpSpooler.cpp", "*.prn", "prn",
+        {"reports/export/rpSpooler.cpp", "rpMakeSpooler", "*.prn", "prn",
          [] {
            const std::unique_ptr<TrpSpooler> spooler = rpMakeSpooler();
            if (spooler && spooler->OpenPrinter(QString()) && spooler->StartDocument(SD("Zoznam"), SD("RAW")) &&
@@ -182,7 +164,7 @@ protected:
              spooler->EndDocument();
            return QString();
          }},
-        {"reports/objects/rpRichForm.cpp", "*.rtf", "rtf",
+        {"reports/objects/rpRichForm.cpp", "TrpRichForm::ChooseFile", "*.rtf", "rtf",
          [] {
            emit rpRichForm().SaveButton->clicked();
            return QString();
@@ -215,12 +197,7 @@ void TypeInTheDialog(const QString& type, const QString& typed, bool& stayed) {
 }
 
 TEST_F(SaveDialogs, EachAsksForTheFileItWritesAndNieKeepsEveryFile) {
-  std::vector<TSaveDialog> dialogs = EveryDialog();
-  QStringList rows;
-  for (const TSaveDialog& dialog : dialogs)
-    rows.append(QString::fromLatin1(dialog.Source));
-  EXPECT_EQ(SourcesWithSaveDialogs(), rows) << "a save dialog without its row";
-
+  const std::vector<TSaveDialog> dialogs = EveryDialog();
   for (const TSaveDialog& dialog : dialogs) {
     SCOPED_TRACE(dialog.Source);
     QTemporaryDir folder;
@@ -258,16 +235,6 @@ TEST_F(SaveDialogs, EachAsksForTheFileItWritesAndNieKeepsEveryFile) {
     EXPECT_EQ(after, before) << "no other file";
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-}
-
-// A dialog given no place of its own opens where the user last chose a
-// file (TFileDialog::StartIn); a caller that gives it the home instead
-// sends the user back there at every start.
-TEST(FileDialogStarts, NoDialogIsSentHomeInsteadOfTheFolderLastUsed) {
-  EXPECT_EQ(ProgramSourcesHolding(
-                QRegularExpression(SD("(StartIn|OpenFileName|SaveFileName|ExistingFolder)\\([^;]*homePath\\(\\)"))),
-            QStringList())
-      << "a file dialog started in the home rather than the folder last used";
 }
 
 } // namespace

@@ -116,7 +116,7 @@ public:
   void LinkDetail(int) override {}
   void SetTitle(const QString& title) override { Last().Title = title; }
   void SetTemplateName(const QString& name) override { Last().Template = name; }
-  void LoadReport() override {}
+  bool LoadReport() override { return true; }
   void ClearAliases() override { Last().Aliases.clear(); }
   void SetAlias(const QString& name, const QString& alias) override { Last().Aliases.append({name, alias}); }
   void ClearVariables() override { Last().Variables.clear(); }

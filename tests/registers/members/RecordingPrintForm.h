@@ -37,7 +37,7 @@ public:
   void LinkDetail(int) override {}
   void SetTitle(const QString& title) override { Last().Title = title; }
   void SetTemplateName(const QString& fileName) override { Last().Template = fileName; }
-  void LoadReport() override {}
+  bool LoadReport() override { return true; }
   void ClearAliases() override { Last().Aliases.clear(); }
   void SetAlias(const QString& dataSetName, const QString& alias) override { Last().Aliases[dataSetName] = alias; }
   void ClearVariables() override {

@@ -32,7 +32,7 @@ public:
   void LinkDetail(int) override {}
   void SetTitle(const QString&) override {}
   void SetTemplateName(const QString&) override {}
-  void LoadReport() override {}
+  bool LoadReport() override { return true; }
   void ClearAliases() override { aliases_.clear(); }
   void SetAlias(const QString& dataSet, const QString& alias) override {
     aliases_[dataSet.mid(dataSet.size() - 1).toInt()] = alias;

@@ -683,7 +683,7 @@ TEST_F(DesignerForm, AFileTheLoaderRefusesLeavesTheTemplateShownAndItsName) {
        S("Chyba: Šablóna „Poskodena.rpf“ je poškodená a nedá sa otvoriť.\n\nobjekt „Dalej“: ľavý okraj objektu je "
          "1000000000 (277777777,8 mm), musí byť od -18325 do 18325 (-5090,3 až 5090,3 mm).")},
       {"no template at all", [] { return QByteArrayLiteral("\x19 toto nie je sablona"); },
-       S("Chyba: Nepodporovaný RPF formát")},
+       S("Chyba: Nepodporovaný RPF formát: súbor „Poskodena.rpf“ nie je šablóna, ktorú tento program vie prečítať.")},
       {"a password not given",
        [] {
          TrpReport locked;
@@ -789,6 +789,34 @@ TEST_F(DesignerForm, ATemplateForNewReportsIsListedAndANewReportFromItIsUntitled
   EXPECT_EQ(form->FileName(), S("Bezmena"));
   EXPECT_EQ(report->Pages.Count(), 1);
   EXPECT_NE(report->Pages.GetPage(0)->FindObject(S("Nadpis")), nullptr);
+  answers = {7};
+}
+
+// A template for new reports whose file was cut short (a copy that broke
+// off) before its pages is listed, named as not whole where its description
+// shows, and not offered (a cut in its pages is told as it is opened).
+TEST_F(DesignerForm, ATemplateForNewReportsCutShortIsNamedAndNotOffered) {
+  TrpDesigner designer;
+  designer.TemplateDir = dir.path();
+  auto form = Open();
+  const QString path = dir.filePath(S("Zoznam.rpt"));
+  // No byte, and the file ending within its description.
+  for (const qsizetype cut : {qsizetype(0), qsizetype(6)}) {
+    SCOPED_TRACE(cut);
+    WhenModal<TrpTemplNewForm>([](TrpTemplNewForm* details) {
+      details->CommentMemo->setPlainText(S("Zoznam členov"));
+      details->SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(form->SaveAsFile(path, TrpSaveKind::NewReportTemplate));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(cut));
+    TrpTemplForm chooser(rpTemplateFolder(&designer), nullptr);
+    ASSERT_EQ(chooser.TemplatesLV->count(), 1);
+    chooser.TemplatesLV->setCurrentRow(0);
+    EXPECT_TRUE(chooser.DescriptionMemo->toPlainText().startsWith(S("Súbor šablóny „Zoznam.rpt“ nie je celý")))
+        << chooser.DescriptionMemo->toPlainText().toStdString();
+    EXPECT_FALSE(chooser.OkButton->isEnabled());
+  }
   answers = {7};
 }
 

@@ -9,6 +9,7 @@
 #include "tests/reports/engine/EarlierTemplates.h"
 #include "tests/support/ThreadCpuTime.h"
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
@@ -406,8 +407,11 @@ TEST_F(ReportFiles, TemplateFileWithDescriptionRoundTrips) {
 
   QFile cut(second);
   ASSERT_TRUE(cut.resize(cut.size() - 40)); // inside the pages section
-  ASSERT_TRUE(other.ReadTemplateFile(second, nullptr, true, nullptr));
-  EXPECT_EQ(messages, QStringList{QStringLiteral("Chyba: Nepodporovaný RPF formát")});
+  EXPECT_FALSE(other.ReadTemplateFile(second, nullptr, true, nullptr));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(
+      QStringLiteral("Chyba: Súbor šablóny „%1“ nie je celý: ").arg(QFileInfo(second).fileName())))
+      << messages[0].toStdString();
   ASSERT_EQ(other.Pages.Count(), 1);
   EXPECT_EQ(other.Pages.GetPage(0)->Count(), 0);
 }
@@ -705,7 +709,7 @@ TEST_F(ReportFiles, ChildBandsInACircleAreRefusedNamingThem) {
     planted.SaveToFile(file);
     messages.clear();
     TrpReport loaded;
-    ASSERT_TRUE(loaded.LoadFromFile(file));
+    EXPECT_EQ(loaded.LoadFromFile(file), c.circle.isEmpty()) << "a refused template is read as refused";
     if (c.circle.isEmpty()) {
       EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
       for (const auto& [band, child] : c.links)

@@ -133,9 +133,13 @@ protected:
   }
   // The members list print over every member, the form answering with `action`.
   bool PrintMembers(const std::function<void(TfrmTlac&)>& action) {
+    script.Then([action](TForm& f) { action(static_cast<TfrmTlac&>(f)); });
+    return PrintMembersList();
+  }
+  // The same print, its form (where one shows) answered by the caller's script.
+  bool PrintMembersList() {
     TfrmCClenov list(nullptr, ProgramSettings.Rok);
     list.list.btnRefreshClick();
-    script.Then([action](TForm& f) { action(static_cast<TfrmTlac&>(f)); });
     TRegisterPrint print;
     print.Tag = QStringLiteral("DBD05A9C-3FA7-4662");
     print.Title = QStringLiteral("Tlač zoznamu členov");

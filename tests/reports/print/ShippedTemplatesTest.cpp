@@ -1060,6 +1060,62 @@ TEST_F(ShippedTemplates, MarkedInvoicesPrintToAPdfInMarkingOrderWithItemsAndVatL
   }
 }
 
+// A round of 80 competitors more runs onto further pages: each page of its
+// result sheet, its weighing sheet and the league's ATP ranking holds the
+// column titles and the round's (the league's) name, the first page once.
+TEST_F(ShippedPdf, ACompetitionPrintOfManyPagesNamesItsRoundAndColumnsOnEachPage) {
+  const int liga = AddCompetition();
+  for (int n = 1; n <= 80; ++n) {
+    const int key = 100 + n;
+    Exec(S("insert into c_pretekari (jedin,titul,meno,priezvisko,c_druzstva_pretekarov,c_lig) "
+           "values (:K,'','Ondrej',:P,:D,:L)"),
+         {{S("K"), key}, {S("P"), S("Súťažiaci %1").arg(n)}, {S("D"), 1 + n % 2}, {S("L"), liga}});
+    Exec(S("insert into e_preteky_pretekari (jedin,e_preteky_kola,e_preteky,c_pretekari,c_druzstva_pretekarov,"
+           "sektor,sektor_cislo,cips,trestne_miesto) values (:K,1,1,:K,:D,'C',:N,:C,0)"),
+         {{S("K"), key}, {S("D"), 1 + n % 2}, {S("N"), n}, {S("C"), 100 + 10 * n}});
+  }
+  const struct {
+    const char* name;
+    std::function<void()> print;
+    QStringList everyPage;
+    QString continued; // the round's name and the continuation on a later page
+  } cases[] = {
+      {"result sheet",
+       [this] { PrintCompetition(1); },
+       {S("Sektor"), S("Pretekár"), S("Družstvo"), S("Umiestnenie")},
+       S("Výsledková listina – Sobota (pokračovanie)")},
+      {"weighing sheet",
+       [this] { PrintCompetition(2); },
+       {S("Sektor"), S("Pretekár"), S("Družstvo"), S("Hmotnosť úlovku"), S("Podpis")},
+       S("Tabuľka na váženie – Sobota (pokračovanie)")},
+      {"ATP ranking",
+       [liga] {
+         TfrmPVysledkyATP dialog(nullptr, 2026);
+         dialog.eDBLiga->FindIt(liga);
+         dialog.btnZapisClick();
+       },
+       {S("P.č."), S("Pretekár"), S("Družstvo"), S("CIPS9"), S("Spolu")},
+       S("Rebríček ATP pretekárov ZEZ-A – súťaž Liga Stredné Považie (pokračovanie)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = PrintedText(QString::fromLatin1(c.name) + S(".pdf"), c.print);
+    if (text.isEmpty() && !HasFailure()) GTEST_SKIP() << "pdftotext is not installed";
+    QStringList pages = QString(text).replace(QChar(0xA0), QLatin1Char(' ')).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+      pages.removeLast();
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    for (qsizetype number = 0; number < pages.size(); ++number) {
+      const QString& page = pages[number];
+      SCOPED_TRACE(number + 1);
+      for (const QString& title : c.everyPage)
+        EXPECT_TRUE(page.contains(title)) << title.toStdString() << " not on the page:\n" << page.toStdString();
+      EXPECT_EQ(page.contains(c.continued), number > 0) << page.toStdString();
+      EXPECT_EQ(page.count(S("pokračovanie")), number > 0 ? 1 : 0) << page.toStdString();
+    }
+  }
+}
+
 // The competition's results and both round sheets of a competition without
 // rounds, or of a round without competitors, print their header with empty
 // details, not a page holding only its footer; the round sheets without a
