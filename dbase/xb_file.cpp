@@ -931,6 +931,8 @@ void TXbFile::AttachProductionIndex() {
   std::unique_ptr<TXbIndexFile> index;
   try {
     index = factory ? factory(*this, name, false, QString()) : nullptr;
+  } catch (const EXbLocaleError&) {
+    throw;
   } catch (const Exception& e) {
     // A handle that changes nothing needs no index to read the records: one
     // it cannot read (empty, cut, damaged) is passed over as a foreign one

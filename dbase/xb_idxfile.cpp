@@ -293,7 +293,7 @@ void TIndexFile::ChooseCollation() {
     } else {
       // A locale that cannot collate would make every comparison "equal".
       if (!InstalledLocales().Contains(quint32(solution)))
-        throw EXbError(XbMessages::LocaleNotAvailable().arg(solution).arg(FileName()));
+        throw EXbLocaleError(XbMessages::LocaleNotAvailable().arg(solution).arg(FileName()));
       locale = quint32(solution);
     }
   }

@@ -28,6 +28,13 @@ public:
   using EXbError::EXbError;
 };
 
+// The caller's answer to an index that cannot collate names a locale this
+// machine cannot collate in: the caller's own choice, never passed over.
+class EXbLocaleError : public EXbError {
+public:
+  using EXbError::EXbError;
+};
+
 // The operating system refused to open a file (sharing conflict, access denied).
 class EFOpenError : public Exception {
 public:

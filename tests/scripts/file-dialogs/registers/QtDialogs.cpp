@@ -2,11 +2,11 @@
 #include "core/ui/FileDialog.h"
 #include <QtCore/QUrl>
 
-QString SaveName() { return QFileDialog::getSaveFileName(nullptr); } // found
-QString OpenName() { return QFileDialog::getOpenFileName(nullptr); } // found
+QString SaveName() { return QFileDialog::getSaveFileName(nullptr); }       // found
+QString OpenName() { return QFileDialog::getOpenFileName(nullptr); }       // found
 QStringList OpenNames() { return QFileDialog::getOpenFileNames(nullptr); } // found
-QString Folder() { return QFileDialog::getExistingDirectory(nullptr); } // found
-QString ThroughOurs() { return TFileDialog::getSaveFileName(nullptr); } // found
+QString Folder() { return QFileDialog::getExistingDirectory(nullptr); }    // found
+QString ThroughOurs() { return TFileDialog::getSaveFileName(nullptr); }    // found
 QUrl (*const openUrl)(QWidget*, const QString&, const QUrl&, const QString&, QString*, QFileDialog::Options,
                       const QStringList&) = &QFileDialog::getOpenFileUrl; // found
 
