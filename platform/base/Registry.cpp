@@ -210,13 +210,28 @@ template <class Change> int TRegistry::ModifyLocked(Change change, bool& changed
   return changed ? Save() : 0;
 }
 
+namespace {
+
+// The first of "<file>.damaged", "<file>.damaged-2", ... that names nothing
+// (a link included, which is never followed).
+QString FreeDamagedCopyName(const QString& filePath) {
+  const QString first = filePath + QStringLiteral(".damaged");
+  QString name = first;
+  for (int number = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++number)
+    name = first + QLatin1Char('-') + QString::number(number);
+  return name;
+}
+
+} // namespace
+
 int TRegistry::Save() {
   // What could not be read stays in a copy beside the file, for the user to
-  // mend; the new file holds only what was read.
+  // mend; the new file holds only what was read. A copy kept earlier is
+  // never replaced: the next one takes a number.
   if (damaged_) {
     QFile damaged(filePath_);
     if (!damaged.open(QIODevice::ReadOnly)) return EIO;
-    if (const int error = WriteFileDurably(filePath_ + QStringLiteral(".damaged"), damaged.readAll())) return error;
+    if (const int error = WriteFileDurably(FreeDamagedCopyName(filePath_), damaged.readAll())) return error;
     damaged_ = false;
   }
   const QJsonObject document{{QStringLiteral("format"), QStringLiteral("Vimek registry 1")},

@@ -119,6 +119,23 @@ TEST_F(RegistryTest, ADamagedFileReadsAsFarAsItCanAndIsKeptAsideOnWrite) {
   }
 }
 
+// A second damaged file (another cut-off copy of the settings) is kept under
+// a name of its own: the copy of the first stays as it was.
+TEST_F(RegistryTest, EveryDamagedFileKeepsACopyOfItsOwn) {
+  TRegistry(Path()).CreateKey(QStringLiteral("Setup"));
+  const QByteArray damaged[] = {"{\"first\": cut", "{\"second\": cut", "{\"third\": cut"};
+  for (const QByteArray& contents : damaged) {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    file.close();
+    EXPECT_TRUE(TRegistry(Path()).WriteValue(QStringLiteral("K"), QStringLiteral("V"), TRegValue::FromDword(3), true));
+  }
+  EXPECT_EQ(Contents(Path() + QStringLiteral(".damaged")), damaged[0]);
+  EXPECT_EQ(Contents(Path() + QStringLiteral(".damaged-2")), damaged[1]);
+  EXPECT_EQ(Contents(Path() + QStringLiteral(".damaged-3")), damaged[2]);
+}
+
 // The store holds what the user typed and chose (the SQL console's text
 // when its own file cannot be used, a password in a statement's comment):
 // after a write it is his alone (0600), in a folder of his alone (0700),
