@@ -687,7 +687,7 @@ bool TIBComboBox::ValidationFailed() {
   // Typed or put in before the column's size was known (a text longer than
   // the column names no row, so no lookup may have told it): the user
   // shortens it.
-  if (checkable) LearnMaxLength();
+  if (checkable && !IsTextEmpty()) LearnMaxLength();
   if (checkable && lengthLimit_.Exceeds(*lineEdit())) {
     RefuseLongText(currentText(), MaxLength());
     checkFailed_ = true;
