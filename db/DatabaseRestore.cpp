@@ -658,23 +658,23 @@ void TDatabaseRestore::Discard(int waitMs) {
   } while (!waited.hasExpired(waitMs));
 }
 
-void TDatabaseRestore::OpenAndClose(const QString& file) {
-  TIBDatabase database;
+void TDatabaseRestore::OpenOnline(TIBDatabase& database, const QString& file) {
   database.SetDatabaseName(ConnectionTo(file));
   database.SetUserName(userName_);
   database.SetPassword(password_);
   database.Open();
   RefuseUnlessOnline(database);
+}
+
+void TDatabaseRestore::OpenAndClose(const QString& file) {
+  TIBDatabase database;
+  OpenOnline(database, file);
   database.Close();
 }
 
 void TDatabaseRestore::JudgeCopy(const QString& copy) {
   TIBDatabase database;
-  database.SetDatabaseName(ConnectionTo(copy));
-  database.SetUserName(userName_);
-  database.SetPassword(password_);
-  database.Open();
-  RefuseUnlessOnline(database);
+  OpenOnline(database, copy);
   TProgramDatabase judged;
   {
     TIBTransaction transaction(&database, TIBTransactionKind::ReadOnlyReadCommitted);

@@ -169,6 +169,8 @@ private:
   // Deletes a copy that may be left, whether it opens or not; tries again
   // for `waitMs` while the server still holds it.
   void Discard(int waitMs = 0);
+  // Opens the file as the restore's login, refusing a database that is shut.
+  void OpenOnline(TIBDatabase& database, const QString& file);
   void OpenAndClose(const QString& file);
   // Opens the restored copy, and refuses it (EProgramDatabaseRefused) where
   // it is not the program's database at a version it can open or upgrade.
