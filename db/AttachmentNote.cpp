@@ -6,6 +6,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <cerrno>
 
 namespace {
 
@@ -44,14 +45,19 @@ TNote ReadNote(const QString& path) {
   return note;
 }
 
+// A note that stays does no harm: a later start finds its attachment
+// ended and removes it then. The log says why it stayed.
+void RemoveNote(const QString& path) {
+  if (const int error = RemoveFileDurably(path); error != 0 && error != ENOENT)
+    qWarning("%s", qUtf8Printable(FileWriteFailure(path, error)));
+}
+
 } // namespace
 
 TAttachmentNote::TAttachmentNote(TIBDatabase& database) : TConnectionHolding(database) { Write(); }
 
 TAttachmentNote::~TAttachmentNote() {
-  // A note left behind is removed by the next start, which finds its
-  // process gone and its attachment ended.
-  if (!path_.isEmpty()) RemoveFileDurably(path_);
+  if (!path_.isEmpty()) RemoveNote(path_);
 }
 
 bool TAttachmentNote::TakeBack(const QList<qint64>&) {
@@ -89,8 +95,7 @@ int EndOwnDeadAttachments(TIBDatabase& database) {
     // Not this login's to end: the note stays until the server has dropped it.
     if (!database.EndAttachment(note.Attachment, pid)) continue;
     ++ended;
-    // A note that cannot be removed now is settled again at a later start.
-    RemoveFileDurably(path);
+    RemoveNote(path);
   }
   return ended;
 }
