@@ -597,12 +597,15 @@ void TfrmMain::IBDAfterConnect() {
   TellMissingRights();
   // This workstation's connection that a power cut or a kill left on the
   // server with its link dead still holds the marks of its dialogs' rows:
-  // ended first, where this login may, so that the rows go below.
+  // ended first, where this login may, so that the rows go below; where it
+  // may not, the rows its note names go, as no dialog holds them any more.
+  QList<THeldRow> heldByUnended;
   try {
-    EndOwnDeadAttachments(*IBD);
+    EndOwnDeadAttachments(*IBD, &heldByUnended);
   } catch (const EIBInterBaseError&) {
     // Not ended: its rows stay held until the server drops it.
   }
+  DeleteRowsOfEndedDialogs(*IBD, heldByUnended);
   // The rows of add dialogs that an abrupt end left behind: each goes only
   // while no dialog holds it open, on whatever workstation and login.
   DeleteAbandonedRows(*IBD);

@@ -18,7 +18,29 @@ struct TNote {
   QByteArray Process;
   QString Database;
   qint64 Attachment = 0;
+  QList<THeldRow> Held;
 };
+
+// The rows this program's dialogs hold, by connection, and its notes.
+struct THeldByConnection {
+  const TIBDatabase* Database = nullptr;
+  THeldRow Row;
+};
+QList<THeldByConnection>& HeldRows() {
+  static QList<THeldByConnection> held;
+  return held;
+}
+QList<TAttachmentNote*>& LiveNotes() {
+  static QList<TAttachmentNote*> notes;
+  return notes;
+}
+
+QList<THeldRow> HeldOn(const TIBDatabase& database) {
+  QList<THeldRow> rows;
+  for (const THeldByConnection& held : std::as_const(HeldRows()))
+    if (held.Database == &database) rows.append(held.Row);
+  return rows;
+}
 
 QString NotesFolder() {
   QString folder;
@@ -26,7 +48,11 @@ QString NotesFolder() {
 }
 
 QByteArray NoteText(const TNote& note) {
-  return "P " + note.Process + "\nD " + note.Database.toUtf8() + "\nA " + QByteArray::number(note.Attachment) + '\n';
+  QByteArray text =
+      "P " + note.Process + "\nD " + note.Database.toUtf8() + "\nA " + QByteArray::number(note.Attachment) + '\n';
+  for (const THeldRow& row : note.Held)
+    text += "R " + row.Table.toUtf8() + ' ' + QByteArray::number(row.Key) + '\n';
+  return text;
 }
 
 // A note as this program writes it; an empty one for anything else.
@@ -41,6 +67,12 @@ TNote ReadNote(const QString& path) {
       note.Database = QString::fromUtf8(line.mid(2));
     else if (line.startsWith("A "))
       note.Attachment = line.mid(2).toLongLong();
+    else if (line.startsWith("R ")) {
+      const QList<QByteArray> fields = line.mid(2).split(' ');
+      bool number = false;
+      const int key = fields.value(1).toInt(&number);
+      if (fields.size() == 2 && number) note.Held.append({QString::fromUtf8(fields[0]), key});
+    }
   }
   return note;
 }
@@ -54,10 +86,26 @@ void RemoveNote(const QString& path) {
 
 } // namespace
 
-TAttachmentNote::TAttachmentNote(TIBDatabase& database) : TConnectionHolding(database) { Write(); }
+TAttachmentNote::TAttachmentNote(TIBDatabase& database) : TConnectionHolding(database) {
+  LiveNotes().append(this);
+  Write();
+}
 
 TAttachmentNote::~TAttachmentNote() {
+  LiveNotes().removeOne(this);
   if (!path_.isEmpty()) RemoveNote(path_);
+}
+
+void TAttachmentNote::NoteHeldRow(const TIBDatabase& database, const THeldRow& row) {
+  HeldRows().append({&database, row});
+  for (TAttachmentNote* note : std::as_const(LiveNotes()))
+    if (&note->Database() == &database) note->Write();
+}
+
+void TAttachmentNote::NoteRowLetGo(const TIBDatabase& database, const THeldRow& row) {
+  HeldRows().removeIf([&](const THeldByConnection& held) { return held.Database == &database && held.Row == row; });
+  for (TAttachmentNote* note : std::as_const(LiveNotes()))
+    if (&note->Database() == &database) note->Write();
 }
 
 bool TAttachmentNote::TakeBack(const QList<qint64>&) {
@@ -75,11 +123,12 @@ void TAttachmentNote::Write() {
                        kNoteSuffix;
   // Unwritten (a full disk), the next start cannot end this attachment
   // after a power cut: the server then drops it itself, as it always did.
-  if (WriteFileDurably(path, NoteText({process, Database().DatabaseName(), Database().AttachmentId()})) == 0)
+  if (WriteFileDurably(
+          path, NoteText({process, Database().DatabaseName(), Database().AttachmentId(), HeldOn(Database())})) == 0)
     path_ = path;
 }
 
-int EndOwnDeadAttachments(TIBDatabase& database) {
+int EndOwnDeadAttachments(TIBDatabase& database, QList<THeldRow>* heldByUnended) {
   if (!TIBDatabase::IsRemoteName(database.DatabaseName())) return 0;
   const QString folder = NotesFolder();
   if (folder.isEmpty()) return 0;
@@ -92,8 +141,12 @@ int EndOwnDeadAttachments(TIBDatabase& database) {
       continue;
     const qint64 pid = ProcessIdentity::ProcessIdOf(note.Process);
     if (pid <= 0) continue;
-    // Not this login's to end: the note stays until the server has dropped it.
-    if (!database.EndAttachment(note.Attachment, pid)) continue;
+    // Not this login's to end: the note stays until the server has dropped
+    // it, and the rows its dialogs held are the caller's to settle.
+    if (!database.EndAttachment(note.Attachment, pid)) {
+      if (heldByUnended) heldByUnended->append(note.Held);
+      continue;
+    }
     ++ended;
     RemoveNote(path);
   }

@@ -1,10 +1,12 @@
 #include "forms/AbandonedRows.h"
+#include "db/AttachmentNote.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
 #include "db/ServerSql.h"
 #include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
+#include <functional>
 
 namespace {
 
@@ -36,6 +38,39 @@ QList<int> LeftoverKeys(TIBQuery& query, const TAbandonedRows& rows) {
   return keys;
 }
 
+// The row's mark, named in the connection's note while it stands.
+class TOpenRowHold : public TUncommittedHold {
+public:
+  TOpenRowHold(TIBDatabase& database, const QString& table, int key)
+      : TUncommittedHold(database, [table, key](TIBQuery& query) { InsertMark(query, table, key); }), row_{table, key} {
+    TAttachmentNote::NoteHeldRow(database, row_);
+  }
+  ~TOpenRowHold() override { TAttachmentNote::NoteRowLetGo(Database(), row_); }
+
+private:
+  THeldRow row_;
+};
+
+// Deletes the row when it was never saved.
+bool DeleteLeftover(TIBQuery& query, const TAbandonedRows& rows, int key) {
+  query.SetSQL(QStringLiteral("delete from ") + ServerSql::CheckedName(rows.Table) +
+               QStringLiteral(" where jedin = :JEDIN and (") + rows.Condition + QLatin1Char(')'));
+  query.ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+  query.ExecSQL();
+  return query.RowsAffected() > 0;
+}
+
+// Runs `work` as a unit of its own; false when the database refused it
+// (a row held or locked, a table this login may not change).
+bool RunRefusable(TIBTransaction& transaction, const std::function<void()>& work) {
+  try {
+    RunUnitOfWork(transaction, work, nullptr);
+    return true;
+  } catch (const EIBInterBaseError&) {
+    return false;
+  }
+}
+
 // Takes the row's mark for a moment, which is refused at once while a
 // dialog holds it open, and deletes the row if no save came meanwhile.
 bool DeleteUnlessHeld(TIBQuery& query, const TAbandonedRows& rows, int key) {
@@ -43,11 +78,7 @@ bool DeleteUnlessHeld(TIBQuery& query, const TAbandonedRows& rows, int key) {
   query.SetSQL(QStringLiteral("delete from temp_rozpracovane where tabulka = :TABULKA and jedin = :JEDIN"));
   BindMark(query, rows.Table, key);
   query.ExecSQL();
-  query.SetSQL(QStringLiteral("delete from ") + ServerSql::CheckedName(rows.Table) +
-               QStringLiteral(" where jedin = :JEDIN and (") + rows.Condition + QLatin1Char(')'));
-  query.ParamByName(QStringLiteral("JEDIN")).SetValue(key);
-  query.ExecSQL();
-  return query.RowsAffected() > 0;
+  return DeleteLeftover(query, rows, key);
 }
 
 } // namespace
@@ -61,7 +92,7 @@ void RegisterAbandonedRows(const QString& table, const QString& condition) {
 const QList<TAbandonedRows>& RegisteredAbandonedRows() { return Registered(); }
 
 std::unique_ptr<TUncommittedHold> HoldOpenRow(TIBDatabase& database, const QString& table, int key) {
-  return std::make_unique<TUncommittedHold>(database, [table, key](TIBQuery& query) { InsertMark(query, table, key); });
+  return std::make_unique<TOpenRowHold>(database, table, key);
 }
 
 int DeleteAbandonedRows(TIBDatabase& database) {
@@ -74,20 +105,24 @@ int DeleteAbandonedRows(TIBDatabase& database) {
   int deleted = 0;
   for (const TAbandonedRows& rows : Registered()) {
     QList<int> keys;
-    try {
-      RunUnitOfWork(
-          transaction, [&] { keys = LeftoverKeys(query, rows); }, nullptr);
-    } catch (const EIBInterBaseError&) {
-      continue; // a table this login may not read: its rows stay
-    }
-    for (const int key : keys) {
-      try {
-        RunUnitOfWork(
-            transaction, [&] { deleted += DeleteUnlessHeld(query, rows, key) ? 1 : 0; }, nullptr);
-      } catch (const EIBInterBaseError&) {
-        // Held open by a dialog, or refused (the unit rolled back): the row stays as it was.
-      }
-    }
+    // A table this login may not read: its rows stay.
+    if (!RunRefusable(transaction, [&] { keys = LeftoverKeys(query, rows); })) continue;
+    // Held open by a dialog, or refused (the unit rolled back): the row stays as it was.
+    for (const int key : keys)
+      RunRefusable(transaction, [&] { deleted += DeleteUnlessHeld(query, rows, key) ? 1 : 0; });
   }
+  return deleted;
+}
+
+int DeleteRowsOfEndedDialogs(TIBDatabase& database, const QList<THeldRow>& held) {
+  TIBTransaction transaction(&database, TIBTransactionKind::ReadCommitted);
+  TIBQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transaction);
+  int deleted = 0;
+  for (const THeldRow& row : held)
+    for (const TAbandonedRows& rows : Registered())
+      if (rows.Table.compare(row.Table, Qt::CaseInsensitive) == 0)
+        RunRefusable(transaction, [&] { deleted += DeleteLeftover(query, rows, row.Key) ? 1 : 0; });
   return deleted;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/HeldRow.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
@@ -25,8 +26,9 @@ const QList<TAbandonedRows>& RegisteredAbandonedRows();
 // attachment, for as long as the returned hold lives: taken before the row
 // is written, ended once the dialog has saved or deleted it. Any other
 // attachment, whoever it logs in as, sees the mark and leaves the row alone;
-// it ends with the program, however the program ends. Throws the database's
-// error when the mark cannot be made.
+// it ends with the program, however the program ends. The connection's note
+// (TAttachmentNote) names the row meanwhile. Throws the database's error
+// when the mark cannot be made.
 std::unique_ptr<TUncommittedHold> HoldOpenRow(TIBDatabase& database, const QString& table, int key);
 
 // Deletes the leftover rows of every register that no dialog holds open, on
@@ -34,3 +36,10 @@ std::unique_ptr<TUncommittedHold> HoldOpenRow(TIBDatabase& database, const QStri
 // dialog's row stays. A row whose delete the database refuses stays as it
 // was; the others go on. Returns the number of rows deleted.
 int DeleteAbandonedRows(TIBDatabase& database);
+
+// Deletes the leftover rows among `rows` that the dialogs of this user's
+// ended programs held (EndOwnDeadAttachments): their marks still stand, as
+// the server keeps the attachments of links gone silent, but no dialog can
+// hold them any more. A row a dialog saved meanwhile, or whose delete the
+// database refuses, stays. Returns the number of rows deleted.
+int DeleteRowsOfEndedDialogs(TIBDatabase& database, const QList<THeldRow>& rows);

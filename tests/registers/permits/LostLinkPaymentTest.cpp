@@ -300,16 +300,48 @@ TEST_P(LostLinkPaymentCases, AMemberSavesWithWhatWasTyped) {
 }
 
 // A workstation switched off in a payment's add dialog with its link dead:
-// the server keeps its attachment and the row's mark; its next start ends
-// that attachment of its own, and nothing of the payment stays.
-TEST_F(LostLinkPaymentTest, AWorkstationCutOffWithItsLinkDeadFindsNothingOfThePaymentAfterItsNextStart) {
+// the server keeps its attachment and the row's mark. Its next start ends
+// that attachment of its own where its login may; where it may not (a
+// plain login), it deletes the rows its note says the dialog held. Either
+// way nothing of the payment stays, and another workstation's start, which
+// cannot tell the dead attachment from a live one, leaves it.
+struct TCutOffCase {
+  const char* login; // empty: the server's administrator
+  int ended;         // attachments the start ends
+};
+
+class CutOffWorkstation : public LostLinkPaymentTest, public ::testing::WithParamInterface<TCutOffCase> {
+protected:
+  void TearDown() override {
+    if (!plain_.isEmpty()) {
+      TIBDatabase admin;
+      Login(admin, name_);
+      EXPECT_NO_THROW({
+        admin.Open();
+        ExecCommitted(admin, QStringLiteral("drop user %1").arg(plain_));
+      });
+    }
+    LostLinkPaymentTest::TearDown();
+  }
+  QString plain_;
+};
+
+TEST_P(CutOffWorkstation, FindsNothingOfThePaymentAfterItsNextStart) {
+  const TCutOffCase& c = GetParam();
+  QString user = server_.User, password = server_.Password;
+  if (*c.login) {
+    plain_ = QStringLiteral("%1_%2").arg(QString::fromLatin1(c.login)).arg(QCoreApplication::applicationPid());
+    user = plain_;
+    password = QStringLiteral("odpojeny");
+    ExecCommitted(*db, QStringLiteral("create or alter user %1 password '%2'").arg(user, password));
+    GrantEveryObject(*db, user);
+  }
   SetMainDatabase(nullptr);
   db->Close();
   THelperProcess program;
-  ASSERT_TRUE(program.Start(QStringLiteral("LostLinkHelper.DISABLED_OpenPayment"),
-                            {{kKilledDatabaseVariable, ThroughLink()},
-                             {kKilledUserVariable, server_.User},
-                             {kKilledPasswordVariable, server_.Password}}));
+  ASSERT_TRUE(program.Start(
+      QStringLiteral("LostLinkHelper.DISABLED_OpenPayment"),
+      {{kKilledDatabaseVariable, ThroughLink()}, {kKilledUserVariable, user}, {kKilledPasswordVariable, password}}));
   const bool opened = program.WaitForLine(QStringLiteral("open")) == QLatin1String("open");
   relay_->Silence();
   program.kill();
@@ -318,16 +350,28 @@ TEST_F(LostLinkPaymentTest, AWorkstationCutOffWithItsLinkDeadFindsNothingOfThePa
 
   // The next start of the workstation, its link working again.
   relay_->Restore();
-  Login(*db, ThroughLink());
+  TIBDatabase next;
+  next.SetDatabaseName(ThroughLink());
+  next.SetUserName(user);
+  next.SetPassword(password);
+  next.Open();
+  ASSERT_EQ(Counts(next), QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"));
+  EXPECT_EQ(OtherStart(), 0) << "held by the attachment the server keeps";
+  QList<THeldRow> held;
+  EXPECT_EQ(EndOwnDeadAttachments(next, &held), c.ended);
+  EXPECT_EQ(DeleteRowsOfEndedDialogs(next, held) + DeleteAbandonedRows(next), 1);
+  EXPECT_EQ(Counts(next), QStringLiteral("e_povolenky 0, e_povolenky2 0, e_ceniny 0, e_pokladna 0"));
+  // A later start finds nothing more to end, nor to delete.
+  held.clear();
+  EXPECT_EQ(EndOwnDeadAttachments(next, &held), 0);
+  EXPECT_EQ(DeleteRowsOfEndedDialogs(next, held), 0);
+  next.Close();
   db->Open();
   SetMainDatabase(db.get());
-  ASSERT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"));
-  EXPECT_EQ(OtherStart(), 0) << "held by the attachment the server keeps";
-  EXPECT_EQ(EndOwnDeadAttachments(*db), 1);
-  EXPECT_EQ(DeleteAbandonedRows(*db), 1);
-  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 0, e_povolenky2 0, e_ceniny 0, e_pokladna 0"));
-  // The note is settled: a later start finds nothing more to end.
-  EXPECT_EQ(EndOwnDeadAttachments(*db), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Logins, CutOffWorkstation,
+                         ::testing::Values(TCutOffCase{"", 1}, TCutOffCase{"VIMEK_ODPOJENY", 0}),
+                         [](const auto& info) { return *info.param.login ? std::string("Plain") : "Administrator"; });
 
 } // namespace
