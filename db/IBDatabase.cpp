@@ -2,6 +2,7 @@
 #include "core/CodePage1250.h"
 #include "db/ConnectionHolding.h"
 #include "db/ConnectionString.h"
+#include "db/ConnectionWatch.h"
 #include "db/DatabaseErrorCause.h"
 #include "db/DatabaseFileClaim.h"
 #include "db/FbClient.h"
@@ -20,6 +21,8 @@ using namespace FbClient;
 TIBDatabase::TIBDatabase(QObject* parent) : QObject(parent) {}
 
 TIBDatabase::~TIBDatabase() {
+  // Nothing the watch finds is told to an object that goes.
+  if (watch_) watch_->Stop();
   try {
     Close();
   } catch (const Exception&) {
@@ -31,6 +34,8 @@ void TIBDatabase::SetDatabaseName(const QString& name) {
   if (Connected()) throw EIBError(QStringLiteral("Názov databázy nie je možné zmeniť počas pripojenia."));
   databaseName_ = name;
   // The calls of another server wait with its name.
+  if (watch_) watch_->Stop();
+  watch_.reset();
   calls_.reset();
 }
 
@@ -47,6 +52,38 @@ QString ParamName(const QString& line) {
   if (name.startsWith(QLatin1String("isc_dpb_"))) name.remove(0, 8);
   return name;
 }
+
+// An attach that owns what it needs, so that the window's thread can leave it
+// to the server's answer: a connection made after the user stopped waiting
+// is ended at once.
+class TAttachCall {
+public:
+  TAttachCall(QByteArray name, QByteArray parameters, bool create)
+      : name_(std::move(name)), parameters_(std::move(parameters)), create_(create) {}
+  void Run() {
+    const TKeepSignalHandlers keepSignalHandlers;
+    TRef<Firebird::IProvider> provider(Master()->getDispatcher());
+    TStatus status;
+    const auto length = unsigned(parameters_.size());
+    const auto* buffer = reinterpret_cast<const unsigned char*>(parameters_.constData());
+    made_ = create_ ? provider->createDatabase(&status, name_.constData(), length, buffer)
+                    : provider->attachDatabase(&status, name_.constData(), length, buffer);
+    status.CheckAttach();
+  }
+  Firebird::IAttachment* Take() { return std::exchange(made_, nullptr); }
+  void EndLeft() {
+    if (!made_) return;
+    TStatus status;
+    made_->detach(&status);
+    if (status.Failed()) made_->release();
+    made_ = nullptr;
+  }
+
+private:
+  QByteArray name_, parameters_;
+  bool create_;
+  Firebird::IAttachment* made_ = nullptr;
+};
 
 } // namespace
 
@@ -95,19 +132,92 @@ void TIBDatabase::Open() {
   std::unique_ptr<TDatabaseFileClaim> claim = ClaimLocalFile();
   attachment_ = Connect(false, 0);
   claim_ = std::move(claim);
+  Attached();
+}
+
+void TIBDatabase::Attached() {
   lostBy_.reset();
   attachmentId_ = ConnectionId();
+  UpdateWatch();
 }
 
 void TIBDatabase::ReconnectWhenLost() {
   if (takingBack_) return; // the take-back's own units of work
-  if (Lost()) {
-    if (attachmentId_ != 0 && !lostAttachments_.contains(attachmentId_)) lostAttachments_.append(attachmentId_);
-    Open();
-    toTakeBack_ = holdings_;
-    EndLostAttachments();
-  }
+  if (Lost()) MakeAgain(watch_ ? watch_->TakeMade() : nullptr);
   if (!lostAttachments_.isEmpty()) TakeBackHoldings();
+}
+
+void TIBDatabase::MakeAgain(Firebird::IAttachment* made) {
+  if (attachmentId_ != 0 && !lostAttachments_.contains(attachmentId_)) lostAttachments_.append(attachmentId_);
+  if (made) {
+    LetGoOfLost();
+    attachment_ = made;
+    Attached();
+  } else {
+    Open();
+  }
+  toTakeBack_ = holdings_;
+  EndLostAttachments();
+}
+
+void TIBDatabase::UpdateWatch() {
+  if (!IsRemoteName(databaseName_) || holdings_.isEmpty() || (!Connected() && !Lost())) {
+    if (watch_) watch_->Stop();
+    return;
+  }
+  if (Lost()) return; // the watch is making it again
+  if (!watch_) {
+    auto watch = std::make_shared<TConnectionWatch>([this] {
+      QMetaObject::invokeMethod(
+          this, [this] { TakeWatchNews(); }, Qt::QueuedConnection);
+    });
+    // Without a thread of its own the connection is made again at the next action only.
+    if (!Calls().SetIdleLook([watch] { watch->Look(); })) return;
+    watch_ = std::move(watch);
+  }
+  TConnectionWatch::TMakeAgain makeAgain;
+  if (login_) {
+    const std::chrono::seconds bound =
+        connectTimeout_.count() > 0 ? qMin(connectTimeout_, kWatchAttachBound) : kWatchAttachBound;
+    makeAgain = [parameters = AttachParameters(*login_, false, 0, false, bound)] {
+      TAttachCall attach(parameters.Name, parameters.Block, false);
+      attach.Run();
+      return attach.Take();
+    };
+  }
+  watch_->Watch(attachment_, std::move(makeAgain));
+}
+
+void TIBDatabase::TakeWatchNews() {
+  // Told again at the next look while a unit of work or a call runs here.
+  if (!watch_ || takingBack_ || unitsRunning_ > 0 || CallsBusy()) return;
+  if (!Lost()) {
+    const std::optional<EIBInterBaseError> found = watch_->FoundLost();
+    if (!found || !Connected()) return;
+    lostBy_ = *found;
+    watch_->NoteLost();
+  }
+  Firebird::IAttachment* made = watch_->TakeMade();
+  if (!made) return;
+  try {
+    MakeAgain(made);
+    if (!lostAttachments_.isEmpty()) TakeBackHoldings();
+  } catch (const std::exception&) {
+    // Lost again, or refused: the next unit of work goes on from where this
+    // stopped, and tells what fails.
+  }
+}
+
+TIBDatabase::TUnitRunning::TUnitRunning(TIBDatabase* database) : database_(database) {
+  if (!database) return;
+  ++database->unitsRunning_;
+  watch_ = database->watch_;
+  if (watch_) watch_->Pause();
+}
+
+TIBDatabase::TUnitRunning::~TUnitRunning() {
+  if (watch_) watch_->Resume();
+  if (database_) --database_->unitsRunning_;
 }
 
 void TIBDatabase::EndLostAttachments() {
@@ -128,11 +238,15 @@ void TIBDatabase::TakeBackHoldings() {
   if (toTakeBack_.isEmpty()) lostAttachments_.clear();
 }
 
-void TIBDatabase::AddHolding(TConnectionHolding* holding) { holdings_.append(holding); }
+void TIBDatabase::AddHolding(TConnectionHolding* holding) {
+  holdings_.append(holding);
+  if (holdings_.size() == 1) UpdateWatch();
+}
 
 void TIBDatabase::RemoveHolding(TConnectionHolding* holding) {
   holdings_.removeOne(holding);
   toTakeBack_.removeOne(holding);
+  if (holdings_.isEmpty()) UpdateWatch();
 }
 
 bool TIBDatabase::EndAttachment(qint64 id, qint64 remotePid) {
@@ -170,7 +284,7 @@ bool TIBDatabase::EndAttachment(qint64 id, qint64 remotePid) {
 void TIBDatabase::CreateDatabase(int pageSize, bool overwrite) {
   if (Connected()) throw EIBError(QStringLiteral("Databáza je už pripojená."));
   attachment_ = Connect(true, pageSize, overwrite);
-  attachmentId_ = ConnectionId();
+  Attached();
   // A new file is claimed once it stands.
   try {
     claim_ = ClaimLocalFile();
@@ -188,6 +302,25 @@ std::unique_ptr<TDatabaseFileClaim> TIBDatabase::ClaimLocalFile() const {
 Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool overwrite) {
   if (databaseName_.trimmed().isEmpty()) throw EIBError(QStringLiteral("Nie je zadaný názov databázy."));
   const TLogin login = LoginValues();
+  const TAttachParameters parameters = AttachParameters(login, create, pageSize, overwrite, connectTimeout_);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Firebird::IAttachment* made = AttachOnce(parameters.Name, parameters.Block, create);
+      // A login the user typed is asked for again, not kept.
+      if (loginPrompt_ && LoginHandler())
+        login_.reset();
+      else
+        login_ = login;
+      return made;
+    } catch (const EIBInterBaseError& error) {
+      if (!MayBeMomentarilyInUse(error, create) || attempt == kInUseAttempts) throw;
+    }
+    QThread::msleep(kInUseWaitMs);
+  }
+}
+
+TIBDatabase::TAttachParameters TIBDatabase::AttachParameters(const TLogin& login, bool create, int pageSize,
+                                                             bool overwrite, std::chrono::seconds timeout) const {
   QByteArray user, password, role;
   try {
     user = Cp1250::Encode(login.UserName);
@@ -206,60 +339,14 @@ Firebird::IAttachment* TIBDatabase::Connect(bool create, int pageSize, bool over
   // A local file always goes to the engine in this process, whatever the
   // configured providers say, so no server needs to run.
   if (!IsRemoteName(databaseName_)) dpb.String(isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
-  if (connectTimeout_.count() > 0 && IsRemoteName(databaseName_))
-    dpb.Int(isc_dpb_connect_timeout, int(connectTimeout_.count()));
+  if (timeout.count() > 0 && IsRemoteName(databaseName_)) dpb.Int(isc_dpb_connect_timeout, int(timeout.count()));
   if (create) {
     dpb.String(isc_dpb_set_db_charset, QByteArrayLiteral("WIN1250"));
     dpb.Int(isc_dpb_page_size, pageSize);
     if (overwrite) dpb.Int(isc_dpb_overwrite, 1);
   }
-  const QByteArray name = databaseName_.toUtf8();
-  const QByteArray parameters(reinterpret_cast<const char*>(dpb.Buffer()), qsizetype(dpb.Length()));
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return AttachOnce(name, parameters, create);
-    } catch (const EIBInterBaseError& error) {
-      if (!MayBeMomentarilyInUse(error, create) || attempt == kInUseAttempts) throw;
-    }
-    QThread::msleep(kInUseWaitMs);
-  }
+  return {databaseName_.toUtf8(), QByteArray(reinterpret_cast<const char*>(dpb.Buffer()), qsizetype(dpb.Length()))};
 }
-
-namespace {
-
-// An attach that owns what it needs, so that the window's thread can leave it
-// to the server's answer: a connection made after the user stopped waiting
-// is ended at once.
-class TAttachCall {
-public:
-  TAttachCall(QByteArray name, QByteArray parameters, bool create)
-      : name_(std::move(name)), parameters_(std::move(parameters)), create_(create) {}
-  void Run() {
-    const TKeepSignalHandlers keepSignalHandlers;
-    TRef<Firebird::IProvider> provider(Master()->getDispatcher());
-    TStatus status;
-    const auto length = unsigned(parameters_.size());
-    const auto* buffer = reinterpret_cast<const unsigned char*>(parameters_.constData());
-    made_ = create_ ? provider->createDatabase(&status, name_.constData(), length, buffer)
-                    : provider->attachDatabase(&status, name_.constData(), length, buffer);
-    status.CheckAttach();
-  }
-  Firebird::IAttachment* Take() { return std::exchange(made_, nullptr); }
-  void EndLeft() {
-    if (!made_) return;
-    TStatus status;
-    made_->detach(&status);
-    if (status.Failed()) made_->release();
-    made_ = nullptr;
-  }
-
-private:
-  QByteArray name_, parameters_;
-  bool create_;
-  Firebird::IAttachment* made_ = nullptr;
-};
-
-} // namespace
 
 Firebird::IAttachment* TIBDatabase::AttachOnce(const QByteArray& name, const QByteArray& dpb, bool create) const {
   auto attach = std::make_shared<TAttachCall>(name, dpb, create);
@@ -279,6 +366,7 @@ bool TIBDatabase::MayBeMomentarilyInUse(const EIBInterBaseError& error, bool cre
 
 void TIBDatabase::Close() {
   // Closed on purpose: nothing is taken back on a later connection.
+  if (watch_) watch_->Stop();
   lostAttachments_.clear();
   toTakeBack_.clear();
   if (Lost()) {
@@ -355,6 +443,7 @@ void TIBDatabase::EndHere() const {
                           isc_network_error, -902, QString(), {isc_network_error});
   ended.SetEndedHere(true);
   lostBy_ = ended;
+  if (watch_) watch_->NoteLost();
 }
 
 void TIBDatabase::ServerCall(const std::function<void()>& call) const {
@@ -370,7 +459,10 @@ void TIBDatabase::RunNotingLoss(const std::function<void()>& run) const {
   try {
     run();
   } catch (const EIBInterBaseError& error) {
-    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) lostBy_ = error;
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) {
+      lostBy_ = error;
+      if (watch_) watch_->NoteLost();
+    }
     throw;
   }
 }

@@ -15,6 +15,7 @@ class IAttachment;
 }
 class TIBTransaction;
 class TConnectionHolding;
+class TConnectionWatch;
 class TDatabaseFileClaim;
 class TServerCalls;
 struct TServerStep;
@@ -101,8 +102,25 @@ public:
   // for the user (ConnectionHolding.h): the lost attachment is ended on the
   // server, then every holding is taken back in the order it was taken. A
   // holding that could not be taken back yet is tried again at every later
-  // call, before anything else runs.
+  // call, before anything else runs. A server's connection that holds
+  // something is watched meanwhile (ConnectionWatch.h): found lost while the
+  // user does nothing, it is made again and its holdings taken back without
+  // waiting for the user's next action.
   void ReconnectWhenLost();
+
+  // While one lives, a unit of work runs on the connection (UnitOfWork.h):
+  // the watch neither looks at the connection nor makes it again meanwhile.
+  class TUnitRunning {
+  public:
+    explicit TUnitRunning(TIBDatabase* database);
+    ~TUnitRunning();
+    TUnitRunning(const TUnitRunning&) = delete;
+    TUnitRunning& operator=(const TUnitRunning&) = delete;
+
+  private:
+    QPointer<TIBDatabase> database_;
+    std::shared_ptr<TConnectionWatch> watch_;
+  };
 
   // Creates a new database file (WIN1250 default character set, dialect 3,
   // `pageSize` bytes per page) and stays connected to it; `overwrite`
@@ -201,7 +219,25 @@ private:
   struct TLogin {
     QString UserName, Password, Role;
   };
+  // The name and parameter block an attach sends.
+  struct TAttachParameters {
+    QByteArray Name, Block;
+  };
+  TAttachParameters AttachParameters(const TLogin& login, bool create, int pageSize, bool overwrite,
+                                     std::chrono::seconds timeout) const;
   Firebird::IAttachment* Connect(bool create, int pageSize, bool overwrite = false);
+  // Made or made again: the connection's number read, its watch told.
+  void Attached();
+  // Makes the lost connection again (with `made`, when the watch made it
+  // already) and ends the lost attachments on the server.
+  void MakeAgain(Firebird::IAttachment* made);
+  // Watches a server's connection while it holds something (ConnectionWatch.h).
+  void UpdateWatch();
+  // What the watch found, taken on the window's thread when no unit of
+  // work and no call runs there: a connection lost is noted, one made again
+  // in the background is taken and the holdings taken back on it.
+  void TakeWatchNews();
+  static constexpr std::chrono::seconds kWatchAttachBound{10};
   // The claim of a local file for this process's engine (DatabaseFileClaim.h);
   // none for a server's database.
   std::unique_ptr<TDatabaseFileClaim> ClaimLocalFile() const;
@@ -244,4 +280,9 @@ private:
   QList<TConnectionHolding*> holdings_, toTakeBack_;
   QList<qint64> lostAttachments_;
   bool takingBack_ = false;
+  std::shared_ptr<TConnectionWatch> watch_;
+  // The login of the connection in use, which the watch makes it again with;
+  // none where the user was asked for it.
+  std::optional<TLogin> login_;
+  int unitsRunning_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "db/IBParamParser.h"
 #include "db/IBRowStore.h"
 #include "db/IBTransaction.h"
+#include "db/ServerCalls.h"
 #include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 #include <algorithm>
@@ -784,6 +785,7 @@ void TIBQuery::DoOpen(QList<TFieldDef>& defs) {
             statement.Handle->openCursor(&status, transaction, input.Metadata(), input.Buffer(), meta, 0));
         status.Check();
         while (cursor->fetchNext(&status, message.data()) == Firebird::IStatus::RESULT_OK) {
+          TServerCalls::NoteAnswer();
           const unsigned char* row = filled.Store.Append(message.data());
           if (filled.BlobCount > 0) readBlobs(row);
         }

@@ -44,7 +44,8 @@ void TServerStep::CheckStopped() const {
 // A call handed to the connection's thread.
 struct TServerCalls::TJob {
   std::function<void()> Call, AfterLeft;
-  TServerStep* Step = nullptr; // a step of many calls, shown with its progress
+  TServerStep* Step = nullptr;        // a step of many calls, shown with its progress
+  std::atomic<bool> Answered = false; // NoteAnswer
   // Guarded by the worker's mutex.
   std::exception_ptr Failure;
   bool Done = false, Left = false;
@@ -56,7 +57,8 @@ struct TServerCalls::TWorker {
   std::mutex Mutex;
   std::condition_variable Handed, Ended;
   std::shared_ptr<TJob> Job; // handed over, until done
-  bool Quit = false;
+  std::function<void()> Look;
+  bool Quit = false, Looking = false;
 
   bool EndsWithin(const TJob& job, std::chrono::milliseconds time) {
     std::unique_lock lock(Mutex);
@@ -93,16 +95,43 @@ bool LeftCallsEndAtProgramEnd() { return LeftCalls().JoinDone(); }
 
 } // namespace
 
+namespace {
+// The call the connection's thread runs now, for NoteAnswer.
+thread_local std::atomic<bool>* runningAnswered = nullptr;
+} // namespace
+
+void TServerCalls::NoteAnswer() {
+  if (runningAnswered) runningAnswered->store(true, std::memory_order_relaxed);
+}
+
 TServerCalls::TServerCalls(QString server, TStops stops) : server_(std::move(server)), stops_(std::move(stops)) {}
 
 TServerCalls::~TServerCalls() {
   if (!worker_) return;
+  bool looking = false;
   {
     const std::lock_guard lock(worker_->Mutex);
     worker_->Quit = true;
+    looking = worker_->Looking;
   }
   worker_->Handed.notify_one();
-  thread_.reset();
+  // A look that waits on a link gone silent ends by itself, as a left call does.
+  if (looking)
+    LetThreadGo();
+  else
+    thread_.reset();
+}
+
+bool TServerCalls::SetIdleLook(std::function<void()> look) {
+  look_ = std::move(look);
+  if (!look_ && !worker_) return true;
+  if (!EnsureWorker()) return false;
+  {
+    const std::lock_guard lock(worker_->Mutex);
+    worker_->Look = look_;
+  }
+  worker_->Handed.notify_one();
+  return true;
 }
 
 bool TServerCalls::HandsOver() const { return !server_.isEmpty() && !bounded_ && OnTheWindowsThread(); }
@@ -187,6 +216,7 @@ bool TServerCalls::EnsureWorker() {
   } catch (const std::system_error&) {
     return false;
   }
+  worker->Look = look_;
   worker_ = std::move(worker);
   ended_ = std::move(ended);
   return true;
@@ -209,7 +239,8 @@ TServerCalls::TWaitEnd TServerCalls::WaitFor(TJob& job, bool leavable) {
     };
     bool storno = false;
     try {
-      storno = stepShown ? stepShown(server_, *job.Step, over) : shown(server_, stage, over);
+      const auto answering = [&job] { return job.Answered.load(std::memory_order_relaxed); };
+      storno = stepShown ? stepShown(server_, *job.Step, over) : shown(server_, stage, answering, over);
     } catch (...) {
       EndUnshownWait(job, leavable);
       throw;
@@ -245,21 +276,42 @@ void TServerCalls::LetThreadGo() {
   worker_.reset();
 }
 
+std::shared_ptr<TServerCalls::TJob> TServerCalls::NextJob(TWorker& worker) {
+  std::unique_lock lock(worker.Mutex);
+  for (;;) {
+    if (worker.Job) return worker.Job;
+    if (worker.Quit) return nullptr;
+    if (!worker.Look) {
+      worker.Handed.wait(lock); // a call, the end, or a look to make
+      continue;
+    }
+    if (worker.Handed.wait_for(lock, kLookAfter) == std::cv_status::no_timeout || worker.Job || worker.Quit)
+      continue; // idle for the whole time only
+    const std::function<void()> look = worker.Look;
+    worker.Looking = true;
+    lock.unlock();
+    try {
+      look();
+    } catch (...) {
+      // A look settles what it finds itself; nothing of it may end the thread.
+    }
+    lock.lock();
+    worker.Looking = false;
+  }
+}
+
 void TServerCalls::Serve(TWorker& worker, std::atomic<bool>& ended) {
   for (;;) {
-    std::shared_ptr<TJob> job;
-    {
-      std::unique_lock lock(worker.Mutex);
-      worker.Handed.wait(lock, [&worker] { return worker.Job || worker.Quit; });
-      if (!worker.Job) break;
-      job = worker.Job;
-    }
+    const std::shared_ptr<TJob> job = NextJob(worker);
+    if (!job) break;
     std::exception_ptr failure;
+    runningAnswered = &job->Answered;
     try {
       job->Call();
     } catch (...) {
       failure = std::current_exception();
     }
+    runningAnswered = nullptr;
     bool left = false;
     {
       const std::lock_guard lock(worker.Mutex);

@@ -16,10 +16,12 @@ enum class TServerWaitStage {
 
 // Shows that the program waits for the database server `server` ("host" or
 // "host/port") until `over` is true (the call ended, or its stage is over);
-// true when the user pressed Storno. The program's windows install it
-// (forms/ServerWait.h); without one a wait is waited out without a word.
-using TServerWaitShown =
-    std::function<bool(const QString& server, TServerWaitStage stage, const std::function<bool()>& over)>;
+// true when the user pressed Storno. `answering` tells, read anew while the
+// wait shows, whether the server has sent the call's rows meanwhile: then
+// it answers and the work goes on, only long. The program's windows install
+// it (forms/ServerWait.h); without one a wait is waited out without a word.
+using TServerWaitShown = std::function<bool(const QString& server, TServerWaitStage stage,
+                                            const std::function<bool()>& answering, const std::function<bool()>& over)>;
 // Returns the one installed before.
 TServerWaitShown SetServerWaitShown(TServerWaitShown shown);
 
@@ -93,8 +95,17 @@ public:
   // as it stops a call and setting step.Stopped.
   void RunStep(TServerStep& step, const std::function<void()>& calls);
 
+  // Runs `look` on the connection's thread each time it has had no call for
+  // kLookAfter, never beside a call; an empty one ends the looks. The
+  // thread is started for it where none runs yet (false when none can be).
+  bool SetIdleLook(std::function<void()> look);
+  static constexpr std::chrono::milliseconds kLookAfter{1000};
+
   // Whether a call of the window's thread waits here now.
   bool Busy() const { return busy_; }
+  // Notes, from within a call, that the server has answered it (a row
+  // came): its wait then says the work goes on. Nothing outside a call.
+  static void NoteAnswer();
   // While bounded (a TConnectionDeadline armed), calls run where they are
   // made: the deadline ends a call that waits too long.
   void SetBounded(bool bounded) { bounded_ = bounded; }
@@ -114,10 +125,14 @@ private:
   // Hands the thread of a left call over to end by itself.
   void LetThreadGo();
   static void Serve(TWorker& worker, std::atomic<bool>& ended);
+  // Waits for the next call; runs the idle look meanwhile. Null once the
+  // thread is to end.
+  static std::shared_ptr<TJob> NextJob(TWorker& worker);
 
   QString server_;
   TStops stops_;
   std::shared_ptr<TWorker> worker_;
+  std::function<void()> look_;
   std::unique_ptr<TProgramThread> thread_;
   // Set by the thread once it has ended.
   std::shared_ptr<std::atomic<bool>> ended_;

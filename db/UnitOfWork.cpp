@@ -50,6 +50,7 @@ void EndWork(TIBTransaction& transaction, TWorkEnd end) {
 
 TWorkOutcome RunUnitOfWorkEndedByWork(TIBTransaction& transaction, const std::function<TWorkEnd()>& work,
                                       const TWorkErrorHandler& onError, TWorkFailure failure) {
+  const TIBDatabase::TUnitRunning running(transaction.Database());
   try {
     BeginTransaction(transaction);
     try {

@@ -5,9 +5,13 @@
 
 namespace {
 
-QString WaitText(const QString& server, TServerWaitStage stage) {
+QString WaitText(const QString& server, TServerWaitStage stage, bool answering) {
   switch (stage) {
   case TServerWaitStage::Answer:
+    if (answering)
+      return QStringLiteral("Databázový server %1 odpovedá a program od neho preberá údaje; činnosť ešte trvá. "
+                            "Tlačidlo Storno ju zastaví.")
+          .arg(server);
     break;
   case TServerWaitStage::Stop:
     return QStringLiteral("Činnosť sa zastavuje: program žiada databázový server %1, aby ju prerušil. Ak server "
@@ -41,9 +45,11 @@ void ShowServerWaitsAsMessages() {
     request.CloseWhen = over;
     return MessageDialogs().Show(request).ModalResult == mrCancel;
   });
-  SetServerWaitShown([](const QString& server, TServerWaitStage stage, const std::function<bool()>& over) {
+  SetServerWaitShown([](const QString& server, TServerWaitStage stage, const std::function<bool()>& answering,
+                        const std::function<bool()>& over) {
     TMessageRequest request;
-    request.Text = WaitText(server, stage);
+    request.Text = WaitText(server, stage, answering());
+    request.TextNow = [&server, stage, &answering] { return WaitText(server, stage, answering()); };
     request.Type = TMsgDlgType::Information;
     request.Buttons = mbCancel;
     request.DefaultResult = mrCancel;

@@ -9,9 +9,11 @@
 #include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
 #include "tests/db/DbTestSupport.h"
+#include "tests/support/EventBound.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -212,5 +214,42 @@ TEST_F(LostLinkOfPlainLoginTest, TakesTheMarkBackOnceTheServerLetsTheLostAttachm
   EXPECT_EQ(takenBack, 1);
   EXPECT_TRUE(MarkHeld(2));
 }
+
+class LostLinkWatchedTest : public LostLinkTest {};
+
+// The user does nothing meanwhile: the program's events run, and the
+// connection that holds a mark finds the cut link by itself, makes the
+// connection again and holds the mark again, before any unit of work; where
+// the link stays down (new connections not answered either), it keeps
+// trying in the background until the link is back.
+TEST_P(LostLinkWatchedTest, TheMarkIsHeldAgainWithoutTheUsersAction) {
+  TIBDatabase workstation;
+  Workstation(workstation);
+  TUncommittedHold mark(workstation, [](TIBQuery& query) {
+    query.SetSQL(QStringLiteral("insert into marks (k) values (3)"));
+    query.ExecSQL();
+  });
+  int takenBack = 0;
+  mark.SetTakenBack([&] { ++takenBack; });
+  const qint64 lostId = workstation.AttachmentId();
+
+  relay->Cut();
+  if (GetParam() == TBreak::Silent) {
+    relay->Silence();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workstation.Lost(); }, kEventBoundMs)) << "the cut link went unnoticed";
+    relay->Restore();
+  }
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !workstation.Lost() && workstation.AttachmentId() != lostId; }, kEventBoundMs))
+      << "the cut link went unnoticed";
+  EXPECT_EQ(takenBack, 1);
+  EXPECT_TRUE(MarkHeld(3)) << "held by the connection made again";
+  EXPECT_FALSE(Attached(lostId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, LostLinkWatchedTest, ::testing::Values(TBreak::Cut, TBreak::Silent),
+                         [](const auto& info) {
+                           return info.param == TBreak::Cut ? std::string("CutForAMoment") : std::string("DownAWhile");
+                         });
 
 } // namespace

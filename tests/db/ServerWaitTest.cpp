@@ -52,8 +52,8 @@ protected:
     ExecCommitted(db, QStringLiteral("create table t_rows (id integer not null primary key, note blob sub_type text, "
                                      "amount integer)"));
     ExecCommitted(db, QStringLiteral("insert into t_rows values (1, 'pôvodná', 10)"));
-    previous = SetServerWaitShown(
-        [this](const QString& at, Stage stage, const std::function<bool()>& over) { return Shown(at, stage, over); });
+    previous = SetServerWaitShown([this](const QString& at, Stage stage, const std::function<bool()>&,
+                                         const std::function<bool()>& over) { return Shown(at, stage, over); });
   }
   void TearDown() override {
     SetServerWaitShown(previous);
@@ -398,7 +398,7 @@ TEST_F(ServerWaitTest, ACallMadeWhileAnotherWaitsIsRefusedAtOnce) {
   const std::unique_ptr<TIBDatabase> other = fresh.Connect();
   TDatabaseErrorMessage refused;
   QVariant otherAnswer;
-  SetServerWaitShown([&](const QString&, Stage stage, const std::function<bool()>& over) {
+  SetServerWaitShown([&](const QString&, Stage stage, const std::function<bool()>&, const std::function<bool()>& over) {
     waits.append(stage);
     try {
       SelectRows(db, QStringLiteral("select amount from t_rows"));

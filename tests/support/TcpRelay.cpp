@@ -110,10 +110,11 @@ void TTcpRelay::Accept() {
   links_.push_back({client, server, false});
 }
 
-bool TTcpRelay::Pass(int from, int to) {
+bool TTcpRelay::Pass(int from, int to) const {
   char buffer[65536];
   const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (const std::chrono::milliseconds delay = delay_; got > 0 && delay.count() > 0) std::this_thread::sleep_for(delay);
   return got > 0 && WriteAll(to, buffer, got);
 }
 

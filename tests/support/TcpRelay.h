@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,9 @@ public:
   void Restore();
   // The links open now, silent ones too.
   int Links() const;
+  // Each piece one end sends reaches the other `delay` later, as over a slow
+  // network (0: at once).
+  void SetDelay(std::chrono::milliseconds delay) { delay_ = delay; }
 
 private:
   enum class TCommand { None, Cut, Silence, Restore, Stop };
@@ -42,7 +47,7 @@ private:
   void Apply(TCommand command);
   void Accept();
   // Moves what one end sent to the other; false when the link ended.
-  static bool Pass(int from, int to);
+  bool Pass(int from, int to) const;
   static void Close(TLink& link);
 
   int targetPort_, port_ = 0, listener_ = -1, wake_[2] = {-1, -1};
@@ -52,4 +57,5 @@ private:
   std::condition_variable done_;
   TCommand pending_ = TCommand::None;
   std::thread thread_;
+  std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
 };
