@@ -30,7 +30,9 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -294,11 +296,21 @@ TfrmSImport::TfrmSImport(QWidget* owner, TIBDatabase* database)
   eVymazatClenov->setStyleSheet(QStringLiteral("color: red"));
 
   auto* progress = new QGroupBox(QStringLiteral(" Priebeh importovania: "), this);
+  pbProgress = new QProgressBar(progress);
+  pbProgress->setObjectName(QStringLiteral("pbProgress"));
+  pbProgress->setFormat(QStringLiteral("%v z %m"));
+  pbProgress->setTextVisible(false); // no count until an import runs
+  lblProgress = new QLabel(progress);
+  lblProgress->setObjectName(QStringLiteral("lblProgress"));
+  // A long name is cut, not the fixed-size dialog widened while it imports.
+  lblProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lbProgress = new QListWidget(progress);
   lbProgress->setObjectName(QStringLiteral("lbProgress"));
   lbProgress->setFocusPolicy(Qt::NoFocus);
   lbProgress->setMinimumHeight(200);
   auto* progressLayout = new QVBoxLayout(progress);
+  progressLayout->addWidget(pbProgress);
+  progressLayout->addWidget(lblProgress);
   progressLayout->addWidget(lbProgress);
 
   btnZapis = new TQPLBtn(QStringLiteral(" &OK"), this);
@@ -349,10 +361,16 @@ void TfrmSImport::eDBFileButtonClick() {
   if (!chosen.isEmpty()) eDBFile->setText(QDir::toNativeSeparators(chosen));
 }
 
-void TfrmSImport::Log(const QString& text) {
-  lbProgress->addItem(text);
+void TfrmSImport::Log(const QStringList& lines) {
+  lbProgress->addItems(lines);
   lbProgress->setCurrentRow(lbProgress->count() - 1);
   lbProgress->repaint();
+}
+
+void TfrmSImport::ShowAdded(int added, const TImportedMember& member) {
+  pbProgress->setValue(added);
+  lblProgress->setText(QStringLiteral("Pridávam záznam č. %1 --- %2").arg(member.RecNo).arg(member.Name));
+  QCoreApplication::processEvents();
 }
 
 void TfrmSImport::btnZapisClick() {
@@ -366,6 +384,9 @@ void TfrmSImport::btnZapisClick() {
   }
   const TDisabledDuringStep disabled(this);
   lbProgress->clear();
+  pbProgress->reset();
+  pbProgress->setTextVisible(false);
+  lblProgress->clear();
   QCoreApplication::processEvents();
 
   // The whole file is read before the register is touched: a file that
@@ -472,8 +493,7 @@ bool TfrmSImport::KeptWhole(const QList<TImportedMember>& members, const QString
   const QStringList problems = TextsNotKeptWhole(members, widths, SoftwareIndex());
   if (problems.isEmpty()) return true;
   // The list shows them all, so that the file can be mended in one go.
-  for (const QString& problem : problems)
-    Log(problem);
+  Log(problems);
   const QString count = problems.size() == 1 ? QString()
                                              : QStringLiteral("\nPočet takých hodnôt v súbore: %1; všetky sú vypísané "
                                                               "v priebehu importovania.")
@@ -486,14 +506,19 @@ bool TfrmSImport::KeptWhole(const QList<TImportedMember>& members, const QString
 }
 
 void TfrmSImport::InsertMembers(const QList<TImportedMember>& members) {
+  if (members.isEmpty()) return;
+  pbProgress->setRange(0, int(members.size()));
+  pbProgress->setTextVisible(true);
+  // Counted every 20 members rather than listed one a line: a list laid out
+  // and repainted for each member took longer the longer it grew.
+  int added = 0;
   for (const TImportedMember& member : members) {
-    Log(QStringLiteral("Pridávam záznam č. %1 --- %2").arg(member.RecNo).arg(member.Name));
     try {
       InsertMember(*ib1, member.Values);
     } catch (const EDataSetError& e) {
       throw EDataSetError(QStringLiteral("Záznam č. %1: %2").arg(member.RecNo).arg(e.Message()));
     }
-    if (member.RecNo % 20 == 0) QCoreApplication::processEvents();
+    if (++added % 20 == 0 || added == members.size()) ShowAdded(added, member);
   }
 }
 

@@ -6,7 +6,9 @@
 #include <optional>
 
 class QGroupBox;
+class QLabel;
 class QListWidget;
+class QProgressBar;
 class QRadioButton;
 class TIBCheckBox;
 class TIBDatabase;
@@ -41,8 +43,9 @@ public:
   void eDBFileButtonClick();
   void btnZapisClick();
   void btnNezapisClick() { SetModalResult(mrCancel); }
-  // Adds a line to the progress list and shows it.
-  void Log(const QString& text);
+  // Adds the lines to the progress list at once and shows the last: the
+  // list is laid out once for them, not once a line.
+  void Log(const QStringList& lines);
 
   // The source layout: 0 the member file "Clezk<organisation>.dbf", 1 "Clen.dbf".
   int SoftwareIndex() const;
@@ -63,7 +66,12 @@ public:
   QRadioButton *rbClezk, *rbClen;
   TIBEdit* eDBFile;
   TIBCheckBox* eVymazatClenov;
+  // What the user is told of single records (values the register cannot
+  // hold); the members added are counted in pbProgress, and lblProgress
+  // names the record being added.
   QListWidget* lbProgress;
+  QProgressBar* pbProgress;
+  QLabel* lblProgress;
   TQPLBtn *btnZapis, *btnNezapis;
   TIBTransaction* ibt1;
   TIBQuery* ib1;
@@ -86,6 +94,9 @@ private:
   // not, the user is told why and the progress list names every such text.
   bool KeptWhole(const QList<TImportedMember>& members, const QString& path);
   void InsertMembers(const QList<TImportedMember>& members);
+  // Shows that `added` of the members are in the register, the last of them
+  // `member`, and lets pending events run.
+  void ShowAdded(int added, const TImportedMember& member);
   // Raises the key generator to the register's highest key when it lags
   // behind; false (the user told why) when the database refused.
   bool KeepKeysAboveRegister();

@@ -9,7 +9,7 @@
 #include "tests/support/HelperProcess.h"
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <iostream>
 #include <string>
 
@@ -51,12 +51,12 @@ TEST(ImportKilledHelper, DISABLED_ImportsUntilKilled) {
   form.SetSoftwareIndex(0);
   form.eDBFile->setText(qEnvironmentVariable(kFile));
   form.eVymazatClenov->SetCheckedValue(1);
-  // The import lets pending events run every 20 records.
+  // The import lets pending events run every 20 members, with their count shown.
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (form.lbProgress->count() < kInsertedBeforeTheKill) return;
+    if (form.pbProgress->value() < kInsertedBeforeTheKill) return;
     watch.stop();
-    std::cout << "importing:" << form.lbProgress->count() << std::endl;
+    std::cout << "importing:" << form.pbProgress->value() << std::endl;
     std::string never;
     std::getline(std::cin, never);
   });

@@ -16,7 +16,10 @@
 #include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -259,8 +262,11 @@ protected:
     AdminTest::TearDown();
   }
 
-  // Runs the import of the file as the user would with OK; returns the dialog's modal result.
-  int Import(const QString& path, int layout, bool emptying, QStringList* progress = nullptr) {
+  // Runs the import of the file as the user would with OK; returns the
+  // dialog's modal result. `progress` gets the lines of the progress list,
+  // `added` the count and the record the dialog shows at the end.
+  int Import(const QString& path, int layout, bool emptying, QStringList* progress = nullptr,
+             QStringList* added = nullptr) {
     TfrmSImport form(nullptr, db.get());
     form.SetSoftwareIndex(layout);
     form.eDBFile->setText(path);
@@ -270,6 +276,8 @@ protected:
     if (progress)
       for (int i = 0; i < form.lbProgress->count(); ++i)
         *progress << form.lbProgress->item(i)->text();
+    if (added)
+      *added = {form.pbProgress->isTextVisible() ? form.pbProgress->text() : QString(), form.lblProgress->text()};
     return form.ModalResult();
   }
 
@@ -405,11 +413,14 @@ TEST_P(MemberImportLayoutTest, EveryRecordBecomesTheExpectedMember) {
   AddMember(1, QStringLiteral("Prvý"));
   Exec(QStringLiteral("set generator c_clenov_id to 1"));
 
-  QStringList progress;
-  EXPECT_EQ(Import(path, layout, false, &progress), mrOk);
+  QStringList progress, added;
+  EXPECT_EQ(Import(path, layout, false, &progress, &added), mrOk);
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
-  ASSERT_EQ(progress.size(), cases.size());
-  EXPECT_TRUE(progress[0].startsWith(QStringLiteral("Pridávam záznam č. 1 --- "))) << progress[0].toStdString();
+  EXPECT_EQ(progress, QStringList()) << "nothing to tell of a single record";
+  ASSERT_EQ(added.size(), 2);
+  EXPECT_EQ(added[0], QStringLiteral("%1 z %1").arg(cases.size()));
+  EXPECT_TRUE(added[1].startsWith(QStringLiteral("Pridávam záznam č. %1 --- ").arg(cases.size())))
+      << added[1].toStdString();
 
   QStringList expected;
   for (const TImportCase& c : cases) {
@@ -1015,9 +1026,9 @@ TEST_F(MemberImportTest, EscWhileImportingLeavesTheDialogShownAndTheImportWhole)
   form.eDBFile->setText(path);
   form.eVymazatClenov->SetCheckedValue(1);
   bool asked = false, hidden = false;
-  QObject::connect(form.lbProgress->model(), &QAbstractItemModel::rowsInserted, &form, [&] {
+  QObject::connect(form.pbProgress, &QProgressBar::valueChanged, &form, [&](int added) {
     hidden = hidden || !form.isVisible();
-    if (asked || form.lbProgress->count() < kMembers / 4) return;
+    if (asked || added < kMembers / 4) return;
     asked = true;
     QTest::keyClick(&form, Qt::Key_Escape);
     QCloseEvent close;
@@ -1031,6 +1042,36 @@ TEST_F(MemberImportTest, EscWhileImportingLeavesTheDialogShownAndTheImportWhole)
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), kMembers);
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov where priezvisko = 'Prvý'")).toInt(), 0);
+}
+
+// The import shows how many members it has added as it goes, rising to the
+// file's whole count also when that is not a multiple of the steps it shows
+// them in, and lists no line a member: the list holds what is told of single
+// records only.
+TEST_F(MemberImportTest, TheAddedMembersAreCountedToTheLastAndNotListed) {
+  for (const int members : {1, 20, 41}) {
+    SCOPED_TRACE(members);
+    QList<TImportCase> cases;
+    for (int i = 1; i <= members; ++i)
+      cases << TImportCase{"", {{"MENO", "Clen" + std::to_string(i) + " Jan"}}, ""};
+    const QString path = folder_.filePath(QStringLiteral("Clezk425.dbf"));
+    WriteDbf(path, kClezk, cases);
+    dialogs = std::make_unique<TScriptedMessageDialogs>();
+    TfrmSImport form(nullptr, db.get());
+    form.eDBFile->setText(path);
+    form.eVymazatClenov->SetCheckedValue(1);
+    QList<int> shown;
+    QObject::connect(form.pbProgress, &QProgressBar::valueChanged, &form, [&](int added) { shown << added; });
+    form.btnZapisClick();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("OK. Importovanie úspešne dokončené.")});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from c_clenov")).toInt(), members);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) && shown.first() > 0) << shown.size();
+    EXPECT_EQ(shown.last(), members);
+    EXPECT_EQ(form.pbProgress->text(), QStringLiteral("%1 z %1").arg(members));
+    EXPECT_EQ(form.lblProgress->text(), QStringLiteral("Pridávam záznam č. %1 --- Clen%1 Jan").arg(members));
+    EXPECT_EQ(form.lbProgress->count(), 0);
+  }
 }
 
 // F12 with the caret in "Databázový súbor:", as the user runs the import
