@@ -69,6 +69,8 @@ struct TExportFiles::TRun {
   std::vector<std::shared_ptr<TFolder>> folders_; // the folders the run writes into
   std::vector<TFile> files_;
   std::vector<TStale> stale_;
+  // The earlier files Keep removes: stale_ looked for as Keep began.
+  QStringList doomed_;
   std::vector<TMade> made_;     // outermost first
   std::vector<int> movedAside_; // the folders where earlier files were moved aside
   bool keepJournal_ = false;    // a failed Keep left something for a later run to settle
@@ -102,6 +104,11 @@ struct TExportFiles::TRun {
   static QString FreeHiddenName(const TFolder& folder, const QString& leaf, const QString& suffix);
   // The path of the run's lock target, its folder's path and its name.
   QString LockTarget() const;
+  // The user's files Keep would replace or remove; stale_ becomes doomed_,
+  // which alone Keep removes.
+  TEarlierFiles Earlier();
+  // The user's files of the numbered names of `stale`, up to the first number without one.
+  static QStringList StaleFiles(const TStale& stale);
   // The renames and removals Keep makes, in order.
   std::vector<TStep> Plan();
   // Makes the steps' changes; returns their number. The user who stopped
@@ -1161,6 +1168,42 @@ void TExportFiles::RemoveLaterNumbered(const std::function<QString(int number)>&
   OnLane({}, nameOf(first), [nameOf, first](TRun& run) { run.stale_.push_back({nameOf, first}); });
 }
 
+QStringList TExportFiles::TRun::StaleFiles(const TStale& stale) {
+  QStringList found;
+  for (int number = stale.First;; ++number) {
+    const QString name = stale.NameOf(number);
+    TFolder opened;
+    if (opened.Open(QFileInfo(name).path()) != 0) break;
+    const QString leaf = QFileInfo(name).fileName();
+    struct stat status {};
+    if (!opened.Stat(leaf, status)) {
+      // A further page that another export of the document moves aside
+      // this moment is one still: the pages after it are looked at too.
+      if (errno == ENOENT && IsKeptAsideByARun(opened, leaf)) continue;
+      break;
+    }
+    if (!S_ISREG(status.st_mode)) break;
+    if (IsUsersOwn(status)) found.append(name); // another user's file of such a name is not the user's export
+  }
+  return found;
+}
+
+TExportFiles::TEarlierFiles TExportFiles::TRun::Earlier() {
+  TEarlierFiles earlier;
+  for (const TFile& file : files_) {
+    struct stat status {};
+    // A folder of the name is no earlier file: the rename into it fails.
+    if (folders_[size_t(file.Folder)]->Stat(file.Leaf, status) && !S_ISDIR(status.st_mode))
+      earlier.Replaced.append(file.Name);
+  }
+  for (const TStale& stale : stale_)
+    for (const QString& name : StaleFiles(stale))
+      if (!doomed_.contains(name)) doomed_.append(name);
+  stale_.clear();
+  earlier.Removed = doomed_;
+  return earlier;
+}
+
 QString TExportFiles::TRun::LockTarget() const {
   const TFile& first = files_.front();
   return folders_[size_t(first.Folder)]->FilePath(first.Leaf);
@@ -1204,30 +1247,22 @@ std::vector<TExportFiles::TStep> TExportFiles::TRun::Plan() {
     }
     steps.push_back(step);
   }
-  for (const TStale& stale : stale_)
-    for (int number = stale.First;; ++number) {
-      const QString name = stale.NameOf(number);
-      auto opened = std::make_shared<TFolder>();
-      if (opened->Open(QFileInfo(name).path()) != 0) break;
-      const QString leaf = QFileInfo(name).fileName();
-      struct stat status {};
-      if (!opened->Stat(leaf, status)) {
-        // A further page that another export of the document moves aside
-        // this moment is one still: the pages after it are looked at too.
-        if (errno == ENOENT && IsKeptAsideByARun(*opened, leaf)) continue;
-        break;
-      }
-      if (!S_ISREG(status.st_mode)) break;
-      if (!IsUsersOwn(status)) continue; // another user's file of such a name is not the user's export
-      const int in = Enter(opened, name);
-      const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);
-      if (backup.isEmpty()) Fail(name, EEXIST);
-      TStep step{true, name, in, leaf, {}, backup, true};
-      // Unreadable, it is known by its names alone, as before.
-      step.EarlierDigest = DigestOf(*folders_[size_t(in)], leaf);
-      if (!step.EarlierDigest.isEmpty()) step.EarlierSize = status.st_size;
-      steps.push_back(step);
-    }
+  for (const QString& name : doomed_) {
+    auto opened = std::make_shared<TFolder>();
+    if (opened->Open(QFileInfo(name).path()) != 0) continue;
+    const QString leaf = QFileInfo(name).fileName();
+    struct stat status {};
+    // Gone meanwhile, or no longer the user's file: nothing to remove.
+    if (!opened->Stat(leaf, status) || !S_ISREG(status.st_mode) || !IsUsersOwn(status)) continue;
+    const int in = Enter(opened, name);
+    const QString backup = FreeHiddenName(*folders_[size_t(in)], leaf, kBackupSuffix);
+    if (backup.isEmpty()) Fail(name, EEXIST);
+    TStep step{true, name, in, leaf, {}, backup, true};
+    // Unreadable, it is known by its names alone, as before.
+    step.EarlierDigest = DigestOf(*folders_[size_t(in)], leaf);
+    if (!step.EarlierDigest.isEmpty()) step.EarlierSize = status.st_size;
+    steps.push_back(step);
+  }
   return steps;
 }
 
@@ -1313,9 +1348,17 @@ int TExportFiles::TRun::Commit(std::vector<TStep>& steps) {
   return done;
 }
 
-void TExportFiles::Keep() {
-  if (!lane_) return; // nothing was written
+bool TExportFiles::Keep() {
+  if (!lane_) return true; // nothing was written
+  // Filled on the lane, which may outlast the caller's wait.
+  const auto earlier = std::make_shared<TEarlierFiles>();
+  OnLane({}, firstFile_, [earlier](TRun& run) { *earlier = run.Earlier(); });
+  if ((!earlier->Replaced.isEmpty() || !earlier->Removed.isEmpty()) && ConfirmEarlier && !ConfirmEarlier(*earlier)) {
+    Discard();
+    return false;
+  }
   OnLane({}, firstFile_, [](TRun& run) { run.Keep(); });
+  return true;
 }
 
 void TExportFiles::TRun::Keep() {
@@ -1356,6 +1399,7 @@ void TExportFiles::TRun::Keep() {
   const QString first = files_.front().Name;
   files_.clear();
   stale_.clear();
+  doomed_.clear();
   made_.clear();
   // The new names on the disk, in the folders that hold them, before the
   // journal goes and anything relies on them.
@@ -1391,6 +1435,7 @@ void TExportFiles::TRun::Discard() {
   }
   files_.clear();
   stale_.clear();
+  doomed_.clear();
   // Innermost first; a folder that holds anything else stays.
   for (auto made = made_.crbegin(); made != made_.crend() && removed; ++made)
     ::unlinkat(folders_[size_t(made->Folder)]->Descriptor(), QFile::encodeName(made->Leaf).constData(), AT_REMOVEDIR);
@@ -1411,6 +1456,7 @@ void TExportFiles::TRun::Release() {
   folders_.clear();
   files_.clear();
   stale_.clear();
+  doomed_.clear();
   made_.clear();
 }
 

@@ -91,16 +91,30 @@ public:
   // Once the files have their names, the user's files nameOf(first),
   // nameOf(first + 1) ... up to the first number without a file go as well:
   // the further pages or pictures of an earlier, longer export of the same
-  // name (another user's file of such a name stays). Raises Exception (at
-  // Keep) when one cannot be removed. `nameOf` is asked on the run's own
-  // thread, also after the caller stopped waiting: it holds what it needs.
+  // name (another user's file of such a name stays). They are looked for as
+  // Keep begins, and only those found then go (those ConfirmEarlier was
+  // shown). Raises Exception (at Keep) when one cannot be removed. `nameOf`
+  // is asked on the run's own thread, also after the caller stopped
+  // waiting: it holds what it needs.
   void RemoveLaterNumbered(const std::function<QString(int number)>& nameOf, int first);
+
+  // The user's files Keep would change: those of names the run writes that
+  // are there already, and those RemoveLaterNumbered names.
+  struct TEarlierFiles {
+    QStringList Replaced;
+    QStringList Removed;
+  };
+  // Asked by Keep before it changes anything, where it would replace or
+  // remove any file: false (the user declined) drops the whole run and every
+  // earlier file stays as it was.
+  std::function<bool(const TEarlierFiles& earlier)> ConfirmEarlier;
 
   // Every file takes its name, replacing a file of that name, and the files
   // RemoveLaterNumbered names go. When that cannot be done whole, every
   // earlier file is as it was, everything of the export is dropped and
-  // Exception raised.
-  void Keep();
+  // Exception raised. False when ConfirmEarlier declined: nothing was
+  // changed and the run's files are dropped.
+  bool Keep();
   // Removes every file and made folder of the export.
   void Discard();
 

@@ -218,8 +218,6 @@ void TfrmCClenov::btnInfoClick() {
 }
 
 void TfrmCClenov::btnSaveClick() {
-  const QString fileName = AskExportFileName ? AskExportFileName() : QString();
-  if (fileName.isEmpty()) return;
   TIBQuery query;
   TIBTransaction transaction(MainDatabase(), TIBTransactionKind::ReadCommitted);
   query.SetDatabase(MainDatabase());
@@ -251,10 +249,14 @@ void TfrmCClenov::btnSaveClick() {
                         .Done;
   endWait();
   if (!read) return;
+  // Nothing to export is said before a file is asked for (and a file of
+  // its name asked about).
   if (query.IsEmpty()) {
     ShowNoDataToPrint();
     return;
   }
+  const QString fileName = AskExportFileName ? AskExportFileName() : QString();
+  if (fileName.isEmpty()) return;
   ExportToExcel(query, fileName);
 }
 

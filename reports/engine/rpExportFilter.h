@@ -36,7 +36,9 @@ struct TrpExportTextLine {
 // OnAfterExport. A filter writes only into Stream, which the engine owns,
 // and files of the run (Files), which take their names with Stream's. A
 // run that is cancelled (the report's Terminated) or fails leaves no file
-// and answers false.
+// and answers false. Before any of the user's files is replaced or removed,
+// the user is asked about every one besides the target
+// (rpMayChangeEarlierFiles); declined, the run is cancelled.
 class TrpExportFilter : public QObject {
   Q_OBJECT
 public:
@@ -87,3 +89,9 @@ protected:
 private:
   bool registered_ = false;
 };
+
+// Asks the user (the engine's MessageBox, "Nie" the default) whether an
+// export to `target` may replace the files `replaced` and remove the files
+// `removed` of an earlier export; the target itself, which its save dialog
+// asked about, is not named. True when none is left to ask about.
+bool rpMayChangeEarlierFiles(const QString& target, const QStringList& replaced, const QStringList& removed);

@@ -230,6 +230,9 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
   // names together at the end, so a failed export leaves no half document;
   // what dead exports left in the folder goes first.
   TExportFiles files;
+  files.ConfirmEarlier = [target = filter->FileName](const TExportFiles::TEarlierFiles& earlier) {
+    return rpMayChangeEarlierFiles(target, earlier.Replaced, earlier.Removed);
+  };
   std::unique_ptr<TDurableFile> file;
   try {
     file = files.Create(filter->FileName);
@@ -275,8 +278,8 @@ bool TrpReport::ExportToFile(TrpExportFilter* filter, const QString& fileName) {
       written = true;
     } else {
       files.Finish(*file);
-      files.Keep();
-      written = true;
+      // Declined, it is cancelled: every earlier file stays.
+      written = files.Keep();
     }
   } catch (const Exception& e) {
     files.Discard();

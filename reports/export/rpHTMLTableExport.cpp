@@ -286,7 +286,11 @@ void TrpHTMLTableExport::AfterExport(const QString& fileName) {
   files.RemoveLaterNumbered(
       [folder, prefix](int picture) { return folder.filePath(prefix + QStringLiteral("img%1.jpg").arg(picture)); },
       pictureCounter_);
-  files.Keep();
+  // Declined, the run is cancelled: every earlier file stays.
+  if (!files.Keep()) {
+    rpActiveReport().Terminated = true;
+    return;
+  }
   if (OpenAfterExport)
     rpOpenDocument(Multipage && !Navigator ? Folder().filePath(FolderPrefix() + QStringLiteral("1.html")) : fileName);
 }

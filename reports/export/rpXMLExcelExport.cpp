@@ -305,7 +305,11 @@ void TrpXMLExcelExport::AfterExport(const QString& fileName) {
   WriteWorkbook(file);
   if (Terminated()) return; // cancelled: nothing is written
   file.Commit();
-  RunFiles().Keep();
+  // Declined, the run is cancelled: every earlier file stays.
+  if (!RunFiles().Keep()) {
+    rpActiveReport().Terminated = true;
+    return;
+  }
   if (OpenExcelAfterExport && !XmlMode) rpOpenDocument(fileName);
 }
 

@@ -4,8 +4,11 @@
 // form with its backup warning.
 #include "core/Exception.h"
 #include "db/EngineLockFolder.h"
+#include "platform/base/DurableFile.h"
+#include "platform/base/FolderAccess.h"
 #include "schema/UpgradePackage.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <cstdio>
@@ -13,12 +16,28 @@
 namespace {
 
 const char* const kUsage = "usage: vimek-createdb <database file>\n"
-                           "Creates a new Vimek database at the current schema version; an existing file\n"
-                           "is never overwritten.\n";
+                           "Creates a new Vimek database at the current schema version, and the folders\n"
+                           "of its path that are missing; an existing file is never overwritten.\n";
 
 int Usage(std::FILE* stream, int exitCode) {
   std::fputs(kUsage, stream);
   return exitCode;
+}
+
+// The folders of `folder`'s path that are not there, the outermost first.
+QStringList MissingFolders(const QString& folder) {
+  QStringList missing;
+  for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at) && QFileInfo(at).path() != at;
+       at = QFileInfo(at).path())
+    missing.prepend(at);
+  return missing;
+}
+
+// A failed run leaves no folder it made; one that holds anything stays,
+// and the folders around it.
+void RemoveEmptyFolders(const QStringList& made) {
+  for (auto folder = made.crbegin(); folder != made.crend(); ++folder)
+    if (!QDir().rmdir(*folder)) return;
 }
 
 } // namespace
@@ -38,16 +57,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vimek-createdb: %s already exists\n", qPrintable(path));
     return 1;
   }
+  // A new installation's folder of its database ("Data/") may not be there
+  // yet: it is made the user's alone, as the database it holds is his.
+  const QString folder = QFileInfo(path).path();
+  const QStringList made = MissingFolders(folder);
+  if (!QFileInfo(folder).isDir()) {
+    if (const int error = PrivateFolder(folder)) {
+      std::fprintf(stderr, "vimek-createdb: the folder %s could not be made: %s\n", qPrintable(folder),
+                   qPrintable(FileErrorReason(error)));
+      RemoveEmptyFolders(made);
+      return 1;
+    }
+  }
   try {
     CreateUpgradedDatabase(path);
   } catch (const Exception& e) {
     std::fprintf(stderr, "vimek-createdb: %s\n", e.what());
     if (const QString fault = EngineLockFolderFault(); !fault.isEmpty())
       std::fprintf(stderr, "vimek-createdb: %s\n", qPrintable(fault));
-    QFile made(path);
-    if (!made.remove() && made.exists())
+    QFile unfinished(path);
+    if (!unfinished.remove() && unfinished.exists())
       std::fprintf(stderr, "vimek-createdb: the unfinished %s could not be removed: %s\n", qPrintable(path),
-                   qPrintable(made.errorString()));
+                   qPrintable(unfinished.errorString()));
+    RemoveEmptyFolders(made);
     return 1;
   }
   return 0;

@@ -95,6 +95,9 @@ public:
     rpPrinter().SetPrinterIndex(rpPrinter().VirtualPrinterIndex); // prints are PDF files
     RegisterReportObjects();
     rpGlobals().ErrorBox = [this](const QString& text, const QString&) { messages.append(text); };
+    // A version written over the one before: the user agrees to replace its
+    // further pages and pictures.
+    rpGlobals().MessageBox = [](const QString&, const QString&, int) { return 6; };
     rpGlobals().TextWidth = [](const QFont&, const QString& text) { return int(text.size()) * 10; };
     rpOpenDocument = [](const QString&) { return true; };
     report = std::make_unique<TrpReport>();

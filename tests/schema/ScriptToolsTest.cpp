@@ -6,6 +6,7 @@
 #include "tests/schema/SchemaTestSupport.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <zlib.h>
@@ -110,4 +111,48 @@ TEST(CreateDbProgramTest, LaysDownADatabaseAtTheSupportedVersionOnce) {
   EXPECT_GT(query.FieldByNumber(2).AsInteger(), 0);
   transaction.Commit();
   database.Close();
+}
+
+// A new installation's database lies in a folder that is not there yet
+// ("Data/"): the missing folders of its path are made, the user's alone.
+// A path through a file is refused with its reason, and nothing is left.
+TEST(CreateDbProgramTest, MakesTheMissingFoldersOfTheDatabasesPath) {
+  const QString program = qEnvironmentVariable("VIMEK_BINARY_DIR") + QStringLiteral("/bin/vimek-createdb");
+  if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "vimek-createdb not built: " << program.toStdString();
+  QTemporaryDir folder;
+  FreshDatabase::RunFolder(); // the engine's lock folder, shared with the child through the environment
+  QFile file(folder.filePath(QStringLiteral("subor")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QFileDevice::Permissions kOwnersOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  const QFileDevice::Permissions kOwnerGroupOther = kOwnersOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const struct {
+    const char* Path;
+    bool Made;
+  } cases[] = {
+      {"Novy/Data/Vimek.fdb", true},
+      {"subor/Data/Vimek.fdb", false},
+      {"subor/Vimek.fdb", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QString path = folder.filePath(QLatin1String(c.Path));
+    QProcess process;
+    process.start(program, {path});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), c.Made ? 0 : 1) << err.toStdString();
+    EXPECT_EQ(QFileInfo(path).isFile(), c.Made);
+    if (c.Made) {
+      for (const QString& made : {folder.filePath(QStringLiteral("Novy")), QFileInfo(path).path()})
+        EXPECT_EQ(QFileInfo(made).permissions() & kOwnerGroupOther, kOwnersOnly) << made.toStdString();
+    } else {
+      EXPECT_TRUE(err.contains(QStringLiteral("could not be made"))) << err.toStdString();
+      EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+      EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("subor"))).size(), 0);
+    }
+  }
 }

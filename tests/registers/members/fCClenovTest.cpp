@@ -22,7 +22,10 @@ protected:
     MembersTest::SetUp();
     ASSERT_TRUE(files.isValid());
     previousAsk = TfrmCClenov::AskExportFileName;
-    TfrmCClenov::AskExportFileName = [this] { return exportFile; };
+    TfrmCClenov::AskExportFileName = [this] {
+      ++fileAsked;
+      return exportFile;
+    };
   }
   void TearDown() override {
     form.reset();
@@ -69,6 +72,7 @@ protected:
   std::unique_ptr<TfrmCClenov> form;
   QTemporaryDir files;
   QString exportFile;
+  int fileAsked = 0; // how often the export asked for its file
   std::function<QString()> previousAsk;
 };
 
@@ -233,14 +237,21 @@ TEST_F(MembersListTest, ExportWritesTheChosenMembersSortedByNameAndBirthDate) {
   EXPECT_TRUE(Messages().isEmpty());
 }
 
+// An empty list says so before any file is asked for (nor a file of the
+// name asked about); a list with members whose file dialog is cancelled
+// says nothing more.
 TEST_F(MembersListTest, ExportOfAnEmptyListSaysSoAndWritesNoFile) {
   Open();
   exportFile = files.filePath(QStringLiteral("prazdny.xls"));
   form->list.btnSave->click();
   EXPECT_EQ(Messages(), QStringList(QStringLiteral("Nie sú údaje pre tlač.")));
+  EXPECT_EQ(fileAsked, 0);
   EXPECT_FALSE(QFileInfo::exists(exportFile));
+  AddPerson({QStringLiteral("Adam"), QStringLiteral("Ján"), QStringLiteral("Nitra")});
+  form->list.btnRefreshClick();
   exportFile.clear(); // a cancelled dialog: nothing more
   form->list.btnSave->click();
+  EXPECT_EQ(fileAsked, 1);
   EXPECT_EQ(Messages().size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "ExportFixture.h"
 #include "platform/base/DurableFile.h"
 #include "reports/engine/rpExportFilter.h"
+#include "reports/engine/rpGlobals.h"
 #include "reports/export/rpHTMLTableExport.h"
 #include "reports/export/vzGraphicExport.h"
 #include "reports/export/vzHTMLExport.h"
@@ -218,6 +219,212 @@ TEST_F(ExportFilesTest, AShorterPageExportLeavesNoPageOfTheLongerOne) {
     ASSERT_TRUE(ExportTo(*kind.Make(), QDir(fresh).filePath(name)));
     EXPECT_EQ(Entries(folder), Entries(fresh)) << "after\n" << longer.join(QLatin1Char('\n')).toStdString();
     EXPECT_LT(Entries(folder).size(), longer.size());
+  }
+}
+
+// An export asks once before it replaces or removes any of the user's
+// files besides its target (which the save dialog asked about): it names
+// each further page or picture of a taken name and each earlier numbered
+// page it would remove, "Nie" the default. "Nie" leaves the folder as it was
+// byte for byte and writes nothing; "Áno" replaces and removes exactly the
+// files named (a page that appears while the question is open stays). A
+// page of the name that no export of the document left (the user's own
+// "novy0002.emf" with no "novy.emf") is asked about too.
+TEST_F(ExportFilesTest, EarlierFilesAreReplacedOrRemovedOnlyOnceTheQuestionNamedThem) {
+  const auto emf = [] { return std::unique_ptr<TrpExportFilter>(std::make_unique<TVezoEMFExport>()); };
+  const auto html = [] {
+    auto filter = std::make_unique<TVezoHTMLExport>();
+    filter->ImageDir = EF("obrazky");
+    return std::unique_ptr<TrpExportFilter>(std::move(filter));
+  };
+  const QStringList twelve = [] {
+    QStringList pages{EF("novy.emf")};
+    for (int page = 2; page <= 13; ++page)
+      pages.append(EF("novy%1.emf").arg(page, 4, 10, QLatin1Char('0')));
+    return pages;
+  }();
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TrpExportFilter>()> Make;
+    QString Target;
+    QStringList Before; // the user's files there (besides an unrelated note)
+    int Pages;
+    int Answer;           // 6 Áno, 7 Nie
+    QStringList Replaced; // named as replaced
+    QStringList Removed;  // named as removed
+    QString Appearing;    // made while the question is open
+    QStringList Written;  // the export's files when it goes on
+    int Unshown = 0;      // names the question counts without showing them
+  } cases[] = {
+      {"nothing there",
+       emf,
+       EF("novy.emf"),
+       {},
+       3,
+       7,
+       {},
+       {},
+       {},
+       {EF("novy.emf"), EF("novy0002.emf"), EF("novy0003.emf")}},
+      {"a longer export, Nie",
+       emf,
+       EF("novy.emf"),
+       {EF("novy.emf"), EF("novy0002.emf"), EF("novy0003.emf"), EF("novy0004.emf"), EF("novy0005.emf")},
+       3,
+       7,
+       {EF("novy0002.emf"), EF("novy0003.emf")},
+       {EF("novy0004.emf"), EF("novy0005.emf")},
+       {},
+       {}},
+      {"a longer export, Áno",
+       emf,
+       EF("novy.emf"),
+       {EF("novy.emf"), EF("novy0002.emf"), EF("novy0003.emf"), EF("novy0004.emf"), EF("novy0005.emf")},
+       3,
+       6,
+       {EF("novy0002.emf"), EF("novy0003.emf")},
+       {EF("novy0004.emf"), EF("novy0005.emf")},
+       {},
+       {EF("novy.emf"), EF("novy0002.emf"), EF("novy0003.emf")}},
+      {"the user's own page 2 without a first, Nie",
+       emf,
+       EF("novy.emf"),
+       {EF("novy0002.emf")},
+       1,
+       7,
+       {},
+       {EF("novy0002.emf")},
+       {},
+       {}},
+      {"the user's own page 2 without a first, Áno",
+       emf,
+       EF("novy.emf"),
+       {EF("novy0002.emf")},
+       1,
+       6,
+       {},
+       {EF("novy0002.emf")},
+       {},
+       {EF("novy.emf")}},
+      {"the user's own page 2 replaced by a longer export",
+       emf,
+       EF("novy.emf"),
+       {EF("novy0002.emf")},
+       2,
+       6,
+       {EF("novy0002.emf")},
+       {},
+       {},
+       {EF("novy.emf"), EF("novy0002.emf")}},
+      {"pages after a gap stay unnamed",
+       emf,
+       EF("novy.emf"),
+       {EF("novy0002.emf"), EF("novy0004.emf")},
+       1,
+       6,
+       {},
+       {EF("novy0002.emf")},
+       {},
+       {EF("novy.emf")}},
+      {"a page made while the question is open stays",
+       emf,
+       EF("novy.emf"),
+       {EF("novy0002.emf")},
+       1,
+       6,
+       {},
+       {EF("novy0002.emf")},
+       EF("novy0003.emf"),
+       {EF("novy.emf")}},
+      {"twelve pages, the rest counted", emf, EF("novy.emf"), twelve, 1, 6, {}, twelve.mid(1), {}, {EF("novy.emf")}, 4},
+      {"a picture of a taken name",
+       html,
+       EF("novy.htm"),
+       {EF("obrazky/novy_I0001.jpg")},
+       1,
+       6,
+       {EF("obrazky/novy_I0001.jpg")},
+       {},
+       {},
+       {EF("novy.htm"), EF("obrazky/"), EF("obrazky/novy_I0001.jpg")}},
+      {"a picture of a taken name, Nie",
+       html,
+       EF("novy.htm"),
+       {EF("obrazky/novy_I0001.jpg")},
+       1,
+       7,
+       {EF("obrazky/novy_I0001.jpg")},
+       {},
+       {},
+       {}},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.Name);
+    const QString folder = Path(EF("pripad%1").arg(k));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : c.Before + QStringList{EF("novy_poznamky.txt")}) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir(folder).filePath(file)).path()));
+      QFile earlier(QDir(folder).filePath(file));
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("používateľov súbor " + file.toUtf8());
+    }
+    const QMap<QString, QByteArray> before = Tree(folder);
+    QStringList asked;
+    int flags = 0;
+    rpGlobals().MessageBox = [&](const QString& text, const QString&, int buttons) {
+      asked.append(text);
+      flags = buttons;
+      if (!c.Appearing.isEmpty()) {
+        QFile appearing(QDir(folder).filePath(c.Appearing));
+        EXPECT_TRUE(appearing.open(QIODevice::WriteOnly));
+        appearing.write("nový súbor používateľa");
+      }
+      return c.Answer;
+    };
+    report.EMFPages.Clear();
+    AddPages(c.Pages);
+    const std::unique_ptr<TrpExportFilter> filter = c.Make();
+    filter->ShowDialog = false;
+    const bool written = report.ExportToFile(filter.get(), QDir(folder).filePath(c.Target));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    messages.clear();
+    const QMap<QString, QByteArray> after = Tree(folder);
+
+    const bool anyNamed = !c.Replaced.isEmpty() || !c.Removed.isEmpty();
+    ASSERT_EQ(asked.size(), anyNamed ? 1 : 0);
+    if (anyNamed) {
+      EXPECT_EQ(flags & 0xF0F, 4 | 0x100) << "Áno and Nie, Nie the default";
+      const QStringList lines = asked.first().split(QLatin1Char('\n'));
+      // The first names of each list are shown, the rest counted; the
+      // target is its save dialog's.
+      for (const QString& file : c.Before) {
+        const qsizetype at = std::max(c.Replaced.indexOf(file), c.Removed.indexOf(file));
+        EXPECT_EQ(lines.contains(EF("  ") + file), at >= 0 && at < 8) << file.toStdString() << "\n"
+                                                                      << asked.first().toStdString();
+      }
+      if (c.Unshown > 0)
+        EXPECT_TRUE(lines.contains(EF("  a ďalšie %1 súbory").arg(c.Unshown))) << asked.first().toStdString();
+    }
+    if (c.Answer == 7 && anyNamed) {
+      EXPECT_FALSE(written);
+      QMap<QString, QByteArray> expected = before;
+      if (!c.Appearing.isEmpty()) expected.insert(c.Appearing, "nový súbor používateľa");
+      EXPECT_EQ(after, expected);
+      continue;
+    }
+    EXPECT_TRUE(written);
+    QStringList expected = c.Written;
+    for (const QString& file : before.keys())
+      if (!c.Removed.contains(file) && !expected.contains(file)) expected.append(file);
+    if (!c.Appearing.isEmpty()) expected.append(c.Appearing);
+    expected.sort();
+    EXPECT_EQ(after.keys(), expected);
+    for (const QString& file : c.Replaced)
+      EXPECT_NE(after.value(file), before.value(file)) << file.toStdString();
+    for (const QString& file : before.keys())
+      if (!c.Removed.contains(file) && !c.Written.contains(file))
+        EXPECT_EQ(after.value(file), before.value(file)) << file.toStdString();
   }
 }
 

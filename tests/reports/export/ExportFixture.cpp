@@ -28,6 +28,10 @@ ExportFixture::TEngine::~TEngine() { rpEngineEnd(); }
 ExportFixture::ExportFixture() {
   TrpGlobals& g = rpGlobals();
   g.ErrorBox = [this](const QString& text, const QString&) { messages.append(text); };
+  g.MessageBox = [this](const QString& text, const QString&, int) {
+    questions.append(text);
+    return answer;
+  };
   g.TextWidth = [](const QFont&, const QString& text) { return int(text.size()) * 10; };
   report.ShowProgress = false;
   dir.setAutoRemove(!qEnvironmentVariableIsSet("VIMEK_KEEP_EXPORTS"));

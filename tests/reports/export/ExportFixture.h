@@ -68,6 +68,10 @@ protected:
   QTemporaryDir dir;
   TrpReport report;
   QStringList messages;
+  // The engine's questions asked (whether earlier files may be replaced),
+  // each answered with `answer` (6 yes, 7 no).
+  QStringList questions;
+  int answer = 6;
 };
 
 // Whether the program is on the path.

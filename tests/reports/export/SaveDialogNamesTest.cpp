@@ -17,6 +17,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 // The preview's "Uložiť" and a print into a PDF file write the name the
 // user typed, with the type's extension where it lacks it, and ask before
@@ -81,14 +83,17 @@ void SaveAs(const QString& mask, const QString& typed, bool* stayed = nullptr) {
 // extension in another case, with another type's extension, with the
 // dotted date, with spaces and Slovak letters. The question names the file
 // written, asked only where it is there; "Nie" leaves every file as it was.
+// A metafile's further page there is named by the export's own question.
 TEST_F(SaveDialogNames, ThePreviewWritesTheNameTypedAndAsksForThatFile) {
   const struct {
     const char* mask;
     const char* typed;
     const char* written;
+    const char* further = nullptr; // the second page's file, which its own question names
   } cases[] = {
       {"*.pdf", "zoznam", "zoznam.pdf"},
       {"*.htm", "zoznam.html", "zoznam.html"},
+      {"*.emf", "zoznam", "zoznam.emf", "zoznam0002.emf"},
       {"*.csv", "data.txt", "data.txt.csv"},
       {"*.pdf", "Zoznam clenov 17.12.2026", "Zoznam clenov 17.12.2026.pdf"},
       {"*.rtf", "Zoznam členov Šaľa.RTF", "Zoznam členov Šaľa.RTF"},
@@ -131,17 +136,35 @@ TEST_F(SaveDialogNames, ThePreviewWritesTheNameTypedAndAsksForThatFile) {
           EXPECT_EQ(Held(name), held[name]) << name.toStdString();
       }
     }
-    // "Áno" replaces it, and it alone.
+    // "Áno" replaces it, and it alone; a further page of the export, there
+    // since the first round, only once the export's own question named it.
     const QStringList before = Files();
     QMap<QString, QByteArray> held;
     for (const QString& name : before)
       held[name] = Held(name);
+    const QString further = c.further ? QString::fromUtf8(c.further) : QString();
     questions.Queue(mrYes);
     SaveAs(QString::fromUtf8(c.mask), Path(QString::fromUtf8(c.typed)));
+    QString furtherQuestion;
+    if (!further.isEmpty()) {
+      ASSERT_TRUE(QFile::exists(Path(further))) << Files().join(SN(", ")).toStdString(); // the first round's
+      Lay({further});
+      held[further] = Held(further);
+      WhenModal<QMessageBox>([&furtherQuestion](QMessageBox* box) {
+        furtherQuestion = box->text();
+        box->button(QMessageBox::Yes)->click();
+      });
+    }
     QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
     EXPECT_NE(Held(written), held[written]) << "replaced";
+    if (!further.isEmpty()) {
+      EXPECT_TRUE(furtherQuestion.split(QLatin1Char('\n')).contains(SN("  ") + further))
+          << furtherQuestion.toStdString();
+      EXPECT_FALSE(furtherQuestion.contains(SN("  ") + written)) << "its save dialog asked";
+      EXPECT_NE(Held(further), held[further]) << "replaced once named";
+    }
     for (const QString& name : before)
-      if (name != written) EXPECT_EQ(Held(name), held[name]) << name.toStdString();
+      if (name != written && name != further) EXPECT_EQ(Held(name), held[name]) << name.toStdString();
   }
   EXPECT_TRUE(Held(SN("zoznam.pdf")).startsWith("%PDF"));
   EXPECT_TRUE(Held(SN("zostava.rpp")).size() > 24);
