@@ -8,6 +8,7 @@
 // exports them), on a Firebird server. Arguments name other sizes.
 #include "bench/support/BenchSides.h"
 #include "controls/IBEdit.h"
+#include "core/DateTime.h"
 #include "core/Exception.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -19,7 +20,6 @@
 #include "registers/members/fSImport.h"
 #include "schema/BaseScript.h"
 #include "schema/UpgradePackage.h"
-#include "core/DateTime.h"
 #include "util/RtStrUtils.h"
 #include "util/UxStrUtils.h"
 #include <QtCore/QDir>
@@ -180,28 +180,29 @@ double InsertBare(TIBDatabase& db, const QString& file) {
   for (source.First(); !source.Eof(); source.Next()) {
     const QString name = source.FieldByName(QStringLiteral("MENO")).AsString();
     const int joined = source.FieldByName(QStringLiteral("CLEN_OD_R")).AsInteger();
-    InsertMember(query, {
-                            {QStringLiteral("TITUL"), WordByIndex(3, name, blank)},
-                            {QStringLiteral("MENO"), WordByIndex(2, name, blank)},
-                            {QStringLiteral("PRIEZVISKO"), WordByIndex(1, name, blank)},
-                            {QStringLiteral("ULICA"), source.FieldByName(QStringLiteral("ULICA")).AsString()},
-                            {QStringLiteral("MESTO"), source.FieldByName(QStringLiteral("MESTO")).AsString()},
-                            {QStringLiteral("PSC"), RemoveCharsOfSet(source.FieldByName(QStringLiteral("PSC")).AsString(), u" ")},
-                            {QStringLiteral("DATUM_NARODENIA"),
-                             DateTime::ToDate(source.FieldByName(QStringLiteral("DAT_NAR")).AsDateTime())},
-                            {QStringLiteral("CISLO_LEGITIMACIE"), source.FieldByName(QStringLiteral("CLCIS")).AsString()},
-                            {QStringLiteral("VSTUP_JUX"), joined},
-                            {QStringLiteral("VSTUP_ZO"), joined},
-                            {QStringLiteral("SKOLENIE_USKUTOCNENE"), 0},
-                            {QStringLiteral("SKOLENIE_DATUM"), QVariant()},
-                            {QStringLiteral("BRIGADA_VYZADOVAT"),
-                             source.FieldByName(QStringLiteral("BRIGPOV")).AsBoolean() ? 1 : 0},
-                            {QStringLiteral("PRACOVNE_ZARADENIE"), QVariant()},
-                            {QStringLiteral("POVOLANIE"), source.FieldByName(QStringLiteral("PROFESIA")).AsString()},
-                            {QStringLiteral("TELEFON"), source.FieldByName(QStringLiteral("TELEFON")).AsString()},
-                            {QStringLiteral("POZNAMKA"), source.FieldByName(QStringLiteral("POZNAMKA")).AsString()},
-                            {QStringLiteral("CLEN_OBO"), source.FieldByName(QStringLiteral("OBVOD")).AsInteger()},
-                        });
+    InsertMember(
+        query,
+        {
+            {QStringLiteral("TITUL"), WordByIndex(3, name, blank)},
+            {QStringLiteral("MENO"), WordByIndex(2, name, blank)},
+            {QStringLiteral("PRIEZVISKO"), WordByIndex(1, name, blank)},
+            {QStringLiteral("ULICA"), source.FieldByName(QStringLiteral("ULICA")).AsString()},
+            {QStringLiteral("MESTO"), source.FieldByName(QStringLiteral("MESTO")).AsString()},
+            {QStringLiteral("PSC"), RemoveCharsOfSet(source.FieldByName(QStringLiteral("PSC")).AsString(), u" ")},
+            {QStringLiteral("DATUM_NARODENIA"),
+             DateTime::ToDate(source.FieldByName(QStringLiteral("DAT_NAR")).AsDateTime())},
+            {QStringLiteral("CISLO_LEGITIMACIE"), source.FieldByName(QStringLiteral("CLCIS")).AsString()},
+            {QStringLiteral("VSTUP_JUX"), joined},
+            {QStringLiteral("VSTUP_ZO"), joined},
+            {QStringLiteral("SKOLENIE_USKUTOCNENE"), 0},
+            {QStringLiteral("SKOLENIE_DATUM"), QVariant()},
+            {QStringLiteral("BRIGADA_VYZADOVAT"), source.FieldByName(QStringLiteral("BRIGPOV")).AsBoolean() ? 1 : 0},
+            {QStringLiteral("PRACOVNE_ZARADENIE"), QVariant()},
+            {QStringLiteral("POVOLANIE"), source.FieldByName(QStringLiteral("PROFESIA")).AsString()},
+            {QStringLiteral("TELEFON"), source.FieldByName(QStringLiteral("TELEFON")).AsString()},
+            {QStringLiteral("POZNAMKA"), source.FieldByName(QStringLiteral("POZNAMKA")).AsString()},
+            {QStringLiteral("CLEN_OBO"), source.FieldByName(QStringLiteral("OBVOD")).AsInteger()},
+        });
   }
   transaction.Commit();
   source.Close();
@@ -225,8 +226,8 @@ int RunChild(const QStringList& arguments) {
   SetMainDatabase(&db);
   ProgramSettings.Rok = 2026;
   const double cpuBefore = OwnCpuMs();
-  const double ms = arguments[0] == QLatin1String("import") ? ImportThroughTheDialog(db, arguments[2])
-                                                            : InsertBare(db, arguments[2]);
+  const double ms =
+      arguments[0] == QLatin1String("import") ? ImportThroughTheDialog(db, arguments[2]) : InsertBare(db, arguments[2]);
   const double cpu = OwnCpuMs() - cpuBefore;
   if (MemberCount(db) != arguments[3].toLongLong()) throw Exception(QStringLiteral("members missing"));
   SetMainDatabase(nullptr);

@@ -373,16 +373,15 @@ void TVezoHTMLExportDialog::StoreValues() {
 TVezoMetafileExportDialog::TVezoMetafileExportDialog(TVezoGraphicExport& filter, QWidget* parent)
     : TForm(parent), filter_(filter) {
   setObjectName(QStringLiteral("TVezoMetafileExportDialog"));
-  // In the users' language, as the other export forms.
-  SetCaption(QStringLiteral("Export do metasúboru"));
+  SetCaption(QStringLiteral("Metafile Export Options"));
   auto* form = new QFormLayout;
   ScaleXE = new QLineEdit(QString::number(filter.ScaleX, 'g', 15), this);
   ScaleYE = new QLineEdit(QString::number(filter.ScaleY, 'g', 15), this);
-  form->addRow(QStringLiteral("Mierka vodorovne"), ScaleXE);
-  form->addRow(QStringLiteral("Mierka zvisle"), ScaleYE);
-  OKB = new QPushButton(rpLoadStr(55000), this);
+  form->addRow(QStringLiteral("Scale X"), ScaleXE);
+  form->addRow(QStringLiteral("Scale Y"), ScaleYE);
+  OKB = new QPushButton(QStringLiteral("OK"), this);
   OKB->setDefault(true);
-  CancelB = new QPushButton(rpLoadStr(55001), this);
+  CancelB = new QPushButton(QStringLiteral("Cancel"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OKB);

@@ -22,16 +22,16 @@ protected:
     VIMEK_REQUIRE_SERVER(found);
     server = *found;
     static int made = 0;
-    name = server.DatabaseNamed(
-        QStringLiteral("slowlink-%1-%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
+    name =
+        server.DatabaseNamed(QStringLiteral("slowlink-%1-%2.fdb").arg(QCoreApplication::applicationPid()).arg(++made));
     Login(admin, name);
     admin.CreateDatabase();
     relay = std::make_unique<TTcpRelay>(server.Server.section(QLatin1Char('/'), 1).toInt());
     ASSERT_NE(relay->Port(), 0);
     Login(workstation, QString(name).replace(server.Server, QStringLiteral("127.0.0.1/%1").arg(relay->Port())));
     workstation.Open();
-    previous = SetServerWaitShown([this](const QString&, TServerWaitStage stage,
-                                         const std::function<bool()>& answering, const std::function<bool()>& over) {
+    previous = SetServerWaitShown([this](const QString&, TServerWaitStage stage, const std::function<bool()>& answering,
+                                         const std::function<bool()>& over) {
       Wait wait{stage, false};
       const QDeadlineTimer bound(kEventBoundMs);
       while (!over() && !bound.hasExpired()) {

@@ -42,12 +42,12 @@ protected:
     workstation.Open();
     previousWait = SetServerWaitShown(
         [this](const QString&, TServerWaitStage, const std::function<bool()>&, const std::function<bool()>& over) {
-      ++waitsShown;
-      const QDeadlineTimer bound(kEventBoundMs);
-      while (!over() && !bound.hasExpired())
-        QThread::msleep(5);
-      return false;
-    });
+          ++waitsShown;
+          const QDeadlineTimer bound(kEventBoundMs);
+          while (!over() && !bound.hasExpired())
+            QThread::msleep(5);
+          return false;
+        });
   }
   void TearDown() override {
     SetServerWaitShown(previousWait);
@@ -80,9 +80,7 @@ protected:
     other.Open();
     return DeleteAbandonedRows(other);
   }
-  int Rows() {
-    return SelectRows(admin, QStringLiteral("select count(*) from t_open_rows")).value(0).value(0).toInt();
-  }
+  int Rows() { return SelectRows(admin, QStringLiteral("select count(*) from t_open_rows")).value(0).value(0).toInt(); }
   // The user does nothing: the program's events run until `happened`, within the bound.
   static bool Idle(const std::function<bool()>& happened) { return QTest::qWaitFor(happened, kEventBoundMs); }
   bool MadeAgain(qint64 lostId) const { return !workstation.Lost() && workstation.AttachmentId() != lostId; }

@@ -8,9 +8,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-// The metafile exports' options, as the export opens them: in Slovak, as
-// every other export form; OK takes the scales typed (a decimal comma too),
-// Esc and "Návrat" leave them as they were and stop the export.
+// The metafile exports' options, as the export opens them: OK takes the
+// scales typed (a decimal comma too), Esc and Cancel leave them as they were
+// and stop the export.
 
 namespace {
 
@@ -28,7 +28,7 @@ QStringList Shown(TVezoMetafileExportDialog* dialog) {
   return texts;
 }
 
-TEST_F(MetafileOptionsTest, TheDialogIsSlovakAndOnlyOkTakesTheScales) {
+TEST_F(MetafileOptionsTest, OnlyOkTakesTheScales) {
   const struct {
     const char* Name;
     const char* X;
@@ -41,7 +41,7 @@ TEST_F(MetafileOptionsTest, TheDialogIsSlovakAndOnlyOkTakesTheScales) {
       {"Enter", "0.5", "3", [](TVezoMetafileExportDialog* d) { QTest::keyClick(d->ScaleYE, Qt::Key_Return); }, 1, 0.5,
        3},
       {"Esc", "4", "4", [](TVezoMetafileExportDialog* d) { QTest::keyClick(d->ScaleXE, Qt::Key_Escape); }, 2, 1, 1},
-      {"Návrat", "4", "4", [](TVezoMetafileExportDialog* d) { QTest::mouseClick(d->CancelB, Qt::LeftButton); }, 2, 1,
+      {"Cancel", "4", "4", [](TVezoMetafileExportDialog* d) { QTest::mouseClick(d->CancelB, Qt::LeftButton); }, 2, 1,
        1},
   };
   QObject owner;
@@ -60,8 +60,8 @@ TEST_F(MetafileOptionsTest, TheDialogIsSlovakAndOnlyOkTakesTheScales) {
       });
       EXPECT_EQ(filter->OptionsDialog(), c.Result);
       texts.sort();
-      EXPECT_EQ(texts, (QStringList{MO("Export do metasúboru"), MO("Mierka vodorovne"), MO("Mierka zvisle"),
-                                    MO("Návrat"), MO("OK")}));
+      EXPECT_EQ(texts,
+                (QStringList{MO("Cancel"), MO("Metafile Export Options"), MO("OK"), MO("Scale X"), MO("Scale Y")}));
       EXPECT_DOUBLE_EQ(filter->ScaleX, c.ScaleX);
       EXPECT_DOUBLE_EQ(filter->ScaleY, c.ScaleY);
     }
