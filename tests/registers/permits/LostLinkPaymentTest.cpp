@@ -2,8 +2,9 @@
 // server breaks. The connection made again at the next action holds the
 // payment's row again before anything else, so another workstation's start
 // leaves it and the payment saves with its items; where that start came
-// while the link was down, the dialog says what went, keeps what was typed
-// and saves the payment anew. A workstation cut off with its link dead (a
+// while the link was down, the dialog says what went, writes the items
+// again as their entry writes them, keeps what was typed and saves the
+// payment anew. A workstation cut off with its link dead (a
 // power cut) finds nothing of its half-typed payment after its next start.
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -159,6 +160,22 @@ protected:
     other.Close();
     return deleted;
   }
+  // The link cut, and another workstation's start once the server has let
+  // the cut attachment go, and the row's mark with it; answers the rows it deleted.
+  int CutAndStartOther() const {
+    relay_->Cut();
+    const QDeadlineTimer bound(kEventBoundMs);
+    int deleted = 0;
+    while (deleted == 0 && !bound.hasExpired())
+      deleted = OtherStart();
+    return deleted;
+  }
+  void ExecAtOther(const QString& sql) const {
+    TIBDatabase other;
+    Login(other, name_);
+    other.Open();
+    ExecCommitted(other, sql);
+  }
   QString CountsAtOther() const {
     TIBDatabase other;
     Login(other, name_);
@@ -180,6 +197,25 @@ struct TLostLinkCase {
   QString saved;
 };
 
+const QString kLost = QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+
+// Each item of today's payment with its cash row and stock issue, as the
+// server reads them: price-list item, price, levy, extra text; the cash row's
+// income, document kind, member; the stock issue's price-list item, amount,
+// price, member.
+const QString kPaymentRows = QStringLiteral(
+    "select i.c_ceniny,i.cena,i.odvod_jux,i.doplnkovy_udaj,k.prijem,k.druh_dokladu,k.c_clenov,"
+    "s.c_ceniny,s.mnozstvo,s.cena,s.c_clenov from e_povolenky p join e_povolenky2 i on i.e_povolenky=p.jedin "
+    "left join e_pokladna k on k.e_povolenky2=i.jedin left join e_ceniny s on s.e_povolenky2=i.jedin "
+    "where p.datum=current_date order by i.c_ceniny");
+const QString kFeeRows = QStringLiteral("10/15/3//15/PPD/40/10/-1/15/40");
+const QString kPermitRows = QStringLiteral("13/40/10/P-1/40/PPD/40/13/-1/40/40");
+// The payment's total beside its items' prices and its cash rows' income, as the server sums them.
+const QString kPaymentSums =
+    QStringLiteral("select p.spolu,(select sum(i.cena) from e_povolenky2 i where i.e_povolenky=p.jedin),"
+                   "(select sum(k.prijem) from e_pokladna k join e_povolenky2 i on k.e_povolenky2=i.jedin "
+                   "where i.e_povolenky=p.jedin) from e_povolenky p where p.datum=current_date");
+
 class LostLinkPaymentCases : public LostLinkPaymentTest, public ::testing::WithParamInterface<TLostLinkCase> {};
 
 // The link cut with the payment's two items entered (a Wi-Fi that drops for
@@ -190,17 +226,13 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
   int keptByOther = -1, deletedByOther = -1;
   QString countsWhileOpen, memberKept;
   EnterPaymentWithTwoItems(script, [&](TfrmEPovolenkyPridaj& d) {
-    relay_->Cut();
     if (c.otherStartsWhileCut) {
-      // The server lets the cut attachment go by itself, and with it the row's mark.
-      const QDeadlineTimer bound(kEventBoundMs);
-      deletedByOther = 0;
-      while (deletedByOther == 0 && !bound.hasExpired())
-        deletedByOther = OtherStart();
+      deletedByOther = CutAndStartOther();
       Press(d, Qt::Key_F12); // finds the connection lost
-      Press(d, Qt::Key_F12); // made again: finds the row gone
+      Press(d, Qt::Key_F12); // made again: finds the row gone, writes the items again
       memberKept = d.eDBClen->GetKeyValue().toString();
     } else {
+      relay_->Cut();
       QTest::keyClick(d.items->grid, Qt::Key_R); // finds the connection lost
       QTest::keyClick(d.items->grid, Qt::Key_R); // made again
       keptByOther = OtherStart();
@@ -214,6 +246,7 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
   ASSERT_EQ(told.size(), c.told.size()) << told.join(QStringLiteral("\n---\n")).toStdString();
   for (qsizetype i = 0; i < told.size(); ++i)
     EXPECT_TRUE(told[i].startsWith(c.told[i])) << told[i].toStdString();
+  EXPECT_FALSE(told.join(QLatin1Char('\n')).contains(TDialogPattern::ChildRowsRefusedHeading));
   if (c.otherStartsWhileCut) {
     EXPECT_EQ(deletedByOther, 1);
     EXPECT_EQ(memberKept, QStringLiteral("40")) << "what was typed stays";
@@ -230,17 +263,53 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
             QStringList(QStringLiteral("0")))
       << "no cash row of the payment is left without its date and member; today " << today.toStdString();
   EXPECT_EQ(Counts(*db).section(QStringLiteral(", "), 0, 0), QStringLiteral("e_povolenky 1"));
+  // Written again or kept, the items carry what a new entry of them writes.
+  EXPECT_EQ(Rows(kPaymentRows), QStringList({kFeeRows, kPermitRows}));
+  EXPECT_EQ(Rows(kPaymentSums), QStringList(QStringLiteral("55/55/55")));
+  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"))
+      << "nothing written twice";
 }
 
-const QString kLost = QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+// Another workstation starts while the link is down and then deletes the
+// permit's price-list item, which the items' rows no longer hold: the fee is
+// written again, the permit is named as refused, and OK saves the payment
+// with the fee alone.
+TEST_F(LostLinkPaymentTest, AnItemNoLongerOfferedIsNamedAndTheRestSaves) {
+  Open();
+  int deletedByOther = -1;
+  EnterPaymentWithTwoItems(script, [&](TfrmEPovolenkyPridaj& d) {
+    deletedByOther = CutAndStartOther();
+    ExecAtOther(QStringLiteral("delete from c_ceniny where jedin=13"));
+    Press(d, Qt::Key_F12); // finds the connection lost
+    Press(d, Qt::Key_F12); // made again: the fee written again, the permit refused
+    Press(d, Qt::Key_F12);
+  });
+  Key(Qt::Key_P);
+
+  EXPECT_EQ(deletedByOther, 1);
+  const QStringList told = Messages();
+  ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral("\n---\n")).toStdString();
+  EXPECT_TRUE(told[0].startsWith(kLost)) << told[0].toStdString();
+  const QStringList renewed = told[1].split(QLatin1Char('\n'));
+  ASSERT_EQ(renewed.size(), 4) << told[1].toStdString();
+  EXPECT_EQ(renewed[0], TDialogPattern::RenewedWithChildRowsMessage);
+  EXPECT_EQ(renewed[2], TDialogPattern::ChildRowsRefusedHeading);
+  EXPECT_TRUE(renewed[3].contains(QStringLiteral("Povolenka kapor")) && renewed[3].contains(QStringLiteral("P-1")) &&
+              renewed[3].endsWith(QStringLiteral("údaj „Platba“ už nie je na výber, medzitým ho niekto vymazal alebo "
+                                                 "zmenil.")))
+      << renewed[3].toStdString();
+  EXPECT_EQ(Rows(kPaymentRows), QStringList(kFeeRows));
+  EXPECT_EQ(Rows(kPaymentSums), QStringList(QStringLiteral("15/15/15")));
+  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 1, e_ceniny 1, e_pokladna 1"));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LostLinkPaymentCases,
     ::testing::Values(TLostLinkCase{"the connection made again before another workstation starts", false,
                                     QStringList{kLost}, QStringLiteral("40/55/2")},
                       TLostLinkCase{"another workstation starts while the link is down", true,
-                                    QStringList{kLost, TDialogPattern::RenewedPlaceholderMessage.left(60)},
-                                    QStringLiteral("40/0/0")}),
+                                    QStringList{kLost, TDialogPattern::RenewedWithChildRowsMessage},
+                                    QStringLiteral("40/55/2")}),
     [](const auto& info) { return info.param.otherStartsWhileCut ? std::string("OtherStartWhileCut") : "MadeAgain"; });
 
 // A member being added when the link is cut: the connection made again by
