@@ -12,6 +12,9 @@
 #include "db/IBServices.h"
 #include "db/UnitOfWork.h"
 #include "forms/AbandonedRows.h"
+#include "registers/accounting/AccountingForms.h"
+#include "registers/accounting/fEFakturyPolozkyPridaj.h"
+#include "registers/accounting/fEFakturyPridaj.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/members/MembersForms.h"
@@ -29,6 +32,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 namespace {
@@ -311,6 +315,72 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringList{kLost, TDialogPattern::RenewedWithChildRowsMessage},
                                     QStringLiteral("40/55/2")}),
     [](const auto& info) { return info.param.otherStartsWhileCut ? std::string("OtherStartWhileCut") : "MadeAgain"; });
+
+// An issued invoice being added when the link is cut and another
+// workstation starts meanwhile: its items are written again with the figures
+// they were entered with (the VAT of 99,99 at 20 % is 20,00, not 3 x 6,67),
+// and OK saves the invoice with the totals the database sums from them.
+TEST_F(LostLinkPaymentTest, AnInvoiceWritesItsItemsAgainWithTheirFigures) {
+  RegisterAccountingForms();
+  Sql("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) values (32,2026,'FV','Faktúry vystavené',11)");
+  Sql("insert into c_partneri (jedin,nazov,mesto,ulica,psc,ico,nazov_uplny) values "
+      "(50,'Firma s.r.o.','Košice','Hlavná 1','04001','12345678','Firma s.r.o., Košice')");
+  const auto restore = qScopeGuard([kept = Organizacia] { Organizacia = kept; });
+  Organizacia.Nazov = QStringLiteral("MO SRZ Poprad");
+  Organizacia.Mesto = QStringLiteral("Poprad");
+  const QString items = QStringLiteral(
+      "select nazov,mnozstvo,mj,mj_zaklad,mj_dph,sadzba_dph,zaklad,dph from e_faktury_polozky order by nazov");
+  const auto enterItem = [](const QString& name, const QString& price, const QString& quantity, int key) {
+    return [=](TForm& f) {
+      MakeActive(f);
+      auto& d = dynamic_cast<TfrmEFakturyPolozkyPridaj&>(f);
+      TypeInto(d.eDBNazov, name);
+      TypeInto(d.eDBMJ, QStringLiteral("ks"));
+      TypeInto(d.eDBSadzbaDPH, QStringLiteral("20"));
+      TypeInto(d.eDBMJZaklad, price);
+      TypeInto(d.eDBMnozstvo, quantity);
+      Press(f, key);
+    };
+  };
+  TfrmEFakturyPridaj invoice(nullptr, 11, 19);
+  invoice.dlg.Rok = 2026;
+  invoice.dlg.ClearForPass();
+  invoice.SetTag(int(TDialogMode::Add));
+  QStringList entered;
+  int deletedByOther = -1;
+  script.Then([&](TForm& f) {
+    MakeActive(f);
+    invoice.items->Add();
+    MakeActive(f);
+    ChooseKey(*invoice.eDBPartneri, 50);
+    invoice.ProposeDueDate();
+    TypeInto(invoice.eDBVariabilnySymbol, QStringLiteral("2026001"));
+    TypeInto(invoice.eDBKonstatnySymbol, QStringLiteral("0308"));
+    TypeInto(invoice.eDBFormaUhrady, QStringLiteral("prevodom"));
+    entered = Rows(items);
+    deletedByOther = CutAndStartOther();
+    QTest::keyClick(invoice.items->grid, Qt::Key_R); // finds the connection lost
+    QTest::keyClick(invoice.items->grid, Qt::Key_R); // made again: finds the row gone
+    Press(f, Qt::Key_F12);                           // writes the items again and says so
+    Press(f, Qt::Key_F12);
+    if (!f.isVisible()) return;
+    ADD_FAILURE() << "the invoice stayed open: " << Messages().join(QLatin1Char('|')).toStdString();
+    f.SetModalResult(mrCancel);
+  });
+  script.Then(enterItem(QStringLiteral("Povolenka"), QStringLiteral("100"), QStringLiteral("2,5"), Qt::Key_F11));
+  script.Then(enterItem(QStringLiteral("Známka"), QStringLiteral("33,33"), QStringLiteral("3"), Qt::Key_F12));
+  EXPECT_EQ(invoice.ShowModal(), mrOk);
+
+  EXPECT_EQ(deletedByOther, 1);
+  const QStringList told = Messages();
+  ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral("\n---\n")).toStdString();
+  EXPECT_TRUE(told[0].startsWith(kLost)) << told[0].toStdString();
+  EXPECT_EQ(told[1], TDialogPattern::RenewedWithChildRowsMessage);
+  ASSERT_EQ(entered.size(), 2);
+  EXPECT_EQ(Rows(items), entered);
+  EXPECT_EQ(Rows(QStringLiteral("select spolu_zaklad,spolu_dph,spolu,odb_jedin from e_faktury")),
+            QStringList(QStringLiteral("349.99/70/419.99/50")));
+}
 
 // A member being added when the link is cut: the connection made again by
 // the program's next action (before the other workstation starts) holds the
