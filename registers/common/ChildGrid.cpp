@@ -1,5 +1,6 @@
 #include "registers/common/ChildGrid.h"
 #include "controls/DbGridQPL.h"
+#include "core/DataSet.h"
 #include "core/ui/EventBoundary.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -13,20 +14,27 @@
 #include "registers/common/MarkedRows.h"
 #include "registers/common/PatternKeys.h"
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QSet>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 
 TIBTransaction& TDialogChildOwner::ChildTransaction() const { return *dialog_.dlg.ibt1; }
 int TDialogChildOwner::ChildOwnerKey() const { return dialog_.Jedin; }
 quint16 TDialogChildOwner::ChildYear() const { return dialog_.dlg.Rok; }
+void TDialogChildOwner::KeepTyped(TTypedChildRows& rows) { dialog_.dlg.KeepTypedChildRows(rows); }
 
 TChildGrid::TChildGrid(TChildGridOwner& owner, QString table, TListStatement statement,
                        std::function<std::unique_ptr<TForm>()> createDialog,
                        std::function<void(TForm&, int)> tieToOwner)
     : owner_(owner), table_(std::move(table)), statement_(std::move(statement)), createDialog_(std::move(createDialog)),
-      tieToOwner_(std::move(tieToOwner)) {}
+      tieToOwner_(std::move(tieToOwner)) {
+  owner_.KeepTyped(*this);
+}
 
 TChildGrid::~TChildGrid() {
   // The owner's widgets may outlive this object, and the focus moves while
@@ -106,6 +114,7 @@ void TChildGrid::Refresh() {
         if (BindParams) BindParams(*query);
         query->Open();
         if (AfterOpen) AfterOpen();
+        ForgetUnlisted();
         if (kept != 0) query->Locate(QStringLiteral("jedin"), kept);
       },
       HandleDatabaseError, TWorkEnd::KeepOpen);
@@ -119,7 +128,9 @@ void TChildGrid::Add() {
   std::unique_ptr<TForm> dialog = createDialog_();
   TDialogPattern* pattern = TDialogPattern::Of(dialog.get());
   pattern->Rok = owner_.ChildYear();
-  const int result = RunAddPasses(*dialog, [&] { tieToOwner_(*dialog, ownerKey); });
+  pattern->KeepsWrittenRow = true;
+  const int result = RunAddPasses(
+      *dialog, [&] { tieToOwner_(*dialog, ownerKey); }, [&] { KeepWritten(*pattern); });
   grid->DisplayGrid();
   if (result == mrOk) query->Locate(QStringLiteral("jedin"), pattern->Jedin());
 }
@@ -128,10 +139,75 @@ void TChildGrid::Edit() {
   if (!query->Active() || query->IsEmpty() || owner_.childDialogRunning) return;
   QScopedValueRollback<bool> running(owner_.childDialogRunning, true);
   std::unique_ptr<TForm> dialog = createDialog_();
-  TDialogPattern::Of(dialog.get())->Rok = owner_.ChildYear();
+  TDialogPattern* pattern = TDialogPattern::Of(dialog.get());
+  pattern->Rok = owner_.ChildYear();
+  pattern->KeepsWrittenRow = true;
   const int ownerKey = owner_.ChildOwnerKey();
-  RunEditPasses(*dialog, *query, [&] { tieToOwner_(*dialog, ownerKey); });
+  RunEditPasses(
+      *dialog, *query, [&] { tieToOwner_(*dialog, ownerKey); }, [&] { KeepWritten(*pattern); });
   grid->DisplayGrid();
+}
+
+void TChildGrid::KeepWritten(TDialogPattern& pattern) {
+  if (std::unique_ptr<TDataSet> row = pattern.TakeWrittenRow())
+    typed_[pattern.Jedin()] = TTypedRow{std::move(row), TypedText(pattern)};
+}
+
+void TChildGrid::ForgetUnlisted() {
+  QSet<int> listed;
+  const int key = query->FieldByName(QStringLiteral("JEDIN")).Index();
+  for (int row = 0; row < query->RecordCount(); ++row)
+    listed.insert(query->ValueAt(row, key).toInt());
+  std::erase_if(typed_, [&listed](const auto& kept) { return !listed.contains(kept.first); });
+}
+
+void TChildGrid::ForgetTyped() {
+  typed_.clear();
+  setAside_.clear();
+}
+
+void TChildGrid::SetTypedAside() {
+  // A second loss before the save sets aside what the first one wrote again, too.
+  for (auto& [key, typed] : typed_)
+    setAside_.push_back(std::move(typed));
+  typed_.clear();
+}
+
+QStringList TChildGrid::WriteTypedAgain() {
+  QStringList refused;
+  if (setAside_.empty()) return refused;
+  const std::vector<TTypedRow> rows = std::exchange(setAside_, {});
+  const int ownerKey = owner_.ChildOwnerKey();
+  std::unique_ptr<TForm> dialog = createDialog_();
+  TDialogPattern& pattern = *TDialogPattern::Of(dialog.get());
+  pattern.Rok = owner_.ChildYear();
+  pattern.KeepsWrittenRow = true;
+  for (const TTypedRow& typed : rows) {
+    tieToOwner_(*dialog, ownerKey);
+    QString refusal;
+    if (pattern.WriteAgain(*typed.Row, refusal) != 0)
+      KeepWritten(pattern);
+    else
+      refused.append(typed.Text + QStringLiteral(": ") + refusal);
+  }
+  return refused;
+}
+
+QString TChildGrid::TypedText(const TDialogPattern& pattern) {
+  QStringList texts;
+  for (const TDialogField& field : pattern.Fields()) {
+    const QWidget* control = field.Control();
+    if (!control || !control->isVisibleTo(&pattern.Form())) continue;
+    QString text;
+    if (const auto* line = qobject_cast<const QLineEdit*>(control))
+      text = line->text();
+    else if (const auto* combo = qobject_cast<const QComboBox*>(control))
+      text = combo->currentText();
+    else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+      text = plain->toPlainText();
+    if (!text.trimmed().isEmpty()) texts.append(text.trimmed());
+  }
+  return texts.join(QStringLiteral(", "));
 }
 
 void TChildGrid::Delete() {

@@ -1,15 +1,19 @@
 #pragma once
+#include "registers/common/DialogPattern.h"
 #include "registers/common/ListStatement.h"
 #include <QtCore/QMetaObject>
 #include <QtCore/QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
 class QStatusBar;
 class QWidget;
+class TDataSet;
 class TDbGridQPL;
 class TDialogForm;
 class TForm;
@@ -27,6 +31,9 @@ public:
   virtual TIBTransaction& ChildTransaction() const = 0;
   virtual int ChildOwnerKey() const = 0;
   virtual quint16 ChildYear() const = 0;
+  // Where a child grid keeps what was typed in its rows; an owner whose row
+  // cannot be made again keeps nothing.
+  virtual void KeepTyped(TTypedChildRows&) {}
 
   bool childDialogRunning = false;
 };
@@ -39,6 +46,7 @@ public:
   TIBTransaction& ChildTransaction() const override;
   int ChildOwnerKey() const override;
   quint16 ChildYear() const override;
+  void KeepTyped(TTypedChildRows& rows) override;
 
 private:
   TDialogForm& dialog_;
@@ -58,11 +66,15 @@ private:
 // child's key as JEDIN, and renders the grid's order. `createDialog` makes the child
 // dialog (a `TDialogForm`) and `tieToOwner` hands it the owner's key before
 // every pass. The register adds its columns to `grid` after `Build`.
-class TChildGrid {
+//
+// Each row the child dialog saves is kept as it wrote it, for as long as the
+// grid lists it, and written again through that dialog when the owner's row
+// went with it (TTypedChildRows).
+class TChildGrid : public TTypedChildRows {
 public:
   TChildGrid(TChildGridOwner& owner, QString table, TListStatement statement,
              std::function<std::unique_ptr<TForm>()> createDialog, std::function<void(TForm&, int)> tieToOwner);
-  ~TChildGrid();
+  ~TChildGrid() override;
   TChildGrid(const TChildGrid&) = delete;
   TChildGrid& operator=(const TChildGrid&) = delete;
 
@@ -97,8 +109,18 @@ public:
   QList<int> Doomed() const;
   void KeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
+  void ForgetTyped() override;
+  void SetTypedAside() override;
+  QStringList WriteTypedAgain() override;
+
 private:
   void Entered();
+  // After each pass of a child dialog: the row it saved, as it wrote it.
+  void KeepWritten(TDialogPattern& pattern);
+  // The kept rows the refreshed list no longer holds (deleted) are let go.
+  void ForgetUnlisted();
+  // What a kept row was, as its child dialog shows it, for the user.
+  static QString TypedText(const TDialogPattern& pattern);
 
   TChildGridOwner& owner_;
   QString table_;
@@ -106,4 +128,12 @@ private:
   std::function<std::unique_ptr<TForm>()> createDialog_;
   std::function<void(TForm&, int)> tieToOwner_;
   QMetaObject::Connection enterWatch_;
+  // A row as its child dialog wrote it, and what the dialog showed of it then.
+  struct TTypedRow {
+    std::unique_ptr<TDataSet> Row;
+    QString Text;
+  };
+  // By key, in the order they were entered.
+  std::map<int, TTypedRow> typed_;
+  std::vector<TTypedRow> setAside_;
 };

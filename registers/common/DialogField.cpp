@@ -68,10 +68,13 @@ void Show(QWidget* control, const QVariant& value) {
   if (auto* edit = qobject_cast<TIBEdit*>(control)) {
     edit->setText(value.toString());
   } else if (auto* combo = qobject_cast<TIBComboBox*>(control)) {
-    if (empty)
+    if (empty) {
       combo->ClearValue();
-    else
-      combo->FindIt(value);
+      return;
+    }
+    combo->FindIt(value);
+    // A text of its own needs no row to offer it: the rows that held it may be gone.
+    if (HoldsOwnText(*combo) && combo->currentText() != value.toString()) combo->setEditText(value.toString());
   } else if (auto* number = qobject_cast<TIBCurrencyEdit*>(control)) {
     if (empty)
       number->clear();

@@ -4,9 +4,11 @@
 #include "controls/IBEdit.h"
 #include "controls/QPLBtn.h"
 #include "controls/UxPlacemnt.h"
+#include "core/DataSet.h"
 #include "core/ui/EventBoundary.h"
 #include "core/ui/Form.h"
 #include "db/DatabaseErrorCause.h"
+#include "db/DatabaseErrorMessage.h"
 #include "db/IBError.h"
 #include "db/IBQuery.h"
 #include "db/IBTransaction.h"
@@ -21,9 +23,11 @@
 #include "registers/common/DialogInputs.h"
 #include "registers/common/PatternKeys.h"
 #include "registers/common/RegisterControls.h"
+#include "util/UxMemDS.h"
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -53,6 +57,15 @@ const QString TDialogPattern::RenewedPlaceholderMessage = QStringLiteral(
     "tomto okne pridávate, aj so všetkým, čo bolo pod ním zapísané. Údaje zadané v okne zostali a záznam je založený "
     "znova, nič z neho ešte nie je zapísané: skontrolujte ich, doplňte, čo chýba (napríklad položky), a zapíšte ho "
     "znova.");
+
+const QString TDialogPattern::RenewedWithChildRowsMessage = QStringLiteral(
+    "Spojenie s databázovým serverom sa prerušilo a medzitým iný počítač pri svojom spustení vymazal záznam, ktorý v "
+    "tomto okne pridávate, aj so všetkým, čo bolo pod ním zapísané. Záznam je založený znova, údaje zadané v okne "
+    "zostali a položky, ktoré ste pod ním zadali, sú zapísané znova, tak ako by ste ich zadali teraz. Samotný záznam "
+    "ešte zapísaný nie je: skontrolujte ho a zapíšte ho znova.");
+
+const QString TDialogPattern::ChildRowsRefusedHeading =
+    QStringLiteral("Tieto položky sa znova zapísať nepodarilo, zadajte ich, prosím, ešte raz:");
 
 TDialogPattern::TDialogPattern(TForm& form, int& jedin) : QObject(&form), form_(form), jedin_(jedin) {
   setObjectName(kPatternName);
@@ -288,6 +301,9 @@ void TDialogPattern::FormShow() {
   saved_ = false;
   placeholderMade_ = false;
   placeholderRenewed_ = false;
+  writtenRow_.reset();
+  for (TTypedChildRows* rows : typedChildRows_)
+    rows->ForgetTyped();
   if (Table.isEmpty()) {
     form_.SetCaption(EditCaption);
   } else if (Adding()) {
@@ -356,7 +372,12 @@ void TDialogPattern::RenewPlaceholderIfGone() {
     if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) throw;
     return; // not written again: the save finds the row gone and says so
   }
-  placeholderRenewed_ = placeholderRenewed_ || renewed;
+  if (!renewed) return;
+  // The rows under it went by the database's cascade: what was typed in
+  // them waits for the save that tells the user, which writes it again.
+  for (TTypedChildRows* rows : typedChildRows_)
+    rows->SetTypedAside();
+  placeholderRenewed_ = true;
 }
 
 void TDialogPattern::LoadRow() {
@@ -501,29 +522,11 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
         // unit's start made it again): the user sees first what went.
         renewed = std::exchange(placeholderRenewed_, false);
         if (renewed) return;
-        gone = !LockOwners();
-        if (gone) return;
-        if (loaded) {
-          const bool found = LockLoadedRow(changed);
-          if (found && !changed && RowsUnchanged) changed = !RowsUnchanged(*ib1);
-          gone = !found || changed; // either way nothing is written over
-          if (gone) return;
-        }
-        if (adding) key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
-        ib1->SetSQL(adding ? InsertStatement() : UpdateStatement());
-        ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
-        BindFields(*ib1, adding);
-        ib1->ExecSQL();
-        // The row was deleted meanwhile (by another workstation): nothing was
-        // written, and the user is told so instead of the save counting as done.
-        gone = !adding && ib1->RowsAffected() == 0;
-        if (gone) return;
-        WriteJoinedRows(key);
-        if (RowWritten) RowWritten(*ib1, key);
+        gone = !WriteRow(adding, loaded, key, changed);
       },
       HandleDatabaseError);
   if (renewed) {
-    TellPlaceholderRenewed();
+    TellPlaceholderRenewed(WriteChildRowsAgain());
     return;
   }
   if (!outcome || gone) {
@@ -540,11 +543,102 @@ void TDialogPattern::btnZapisClick(QObject* sender) {
   form_.SetModalResult(result);
 }
 
-void TDialogPattern::TellPlaceholderRenewed() {
-  // What was under the row went with it: the lists in the dialog show it.
+bool TDialogPattern::WriteRow(bool adding, bool loaded, int& key, bool& changed) {
+  if (!LockOwners()) return false;
+  if (loaded) {
+    const bool found = LockLoadedRow(changed);
+    if (found && !changed && RowsUnchanged) changed = !RowsUnchanged(*ib1);
+    if (!found || changed) return false; // either way nothing is written over
+  }
+  if (adding) key = TakeNextKey(*ib1, Table + QStringLiteral("_ID"));
+  ib1->SetSQL(adding ? InsertStatement() : UpdateStatement());
+  ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+  BindFields(*ib1, adding);
+  ib1->ExecSQL();
+  // The row was deleted meanwhile (by another workstation): nothing was
+  // written, and the user is told so instead of the save counting as done.
+  if (!adding && ib1->RowsAffected() == 0) return false;
+  WriteJoinedRows(key);
+  if (RowWritten) RowWritten(*ib1, key);
+  if (KeepsWrittenRow) {
+    // As an edit would load it, with what RowWritten derived from it.
+    ib1->SetSQL(LoadStatement());
+    ib1->ParamByName(QStringLiteral("JEDIN")).SetValue(key);
+    ib1->Open();
+    auto copy = std::make_unique<TUxMemoryData>();
+    const bool found = copy->LoadRowsFromDataSet(*ib1, 1, 0) == 1;
+    ib1->Close();
+    writtenRow_ = found ? std::move(copy) : nullptr;
+  }
+  return true;
+}
+
+std::unique_ptr<TDataSet> TDialogPattern::TakeWrittenRow() { return std::exchange(writtenRow_, nullptr); }
+
+int TDialogPattern::WriteAgain(const TDataSet& row, QString& refusal) {
+  SetMode(TDialogMode::Add);
+  jedin_ = 0;
+  ClearFields();
+  for (const TDialogField& field : fields_) {
+    if (!field.Loaded()) continue;
+    const TField& copied = row.FieldByName(field.Column());
+    field.Load(copied);
+    // A choice no longer offered (deleted meanwhile) would be written empty.
+    if (field.Control() && !Blank(copied.AsVariant()) && Blank(field.Value())) {
+      refusal =
+          QStringLiteral("údaj „%1“ už nie je na výber, medzitým ho niekto vymazal alebo zmenil.").arg(LabelOf(field));
+      return 0;
+    }
+  }
+  int key = 0;
+  bool written = false, changed = false;
+  const TWorkOutcome outcome = RunUnitOfWork(
+      *ibt1, [&] { written = WriteRow(true, false, key, changed); },
+      [&refusal](const std::exception& error) {
+        // Told with the others once all are tried, never one box each.
+        QStringList words;
+        for (const TDatabaseErrorNotice& notice : DatabaseErrorMessage(error).Notices)
+          words.append(notice.Text);
+        refusal = words.isEmpty() ? QString::fromUtf8(error.what()) : words.join(QLatin1Char(' '));
+        return 1;
+      });
+  if (outcome && !written) refusal = QStringLiteral("záznam, pod ktorý patrí, medzitým vymazal iný používateľ.");
+  if (!outcome || !written) return 0;
+  jedin_ = key;
+  return key;
+}
+
+bool TDialogPattern::Blank(const QVariant& value) {
+  return value.isNull() || !value.isValid() ||
+         (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+}
+
+QString TDialogPattern::LabelOf(const TDialogField& field) const {
+  for (const QLabel* label : form_.findChildren<QLabel*>())
+    if (label->buddy() == field.Control()) {
+      QString text = label->text().remove(QLatin1Char('&')).simplified();
+      if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+      return text;
+    }
+  return field.Column();
+}
+
+QStringList TDialogPattern::WriteChildRowsAgain() {
+  QStringList refused;
+  for (TTypedChildRows* rows : typedChildRows_)
+    refused += rows->WriteTypedAgain();
+  return refused;
+}
+
+void TDialogPattern::TellPlaceholderRenewed(const QStringList& refusedChildRows) {
+  // What was under the row went with it: the lists in the dialog show what stands.
   for (TDbGridQPL* grid : form_.findChildren<TDbGridQPL*>())
     grid->DisplayGrid();
-  RedMessageDlg(RenewedPlaceholderMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
+  QString text = typedChildRows_.isEmpty() ? RenewedPlaceholderMessage : RenewedWithChildRowsMessage;
+  if (!refusedChildRows.isEmpty())
+    text += QStringLiteral("\n\n") + ChildRowsRefusedHeading + QStringLiteral("\n") +
+            refusedChildRows.join(QLatin1Char('\n'));
+  RedMessageDlg(text, TMsgDlgType::Warning, mbOK, 0, mrOk);
 }
 
 void TDialogPattern::btnDalsiClick() {
@@ -570,7 +664,7 @@ void TDialogPattern::FormClose() {
   placeholderMade_ = false;
 }
 
-int RunAddPasses(TForm& dialog, const std::function<void()>& beforePass) {
+int RunAddPasses(TForm& dialog, const std::function<void()>& beforePass, const std::function<void()>& afterPass) {
   TDialogPattern& pattern = *TDialogPattern::Of(&dialog);
   int result;
   do {
@@ -578,11 +672,13 @@ int RunAddPasses(TForm& dialog, const std::function<void()>& beforePass) {
     pattern.ClearForPass();
     pattern.SetMode(TDialogMode::Add);
     result = dialog.ShowModal();
+    if (afterPass) afterPass();
   } while (result == mrSaveAndContinue);
   return result;
 }
 
-int RunEditPasses(TForm& dialog, TIBQuery& rows, const std::function<void()>& beforePass) {
+int RunEditPasses(TForm& dialog, TIBQuery& rows, const std::function<void()>& beforePass,
+                  const std::function<void()>& afterPass) {
   TDialogPattern& pattern = *TDialogPattern::Of(&dialog);
   int result;
   do {
@@ -591,6 +687,7 @@ int RunEditPasses(TForm& dialog, TIBQuery& rows, const std::function<void()>& be
     pattern.SetJedin(rows.FieldByName(QStringLiteral("JEDIN")).AsInteger());
     pattern.SetMode(TDialogMode::Edit);
     result = dialog.ShowModal();
+    if (afterPass) afterPass();
     if (result == mrSaveAndContinue) rows.Next();
   } while (result == mrSaveAndContinue && !rows.Eof());
   return result;

@@ -5,6 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 
 class QKeyEvent;
 class QWidget;
+class TDataSet;
 class TForm;
 class TIBQuery;
 class TIBTransaction;
@@ -29,9 +31,31 @@ enum class TDialogMode { Add = 1, Edit = 2, View = 3 };
 // child lists alike. The add run shows new rows (mode Add) until a pass ends
 // otherwise than with save-and-continue; the edit run starts at the current
 // row of `rows` (mode Edit) and moves on with save-and-continue until its end.
-// `beforePass` runs before each pass; both answer the last pass's result.
-int RunAddPasses(TForm& dialog, const std::function<void()>& beforePass = {});
-int RunEditPasses(TForm& dialog, TIBQuery& rows, const std::function<void()>& beforePass = {});
+// `beforePass` runs before each pass and `afterPass` after it; both answer
+// the last pass's result.
+int RunAddPasses(TForm& dialog, const std::function<void()>& beforePass = {},
+                 const std::function<void()>& afterPass = {});
+int RunEditPasses(TForm& dialog, TIBQuery& rows, const std::function<void()>& beforePass = {},
+                  const std::function<void()>& afterPass = {});
+
+// Rows the user enters under a dialog's row while the dialog is open, each
+// saved at once through a child dialog of its own (the items of a child
+// list, ChildGrid.h). What was typed in them is kept as the child dialog
+// wrote it, so that rows that went with the dialog's row while its
+// connection was lost are written again, as that child dialog writes a new
+// row, under the row made again.
+class TTypedChildRows {
+public:
+  virtual ~TTypedChildRows() = default;
+  // The dialog shows another row: nothing is typed under it yet.
+  virtual void ForgetTyped() = 0;
+  // The dialog's row went, and every row under it: those typed are set aside.
+  virtual void SetTypedAside() = 0;
+  // Writes the rows set aside again under the dialog's row, each in a unit
+  // of its own; answers one line for each that the database refused (what it
+  // was, and why), which is then given up.
+  virtual QStringList WriteTypedAgain() = 0;
+};
 
 // The behaviour of every register's add/edit dialog, written once. A dialog
 // derives from TDialogForm (DialogForm.h), which keeps its public `Jedin` and
@@ -145,6 +169,24 @@ public:
   // a leftover) and was written again under its key as the connection came
   // back: the save is not done, the entries stay, the next one saves.
   static const QString RenewedPlaceholderMessage;
+  // The same for a dialog whose child lists wrote their rows again, and the
+  // heading of the rows the database refused.
+  static const QString RenewedWithChildRowsMessage;
+  static const QString ChildRowsRefusedHeading;
+
+  // Child lists of the dialog keep what was typed in their rows here
+  // (TDialogChildOwner), for as long as the dialog lives.
+  void KeepTypedChildRows(TTypedChildRows& rows) { typedChildRows_.append(&rows); }
+  // Each save keeps a copy of the row it wrote, as LoadStatement reads it,
+  // read in the save's transaction (a child list's dialog).
+  bool KeepsWrittenRow = false;
+  // The copy the last save of this showing kept; null when it saved nothing.
+  std::unique_ptr<TDataSet> TakeWrittenRow();
+  // Writes `row` (a copy a save kept) as a new row, the dialog unseen: its
+  // fields load it as in edit mode, then the save of a new row runs without
+  // the controls' checks, which the database's own stand in for. Answers the
+  // new key, or 0 with the database's words in `refusal`.
+  int WriteAgain(const TDataSet& row, QString& refusal);
 
   // The statements the fields make (bound values only).
   QString LoadStatement() const;
@@ -212,13 +254,24 @@ private:
   // In the saving transaction: false when an owner row (OwnerIn) is gone;
   // the found ones are locked.
   bool LockOwners();
+  // In the saving transaction: writes the row (`adding` a new one under a
+  // new key), its joined rows and the register's own. False when an owner
+  // or the row is gone, or (`loaded`) changed since it loaded, which
+  // `changed` tells; nothing is written then.
+  bool WriteRow(bool adding, bool loaded, int& key, bool& changed);
+  // A value that writes nothing: Null, or a blank text.
+  static bool Blank(const QVariant& value);
+  // The label the user knows the field's control by, else its column.
+  QString LabelOf(const TDialogField& field) const;
+  // What the child lists wrote again, told with the renewed placeholder.
+  QStringList WriteChildRowsAgain();
   void InsertPlaceholder();
   // The placeholder's insert under `key`, its register's step after it.
   void WritePlaceholder(TIBQuery& query, int key);
   // Run as the connection made again takes the row's mark back: a row gone
   // meanwhile is written again under its key.
   void RenewPlaceholderIfGone();
-  void TellPlaceholderRenewed();
+  void TellPlaceholderRenewed(const QStringList& refusedChildRows);
   void SetUniqueKeys();
   void FocusFirstControl();
 
@@ -234,5 +287,7 @@ private:
   bool placeholderRenewed_ = false;
   // Tells other attachments that the placeholder's dialog is open here.
   std::unique_ptr<TUncommittedHold> openRow_;
+  std::unique_ptr<TDataSet> writtenRow_;
+  QList<TTypedChildRows*> typedChildRows_;
   int passes_ = 0;
 };

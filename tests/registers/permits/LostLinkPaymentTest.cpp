@@ -2,8 +2,9 @@
 // server breaks. The connection made again at the next action holds the
 // payment's row again before anything else, so another workstation's start
 // leaves it and the payment saves with its items; where that start came
-// while the link was down, the dialog says what went, keeps what was typed
-// and saves the payment anew. A workstation cut off with its link dead (a
+// while the link was down, the dialog says what went, writes the items
+// again as their entry writes them, keeps what was typed and saves the
+// payment anew. A workstation cut off with its link dead (a
 // power cut) finds nothing of its half-typed payment after its next start.
 #include "controls/IBComboBox.h"
 #include "controls/IBCurrencyEdit.h"
@@ -11,6 +12,9 @@
 #include "db/IBServices.h"
 #include "db/UnitOfWork.h"
 #include "forms/AbandonedRows.h"
+#include "registers/accounting/AccountingForms.h"
+#include "registers/accounting/fEFakturyPolozkyPridaj.h"
+#include "registers/accounting/fEFakturyPridaj.h"
 #include "registers/common/ChildGrid.h"
 #include "registers/common/DialogPattern.h"
 #include "registers/members/MembersForms.h"
@@ -28,6 +32,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 namespace {
@@ -159,6 +164,22 @@ protected:
     other.Close();
     return deleted;
   }
+  // The link cut, and another workstation's start once the server has let
+  // the cut attachment go, and the row's mark with it; answers the rows it deleted.
+  int CutAndStartOther() const {
+    relay_->Cut();
+    const QDeadlineTimer bound(kEventBoundMs);
+    int deleted = 0;
+    while (deleted == 0 && !bound.hasExpired())
+      deleted = OtherStart();
+    return deleted;
+  }
+  void ExecAtOther(const QString& sql) const {
+    TIBDatabase other;
+    Login(other, name_);
+    other.Open();
+    ExecCommitted(other, sql);
+  }
   QString CountsAtOther() const {
     TIBDatabase other;
     Login(other, name_);
@@ -180,6 +201,25 @@ struct TLostLinkCase {
   QString saved;
 };
 
+const QString kLost = QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+
+// Each item of today's payment with its cash row and stock issue, as the
+// server reads them: price-list item, price, levy, extra text; the cash row's
+// income, document kind, member; the stock issue's price-list item, amount,
+// price, member.
+const QString kPaymentRows = QStringLiteral(
+    "select i.c_ceniny,i.cena,i.odvod_jux,i.doplnkovy_udaj,k.prijem,k.druh_dokladu,k.c_clenov,"
+    "s.c_ceniny,s.mnozstvo,s.cena,s.c_clenov from e_povolenky p join e_povolenky2 i on i.e_povolenky=p.jedin "
+    "left join e_pokladna k on k.e_povolenky2=i.jedin left join e_ceniny s on s.e_povolenky2=i.jedin "
+    "where p.datum=current_date order by i.c_ceniny");
+const QString kFeeRows = QStringLiteral("10/15/3//15/PPD/40/10/-1/15/40");
+const QString kPermitRows = QStringLiteral("13/40/10/P-1/40/PPD/40/13/-1/40/40");
+// The payment's total beside its items' prices and its cash rows' income, as the server sums them.
+const QString kPaymentSums =
+    QStringLiteral("select p.spolu,(select sum(i.cena) from e_povolenky2 i where i.e_povolenky=p.jedin),"
+                   "(select sum(k.prijem) from e_pokladna k join e_povolenky2 i on k.e_povolenky2=i.jedin "
+                   "where i.e_povolenky=p.jedin) from e_povolenky p where p.datum=current_date");
+
 class LostLinkPaymentCases : public LostLinkPaymentTest, public ::testing::WithParamInterface<TLostLinkCase> {};
 
 // The link cut with the payment's two items entered (a Wi-Fi that drops for
@@ -190,17 +230,13 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
   int keptByOther = -1, deletedByOther = -1;
   QString countsWhileOpen, memberKept;
   EnterPaymentWithTwoItems(script, [&](TfrmEPovolenkyPridaj& d) {
-    relay_->Cut();
     if (c.otherStartsWhileCut) {
-      // The server lets the cut attachment go by itself, and with it the row's mark.
-      const QDeadlineTimer bound(kEventBoundMs);
-      deletedByOther = 0;
-      while (deletedByOther == 0 && !bound.hasExpired())
-        deletedByOther = OtherStart();
+      deletedByOther = CutAndStartOther();
       Press(d, Qt::Key_F12); // finds the connection lost
-      Press(d, Qt::Key_F12); // made again: finds the row gone
+      Press(d, Qt::Key_F12); // made again: finds the row gone, writes the items again
       memberKept = d.eDBClen->GetKeyValue().toString();
     } else {
+      relay_->Cut();
       QTest::keyClick(d.items->grid, Qt::Key_R); // finds the connection lost
       QTest::keyClick(d.items->grid, Qt::Key_R); // made again
       keptByOther = OtherStart();
@@ -214,6 +250,7 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
   ASSERT_EQ(told.size(), c.told.size()) << told.join(QStringLiteral("\n---\n")).toStdString();
   for (qsizetype i = 0; i < told.size(); ++i)
     EXPECT_TRUE(told[i].startsWith(c.told[i])) << told[i].toStdString();
+  EXPECT_FALSE(told.join(QLatin1Char('\n')).contains(TDialogPattern::ChildRowsRefusedHeading));
   if (c.otherStartsWhileCut) {
     EXPECT_EQ(deletedByOther, 1);
     EXPECT_EQ(memberKept, QStringLiteral("40")) << "what was typed stays";
@@ -230,18 +267,120 @@ TEST_P(LostLinkPaymentCases, ThePaymentSavesWithWhatStillStands) {
             QStringList(QStringLiteral("0")))
       << "no cash row of the payment is left without its date and member; today " << today.toStdString();
   EXPECT_EQ(Counts(*db).section(QStringLiteral(", "), 0, 0), QStringLiteral("e_povolenky 1"));
+  // Written again or kept, the items carry what a new entry of them writes.
+  EXPECT_EQ(Rows(kPaymentRows), QStringList({kFeeRows, kPermitRows}));
+  EXPECT_EQ(Rows(kPaymentSums), QStringList(QStringLiteral("55/55/55")));
+  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 2, e_ceniny 2, e_pokladna 2"))
+      << "nothing written twice";
 }
 
-const QString kLost = QStringLiteral("Spojenie s databázovým serverom sa prerušilo");
+// Another workstation starts while the link is down and then deletes the
+// permit's price-list item, which the items' rows no longer hold: the fee is
+// written again, the permit is named as refused, and OK saves the payment
+// with the fee alone.
+TEST_F(LostLinkPaymentTest, AnItemNoLongerOfferedIsNamedAndTheRestSaves) {
+  Open();
+  int deletedByOther = -1;
+  EnterPaymentWithTwoItems(script, [&](TfrmEPovolenkyPridaj& d) {
+    deletedByOther = CutAndStartOther();
+    ExecAtOther(QStringLiteral("delete from c_ceniny where jedin=13"));
+    Press(d, Qt::Key_F12); // finds the connection lost
+    Press(d, Qt::Key_F12); // made again: the fee written again, the permit refused
+    Press(d, Qt::Key_F12);
+  });
+  Key(Qt::Key_P);
+
+  EXPECT_EQ(deletedByOther, 1);
+  const QStringList told = Messages();
+  ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral("\n---\n")).toStdString();
+  EXPECT_TRUE(told[0].startsWith(kLost)) << told[0].toStdString();
+  const QStringList renewed = told[1].split(QLatin1Char('\n'));
+  ASSERT_EQ(renewed.size(), 4) << told[1].toStdString();
+  EXPECT_EQ(renewed[0], TDialogPattern::RenewedWithChildRowsMessage);
+  EXPECT_EQ(renewed[2], TDialogPattern::ChildRowsRefusedHeading);
+  EXPECT_TRUE(renewed[3].contains(QStringLiteral("Povolenka kapor")) && renewed[3].contains(QStringLiteral("P-1")) &&
+              renewed[3].endsWith(QStringLiteral("údaj „Platba“ už nie je na výber, medzitým ho niekto vymazal alebo "
+                                                 "zmenil.")))
+      << renewed[3].toStdString();
+  EXPECT_EQ(Rows(kPaymentRows), QStringList(kFeeRows));
+  EXPECT_EQ(Rows(kPaymentSums), QStringList(QStringLiteral("15/15/15")));
+  EXPECT_EQ(Counts(*db), QStringLiteral("e_povolenky 1, e_povolenky2 1, e_ceniny 1, e_pokladna 1"));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LostLinkPaymentCases,
     ::testing::Values(TLostLinkCase{"the connection made again before another workstation starts", false,
                                     QStringList{kLost}, QStringLiteral("40/55/2")},
                       TLostLinkCase{"another workstation starts while the link is down", true,
-                                    QStringList{kLost, TDialogPattern::RenewedPlaceholderMessage.left(60)},
-                                    QStringLiteral("40/0/0")}),
+                                    QStringList{kLost, TDialogPattern::RenewedWithChildRowsMessage},
+                                    QStringLiteral("40/55/2")}),
     [](const auto& info) { return info.param.otherStartsWhileCut ? std::string("OtherStartWhileCut") : "MadeAgain"; });
+
+// An issued invoice being added when the link is cut and another
+// workstation starts meanwhile: its items are written again with the figures
+// they were entered with (the VAT of 99,99 at 20 % is 20,00, not 3 x 6,67),
+// and OK saves the invoice with the totals the database sums from them.
+TEST_F(LostLinkPaymentTest, AnInvoiceWritesItsItemsAgainWithTheirFigures) {
+  RegisterAccountingForms();
+  Sql("insert into c_druhy_dokladov (jedin,rok,skratka,nazov,typ) values (32,2026,'FV','Faktúry vystavené',11)");
+  Sql("insert into c_partneri (jedin,nazov,mesto,ulica,psc,ico,nazov_uplny) values "
+      "(50,'Firma s.r.o.','Košice','Hlavná 1','04001','12345678','Firma s.r.o., Košice')");
+  const auto restore = qScopeGuard([kept = Organizacia] { Organizacia = kept; });
+  Organizacia.Nazov = QStringLiteral("MO SRZ Poprad");
+  Organizacia.Mesto = QStringLiteral("Poprad");
+  const QString items = QStringLiteral(
+      "select nazov,mnozstvo,mj,mj_zaklad,mj_dph,sadzba_dph,zaklad,dph from e_faktury_polozky order by nazov");
+  const auto enterItem = [](const QString& name, const QString& price, const QString& quantity, int key) {
+    return [=](TForm& f) {
+      MakeActive(f);
+      auto& d = dynamic_cast<TfrmEFakturyPolozkyPridaj&>(f);
+      TypeInto(d.eDBNazov, name);
+      TypeInto(d.eDBMJ, QStringLiteral("ks"));
+      TypeInto(d.eDBSadzbaDPH, QStringLiteral("20"));
+      TypeInto(d.eDBMJZaklad, price);
+      TypeInto(d.eDBMnozstvo, quantity);
+      Press(f, key);
+    };
+  };
+  TfrmEFakturyPridaj invoice(nullptr, 11, 19);
+  invoice.dlg.Rok = 2026;
+  invoice.dlg.ClearForPass();
+  invoice.SetTag(int(TDialogMode::Add));
+  QStringList entered;
+  int deletedByOther = -1;
+  script.Then([&](TForm& f) {
+    MakeActive(f);
+    invoice.items->Add();
+    MakeActive(f);
+    ChooseKey(*invoice.eDBPartneri, 50);
+    invoice.ProposeDueDate();
+    TypeInto(invoice.eDBVariabilnySymbol, QStringLiteral("2026001"));
+    TypeInto(invoice.eDBKonstatnySymbol, QStringLiteral("0308"));
+    TypeInto(invoice.eDBFormaUhrady, QStringLiteral("prevodom"));
+    entered = Rows(items);
+    deletedByOther = CutAndStartOther();
+    QTest::keyClick(invoice.items->grid, Qt::Key_R); // finds the connection lost
+    QTest::keyClick(invoice.items->grid, Qt::Key_R); // made again: finds the row gone
+    Press(f, Qt::Key_F12);                           // writes the items again and says so
+    Press(f, Qt::Key_F12);
+    if (!f.isVisible()) return;
+    ADD_FAILURE() << "the invoice stayed open: " << Messages().join(QLatin1Char('|')).toStdString();
+    f.SetModalResult(mrCancel);
+  });
+  script.Then(enterItem(QStringLiteral("Povolenka"), QStringLiteral("100"), QStringLiteral("2,5"), Qt::Key_F11));
+  script.Then(enterItem(QStringLiteral("Známka"), QStringLiteral("33,33"), QStringLiteral("3"), Qt::Key_F12));
+  EXPECT_EQ(invoice.ShowModal(), mrOk);
+
+  EXPECT_EQ(deletedByOther, 1);
+  const QStringList told = Messages();
+  ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral("\n---\n")).toStdString();
+  EXPECT_TRUE(told[0].startsWith(kLost)) << told[0].toStdString();
+  EXPECT_EQ(told[1], TDialogPattern::RenewedWithChildRowsMessage);
+  ASSERT_EQ(entered.size(), 2);
+  EXPECT_EQ(Rows(items), entered);
+  EXPECT_EQ(Rows(QStringLiteral("select spolu_zaklad,spolu_dph,spolu,odb_jedin from e_faktury")),
+            QStringList(QStringLiteral("349.99/70/419.99/50")));
+}
 
 // A member being added when the link is cut: the connection made again by
 // the program's next action (before the other workstation starts) holds the
