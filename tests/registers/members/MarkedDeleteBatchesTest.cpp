@@ -108,9 +108,9 @@ class MarkedDeleteWaitTest : public MarkedDeleteBatchesTest {};
 // nothing; Storno keeps every row, a user who waits gets every row deleted.
 TEST_P(MarkedDeleteWaitTest, TheWaitShowsTheBatchesDoneAndStornoKeepsEveryRow) {
   Exec(QStringLiteral("create sequence g_test_release"));
-  // The server does not stop such a loop when asked to (the statement runs
-  // on until the release), so the test releases it once Storno is pressed
-  // too; the bound only keeps a failed test from spinning the server on.
+  // A stop the server is asked for does not always end such a loop (once it
+  // ran on to its bound), so the test releases the row once Storno is
+  // pressed too; the bound only keeps a failed test from spinning the server.
   Exec(QStringLiteral("create trigger t_test_held for c_clenenie_clenov before delete as "
                       "declare i bigint = 0; begin if (old.jedin = %1) then "
                       "while (gen_id(g_test_release, 0) = 0 and i < 100000000) do i = i + 1; end")
@@ -131,6 +131,9 @@ TEST_P(MarkedDeleteWaitTest, TheWaitShowsTheBatchesDoneAndStornoKeepsEveryRow) {
     ExecCommitted(*other, QStringLiteral("alter sequence g_test_release restart with 0"));
     int doneShown = -1, totalShown = -1;
     SetServerStepShown([&](const QString&, const TServerStep& step, const std::function<bool()>& over) {
+      // On a busy machine the first batch may take longer than half a
+      // second: the progress is read once the step is held.
+      waitFor([&] { return step.Done >= kDeleteKeysPerBatch || over(); });
       doneShown = step.Done;
       totalShown = step.Total;
       if (storno) return true;
