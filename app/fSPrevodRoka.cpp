@@ -81,8 +81,8 @@ void TfrmSPrevodRoka::btnZapisClick() {
   QList<TList> chosen;
   for (const TList& list : Lists())
     if (list.box->isChecked()) chosen.append(list);
-  // A row copied is two calls: one step, shown with the lists done past half
-  // a second, Storno leaving the year as it was.
+  // A few statements a list, a thousand rows each: one step, shown with the
+  // lists done past half a second, Storno leaving the year as it was.
   TServerStep step;
   step.What = QStringLiteral("Prevod číselníkov do roka %1").arg(year_);
   step.Total = int(chosen.size());

@@ -42,6 +42,15 @@ QString RowVersion(const QString& alias = QString());
 // such row exists, updated otherwise; every column takes the parameter of
 // its own name (":COLUMN"), the key column included.
 QString UpdateOrInsert(const QString& table, const QStringList& columns, const QString& keyColumn);
+// Keys as a statement lists them, "12,7,3405": numbers the program holds,
+// never text from a user, for an "in (...)" or a batch's text of keys.
+template <class Key> QString KeysText(const QList<Key>& keys) {
+  QStringList texts;
+  texts.reserve(keys.size());
+  for (const Key key : keys)
+    texts.append(QString::number(key));
+  return texts.join(QLatin1Char(','));
+}
 } // namespace ServerSql
 
 // Takes the generator's next key in the query's transaction, as the insert

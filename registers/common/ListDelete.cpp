@@ -13,16 +13,39 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <algorithm>
 
 namespace {
 
-// What stopped a delete before anything was deleted.
+// What refused a delete: nothing of it is kept.
 enum class TDeleteRefusal { None, Gone, Changed };
 
-// Deletes the rows of the keys, each key bound to one prepared statement, all
-// in one unit of work: the rows go together or none goes. A row that another
-// workstation deleted, or changed since the list loaded it (its version in
-// `versions` no longer the row's), refuses the whole delete.
+// Whether every key of the batch still has its row, as the list loaded it
+// (its version in `versions`, where the list has one).
+TDeleteRefusal CheckBatch(TIBQuery& query, const QString& table, const QString& keyField, const QString& keyList,
+                          qsizetype count, const QHash<int, QVariant>& versions) {
+  query.SetSQL(QStringLiteral("select ") + ServerSql::CheckedName(keyField) + QLatin1Char(',') +
+               ServerSql::RowVersion() + QStringLiteral(" from ") + ServerSql::CheckedName(table) +
+               QStringLiteral(" where ") + ServerSql::CheckedName(keyField) + QStringLiteral(" in ") + keyList);
+  query.Open();
+  qsizetype found = 0;
+  TDeleteRefusal refusal = TDeleteRefusal::None;
+  for (; !query.Eof() && refusal == TDeleteRefusal::None; query.Next()) {
+    ++found;
+    const int key = query.FieldByNumber(0).AsInteger();
+    if (versions.contains(key) && query.FieldByNumber(1).AsVariant() != versions.value(key))
+      refusal = TDeleteRefusal::Changed;
+  }
+  query.Close();
+  if (refusal == TDeleteRefusal::None && found < count) refusal = TDeleteRefusal::Gone;
+  return refusal;
+}
+
+// Deletes the rows of the keys, a batch of keys a statement, all in one unit
+// of work: the rows go together or none goes, also on Storno. A row that
+// another workstation deleted, or changed since the list loaded it (its
+// version in `versions` no longer the row's), refuses the whole delete.
 bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<int>& keys,
                      const QHash<int, QVariant>& versions, const QString& tail) {
   // A snapshot without waiting: a change another workstation commits after
@@ -33,43 +56,36 @@ bool DeleteRowsByKey(const QString& table, const QString& keyField, const QList<
   query.SetDatabase(MainDatabase());
   query.SetTransaction(&transaction);
   TDeleteRefusal refusal = TDeleteRefusal::None;
-  const bool done =
-      RunUnitOfWork(
-          transaction,
-          [&] {
-            // Two calls a row, thousands where every row is marked: one step,
-            // shown with its progress past half a second, Storno undoing it.
-            TServerStep step;
-            step.What = QStringLiteral("Mazanie označených záznamov");
-            step.Total = int(keys.size());
-            MainDatabase()->ServerStep(step, [&] {
-              query.SetSQL(QStringLiteral("select ") + ServerSql::RowVersion() + QStringLiteral(" from ") +
-                           ServerSql::CheckedName(table) + QStringLiteral(" where ") +
-                           ServerSql::CheckedName(keyField) + QStringLiteral("=:KEY"));
-              for (const int key : keys) {
-                step.CheckStopped();
-                query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-                query.Open();
-                if (query.IsEmpty())
-                  refusal = TDeleteRefusal::Gone;
-                else if (versions.contains(key) && query.FieldByNumber(0).AsVariant() != versions.value(key))
-                  refusal = TDeleteRefusal::Changed;
-                query.Close();
-                if (refusal != TDeleteRefusal::None) return;
-              }
-              query.SetSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField +
-                           QStringLiteral("=:KEY ") + tail);
-              for (const int key : keys) {
-                step.CheckStopped();
-                query.ParamByName(QStringLiteral("KEY")).SetValue(key);
-                query.ExecSQL();
-                ++step.Done;
-              }
-              step.CheckStopped();
-            });
-          },
-          HandleDatabaseError)
-          .Done;
+  const bool done = RunUnitOfWorkEndedByWork(
+                        transaction,
+                        [&] {
+                          // Thousands of rows where every row is marked: one step, shown
+                          // with its progress past half a second, Storno undoing it.
+                          TServerStep step;
+                          step.What = QStringLiteral("Mazanie označených záznamov");
+                          step.Total = int(keys.size());
+                          MainDatabase()->ServerStep(step, [&] {
+                            for (qsizetype from = 0; from < keys.size() && refusal == TDeleteRefusal::None;
+                                 from += kDeleteKeysPerBatch) {
+                              step.CheckStopped();
+                              const qsizetype count = std::min<qsizetype>(kDeleteKeysPerBatch, keys.size() - from);
+                              const QString keyList =
+                                  QLatin1Char('(') + ServerSql::KeysText(keys.mid(from, count)) + QLatin1Char(')');
+                              refusal = CheckBatch(query, table, keyField, keyList, count, versions);
+                              if (refusal != TDeleteRefusal::None) return;
+                              query.SetSQL(QStringLiteral("delete from ") + ServerSql::CheckedName(table) +
+                                           QStringLiteral(" where ") + ServerSql::CheckedName(keyField) +
+                                           QStringLiteral(" in ") + keyList + QLatin1Char(' ') + tail);
+                              query.ExecSQL();
+                              step.Done = int(from + count);
+                            }
+                            step.CheckStopped();
+                          });
+                          // A refusal met part-way undoes the batches deleted before it.
+                          return refusal == TDeleteRefusal::None ? TWorkEnd::Commit : TWorkEnd::Rollback;
+                        },
+                        HandleDatabaseError)
+                        .Done;
   if (refusal == TDeleteRefusal::Gone) ShowNumberedMessage(1012, TMsgDlgType::Information);
   if (refusal == TDeleteRefusal::Changed)
     RedMessageDlg(ChangedBeforeDeleteMessage, TMsgDlgType::Warning, mbOK, 0, mrOk);
@@ -82,9 +98,12 @@ QHash<int, QVariant> LoadedVersions(const TDataSet& dataSet, const QString& keyF
   const TField* key = dataSet.FindField(keyField);
   const TField* version = dataSet.FindField(RowVersionField);
   if (!key || !version) return versions;
+  // A set: every row marked in a list of 20,000 looked up in a list of keys
+  // is 400 million comparisons before the first call.
+  const QSet<int> wanted(keys.cbegin(), keys.cend());
   for (int row = 0; row < dataSet.RecordCount(); ++row) {
     const int rowKey = dataSet.ValueAt(row, key->Index()).toInt();
-    if (keys.contains(rowKey)) versions.insert(rowKey, dataSet.ValueAt(row, version->Index()));
+    if (wanted.contains(rowKey)) versions.insert(rowKey, dataSet.ValueAt(row, version->Index()));
   }
   return versions;
 }

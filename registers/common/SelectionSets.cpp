@@ -74,14 +74,6 @@ QString AddKeysToSetSql() {
       .arg(ServerSql::NextKey(QStringLiteral("temp_spracuj_id")));
 }
 
-QString KeysText(const QList<int>& keys, qsizetype from, qsizetype count) {
-  QStringList texts;
-  texts.reserve(count);
-  for (qsizetype i = from; i < from + count; ++i)
-    texts.append(QString::number(keys[i]));
-  return texts.join(QLatin1Char(','));
-}
-
 // The keys the grid's selection stands for: the marked rows the list shows,
 // else every row (allRows) or the current row.
 QList<int> SelectedKeys(TDbGridQPL& grid, bool allRows) {
@@ -121,7 +113,7 @@ void StoreSelectionKeys(TIBQuery& query, const QString& tag, const QList<int>& k
     for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
       step.CheckStopped();
       const qsizetype count = std::min<qsizetype>(kKeysPerStatement, keys.size() - from);
-      query.ParamByName(QStringLiteral("KEYS")).SetValue(KeysText(keys, from, count));
+      query.ParamByName(QStringLiteral("KEYS")).SetValue(ServerSql::KeysText(keys.mid(from, count)));
       query.ExecSQL();
       step.Done = int(from + count);
     }

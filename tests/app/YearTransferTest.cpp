@@ -60,6 +60,38 @@ TEST_F(YearTransferTest, RowsAreCopiedWholeUnderNewKeysOnceEach) {
   EXPECT_TRUE(CopyRows("c_druhy_dokladov", "SKRATKA").isEmpty());
 }
 
+// More rows than one statement copies: every row once, in the old rows'
+// order, each under the key returned for it, with its own values; the
+// grounds' prices of every copied ground moved, those of the next batches too.
+TEST_F(YearTransferTest, ListsLongerThanAStatementAreCopiedWholeInOrder) {
+  constexpr int kRows = 2345;
+  Exec(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                      "insert into c_ceniny (jedin, rok, nazov, cena) values (10000 + :i, 2030, 'Cena ' || :i, :i); "
+                      "insert into c_ceniny (jedin, rok, nazov, cena) values (20000 + :i, 2031, 'Cena ' || :i, :i); "
+                      "insert into c_reviry_jux (jedin, rok, cislo, nazov, denna) "
+                      "values (30000 + :i, 2030, 'R' || :i, 'Revír', 10000 + :i); "
+                      "i = i + 1; end end")
+           .arg(kRows));
+  Exec(QStringLiteral("set generator c_reviry_jux_id to 40000"));
+  const QList<qint64> added = CopyRows("c_reviry_jux", "CISLO");
+  ASSERT_EQ(added.size(), kRows);
+  InTransaction([&](TIBQuery& query, TIBQuery&) {
+    YearTransfer::TranslatePriceReferences(query, added, kTransferYear);
+    return 0;
+  });
+  const QList<QVariantList> copied =
+      Rows(QStringLiteral("select jedin, cislo, denna from c_reviry_jux where rok = 2031 order by jedin"));
+  ASSERT_EQ(copied.size(), kRows);
+  for (int i = 0; i < kRows; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(copied[i][0].toLongLong(), added[i]);
+    EXPECT_EQ(copied[i][1].toString(), QStringLiteral("R%1").arg(i + 1));
+    EXPECT_EQ(copied[i][2].toInt(), 20001 + i); // the working year's price of the same name
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(CopyRows("c_reviry_jux", "CISLO").isEmpty());
+}
+
 TEST_F(YearTransferTest, NamesAreCopiedOnceEmptyOnesIncluded) {
   const char* const rows[] = {
       "insert into c_krmiv (jedin, rok, nazov) values (101, 2030, 'Kukurica')",
