@@ -480,6 +480,47 @@ TEST_F(ZalohovanieTest, FileNameIsRememberedAndABlankOneFallsBackToTheDefault) {
 
 // The name the form proposes and a dated name typed a second time: each
 // backup that would replace the file asks first.
+// Where the program has no database (its file missing or damaged), the
+// restore is what brings it back: it restores the file the settings name
+// and opens it.
+TEST_F(ZalohovanieTest, ARestoreBringsBackADatabaseTheProgramCouldNotOpen) {
+  auto form = Form();
+  form->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  const TTableSums backedUp = Checksums(*db);
+  db->Close();
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "missing");
+    ASSERT_TRUE(QFile::remove(fresh->Path()));
+    if (damaged) {
+      QFile file(fresh->Path());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(QByteArray(8192, 'x')), 8192);
+    }
+    dialogs->Queue(mrYes);
+    form->btnObnovClick();
+    EXPECT_EQ(Messages().last(), restoreDone);
+    ASSERT_TRUE(db->Connected());
+    EXPECT_EQ(Differences(Checksums(*db), backedUp), QStringList());
+    db->Close();
+  }
+  db->Open();
+}
+
+// A name that leads to the program's own database is refused for a backup,
+// which would replace the database it is made of.
+TEST_F(ZalohovanieTest, ABackupIsNeverWrittenOverTheProgramsDatabase) {
+  const QString database = fresh->Path();
+  const QByteArray before = Md5(FileBytes(database));
+  auto form = Form(QDir(IniSettings.Backups).relativeFilePath(database));
+  form->btnZalohujClick();
+  EXPECT_EQ(Messages().last(),
+            QStringLiteral("Do súboru %1 nemožno zálohovať: je to databáza programu. Zvoľte iný názov súboru.")
+                .arg(QDir::toNativeSeparators(form->FullBackupFileName())));
+  EXPECT_EQ(Md5(FileBytes(database)), before);
+  EXPECT_TRUE(db->Connected());
+}
+
 TEST_F(ZalohovanieTest, ABackupOntoAFileOfItsNameAsksFirstAndNoKeepsItByteForByte) {
   int row = 10;
   for (const QString& name : {TfrmZalohovanie::DefaultFileName, QStringLiteral("zaloha 17.12.2026")}) {

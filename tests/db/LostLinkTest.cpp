@@ -17,6 +17,8 @@
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <ibase.h>
+#include <iberror.h>
 
 namespace {
 
