@@ -211,7 +211,7 @@ void ExpectABackupAsksBeforeItReplaces(TfrmZalohovanie& form, TScriptedMessageDi
   }
   const QByteArray kept = Md5(FileBytes(file));
   const QStringList files = FilesOf(QFileInfo(file).path());
-  const QString log = form.mPriebeh->toPlainText();
+  EXPECT_FALSE(form.mPriebeh->toPlainText().isEmpty());
   ExecCommitted(database, addRow);
   const TTableSums now = Checksums(database);
   const QString question = QStringLiteral("Súbor %1 z 10.12.2026 14:05 už existuje. Chcete ho nahradiť?")
@@ -227,7 +227,7 @@ void ExpectABackupAsksBeforeItReplaces(TfrmZalohovanie& form, TScriptedMessageDi
   EXPECT_EQ(Md5(FileBytes(file)), kept);
   EXPECT_EQ(QFileInfo(file).lastModified(), QDateTime(QDate(2026, 12, 10), QTime(14, 5)));
   EXPECT_EQ(FilesOf(QFileInfo(file).path()), files) << "nothing written beside it";
-  EXPECT_EQ(form.mPriebeh->toPlainText(), log) << "no service ran";
+  EXPECT_EQ(form.mPriebeh->toPlainText(), QString()) << "no service ran, and no earlier run's lines stay";
   EXPECT_TRUE(database.Connected());
   EXPECT_TRUE(form.isEnabled());
 
