@@ -196,9 +196,12 @@ bool TfrmZalohovanie::RunService(TServiceTask task,
   {
     const TDisabledDuringStep disabled(this);
     try {
-      // Read while the connection is still open.
-      const TIBDatabaseInfo info(*database_);
-      const QString fileName = info.DbFileName();
+      // Read while the connection is still open; without one (a database
+      // missing or damaged, which a restore is there to bring back) the file
+      // is the one the settings name.
+      const bool connected = database_->Connected();
+      const QString fileName = connected ? TIBDatabaseInfo(*database_).DbFileName()
+                                         : TConnectionString::Parse(database_->DatabaseName()).Path();
       TIBServices services;
       // The service manager of the server the connection goes to, at its host and port.
       services.SetServerOf(database_->DatabaseName());
@@ -211,10 +214,12 @@ bool TfrmZalohovanie::RunService(TServiceTask task,
                                      "priamo na serveri alebo server aktualizujte."),
                       TMsgDlgType::Error, mbOK, 0, mrOk);
       } else {
-        database_->Close();
-        closed = true;
+        if (connected) database_->Close();
+        closed = connected;
         service(services, fileName);
         done = true;
+        // A database restored where the program had none is opened now.
+        if (task == TServiceTask::Restore) closed = true;
       }
     } catch (const ERestoreFailed& failure) {
       // A database left shut waits for the next start, which finishes the
@@ -298,7 +303,21 @@ QString TfrmZalohovanie::NotProgramsDatabaseText(const std::exception_ptr& cause
       .arg(eSubor->text(), judged.Why(), advice);
 }
 
+bool TfrmZalohovanie::IsTheProgramsDatabase(const QString& backupFile) const {
+  const TConnectionString connection = TConnectionString::Parse(database_->DatabaseName());
+  if (connection.Remote()) return false; // on the server, never a file of this computer
+  const QString database = QFileInfo(connection.Path()).canonicalFilePath();
+  return !database.isEmpty() && QFileInfo(backupFile).canonicalFilePath() == database;
+}
+
 bool TfrmZalohovanie::RefuseProgramsOwnName() {
+  if (IsTheProgramsDatabase(FullBackupFileName())) {
+    // A backup written there would replace the database it is made of.
+    RedMessageDlg(QStringLiteral("Do súboru %1 nemožno zálohovať: je to databáza programu. Zvoľte iný názov súboru.")
+                      .arg(QDir::toNativeSeparators(FullBackupFileName())),
+                  TMsgDlgType::Error, mbOK, 0, mrOk);
+    return true;
+  }
   if (!TDatabaseRestore::IsWorkFileName(eSubor->text()) &&
       !eSubor->text().endsWith(UnfinishedBackupSuffix, Qt::CaseInsensitive))
     return false;
@@ -327,6 +346,8 @@ bool TfrmZalohovanie::MayReplaceBackup(const QString& backupFile) {
 }
 
 void TfrmZalohovanie::btnZalohujClick() {
+  // What an earlier run said is not taken for this one's.
+  mPriebeh->clear();
   if (eSubor->ValidationFailed() || RefuseProgramsOwnName() ||
       !DriveAnswers(FullBackupFileName(),
                     QStringLiteral("Zálohovanie do súboru %1 sa teraz nedá vykonať").arg(FullBackupFileName())) ||
@@ -387,6 +408,7 @@ bool TfrmZalohovanie::NobodyElseAttached() {
 }
 
 void TfrmZalohovanie::btnObnovClick() {
+  mPriebeh->clear();
   const QString backupFile = FullBackupFileName();
   if (!DriveAnswers(backupFile, QStringLiteral("Obnovenie zo súboru %1 sa teraz nedá vykonať").arg(backupFile))) return;
   if (backupFile.endsWith(UnfinishedBackupSuffix)) {

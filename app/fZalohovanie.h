@@ -106,6 +106,8 @@ private:
   // The restore replaces the database for everyone: false, told, while
   // others are attached, or where this login cannot see whether they are.
   bool NobodyElseAttached();
+  // The backup would be written over the program's own database file.
+  bool IsTheProgramsDatabase(const QString& backupFile) const;
   QString UnfinishedFileName() const;
   // Removes the leftover of an interrupted backup to the chosen file and says so.
   void RemoveUnfinishedBackup();

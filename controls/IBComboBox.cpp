@@ -325,8 +325,9 @@ void TIBComboBox::PasteText(const QString& pasted) {
   // size comes first, so that a text too long is refused now, not cut later.
   LearnMaxLength();
   const QString line = TPasteRoutes::PastedLine(pasted);
-  if (const QString why = TPasteRoutes::LengthRefusal(*lineEdit(), line, MaxLength()); !why.isEmpty())
-    return RefusePastedText(pasted, why);
+  for (const QString& why :
+       {TPasteRoutes::LineRefusal(line), TPasteRoutes::LengthRefusal(*lineEdit(), line, MaxLength())})
+    if (!why.isEmpty()) return RefusePastedText(pasted, why);
   lineEdit()->insert(line);
 }
 

@@ -75,9 +75,21 @@ QString TPasteRoutes::LengthRefusal(const QLineEdit& edit, const QString& text) 
   return LengthRefusal(edit, text, edit.maxLength());
 }
 
+QString TPasteRoutes::LineRefusal(const QString& line) {
+  for (const QChar c : line)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(QChar::LineSeparator) ||
+        c == QChar(QChar::ParagraphSeparator))
+      return QStringLiteral("text má viac riadkov, pole má jeden riadok");
+  return {};
+}
+
 QString TPasteRoutes::LengthRefusal(const QLineEdit& edit, const QString& text, int maxLength) {
   const qsizetype length = edit.text().size() - edit.selectedText().size() + text.size();
-  return length <= maxLength ? QString() : MaxLengthText(maxLength);
+  if (length <= maxLength) return {};
+  if (text.size() <= maxLength)
+    return QStringLiteral("spolu s textom, ktorý pole už obsahuje, by mal ") +
+           KitCounted(int(length), "znak", "znaky", "znakov") + QStringLiteral("; ") + MaxLengthText(maxLength);
+  return MaxLengthText(maxLength);
 }
 
 QString TPasteRoutes::MaxLengthText(int maxLength) {

@@ -27,8 +27,12 @@ public:
   // The text a paste puts into a single-line text edit: the pasted text
   // without the one line break that ends a copied spreadsheet cell or line.
   static QString PastedLine(const QString& pasted);
+  // Why a single-line edit cannot take `line` (a line break inside it, which
+  // a one-line column would keep and a list would show cut), or empty.
+  static QString LineRefusal(const QString& line);
   // Why `edit` cannot take `text` in place of its selection (the text would
-  // pass `maxLength`, by default the edit's own), or empty when it can.
+  // pass `maxLength`, by default the edit's own, alone or with what the
+  // edit holds already), or empty when it can.
   static QString LengthRefusal(const QLineEdit& edit, const QString& text);
   static QString LengthRefusal(const QLineEdit& edit, const QString& text, int maxLength);
   // "pole má najviac 50 znakov": why a text is refused for its length.

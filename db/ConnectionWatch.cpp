@@ -52,6 +52,11 @@ Firebird::IAttachment* TConnectionWatch::TakeMade() {
   return std::exchange(made_, nullptr);
 }
 
+void TConnectionWatch::SetTakeBackPending(bool pending) {
+  const std::lock_guard lock(mutex_);
+  takeBackPending_ = pending;
+}
+
 void TConnectionWatch::Pause() {
   const std::lock_guard lock(mutex_);
   ++paused_;
@@ -98,8 +103,11 @@ void TConnectionWatch::Ping(Firebird::IAttachment* attachment, unsigned generati
   }
   attachment->release();
   const std::lock_guard lock(mutex_);
-  if (!lost || generation != generation_ || stopped_) return;
-  foundLost_ = lost;
+  if (generation != generation_ || stopped_) return;
+  if (lost)
+    foundLost_ = lost;
+  else if (!takeBackPending_)
+    return;
   tell_();
 }
 

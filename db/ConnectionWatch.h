@@ -42,6 +42,11 @@ public:
   // The connection made again in the background, handed over once; null
   // when there is none (yet).
   Firebird::IAttachment* TakeMade();
+  // While a holding waits to be taken back (a lost attachment the server
+  // keeps still holds it, and this login may not end that attachment), each
+  // look that finds the connection answering tells the window's thread, which
+  // tries again: the holding comes back as soon as the server lets go.
+  void SetTakeBackPending(bool pending);
   // While paused (a unit of work runs, the calls are bounded) no look is made.
   void Pause();
   void Resume();
@@ -62,7 +67,7 @@ private:
   QList<Firebird::IAttachment*> unwanted_;
   TMakeAgain makeAgain_;
   std::optional<EIBInterBaseError> foundLost_;
-  bool lost_ = false, stopped_ = true;
+  bool lost_ = false, stopped_ = true, takeBackPending_ = false;
   int paused_ = 0;
   // Changes with every Watch and Stop: a look's finding about an older
   // connection is dropped.

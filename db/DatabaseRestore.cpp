@@ -69,10 +69,24 @@ bool ServerAway(const std::exception& error) {
 // Gives `copy`, beside the database file `live`, the permissions of `live`.
 // Returns 0 or the system's error number.
 int TakeDatabaseMode(const QString& copy, const QString& live) {
+  // A database that is missing leaves the copy the mode it was made with.
+  if (!QFileInfo::exists(live)) return 0;
   TFolder folder;
   QString name;
   if (const int error = folder.ResolveFile(live, name)) return error;
   return TakeOutputFileMode(folder, QFileInfo(copy).fileName(), name);
+}
+
+// A database file nobody can open, which a restore is there to bring back.
+bool NoneCanOpen(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    const TDatabaseErrorCause cause = DatabaseErrorCause(failure);
+    return cause == TDatabaseErrorCause::FileMissing || cause == TDatabaseErrorCause::Damaged;
+  } catch (...) {
+  }
+  return false;
 }
 
 } // namespace
@@ -180,9 +194,11 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
   try {
     guard.Open();
   } catch (...) {
-    throw ERestoreFailed(OtherUserHolds(std::current_exception()) ? ERestoreFailed::TState::OtherUser
-                                                                  : ERestoreFailed::TState::Untouched,
-                         std::current_exception());
+    // A file missing or damaged no program can work on: restored as it is.
+    if (!NoneCanOpen(std::current_exception()))
+      throw ERestoreFailed(OtherUserHolds(std::current_exception()) ? ERestoreFailed::TState::OtherUser
+                                                                    : ERestoreFailed::TState::Untouched,
+                           std::current_exception());
   }
   WritePending(TRestoreNote::TPhase::Closed);
   Say(ClosedLine);
@@ -205,7 +221,7 @@ void TDatabaseRestore::RunOnLocalFile(QIODevice& backup) {
   if (renamed.SyncError != 0)
     Unsettle(QStringLiteral("Nahradenie databázového súboru %1 sa nepodarilo zapísať na disk: %2")
                  .arg(QDir::toNativeSeparators(file_), SystemErrorText(renamed.SyncError)));
-  guard.Close();
+  if (guard.Connected()) guard.Close();
   Say(RestoredLine);
   SettleRestored();
 }

@@ -193,14 +193,23 @@ void TIBDatabase::TakeWatchNews() {
   if (!watch_ || takingBack_ || unitsRunning_ > 0 || CallsBusy()) return;
   if (!Lost()) {
     const std::optional<EIBInterBaseError> found = watch_->FoundLost();
+    if (!found && Connected() && !lostAttachments_.isEmpty()) {
+      // A holding the server kept for a lost attachment: tried again now.
+      TryTakingBack();
+      return;
+    }
     if (!found || !Connected()) return;
     lostBy_ = *found;
     watch_->NoteLost();
   }
   Firebird::IAttachment* made = watch_->TakeMade();
   if (!made) return;
+  TryTakingBack(made);
+}
+
+void TIBDatabase::TryTakingBack(Firebird::IAttachment* made) {
   try {
-    MakeAgain(made);
+    if (made) MakeAgain(made);
     if (!lostAttachments_.isEmpty()) TakeBackHoldings();
   } catch (const std::exception&) {
     // Lost again, or refused: the next unit of work goes on from where this
@@ -236,6 +245,7 @@ void TIBDatabase::TakeBackHoldings() {
   for (TConnectionHolding* holding : QList<TConnectionHolding*>(toTakeBack_))
     if (toTakeBack_.contains(holding) && holding->TakeBack(lostAttachments_)) toTakeBack_.removeOne(holding);
   if (toTakeBack_.isEmpty()) lostAttachments_.clear();
+  if (watch_) watch_->SetTakeBackPending(!toTakeBack_.isEmpty());
 }
 
 void TIBDatabase::AddHolding(TConnectionHolding* holding) {
@@ -459,12 +469,41 @@ void TIBDatabase::RunNotingLoss(const std::function<void()>& run) const {
   try {
     run();
   } catch (const EIBInterBaseError& error) {
-    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) {
-      lostBy_ = error;
-      if (watch_) watch_->NoteLost();
+    const TServerErrorClass errorClass = ServerErrorClass(error);
+    if (errorClass == TServerErrorClass::ConnectionLost) {
+      NoteLost(error);
+      throw;
     }
+    // An error no rule of the server explains (a request out of step with
+    // the server, "request synchronization error") may be a link cut under
+    // the call: the connection asked tells which, so that the user is told
+    // the connection went and it is made again.
+    if (errorClass == TServerErrorClass::Other && IsRemoteName(databaseName_))
+      if (std::optional<EIBInterBaseError> lost = LossUnder()) {
+        NoteLost(*lost);
+        throw *lost;
+      }
     throw;
   }
+}
+
+void TIBDatabase::NoteLost(const EIBInterBaseError& error) const {
+  lostBy_ = error;
+  if (watch_) watch_->NoteLost();
+}
+
+std::optional<EIBInterBaseError> TIBDatabase::LossUnder() const {
+  if (!attachment_) return std::nullopt;
+  try {
+    Calls().Run([this] {
+      TStatus status;
+      attachment_->ping(&status);
+      status.Check();
+    });
+  } catch (const EIBInterBaseError& error) {
+    if (ServerErrorClass(error) == TServerErrorClass::ConnectionLost) return error;
+  }
+  return std::nullopt;
 }
 
 void TIBDatabase::RaiseLost() const {

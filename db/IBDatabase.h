@@ -237,6 +237,9 @@ private:
   // work and no call runs there: a connection lost is noted, one made again
   // in the background is taken and the holdings taken back on it.
   void TakeWatchNews();
+  // Makes the connection again with `made` (none: it stands) and takes back
+  // what waits to be; a failure is left to the next unit of work to tell.
+  void TryTakingBack(Firebird::IAttachment* made = nullptr);
   static constexpr std::chrono::seconds kWatchAttachBound{10};
   // The claim of a local file for this process's engine (DatabaseFileClaim.h);
   // none for a server's database.
@@ -248,6 +251,9 @@ private:
   // Runs a call or step of calls; a lost connection is noted (Lost) and
   // raised at once while it stays lost.
   void RunNotingLoss(const std::function<void()>& run) const;
+  void NoteLost(const EIBInterBaseError& error) const;
+  // The connection's loss, where a ping now finds it lost.
+  std::optional<EIBInterBaseError> LossUnder() const;
   // Ends a connection that was lost without asking the server anything.
   void LetGoOfLost();
   // Ends the connection from this side while a call of the window's thread

@@ -211,7 +211,7 @@ void ExpectABackupAsksBeforeItReplaces(TfrmZalohovanie& form, TScriptedMessageDi
   }
   const QByteArray kept = Md5(FileBytes(file));
   const QStringList files = FilesOf(QFileInfo(file).path());
-  const QString log = form.mPriebeh->toPlainText();
+  EXPECT_FALSE(form.mPriebeh->toPlainText().isEmpty());
   ExecCommitted(database, addRow);
   const TTableSums now = Checksums(database);
   const QString question = QStringLiteral("Súbor %1 z 10.12.2026 14:05 už existuje. Chcete ho nahradiť?")
@@ -227,7 +227,7 @@ void ExpectABackupAsksBeforeItReplaces(TfrmZalohovanie& form, TScriptedMessageDi
   EXPECT_EQ(Md5(FileBytes(file)), kept);
   EXPECT_EQ(QFileInfo(file).lastModified(), QDateTime(QDate(2026, 12, 10), QTime(14, 5)));
   EXPECT_EQ(FilesOf(QFileInfo(file).path()), files) << "nothing written beside it";
-  EXPECT_EQ(form.mPriebeh->toPlainText(), log) << "no service ran";
+  EXPECT_EQ(form.mPriebeh->toPlainText(), QString()) << "no service ran, and no earlier run's lines stay";
   EXPECT_TRUE(database.Connected());
   EXPECT_TRUE(form.isEnabled());
 
@@ -480,6 +480,47 @@ TEST_F(ZalohovanieTest, FileNameIsRememberedAndABlankOneFallsBackToTheDefault) {
 
 // The name the form proposes and a dated name typed a second time: each
 // backup that would replace the file asks first.
+// Where the program has no database (its file missing or damaged), the
+// restore is what brings it back: it restores the file the settings name
+// and opens it.
+TEST_F(ZalohovanieTest, ARestoreBringsBackADatabaseTheProgramCouldNotOpen) {
+  auto form = Form();
+  form->btnZalohujClick();
+  ASSERT_EQ(Messages().last(), backupDone);
+  const TTableSums backedUp = Checksums(*db);
+  db->Close();
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "missing");
+    ASSERT_TRUE(QFile::remove(fresh->Path()));
+    if (damaged) {
+      QFile file(fresh->Path());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(QByteArray(8192, 'x')), 8192);
+    }
+    dialogs->Queue(mrYes);
+    form->btnObnovClick();
+    EXPECT_EQ(Messages().last(), restoreDone);
+    ASSERT_TRUE(db->Connected());
+    EXPECT_EQ(Differences(Checksums(*db), backedUp), QStringList());
+    db->Close();
+  }
+  db->Open();
+}
+
+// A name that leads to the program's own database is refused for a backup,
+// which would replace the database it is made of.
+TEST_F(ZalohovanieTest, ABackupIsNeverWrittenOverTheProgramsDatabase) {
+  const QString database = fresh->Path();
+  const QByteArray before = Md5(FileBytes(database));
+  auto form = Form(QDir(IniSettings.Backups).relativeFilePath(database));
+  form->btnZalohujClick();
+  EXPECT_EQ(Messages().last(),
+            QStringLiteral("Do súboru %1 nemožno zálohovať: je to databáza programu. Zvoľte iný názov súboru.")
+                .arg(QDir::toNativeSeparators(form->FullBackupFileName())));
+  EXPECT_EQ(Md5(FileBytes(database)), before);
+  EXPECT_TRUE(db->Connected());
+}
+
 TEST_F(ZalohovanieTest, ABackupOntoAFileOfItsNameAsksFirstAndNoKeepsItByteForByte) {
   int row = 10;
   for (const QString& name : {TfrmZalohovanie::DefaultFileName, QStringLiteral("zaloha 17.12.2026")}) {

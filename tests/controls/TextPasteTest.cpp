@@ -31,6 +31,10 @@ protected:
     combo->lineEdit()->setMaxLength(5);
     date = Labelled<TIBDate>("Dátum:");
     time = Labelled<TIBTime>("Čas:");
+    digits = Labelled<TIBEdit>("PSČ:");
+    digits->SetOnlyNumbers(true);
+    codes = Labelled<TIBEdit>("Kód:");
+    codes->SetOnlyTheseChars(QStringLiteral("ABC"));
     Show();
   }
   template <class T> T* Labelled(const char* caption) {
@@ -78,6 +82,8 @@ protected:
   TIBComboBox* combo;
   TIBDate* date;
   TIBTime* time;
+  TIBEdit* digits; // a postal code's digits
+  TIBEdit* codes;  // letters of a set
 };
 
 TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
@@ -115,6 +121,51 @@ TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
                                 .arg(QString::fromUtf8(kind.name), QString::fromUtf8(kind.refused),
                                      QString::fromUtf8(kind.why))});
       EXPECT_TRUE(kind.target->hasFocus());
+    }
+  }
+}
+
+// A paste the field could not hold as typed is refused whole, naming why:
+// a line break inside it (a one-line column would keep it), a character no
+// key could type there, a text that is short enough alone but not beside
+// what the field holds already.
+TEST_F(TextPasteTest, WhatNoKeyCouldTypeIsRefusedWholeNamingWhy) {
+  const struct {
+    const char* name;
+    QWidget* target;
+    QLineEdit* edit;
+    const char* held;
+    const char* pasted;
+    const char* taken; // empty: refused
+    const char* why;
+  } cases[] = {
+      {"Meno", text, text, "", "Lov\r\nna", "", "text má viac riadkov, pole má jeden riadok"},
+      {"Obec", combo, combo->lineEdit(), "", "Lo\nna", "", "text má viac riadkov, pole má jeden riadok"},
+      {"Meno", text, text, "", "Lov\r\n", "Lov", ""},
+      {"PSČ", digits, digits, "", "ab12c", "", "pole prijíma len číslice"},
+      {"PSČ", digits, digits, "", "01001", "01001", ""},
+      {"Kód", codes, codes, "", "ABD", "", "znak „D“ do poľa nemožno zadať"},
+      {"Kód", codes, codes, "", "CAB", "CAB", ""},
+      {"Meno", text, text, "Pod", "Nitra", "",
+       "spolu s textom, ktorý pole už obsahuje, by mal 8 znakov; pole má najviac 5 znakov"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.pasted);
+    Focus(c.target);
+    const qsizetype before = Messages().size();
+    c.edit->setText(QString::fromUtf8(c.held));
+    c.edit->end(false);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(c.target, Qt::Key_V, Qt::ControlModifier);
+    if (*c.taken) {
+      EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.held) + QString::fromUtf8(c.taken));
+      EXPECT_EQ(Messages().size(), before);
+    } else {
+      EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.held));
+      EXPECT_EQ(Messages().mid(before),
+                QStringList{QStringLiteral("Pole „%1“: text „%2“ nemožno vložiť, %3.")
+                                .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.pasted).simplified(),
+                                     QString::fromUtf8(c.why))});
     }
   }
 }

@@ -3,9 +3,12 @@
 // unit of work, it ends the lost attachment where the server still keeps it
 // and takes back every holding, in order, before that unit runs; a login
 // that may not end the lost attachment takes the mark back once the server
-// has let it go.
+// has let it go, without waiting for the user's next action; an error no
+// rule of the server explains is told as the connection lost where the link
+// went under it.
 #include "db/ConnectionHolding.h"
 #include "db/DatabaseErrorCause.h"
+#include "db/IBError.h"
 #include "db/UncommittedHold.h"
 #include "db/UnitOfWork.h"
 #include "tests/db/DbTestSupport.h"
@@ -14,6 +17,8 @@
 #include "tests/support/TestServer.h"
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <ibase.h>
+#include <iberror.h>
 
 namespace {
 
@@ -187,8 +192,8 @@ class LostLinkOfPlainLoginTest : public LostLinkTest {};
 
 // A login that is no administrator may not end its own lost attachment,
 // which the server keeps with the mark while the link is silent: the mark is
-// taken back at the first unit of work after the server let it go, and the
-// units before it run all the same.
+// taken back as soon as the server lets it go, by the connection's watch,
+// and the units before it run all the same.
 TEST_F(LostLinkOfPlainLoginTest, TakesTheMarkBackOnceTheServerLetsTheLostAttachmentGo) {
   TIBDatabase workstation;
   Workstation(workstation, plainLogin);
@@ -206,13 +211,14 @@ TEST_F(LostLinkOfPlainLoginTest, TakesTheMarkBackOnceTheServerLetsTheLostAttachm
   EXPECT_EQ(takenBack, 0);
   EXPECT_TRUE(MarkHeld(2)) << "still held by the lost attachment";
 
-  // The server drops the dead attachment (its keepalive, or an administrator).
+  // The server drops the dead attachment (its keepalive, or an
+  // administrator); the user does nothing meanwhile.
   ExecCommitted(admin, QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"),
                 {{QStringLiteral("ID"), lostId}});
-  EXPECT_FALSE(MarkHeld(2)) << "a moment in which a start could take the row";
-  Read(workstation);
-  EXPECT_EQ(takenBack, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return takenBack == 1; }, kEventBoundMs)) << "not taken back by itself";
   EXPECT_TRUE(MarkHeld(2));
+  Read(workstation);
+  EXPECT_EQ(takenBack, 1) << "taken back once";
 }
 
 class LostLinkWatchedTest : public LostLinkTest {};
@@ -245,6 +251,29 @@ TEST_P(LostLinkWatchedTest, TheMarkIsHeldAgainWithoutTheUsersAction) {
   EXPECT_EQ(takenBack, 1);
   EXPECT_TRUE(MarkHeld(3)) << "held by the connection made again";
   EXPECT_FALSE(Attached(lostId));
+}
+
+class UnexplainedErrorTest : public LostLinkTest {};
+
+// A request out of step with the server ("request synchronization error",
+// as a link cut in the middle of a call left it) is told as it is while the
+// connection stands, and as the connection lost where the link went under
+// it, so that the user hears what happened and the connection is made again.
+TEST_F(UnexplainedErrorTest, IsToldAsTheConnectionLostOnlyWhereTheLinkWentUnderIt) {
+  TIBDatabase workstation;
+  Workstation(workstation);
+  const auto outOfStep = [] {
+    throw EIBInterBaseError(QStringLiteral("request synchronization error"), isc_req_sync, -901, QString(),
+                            {isc_req_sync});
+  };
+  const EIBInterBaseError standing = ServerErrorOf([&] { workstation.ServerCall(outOfStep); });
+  EXPECT_TRUE(standing.HasCode(isc_req_sync)) << standing.Message().toStdString();
+  EXPECT_FALSE(workstation.Lost());
+
+  relay->Cut();
+  const EIBInterBaseError cut = ServerErrorOf([&] { workstation.ServerCall(outOfStep); });
+  EXPECT_EQ(ServerErrorClass(cut), TServerErrorClass::ConnectionLost) << cut.Message().toStdString();
+  EXPECT_TRUE(workstation.Lost());
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, LostLinkWatchedTest, ::testing::Values(TBreak::Cut, TBreak::Silent),
