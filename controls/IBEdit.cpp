@@ -160,24 +160,11 @@ QChar TIBEdit::FilterChar(QChar typed) {
 
 void TIBEdit::PasteText(const QString& pasted) {
   const QString line = TPasteRoutes::PastedLine(pasted);
-  for (const QString& why : {TPasteRoutes::LineRefusal(line), CharacterRefusal(line),
-                             TPasteRoutes::LengthRefusal(*this, line, lengthLimit_.Of(*this))})
+  // The character filters act on typed characters only: a paste passes them.
+  for (const QString& why :
+       {TPasteRoutes::LineRefusal(line), TPasteRoutes::LengthRefusal(*this, line, lengthLimit_.Of(*this))})
     if (!why.isEmpty()) return RefusePastedText(pasted, why);
   insert(line);
-}
-
-QString TIBEdit::CharacterRefusal(const QString& line) const {
-  // What a key could not type, a paste does not put in either.
-  const QChar separator = QLocale().decimalPoint().at(0);
-  for (const QChar c : line) {
-    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (onlyNumbers_ && !digit &&
-        !(withDecimals_ && (c == separator || c == QLatin1Char('.') || c == QLatin1Char(','))))
-      return withDecimals_ ? QStringLiteral("pole prijíma len číslo") : QStringLiteral("pole prijíma len číslice");
-    if (!onlyTheseChars_.isEmpty() && !onlyTheseChars_.contains(c) && c != QLatin1Char('/'))
-      return QStringLiteral("znak „%1“ do poľa nemožno zadať").arg(c);
-  }
-  return {};
 }
 
 bool TIBEdit::ValidationFailed() {

@@ -31,10 +31,6 @@ protected:
     combo->lineEdit()->setMaxLength(5);
     date = Labelled<TIBDate>("Dátum:");
     time = Labelled<TIBTime>("Čas:");
-    digits = Labelled<TIBEdit>("PSČ:");
-    digits->SetOnlyNumbers(true);
-    codes = Labelled<TIBEdit>("Kód:");
-    codes->SetOnlyTheseChars(QStringLiteral("ABC"));
     Show();
   }
   template <class T> T* Labelled(const char* caption) {
@@ -82,8 +78,6 @@ protected:
   TIBComboBox* combo;
   TIBDate* date;
   TIBTime* time;
-  TIBEdit* digits; // a postal code's digits
-  TIBEdit* codes;  // letters of a set
 };
 
 TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
@@ -125,11 +119,10 @@ TEST_F(TextPasteTest, EveryRouteTakesATextWholeOrRefusesItWholeNamingTheField) {
   }
 }
 
-// A paste the field could not hold as typed is refused whole, naming why:
-// a line break inside it (a one-line column would keep it), a character no
-// key could type there, a text that is short enough alone but not beside
-// what the field holds already.
-TEST_F(TextPasteTest, WhatNoKeyCouldTypeIsRefusedWholeNamingWhy) {
+// A paste the field could not hold as one line is refused whole, naming
+// why: a line break inside it (a one-line column would keep it), a text
+// that is short enough alone but not beside what the field holds already.
+TEST_F(TextPasteTest, WhatAOneLineFieldCannotHoldIsRefusedWholeNamingWhy) {
   const struct {
     const char* name;
     QWidget* target;
@@ -142,10 +135,6 @@ TEST_F(TextPasteTest, WhatNoKeyCouldTypeIsRefusedWholeNamingWhy) {
       {"Meno", text, text, "", "Lov\r\nna", "", "text má viac riadkov, pole má jeden riadok"},
       {"Obec", combo, combo->lineEdit(), "", "Lo\nna", "", "text má viac riadkov, pole má jeden riadok"},
       {"Meno", text, text, "", "Lov\r\n", "Lov", ""},
-      {"PSČ", digits, digits, "", "ab12c", "", "pole prijíma len číslice"},
-      {"PSČ", digits, digits, "", "01001", "01001", ""},
-      {"Kód", codes, codes, "", "ABD", "", "znak „D“ do poľa nemožno zadať"},
-      {"Kód", codes, codes, "", "CAB", "CAB", ""},
       {"Meno", text, text, "Pod", "Nitra", "",
        "spolu s textom, ktorý pole už obsahuje, by mal 8 znakov; pole má najviac 5 znakov"},
   };
