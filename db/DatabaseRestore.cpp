@@ -37,15 +37,20 @@ bool ErrorLine(const QString& line) {
 // A step that failed because someone else holds the database: the
 // shutdown refused, the database shut while the backup program attaches, a
 // database in use that could not be replaced.
-bool OtherUserHolds(const std::exception_ptr& error) {
+// The cause of a failure caught as a whole; None for one of no known kind.
+TDatabaseErrorCause CauseOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& failure) {
-    const TDatabaseErrorCause cause = DatabaseErrorCause(failure);
-    return cause == TDatabaseErrorCause::InUse || cause == TDatabaseErrorCause::ShutDown;
+    return DatabaseErrorCause(failure);
   } catch (...) {
   }
-  return false;
+  return TDatabaseErrorCause::None;
+}
+
+bool OtherUserHolds(const std::exception_ptr& error) {
+  const TDatabaseErrorCause cause = CauseOf(error);
+  return cause == TDatabaseErrorCause::InUse || cause == TDatabaseErrorCause::ShutDown;
 }
 
 // Why a restore stopped before it touched the database.
@@ -79,14 +84,8 @@ int TakeDatabaseMode(const QString& copy, const QString& live) {
 
 // A database file nobody can open, which a restore is there to bring back.
 bool NoneCanOpen(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& failure) {
-    const TDatabaseErrorCause cause = DatabaseErrorCause(failure);
-    return cause == TDatabaseErrorCause::FileMissing || cause == TDatabaseErrorCause::Damaged;
-  } catch (...) {
-  }
-  return false;
+  const TDatabaseErrorCause cause = CauseOf(error);
+  return cause == TDatabaseErrorCause::FileMissing || cause == TDatabaseErrorCause::Damaged;
 }
 
 } // namespace
